@@ -1,0 +1,368 @@
+#include "common/ChildForms.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace {
+
+MainWindowHost *g_host = nullptr;
+
+QHash<QString, FormFactory> &factories()
+{
+    static QHash<QString, FormFactory> map;
+    return map;
+}
+
+// Loaded instances in load order.
+QList<QPointer<QWidget>> &loaded()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+void prune()
+{
+    loaded().removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+}
+
+QMdiSubWindow *frameOf(QWidget *form)
+{
+    return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+}
+
+void forget(QWidget *form)
+{
+    loaded().removeIf([form](const QPointer<QWidget> &p) { return p.isNull() || p == form; });
+}
+
+void showPicture(bool working)
+{
+    if (!g_host)
+        return;
+    const bool small = IsSmallScreen(g_host->screenSize());
+    const int number = working ? (small ? 1004 : 1002) : (small ? 1003 : 1001);
+    if (ExtractResourceFile(number, gstrTempFolder, QStringLiteral("jpg")))
+        g_host->setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(number));
+}
+
+} // namespace
+
+void SetMainWindowHost(MainWindowHost *host)
+{
+    g_host = host;
+}
+
+MainWindowHost *MainWindow()
+{
+    return g_host;
+}
+
+void RegisterForm(const QString &formName, FormFactory factory)
+{
+    factories().insert(formName, std::move(factory));
+}
+
+bool IsFormRegistered(const QString &formName)
+{
+    return factories().contains(formName);
+}
+
+QWidget *LoadedForm(const QString &formName)
+{
+    prune();
+    for (const QPointer<QWidget> &form : loaded())
+        if (form->objectName() == formName)
+            return form;
+    return nullptr;
+}
+
+QStringList LoadedFormNames()
+{
+    prune();
+    QStringList names;
+    for (const QPointer<QWidget> &form : loaded())
+        names << form->objectName();
+    return names;
+}
+
+QWidget *FormInstance(const QString &formName)
+{
+    if (QWidget *form = LoadedForm(formName))
+        return form;
+    const auto it = factories().constFind(formName);
+    if (it == factories().constEnd())
+        return nullptr;
+    QWidget *form = (*it)();
+    if (!form)
+        return nullptr;
+    form->setObjectName(formName);
+    loaded().append(form);
+    return form;
+}
+
+bool ShowChildForm(const QString &formName)
+{
+    QWidget *form = FormInstance(formName);
+    if (!form) {
+        MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName), MsgButtons::OK,
+               MsgIcon::Critical);
+        return false;
+    }
+    return ShowChildForm(form);
+}
+
+bool ShowChildForm(QWidget *form)
+{
+    if (!form)
+        return false;
+    if (!LoadedForm(form->objectName()))
+        loaded().append(form);
+    showPicture(true);
+
+    QMdiArea *area = g_host ? g_host->mdiArea() : nullptr;
+    if (area) {
+        QMdiSubWindow *frame = frameOf(form);
+        if (!frame) {
+            frame = area->addSubWindow(form);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            frame->setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
+            frame->adjustSize();
+            CenterForm(form);
+        }
+        frame->show();
+        form->show();
+        area->setActiveSubWindow(frame);
+        frame->raise();
+    } else {
+        if (!form->testAttribute(Qt::WA_DeleteOnClose))
+            form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+    return LoadedForm(form->objectName()) != nullptr;
+}
+
+void UnloadForm(QWidget *form)
+{
+    if (!form)
+        return;
+    forget(form);
+    if (QMdiSubWindow *frame = frameOf(form)) {
+        frame->close();
+        frame->deleteLater();
+    } else {
+        form->close();
+        form->deleteLater();
+    }
+}
+
+void UnloadAllForms()
+{
+    prune();
+    const QList<QPointer<QWidget>> forms = loaded();
+    for (const QPointer<QWidget> &form : forms) {
+        if (!form)
+            continue;
+        if (auto *child = qobject_cast<ChildForm *>(form.data()))
+            child->Unload();
+        else
+            UnloadForm(form);
+    }
+    for (const QPointer<QWidget> &form : forms)
+        delete form.data();
+    loaded().clear();
+}
+
+void RefreshBackground()
+{
+    showPicture(IsChildFormOpen());
+}
+
+bool ConfirmExit(const QString &caption)
+{
+    if (!gblnConfirmExit)
+        return true;
+    return MsgBox(QStringLiteral("Do You Want To Exit ") + caption + QStringLiteral(" ?"),
+                  MsgButtons::YesNo, MsgIcon::Information, caption)
+        == MsgAnswer::Yes;
+}
+
+void CenterForm(QWidget *form, QWidget *parent)
+{
+    QWidget *target = frameOf(form) ? static_cast<QWidget *>(frameOf(form)) : form;
+    QSize inner;
+    if (parent)
+        inner = parent->size();
+    else if (g_host && g_host->mdiArea())
+        inner = g_host->mdiArea()->viewport()->size();
+    else
+        return;
+    target->move((inner.width() - target->width()) / 2, (inner.height() - target->height()) / 2);
+}
+
+void ClearControls(QWidget *form)
+{
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (!qobject_cast<QComboBox *>(edit->parentWidget())
+                && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+                edit->clear();
+        } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
+            text->clear();
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            plain->clear();
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (combo->isVisible()) {
+                const int blank = combo->findText(QStringLiteral(" "));
+                if (blank >= 0)
+                    combo->setCurrentIndex(blank);
+                else if (combo->isEditable())
+                    combo->setEditText(QStringLiteral(" "));
+                else
+                    combo->setCurrentIndex(-1);
+            }
+        } else if (auto *grid = qobject_cast<QTableWidget *>(w)) {
+            grid->setRowCount(0);
+            grid->setRowCount(1);
+        } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
+            date->setDate(QDate::currentDate());
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            check->setChecked(false);
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            list->clear();
+        }
+    }
+}
+
+void DisableMainMenus()
+{
+    if (g_host)
+        g_host->setGroupMenusVisible(false);
+}
+
+void EnableMainMenus()
+{
+    if (g_host && !gblnExclusiveScreenOpen)
+        g_host->setGroupMenusVisible(true);
+}
+
+bool CheckOtherFormsOpen(QWidget *form)
+{
+    const QString own = form ? form->objectName() : QString();
+    for (const QString &name : LoadedFormNames()) {
+        if (!name.isEmpty() && name != own && name != QLatin1String("mdiScorelens")
+            && name != QLatin1String("AboutUs") && name != QLatin1String("frmSplash"))
+            return true;
+    }
+    return false;
+}
+
+bool IsChildFormOpen()
+{
+    for (const QString &name : LoadedFormNames()) {
+        if (name != QLatin1String("frmSplash") && name != QLatin1String("mdiScorelens"))
+            return true;
+    }
+    return false;
+}
+
+void ShowUtilityMenus()
+{
+    if (g_host)
+        g_host->enableUtilityMenus();
+}
+
+bool IsSmallScreen(const QSize &pixels)
+{
+    // 15 twips a pixel: 11000 to 12500 twips wide, 8500 to 9500 high.
+    const int w = pixels.width() * 15;
+    const int h = pixels.height() * 15;
+    return w >= 11000 && w <= 12500 && h >= 8500 && h <= 9500;
+}
+
+ChildForm::ChildForm(const QString &formName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(formName);
+}
+
+bool ChildForm::ExitForm()
+{
+    if (!ConfirmExit(windowTitle()))
+        return false;
+    Unload();
+    RefreshBackground();
+    return true;
+}
+
+void ChildForm::Unload()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    Form_Unload();
+    UnloadForm(this);
+}
+
+void ChildForm::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    if (!m_frameCloseAllowed) {
+        event->ignore();
+        frameCloseRefused();
+        return;
+    }
+    // Closed by the frame like Exit.
+    m_unloading = true;
+    Form_Unload();
+    forget(this);
+    event->accept();
+    if (QMdiSubWindow *frame = frameOf(this))
+        frame->deleteLater();
+    else
+        deleteLater();
+    RefreshBackground();
+}
+
+void ChildForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_cancelButton && m_cancelButton->isEnabled()
+        && m_cancelButton->isVisible()) {
+        m_cancelButton->click();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && m_helpTopic > 0) {
+        glngHelpTopic = m_helpTopic;
+        if (IsFormRegistered(QStringLiteral("frmHelp")))
+            ShowChildForm(QStringLiteral("frmHelp"));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ChildForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        Form_Activate();
+    return QWidget::event(event);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+#include <QAbstractButton>
+class QMdiArea;
+
+// What the screens need of the main window. The main window installs itself;
+// without one (a test of a single screen) screens open as top-level windows.
+class MainWindowHost
+{
+public:
+    virtual ~MainWindowHost() = default;
+    virtual QMdiArea *mdiArea() = 0;
+    virtual void setBackgroundPicture(const QString &file) = 0;
+    virtual void setGroupMenusVisible(bool visible) = 0;
+    virtual void enableUtilityMenus() = 0;
+    virtual QSize screenSize() const = 0; // in pixels
+};
+
+void SetMainWindowHost(MainWindowHost *host);
+MainWindowHost *MainWindow();
+
+// ---- The screen registry: one instance per screen, made on first use ----------
+
+using FormFactory = std::function<QWidget *()>;
+
+void RegisterForm(const QString &formName, FormFactory factory);
+bool IsFormRegistered(const QString &formName);
+
+// The screen's single instance, created (loaded, not shown) on first use.
+QWidget *FormInstance(const QString &formName);
+template<class T>
+T *Form(const QString &formName)
+{
+    return qobject_cast<T *>(FormInstance(formName));
+}
+
+// The loaded instance, or nullptr; never creates one.
+QWidget *LoadedForm(const QString &formName);
+QStringList LoadedFormNames();
+
+// Shows a screen in front (loading it when needed) and switches the main
+// window to the working picture. False when the screen is unknown or could
+// not be shown; the reason has been told to the user.
+bool ShowChildForm(const QString &formName);
+bool ShowChildForm(QWidget *form);
+
+// Unloads a screen: closes it (and its frame) and forgets its instance.
+void UnloadForm(QWidget *form);
+// Unloads every screen; used when the program ends and between tests.
+void UnloadAllForms();
+
+void RefreshBackground();
+bool ConfirmExit(const QString &caption);
+void CenterForm(QWidget *form, QWidget *parent = nullptr);
+void ClearControls(QWidget *form);
+void DisableMainMenus();
+void EnableMainMenus();
+bool CheckOtherFormsOpen(QWidget *form);
+bool IsChildFormOpen();
+void ShowUtilityMenus();
+
+// Whether a screen of width x height pixels counts as small (800 x 600 does).
+bool IsSmallScreen(const QSize &pixels);
+
+// The conventions every child screen follows: it is named after its form,
+// Esc presses its cancel button (normally Exit), F1 opens help on its topic,
+// and a close by the window frame is refused unless the screen allows it;
+// Exit asks ConfirmExit and unloads.
+class ChildForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChildForm(const QString &formName, QWidget *parent = nullptr);
+
+    QString formName() const { return objectName(); }
+
+    // The Exit button's work: ConfirmExit with the caption, then unload.
+    // Returns whether the screen was unloaded.
+    bool ExitForm();
+    // Unloads without asking (a screen that closes itself).
+    void Unload();
+
+    bool isUnloading() const { return m_unloading; }
+
+    // Runs on each activation of the screen (its frame becoming the active one).
+    virtual void Form_Activate() {}
+
+protected:
+    void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
+    void setHelpTopic(long topic) { m_helpTopic = topic; }
+    // Search and working-date screens let the frame close them like Exit.
+    void setFrameCloseAllowed(bool allowed) { m_frameCloseAllowed = allowed; }
+    // Runs when the frame asks to close and the screen allows it.
+    virtual void Form_Unload() {}
+    // A close by the frame on a screen that refuses it.
+    virtual void frameCloseRefused() {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QPointer<QAbstractButton> m_cancelButton;
+    long m_helpTopic = 0;
+    bool m_frameCloseAllowed = false;
+    bool m_unloading = false;
+};

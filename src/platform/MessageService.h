@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Buttons, icon and answer of a message box, as the screens ask for them.
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgAnswer { OK, Cancel, Yes, No };
+
+struct MsgRequest
+{
+    QString text;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::Information;
+    QString title;
+};
+
+namespace platform {
+
+// Every message box a screen shows goes through this interface, so that a
+// test can script the user's answers and read back what was shown.
+class MessageService
+{
+public:
+    virtual ~MessageService() = default;
+    virtual MsgAnswer show(const MsgRequest &request) = 0;
+};
+
+// The message service in use; the Qt one unless a test installed another.
+MessageService &messageService();
+void setMessageService(MessageService *service); // nullptr restores the Qt one
+
+} // namespace platform
+
+// The title of every message box that passes none of its own.
+inline const char kApplicationTitle[] = "Velmora-Scorelens";
+
+// Shows a message box; an empty title means the application's title.
+MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::Information, const QString &title = QString());

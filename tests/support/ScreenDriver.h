@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+// Finds a screen's controls by their names and works them as a user would.
+class ScreenDriver
+{
+public:
+    explicit ScreenDriver(QWidget *screen = nullptr)
+        : m_screen(screen)
+    {}
+    void setScreen(QWidget *screen) { m_screen = screen; }
+    QWidget *screen() const { return m_screen; }
+
+    template<class T>
+    T *child(const QString &name) const
+    {
+        T *w = m_screen ? m_screen->findChild<T *>(name) : nullptr;
+        if (!w)
+            qFatal("no control %s on %s", qPrintable(name),
+                   m_screen ? qPrintable(m_screen->objectName()) : "(none)");
+        return w;
+    }
+
+    void click(const QString &name) const
+    {
+        auto *button = child<QAbstractButton>(name);
+        if (!button->isEnabled())
+            qFatal("button %s is disabled", qPrintable(name));
+        button->click();
+        QApplication::processEvents();
+    }
+
+    // Replaces the text by typing it key by key, so the key filters apply.
+    void type(const QString &name, const QString &text) const
+    {
+        auto *edit = child<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Puts the text in as a paste would: all at once, through the key filters.
+    void paste(const QString &name, const QString &text) const
+    {
+        auto *edit = child<QLineEdit>(name);
+        edit->selectAll();
+        edit->insert(text);
+    }
+
+    bool enabled(const QString &name) const { return child<QWidget>(name)->isEnabled(); }
+
+    void pick(const QString &combo, const QString &text) const
+    {
+        auto *box = child<QComboBox>(combo);
+        const int i = box->findText(text);
+        if (i < 0)
+            qFatal("no item %s in %s", qPrintable(text), qPrintable(combo));
+        box->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+
+private:
+    QWidget *m_screen;
+};
