@@ -1,18 +1,10 @@
 #include "shell/FormCatalogue.h"
 
-#include "common/ChildForms.h"
-
-namespace {
-
-template<class T>
-void add(const char *name)
-{
-    RegisterForm(QString::fromLatin1(name), [] { return new T(); });
-}
-
-} // namespace
+#include "masters/MasterForms.h"
+#include "shell/ShellForms.h"
 
 void RegisterAllForms()
 {
-    // One line per screen, grouped by menu.
+    RegisterShellForms();
+    RegisterMasterForms();
 }

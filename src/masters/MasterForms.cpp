@@ -1,0 +1,7 @@
+#include "masters/MasterForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterMasterForms()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the reference master screens.
+void RegisterMasterForms();

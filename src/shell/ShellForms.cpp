@@ -1,0 +1,7 @@
+#include "shell/ShellForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterShellForms()
+{
+}
