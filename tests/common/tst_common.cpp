@@ -1,0 +1,550 @@
+#include "common/Database.h"
+#include "common/ProgramFolder.h"
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "support/ScreenDriver.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+class tst_common : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shippedFiles();
+    void shippedFilesAreNeverOverwritten();
+    void openDatabaseNeedsBothFiles_data();
+    void openDatabaseNeedsBothFiles();
+    void openDatabaseRefusesCorruptFile();
+    void connectionsEnforceForeignKeys();
+    void engineRefusals();
+    void transactionRollsBackUnlessCommitted();
+    void generateCode();
+    void keyFilters_data();
+    void keyFilters();
+    void keyFilterOnLineEdit();
+    void checkMarkLimit_data();
+    void checkMarkLimit();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void formatMark();
+    void checkPrivilege();
+    void loadersOnEmptyDatabase();
+    void loadersOnFilledDatabase();
+    void resetGrid();
+    void tempFolderAndResources();
+};
+
+void tst_common::shippedFiles()
+{
+    TestProgramFolder folder;
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    QCOMPARE(folder.scalar("SELECT count(*) FROM MonthMaster").toInt(), 12);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM Options").toInt(), 1);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM MRCODE").toInt(), 1);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 0);
+
+    QSqlQuery temp(gobjTempConnection());
+    QVERIFY(temp.exec("SELECT count(*) FROM Options"));
+
+    // The help file carries one row per topic with a real text.
+    {
+        QString error;
+        QVERIFY2(common::openDatabaseFile("help", folder.path(common::kHelpDatabaseFile), &error),
+                 qPrintable(error));
+        QSqlQuery help(QSqlDatabase::database("help"));
+        QVERIFY(help.exec("SELECT count(*) FROM ScorelensDetails"));
+        QVERIFY(help.next());
+        QVERIFY(help.value(0).toInt() >= 30);
+        QString backupError;
+        QVERIFY2(common::openDatabaseFile("backup", folder.path(common::kBackupDatabaseFile),
+                                          &backupError),
+                 qPrintable(backupError));
+        QSqlQuery backup(QSqlDatabase::database("backup"));
+        QVERIFY(backup.exec("SELECT count(*) FROM BackupDatabase"));
+        QVERIFY(backup.exec("SELECT count(*) FROM RestoreDatabase"));
+    }
+    common::closeDatabase("help");
+    common::closeDatabase("backup");
+
+    // Owner-only files: the database carries no password of its own.
+    const QFile::Permissions perms = QFile::permissions(folder.path(common::kMainDatabaseFile));
+    QVERIFY(!(perms & (QFile::ReadOther | QFile::ReadGroup)));
+}
+
+void tst_common::shippedFilesAreNeverOverwritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(common::kMainDatabaseFile);
+    QString error;
+    QVERIFY2(common::createShippedDatabase(path, &error), qPrintable(error));
+    {
+        QVERIFY(common::openDatabaseFile("x", path, &error));
+        QSqlQuery q(QSqlDatabase::database("x"));
+        QVERIFY(q.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (5, 'Kerala')"));
+    }
+    common::closeDatabase("x");
+    QVERIFY(common::createShippedDatabase(path, &error));
+    {
+        QVERIFY(common::openDatabaseFile("x", path, &error));
+        QSqlQuery q(QSqlDatabase::database("x"));
+        QVERIFY(q.exec("SELECT StateName FROM StateMaster WHERE StateCode = 5") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("Kerala"));
+    }
+    common::closeDatabase("x");
+    QVERIFY(!QFile::exists(path + ".partial"));
+}
+
+void tst_common::openDatabaseNeedsBothFiles_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("main") << QString(common::kMainDatabaseFile);
+    QTest::newRow("scratch") << QString(common::kTempDatabaseFile);
+}
+
+void tst_common::openDatabaseNeedsBothFiles()
+{
+    QFETCH(QString, missing);
+    TestProgramFolder folder(false);
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    QVERIFY(QFile::remove(folder.path(missing)));
+
+    QString error;
+    QVERIFY(!OpenDatabase(&error));
+    QVERIFY(!error.isEmpty());
+    // Opening never creates a database file.
+    QVERIFY(!QFile::exists(folder.path(missing)));
+    QVERIFY(!gobjTempConnection().isOpen());
+}
+
+void tst_common::openDatabaseRefusesCorruptFile()
+{
+    TestProgramFolder folder(false);
+    const QString path = folder.path(common::kMainDatabaseFile);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QString error;
+    QVERIFY(!OpenDatabase(&error));
+    QVERIFY2(error.contains("not a database", Qt::CaseInsensitive), qPrintable(error));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void tst_common::connectionsEnforceForeignKeys()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QSqlQuery q(gobjConnection());
+    QVERIFY(q.exec("PRAGMA foreign_keys") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec("PRAGMA busy_timeout") && q.next());
+    QVERIFY(q.value(0).toInt() > 0);
+}
+
+void tst_common::engineRefusals()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')").isEmpty());
+
+    struct Case
+    {
+        const char *sql;
+        bool refusal;
+    } cases[] = {
+        {"DELETE FROM StateMaster WHERE StateCode = 1", true},                               // in use
+        {"INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (2, 99, 'X')", true}, // parent gone
+        {"INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Other')", true},         // duplicate key
+        {"SELECT * FROM NoSuchTable", false},
+    };
+    for (const Case &c : cases) {
+        QSqlQuery q(gobjConnection());
+        QVERIFY2(!q.exec(c.sql), c.sql);
+        QCOMPARE(common::isEngineRefusal(q.lastError()), c.refusal);
+        QCOMPARE(common::failed(q).isEngineRefusal(), c.refusal);
+        QVERIFY(!common::failed(q).error().isEmpty());
+    }
+    QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 1").toInt(), 1);
+}
+
+void tst_common::transactionRollsBackUnlessCommitted()
+{
+    TestProgramFolder folder;
+    {
+        common::Transaction t(gobjConnection());
+        QVERIFY(t.isActive());
+        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')").isEmpty());
+    }
+    QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 0);
+    {
+        common::Transaction t(gobjConnection());
+        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')").isEmpty());
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
+}
+
+void tst_common::generateCode()
+{
+    TestProgramFolder folder;
+    // The code-0 "none" row counts as the largest code of an otherwise empty table.
+    QCOMPARE(GenerateCode("StateMaster", "StateCode").value_or(-1), 1);
+    QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 1);
+    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (2, 'A', 1)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (7, 'B', 2)").isEmpty());
+    QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 8); // gaps are not reused
+    QCOMPARE(GenerateCode("ExamMaster where ", "ExamCode").value_or(-1), 8);
+
+    // Within one academic year and across all of them.
+    QVERIFY(folder.exec("INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', '2026-05-31', 'N', 'N', 0)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01', '2027-05-31', 'Y', 'N', 0)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, BloodGroupCode, ManGenAutoGen) "
+                        "VALUES (5, 5, 'A5', '2025-06-01', 1, 'S', 'M', 'X', 0, '2015-01-01', 0, 'A')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, BloodGroupCode, ManGenAutoGen) "
+                        "VALUES (9, 9, 'A9', '2026-06-01', 2, 'T', 'F', 'X', 0, '2015-01-01', 0, 'A')").isEmpty());
+    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo").value_or(-1), 10);
+    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo", 1).value_or(-1), 6);
+    QCOMPARE(GenerateCode("StudentMaster where ", "AdmissionNo", 2).value_or(-1), 10);
+    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo", 3).value_or(-1), 1);
+
+    // Names are identifiers, never text that could change the statement.
+    QString error;
+    QVERIFY(!GenerateCode("StateMaster; DROP TABLE StateMaster", "StateCode", 0, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!GenerateCode("NoSuchTable", "Code", 0, &error));
+    QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
+}
+
+void tst_common::keyFilters_data()
+{
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("alpha");
+    QTest::addColumn<QString>("alphaNumeric");
+    // Each flag string says, per character, whether the filter keeps it.
+    QTest::newRow("digits") << "09" << "11" << "11" << "00" << "11";
+    QTest::newRow("letters") << "AzZa" << "0000" << "0000" << "1111" << "1111";
+    QTest::newRow("point blank") << ". " << "00" << "10" << "11" << "11";
+    QTest::newRow("signs") << "-+,/" << "0000" << "0000" << "0000" << "1111";
+    QTest::newRow("quotes") << "'\"%_;" << "00000" << "00000" << "00000" << "00000";
+    QTest::newRow("accented") << QString::fromUtf8("éü") << "00" << "00" << "00" << "00";
+    QTest::newRow("backspace enter") << QString("\b\r") << "11" << "11" << "11" << "11";
+}
+
+void tst_common::keyFilters()
+{
+    QFETCH(QString, chars);
+    QFETCH(QString, numeric);
+    QFETCH(QString, decimal);
+    QFETCH(QString, alpha);
+    QFETCH(QString, alphaNumeric);
+    for (int i = 0; i < chars.size(); ++i) {
+        const int key = chars.at(i).unicode();
+        QCOMPARE(NumericKeyPress(key) != 0, numeric.at(i) == '1');
+        QCOMPARE(DecimalKeyPress(key) != 0, decimal.at(i) == '1');
+        QCOMPARE(AlphaKeyPress(key) != 0, alpha.at(i) == '1');
+        QCOMPARE(AlphaNumericKeyPress(key) != 0, alphaNumeric.at(i) == '1');
+        if (NumericKeyPress(key))
+            QCOMPARE(NumericKeyPress(key), key);
+    }
+}
+
+void tst_common::keyFilterOnLineEdit()
+{
+    QLineEdit edit;
+    edit.setObjectName("txtName");
+    InstallKeyFilter(&edit, KeyFilter::Alpha);
+    ScreenDriver driver(&edit);
+    edit.show();
+    QTest::keyClicks(&edit, "Ab1'c");
+    QCOMPARE(edit.text(), QString("Abc"));
+    // A paste with one refused character is refused whole.
+    edit.selectAll();
+    edit.insert("O'Brien");
+    QCOMPARE(edit.text(), QString("Abc"));
+    edit.selectAll();
+    edit.insert("Mary Ann");
+    QCOMPARE(edit.text(), QString("Mary Ann"));
+
+    QLineEdit decimal;
+    InstallKeyFilter(&decimal, KeyFilter::Decimal);
+    QTest::keyClicks(&decimal, "1.2.3a");
+    QCOMPARE(decimal.text(), QString("1.2.3")); // keys are filtered, not the resulting text
+}
+
+void tst_common::checkMarkLimit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("fraction too long") << "12.345" << 2 << 100.0 << "12.34" << false;
+    QTest::newRow("bare point") << "12." << 2 << 100.0 << "12." << false;
+    QTest::newRow("equal to maximum") << "100" << 2 << 100.0 << "100" << false;
+    QTest::newRow("letters count as zero") << "abc" << 2 << 100.0 << "abc" << false;
+    QTest::newRow("no decimals allowed") << "45.6" << 0 << 100.0 << "45." << false;
+    QTest::newRow("above maximum") << "100.5" << 2 << 100.0 << "100.5" << true;
+    QTest::newRow("above fractional maximum") << "999.995" << 2 << 999.99 << "999.99" << false;
+}
+
+void tst_common::checkMarkLimit()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, decimals);
+    QFETCH(double, maximum);
+    QFETCH(QString, after);
+    QFETCH(bool, refused);
+
+    TestProgramFolder folder(false);
+    QLineEdit edit;
+    // The screens call it on every change; each cut raises the change again.
+    bool wasRefused = false;
+    QObject::connect(&edit, &QLineEdit::textChanged, [&] {
+        wasRefused = CheckMarkLimit(&edit, decimals, maximum, "Mark");
+    });
+    edit.setText(typed);
+    QCOMPARE(edit.text(), after);
+    QCOMPARE(wasRefused, refused);
+    if (refused) {
+        QCOMPARE(folder.messages.lastText(), QString("Mark Should Not Exceed 100"));
+        QCOMPARE(folder.messages.shown().last().title, QString(kApplicationTitle));
+    } else {
+        QVERIFY(folder.messages.shown().isEmpty());
+    }
+}
+
+void tst_common::roundHalfEven_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("2.675") << "2.675" << 2 << "2.68";
+    QTest::newRow("2.665") << "2.665" << 2 << "2.66";
+    QTest::newRow("2.5") << "2.5" << 0 << "2";
+    QTest::newRow("3.5") << "3.5" << 0 << "4";
+    QTest::newRow("2.5001") << "2.5001" << 0 << "3";
+    QTest::newRow("9.995") << "9.995" << 2 << "10.00";
+    QTest::newRow("99.5") << "99.5" << 0 << "100";
+    QTest::newRow("-2.5") << "-2.5" << 0 << "-2";
+    QTest::newRow("-0.4") << "-0.4" << 0 << "0";
+    QTest::newRow("pad") << "7" << 2 << "7.00";
+    QTest::newRow(".5") << ".5" << 0 << "0";
+}
+
+void tst_common::roundHalfEven()
+{
+    QFETCH(QString, text);
+    QFETCH(int, places);
+    QFETCH(QString, expected);
+    QCOMPARE(common::RoundHalfEvenText(text, places), expected);
+    QCOMPARE(common::RoundHalfEven(text.toDouble(), places), expected.toDouble());
+}
+
+void tst_common::formatMark()
+{
+    QCOMPARE(common::FormatMark(66.6666666, true, false), QString("66.67"));
+    QCOMPARE(common::FormatMark(66.5, true, true), QString("66"));
+    QCOMPARE(common::FormatMark(67.5, false, false), QString("68"));
+    QCOMPARE(common::FormatMark(40, true, false), QString("40.00"));
+    QCOMPARE(common::FormatMark(200.0 / 3, false, false), QString("67"));
+}
+
+void tst_common::checkPrivilege()
+{
+    TestProgramFolder folder;
+    // No login at all: everything is granted, also for user 0.
+    for (const char *letter : {"N", "E", "X", "P", "D"})
+        QVERIFY(CheckPrivilege("frmMasStateMaster", letter));
+    QVERIFY(gstrPrivilegeMessage.isEmpty());
+
+    QVERIFY(folder.addLogin(1, "Clerk", "clerk", {{"frmMasStateMaster", "NE"}}).isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Other')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, Block, Days) VALUES (2, 'other', '-', 'N', 0)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'X', 1)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'X', 2)").isEmpty());
+
+    QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
+    QVERIFY(CheckPrivilege("FRMMASSTATEMASTER", "E")); // form names compare without case
+    QVERIFY(!CheckPrivilege("frmMasStateMaster", "X")); // granted on another screen / to another user
+    QCOMPARE(gstrPrivilegeMessage, QString("You Have No Privilege To Delete"));
+    QVERIFY(!CheckPrivilege("frmMasStateMaster", "n")); // letters compare exactly
+
+    const struct
+    {
+        const char *letter;
+        const char *text;
+    } refusals[] = {
+        {"P", "You Have No Privilege To Export This Report"},
+        {"M", "You Have No Privilege To Modify Application Date"},
+        {"A", "You Have No Privilege To Modify Application Date"},
+        {"S", "You Have No Privilege To Change The Academic Year"},
+    };
+    for (const auto &r : refusals) {
+        QVERIFY(!CheckPrivilege("frmMasStateMaster", r.letter));
+        QCOMPARE(gstrPrivilegeMessage, QString(r.text));
+    }
+    // A refused "D" keeps the previous text.
+    QVERIFY(!CheckPrivilege("frmMasStateMaster", "D"));
+    QCOMPARE(gstrPrivilegeMessage, QString(refusals[3].text));
+
+    // Hostile form names are only ever compared.
+    QVERIFY(!CheckPrivilege("x' OR '1'='1", "N"));
+
+    QVERIFY(!AskPrivilege("frmMasStateMaster", "X"));
+    QCOMPARE(folder.messages.lastText(), QString("You Have No Privilege To Delete"));
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
+    QVERIFY(!gblnPrivilegeOK);
+}
+
+void tst_common::loadersOnEmptyDatabase()
+{
+    TestProgramFolder folder;
+    gdtApplicationDate = QDate(2026, 3, 1); // as the login set it
+    QVERIFY(LoadAcademicYear());
+    QVERIFY(!gblnYearExists);
+    QCOMPARE(gintAcademicYearCode, 0);
+    QVERIFY(LoadApplicationDate(gintAcademicYearCode));
+    QVERIFY(!gblnApplicationDateExists);
+    QCOMPARE(gdtApplicationDate, QDate(2026, 3, 1));
+    QVERIFY(LoadOptions());
+    QVERIFY(gvarDateOfBirthSetting.isEmpty());
+    QVERIFY(gstrGenderOption.isEmpty());
+    QVERIFY(LoadOptionFlags());
+    QVERIFY(!gblnConfirmExit && !gblnFractionMarks);
+    QVERIFY(LoadSchoolMaster());
+    QVERIFY(!gblnSchoolExists);
+    QVERIFY(LoadSchoolDetails());
+    QVERIFY(gstrPrintSchoolName.isEmpty());
+
+    // No Options row at all.
+    QVERIFY(folder.exec("DELETE FROM Options").isEmpty());
+    gstrGenderOption = "M";
+    QVERIFY(LoadOptions());
+    QVERIFY(gstrGenderOption.isEmpty());
+}
+
+void tst_common::loadersOnFilledDatabase()
+{
+    TestProgramFolder folder;
+    const QStringList seed = {
+        "INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')",
+        "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')",
+        "INSERT INTO SchoolMaster VALUES ('St. Mary''s', 'Main Road', NULL, 1, '682001', 'JUN', 0)",
+        "INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', '2026-05-31', 'N', 'N', 0)",
+        "INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01T00:00:00', '2027-05-31 13:45:00', 'Y', 'N', 0)",
+        "INSERT INTO ApplicationDate VALUES ('2026-06-03', 0)",
+        "INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)",
+        "INSERT INTO ApplicationDate VALUES ('2027-07-01', 0)",
+        "UPDATE Options SET PromptOnExit = 'Y', AutoAdmissionNo = 'N', DateOfBirthSetting = '2020-05-31', GenderOption = 'F', FractionMarks = 'Y', RoundedMarks = ''",
+    };
+    for (const QString &sql : seed)
+        QVERIFY2(folder.exec(sql).isEmpty(), qPrintable(folder.exec(sql)));
+
+    QVERIFY(RefreshAcademicYear());
+    QVERIFY(gblnYearExists);
+    QCOMPARE(gintAcademicYearCode, 2);
+    QCOMPARE(gintYearFrom, 2026);
+    QCOMPARE(gintYearTo, 2027);
+    QCOMPARE(gdtFromDate, QDate(2026, 6, 1));
+    QCOMPARE(gdtToDate, QDate(2027, 5, 31)); // the time part is dropped
+    QVERIFY(LoadApplicationDate(gintAcademicYearCode));
+    QVERIFY(gblnApplicationDateExists);
+    QCOMPARE(gdtApplicationDate, QDate(2026, 6, 10)); // not the later day outside the year
+
+    gblnRoundedMarks = true;
+    QVERIFY(LoadOptionFlags());
+    QVERIFY(gblnConfirmExit);
+    QVERIFY(!gblnAutoAdmissionNo);
+    QVERIFY(gblnFractionMarks);
+    QVERIFY(!gblnRoundedMarks); // empty clears
+    QVERIFY(LoadOptions());
+    QCOMPARE(gvarDateOfBirthSetting, QString("31/May/2020"));
+    QCOMPARE(gstrGenderOption, QString("F"));
+
+    QVERIFY(LoadSchoolMaster());
+    QVERIFY(gblnSchoolExists);
+    QCOMPARE(gstrHeaderSchoolName, QString("St. Mary's"));
+    QCOMPARE(gstrHeaderAddress, QString("Main Road")); // no comma without a second line
+    QCOMPARE(gstrHeaderCityLine, QString("Kochi,Kerala - 682001"));
+    QVERIFY(folder.exec("UPDATE SchoolMaster SET SAddress2 = 'Ward 4'").isEmpty());
+    QVERIFY(LoadSchoolMaster());
+    QCOMPARE(gstrHeaderAddress, QString("Main Road,Ward 4"));
+    QVERIFY(LoadSchoolDetails());
+    QCOMPARE(gstrPrintSchoolName, QString("St. Mary's"));
+    QCOMPARE(gstrPrintCityLine, QString("Kochi-682001"));
+
+    // A school whose city lost its state does not count as a school.
+    QVERIFY(folder.exec("PRAGMA foreign_keys = OFF").isEmpty());
+    QVERIFY(folder.exec("DELETE FROM StateMaster WHERE StateCode = 1").isEmpty());
+    QVERIFY(LoadSchoolMaster());
+    QVERIFY(!gblnSchoolExists);
+}
+
+void tst_common::resetGrid()
+{
+    QTableWidget grid(10, 5);
+    ResetGrid(&grid);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.columnCount(), 1);
+    QTableWidget summary(10, 5);
+    summary.setObjectName("msgSummary");
+    ResetGrid(&summary);
+    QCOMPARE(summary.rowCount(), 1);
+    QCOMPARE(summary.columnCount(), 5);
+}
+
+void tst_common::tempFolderAndResources()
+{
+    TestProgramFolder folder(false);
+    const QString temp = folder.path("Temp");
+    QDir().mkpath(temp + "/old");
+    QFile leftover(temp + "/old/file.txt");
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    QVERIFY(CreateTempFolder());
+    QCOMPARE(QDir(gstrTempFolder).absolutePath(), QDir(temp).absolutePath());
+    QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    for (int number = 1001; number <= 1006; ++number) {
+        const QString ext = number <= 1004 ? "jpg" : "swf";
+        QVERIFY(ExtractResourceFile(number, gstrTempFolder, ext));
+        QVERIFY(QFileInfo(temp + QString("/%1.%2").arg(number).arg(ext)).size() > 1000);
+    }
+    const QByteArray first = [&] {
+        QFile f(temp + "/1002.jpg");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QVERIFY(ExtractResourceFile(1002, gstrTempFolder, "jpg"));
+    QFile again(temp + "/1002.jpg");
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), first);
+    QVERIFY(!ExtractResourceFile(1007, gstrTempFolder, "jpg"));
+
+    QVERIFY(DeleteTempFolder());
+    QVERIFY(!QDir(temp).exists());
+}
+
+QTEST_MAIN(tst_common)
+#include "tst_common.moc"
