@@ -1,12 +1,28 @@
+#include "common/Resources.h"
+#include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
+#include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scorelens"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    // The program ends only through its own ways out, never because the
+    // last window was hidden between the start-up screens.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InitScorelensResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
     RegisterAllForms();
-    return 0;
+
+    frmSplash splash;
+    if (!splash.Form_Load())
+        return EndProgramExitCode();
+    splash.show();
+    if (EndProgramRequested())
+        return EndProgramExitCode();
+    return app.exec();
 }

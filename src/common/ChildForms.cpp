@@ -15,8 +15,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -50,9 +53,27 @@ void forget(QWidget *form)
     loaded().removeIf([form](const QPointer<QWidget> &p) { return p.isNull() || p == form; });
 }
 
+QPointer<QWidget> &lastActivatedFrame()
+{
+    static QPointer<QWidget> frame;
+    return frame;
+}
+
+// A screen can also go away without Exit (deleted by its owner, closed as a
+// top-level window): the background still follows the open screens.
+void track(QWidget *form)
+{
+    loaded().append(form);
+    QObject::connect(form, &QObject::destroyed, qApp, [] {
+        QTimer::singleShot(0, qApp, [] { RefreshBackground(); });
+    });
+}
+
 void showPicture(bool working)
 {
-    if (!g_host)
+    // Without a temporary folder there is nowhere to write the picture (a
+    // late call after the run's state was reset): never write elsewhere.
+    if (!g_host || gstrTempFolder.isEmpty())
         return;
     const bool small = IsSmallScreen(g_host->screenSize());
     const int number = working ? (small ? 1004 : 1002) : (small ? 1003 : 1001);
@@ -111,7 +132,7 @@ QWidget *FormInstance(const QString &formName)
     if (!form)
         return nullptr;
     form->setObjectName(formName);
-    loaded().append(form);
+    track(form);
     return form;
 }
 
@@ -130,8 +151,8 @@ bool ShowChildForm(QWidget *form)
 {
     if (!form)
         return false;
-    if (!LoadedForm(form->objectName()))
-        loaded().append(form);
+    if (!loaded().contains(form))
+        track(form);
     showPicture(true);
 
     QMdiArea *area = g_host ? g_host->mdiArea() : nullptr;
@@ -156,6 +177,18 @@ bool ShowChildForm(QWidget *form)
         form->activateWindow();
     }
     return LoadedForm(form->objectName()) != nullptr;
+}
+
+void ChildFrameActivated(QWidget *frame)
+{
+    if (!frame || frame == lastActivatedFrame())
+        return;
+    lastActivatedFrame() = frame;
+    QWidget *form = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        form = sub->widget();
+    if (auto *child = qobject_cast<ChildForm *>(form); child && !child->isUnloading())
+        child->Form_Activate();
 }
 
 void UnloadForm(QWidget *form)
@@ -224,6 +257,8 @@ void ClearControls(QWidget *form)
             if (!qobject_cast<QComboBox *>(edit->parentWidget())
                 && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
                 edit->clear();
+        } else if (qobject_cast<QTextBrowser *>(w)) {
+            // A rich-text viewer (help text) is no input control.
         } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
             text->clear();
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {

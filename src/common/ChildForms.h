@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +22,17 @@ public:
     virtual void setGroupMenusVisible(bool visible) = 0;
     virtual void enableUtilityMenus() = 0;
     virtual QSize screenSize() const = 0; // in pixels
+
+    // Panels 1 (academic year) and 3 (working date) of the status bar are
+    // rewritten by the screens that change them; refreshStatusBar rebuilds
+    // all three from the run-time state.
+    virtual void setStatusPanelText(int /*panel*/, const QString & /*text*/) {}
+    virtual void refreshStatusBar() {}
+    // The main window's caption (screens write gstrMainCaption back into it).
+    virtual void setMainCaption(const QString & /*caption*/) {}
+    // The one-second presence timer; switched off while the main connection
+    // is closed (backup, restore, compaction).
+    virtual void setHeartbeatEnabled(bool /*enabled*/) {}
 };
 
 void SetMainWindowHost(MainWindowHost *host);
@@ -50,6 +62,11 @@ QStringList LoadedFormNames();
 // not be shown; the reason has been told to the user.
 bool ShowChildForm(const QString &formName);
 bool ShowChildForm(QWidget *form);
+
+// Runs Form_Activate of the screen in a frame that became the active one in
+// the main window; a frame that is activated again after a message box (it
+// never stopped being the active screen) is not activated twice.
+void ChildFrameActivated(QWidget *frame);
 
 // Unloads a screen: closes it (and its frame) and forgets its instance.
 void UnloadForm(QWidget *form);

@@ -1,0 +1,581 @@
+#include "shell/mdiScorelens.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "shell/EndProgram.h"
+#include "shell/frmStartLock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace shell {
+
+PictureMdiArea::PictureMdiArea(QWidget *parent)
+    : QMdiArea(parent)
+{
+    setBackground(QColor(18, 40, 76));
+}
+
+void PictureMdiArea::setPicture(const QString &file)
+{
+    m_file = file;
+    m_picture = QPixmap(file);
+    viewport()->update();
+}
+
+void PictureMdiArea::paintEvent(QPaintEvent *event)
+{
+    if (m_picture.isNull()) {
+        QMdiArea::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize area = viewport()->size();
+    const QSize scaled = m_picture.size().scaled(area, Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((area.width() - scaled.width()) / 2,
+                              (area.height() - scaled.height()) / 2),
+                       scaled);
+    painter.drawPixmap(target, m_picture);
+}
+
+} // namespace shell
+
+namespace {
+
+QPointer<mdiScorelens> g_main;
+
+const char kCaption[] = "Velmora - Scorelens";
+const char kCaptionHelp[] = "Press F1 For Help";
+
+// Items whose screen's form name is not the item name less "mnu".
+struct Exception
+{
+    const char *item;
+    const char *form;
+};
+const Exception kFormExceptions[] = {
+    {"mnufrmpromotionentry", "frmPromotionEntry"},
+    {"mnufrmrptClassSubjectteacher", "frmrptClasssubjectteacher"},
+    {"mnuScorelensHelp", "frmHelp"},
+    {"frmAboutUs", "AboutUs"},
+};
+
+// Items that act in the window itself, and the compaction, whose work is
+// not part of this window yet (it stays disabled).
+const char *const kWindowActions[] = {"mnuLock", "mnuClose"};
+const char kCompaction[] = "mnufrmCompactDatabase";
+
+QString displayDate(const QDate &date)
+{
+    return QLocale(QLocale::English).toString(date, QStringLiteral("dd/MMM/yyyy"));
+}
+
+// Runs statements in one transaction on the main connection; the engine's
+// message on failure (the transaction then rolls back).
+QString runInTransaction(std::initializer_list<const char *> statements)
+{
+    QString error;
+    QSqlDatabase db = gobjConnection();
+    common::Transaction transaction(db);
+    if (!transaction.isActive()) {
+        error = transaction.beginError();
+        return error.isEmpty() ? QStringLiteral("The database is not open.") : error;
+    }
+    for (const char *sql : statements) {
+        if (!common::execStatement(db, QString::fromLatin1(sql), &error)) {
+            transaction.rollback();
+            return error.isEmpty() ? QStringLiteral("The statement failed.") : error;
+        }
+    }
+    if (const DbResult committed = transaction.commit(); !committed)
+        return committed.error();
+    return QString();
+}
+
+bool isZeroDate(const QDate &date)
+{
+    return !date.isValid() || date == QDate(1899, 12, 30);
+}
+
+} // namespace
+
+mdiScorelens::mdiScorelens()
+{
+    setObjectName(QStringLiteral("mdiScorelens"));
+    setWindowTitle(QString::fromLatin1(kCaption) + QString(40, QLatin1Char(' '))
+                   + QString::fromLatin1(kCaptionHelp));
+    setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_area = new shell::PictureMdiArea(this);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this,
+            [](QMdiSubWindow *frame) { ChildFrameActivated(frame); });
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setStyleSheet(QStringLiteral(
+        "QStatusBar { background: #eef2f7; border-top: 1px solid #c5d0de; }"
+        "QStatusBar::item { border: none; }"
+        "QLabel { color: #12284c; padding: 2px 8px; }"));
+    setStatusBar(StatusBar1);
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(StatusBar1);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setAlignment((i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        StatusBar1->addWidget(m_panels[i]);
+    }
+
+    tmrTimer = new QTimer(this);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setInterval(1000);
+    connect(tmrTimer, &QTimer::timeout, this, &mdiScorelens::tmrTimer_Timer);
+
+    buildMenus();
+
+    // The window to which the user went before this one became active again:
+    // a message box coming and going is no activation of the main window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!window || window == windowHandle())
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                m_lastForeignWindow = w;
+    });
+
+    SetMainWindowHost(this);
+}
+
+mdiScorelens::~mdiScorelens()
+{
+    if (MainWindow() == this)
+        SetMainWindowHost(nullptr);
+}
+
+mdiScorelens *mdiScorelens::load()
+{
+    if (g_main)
+        return g_main;
+    auto *window = new mdiScorelens;
+    g_main = window;
+    if (!window->MDIForm_Load()) {
+        g_main = nullptr;
+        window->deleteLater();
+        return nullptr;
+    }
+    return window;
+}
+
+mdiScorelens *mdiScorelens::loaded()
+{
+    return g_main;
+}
+
+QMenu *mdiScorelens::addGroup(QMenu *parent, const char *name, const char *caption)
+{
+    QMenu *menu = parent ? parent->addMenu(QString::fromLatin1(caption))
+                         : menuBar()->addMenu(QString::fromLatin1(caption));
+    const QString itemName = QString::fromLatin1(name);
+    menu->setObjectName(itemName);
+    menu->menuAction()->setObjectName(itemName);
+    m_groups.insert(itemName, menu);
+    m_items.insert(itemName, menu->menuAction());
+    connect(menu, &QMenu::aboutToShow, this, &mdiScorelens::applyEnabled);
+    return menu;
+}
+
+QAction *mdiScorelens::addItem(QMenu *menu, const char *name, const char *caption,
+                               bool startsEnabled)
+{
+    const QString itemName = QString::fromLatin1(name);
+    auto *action = new QAction(QString::fromLatin1(caption), this);
+    action->setObjectName(itemName);
+    if (menu)
+        menu->addAction(action);
+    else
+        menuBar()->addAction(action);
+    m_items.insert(itemName, action);
+    if (startsEnabled)
+        m_granted.insert(itemName);
+    connect(action, &QAction::triggered, this, [this, itemName] { menuItem_Click(itemName); });
+    return action;
+}
+
+void mdiScorelens::addSeparator(QMenu *menu, const char *name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+}
+
+void mdiScorelens::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu *masters = addGroup(nullptr, "mnuMasters", " &Masters     ");
+    addItem(masters, "mnufrmMasStateMaster", "State Master", false);
+    addItem(masters, "mnufrmMasCityMaster", "City Master", false);
+    addItem(masters, "mnufrmMasSchoolSetup", "School Setup", false);
+    addSeparator(masters, "mnusep1");
+    addItem(masters, "mnufrmMasClassSectionEntry", "Class && Section Details", false);
+    addItem(masters, "mnufrmexamnamemaster", "Exam Name Master", false);
+    addItem(masters, "mnufrmSubjectMaster", "Subject Master", false);
+    addItem(masters, "mnufrmMasBloodGroupMaster", "Blood Group Master", false);
+    addItem(masters, "mnufrmSalutationMaster", "Salutation Master", false);
+    addItem(masters, "mnufrmTeacherMaster", "Teacher Master", false);
+    addItem(masters, "mnufrmMasStudentMaster", "Student Master", false);
+    addItem(masters, "mnufrmMasStudentAdmissionEntry", "Student Admission Entry", false);
+    addItem(masters, "mnufrmMasStudentRelievingMaster", "Student Relieving Entry", false);
+    addSeparator(masters, "mnuSep2");
+    addItem(masters, "mnufrmMasAcademicYearSetup", "Academic Year Setup", false);
+    addItem(masters, "mnufrmMasAcademicYearChange", "Academic Year Change", false);
+
+    QMenu *transactions = addGroup(nullptr, "mnuTransactions", "     &Transactions     ");
+    addItem(transactions, "mnufrmClassSubjectTeacher", "Classwise Subject - Teacher - Mark Entry",
+            false);
+    addItem(transactions, "mnufrmClassSubjectTeacherTransfer",
+            "Classwise Subject - Teacher - Mark Entry - Copy", false);
+    addSeparator(transactions, "mnuSep6");
+    addItem(transactions, "mnufrmClassRankSetup", "Classwise Rank - Grade Setup", false);
+    addItem(transactions, "mnufrmClassRankTransferSetup", "Classwise Rank - Grade Setup - Copy",
+            false);
+    addSeparator(transactions, "mnusep8");
+    addItem(transactions, "mnufrmexammarkentry", "Classwise Mark Entry", false);
+    addSeparator(transactions, "mnuSeo9");
+    addItem(transactions, "mnufrmpromotionentry", "Promotion Entry", false);
+
+    QMenu *reports = addGroup(nullptr, "mnuReports", "     &Reports     ");
+    addItem(reports, "mnufrmRankCalculation", "Rank List Preparation", false);
+    addItem(reports, "mnufrmRankCardPrinting", "Rank Card Printing", true);
+    addSeparator(reports, "mnuSep4");
+    QMenu *subjectAverage = addGroup(reports, "mnuSubjectAverage", "Subject Average");
+    addItem(subjectAverage, "mnufrmclassdivisionsubjectavg", "Based On Class - Division", false);
+    addItem(subjectAverage, "mnufrmdivisionsubjectexamavg", "Based On Exam(s)", false);
+    QMenu *comparison = addGroup(reports, "mnuStudentMarkComparision", "Student Mark Comparison");
+    addItem(comparison, "mnufrmstudentexamavg", "Based On Exam(s)", false);
+    addItem(comparison, "mnufrmstudentyearlyexamavg", "Based On AcademicYear(s)", false);
+    QMenu *studentsList = addGroup(reports, "mnuStudentsList", "Students List");
+    addItem(studentsList, "mnufrmstudentslistbelow", "Below Class Average", false);
+    addItem(studentsList, "mnufrmstudentslistabove", "Above Class Average", false);
+    addItem(reports, "mnufrmrptClassList", "Class List", false);
+    addItem(reports, "mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report",
+            true);
+
+    QMenu *tools = addGroup(nullptr, "mnuToolsMenu", "     &Utilities");
+    addItem(tools, "mnufrmUtilApplicationDateSetup", "Application Date Setup", false);
+    addItem(tools, "mnufrmUtilApplicationDateChange", "Application Date Change", false);
+    addSeparator(tools, "mnuSep3");
+    addItem(tools, "mnufrmUtilUserMaster", "User Master", false);
+    addItem(tools, "mnufrmUtilUserPrivileges", "User Privileges", false);
+    addSeparator(tools, "mnuSep5");
+    addItem(tools, "mnufrmUtilBackupRestore", "Database Backup / Database Restore", false);
+    addItem(tools, "mnufrmCompactDatabase", "Compress Database Size", false);
+    addItem(tools, "mnufrmUtilOptions", "Options", false);
+
+    QMenu *help = addGroup(nullptr, "mnuHelp", "     Help     ");
+    m_granted.insert(QStringLiteral("mnuHelp"));
+    addItem(help, "mnuScorelensHelp", "Scorelens Help", true);
+    addItem(help, "frmAboutUs", " About Us     ", true);
+
+    addItem(nullptr, "mnuLock", "    Loc&k", true);
+    addItem(nullptr, "mnuClose", "     Cl&ose     ", true);
+
+    applyEnabled();
+}
+
+QString mdiScorelens::formOfMenuItem(const QString &itemName)
+{
+    for (const Exception &e : kFormExceptions)
+        if (itemName == QLatin1String(e.item))
+            return QString::fromLatin1(e.form);
+    for (const char *action : kWindowActions)
+        if (itemName == QLatin1String(action))
+            return QString();
+    if (itemName == QLatin1String(kCompaction))
+        return QString();
+    if (itemName.startsWith(QLatin1String("mnufrm")))
+        return itemName.mid(3);
+    return QString();
+}
+
+bool mdiScorelens::isAvailable(const QString &itemName) const
+{
+    if (m_groups.contains(itemName))
+        return true;
+    for (const char *action : kWindowActions)
+        if (itemName == QLatin1String(action))
+            return true;
+    const QString form = formOfMenuItem(itemName);
+    return !form.isEmpty() && IsFormRegistered(form);
+}
+
+void mdiScorelens::applyEnabled()
+{
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+        const bool enabled = m_granted.contains(it.key()) && isAvailable(it.key());
+        it.value()->setEnabled(enabled);
+        if (QMenu *menu = m_groups.value(it.key()))
+            menu->setEnabled(enabled);
+    }
+}
+
+void mdiScorelens::grantMenuItem(const QString &itemName)
+{
+    if (!m_items.contains(itemName))
+        return;
+    m_granted.insert(itemName);
+    applyEnabled();
+}
+
+QAction *mdiScorelens::menuItem(const QString &itemName) const
+{
+    return m_items.value(itemName);
+}
+
+QStringList mdiScorelens::menuItemNames() const
+{
+    return m_items.keys();
+}
+
+void mdiScorelens::menuItem_Click(const QString &itemName)
+{
+    if (itemName == QLatin1String("mnuClose")) {
+        mnuClose_Click();
+        return;
+    }
+    if (itemName == QLatin1String("mnuLock")) {
+        mnuLock_Click();
+        return;
+    }
+    const QString form = formOfMenuItem(itemName);
+    if (!form.isEmpty() && IsFormRegistered(form))
+        ShowChildForm(form);
+}
+
+bool mdiScorelens::MDIForm_Load()
+{
+    QString error;
+    bool ok = LoadAcademicYear(&error);
+    if (ok) {
+        const int home = IsSmallScreen(screenSize()) ? 1003 : 1001;
+        if (!gstrTempFolder.isEmpty()
+            && ExtractResourceFile(home, gstrTempFolder, QStringLiteral("jpg"), &error))
+            setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
+        ok = LoadOptionFlags(&error) && LoadSchoolMaster(&error) && RefreshAcademicYear(&error)
+            && LoadApplicationDate(gintAcademicYearCode, &error) && LoadOptions(&error);
+    }
+    if (ok) {
+        error = runInTransaction({"DELETE FROM ScreenStatus", "DELETE FROM ExamBoardMaster",
+                                  "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status) "
+                                  "VALUES (1, 1, 'A')"});
+        ok = error.isEmpty();
+    }
+    if (!ok) {
+        // Without its presence row and a clean registration table the run
+        // cannot go on.
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        EndProgram(1);
+        return false;
+    }
+    tmrTimer->start();
+    return true;
+}
+
+void mdiScorelens::showMainWindow()
+{
+    showMaximized();
+    raise();
+    activateWindow();
+    m_shownOnce = true;
+    m_lastForeignWindow = nullptr;
+    MDIForm_Activate();
+}
+
+void mdiScorelens::MDIForm_Activate()
+{
+    gstrMainCaption = windowTitle();
+    refreshStatusBar();
+
+    if (!gblnSchoolExists) {
+        if (IsFormRegistered(QStringLiteral("frmMasSchoolSetup")))
+            ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
+    } else if (!gblnYearExists) {
+        if (IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
+            ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+    }
+}
+
+void mdiScorelens::refreshStatusBar()
+{
+    m_panels[0]->setText(QStringLiteral("Academic Year : ")
+                         + (gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo)
+                                              : QString()));
+    m_panels[1]->setText(QStringLiteral("User Name : ") + gstrUserName + QStringLiteral("  "));
+    m_panels[2]->setText(QStringLiteral("Application Date : ")
+                         + (isZeroDate(gdtApplicationDate) ? QString()
+                                                           : displayDate(gdtApplicationDate)));
+    layoutStatusPanels();
+}
+
+void mdiScorelens::layoutStatusPanels()
+{
+    // Widths in twips as the panels were laid out: (W-2750)/3, (W+5500)/3
+    // and (W-2750)/3, which add up to W; 15 twips a pixel.
+    const int w = width() * 15;
+    const int widths[3] = {(w - 2750) / 3, (w + 5500) / 3, (w - 2750) / 3};
+    for (int i = 0; i < 3; ++i)
+        m_panels[i]->setFixedWidth(qMax(0, widths[i] / 15 - 6));
+}
+
+void mdiScorelens::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutStatusPanels();
+}
+
+QString mdiScorelens::statusPanelText(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
+}
+
+void mdiScorelens::setStatusPanelText(int panel, const QString &text)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panels[panel - 1]->setText(text);
+}
+
+void mdiScorelens::setMainCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void mdiScorelens::setHeartbeatEnabled(bool enabled)
+{
+    if (enabled)
+        tmrTimer->start();
+    else
+        tmrTimer->stop();
+}
+
+QString mdiScorelens::backgroundPicture() const
+{
+    return m_area->pictureFile();
+}
+
+void mdiScorelens::tmrTimer_Timer()
+{
+    const QString error =
+        runInTransaction({"UPDATE ExamBoardMaster SET Status = 'A' WHERE BoardCode = 1"});
+    if (error.isEmpty())
+        return;
+    // A lasting fault tells the user again on a later tick, but never stacks
+    // a second message over one still open.
+    if (m_heartbeatMessageOpen)
+        return;
+    m_heartbeatMessageOpen = true;
+    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    m_heartbeatMessageOpen = false;
+}
+
+void mdiScorelens::mnuClose_Click()
+{
+    if (MsgBox(QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"), MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+
+    const QString error = runInTransaction({"DELETE FROM ExamBoardMaster WHERE BoardCode = 1"});
+    if (!error.isEmpty()) {
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    tmrTimer->stop();
+    common::closeDatabase(QString::fromLatin1(common::kMainConnection));
+    DeleteTempFolder();
+    m_closing = true;
+    EndProgram(0);
+}
+
+void mdiScorelens::mnuLock_Click()
+{
+    auto *lock = new frmStartLock(this);
+    lock->showLocked();
+}
+
+QMdiArea *mdiScorelens::mdiArea()
+{
+    return m_area;
+}
+
+void mdiScorelens::setBackgroundPicture(const QString &file)
+{
+    m_area->setPicture(file);
+}
+
+void mdiScorelens::setGroupMenusVisible(bool visible)
+{
+    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"}) {
+        if (QMenu *menu = m_groups.value(QString::fromLatin1(name)))
+            menu->menuAction()->setVisible(visible);
+    }
+}
+
+void mdiScorelens::enableUtilityMenus()
+{
+    for (const char *name : {"mnuToolsMenu", "mnufrmUtilUserMaster", "mnufrmUtilUserPrivileges"})
+        m_granted.insert(QString::fromLatin1(name));
+    applyEnabled();
+}
+
+QSize mdiScorelens::screenSize() const
+{
+    if (m_screenOverride.isValid())
+        return m_screenOverride;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+void mdiScorelens::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    MsgBox(QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu"),
+           MsgButtons::OK, MsgIcon::Information);
+}
+
+bool mdiScorelens::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_shownOnce) {
+        // The main window became the active window again: after another
+        // window of the program (the lock), not after a message box or a
+        // return from another program.
+        QWidget *before = m_lastForeignWindow;
+        m_lastForeignWindow = nullptr;
+        if (before && !qobject_cast<QMessageBox *>(before) && before != this)
+            QTimer::singleShot(0, this, &mdiScorelens::MDIForm_Activate);
+    }
+    return QMainWindow::event(event);
+}
