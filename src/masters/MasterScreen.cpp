@@ -1,0 +1,513 @@
+#include "masters/MasterScreen.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace masters {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The list grid's model: read-only rows of the list query, with a column's
+// alignment taken from the master's column description.
+class ListModel final : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QList<GridColumn> columns;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && index.column() < columns.size())
+            return QVariant::fromValue(columns.at(index.column()).alignment);
+        return QSqlQueryModel::data(index, role);
+    }
+};
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(80);
+    return button;
+}
+
+} // namespace
+
+MasterScreen::MasterScreen(const QString &formName, const QString &caption, long helpTopic,
+                           QWidget *parent)
+    : ChildForm(formName, parent)
+{
+    setWindowTitle(caption);
+    setHelpTopic(helpTopic);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_entryGrid = new QGridLayout(Frame1);
+    m_entryGrid->setHorizontalSpacing(8);
+    m_entryGrid->setColumnStretch(1, 1);
+    layout->addWidget(Frame1);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    auto *buttons = new QHBoxLayout(Frame4);
+    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    setCancelButton(cmdExit);
+    m_focusAfterEdit = cmdSave;
+
+    connect(cmdNew, &QPushButton::clicked, this, &MasterScreen::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &MasterScreen::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &MasterScreen::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &MasterScreen::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &MasterScreen::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &MasterScreen::cmdExit_Click);
+}
+
+QLineEdit *MasterScreen::makeEdit(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+void MasterScreen::chainTabOrder(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QLabel *MasterScreen::addEntryRow(const QString &labelName, const QString &caption, QWidget *field,
+                                  QWidget *extra)
+{
+    const int row = m_entryGrid->rowCount();
+    auto *label = new QLabel(caption, Frame1);
+    label->setObjectName(labelName);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(field);
+    m_entryGrid->addWidget(label, row, 0);
+    m_entryGrid->addWidget(field, row, 1);
+    if (extra)
+        m_entryGrid->addWidget(extra, row, 2);
+    return label;
+}
+
+void MasterScreen::addSearchAndGrid(QLineEdit *searchBox, const QString &labelName,
+                                    const QString &caption, const QString &searchFrameCaption,
+                                    const QList<GridColumn> &columns)
+{
+    m_searchBox = searchBox;
+    m_columns = columns;
+
+    Frame3 = new QGroupBox(searchFrameCaption, this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *search = new QHBoxLayout(Frame3);
+    auto *label = new QLabel(caption, Frame3);
+    label->setObjectName(labelName);
+    label->setBuddy(searchBox);
+    searchBox->setParent(Frame3);
+    search->addWidget(label);
+    search->addWidget(searchBox, 1);
+    layout()->addWidget(Frame3);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(Frame2);
+    dgdDetails = new QTableView(Frame2);
+    dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
+    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dgdDetails->setTabKeyNavigation(false);
+    dgdDetails->verticalHeader()->setVisible(false);
+    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / kTwipsPerPixel + 2);
+    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->horizontalHeader()->setHighlightSections(false);
+    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
+    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    int width = 0;
+    for (const GridColumn &column : columns)
+        width += column.twips / kTwipsPerPixel;
+    dgdDetails->setMinimumSize(width + 24, 220);
+    gridLayout->addWidget(dgdDetails);
+    layout()->addWidget(Frame2);
+
+    auto *model = new ListModel(this);
+    model->columns = columns;
+    m_listModel = model;
+    dgdDetails->setModel(m_listModel);
+
+    connect(searchBox, &QLineEdit::textChanged, this, [this] { LoadGrid(); });
+    connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        // Only the user's own move asks: loading the list, or the view making
+        // a first row current when it takes the focus, does not.
+        if (m_gridUserMove)
+            QTimer::singleShot(0, this, [this] { dgdDetails_RowColChange(); });
+    });
+    dgdDetails->viewport()->installEventFilter(this);
+}
+
+void MasterScreen::addButtons()
+{
+    layout()->addWidget(Frame4);
+}
+
+void MasterScreen::Form_Load()
+{
+    CenterForm(this);
+    setState(MasterState::Idle);
+    LoadGrid();
+}
+
+void MasterScreen::showEvent(QShowEvent *event)
+{
+    // The screen sees every key before its controls.
+    if (!m_keyPreviewInstalled) {
+        m_keyPreviewInstalled = true;
+        const QList<QWidget *> widgets = findChildren<QWidget *>();
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    ChildForm::showEvent(event);
+}
+
+bool MasterScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (dgdDetails && (watched == dgdDetails->viewport() || watched == dgdDetails)) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            m_gridUserMove = true;
+            QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
+        }
+    }
+    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return ChildForm::eventFilter(watched, event);
+}
+
+bool MasterScreen::handleKey(QObject *watched, QKeyEvent *event)
+{
+    // The apostrophe never reaches a field.
+    if (event->text() == QLatin1String("'"))
+        return true;
+    if (event->key() == Qt::Key_Escape) {
+        if (cmdExit->isEnabled())
+            cmdExit->click();
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter walks the tab order; on a button it presses the button.
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->window())
+            focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+// ---- The states ---------------------------------------------------------------
+
+void MasterScreen::setState(MasterState state)
+{
+    m_state = state;
+    const bool entering = state == MasterState::Adding || state == MasterState::Editing;
+    Frame1->setEnabled(entering);
+    cmdNew->setEnabled(state == MasterState::Idle);
+    cmdSave->setEnabled(entering);
+    cmdEdit->setEnabled(state == MasterState::Selected);
+    cmdDelete->setEnabled(state == MasterState::Selected);
+}
+
+void MasterScreen::selectCode(int code)
+{
+    m_pickedCode = code;
+    setState(MasterState::Selected);
+    cmdEdit->setFocus();
+}
+
+// ---- The list -------------------------------------------------------------------
+
+QSqlQuery MasterScreen::listQuery(const QString &)
+{
+    return QSqlQuery(gobjConnection());
+}
+
+void MasterScreen::LoadGrid()
+{
+    if (!dgdDetails)
+        return;
+    QSqlQuery query = listQuery(m_searchBox->text().trimmed().toUpper());
+    if (query.lastError().isValid()) {
+        m_listModel->clear();
+        showEngineError(query);
+        return;
+    }
+    if (!query.isActive() || !query.first()) {
+        m_listModel->clear();
+        return;
+    }
+    m_listModel->setQuery(std::move(query));
+    formatGrid();
+}
+
+void MasterScreen::formatGrid()
+{
+    for (int i = 0; i < m_listModel->columnCount(); ++i) {
+        const int twips = i < m_columns.size() ? m_columns.at(i).twips : 0;
+        dgdDetails->setColumnHidden(i, twips == 0);
+        if (twips > 0)
+            dgdDetails->setColumnWidth(i, twips / kTwipsPerPixel);
+    }
+}
+
+QVariant MasterScreen::gridValue(int row, const QString &column) const
+{
+    const int col = m_listModel->record().indexOf(column);
+    if (col < 0 || row < 0 || row >= m_listModel->rowCount())
+        return {};
+    return m_listModel->data(m_listModel->index(row, col));
+}
+
+void MasterScreen::dgdDetails_RowColChange()
+{
+    const QModelIndex current = dgdDetails->currentIndex();
+    if (!current.isValid() || m_listModel->rowCount() == 0)
+        return;
+    const int code = gridValue(current.row(), codeColumn()).toInt();
+    if (code <= 0)
+        return;
+    if (MsgBox(m_pickQuestion, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        return;
+    const int row = current.row();
+    m_pickedCode = code;
+    showPicked(row);
+    setState(MasterState::Selected);
+    cmdEdit->setFocus();
+}
+
+// ---- The buttons ------------------------------------------------------------------
+
+void MasterScreen::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    setState(MasterState::Adding);
+    if (m_searchBox)
+        m_searchBox->clear();
+}
+
+void MasterScreen::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    m_editing = true;
+    setState(MasterState::Editing);
+    m_focusAfterEdit->setFocus();
+}
+
+void MasterScreen::cmdSave_Click()
+{
+    if (m_state != MasterState::Adding && m_state != MasterState::Editing)
+        return;
+    if (!checkEntry())
+        return;
+
+    const bool editing = m_editing;
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        else
+            result = writeEntry(editing);
+        if (result)
+            result = transaction.commit();
+        // Rolled back before anything is shown, so no lock outlives the click.
+    }
+    if (!result) {
+        if (m_saveRefusal != SaveRefusal::EngineText && result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            if (m_saveRefusal == SaveRefusal::ResetToIdle)
+                cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"),
+           MsgButtons::OK, MsgIcon::Information);
+    cmdCancel_Click();
+}
+
+void MasterScreen::cmdDelete_Click()
+{
+    if (m_state != MasterState::Selected)
+        return;
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(m_deleteQuestion, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        return;
+
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        else
+            result = deleteEntry();
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+               MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (m_messageBeforeResetOnDelete) {
+        MsgBox(QStringLiteral("Record Deleted"), MsgButtons::OK, MsgIcon::Information);
+        cmdCancel_Click();
+    } else {
+        cmdCancel_Click();
+        MsgBox(QStringLiteral("Record Deleted"), MsgButtons::OK, MsgIcon::Information);
+    }
+}
+
+void MasterScreen::cmdCancel_Click()
+{
+    ClearControls(this);
+    m_editing = false;
+    m_pickedCode = 0;
+    afterCancel();
+    LoadGrid();
+    setState(MasterState::Idle);
+    cmdNew->setFocus();
+}
+
+void MasterScreen::cmdExit_Click()
+{
+    ExitForm();
+}
+
+// ---- Reading and writing ------------------------------------------------------------
+
+QSqlQuery MasterScreen::prepared(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(false);
+    if (!query.prepare(sql))
+        return query;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    query.exec();
+    return query;
+}
+
+std::optional<int> MasterScreen::countOf(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = prepared(sql, values);
+    if (query.lastError().isValid() || !query.next()) {
+        showEngineError(query);
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+DbResult MasterScreen::execute(const QString &sql, const QVariantMap &values, bool oneRow)
+{
+    QSqlQuery query = prepared(sql, values);
+    if (query.lastError().isValid())
+        return common::failed(query);
+    // An update of a row that another workstation deleted meanwhile touches
+    // nothing; it must not be reported as saved.
+    if (oneRow && query.numRowsAffected() != 1)
+        return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+    return DbResult::ok();
+}
+
+QString MasterScreen::containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+void MasterScreen::showEngineError(const QSqlQuery &query)
+{
+    MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+}
+
+void MasterScreen::fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return;
+    }
+    if (blankFirst)
+        box->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        box->addItem(query.value(1).toString(), query.value(0).toInt());
+    box->setCurrentIndex(blankFirst ? 0 : -1);
+}
+
+int MasterScreen::boundCode(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
+void MasterScreen::setListText(QComboBox *box, const QString &text)
+{
+    const QString wanted = text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
+    box->setCurrentIndex(box->findText(wanted, Qt::MatchExactly));
+}
+
+QString MasterScreen::listText(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? QString() : box->currentText();
+}
+
+} // namespace masters

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "common/ChildForms.h"
+#include "common/DbResult.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+#include <initializer_list>
+#include <optional>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace masters {
+
+// The four states of every master screen. Cancel always returns to Idle.
+enum class MasterState { Idle, Adding, Selected, Editing };
+
+// What a save that the database refuses does. A refusal on save means the
+// row points at a master row that vanished meanwhile, or another workstation
+// saved the same key first.
+enum class SaveRefusal {
+    KeepEntry,   // the fixed save text; the typed entry stays for another try
+    ResetToIdle, // the fixed save text, then back to Idle (the entry is lost)
+    EngineText   // the engine's own description for every failure; the entry stays
+};
+
+// One column of a master's list grid. A width of 0 hides the column (the
+// code columns are present but never shown).
+struct GridColumn
+{
+    int twips = 0;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The master screen pattern: buttons New, Save, Edit, Delete, Cancel, Exit
+// around an entry frame and, on the list masters, a search box and a list
+// grid. The flow of every button lives here; a master adds its fields, its
+// checks and its statements through the protected hooks.
+//
+//   state     entered by                       Frame1 New Save Edit Delete
+//   Idle      load, Cancel, a save or delete   off    on  off  off  off
+//   Adding    New (right "N")                  on     off on   off  off
+//   Selected  Yes to the pick question         off    off off  on   on
+//   Editing   Edit (right "E") in Selected     on     off on   off  off
+//
+// A refused right, No to a question, a failed check and a failed statement
+// leave the state as it was.
+class MasterScreen : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    MasterState state() const { return m_state; }
+    bool isEditing() const { return m_editing; }
+    int pickedCode() const { return m_pickedCode; }
+
+    // Reloads the list from the search text (list masters only).
+    void LoadGrid();
+
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+
+protected:
+    MasterScreen(const QString &formName, const QString &caption, long helpTopic,
+                 QWidget *parent = nullptr);
+
+    // ---- Building the screen -------------------------------------------
+
+    // Adds a labelled row to the entry frame; `field` may be a layout holder.
+    QLabel *addEntryRow(const QString &labelName, const QString &caption, QWidget *field,
+                        QWidget *extra = nullptr);
+    QGridLayout *entryGrid() const { return m_entryGrid; }
+    // The search frame with its box and the list grid below it.
+    void addSearchAndGrid(QLineEdit *searchBox, const QString &labelName, const QString &caption,
+                          const QString &searchFrameCaption, const QList<GridColumn> &columns);
+    // Puts the six buttons in the screen's main layout after what is there.
+    void addButtons();
+
+    // The tab order, in the order given.
+    static void chainTabOrder(std::initializer_list<QWidget *> widgets);
+
+    static QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent = nullptr);
+
+    // Loads the list for the first time and shows the screen Idle.
+    void Form_Load();
+
+    // ---- Variation points -----------------------------------------------
+
+    // The list query; an empty result leaves the grid empty.
+    virtual QSqlQuery listQuery(const QString &searchText);
+    // The grid column holding the row's code.
+    virtual QString codeColumn() const { return {}; }
+    // Fills the entry fields from the picked grid row.
+    virtual void showPicked(int row) { Q_UNUSED(row) }
+    // Required fields and duplicates: shows the message, moves the focus and
+    // answers false when the save may not go on.
+    virtual bool checkEntry() = 0;
+    // The insert (editing false) or the update, inside the save's transaction.
+    virtual DbResult writeEntry(bool editing) = 0;
+    // The delete of the picked row, inside the delete's transaction.
+    virtual DbResult deleteEntry() = 0;
+    // What Cancel does besides clearing the fields and the list.
+    virtual void afterCancel() {}
+
+    QString m_pickQuestion = QStringLiteral("Do You Want To Edit/Delete ?");
+    QString m_deleteQuestion;
+    SaveRefusal m_saveRefusal = SaveRefusal::KeepEntry;
+    bool m_messageBeforeResetOnDelete = false;
+    QWidget *m_focusAfterEdit = nullptr; // cmdSave unless a master says otherwise
+
+    // Puts the screen into a state: the buttons and the entry frame follow.
+    void setState(MasterState state);
+    // A row handed over from elsewhere (the teacher search) becomes Selected.
+    void selectCode(int code);
+
+    // ---- Reading and writing --------------------------------------------
+
+    // A prepared query with named values bound.
+    static QSqlQuery prepared(const QString &sql, const QVariantMap &values = {});
+    // The first column of the first row of a count; nullopt after an engine
+    // error, which has been shown.
+    static std::optional<int> countOf(const QString &sql, const QVariantMap &values);
+    // One statement of a save or delete. With `oneRow`, a statement that
+    // touches no row reports that the row vanished.
+    static DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow = false);
+    // "%text%" for LIKE with an ESCAPE '\' clause: the user's % and _ stay
+    // plain characters.
+    static QString containsPattern(const QString &text);
+    // Shows an engine error outside the save and delete handlers.
+    static void showEngineError(const QSqlQuery &query);
+
+    // Lists: the name as text, the code as item data.
+    static void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);
+    static int boundCode(const QComboBox *box);
+    // Picks the entry with that text; a blank text picks the blank entry or none.
+    static void setListText(QComboBox *box, const QString &text);
+    static QString listText(const QComboBox *box);
+
+    QVariant gridValue(int row, const QString &column) const;
+
+    QPushButton *cmdNew = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QGroupBox *Frame1 = nullptr; // the entry frame
+    QGroupBox *Frame2 = nullptr; // around the grid
+    QGroupBox *Frame3 = nullptr; // the search frame
+    QGroupBox *Frame4 = nullptr; // around the buttons
+    QTableView *dgdDetails = nullptr;
+    QLineEdit *m_searchBox = nullptr;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void dgdDetails_RowColChange();
+    void formatGrid();
+    bool handleKey(QObject *watched, QKeyEvent *event);
+
+    QSqlQueryModel *m_listModel = nullptr;
+    QList<GridColumn> m_columns;
+    QGridLayout *m_entryGrid = nullptr;
+    MasterState m_state = MasterState::Idle;
+    bool m_editing = false;
+    int m_pickedCode = 0;
+    bool m_gridUserMove = false;
+    bool m_keyPreviewInstalled = false;
+};
+
+} // namespace masters

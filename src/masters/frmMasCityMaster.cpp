@@ -1,0 +1,163 @@
+#include "masters/frmMasCityMaster.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
+                       "ORDER BY upper(StateName)";
+// A city whose state row is missing is left out by the join.
+const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City Name\", "
+                     "A.CityCode, A.StateCode FROM StateMaster B, CityMaster A "
+                     "WHERE upper(A.CityName) LIKE :search ESCAPE '\\' "
+                     "AND A.StateCode = B.StateCode AND A.CityCode > 0 ";
+const char kListState[] = "AND A.StateCode = :state ";
+const char kListOrder[] = "ORDER BY upper(B.StateName), upper(A.CityName)";
+const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE upper(trim(CityName)) = :name "
+                          "AND StateCode = :state AND CityCode <> :code";
+const char kInsert[] = "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
+                       "VALUES (:code, :state, :name, :user)";
+const char kUpdate[] = "UPDATE CityMaster SET CityName = :name, StateCode = :state, "
+                       "UserCode = :user WHERE CityCode = :code";
+const char kDelete[] = "DELETE FROM CityMaster WHERE CityCode = :code";
+
+} // namespace
+
+frmMasCityMaster::frmMasCityMaster(QWidget *parent)
+    : MasterScreen(QStringLiteral("frmMasCityMaster"), QStringLiteral("City Master"), 2, parent)
+{
+    dbcStateName = new QComboBox;
+    dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
+    cmdAddStateName = new QPushButton(QStringLiteral("+"));
+    cmdAddStateName->setObjectName(QStringLiteral("cmdAddStateName"));
+    cmdAddStateName->setFixedWidth(28);
+    cmdAddStateName->setToolTip(QStringLiteral("State Master"));
+    addEntryRow(QStringLiteral("Label2"), QStringLiteral("State Name :"), dbcStateName,
+                cmdAddStateName);
+    txtCityName = makeEdit(QStringLiteral("txtCityName"), 30);
+    InstallKeyFilter(txtCityName, KeyFilter::Alpha);
+    addEntryRow(QStringLiteral("Label2"), QStringLiteral("City Name :"), txtCityName);
+    addButtons();
+
+    txtSearchCityName = makeEdit(QStringLiteral("txtSearchCityName"), 30);
+    InstallKeyFilter(txtSearchCityName, KeyFilter::Alpha);
+    addSearchAndGrid(txtSearchCityName, QStringLiteral("Label1"), QStringLiteral("C&ity Name :"),
+                     QStringLiteral("Search"), {{2400}, {2400}, {0}, {0}});
+
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This City Name ?");
+    m_saveRefusal = masters::SaveRefusal::ResetToIdle;
+
+    chainTabOrder({cmdNew, dbcStateName, txtCityName, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+                   cmdExit, txtSearchCityName, dgdDetails, cmdAddStateName});
+
+    connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadGrid(); });
+    connect(cmdAddStateName, &QPushButton::clicked, this, &frmMasCityMaster::cmdAddStateName_Click);
+    cmdAddStateName->installEventFilter(this);
+
+    LoadState();
+    Form_Load();
+}
+
+void frmMasCityMaster::LoadState()
+{
+    fillList(dbcStateName, prepared(QString::fromLatin1(kStates)), true);
+}
+
+QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
+{
+    QString sql = QString::fromLatin1(kList);
+    QVariantMap values{{"search", containsPattern(searchText)}};
+    // The chosen state narrows the list; the blank entry lists every state.
+    if (!listText(dbcStateName).trimmed().isEmpty()) {
+        sql += QString::fromLatin1(kListState);
+        values.insert(QStringLiteral("state"), boundCode(dbcStateName));
+    }
+    return prepared(sql + QString::fromLatin1(kListOrder), values);
+}
+
+void frmMasCityMaster::showPicked(int row)
+{
+    txtCityName->setText(gridValue(row, QStringLiteral("City Name")).toString());
+    setListText(dbcStateName, gridValue(row, QStringLiteral("State Name")).toString());
+}
+
+bool frmMasCityMaster::checkEntry()
+{
+    if (listText(dbcStateName).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select State"));
+        dbcStateName->setFocus();
+        return false;
+    }
+    const QString name = txtCityName->text().trimmed();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Enter City Name"));
+        txtCityName->setFocus();
+        return false;
+    }
+    const auto count = countOf(
+        QString::fromLatin1(kDuplicate),
+        {{"name", name.toUpper()}, {"state", boundCode(dbcStateName)}, {"code", pickedCode()}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("City Name Already Exists For The Selected State Name"));
+        txtCityName->setFocus();
+        return false;
+    }
+    return true;
+}
+
+DbResult frmMasCityMaster::writeEntry(bool editing)
+{
+    const QString name = txtCityName->text().trimmed();
+    const int state = boundCode(dbcStateName);
+    if (editing)
+        return execute(
+            QString::fromLatin1(kUpdate),
+            {{"name", name}, {"state", state}, {"user", gintUserCode}, {"code", pickedCode()}},
+            true);
+    QString error;
+    const auto code = GenerateCode(QStringLiteral("CityMaster"), QStringLiteral("CityCode"), 0,
+                                   &error);
+    if (!code)
+        return DbResult::failure(error);
+    return execute(QString::fromLatin1(kInsert),
+                   {{"code", *code}, {"state", state}, {"name", name}, {"user", gintUserCode}});
+}
+
+DbResult frmMasCityMaster::deleteEntry()
+{
+    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+}
+
+void frmMasCityMaster::afterCancel()
+{
+    LoadState();
+}
+
+void frmMasCityMaster::cmdAddStateName_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasStateMaster"));
+}
+
+void frmMasCityMaster::cmdAddStateName_LostFocus()
+{
+    // A state added on the State Master is listed; the state chosen before is cleared.
+    LoadState();
+    setListText(dbcStateName, QStringLiteral(" "));
+    LoadGrid();
+}
+
+bool frmMasCityMaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmdAddStateName && event->type() == QEvent::FocusOut)
+        cmdAddStateName_LostFocus();
+    return MasterScreen::eventFilter(watched, event);
+}

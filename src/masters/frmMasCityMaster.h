@@ -1,0 +1,35 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The cities, each within one state.
+class frmMasCityMaster final : public masters::MasterScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmMasCityMaster(QWidget *parent = nullptr);
+
+private:
+    QSqlQuery listQuery(const QString &searchText) override;
+    QString codeColumn() const override { return QStringLiteral("CityCode"); }
+    void showPicked(int row) override;
+    bool checkEntry() override;
+    DbResult writeEntry(bool editing) override;
+    DbResult deleteEntry() override;
+    void afterCancel() override;
+
+    void LoadState();
+    void cmdAddStateName_Click();
+    void cmdAddStateName_LostFocus();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QComboBox *dbcStateName = nullptr;
+    QLineEdit *txtCityName = nullptr;
+    QPushButton *cmdAddStateName = nullptr;
+    QLineEdit *txtSearchCityName = nullptr;
+};

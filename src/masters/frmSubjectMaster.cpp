@@ -1,0 +1,116 @@
+#include "masters/frmSubjectMaster.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+
+namespace {
+
+const char kList[] = "SELECT SubjectName AS \"Subject Name\", SubjectShortName AS \"Short Name\", "
+                     "SubjectCode FROM SubjectMaster "
+                     "WHERE upper(SubjectName) LIKE :search ESCAPE '\\' "
+                     "ORDER BY upper(SubjectName)";
+// A name is compared with names and a short name with short names.
+const char kDuplicate[] = "SELECT count(*) FROM SubjectMaster "
+                          "WHERE (upper(SubjectName) = :name OR upper(SubjectShortName) = :short) "
+                          "AND SubjectCode <> :code";
+const char kInsert[] = "INSERT INTO SubjectMaster (SubjectCode, SubjectName, SubjectShortName, "
+                       "UserCode) VALUES (:code, :name, :short, :user)";
+// The user who created the subject stays on it.
+const char kUpdate[] = "UPDATE SubjectMaster SET SubjectName = :name, SubjectShortName = :short "
+                       "WHERE SubjectCode = :code";
+const char kDelete[] = "DELETE FROM SubjectMaster WHERE SubjectCode = :code";
+
+} // namespace
+
+frmSubjectMaster::frmSubjectMaster(QWidget *parent)
+    : MasterScreen(QStringLiteral("frmSubjectMaster"), QStringLiteral("Subject Master"), 6, parent)
+{
+    txtSubjectName = makeEdit(QStringLiteral("txtSubjectName"), 25);
+    InstallKeyFilter(txtSubjectName, KeyFilter::AlphaNumeric);
+    addEntryRow(QStringLiteral("Label2"), QStringLiteral("Subject Name :"), txtSubjectName);
+    txtSubjectShort = makeEdit(QStringLiteral("txtSubjectShort"), 6);
+    txtSubjectShort->setMaximumWidth(80);
+    // Letters only: the short name becomes part of column names elsewhere.
+    txtSubjectShort->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z]*")), txtSubjectShort));
+    addEntryRow(QStringLiteral("Label1"), QStringLiteral("Short Name :"), txtSubjectShort);
+    addButtons();
+
+    txtSubjectNameSearch = makeEdit(QStringLiteral("txtSubjectNameSearch"), 25);
+    InstallKeyFilter(txtSubjectNameSearch, KeyFilter::AlphaNumeric);
+    addSearchAndGrid(txtSubjectNameSearch, QStringLiteral("Label3"),
+                     QStringLiteral("S&ubject Name :"), QStringLiteral("Search"),
+                     {{3900}, {1000}, {0}});
+
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Subject Name ?");
+    m_saveRefusal = masters::SaveRefusal::EngineText;
+    m_focusAfterEdit = txtSubjectName;
+
+    chainTabOrder({cmdNew, txtSubjectName, txtSubjectShort, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+                   cmdExit, txtSubjectNameSearch, dgdDetails});
+    Form_Load();
+}
+
+QSqlQuery frmSubjectMaster::listQuery(const QString &searchText)
+{
+    return prepared(QString::fromLatin1(kList), {{"search", containsPattern(searchText)}});
+}
+
+void frmSubjectMaster::showPicked(int row)
+{
+    txtSubjectName->setText(gridValue(row, QStringLiteral("Subject Name")).toString());
+    txtSubjectShort->setText(gridValue(row, QStringLiteral("Short Name")).toString());
+}
+
+bool frmSubjectMaster::checkEntry()
+{
+    const QString name = txtSubjectName->text().trimmed();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Enter Subject Name"));
+        txtSubjectName->setFocus();
+        return false;
+    }
+    if (txtSubjectShort->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Enter Subject Short Name"));
+        txtSubjectShort->setFocus();
+        return false;
+    }
+    txtSubjectShort->setText(txtSubjectShort->text().remove(QLatin1Char(' ')));
+    const auto count = countOf(QString::fromLatin1(kDuplicate),
+                               {{"name", name.toUpper()},
+                                {"short", txtSubjectShort->text().toUpper()},
+                                {"code", pickedCode()}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("Subject Name/Short Name Already Exists"));
+        return false;
+    }
+    return true;
+}
+
+DbResult frmSubjectMaster::writeEntry(bool editing)
+{
+    const QString name = txtSubjectName->text().trimmed();
+    const QString shortName = txtSubjectShort->text();
+    if (editing)
+        return execute(QString::fromLatin1(kUpdate),
+                       {{"name", name}, {"short", shortName}, {"code", pickedCode()}}, true);
+    QString error;
+    const auto code = GenerateCode(QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"),
+                                   0, &error);
+    if (!code)
+        return DbResult::failure(error);
+    return execute(QString::fromLatin1(kInsert),
+                   {{"code", *code}, {"name", name}, {"short", shortName}, {"user", gintUserCode}});
+}
+
+DbResult frmSubjectMaster::deleteEntry()
+{
+    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+}

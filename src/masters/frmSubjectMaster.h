@@ -1,0 +1,27 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+class QLineEdit;
+
+// The subjects, each with a short name of letters that other screens use as
+// a label and in the column names of their work tables.
+class frmSubjectMaster final : public masters::MasterScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmSubjectMaster(QWidget *parent = nullptr);
+
+private:
+    QSqlQuery listQuery(const QString &searchText) override;
+    QString codeColumn() const override { return QStringLiteral("SubjectCode"); }
+    void showPicked(int row) override;
+    bool checkEntry() override;
+    DbResult writeEntry(bool editing) override;
+    DbResult deleteEntry() override;
+
+    QLineEdit *txtSubjectName = nullptr;
+    QLineEdit *txtSubjectShort = nullptr;
+    QLineEdit *txtSubjectNameSearch = nullptr;
+};

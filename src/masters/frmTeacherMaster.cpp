@@ -1,0 +1,532 @@
+#include "masters/frmTeacherMaster.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kSalutations[] = "SELECT SalutationCode, SalutationName FROM SalutationMaster "
+                            "ORDER BY upper(SalutationName)";
+const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
+                       "ORDER BY upper(StateName)";
+const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
+                            "WHERE BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
+const char kTeacher[] = "SELECT a.*, b.CityName, c.BloodGroupName, d.StateName "
+                        "FROM TeacherMaster a "
+                        "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
+                        "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
+                        "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
+                        "WHERE a.TeacherCode = :code";
+const char kDuplicateName[] = "SELECT count(*) FROM TeacherMaster "
+                              "WHERE upper(TeacherName) = :name AND TeacherCode <> :code";
+const char kDuplicateShort[] = "SELECT count(*) FROM TeacherMaster "
+                               "WHERE TeacherCode <> :code AND upper(TeacherShortName) = :short";
+const char kInsert[] =
+    "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, TeacherShortName, DOB, "
+    "MaritalStatus, WeddingDate, JoiningDate, FHName, Address1, Address2, CityCode, PinCode, "
+    "Telephone, BloodGroupCode, Qualification, UserCode) VALUES (:code, :salutation, :name, "
+    ":short, :dob, :status, :wedding, :joining, :fhName, :address1, :address2, :city, :pin, "
+    ":telephone, :bloodGroup, :qualification, :user)";
+const char kUpdate[] =
+    "UPDATE TeacherMaster SET SalutationCode = :salutation, TeacherName = :name, "
+    "TeacherShortName = :short, DOB = :dob, MaritalStatus = :status, WeddingDate = :wedding, "
+    "JoiningDate = :joining, FHName = :fhName, Address1 = :address1, Address2 = :address2, "
+    "CityCode = :city, PinCode = :pin, Telephone = :telephone, BloodGroupCode = :bloodGroup, "
+    "Qualification = :qualification, UserCode = :user WHERE TeacherCode = :code";
+const char kDelete[] = "DELETE FROM TeacherMaster WHERE TeacherCode = :code";
+
+QVariant dateValue(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+}
+
+QLabel *mandatoryMark(QWidget *parent)
+{
+    auto *mark = new QLabel(QStringLiteral("*"), parent);
+    mark->setStyleSheet(QStringLiteral("color: red;"));
+    return mark;
+}
+
+QPushButton *addButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("+"), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(28);
+    button->setToolTip(tip);
+    return button;
+}
+
+// A field with its "+" button (or its red mark) beside it.
+QWidget *withSide(QWidget *field, QWidget *side, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field, 1);
+    row->addWidget(side);
+    return holder;
+}
+
+} // namespace
+
+frmTeacherMaster::frmTeacherMaster(QWidget *parent)
+    : MasterScreen(QStringLiteral("frmTeacherMaster"), QStringLiteral("Teacher Master"), 9, parent)
+{
+    fraMain = Frame1;
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    Frame4->setObjectName(QStringLiteral("framButtons"));
+
+    auto edit = [this](const QString &name, int length) {
+        QLineEdit *e = makeEdit(name, length, fraMain);
+        InstallKeyFilter(e, KeyFilter::AlphaNumeric);
+        return e;
+    };
+    auto list = [this](const QString &name) {
+        auto *box = new QComboBox(fraMain);
+        box->setObjectName(name);
+        box->setMinimumWidth(160);
+        return box;
+    };
+
+    cboPrefix = list(QStringLiteral("cboPrefix"));
+    cboPrefix->setMinimumWidth(70);
+    txtTeacherName = edit(QStringLiteral("txtTeacherName"), 100);
+    txtTeacherShortName = edit(QStringLiteral("txtTeacherShortName"), 3);
+    txtTeacherShortName->setMaximumWidth(60);
+    txtFHName = edit(QStringLiteral("txtFHName"), 100);
+    txtAddress1 = edit(QStringLiteral("txtAddress1"), 100);
+    txtAddress2 = edit(QStringLiteral("txtAddress2"), 100);
+    dbcStateName = list(QStringLiteral("dbcStateName"));
+    dbcCityName = list(QStringLiteral("dbcCityName"));
+    txtPincode = edit(QStringLiteral("txtPincode"), 15);
+    txtTelephone = edit(QStringLiteral("txtTelephone"), 20);
+    dbcBloodGroup = list(QStringLiteral("dbcBloodGroup"));
+    txtQualification = edit(QStringLiteral("txtQualification"), 50);
+    cmdAddStateName = addButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
+                                fraMain);
+    cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
+    cmdAddBloodGroup = addButton(QStringLiteral("cmdAddBloodGroup"),
+                                 QStringLiteral("Blood Group Master"), fraMain);
+
+    auto *nameRow = new QWidget(fraMain);
+    auto *nameLayout = new QHBoxLayout(nameRow);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->addWidget(cboPrefix);
+    nameLayout->addWidget(txtTeacherName, 1);
+    nameLayout->addWidget(mandatoryMark(nameRow));
+
+    auto *status = new QGroupBox(fraMain);
+    status->setObjectName(QStringLiteral("Frame2"));
+    status->setFlat(true);
+    status->setStyleSheet(QStringLiteral("QGroupBox#Frame2 { border: 0; margin: 0; }"));
+    optSingle = new QRadioButton(QStringLiteral("Single"), status);
+    optSingle->setObjectName(QStringLiteral("optSingle"));
+    optMarried = new QRadioButton(QStringLiteral("Married"), status);
+    optMarried->setObjectName(QStringLiteral("optMarried"));
+    auto *statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addWidget(optSingle);
+    statusLayout->addWidget(optMarried);
+    statusLayout->addStretch();
+    optSingle->setChecked(true);
+
+    QWidget *dob = makePicker(QStringLiteral("DOB"), &chkDOB, &dtpDOB);
+    QWidget *wedding = makePicker(QStringLiteral("Wedding"), &chkWedding, &dtpWedding);
+    QWidget *joining = makePicker(QStringLiteral("Joining"), &chkJoining, &dtpJoining);
+
+    // Two columns: the person and the address on the left, the dates and the
+    // rest on the right.
+    QGridLayout *grid = entryGrid();
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnMinimumWidth(2, 16);
+    auto place = [grid, this](int row, int column, const QString &caption, QWidget *field,
+                              QWidget *buddy) {
+        auto *label = new QLabel(caption, fraMain);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(buddy);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
+    };
+    place(0, 0, QStringLiteral("Teacher Name :"), nameRow, txtTeacherName);
+    place(1, 0, QStringLiteral("Teachers Short Name :"),
+          withSide(txtTeacherShortName, mandatoryMark(fraMain), fraMain), txtTeacherShortName);
+    place(2, 0, QStringLiteral("Father/Spouse Name :"), txtFHName, txtFHName);
+    place(3, 0, QStringLiteral("Address1 :"), txtAddress1, txtAddress1);
+    place(4, 0, QStringLiteral("Address2 :"), txtAddress2, txtAddress2);
+    place(5, 0, QStringLiteral("State Name :"), withSide(dbcStateName, cmdAddStateName, fraMain),
+          dbcStateName);
+    place(6, 0, QStringLiteral("City Name :"), withSide(dbcCityName, cmdAddCity, fraMain),
+          dbcCityName);
+    place(0, 3, QStringLiteral("PinCode :"), txtPincode, txtPincode);
+    place(1, 3, QStringLiteral("Date Of Birth :"), dob, dtpDOB);
+    place(2, 3, QStringLiteral("Maritial Status :"), status, optSingle);
+    place(3, 3, QStringLiteral("Wedding Date :"), wedding, dtpWedding);
+    place(4, 3, QStringLiteral("Joining Date :"), joining, dtpJoining);
+    place(5, 3, QStringLiteral("Telephone :"), txtTelephone, txtTelephone);
+    place(6, 3, QStringLiteral("Blood Group :"), withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
+          dbcBloodGroup);
+    place(7, 3, QStringLiteral("Qualification :"), txtQualification, txtQualification);
+
+    auto *mandatory = new QLabel(QStringLiteral("* - Mandatory"), this);
+    mandatory->setStyleSheet(QStringLiteral("color: red;"));
+    layout()->addWidget(mandatory);
+    addButtons();
+    cmdSearch = new QPushButton(QStringLiteral("Sea&rch"), Frame4);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setMinimumWidth(80);
+    static_cast<QHBoxLayout *>(Frame4->layout())->insertWidget(5, cmdSearch);
+
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
+    m_saveRefusal = masters::SaveRefusal::ResetToIdle;
+    m_messageBeforeResetOnDelete = true;
+
+    chainTabOrder({cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
+                   txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle,
+                   optMarried, chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone,
+                   dbcBloodGroup, txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+                   cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup});
+
+    connect(optMarried, &QRadioButton::clicked, this, &frmTeacherMaster::optMarried_Click);
+    connect(optSingle, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optSingle_Click();
+    });
+    connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherMaster::cmdSearch_Click);
+    connect(cmdAddStateName, &QPushButton::clicked, this,
+            [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
+    connect(cmdAddCity, &QPushButton::clicked, this,
+            [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
+    connect(cmdAddBloodGroup, &QPushButton::clicked, this,
+            [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
+    for (QWidget *w : {static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
+                       static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
+                       static_cast<QWidget *>(dtpWedding)})
+        w->installEventFilter(this);
+
+    // Ticking a picker starts from today's date.
+    setPickedDate(chkDOB, dtpDOB, QDate());
+    setPickedDate(chkWedding, dtpWedding, QDate());
+    setPickedDate(chkJoining, dtpJoining, QDate());
+    optSingle_Click();
+    LoadSalutation();
+    LoadState();
+    LoadBloodGroup();
+    Form_Load();
+}
+
+QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QDateEdit **picker)
+{
+    auto *holder = new QWidget(fraMain);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    *check = new QCheckBox(holder);
+    (*check)->setObjectName(QStringLiteral("chk") + name);
+    *picker = new QDateEdit(holder);
+    (*picker)->setObjectName(QStringLiteral("dtp") + name);
+    (*picker)->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    (*picker)->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    (*picker)->setCalendarPopup(true);
+    (*picker)->setMinimumWidth(120);
+    row->addWidget(*check);
+    row->addWidget(*picker, 1);
+    QCheckBox *box = *check;
+    QDateEdit *edit = *picker;
+    // An unticked picker holds no date.
+    connect(box, &QCheckBox::toggled, edit, [box, edit](bool on) {
+        edit->setEnabled(on && box->isEnabled());
+    });
+    return holder;
+}
+
+QDate frmTeacherMaster::pickedDate(const QCheckBox *check, const QDateEdit *picker)
+{
+    return check->isChecked() ? picker->date() : QDate();
+}
+
+void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const QDate &date)
+{
+    picker->setDate(date.isValid() ? date : QDate::currentDate());
+    check->setChecked(date.isValid());
+    picker->setEnabled(date.isValid() && check->isEnabled());
+}
+
+// ---- The lists --------------------------------------------------------------------
+
+void frmTeacherMaster::LoadSalutation()
+{
+    fillList(cboPrefix, prepared(QString::fromLatin1(kSalutations)), true);
+}
+
+void frmTeacherMaster::LoadState()
+{
+    fillList(dbcStateName, prepared(QString::fromLatin1(kStates)), true);
+    LoadCity();
+}
+
+void frmTeacherMaster::LoadCity()
+{
+    fillList(dbcCityName,
+             prepared(QString::fromLatin1(kCities), {{"state", boundCode(dbcStateName)}}), false);
+}
+
+void frmTeacherMaster::LoadBloodGroup()
+{
+    fillList(dbcBloodGroup, prepared(QString::fromLatin1(kBloodGroups)), true);
+}
+
+// ---- The handlers ------------------------------------------------------------------
+
+void frmTeacherMaster::optMarried_Click()
+{
+    // A married teacher may have no wedding date: the picker keeps its value.
+    chkWedding->setEnabled(true);
+    dtpWedding->setEnabled(chkWedding->isChecked());
+}
+
+void frmTeacherMaster::optSingle_Click()
+{
+    chkWedding->setEnabled(false);
+    setPickedDate(chkWedding, dtpWedding, QDate());
+}
+
+void frmTeacherMaster::cmdSearch_Click()
+{
+    ShowChildForm(QStringLiteral("frmTeacherSearch"));
+}
+
+void frmTeacherMaster::cmdAddStateName_LostFocus()
+{
+    setListText(dbcStateName, QStringLiteral(" "));
+    setListText(dbcCityName, QStringLiteral(" "));
+    LoadState();
+}
+
+void frmTeacherMaster::cmdAddCity_LostFocus()
+{
+    setListText(dbcCityName, QStringLiteral(" "));
+    LoadCity();
+}
+
+void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
+{
+    // The blood group chosen before stays chosen.
+    const QString chosen = listText(dbcBloodGroup);
+    LoadBloodGroup();
+    setListText(dbcBloodGroup, chosen);
+}
+
+bool frmTeacherMaster::checkAfterBirth(QCheckBox *check, QDateEdit *picker, const QString &message,
+                                       bool onLeaving)
+{
+    const QDate date = pickedDate(check, picker);
+    if (!date.isValid())
+        return true;
+    const QDate birth = pickedDate(chkDOB, dtpDOB);
+    if (!birth.isValid()) {
+        MsgBox(QStringLiteral("Select 'Date Of Birth'"));
+        if (!onLeaving || dtpDOB->isEnabled() || chkDOB->isEnabled())
+            (chkDOB->isChecked() ? static_cast<QWidget *>(dtpDOB) : chkDOB)->setFocus();
+        return false;
+    }
+    if (date <= birth) {
+        MsgBox(message);
+        if (!onLeaving)
+            picker->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmTeacherMaster::dtpJoining_LostFocus()
+{
+    checkAfterBirth(chkJoining, dtpJoining,
+                    QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"), true);
+}
+
+void frmTeacherMaster::dtpWedding_LostFocus()
+{
+    checkAfterBirth(chkWedding, dtpWedding,
+                    QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), true);
+}
+
+bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Leaving for a popup or another window is not leaving the field.
+        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        if (watched == cmdAddStateName)
+            cmdAddStateName_LostFocus();
+        else if (watched == cmdAddCity)
+            cmdAddCity_LostFocus();
+        else if (watched == cmdAddBloodGroup)
+            cmdAddBloodGroup_LostFocus();
+        else if (watched == dtpJoining && left && fraMain->isEnabled())
+            dtpJoining_LostFocus();
+        else if (watched == dtpWedding && left && fraMain->isEnabled())
+            dtpWedding_LostFocus();
+    }
+    return MasterScreen::eventFilter(watched, event);
+}
+
+// ---- Save, delete, cancel -------------------------------------------------------------
+
+bool frmTeacherMaster::checkEntry()
+{
+    if (listText(cboPrefix).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Salutation"));
+        cboPrefix->setFocus();
+        return false;
+    }
+    const QString name = txtTeacherName->text().trimmed();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Enter Teacher Name"));
+        txtTeacherName->setFocus();
+        return false;
+    }
+    const QString shortName = txtTeacherShortName->text().trimmed();
+    if (shortName.isEmpty()) {
+        MsgBox(QStringLiteral("Enter Teacher Short Name"));
+        txtTeacherShortName->setFocus();
+        return false;
+    }
+    if (!checkAfterBirth(chkJoining, dtpJoining,
+                         QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
+                         false))
+        return false;
+    if (!checkAfterBirth(chkWedding, dtpWedding,
+                         QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"),
+                         false))
+        return false;
+
+    auto count = countOf(QString::fromLatin1(kDuplicateName),
+                         {{"name", name.toUpper()}, {"code", intOldTeacherCode}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("Teacher Name Already Exists"));
+        txtTeacherName->setFocus();
+        return false;
+    }
+    if (!isEditing())
+        intOldTeacherCode = 0;
+    count = countOf(QString::fromLatin1(kDuplicateShort),
+                    {{"code", intOldTeacherCode}, {"short", shortName.toUpper()}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("Teacher Short Name Already Exists"));
+        txtTeacherShortName->setFocus();
+        return false;
+    }
+    return true;
+}
+
+DbResult frmTeacherMaster::writeEntry(bool editing)
+{
+    QVariantMap values{
+        {"salutation", cboPrefix->currentData().toInt()},
+        {"name", txtTeacherName->text().trimmed()},
+        {"short", txtTeacherShortName->text().trimmed()},
+        {"dob", dateValue(pickedDate(chkDOB, dtpDOB))},
+        {"status", optMarried->isChecked() ? QStringLiteral("M") : QStringLiteral("S")},
+        {"wedding", dateValue(pickedDate(chkWedding, dtpWedding))},
+        {"joining", dateValue(pickedDate(chkJoining, dtpJoining))},
+        {"fhName", txtFHName->text().trimmed()},
+        {"address1", txtAddress1->text().trimmed()},
+        {"address2", txtAddress2->text().trimmed()},
+        {"city", listText(dbcCityName).trimmed().isEmpty() ? 0 : boundCode(dbcCityName)},
+        {"pin", txtPincode->text().trimmed()},
+        {"telephone", txtTelephone->text().trimmed()},
+        {"bloodGroup", listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : boundCode(dbcBloodGroup)},
+        {"qualification", txtQualification->text().trimmed()},
+        {"user", gintUserCode},
+    };
+    if (editing) {
+        values.insert(QStringLiteral("code"), intOldTeacherCode);
+        return execute(QString::fromLatin1(kUpdate), values, true);
+    }
+    QString error;
+    const auto code = GenerateCode(QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"),
+                                   0, &error);
+    if (!code)
+        return DbResult::failure(error);
+    values.insert(QStringLiteral("code"), *code);
+    return execute(QString::fromLatin1(kInsert), values);
+}
+
+DbResult frmTeacherMaster::deleteEntry()
+{
+    return execute(QString::fromLatin1(kDelete), {{"code", intOldTeacherCode}});
+}
+
+void frmTeacherMaster::afterCancel()
+{
+    intOldTeacherCode = 0;
+    setPickedDate(chkDOB, dtpDOB, QDate());
+    setPickedDate(chkJoining, dtpJoining, QDate());
+    optSingle->setChecked(true);
+    optSingle_Click();
+    LoadBloodGroup();
+    LoadState();
+    LoadSalutation();
+}
+
+// ---- The hand-over from the search ----------------------------------------------------
+
+void frmTeacherMaster::LoadData()
+{
+    QSqlQuery teacher = prepared(QString::fromLatin1(kTeacher), {{"code", intOldTeacherCode}});
+    if (teacher.lastError().isValid()) {
+        showEngineError(teacher);
+        return;
+    }
+    if (!teacher.next())
+        return;
+    auto field = [&teacher](const char *name) {
+        return teacher.value(QString::fromLatin1(name));
+    };
+    const int salutation = cboPrefix->findData(field("SalutationCode").toInt());
+    if (!field("SalutationCode").isNull() && salutation >= 0)
+        cboPrefix->setCurrentIndex(salutation);
+    txtTeacherName->setText(field("TeacherName").toString());
+    txtTeacherShortName->setText(field("TeacherShortName").toString());
+    txtFHName->setText(field("FHName").toString());
+    txtAddress1->setText(field("Address1").toString());
+    txtAddress2->setText(field("Address2").toString());
+    setListText(dbcStateName, field("StateName").toString());
+    setListText(dbcCityName, field("CityName").toString());
+    txtPincode->setText(field("PinCode").toString());
+    const bool married = field("MaritalStatus").toString() == QLatin1String("M");
+    (married ? optMarried : optSingle)->setChecked(true);
+    if (married)
+        optMarried_Click();
+    else
+        optSingle_Click();
+    setPickedDate(chkDOB, dtpDOB, field("DOB").toDate());
+    setPickedDate(chkWedding, dtpWedding, married ? field("WeddingDate").toDate() : QDate());
+    setPickedDate(chkJoining, dtpJoining, field("JoiningDate").toDate());
+    txtTelephone->setText(field("Telephone").toString());
+    setListText(dbcBloodGroup, field("BloodGroupName").toString());
+    txtQualification->setText(field("Qualification").toString());
+    selectCode(intOldTeacherCode);
+}

@@ -1,0 +1,267 @@
+#include "masters/frmTeacherSearch.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "masters/frmTeacherMaster.h"
+#include "platform/MessageService.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A city's state shows empty for the code-0 state; a teacher without a city
+// (code 0) shows an empty city.
+const char kSearch[] =
+    "SELECT a.TeacherName AS \"Teacher Name\", a.TeacherShortName AS \"Short Name\", "
+    "CASE WHEN d.StateCode = 0 THEN '' ELSE d.StateName END AS \"State Name\", "
+    "CASE WHEN b.CityCode = 0 THEN '' ELSE b.CityName END AS \"City Name\", "
+    "a.Telephone AS \"Telephone\", a.TeacherCode AS \"TeacherCode\" "
+    "FROM TeacherMaster a "
+    "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
+    "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
+    "WHERE a.TeacherCode > 0 ";
+const char kNameFilter[] = "AND upper(a.TeacherName) LIKE :name ESCAPE '\\' ";
+const char kCityFilter[] = "AND upper(b.CityName) LIKE :city ESCAPE '\\' ";
+const char kOrder[] = "ORDER BY upper(a.TeacherName)";
+
+constexpr int kWidths[] = {3750, 1000, 1250, 1250, 2500, 0}; // twips
+
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+frmTeacherSearch::frmTeacherSearch(QWidget *parent)
+    : ChildForm(QStringLiteral("frmTeacherSearch"), parent)
+{
+    setWindowTitle(QStringLiteral("Teacher Search"));
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *filters = new QGridLayout(frame1);
+    txtTeacherName = new QLineEdit(frame1);
+    txtTeacherName->setObjectName(QStringLiteral("txtTeacherName"));
+    txtTeacherName->setMaxLength(100);
+    InstallKeyFilter(txtTeacherName, KeyFilter::AlphaNumeric);
+    txtCity = new QLineEdit(frame1);
+    txtCity->setObjectName(QStringLiteral("txtCity"));
+    txtCity->setMaxLength(30);
+    InstallKeyFilter(txtCity, KeyFilter::AlphaNumeric);
+    auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
+    auto *cityLabel = new QLabel(QStringLiteral("City Name :"), frame1);
+    nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cityLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filters->addWidget(nameLabel, 0, 0);
+    filters->addWidget(txtTeacherName, 0, 1);
+    filters->addWidget(cityLabel, 1, 0);
+    filters->addWidget(txtCity, 1, 1);
+    filters->setColumnStretch(1, 1);
+    layout->addWidget(frame1);
+
+    auto *frame4 = new QGroupBox(this);
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *buttons = new QHBoxLayout(frame4);
+    cmdSearch = new QPushButton(QStringLiteral("Sea&rch"), frame4);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), frame4);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdExit = new QPushButton(QStringLiteral("E&xit"), frame4);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    buttons->addStretch();
+    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit}) {
+        b->setMinimumWidth(80);
+        buttons->addWidget(b);
+    }
+    layout->addWidget(frame4);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(frame2);
+    dgdDetails = new QTableView(frame2);
+    dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
+    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dgdDetails->setTabKeyNavigation(false);
+    dgdDetails->verticalHeader()->setVisible(false);
+    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / 15 + 2);
+    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
+    dgdDetails->setMinimumSize((3750 + 1000 + 1250 + 1250 + 2500) / 15 + 24, 260);
+    m_listModel = new QSqlQueryModel(this);
+    dgdDetails->setModel(m_listModel);
+    gridLayout->addWidget(dgdDetails);
+    layout->addWidget(frame2);
+
+    setCancelButton(cmdExit);
+    setTabOrder(txtTeacherName, txtCity);
+    setTabOrder(txtCity, cmdSearch);
+    setTabOrder(cmdSearch, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+    setTabOrder(cmdExit, dgdDetails);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherSearch::cmdSearch_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTeacherSearch::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmTeacherSearch::cmdExit_Click);
+    connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_gridUserMove)
+            QTimer::singleShot(0, this, [this] { dgdDetails_RowColChange(); });
+    });
+    dgdDetails->viewport()->installEventFilter(this);
+
+    CenterForm(this);
+    txtTeacherName->setFocus();
+}
+
+void frmTeacherSearch::showEvent(QShowEvent *event)
+{
+    if (!m_keyPreviewInstalled) {
+        m_keyPreviewInstalled = true;
+        const QList<QWidget *> widgets = findChildren<QWidget *>();
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    ChildForm::showEvent(event);
+}
+
+bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dgdDetails->viewport() || watched == dgdDetails) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            m_gridUserMove = true;
+            QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->text() == QLatin1String("'"))
+            return true;
+        if (key->key() == Qt::Key_Escape) {
+            cmdExit->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                button->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmTeacherSearch::cmdSearch_Click()
+{
+    const QString name = txtTeacherName->text().trimmed().toUpper();
+    const QString city = txtCity->text().trimmed().toUpper();
+    QString sql = QString::fromLatin1(kSearch);
+    if (!name.isEmpty())
+        sql += QString::fromLatin1(kNameFilter);
+    if (!city.isEmpty())
+        sql += QString::fromLatin1(kCityFilter);
+    sql += QString::fromLatin1(kOrder);
+
+    if (name.isEmpty() && city.isEmpty()
+        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"), MsgButtons::YesNo,
+                  MsgIcon::Information)
+               != MsgAnswer::Yes)
+        return;
+
+    QSqlQuery query(gobjConnection());
+    query.prepare(sql);
+    if (!name.isEmpty())
+        query.bindValue(QStringLiteral(":name"), containsPattern(name));
+    if (!city.isEmpty())
+        query.bindValue(QStringLiteral(":city"), containsPattern(city));
+    if (!query.exec()) {
+        clearList();
+        MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        clearList();
+        return;
+    }
+    m_listModel->setQuery(std::move(query));
+    FormatGrid();
+}
+
+void frmTeacherSearch::FormatGrid()
+{
+    for (int i = 0; i < m_listModel->columnCount() && i < int(std::size(kWidths)); ++i) {
+        dgdDetails->setColumnHidden(i, kWidths[i] == 0);
+        if (kWidths[i] > 0)
+            dgdDetails->setColumnWidth(i, kWidths[i] / 15);
+    }
+}
+
+void frmTeacherSearch::clearList()
+{
+    m_listModel->clear();
+}
+
+void frmTeacherSearch::dgdDetails_RowColChange()
+{
+    const QModelIndex current = dgdDetails->currentIndex();
+    if (!current.isValid() || m_listModel->rowCount() == 0)
+        return;
+    const int column = m_listModel->record().indexOf(QStringLiteral("TeacherCode"));
+    const int code = m_listModel->data(m_listModel->index(current.row(), column)).toInt();
+    if (code <= 0)
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    // The Teacher Master is opened again when it was closed meanwhile.
+    auto *teacher = Form<frmTeacherMaster>(QStringLiteral("frmTeacherMaster"));
+    if (teacher) {
+        ShowChildForm(teacher);
+        teacher->intOldTeacherCode = code;
+        teacher->LoadData();
+    }
+    Unload();
+    RefreshBackground();
+}
+
+void frmTeacherSearch::cmdCancel_Click()
+{
+    ClearControls(this);
+    clearList();
+    txtTeacherName->setFocus();
+}
+
+void frmTeacherSearch::cmdExit_Click()
+{
+    ExitForm();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+// Finds teachers by part of their name and of their city's name and hands
+// the picked one to the Teacher Master.
+class frmTeacherSearch final : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmTeacherSearch(QWidget *parent = nullptr);
+
+    void cmdSearch_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void dgdDetails_RowColChange();
+    void FormatGrid();
+    void clearList();
+
+    QLineEdit *txtTeacherName = nullptr;
+    QLineEdit *txtCity = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QTableView *dgdDetails = nullptr;
+    QSqlQueryModel *m_listModel = nullptr;
+    bool m_gridUserMove = false;
+    bool m_keyPreviewInstalled = false;
+};

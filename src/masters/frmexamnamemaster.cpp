@@ -1,0 +1,134 @@
+#include "masters/frmexamnamemaster.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const char kList[] = "SELECT ExamName AS \"Exam Name\", ExamOrder AS \"Exam Order\", ExamCode "
+                     "FROM ExamMaster WHERE upper(ExamName) LIKE :search ESCAPE '\\' "
+                     "ORDER BY ExamOrder";
+const char kDuplicateName[] = "SELECT count(*) FROM ExamMaster "
+                              "WHERE upper(trim(ExamName)) = :name AND ExamCode <> :code";
+const char kDuplicateOrder[] = "SELECT count(*) FROM ExamMaster "
+                               "WHERE ExamOrder = :examOrder AND ExamCode <> :code";
+const char kInsert[] = "INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder, UserCode) "
+                       "VALUES (:code, :name, :examOrder, :user)";
+// The user who created the exam stays on it.
+const char kUpdate[] = "UPDATE ExamMaster SET ExamName = :name, ExamOrder = :examOrder "
+                       "WHERE ExamCode = :code";
+const char kDelete[] = "DELETE FROM ExamMaster WHERE ExamCode = :code";
+
+} // namespace
+
+frmexamnamemaster::frmexamnamemaster(QWidget *parent)
+    : MasterScreen(QStringLiteral("frmexamnamemaster"), QStringLiteral("Exam Name Master"), 5,
+                   parent)
+{
+    txtExamName = makeEdit(QStringLiteral("txtExamName"), 50);
+    InstallKeyFilter(txtExamName, KeyFilter::AlphaNumeric);
+    addEntryRow(QStringLiteral("Label2"), QStringLiteral("Exam Name :"), txtExamName);
+    txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5);
+    txtExamOrder->setMaximumWidth(80);
+    InstallKeyFilter(txtExamOrder, KeyFilter::Numeric);
+    addEntryRow(QStringLiteral("Label3"), QStringLiteral("Exam Order :"), txtExamOrder);
+    auto *note = new QLabel(QStringLiteral("Note : Depending Upon The Numeric Value Given In "
+                                           "'Exam Order', Exams Will Be Displayed In All Screens."),
+                            Frame1);
+    note->setObjectName(QStringLiteral("Label4"));
+    note->setWordWrap(true);
+    entryGrid()->addWidget(note, entryGrid()->rowCount(), 0, 1, 2);
+    addButtons();
+
+    txtExamNameSearch = makeEdit(QStringLiteral("txtExamNameSearch"), 50);
+    InstallKeyFilter(txtExamNameSearch, KeyFilter::AlphaNumeric);
+    addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
+                     QStringLiteral("Search"),
+                     {{3000}, {1000, Qt::AlignCenter}, {0}});
+
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Exam Name ?");
+    m_saveRefusal = masters::SaveRefusal::EngineText;
+
+    chainTabOrder({cmdNew, txtExamName, txtExamOrder, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+                   cmdExit, txtExamNameSearch, dgdDetails});
+    Form_Load();
+}
+
+QSqlQuery frmexamnamemaster::listQuery(const QString &searchText)
+{
+    return prepared(QString::fromLatin1(kList), {{"search", containsPattern(searchText)}});
+}
+
+void frmexamnamemaster::showPicked(int row)
+{
+    txtExamName->setText(gridValue(row, QStringLiteral("Exam Name")).toString());
+    txtExamOrder->setText(gridValue(row, QStringLiteral("Exam Order")).toString());
+}
+
+int frmexamnamemaster::examOrder() const
+{
+    // At most five digits: zeros only or nothing count as no order.
+    return txtExamOrder->text().toInt();
+}
+
+bool frmexamnamemaster::checkEntry()
+{
+    const QString name = txtExamName->text().trimmed();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Enter Exam Name"));
+        txtExamName->setFocus();
+        return false;
+    }
+    if (examOrder() <= 0) {
+        MsgBox(QStringLiteral("Enter Exam Order"));
+        txtExamOrder->setFocus();
+        return false;
+    }
+    auto count = countOf(QString::fromLatin1(kDuplicateName),
+                         {{"name", name.toUpper()}, {"code", pickedCode()}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("Exam Name Already Exists"));
+        txtExamName->setFocus();
+        return false;
+    }
+    count = countOf(QString::fromLatin1(kDuplicateOrder),
+                    {{"examOrder", examOrder()}, {"code", pickedCode()}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        MsgBox(QStringLiteral("Exam Order Already Exists"));
+        txtExamOrder->setFocus();
+        return false;
+    }
+    return true;
+}
+
+DbResult frmexamnamemaster::writeEntry(bool editing)
+{
+    const QString name = txtExamName->text().trimmed();
+    if (editing)
+        return execute(QString::fromLatin1(kUpdate),
+                       {{"name", name}, {"examOrder", examOrder()}, {"code", pickedCode()}}, true);
+    QString error;
+    const auto code = GenerateCode(QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"), 0,
+                                   &error);
+    if (!code)
+        return DbResult::failure(error);
+    return execute(
+        QString::fromLatin1(kInsert),
+        {{"code", *code}, {"name", name}, {"examOrder", examOrder()}, {"user", gintUserCode}});
+}
+
+DbResult frmexamnamemaster::deleteEntry()
+{
+    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+}

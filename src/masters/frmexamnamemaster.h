@@ -1,0 +1,28 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+class QLineEdit;
+
+// The exams, with the order in which every screen lists them.
+class frmexamnamemaster final : public masters::MasterScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmexamnamemaster(QWidget *parent = nullptr);
+
+private:
+    QSqlQuery listQuery(const QString &searchText) override;
+    QString codeColumn() const override { return QStringLiteral("ExamCode"); }
+    void showPicked(int row) override;
+    bool checkEntry() override;
+    DbResult writeEntry(bool editing) override;
+    DbResult deleteEntry() override;
+
+    int examOrder() const;
+
+    QLineEdit *txtExamName = nullptr;
+    QLineEdit *txtExamOrder = nullptr;
+    QLineEdit *txtExamNameSearch = nullptr;
+};
