@@ -2,6 +2,7 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
+#include "common/Passwords.h"
 #include "common/ProgramFolder.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
@@ -111,7 +112,8 @@ QVariant TestProgramFolder::scalar(const QString &sql, const QVariantMap &values
 }
 
 QString TestProgramFolder::addLogin(int userCode, const QString &userName, const QString &loginId,
-                                    const QList<QPair<QString, QString>> &rights, bool blocked)
+                                    const QList<QPair<QString, QString>> &rights, bool blocked,
+                                    const QString &password)
 {
     QString problem = exec(QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) "
                                           "VALUES (:code, :name)"),
@@ -122,7 +124,8 @@ QString TestProgramFolder::addLogin(int userCode, const QString &userName, const
                                   "Block, Days) VALUES (:code, :login, :password, :block, 0)"),
                    {{QStringLiteral("code"), userCode},
                     {QStringLiteral("login"), loginId},
-                    {QStringLiteral("password"), QStringLiteral("-")},
+                    {QStringLiteral("password"),
+                     password.isEmpty() ? QStringLiteral("-") : HashLoginPassword(password)},
                     {QStringLiteral("block"), blocked ? QStringLiteral("Y") : QStringLiteral("N")}});
     if (!problem.isEmpty())
         return problem;

@@ -31,9 +31,12 @@ public:
     QVariant scalar(const QString &sql, const QVariantMap &values = {}) const;
 
     // A login with the given rights: letters per form name, e.g.
-    // {{"frmMasStateMaster", "DNE"}}. Sets the run-time user to it.
+    // {{"frmMasStateMaster", "DNE"}}. Sets the run-time user to it. With a
+    // password, the login stores its hash as the user screens do, so the
+    // real login accepts it; without one, no password opens it.
     QString addLogin(int userCode, const QString &userName, const QString &loginId,
-                     const QList<QPair<QString, QString>> &rights, bool blocked = false);
+                     const QList<QPair<QString, QString>> &rights, bool blocked = false,
+                     const QString &password = QString());
     void setLoggedInUser(int userCode, const QString &userName);
 
     ScriptedMessages messages;

@@ -1,0 +1,872 @@
+#include "ShellFixture.h"
+
+#include "common/Passwords.h"
+#include "common/ProgramFolder.h"
+#include "shell/frmSplash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSet>
+#include <QStatusBar>
+#include <QTest>
+
+// The application shell driven through its real screens: start-up, single
+// instance, login and menu rights, main window, child screens, lock.
+class tst_shell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void splash_leave_endsProgramBeforeAnyDatabase();
+    void splash_enter_opensDatabasesAndShowsLogin();
+    void splash_enter_missingDatabase_staysWithEngineMessage();
+    void splash_otherCommands_areIgnored();
+    void singleInstance_secondCopy_isTurnedAway();
+
+    void login_emptyFields_askInOrder();
+    void login_newInstallation_opensUtilityMenusOnly();
+    void login_wrongPassword_clearsFields();
+    void login_otherLetterCase_andBlanks_areAccepted();
+    void login_enterKeys_moveAndLogIn();
+    void login_blockedUser_endsProgram();
+    void login_rights_enableExactlyTheirItems();
+    void login_badInput_isRefusedOrChecked();
+    void login_escAndCancel_endProgram();
+    void login_workingDate_isLatestCalendarDay();
+
+    void main_menusHaveTheirNamesAndCaptions();
+    void main_statusBar_panels();
+    void main_presenceRow_writtenAndRefreshedByTimer();
+    void main_frameClose_isRefused();
+    void main_close_no_keepsRunning();
+    void main_close_yes_removesRowConnectionAndTemp();
+
+    void child_menuItemOpensOneInstance_andBackgroundFollows();
+    void child_activation_runsFormActivate();
+    void child_exit_asksWhenOptionOn_andFrameCloseRefused();
+    void child_escPressesExit();
+    void child_groupMenus_hiddenAndShown();
+
+    void lock_roundedAndRefusesWrongPassword();
+    void lock_acceptsLoginInOtherCase();
+    void lock_emptyFields_andCancel();
+    void lock_newInstallation_anyTextUnlocks();
+    void lock_esc_asksThenEnds();
+
+private:
+    std::unique_ptr<ShellEnvironment> m_env;
+    QSet<QString> enabledItems(mdiScorelens *main) const;
+};
+
+void tst_shell::initTestCase()
+{
+    for (const char *name : {"frmMasStateMaster", "frmMasCityMaster", "frmUtilUserMaster",
+                             "frmUtilUserPrivileges", "frmRankCardPrinting", "frmHelp"}) {
+        const QString form = QString::fromLatin1(name);
+        RegisterForm(form, [form] { return new DummyForm(form); });
+    }
+}
+
+void tst_shell::cleanup()
+{
+    if (!m_env)
+        return;
+    const int unscripted = m_env->messages().unscriptedQuestions();
+    const int unused = m_env->messages().unusedAnswers();
+    m_env.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+QSet<QString> tst_shell::enabledItems(mdiScorelens *main) const
+{
+    QSet<QString> names;
+    for (const QString &name : main->menuItemNames())
+        if (main->menuItem(name)->isEnabled())
+            names.insert(name);
+    return names;
+}
+
+// ---- Start-up ------------------------------------------------------------------
+
+void tst_shell::splash_leave_endsProgramBeforeAnyDatabase()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1006.swf")));
+    QCOMPARE(splash.swfSplash->movie(), gstrTempFolder + QStringLiteral("/1006.swf"));
+    QCOMPARE(splash.swfSplash->size(), QSize(800, 600));
+
+    ScreenDriver(&splash).click(QStringLiteral("leave"));
+    QCOMPARE(m_env->ended, 1);
+    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!frmStartLogin::current());
+    // The temporary folder made at start stays behind.
+    QVERIFY(QFileInfo::exists(gstrTempFolder));
+    QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::splash_enter_opensDatabasesAndShowsLogin()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    ScreenDriver(&splash).click(QStringLiteral("enter"));
+    QCOMPARE(m_env->ended, 0);
+    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(gobjTempConnection().isOpen());
+    QVERIFY(frmStartLogin::current());
+    QVERIFY(frmStartLogin::current()->isVisible());
+    QVERIFY(!splash.isVisible());
+    QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    QVERIFY(QFile::remove(m_env->folder->path(QStringLiteral("TempScorelens.db"))));
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    ScreenDriver(&splash).click(QStringLiteral("enter"));
+    QCOMPARE(m_env->messages().shown().size(), 1);
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QVERIFY(!m_env->messages().lastText().isEmpty());
+    QVERIFY(!gobjTempConnection().isOpen());
+    QVERIFY(!frmStartLogin::current());
+    QVERIFY(splash.isVisible());
+    QCOMPARE(m_env->ended, 0);
+}
+
+void tst_shell::splash_otherCommands_areIgnored()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    frmSplash splash;
+    splash.show();
+    splash.swfSplash_FSCommand(QStringLiteral("quit"), QStringLiteral("maybe"));
+    splash.swfSplash_FSCommand(QStringLiteral("play"), QStringLiteral("enter"));
+    splash.swfSplash_FSCommand(QStringLiteral("play"), QStringLiteral("true"));
+    QCOMPARE(m_env->ended, 0);
+    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(splash.isVisible());
+    splash.swfSplash_FSCommand(QStringLiteral("quit"), QStringLiteral("true"));
+    QCOMPARE(m_env->ended, 1);
+}
+
+void tst_shell::singleInstance_secondCopy_isTurnedAway()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    // Another copy of the program holds the lock, and has its Temp folder.
+    QLockFile other(platform::singleInstanceLockPath());
+    QVERIFY(other.tryLock(0));
+    QFile marker(gstrTempFolder + QStringLiteral("/other.txt"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    frmSplash splash;
+    QVERIFY(!splash.Form_Load());
+    QCOMPARE(m_env->ended, 1);
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("Scorelens Is Already Opened")});
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
+    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/other.txt")));
+    QVERIFY(!gobjConnection().isOpen());
+
+    // Once the other copy is gone, a start goes through.
+    other.unlock();
+    QVERIFY(splash.Form_Load());
+    QVERIFY(platform::acquireSingleInstance());
+}
+
+// ---- Login -------------------------------------------------------------------
+
+void tst_shell::login_emptyFields_askInOrder()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    auto *screen = new frmStartLogin;
+    screen->show();
+    ScreenDriver driver(screen);
+    driver.click(QStringLiteral("ImgOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Login ID"));
+    QCOMPARE(QApplication::focusWidget(), screen->txtLoginID);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("   "));
+    driver.click(QStringLiteral("ImgOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Login ID"));
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("asha"));
+    driver.click(QStringLiteral("ImgOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Password"));
+    QCOMPARE(QApplication::focusWidget(), screen->txtPassword);
+    QVERIFY(!mdiScorelens::loaded());
+    QCOMPARE(m_env->messages().shown().size(), 3);
+}
+
+void tst_shell::login_newInstallation_opensUtilityMenusOnly()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus VALUES ('AcademicYearSetup')")),
+             QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("anyone"), QStringLiteral("x1"));
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!frmStartLogin::current());
+    QCOMPARE(gintUserCode, 0);
+    QCOMPARE(gstrUserName, QString());
+    QCOMPARE(gstrLoginId, QStringLiteral("anyone"));
+    QCOMPARE(gbytLoginPasswordHash, SessionPasswordHash(QStringLiteral("X1")));
+    QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name :   "));
+
+    // Utilities with User Master and User Privileges, besides what starts
+    // enabled and is built.
+    const QSet<QString> expected{QStringLiteral("mnuToolsMenu"), QStringLiteral("mnufrmUtilUserMaster"),
+                                 QStringLiteral("mnufrmUtilUserPrivileges"),
+                                 QStringLiteral("mnufrmRankCardPrinting"), QStringLiteral("mnuHelp"),
+                                 QStringLiteral("mnuScorelensHelp"), QStringLiteral("mnuLock"),
+                                 QStringLiteral("mnuClose")};
+    QCOMPARE(enabledItems(main), expected);
+
+    // The start-up cleared the registrations and wrote the presence row.
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ScreenStatus")).toInt(), 0);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::login_wrongPassword_clearsFields()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                     QStringLiteral("Secret9")),
+             QString());
+    ResetRuntimeState();
+    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    QVERIFY(!m_env->login(QStringLiteral("asha"), QStringLiteral("Secret8")));
+    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("Enter Correct Login ID And Password")});
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    frmStartLogin *screen = frmStartLogin::current();
+    QVERIFY(screen);
+    QCOMPARE(screen->txtLoginID->text(), QString());
+    QCOMPARE(screen->txtPassword->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), screen->txtLoginID);
+    QCOMPARE(gintUserCode, 0);
+
+    // An unknown login ID gives the same answer.
+    ScreenDriver driver(screen);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("nobody"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
+    driver.click(QStringLiteral("ImgOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+    QVERIFY(!mdiScorelens::loaded());
+}
+
+void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha Rao"), QStringLiteral("asha"), {}, false,
+                                     QStringLiteral("Secret9")),
+             QString());
+    ResetRuntimeState();
+    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    mdiScorelens *main = m_env->login(QStringLiteral("  ASHA "), QStringLiteral("sEcReT9 "));
+    QVERIFY(main);
+    QCOMPARE(gintUserCode, 7);
+    QCOMPARE(gintPrivilegeUserCode, 7);
+    QCOMPARE(gstrUserName, QStringLiteral("Asha Rao"));
+    QCOMPARE(gstrLoginId, QStringLiteral("ASHA"));
+    QCOMPARE(gbytLoginPasswordHash, SessionPasswordHash(QStringLiteral("secret9")));
+    QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name : Asha Rao  "));
+    QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::login_enterKeys_moveAndLogIn()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    auto *screen = new frmStartLogin;
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    ScreenDriver driver(screen);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("first"));
+    QTest::keyClick(screen->txtLoginID, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), screen->txtPassword);
+    QTest::keyClicks(screen->txtPassword, QStringLiteral("pw"));
+    QTest::keyClick(screen->txtPassword, Qt::Key_Return);
+    QVERIFY(mdiScorelens::loaded());
+}
+
+void tst_shell::login_blockedUser_endsProgram()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(3, QStringLiteral("Ravi"), QStringLiteral("ravi"),
+                                     {{QStringLiteral("frmMasStateMaster"), QStringLiteral("D")}}, true,
+                                     QStringLiteral("pass1")),
+             QString());
+    ResetRuntimeState();
+    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    QVERIFY(!m_env->login(QStringLiteral("ravi"), QStringLiteral("pass1")));
+    QCOMPARE(m_env->messages().texts(),
+             QStringList{QStringLiteral("Your ID Has Been Blocked. Contact Administrator")});
+    QCOMPARE(m_env->ended, 1);
+    QVERIFY(!gobjConnection().isOpen());
+    QCOMPARE(gintUserCode, 0);
+
+    // A wrong password of a blocked login is only a wrong password.
+    m_env.reset();
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(3, QStringLiteral("Ravi"), QStringLiteral("ravi"), {}, true,
+                                     QStringLiteral("pass1")),
+             QString());
+    QVERIFY(!m_env->login(QStringLiteral("ravi"), QStringLiteral("pass2")));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+    QCOMPARE(m_env->ended, 0);
+}
+
+void tst_shell::login_rights_enableExactlyTheirItems()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(
+                 2, QStringLiteral("Meena"), QStringLiteral("meena"),
+                 {{QStringLiteral("Masters"), QStringLiteral("D")},
+                  {QStringLiteral("frmMasStateMaster"), QStringLiteral("DNE")},
+                  {QStringLiteral("frmmascitymaster"), QStringLiteral("D")},  // other letter case
+                  {QStringLiteral("frmMasSchoolSetup"), QStringLiteral("D")}, // screen not built
+                  {QStringLiteral("frmUtilUserMaster"), QStringLiteral("N")}, // not the open right
+                  {QStringLiteral("Reports"), QStringLiteral("D")},
+                  {QStringLiteral("NoSuchScreen"), QStringLiteral("D")}},
+                 false, QStringLiteral("meena1")),
+             QString());
+    // Another user's rights grant nothing here.
+    QCOMPARE(m_env->folder->addLogin(5, QStringLiteral("Other"), QStringLiteral("other"),
+                                     {{QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("D")}},
+                                     false, QStringLiteral("other1")),
+             QString());
+    ResetRuntimeState();
+    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("meena1"));
+    QVERIFY(main);
+    const QSet<QString> expected{QStringLiteral("mnuMasters"), QStringLiteral("mnufrmMasStateMaster"),
+                                 QStringLiteral("mnuReports"), QStringLiteral("mnufrmRankCardPrinting"),
+                                 QStringLiteral("mnuHelp"), QStringLiteral("mnuScorelensHelp"),
+                                 QStringLiteral("mnuLock"), QStringLiteral("mnuClose")};
+    QCOMPARE(enabledItems(main), expected);
+    QVERIFY(main->findChild<QMenu *>(QStringLiteral("mnuMasters"))->isEnabled());
+    QVERIFY(!main->findChild<QMenu *>(QStringLiteral("mnuTransactions"))->isEnabled());
+    // A right never enables an item whose screen is not built.
+    main->grantMenuItem(QStringLiteral("mnufrmMasSchoolSetup"));
+    QVERIFY(!main->menuItem(QStringLiteral("mnufrmMasSchoolSetup"))->isEnabled());
+}
+
+void tst_shell::login_badInput_isRefusedOrChecked()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                     QStringLiteral("Secret9")),
+             QString());
+    auto *screen = new frmStartLogin;
+    screen->show();
+    ScreenDriver driver(screen);
+
+    // Pasted quotes and percent signs are refused by the key filter.
+    driver.paste(QStringLiteral("txtLoginID"), QStringLiteral("asha' OR '1'='1"));
+    QCOMPARE(screen->txtLoginID->text(), QString());
+    driver.paste(QStringLiteral("txtPassword"), QStringLiteral("%"));
+    QCOMPARE(screen->txtPassword->text(), QString());
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("a\"b%c'"));
+    QCOMPARE(screen->txtPassword->text(), QStringLiteral("abc"));
+    // Very long text stops at 15 characters.
+    driver.paste(QStringLiteral("txtLoginID"), QString(400, QLatin1Char('a')));
+    QVERIFY(screen->txtLoginID->text().size() <= 15);
+
+    // Whatever reaches the fields is only ever a bound value.
+    const QStringList attempts{QStringLiteral("asha' --"), QStringLiteral("%"), QStringLiteral("' OR 1=1"),
+                               QStringLiteral("\"asha\"")};
+    for (const QString &attempt : attempts) {
+        screen->txtLoginID->setText(attempt);
+        screen->txtPassword->setText(attempt);
+        driver.click(QStringLiteral("ImgOK"));
+        QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+        QVERIFY(!mdiScorelens::loaded());
+    }
+    screen->txtLoginID->setText(QStringLiteral("asha"));
+    screen->txtPassword->setText(QStringLiteral("Secret9' OR '1'='1"));
+    driver.click(QStringLiteral("ImgOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+    QVERIFY(!mdiScorelens::loaded());
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster")).toInt(), 1);
+}
+
+void tst_shell::login_escAndCancel_endProgram()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    auto *screen = new frmStartLogin;
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    screen->txtLoginID->setFocus();
+    QTest::keyClick(screen->txtLoginID, Qt::Key_Escape);
+    QCOMPARE(m_env->ended, 1);
+    ScreenDriver(screen).click(QStringLiteral("ImgCancel"));
+    QCOMPARE(m_env->ended, 2);
+    ScreenDriver(screen).click(QStringLiteral("cmdExit"));
+    QCOMPARE(m_env->ended, 3);
+    QCOMPARE(screen->cmdExit->text(), QStringLiteral("E&xit"));
+    QVERIFY(!mdiScorelens::loaded());
+}
+
+void tst_shell::login_workingDate_isLatestCalendarDay()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    for (const char *day : {"2023-06-01", "2024-03-28", "2024-01-10"})
+        QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ApplicationDate (ApplicationDate) VALUES (:d)"),
+                                     {{QStringLiteral("d"), QString::fromLatin1(day)}}),
+                 QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QCOMPARE(gdtApplicationDate, QDate(2024, 3, 28));
+    QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 28/Mar/2024"));
+    QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
+}
+
+// ---- Main window -------------------------------------------------------------------
+
+void tst_shell::main_menusHaveTheirNamesAndCaptions()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    const QList<QPair<const char *, const char *>> items{
+        {"mnuMasters", " &Masters     "},
+        {"mnufrmMasStateMaster", "State Master"},
+        {"mnufrmMasClassSectionEntry", "Class && Section Details"},
+        {"mnufrmMasStudentRelievingMaster", "Student Relieving Entry"},
+        {"mnuTransactions", "     &Transactions     "},
+        {"mnufrmClassSubjectTeacherTransfer", "Classwise Subject - Teacher - Mark Entry - Copy"},
+        {"mnufrmpromotionentry", "Promotion Entry"},
+        {"mnuReports", "     &Reports     "},
+        {"mnuSubjectAverage", "Subject Average"},
+        {"mnuStudentMarkComparision", "Student Mark Comparison"},
+        {"mnufrmstudentyearlyexamavg", "Based On AcademicYear(s)"},
+        {"mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report"},
+        {"mnuToolsMenu", "     &Utilities"},
+        {"mnufrmUtilBackupRestore", "Database Backup / Database Restore"},
+        {"mnufrmCompactDatabase", "Compress Database Size"},
+        {"mnuHelp", "     Help     "},
+        {"frmAboutUs", " About Us     "},
+        {"mnuLock", "    Loc&k"},
+        {"mnuClose", "     Cl&ose     "}};
+    for (const auto &item : items) {
+        QAction *action = main->findChild<QAction *>(QString::fromLatin1(item.first));
+        QVERIFY2(action, item.first);
+        QCOMPARE(action->text(), QString::fromLatin1(item.second));
+    }
+    QCOMPARE(main->menuItemNames().size(), 49);
+    for (const char *separator : {"mnusep1", "mnuSep2", "mnuSep6", "mnusep8", "mnuSeo9", "mnuSep4",
+                                  "mnuSep3", "mnuSep5"})
+        QVERIFY2(main->findChild<QAction *>(QString::fromLatin1(separator)), separator);
+
+    // The top-level order.
+    QStringList top;
+    for (QAction *action : main->menuBar()->actions())
+        top << action->objectName();
+    QCOMPARE(top, (QStringList{"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu",
+                               "mnuHelp", "mnuLock", "mnuClose"}));
+    QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmpromotionentry")),
+             QStringLiteral("frmPromotionEntry"));
+    QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmTeacherMaster")),
+             QStringLiteral("frmTeacherMaster"));
+    QVERIFY(main->windowTitle().startsWith(QStringLiteral("Velmora - Scorelens   ")));
+    QVERIFY(main->windowTitle().endsWith(QStringLiteral("Press F1 For Help")));
+    QCOMPARE(gstrMainCaption, main->windowTitle());
+}
+
+void tst_shell::main_statusBar_panels()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
+    QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name :   "));
+    QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : "));
+    gintYearFrom = 2024;
+    gintYearTo = 2025;
+    gstrUserName = QStringLiteral("Asha");
+    gdtApplicationDate = QDate(2024, 6, 5);
+    main->MDIForm_Activate();
+    QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : 2024-2025"));
+    QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name : Asha  "));
+    QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 05/Jun/2024"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("Panel3"))->alignment() & Qt::AlignRight,
+             Qt::AlignRight);
+    main->setStatusPanelText(1, QStringLiteral("Academic Year : 2023-2024"));
+    QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : 2023-2024"));
+}
+
+void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ExamBoardMaster VALUES (1, 1, 'X')")),
+             QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT BoardValue FROM ExamBoardMaster WHERE BoardCode = 1"))
+                 .toInt(),
+             1);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
+             QStringLiteral("A"));
+    QVERIFY(main->heartbeat()->isActive());
+    QCOMPARE(main->heartbeat()->interval(), 1000);
+
+    QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z'")), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
+        QStringLiteral("A"), 2500);
+
+    // Switched off (backup, compaction), it leaves the row alone.
+    main->setHeartbeatEnabled(false);
+    QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z'")), QString());
+    QTest::qWait(1300);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
+             QStringLiteral("Z"));
+    main->setHeartbeatEnabled(true);
+    QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::main_frameClose_isRefused()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QVERIFY(!main->close());
+    QVERIFY(main->isVisible());
+    QCOMPARE(m_env->messages().texts(),
+             QStringList{QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu")});
+    QCOMPARE(m_env->ended, 0);
+}
+
+void tst_shell::main_close_no_keepsRunning()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    m_env->messages().answerNext(MsgAnswer::No);
+    main->menuItem(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
+    QCOMPARE(m_env->messages().shown().last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_env->ended, 0);
+    QVERIFY(gobjConnection().isOpen());
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QVERIFY(QFileInfo::exists(gstrTempFolder));
+}
+
+void tst_shell::main_close_yes_removesRowConnectionAndTemp()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    const QString temp = gstrTempFolder;
+    QVERIFY(QFileInfo::exists(main->backgroundPicture()));
+    QVERIFY(main->backgroundPicture().startsWith(temp));
+    m_env->messages().answerNext(MsgAnswer::Yes);
+    main->menuItem(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(m_env->ended, 1);
+    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!QFileInfo::exists(temp));
+    QVERIFY(!main->heartbeat()->isActive());
+    QVERIFY(gobjTempConnection().isOpen());
+
+    QString error;
+    QVERIFY(OpenDatabase(&error));
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
+}
+
+// ---- Child screens ---------------------------------------------------------------
+
+void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(2, QStringLiteral("Meena"), QStringLiteral("meena"),
+                                     {{QStringLiteral("Masters"), QStringLiteral("D")},
+                                      {QStringLiteral("frmMasStateMaster"), QStringLiteral("D")},
+                                      {QStringLiteral("frmMasCityMaster"), QStringLiteral("D")}},
+                                     false, QStringLiteral("m")),
+             QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("m"));
+    QVERIFY(main);
+    main->setScreenSizeOverride(QSize(1280, 1024));
+    RefreshBackground();
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
+
+    DummyForm::loads = 0;
+    main->menuItem(QStringLiteral("mnufrmMasStateMaster"))->trigger();
+    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(state);
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
+    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1002.jpg")));
+    main->menuItem(QStringLiteral("mnufrmMasCityMaster"))->trigger();
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+    main->menuItem(QStringLiteral("mnufrmMasStateMaster"))->trigger();
+    QCOMPARE(DummyForm::loads, 2);
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), state);
+
+    // Closing one of two keeps the working picture; the last brings home.
+    ScreenDriver(state).click(QStringLiteral("cmdExit"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
+    auto *city = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    ScreenDriver(city).click(QStringLiteral("cmdExit"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
+    QVERIFY(!IsChildFormOpen());
+
+    // On an 800 x 600 screen the small pictures are used.
+    main->setScreenSizeOverride(QSize(800, 600));
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1004.jpg"));
+    QVERIFY(!main->findChild<shell::PictureMdiArea *>()->pictureFile().isEmpty());
+}
+
+void tst_shell::child_activation_runsFormActivate()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(state->activations, 1);
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    auto *city = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QCOMPARE(city->activations, 1);
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(state->activations, 2);
+    // Showing the active screen again is no new activation.
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(state->activations, 2);
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(city->parentWidget()));
+    QCOMPARE(city->activations, 2);
+}
+
+void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    auto *frame = qobject_cast<QMdiSubWindow *>(state->parentWidget());
+    QVERIFY(frame);
+
+    QVERIFY(!frame->close());
+    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+
+    gblnConfirmExit = true;
+    m_env->messages().answerNext(MsgAnswer::No);
+    ScreenDriver(state).click(QStringLiteral("cmdExit"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Exit frmMasStateMaster Caption ?"));
+    QCOMPARE(m_env->messages().shown().last().title, QStringLiteral("frmMasStateMaster Caption"));
+    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    m_env->messages().answerNext(MsgAnswer::Yes);
+    ScreenDriver(state).click(QStringLiteral("cmdExit"));
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+    const int home = IsSmallScreen(main->screenSize()) ? 1003 : 1001;
+    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
+}
+
+void tst_shell::child_escPressesExit()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    state->txtName->setFocus();
+    QTest::keyClick(state->txtName, Qt::Key_Escape);
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+
+    // Also when the focus sits on the screen's frame.
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasCityMaster")));
+}
+
+void tst_shell::child_groupMenus_hiddenAndShown()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    const bool toolsEnabled = main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled();
+    DisableMainMenus();
+    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"})
+        QVERIFY(!main->menuItem(QString::fromLatin1(name))->isVisible());
+    QVERIFY(main->menuItem(QStringLiteral("mnuHelp"))->isVisible());
+    gblnExclusiveScreenOpen = true;
+    EnableMainMenus();
+    QVERIFY(!main->menuItem(QStringLiteral("mnuMasters"))->isVisible());
+    gblnExclusiveScreenOpen = false;
+    EnableMainMenus();
+    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"})
+        QVERIFY(main->menuItem(QString::fromLatin1(name))->isVisible());
+    QCOMPARE(main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled(), toolsEnabled);
+}
+
+// ---- Lock ----------------------------------------------------------------------
+
+void tst_shell::lock_roundedAndRefusesWrongPassword()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                     QStringLiteral("Secret9")),
+             QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
+    QVERIFY(main);
+    main->menuItem(QStringLiteral("mnuLock"))->trigger();
+    frmStartLock *lock = frmStartLock::current();
+    QVERIFY(lock);
+    QVERIFY(lock->isVisible());
+    QCOMPARE(lock->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!lock->mask().isEmpty());
+    QVERIFY(!lock->mask().contains(QPoint(1, 1)));
+    QVERIFY(lock->mask().contains(QPoint(120, 65)));
+    QVERIFY(!lock->Label1->isVisible());
+    QCOMPARE(lock->Label1->text(), QStringLiteral("Your Application Is Locked. Press F10 For Unlocking"));
+
+    // Other keys do nothing; F10 opens the unlock dialog.
+    QTest::keyClick(lock, Qt::Key_A);
+    QVERIFY(!lock->unlockDialog());
+    QTest::keyClick(lock, Qt::Key_F10);
+    frmStartUnlock *unlock = lock->unlockDialog();
+    QVERIFY(unlock);
+    QCOMPARE(unlock->windowTitle(), QStringLiteral("Unlock"));
+    ScreenDriver driver(unlock);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("asha"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret8"));
+    driver.click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID / Password"));
+    QCOMPARE(unlock->txtLoginID->text(), QString());
+    QCOMPARE(unlock->txtPassword->text(), QString());
+    QVERIFY(frmStartLock::current());
+
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("ravi"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
+    driver.click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID / Password"));
+    QVERIFY(frmStartLock::current());
+    QCOMPARE(m_env->messages().shown().size(), 2);
+}
+
+void tst_shell::lock_acceptsLoginInOtherCase()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                     QStringLiteral("Secret9")),
+             QString());
+    mdiScorelens *main = m_env->login(QStringLiteral("Asha"), QStringLiteral("Secret9"));
+    QVERIFY(main);
+    main->mnuLock_Click();
+    frmStartLock *lock = frmStartLock::current();
+    lock->Form_KeyDown(Qt::Key_F10);
+    ScreenDriver driver(lock->unlockDialog());
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral(" ASHA "));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("sEcReT9"));
+    driver.click(QStringLiteral("cmdOK"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmStartLock::current());
+    QVERIFY(m_env->messages().shown().isEmpty());
+    QVERIFY(main->isVisible());
+    // The lock wrote nothing.
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+}
+
+void tst_shell::lock_emptyFields_andCancel()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    main->mnuLock_Click();
+    frmStartLock *lock = frmStartLock::current();
+    lock->Form_KeyDown(Qt::Key_F10);
+    frmStartUnlock *unlock = lock->unlockDialog();
+    ScreenDriver driver(unlock);
+    driver.click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Login ID"));
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("x"));
+    driver.click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Password"));
+    QCOMPARE(unlock->cmdOK->text(), QStringLiteral("&OK"));
+    QCOMPARE(unlock->cmdCancel->text(), QStringLiteral("&Cancel"));
+
+    // Esc on the dialog closes only the dialog.
+    QTest::keyClick(unlock->txtLoginID, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!lock->unlockDialog());
+    QVERIFY(frmStartLock::current());
+    QVERIFY(!lock->close()); // nor does the lock close by itself
+    QCOMPARE(m_env->ended, 0);
+}
+
+void tst_shell::lock_newInstallation_anyTextUnlocks()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("first"), QStringLiteral("one"));
+    QVERIFY(main);
+    main->mnuLock_Click();
+    frmStartLock *lock = frmStartLock::current();
+    lock->Form_KeyDown(Qt::Key_F10);
+    ScreenDriver driver(lock->unlockDialog());
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("someone"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("else"));
+    driver.click(QStringLiteral("cmdOK"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmStartLock::current());
+
+    // Once a login exists, what was typed at this run's login is asked.
+    QCOMPARE(m_env->folder->addLogin(4, QStringLiteral("New"), QStringLiteral("new"), {}, false,
+                                     QStringLiteral("pw")),
+             QString());
+    main->mnuLock_Click();
+    lock = frmStartLock::current();
+    lock->Form_KeyDown(Qt::Key_F10);
+    ScreenDriver again(lock->unlockDialog());
+    again.type(QStringLiteral("txtLoginID"), QStringLiteral("new"));
+    again.type(QStringLiteral("txtPassword"), QStringLiteral("pw"));
+    again.click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID / Password"));
+    again.type(QStringLiteral("txtLoginID"), QStringLiteral("FIRST"));
+    again.type(QStringLiteral("txtPassword"), QStringLiteral("ONE"));
+    again.click(QStringLiteral("cmdOK"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmStartLock::current());
+}
+
+void tst_shell::lock_esc_asksThenEnds()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    main->mnuLock_Click();
+    frmStartLock *lock = frmStartLock::current();
+    m_env->messages().answerNext(MsgAnswer::No);
+    QTest::keyClick(lock, Qt::Key_Escape);
+    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"));
+    QCOMPARE(m_env->ended, 0);
+    QVERIFY(frmStartLock::current());
+    m_env->messages().answerNext(MsgAnswer::Yes);
+    QTest::keyClick(lock, Qt::Key_Escape);
+    QCOMPARE(m_env->ended, 1);
+    // Without the clean-up of Close.
+    QVERIFY(gobjConnection().isOpen());
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QVERIFY(QFileInfo::exists(gstrTempFolder));
+}
+
+QTEST_MAIN(tst_shell)
+#include "tst_shell.moc"

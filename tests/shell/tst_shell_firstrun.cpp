@@ -1,0 +1,60 @@
+#include "ShellFixture.h"
+
+#include <QMdiSubWindow>
+#include <QTest>
+
+// First-run forcing of the setup screens by the main window's activation,
+// once those screens exist.
+class tst_shell_firstrun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { m_env.reset(); }
+
+private:
+    std::unique_ptr<ShellEnvironment> m_env;
+
+private slots:
+    void newDatabase_opensSchoolSetupThenYearSetup();
+};
+
+void tst_shell_firstrun::initTestCase()
+{
+    for (const char *name : {"frmMasSchoolSetup", "frmMasAcademicYearSetup"}) {
+        const QString form = QString::fromLatin1(name);
+        RegisterForm(form, [form] { return new DummyForm(form); });
+    }
+}
+
+void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    QVERIFY(!gblnSchoolExists);
+    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    // The forcing does not look at rights: the item itself stays disabled.
+    QVERIFY(!main->menuItem(QStringLiteral("mnufrmMasSchoolSetup"))->isEnabled());
+
+    // Every activation brings it back while no school exists.
+    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasSchoolSetup")))->Unload();
+    main->MDIForm_Activate();
+    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasSchoolSetup")))->Unload();
+
+    gblnSchoolExists = true;
+    main->MDIForm_Activate();
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))->Unload();
+
+    gblnYearExists = true;
+    main->MDIForm_Activate();
+    QVERIFY(!IsChildFormOpen());
+}
+
+QTEST_MAIN(tst_shell_firstrun)
+#include "tst_shell_firstrun.moc"
