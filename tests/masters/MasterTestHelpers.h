@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/ChildForms.h"
+#include "masters/MasterForms.h"
+#include "masters/MasterScreen.h"
+#include "support/ScreenDriver.h"
+#include "support/TestProgramFolder.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+// Opens a screen as the menu would and makes it the active window, so that
+// focus and keys behave as for a user.
+inline QWidget *openScreen(const QString &formName)
+{
+    if (!IsFormRegistered(formName))
+        RegisterMasterForms();
+    if (!ShowChildForm(formName))
+        return nullptr;
+    QWidget *screen = LoadedForm(formName);
+    if (!screen)
+        return nullptr;
+    screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen))
+        return nullptr;
+    return screen;
+}
+
+inline void settle()
+{
+    // The pick runs after the click that moved the grid's current cell.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The visible rows of a list grid, as the user reads them: the text of the
+// given column.
+inline QStringList gridColumn(QTableView *grid, int column)
+{
+    QStringList out;
+    QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, column).data().toString();
+    return out;
+}
+
+// Clicks a cell of the list grid, as a user picks a row.
+inline void clickCell(QTableView *grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    settle();
+}
+
+// Clicks the row whose text in `column` is `text`.
+inline bool pickRow(QTableView *grid, int column, const QString &text)
+{
+    const int row = gridColumn(grid, column).indexOf(text);
+    if (row < 0)
+        return false;
+    clickCell(grid, row, column);
+    return true;
+}
+
+inline masters::MasterState stateOf(QWidget *screen)
+{
+    return static_cast<masters::MasterScreen *>(screen)->state();
+}
+
+inline QVariantMap vals(std::initializer_list<std::pair<QString, QVariant>> list)
+{
+    QVariantMap map;
+    for (const auto &p : list)
+        map.insert(p.first, p.second);
+    return map;
+}

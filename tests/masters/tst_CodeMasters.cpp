@@ -1,0 +1,552 @@
+// What each simple master adds to the master screen pattern: its fields,
+// key rules, duplicate rules, list, messages and refusals.
+
+#include "MasterTestHelpers.h"
+
+#include "common/modScorelens.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using masters::MasterState;
+
+// Records how many rows the list grid held when each message was shown.
+class GridWatchingMessages final : public platform::MessageService
+{
+public:
+    GridWatchingMessages(ScriptedMessages &inner, QTableView *grid)
+        : m_inner(inner)
+        , m_grid(grid)
+    {}
+    MsgAnswer show(const MsgRequest &request) override
+    {
+        rowsAt.insert(request.text, m_grid->model()->rowCount());
+        return m_inner.show(request);
+    }
+    QHash<QString, int> rowsAt;
+
+private:
+    ScriptedMessages &m_inner;
+    QTableView *m_grid;
+};
+
+class tst_CodeMasters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void eachMasterOpensFromItsName_data();
+    void eachMasterOpensFromItsName();
+
+    void cityNameUniqueWithinItsState();
+    void cityListFollowsStateListAndPick();
+    void cityEditMovesToAnotherState();
+    void cityInUseIsNotDeleted();
+    void cityWithStateDeletedMeanwhileIsNotSaved();
+    void cityPlusButtonReloadsStates();
+
+    void examChecks_data();
+    void examChecks();
+    void examListAndStoredOrder();
+
+    void subjectShortNameKeys();
+    void subjectDuplicates_data();
+    void subjectDuplicates();
+    void subjectEditAndSearch();
+
+    void bloodGroupDeleteMessageComesBeforeReload();
+    void bloodGroupVanishedOnSaveResetsToIdle();
+    void bloodGroupKeysAndUse();
+
+    void salutationDuplicates();
+    void salutationListsEveryRow();
+
+private:
+    QWidget *open(const QString &formName);
+    void select(int column, const QString &text);
+    int count(const QString &sql) { return m_folder->scalar(sql).toInt(); }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    QWidget *m_screen = nullptr;
+    ScreenDriver m_ui;
+};
+
+void tst_CodeMasters::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+}
+
+void tst_CodeMasters::cleanup()
+{
+    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+    m_screen = nullptr;
+    m_folder.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+QWidget *tst_CodeMasters::open(const QString &formName)
+{
+    m_screen = openScreen(formName);
+    m_ui.setScreen(m_screen);
+    return m_screen;
+}
+
+void tst_CodeMasters::select(int column, const QString &text)
+{
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), column, text), qPrintable(text));
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
+}
+
+void tst_CodeMasters::eachMasterOpensFromItsName_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("topic");
+
+    // clang-format off
+    QTest::newRow("state")       << "frmMasStateMaster"      << "State Master"       << 1;
+    QTest::newRow("city")        << "frmMasCityMaster"       << "City Master"        << 2;
+    QTest::newRow("exam")        << "frmexamnamemaster"      << "Exam Name Master"   << 5;
+    QTest::newRow("subject")     << "frmSubjectMaster"       << "Subject Master"     << 6;
+    QTest::newRow("blood group") << "frmMasBloodGroupMaster" << "Blood Group Master" << 7;
+    QTest::newRow("salutation")  << "frmSalutationMaster"    << "Salutation Master"  << 8;
+    QTest::newRow("teacher")     << "frmTeacherMaster"       << "Teacher Master"     << 9;
+    // clang-format on
+}
+
+void tst_CodeMasters::eachMasterOpensFromItsName()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, caption);
+    QFETCH(int, topic);
+    QVERIFY(open(form));
+    QCOMPARE(m_screen->objectName(), form);
+    QCOMPARE(m_screen->windowTitle(), caption);
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, long(topic));
+    // Without a login every right is granted: New opens the entry.
+    m_ui.click("cmdNew");
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    m_screen->grab().save(QStringLiteral("/tmp/%1.png").arg(form));
+}
+
+// ---- City ---------------------------------------------------------------------------
+
+void tst_CodeMasters::cityNameUniqueWithinItsState()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)").isEmpty());
+    open("frmMasCityMaster");
+
+    // The state is asked for before the name is looked at.
+    m_ui.click("cmdNew");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select State"));
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcStateName"));
+    m_ui.pick("dbcStateName", "Kerala");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter City Name"));
+
+    m_ui.type("txtCityName", " KOCHI ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("City Name Already Exists For The Selected State Name"));
+    QCOMPARE(count("SELECT count(*) FROM CityMaster"), 2);
+
+    m_ui.pick("dbcStateName", "Goa");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT StateCode || '|' || CityName FROM CityMaster WHERE CityCode = 2")
+                 .toString(),
+             QStringLiteral("2|KOCHI"));
+}
+
+void tst_CodeMasters::cityListFollowsStateListAndPick()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
+                           "(3, 2, 'Panaji', 0), (4, 2, 'Margao', 0)")
+                .isEmpty());
+    open("frmMasCityMaster");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QCOMPARE(gridColumn(grid, 1), QStringList({"Margao", "Panaji", "Kochi", "Kollam"}));
+    QVERIFY(grid->isColumnHidden(2) && grid->isColumnHidden(3));
+
+    m_ui.click("cmdNew");
+    m_ui.pick("dbcStateName", "Kerala");
+    QCOMPARE(gridColumn(grid, 1), QStringList({"Kochi", "Kollam"}));
+    m_ui.type("txtSearchCityName", "lam");
+    QCOMPARE(gridColumn(grid, 1), QStringList({"Kollam"}));
+    m_ui.click("cmdCancel");
+    QCOMPARE(grid->model()->rowCount(), 4);
+
+    select(1, "Panaji");
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Goa"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtCityName")->text(), QStringLiteral("Panaji"));
+    QCOMPARE(gridColumn(grid, 1), QStringList({"Margao", "Panaji"}));
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+}
+
+void tst_CodeMasters::cityEditMovesToAnotherState()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (5, 1, 'Vasco', 0), (6, 2, 'vasco', 0)")
+                .isEmpty());
+    open("frmMasCityMaster");
+    select(0, "Kerala");
+    m_ui.click("cmdEdit");
+    // The duplicate test looks in the new state.
+    m_ui.pick("dbcStateName", "Goa");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("City Name Already Exists For The Selected State Name"));
+    QVERIFY(m_folder->exec("DELETE FROM CityMaster WHERE CityCode = 6").isEmpty());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT StateCode FROM CityMaster WHERE CityCode = 5").toInt(), 2);
+}
+
+void tst_CodeMasters::cityInUseIsNotDeleted()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
+                           "NULL, '', '', '', 1, '', '', 0, '', 0)")
+                .isEmpty());
+    open("frmMasCityMaster");
+    select(1, "Kochi");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.texts().mid(1),
+             QStringList({"Do You Want To Delete This City Name ?",
+                          QString::fromLatin1(kUsedByOtherScreens)}));
+    QCOMPARE(count("SELECT count(*) FROM CityMaster WHERE CityCode = 1"), 1);
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+}
+
+void tst_CodeMasters::cityWithStateDeletedMeanwhileIsNotSaved()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    open("frmMasCityMaster");
+    m_ui.click("cmdNew");
+    m_ui.pick("dbcStateName", "Goa");
+    m_ui.type("txtCityName", "Panaji");
+    QVERIFY(m_folder->exec("DELETE FROM StateMaster WHERE StateCode = 2").isEmpty());
+    m_ui.click("cmdSave");
+
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM CityMaster"), 1);
+    // The City Master goes back to Idle with its lists reloaded.
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->findText("Goa"), -1);
+    QVERIFY(m_ui.child<QLineEdit>("txtCityName")->text().isEmpty());
+}
+
+void tst_CodeMasters::cityPlusButtonReloadsStates()
+{
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)").isEmpty());
+    QWidget *city = open("frmMasCityMaster");
+    m_ui.click("cmdNew");
+    m_ui.pick("dbcStateName", "Kerala");
+    auto *plus = m_ui.child<QPushButton>("cmdAddStateName");
+    plus->setFocus();
+    m_ui.click("cmdAddStateName");
+    QWidget *state = LoadedForm("frmMasStateMaster");
+    QVERIFY(state);
+    QVERIFY(QTest::qWaitForWindowActive(state));
+
+    // A state added there meanwhile is listed once the user moves on from the button.
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (2, 'Goa', 0)").isEmpty());
+    city->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(city));
+    plus->setFocus();
+    m_ui.child<QWidget>("txtCityName")->setFocus();
+    QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Goa") > 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral(" "));
+}
+
+// ---- Exam Name -----------------------------------------------------------------------
+
+void tst_CodeMasters::examChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    // clang-format off
+    QTest::newRow("no name")         << "  "           << "3"   << "Enter Exam Name"           << "txtExamName";
+    QTest::newRow("no order")        << "Mid Term"     << ""    << "Enter Exam Order"          << "txtExamOrder";
+    QTest::newRow("order 0")         << "Mid Term"     << "0"   << "Enter Exam Order"          << "txtExamOrder";
+    QTest::newRow("zeros")           << "Mid Term"     << "000" << "Enter Exam Order"          << "txtExamOrder";
+    QTest::newRow("name other case") << " first TERM " << "9"   << "Exam Name Already Exists"  << "txtExamName";
+    QTest::newRow("same order")      << "Mid Term"     << "007" << "Exam Order Already Exists" << "txtExamOrder";
+    // clang-format on
+}
+
+void tst_CodeMasters::examChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, order);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QVERIFY(m_folder->exec("INSERT INTO ExamMaster VALUES (1, 'First Term', 7, 0)").isEmpty());
+    open("frmexamnamemaster");
+    m_ui.click("cmdNew");
+    m_ui.type("txtExamName", name);
+    m_ui.type("txtExamOrder", order);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>(focus));
+    QCOMPARE(count("SELECT count(*) FROM ExamMaster"), 1);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+}
+
+void tst_CodeMasters::examListAndStoredOrder()
+{
+    QVERIFY(m_folder->exec("INSERT INTO ExamMaster VALUES (1, 'Annual', 30, 3), (2, 'Quarterly', 10, 3)")
+                .isEmpty());
+    QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", {{"frmexamnamemaster", "NE"}}).isEmpty());
+    open("frmexamnamemaster");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+
+    m_ui.click("cmdNew");
+    m_ui.type("txtExamOrder", "0a2-0");
+    QCOMPARE(m_ui.child<QLineEdit>("txtExamOrder")->text(), QStringLiteral("020"));
+    m_ui.type("txtExamName", "Half Yearly");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 3")
+                 .toString(),
+             QStringLiteral("20|8"));
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Quarterly", "Half Yearly", "Annual"}));
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::Alignment(Qt::AlignCenter));
+
+    // An edit keeps the user who created the exam.
+    select(0, "Annual");
+    QCOMPARE(m_ui.child<QLineEdit>("txtExamOrder")->text(), QStringLiteral("30"));
+    m_ui.click("cmdEdit");
+    m_ui.type("txtExamOrder", "5");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 1")
+                 .toString(),
+             QStringLiteral("5|3"));
+    QCOMPARE(gridColumn(grid, 0).first(), QStringLiteral("Annual"));
+}
+
+// ---- Subject ----------------------------------------------------------------------------
+
+void tst_CodeMasters::subjectShortNameKeys()
+{
+    open("frmSubjectMaster");
+    m_ui.click("cmdNew");
+    m_ui.type("txtSubjectShort", "a b.1Cdefgh");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
+    m_ui.paste("txtSubjectShort", "MA TH");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
+    m_ui.type("txtSubjectName", "Maths'");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectName")->text(), QStringLiteral("Maths"));
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT SubjectShortName FROM SubjectMaster").toString(),
+             QStringLiteral("abCdef"));
+}
+
+void tst_CodeMasters::subjectDuplicates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("no name")          << " "         << "PH"   << "Enter Subject Name";
+    QTest::newRow("no short name")    << "Physics"   << ""     << "Enter Subject Short Name";
+    QTest::newRow("same name")        << "ENGLISH "  << "PH"   << "Subject Name/Short Name Already Exists";
+    QTest::newRow("same short name")  << "Physics"   << "eng"  << "Subject Name/Short Name Already Exists";
+    QTest::newRow("short = a name")   << "Physics"   << "Hindi" << "Record Saved";
+    // clang-format on
+}
+
+void tst_CodeMasters::subjectDuplicates()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shortName);
+    QFETCH(QString, message);
+    QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0), "
+                           "(2, 'Hindi', 'HIN', 0)")
+                .isEmpty());
+    open("frmSubjectMaster");
+    m_ui.click("cmdNew");
+    m_ui.type("txtSubjectName", name);
+    m_ui.type("txtSubjectShort", shortName);
+    QWidget *focusBefore = m_ui.child<QWidget>("txtSubjectShort");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    const bool saved = message == QLatin1String("Record Saved");
+    QCOMPARE(count("SELECT count(*) FROM SubjectMaster"), saved ? 3 : 2);
+    if (message == QLatin1String("Subject Name/Short Name Already Exists")) {
+        // This check leaves the focus where it was.
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+    }
+}
+
+void tst_CodeMasters::subjectEditAndSearch()
+{
+    QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 4), "
+                           "(2, 'Mathematics', 'MATHS', 4)")
+                .isEmpty());
+    open("frmSubjectMaster");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    // The search matches names only, not short names.
+    m_ui.type("txtSubjectNameSearch", "eng");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"English"}));
+    m_ui.type("txtSubjectNameSearch", "MAT");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Mathematics"}));
+    m_ui.type("txtSubjectNameSearch", "");
+
+    select(0, "English");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("ENG"));
+    m_ui.click("cmdEdit");
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtSubjectName"));
+    m_ui.type("txtSubjectName", "ENGLISH");
+    m_ui.type("txtSubjectShort", "eng");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT SubjectName || '|' || SubjectShortName || '|' || UserCode "
+                              "FROM SubjectMaster WHERE SubjectCode = 1")
+                 .toString(),
+             QStringLiteral("ENGLISH|eng|4"));
+}
+
+// ---- Blood Group ---------------------------------------------------------------------
+
+void tst_CodeMasters::bloodGroupDeleteMessageComesBeforeReload()
+{
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)").isEmpty());
+    open("frmMasBloodGroupMaster");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QVERIFY(grid->isColumnHidden(0));
+    QCOMPARE(grid->columnWidth(1), 3720 / 15);
+    GridWatchingMessages watcher(m_folder->messages, grid);
+    platform::setMessageService(&watcher);
+    select(1, "A+");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
+    QCOMPARE(watcher.rowsAt.value("Record Deleted"), 1);
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    platform::setMessageService(&m_folder->messages);
+
+    // The State Master reloads first.
+    UnloadAllForms();
+    open("frmMasStateMaster");
+    auto *stateGrid = m_ui.child<QTableView>("dgdDetails");
+    GridWatchingMessages stateWatcher(m_folder->messages, stateGrid);
+    platform::setMessageService(&stateWatcher);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QVERIFY(pickRow(stateGrid, 0, "Kerala"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(stateWatcher.rowsAt.value("Record Deleted"), 0);
+    platform::setMessageService(&m_folder->messages);
+}
+
+void tst_CodeMasters::bloodGroupVanishedOnSaveResetsToIdle()
+{
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0)").isEmpty());
+    open("frmMasBloodGroupMaster");
+    select(1, "A+");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtBloodGroupName", "A1+");
+    QVERIFY(m_folder->exec("DELETE FROM BloodGroupMaster WHERE BloodGroupCode = 1").isEmpty());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster"), 1);
+}
+
+void tst_CodeMasters::bloodGroupKeysAndUse()
+{
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'O-', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
+                           "NULL, '', '', '', 0, '', '', 1, '', 0)")
+                .isEmpty());
+    open("frmMasBloodGroupMaster");
+    m_ui.click("cmdNew");
+    m_ui.type("txtBloodGroupName", "AB+ve1");
+    QCOMPARE(m_ui.child<QLineEdit>("txtBloodGroupName")->text(), QStringLiteral("AB+ve"));
+    m_ui.click("cmdSave");
+    m_ui.click("cmdNew");
+    m_ui.type("txtBloodGroupName", "ab+VE");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Blood Group Name Already Exists"));
+    m_ui.click("cmdCancel");
+
+    select(1, "O-");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster WHERE BloodGroupCode = 1"), 1);
+}
+
+// ---- Salutation ---------------------------------------------------------------------------
+
+void tst_CodeMasters::salutationDuplicates()
+{
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 5), (2, 'Dr', 5)").isEmpty());
+    open("frmSalutationMaster");
+
+    // Renaming into another salutation is refused; only the case of its own is accepted.
+    select(0, "Mr");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtSalutationName", "dr");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Salutation Name Already Exists"));
+    m_ui.type("txtSalutationName", "MR");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT SalutationName || '|' || UserCode FROM SalutationMaster "
+                              "WHERE SalutationCode = 1")
+                 .toString(),
+             QStringLiteral("MR|5"));
+
+    // After a pick and Cancel, New counts every row again.
+    select(0, "Dr");
+    m_ui.click("cmdCancel");
+    m_ui.click("cmdNew");
+    m_ui.type("txtSalutationName", "DR");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Salutation Name Already Exists"));
+    m_ui.type("txtSalutationName", "Prof.");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(count("SELECT count(*) FROM SalutationMaster"), 3);
+}
+
+void tst_CodeMasters::salutationListsEveryRow()
+{
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (0, 'Sri', 0), (1, 'Mrs', 0)").isEmpty());
+    open("frmSalutationMaster");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Mrs", "Sri"}));
+    // A code-0 row is listed but cannot be picked.
+    QVERIFY(pickRow(grid, 0, "Sri"));
+    QVERIFY(m_folder->messages.shown().isEmpty());
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+}
+
+QTEST_MAIN(tst_CodeMasters)
+#include "tst_CodeMasters.moc"

@@ -1,0 +1,481 @@
+// The master screen pattern, driven through its reference member, the State
+// Master: the four states, the save and delete flow with its messages, the
+// rights, the refusals of the database and the keys.
+
+#include "MasterTestHelpers.h"
+
+#include "common/modScorelens.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using masters::MasterState;
+
+class tst_MasterScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsIdleWithEmptyList();
+    void addSelectEditFollowTheStates();
+    void pickAskesOnlyForTheUsersMove();
+    void pickWhileAddingReplacesTheEntry();
+    void saveRefusesBadNames_data();
+    void saveRefusesBadNames();
+    void editKeepsOwnNameInAnotherCase();
+    void deleteFollowsTheAnswer_data();
+    void deleteFollowsTheAnswer();
+    void deleteOfAStateInUseIsRefused();
+    void updateOfAVanishedRowIsNotReportedAsSaved();
+    void rightsAreAsked_data();
+    void rightsAreAsked();
+    void hostileInput_data();
+    void hostileInput();
+    void searchTakesWildcardsLiterally();
+    void keys();
+    void frameCloseIsRefusedExitConfirms();
+
+private:
+    QString addState(int code, const QString &name);
+    void select(const QString &name);
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    QWidget *m_screen = nullptr;
+    ScreenDriver m_ui;
+};
+
+void tst_MasterScreen::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+}
+
+void tst_MasterScreen::cleanup()
+{
+    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+    m_screen = nullptr;
+    m_folder.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+QString tst_MasterScreen::addState(int code, const QString &name)
+{
+    return m_folder->exec("INSERT INTO StateMaster VALUES (:c, :n, 0)", vals({{"c", code}, {"n", name}}));
+}
+
+void tst_MasterScreen::select(const QString &name)
+{
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), 0, name), qPrintable(name));
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ? "));
+}
+
+void tst_MasterScreen::startsIdleWithEmptyList()
+{
+    m_screen = openScreen("frmMasStateMaster");
+    QVERIFY(m_screen);
+    m_ui.setScreen(m_screen);
+    QCOMPARE(m_screen->windowTitle(), QStringLiteral("State Master"));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QVERIFY(m_ui.enabled("cmdNew"));
+    QVERIFY(!m_ui.enabled("cmdSave"));
+    QVERIFY(!m_ui.enabled("cmdEdit"));
+    QVERIFY(!m_ui.enabled("cmdDelete"));
+    QVERIFY(m_ui.enabled("cmdCancel"));
+    QVERIFY(!m_ui.child<QGroupBox>("Frame1")->isEnabled());
+
+    // The shipped code-0 row is never listed, and clicking the empty grid asks nothing.
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    QVERIFY(m_folder->messages.shown().isEmpty());
+
+    // The first state gets code 1.
+    m_ui.click("cmdNew");
+    m_ui.type("txtStateName", "Kerala");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT StateCode FROM StateMaster WHERE StateName = 'Kerala'").toInt(), 1);
+}
+
+void tst_MasterScreen::addSelectEditFollowTheStates()
+{
+    QVERIFY(addState(4, "Goa").isEmpty());
+    QVERIFY(m_folder->addLogin(7, "Clerk", "clerk", {{"frmMasStateMaster", "NEX"}}).isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+
+    // Adding: the entry frame opens and the search box is emptied.
+    m_ui.type("txtSearchStateName", "go");
+    m_ui.click("cmdNew");
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    QVERIFY(m_ui.child<QGroupBox>("Frame1")->isEnabled());
+    QVERIFY(!m_ui.enabled("cmdNew"));
+    QVERIFY(m_ui.enabled("cmdSave"));
+    QVERIFY(m_ui.child<QLineEdit>("txtSearchStateName")->text().isEmpty());
+
+    m_ui.type("txtStateName", "  Tamil Nadu ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT StateName || '|' || StateCode || '|' || UserCode FROM StateMaster "
+                              "WHERE StateCode = 5").toString(),
+             QStringLiteral("Tamil Nadu|5|7"));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Goa", "Tamil Nadu"}));
+    QVERIFY(grid->isColumnHidden(1));
+    QCOMPARE(grid->columnWidth(0), 3750 / 15);
+
+    // Selected, from Idle, then Editing.
+    select("Tamil Nadu");
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Tamil Nadu"));
+    QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete"));
+    QVERIFY(!m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave"));
+    QVERIFY(!m_ui.child<QGroupBox>("Frame1")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdEdit"));
+
+    m_ui.click("cmdEdit");
+    QCOMPARE(stateOf(m_screen), MasterState::Editing);
+    QVERIFY(m_ui.child<QGroupBox>("Frame1")->isEnabled());
+    QVERIFY(m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete"));
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdSave"));
+
+    // Cancel from Editing drops the change.
+    m_ui.type("txtStateName", "Other");
+    m_ui.click("cmdCancel");
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdNew"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateName = 'Other'").toInt(), 0);
+
+    // A saved edit keeps the code and stamps the user.
+    select("Goa");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtStateName", "Goa North");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT StateName || '|' || UserCode FROM StateMaster WHERE StateCode = 4")
+                 .toString(),
+             QStringLiteral("Goa North|7"));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+}
+
+void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
+{
+    QVERIFY(addState(1, "Assam").isEmpty());
+    QVERIFY(addState(2, "Bihar").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+
+    // Loading and narrowing the list ask nothing; a search that matches
+    // nothing empties the grid, clearing it lists every state again.
+    m_ui.type("txtSearchStateName", "xyz");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    m_ui.type("txtSearchStateName", "");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    m_ui.type("txtSearchStateName", "HA");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Bihar"}));
+    m_ui.type("txtSearchStateName", "");
+    QVERIFY(m_folder->messages.shown().isEmpty());
+
+    // No to the question changes nothing.
+    m_folder->messages.answerNext(MsgAnswer::No);
+    clickCell(grid, 0, 0);
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
+
+    // A keyboard move to another row asks again.
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    settle();
+    QCOMPARE(m_folder->messages.shown().size(), 2);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Bihar"));
+    QCOMPARE(static_cast<masters::MasterScreen *>(m_screen)->pickedCode(), 2);
+}
+
+void tst_MasterScreen::pickWhileAddingReplacesTheEntry()
+{
+    QVERIFY(addState(1, "Assam").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    m_ui.click("cmdNew");
+    m_ui.type("txtStateName", "Typed");
+    select("Assam");
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Assam"));
+    QVERIFY(!m_ui.enabled("cmdSave"));
+}
+
+void tst_MasterScreen::saveRefusesBadNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("empty")              << "" << "Enter State Name";
+    QTest::newRow("blanks")             << "    " << "Enter State Name";
+    QTest::newRow("same name")          << "Kerala" << "State Name Already Exists";
+    QTest::newRow("other case, blanks") << "  kERALA " << "State Name Already Exists";
+    // clang-format on
+}
+
+void tst_MasterScreen::saveRefusesBadNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+
+    m_ui.click("cmdNew");
+    m_ui.type("txtStateName", name);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 2);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), name);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtStateName"));
+}
+
+void tst_MasterScreen::editKeepsOwnNameInAnotherCase()
+{
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    select("Kerala");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtStateName", " KERALA  ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 3").toString(),
+             QStringLiteral("KERALA"));
+}
+
+void tst_MasterScreen::deleteFollowsTheAnswer_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("stillThere");
+    QTest::newRow("yes") << MsgAnswer::Yes << false;
+    QTest::newRow("no") << MsgAnswer::No << true;
+}
+
+void tst_MasterScreen::deleteFollowsTheAnswer()
+{
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, stillThere);
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    select("Kerala");
+    m_folder->messages.clear();
+    m_folder->messages.answerNext(answer);
+    m_ui.click("cmdDelete");
+
+    QCOMPARE(m_folder->messages.texts().first(), QStringLiteral("Do You Want To Delete This State Name ?"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(),
+             stillThere ? 1 : 0);
+    if (stillThere) {
+        QCOMPARE(m_folder->messages.shown().size(), 1);
+        QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    } else {
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
+        QCOMPARE(stateOf(m_screen), MasterState::Idle);
+        QCOMPARE(m_ui.child<QTableView>("dgdDetails")->model()->rowCount(), 0);
+    }
+}
+
+void tst_MasterScreen::deleteOfAStateInUseIsRefused()
+{
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 3, 'Kochi', 0)").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    select("Kerala");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+
+    const auto &last = m_folder->messages.shown().last();
+    QCOMPARE(last.text, QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(last.icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    QCOMPARE(gridColumn(m_ui.child<QTableView>("dgdDetails"), 0), QStringList({"Kerala"}));
+    // The transaction was rolled back: the connection takes new work.
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (9, 'Goa', 0)").isEmpty());
+}
+
+void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
+{
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    select("Kerala");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtStateName", "Keralam");
+    // Another workstation deletes the state meanwhile.
+    QVERIFY(m_folder->exec("DELETE FROM StateMaster WHERE StateCode = 3").isEmpty());
+    m_ui.click("cmdSave");
+
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY(!m_folder->messages.texts().contains("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode > 0").toInt(), 0);
+    // The State Master keeps the entry for another try.
+    QCOMPARE(stateOf(m_screen), MasterState::Editing);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Keralam"));
+}
+
+void tst_MasterScreen::rightsAreAsked_data()
+{
+    QTest::addColumn<QString>("granted");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+
+    // clang-format off
+    QTest::newRow("new")    << "EX" << "cmdNew"    << "You Have No Privilege To Create New Entry";
+    QTest::newRow("edit")   << "NX" << "cmdEdit"   << "You Have No Privilege To Modify This Entry";
+    QTest::newRow("delete") << "NE" << "cmdDelete" << "You Have No Privilege To Delete";
+    // clang-format on
+}
+
+void tst_MasterScreen::rightsAreAsked()
+{
+    QFETCH(QString, granted);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QVERIFY(addState(3, "Kerala").isEmpty());
+    // Rights on another screen do not count.
+    QVERIFY(m_folder->addLogin(2, "Clerk", "clerk",
+                               {{"frmMasStateMaster", granted}, {"frmMasCityMaster", "NEX"}})
+                .isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    if (button != QLatin1String("cmdNew"))
+        select("Kerala");
+    const MasterState before = stateOf(m_screen);
+    m_folder->messages.clear();
+
+    m_ui.click(button);
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(stateOf(m_screen), before);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
+}
+
+void tst_MasterScreen::hostileInput_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored"); // empty: the paste is refused
+
+    const QString longText(500, QLatin1Char('a'));
+    // clang-format off
+    QTest::newRow("apostrophe")   << "O'Neil"          << "";
+    QTest::newRow("double quote") << "Say \"x\""       << "";
+    QTest::newRow("percent")      << "Ab%"             << "";
+    QTest::newRow("underscore")   << "A_b"             << "";
+    QTest::newRow("sql text")     << "x'); DROP TABLE StateMaster; --" << "";
+    QTest::newRow("digits")       << "State 42"        << "";
+    QTest::newRow("500 letters")  << longText          << longText.left(30);
+    QTest::newRow("plain")        << "Uttar Pradesh"   << "Uttar Pradesh";
+    // clang-format on
+}
+
+void tst_MasterScreen::hostileInput()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    m_ui.click("cmdNew");
+    m_ui.paste("txtStateName", pasted);
+    const QString shown = m_ui.child<QLineEdit>("txtStateName")->text();
+    QCOMPARE(shown, stored);
+    m_ui.click("cmdSave");
+
+    if (stored.isEmpty()) {
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter State Name"));
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
+    } else {
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+        QCOMPARE(m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
+                 stored);
+    }
+}
+
+void tst_MasterScreen::searchTakesWildcardsLiterally()
+{
+    // Rows written by other means may hold characters the keys refuse; a
+    // search for them matches them as plain characters.
+    QVERIFY(addState(1, "A%B").isEmpty());
+    QVERIFY(addState(2, "AxB").isEmpty());
+    QVERIFY(addState(3, "A_B").isEmpty());
+    QVERIFY(addState(4, "O'Neil").isEmpty());
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    auto *search = m_ui.child<QLineEdit>("txtSearchStateName");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+
+    search->setText("%");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"A%B"}));
+    search->setText("_");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"A_B"}));
+    search->setText("'");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"O'Neil"}));
+    search->setText("\\");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    search->clear();
+    QCOMPARE(grid->model()->rowCount(), 4);
+}
+
+void tst_MasterScreen::keys()
+{
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    m_ui.click("cmdNew");
+    auto *name = m_ui.child<QLineEdit>("txtStateName");
+    name->setFocus();
+    // The apostrophe and digits never reach the name.
+    QTest::keyClicks(name, "Ra'j 9");
+    QCOMPARE(name->text(), QStringLiteral("Raj "));
+    // Enter walks to the next tab stop and never saves by itself.
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdSave"));
+    QVERIFY(m_folder->messages.shown().isEmpty());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
+    // Enter on a button presses it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+}
+
+void tst_MasterScreen::frameCloseIsRefusedExitConfirms()
+{
+    gblnConfirmExit = true;
+    m_screen = openScreen("frmMasStateMaster");
+    m_ui.setScreen(m_screen);
+    QVERIFY(!m_screen->close());
+    QCOMPARE(LoadedForm("frmMasStateMaster"), m_screen);
+
+    // Esc presses Exit, which asks first.
+    m_folder->messages.answerNext(MsgAnswer::No);
+    QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_Escape);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Exit State Master ?"));
+    QCOMPARE(LoadedForm("frmMasStateMaster"), m_screen);
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdExit");
+    QVERIFY(!LoadedForm("frmMasStateMaster"));
+    m_screen = nullptr;
+}
+
+QTEST_MAIN(tst_MasterScreen)
+#include "tst_MasterScreen.moc"

@@ -1,0 +1,493 @@
+// The Teacher Master and the teacher search: the personal record, its date
+// checks, its lists and "+" buttons, and the hand-over from the search.
+
+#include "MasterTestHelpers.h"
+
+#include "common/modScorelens.h"
+#include "masters/frmTeacherMaster.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using masters::MasterState;
+
+class tst_TeacherMaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void savesTheWholeRecord();
+    void saveChecks_data();
+    void saveChecks();
+    void maritalStatusAndWeddingDate();
+    void dateWarningsOnLeaving();
+    void searchHandsTheTeacherOver();
+    void searchFilters_data();
+    void searchFilters();
+    void searchCancelAndFrameClose();
+    void editDeleteAndRefusals();
+    void plusButtonsReloadTheirLists();
+
+private:
+    QWidget *open();
+    void fillRequired(const QString &name, const QString &shortName);
+    void setDate(const QString &name, const QDate &date);
+    void bringTeacher(const QString &name);
+    int count(const QString &sql) { return m_folder->scalar(sql).toInt(); }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    QWidget *m_screen = nullptr;
+    ScreenDriver m_ui;
+};
+
+void tst_TeacherMaster::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0), (2, 'Mrs', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
+                           "(3, 2, 'Panaji', 0)")
+                .isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0), (2, 'O-', 0)").isEmpty());
+}
+
+void tst_TeacherMaster::cleanup()
+{
+    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+    m_screen = nullptr;
+    m_folder.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+QWidget *tst_TeacherMaster::open()
+{
+    m_screen = openScreen("frmTeacherMaster");
+    m_ui.setScreen(m_screen);
+    return m_screen;
+}
+
+void tst_TeacherMaster::fillRequired(const QString &name, const QString &shortName)
+{
+    m_ui.pick("cboPrefix", "Mr");
+    m_ui.type("txtTeacherName", name);
+    m_ui.type("txtTeacherShortName", shortName);
+}
+
+void tst_TeacherMaster::setDate(const QString &name, const QDate &date)
+{
+    m_ui.child<QCheckBox>("chk" + name)->setChecked(date.isValid());
+    if (date.isValid())
+        m_ui.child<QDateEdit>("dtp" + name)->setDate(date);
+}
+
+void tst_TeacherMaster::bringTeacher(const QString &name)
+{
+    auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
+    teacher->intOldTeacherCode
+        = m_folder->scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n", vals({{"n", name}}))
+              .toInt();
+    teacher->LoadData();
+}
+
+void tst_TeacherMaster::savesTheWholeRecord()
+{
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmTeacherMaster", "NEX"}}).isEmpty());
+    open();
+    auto *dob = m_ui.child<QDateEdit>("dtpDOB");
+    QCOMPARE(dob->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
+    QVERIFY(!m_ui.child<QCheckBox>("chkDOB")->isChecked());
+    QVERIFY(!m_ui.child<QCheckBox>("chkWedding")->isEnabled());
+    QCOMPARE(m_ui.child<QComboBox>("cboPrefix")->itemText(0), QStringLiteral(" "));
+
+    m_ui.click("cmdNew");
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    fillRequired("  Anil Kumar ", "ak");
+    m_ui.type("txtFHName", "Raman");
+    m_ui.type("txtAddress1", "12, M.G. Road");
+    m_ui.pick("dbcStateName", "Kerala");
+    QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->count(), 2);
+    m_ui.pick("dbcCityName", "Kollam");
+    m_ui.type("txtPincode", "691001");
+    setDate("DOB", QDate(1980, 5, 17));
+    QCOMPARE(dob->text(), QStringLiteral("17/May/1980"));
+    m_ui.child<QRadioButton>("optMarried")->click();
+    setDate("Wedding", QDate(2008, 1, 2));
+    setDate("Joining", QDate(2030, 6, 1)); // a joining date in the future is accepted
+    m_ui.type("txtTelephone", "+91 484-2345");
+    m_ui.pick("dbcBloodGroup", "O-");
+    m_ui.type("txtQualification", "M.Sc, B.Ed");
+    m_ui.click("cmdSave");
+
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->scalar(
+                 "SELECT TeacherCode || '|' || SalutationCode || '|' || TeacherName || '|' || "
+                 "TeacherShortName || '|' || DOB || '|' || MaritalStatus || '|' || WeddingDate || '|' || "
+                 "JoiningDate || '|' || FHName || '|' || Address1 || '|' || Address2 || '|' || CityCode "
+                 "|| '|' || PinCode || '|' || Telephone || '|' || BloodGroupCode || '|' || Qualification "
+                 "|| '|' || UserCode FROM TeacherMaster WHERE TeacherCode > 0")
+                 .toString(),
+             QStringLiteral("1|1|Anil Kumar|ak|1980-05-17|M|2008-01-02|2030-06-01|Raman|12, M.G. "
+                            "Road||2|691001|+91 484-2345|2|M.Sc, B.Ed|6"));
+    // Back to Idle with empty fields.
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QVERIFY(m_ui.child<QLineEdit>("txtTeacherName")->text().isEmpty());
+    QVERIFY(!m_ui.child<QCheckBox>("chkJoining")->isChecked());
+    QVERIFY(m_ui.child<QRadioButton>("optSingle")->isChecked());
+
+    // Without state, city, blood group and dates: codes 0 and NULL dates.
+    m_ui.click("cmdNew");
+    fillRequired("Beena", "BN");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT CityCode || '|' || BloodGroupCode || '|' || MaritalStatus || '|' "
+                              "|| (DOB IS NULL) || (WeddingDate IS NULL) || (JoiningDate IS NULL) "
+                              "FROM TeacherMaster WHERE TeacherCode = 2")
+                 .toString(),
+             QStringLiteral("0|0|S|111"));
+}
+
+void tst_TeacherMaster::saveChecks_data()
+{
+    QTest::addColumn<QString>("salutation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QDate>("dob");
+    QTest::addColumn<QDate>("joining");
+    QTest::addColumn<QDate>("wedding");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QDate none;
+    const QDate birth(1990, 3, 1);
+    // clang-format off
+    QTest::newRow("no salutation")     << " "  << "Anil" << "AN"  << none  << none << none << "Select Salutation" << "cboPrefix";
+    QTest::newRow("blank name")        << "Mr" << "   "  << "AN"  << none  << none << none << "Enter Teacher Name" << "txtTeacherName";
+    QTest::newRow("blank short name")  << "Mr" << "Anil" << "  "  << none  << none << none << "Enter Teacher Short Name" << "txtTeacherShortName";
+    QTest::newRow("joining, no birth") << "Mr" << "Anil" << "AN"  << none  << birth << none << "Select 'Date Of Birth'" << "chkDOB";
+    QTest::newRow("joining = birth")   << "Mr" << "Anil" << "AN"  << birth << birth << none << "'Joining Date' Should Be Greater Than 'Date Of Birth'" << "dtpJoining";
+    QTest::newRow("wedding < birth")   << "Mr" << "Anil" << "AN"  << birth << none << birth.addDays(-1) << "'Wedding Date' Should Be Greater Than 'Date Of Birth'" << "dtpWedding";
+    QTest::newRow("name other case")   << "Mr" << " SARA " << "AN" << none << none << none << "Teacher Name Already Exists" << "txtTeacherName";
+    QTest::newRow("short other case")  << "Mr" << "Anil" << "sk"  << none  << none << none << "Teacher Short Name Already Exists" << "txtTeacherShortName";
+    // clang-format on
+}
+
+void tst_TeacherMaster::saveChecks()
+{
+    QFETCH(QString, salutation);
+    QFETCH(QString, name);
+    QFETCH(QString, shortName);
+    QFETCH(QDate, dob);
+    QFETCH(QDate, joining);
+    QFETCH(QDate, wedding);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara', 'SK', NULL, 'S', NULL, "
+                           "NULL, '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    open();
+    m_ui.click("cmdNew");
+    m_ui.pick("cboPrefix", salutation);
+    m_ui.type("txtTeacherName", name);
+    m_ui.type("txtTeacherShortName", shortName);
+    if (wedding.isValid())
+        m_ui.child<QRadioButton>("optMarried")->click();
+    setDate("DOB", dob);
+    setDate("Joining", joining);
+    setDate("Wedding", wedding);
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(count("SELECT count(*) FROM TeacherMaster"), 2);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+}
+
+void tst_TeacherMaster::maritalStatusAndWeddingDate()
+{
+    open();
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    auto *chk = m_ui.child<QCheckBox>("chkWedding");
+    m_ui.child<QRadioButton>("optMarried")->click();
+    QVERIFY(chk->isEnabled());
+    setDate("Wedding", QDate(2010, 1, 1));
+    // Single clears and disables the wedding date.
+    m_ui.child<QRadioButton>("optSingle")->click();
+    QVERIFY(!chk->isEnabled());
+    QVERIFY(!chk->isChecked());
+    // A married teacher without a wedding date is saved with NULL.
+    m_ui.child<QRadioButton>("optMarried")->click();
+    QVERIFY(!chk->isChecked());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->scalar("SELECT MaritalStatus || (WeddingDate IS NULL) FROM TeacherMaster "
+                              "WHERE TeacherCode = 1")
+                 .toString(),
+             QStringLiteral("M1"));
+}
+
+void tst_TeacherMaster::dateWarningsOnLeaving()
+{
+    open();
+    m_ui.click("cmdNew");
+    setDate("Joining", QDate(2001, 1, 1));
+    m_ui.child<QDateEdit>("dtpJoining")->setFocus();
+    m_ui.child<QLineEdit>("txtTelephone")->setFocus();
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'Date Of Birth'"));
+    setDate("DOB", QDate(2001, 1, 1));
+    m_ui.child<QDateEdit>("dtpJoining")->setFocus();
+    m_ui.child<QLineEdit>("txtTelephone")->setFocus();
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"));
+    // Only a warning: the focus moved on.
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtTelephone"));
+}
+
+void tst_TeacherMaster::searchHandsTheTeacherOver()
+{
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara Thomas', 'ST', '1985-02-03', "
+                           "'M', '2010-11-12', NULL, 'Thomas', 'Line 1', 'Line 2', 3, '403001', "
+                           "'0832', 2, 'MA', 0), (2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', "
+                           "'', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    open();
+    m_ui.click("cmdSearch");
+    QWidget *search = LoadedForm("frmTeacherSearch");
+    QVERIFY(search);
+    QVERIFY(QTest::qWaitForWindowExposed(search));
+    ScreenDriver finder(search);
+    finder.type("txtTeacherName", "sara");
+    finder.click("cmdSearch");
+    auto *grid = finder.child<QTableView>("dgdDetails");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Sara Thomas"}));
+    QCOMPARE(gridColumn(grid, 2), QStringList({"Goa"}));
+    QCOMPARE(gridColumn(grid, 3), QStringList({"Panaji"}));
+    QVERIFY(grid->isColumnHidden(5));
+    QCOMPARE(grid->columnWidth(0), 3750 / 15);
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    clickCell(grid, 0, 1);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
+    settle();
+    QVERIFY(!LoadedForm("frmTeacherSearch"));
+
+    auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
+    QCOMPARE(teacher->intOldTeacherCode, 1);
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    QCOMPARE(m_ui.child<QComboBox>("cboPrefix")->currentText(), QStringLiteral("Mrs"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Sara Thomas"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Goa"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->currentText(), QStringLiteral("Panaji"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral("O-"));
+    QVERIFY(m_ui.child<QRadioButton>("optMarried")->isChecked());
+    QCOMPARE(m_ui.child<QDateEdit>("dtpDOB")->date(), QDate(1985, 2, 3));
+    QCOMPARE(m_ui.child<QDateEdit>("dtpWedding")->text(), QStringLiteral("12/Nov/2010"));
+    QVERIFY(!m_ui.child<QCheckBox>("chkJoining")->isChecked());
+    QCOMPARE(m_ui.child<QLineEdit>("txtPincode")->text(), QStringLiteral("403001"));
+    QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete") && !m_ui.enabled("cmdNew"));
+
+    // A teacher without a city shows blank state and city entries.
+    bringTeacher("Anil");
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral(" "));
+    QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->currentIndex(), -1);
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral(" "));
+    QVERIFY(m_ui.child<QRadioButton>("optSingle")->isChecked());
+    QVERIFY(!m_ui.child<QCheckBox>("chkDOB")->isChecked());
+}
+
+void tst_TeacherMaster::searchFilters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QStringList>("found");
+
+    // clang-format off
+    QTest::newRow("name anywhere") << "MAS" << ""    << QStringList{"Sara Thomas", "Thomas Paul"};
+    QTest::newRow("city")          << ""    << "koch" << QStringList{"Thomas Paul"};
+    QTest::newRow("both")          << "a"   << "pan" << QStringList{"Sara Thomas"};
+    QTest::newRow("nothing")       << "zz"  << ""    << QStringList{};
+    // clang-format on
+}
+
+void tst_TeacherMaster::searchFilters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, city);
+    QFETCH(QStringList, found);
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
+                           "(1, 2, 'Sara Thomas', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+                           "(2, 1, 'Thomas Paul', 'TP', NULL, 'S', NULL, NULL, '', '', '', 1, '', '', 0, '', 0), "
+                           "(3, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    QWidget *search = openScreen("frmTeacherSearch");
+    QVERIFY(search);
+    ScreenDriver finder(search);
+    auto *grid = finder.child<QTableView>("dgdDetails");
+    // An earlier result is replaced, also by an empty one.
+    finder.type("txtTeacherName", "th");
+    finder.click("cmdSearch");
+    QCOMPARE(grid->model()->rowCount(), 2);
+
+    finder.type("txtTeacherName", name);
+    finder.type("txtCity", city);
+    m_folder->messages.clear();
+    finder.click("cmdSearch");
+    QCOMPARE(gridColumn(grid, 0), found);
+    QCOMPARE(m_folder->messages.texts(),
+             found.isEmpty() ? QStringList({"No Record Exists"}) : QStringList());
+}
+
+void tst_TeacherMaster::searchCancelAndFrameClose()
+{
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
+                           "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+                           "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    gblnConfirmExit = true;
+    QWidget *search = openScreen("frmTeacherSearch");
+    ScreenDriver finder(search);
+    auto *grid = finder.child<QTableView>("dgdDetails");
+
+    // Empty or blank filters ask before listing everyone; No keeps the list.
+    finder.type("txtTeacherName", "   ");
+    m_folder->messages.answerNext(MsgAnswer::No);
+    finder.click("cmdSearch");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To View All Teacher Details ?"));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    finder.click("cmdSearch");
+    QCOMPARE(gridColumn(grid, 0), QStringList({"Anil", "Sara"}));
+
+    // A pick answered No leaves the list and the screen.
+    m_folder->messages.answerNext(MsgAnswer::No);
+    clickCell(grid, 1, 0);
+    QCOMPARE(LoadedForm("frmTeacherSearch"), search);
+
+    finder.type("txtCity", "pan");
+    finder.click("cmdCancel");
+    QVERIFY(finder.child<QLineEdit>("txtCity")->text().isEmpty());
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(LoadedForm("frmTeacherSearch"), search);
+
+    // The frame closes it without the exit question.
+    const int shown = m_folder->messages.shown().size();
+    QVERIFY(search->close());
+    QVERIFY(!LoadedForm("frmTeacherSearch"));
+    QCOMPARE(m_folder->messages.shown().size(), shown);
+}
+
+void tst_TeacherMaster::editDeleteAndRefusals()
+{
+    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
+                           "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+                           "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
+                           "'2025-05-31', 'A', 'N', 0)")
+                .isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 1, 100, 100, 'Y', 1)")
+                .isEmpty());
+    QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", {{"frmTeacherMaster", "E"}}).isEmpty());
+    open();
+
+    // Unchanged own name and short name are accepted.
+    bringTeacher("Sara");
+    m_ui.click("cmdEdit");
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdSave"));
+    m_ui.type("txtQualification", "PhD");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT Qualification || '|' || UserCode || '|' || CityCode FROM "
+                              "TeacherMaster WHERE TeacherCode = 1")
+                 .toString(),
+             QStringLiteral("PhD|3|3"));
+
+    // Without the rights New and Delete change nothing.
+    m_folder->messages.clear();
+    m_ui.click("cmdNew");
+    QCOMPARE(m_folder->messages.texts(), QStringList({"You Have No Privilege To Create New Entry"}));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    bringTeacher("Sara");
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("You Have No Privilege To Delete"));
+
+    // A teacher named by a subject allotment stays.
+    QVERIFY(m_folder->addLogin(4, "Head", "head", {{"frmTeacherMaster", "NEX"}}).isEmpty());
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(stateOf(m_screen), MasterState::Selected);
+    QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherCode = 1"), 1);
+
+    // A teacher no one names goes: the message comes, then the empty screen.
+    bringTeacher("Anil");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.texts().mid(m_folder->messages.texts().size() - 2),
+             QStringList({"Do You Want To Delete This Teacher ?", "Record Deleted"}));
+    QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherCode = 2"), 0);
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+
+    // A city deleted meanwhile: the save is refused and the screen goes back to Idle.
+    m_ui.click("cmdNew");
+    fillRequired("Joseph", "JO");
+    m_ui.pick("dbcStateName", "Kerala");
+    m_ui.pick("dbcCityName", "Kollam");
+    QVERIFY(m_folder->exec("DELETE FROM CityMaster WHERE CityCode = 2").isEmpty());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
+}
+
+void tst_TeacherMaster::plusButtonsReloadTheirLists()
+{
+    QWidget *teacher = open();
+    m_ui.click("cmdNew");
+    m_ui.pick("dbcStateName", "Kerala");
+    m_ui.pick("dbcCityName", "Kochi");
+    m_ui.pick("dbcBloodGroup", "A+");
+
+    auto leaveButton = [&](const QString &button) {
+        m_ui.child<QWidget>(button)->setFocus();
+        m_ui.child<QWidget>("txtQualification")->setFocus();
+    };
+
+    // The "+" opens the master; coming back and moving on reloads the list.
+    m_ui.child<QWidget>("cmdAddBloodGroup")->setFocus();
+    m_ui.click("cmdAddBloodGroup");
+    QVERIFY(LoadedForm("frmMasBloodGroupMaster"));
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (3, 'B+', 0)").isEmpty());
+    teacher->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(teacher));
+    leaveButton("cmdAddBloodGroup");
+    QVERIFY(m_ui.child<QComboBox>("dbcBloodGroup")->findText("B+") > 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral("A+"));
+
+    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (4, 1, 'Thrissur', 0)").isEmpty());
+    leaveButton("cmdAddCity");
+    QVERIFY(m_ui.child<QComboBox>("dbcCityName")->findText("Thrissur") >= 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->currentIndex(), -1);
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Kerala"));
+
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
+    leaveButton("cmdAddStateName");
+    QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") > 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral(" "));
+    QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->count(), 0);
+    m_screen->grab().save("/tmp/frmTeacherMaster_adding.png");
+}
+
+QTEST_MAIN(tst_TeacherMaster)
+#include "tst_TeacherMaster.moc"
