@@ -81,6 +81,22 @@ QImage picture(const QSize &size, bool working)
     return img;
 }
 
+// The start-up picture: only the background. The program draws the name, the
+// rising bars and the lens over it as its opening animation.
+QImage stage(const QSize &size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    background(p, size, false);
+    // A soft light behind where the name appears.
+    QRadialGradient glow(QPointF(size.width() / 2.0, size.height() * 0.28), size.width() * 0.45);
+    glow.setColorAt(0, QColor(255, 255, 255, 34));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRect(QPoint(0, 0), size), glow);
+    return img;
+}
+
 QImage logo(int side)
 {
     QImage img(side, side, QImage::Format_ARGB32);
@@ -112,7 +128,7 @@ int main(int argc, char *argv[])
     picture(QSize(800, 570), true).save(out.filePath(QStringLiteral("1004.jpg")), "JPG", 88);
     // The about and start-up "movies" are pictures the program animates itself.
     picture(QSize(480, 320), false).save(out.filePath(QStringLiteral("1005.png")), "PNG");
-    picture(QSize(800, 600), false).save(out.filePath(QStringLiteral("1006.png")), "PNG");
+    stage(QSize(800, 600)).save(out.filePath(QStringLiteral("1006.png")), "PNG");
     logo(64).save(out.filePath(QStringLiteral("icon.png")), "PNG");
     return 0;
 }

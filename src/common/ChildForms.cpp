@@ -159,10 +159,16 @@ bool ShowChildForm(QWidget *form)
     if (area) {
         QMdiSubWindow *frame = frameOf(form);
         if (!frame) {
+            // A screen laid out by hand (no layout) has no size hint: it keeps
+            // the size it gave itself.
+            const bool ownSize = !form->sizeHint().isValid() && form->testAttribute(Qt::WA_Resized);
+            const QSize formSize = form->size();
             frame = area->addSubWindow(form);
             frame->setAttribute(Qt::WA_DeleteOnClose);
             frame->setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
             frame->adjustSize();
+            if (ownSize)
+                frame->resize(formSize + (frame->size() - form->size()));
             CenterForm(form);
         }
         frame->show();

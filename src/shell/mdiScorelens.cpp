@@ -231,6 +231,16 @@ void mdiScorelens::addSeparator(QMenu *menu, const char *name)
 void mdiScorelens::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("menuBar"));
+    menuBar()->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #12284c; color: white; padding: 2px; }"
+        "QMenuBar::item { background: transparent; padding: 5px 2px; }"
+        "QMenuBar::item:selected { background: #167882; color: white; }"
+        "QMenuBar::item:disabled { color: #7d8aa0; }"
+        "QMenu { background: white; color: #12284c; border: 1px solid #b8c4d4; }"
+        "QMenu::item { padding: 5px 26px 5px 18px; }"
+        "QMenu::item:selected { background: #167882; color: white; }"
+        "QMenu::item:disabled { color: #a0aab8; }"
+        "QMenu::separator { height: 1px; background: #d5dde8; margin: 4px 8px; }"));
 
     QMenu *masters = addGroup(nullptr, "mnuMasters", " &Masters     ");
     addItem(masters, "mnufrmMasStateMaster", "State Master", false);

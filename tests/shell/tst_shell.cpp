@@ -59,6 +59,8 @@ private slots:
     void lock_newInstallation_anyTextUnlocks();
     void lock_esc_asksThenEnds();
 
+    void screens_grab();
+
 private:
     std::unique_ptr<ShellEnvironment> m_env;
     QSet<QString> enabledItems(mdiScorelens *main) const;
@@ -866,6 +868,56 @@ void tst_shell::lock_esc_asksThenEnds()
     QVERIFY(gobjConnection().isOpen());
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
     QVERIFY(QFileInfo::exists(gstrTempFolder));
+}
+
+// The first screens a user sees, grabbed on the offscreen platform. With
+// SCORELENS_SHOTS naming a folder, the pictures are written there to be looked at.
+void tst_shell::screens_grab()
+{
+    const QString shots = qEnvironmentVariable("SCORELENS_SHOTS");
+    auto save = [&shots](QWidget *w, const char *name) {
+        const QPixmap picture = w->grab();
+        QVERIFY(!picture.isNull());
+        if (!shots.isEmpty())
+            QVERIFY(picture.save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+    };
+
+    m_env = std::make_unique<ShellEnvironment>(false);
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    if (!shots.isEmpty()) {
+        QTest::qWait(700);
+        save(&splash, "splash-opening");
+        QTest::qWait(1800);
+    }
+    save(&splash, "splash");
+    ScreenDriver(&splash).click(QStringLiteral("enter"));
+    frmStartLogin *login = frmStartLogin::current();
+    QVERIFY(login);
+    ScreenDriver driver(login);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("admin"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("secret"));
+    login->ImgOK_MouseMove();
+    save(login, "login");
+    driver.click(QStringLiteral("ImgOK"));
+    mdiScorelens *main = mdiScorelens::loaded();
+    QVERIFY(main);
+    main->showNormal();
+    main->resize(1024, 740);
+    gintYearFrom = 2024;
+    gintYearTo = 2025;
+    gdtApplicationDate = QDate(2024, 6, 14);
+    main->MDIForm_Activate();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    save(main, "main-home");
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    save(main, "main-working");
+    main->mnuLock_Click();
+    save(frmStartLock::current(), "lock");
+    frmStartLock::current()->Form_KeyDown(Qt::Key_F10);
+    save(frmStartLock::current()->unlockDialog(), "unlock");
 }
 
 QTEST_MAIN(tst_shell)
