@@ -136,7 +136,6 @@ void tst_CodeMasters::eachMasterOpensFromItsName()
     // Without a login every right is granted: New opens the entry.
     m_ui.click("cmdNew");
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
-    m_screen->grab().save(QStringLiteral("/tmp/%1.png").arg(form));
 }
 
 // ---- City ---------------------------------------------------------------------------

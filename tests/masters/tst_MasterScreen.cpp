@@ -187,21 +187,25 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
     m_ui.type("txtSearchStateName", "");
     QVERIFY(m_folder->messages.shown().isEmpty());
 
+    // Tabbing into the grid makes a row current without asking.
+    grid->setFocus(Qt::TabFocusReason);
+    settle();
+    QVERIFY(m_folder->messages.shown().isEmpty());
+
     // No to the question changes nothing.
     m_folder->messages.answerNext(MsgAnswer::No);
-    clickCell(grid, 0, 0);
+    clickCell(grid, 1, 0);
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
 
     // A keyboard move to another row asks again.
     m_folder->messages.answerNext(MsgAnswer::Yes);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Up);
     settle();
     QCOMPARE(m_folder->messages.shown().size(), 2);
-    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Bihar"));
-    QCOMPARE(static_cast<masters::MasterScreen *>(m_screen)->pickedCode(), 2);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Assam"));
+    QCOMPARE(static_cast<masters::MasterScreen *>(m_screen)->pickedCode(), 1);
 }
 
 void tst_MasterScreen::pickWhileAddingReplacesTheEntry()

@@ -486,7 +486,6 @@ void tst_TeacherMaster::plusButtonsReloadTheirLists()
     QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") > 0);
     QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral(" "));
     QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->count(), 0);
-    m_screen->grab().save("/tmp/frmTeacherMaster_adding.png");
 }
 
 QTEST_MAIN(tst_TeacherMaster)
