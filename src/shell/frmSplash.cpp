@@ -6,6 +6,7 @@
 #include "shell/EndProgram.h"
 #include "shell/frmStartLogin.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -263,6 +264,15 @@ void frmSplash::OpenDatabase()
     login->txtLoginID->setFocus();
     // Stays loaded, hidden, for the rest of the run.
     hide();
+}
+
+void frmSplash::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window system while it is the screen in front: the leave
+    // button's work. Hidden after the databases opened, it is never closed.
+    event->ignore();
+    if (isVisible())
+        swfSplash->leaveButton()->click();
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -485,8 +486,18 @@ void frmStartLogin::LoadApplication()
     unloadLogin();
 }
 
+void frmStartLogin::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window system (Alt+F4) before anyone logged in: nothing
+    // else of the program is visible, so this is Exit.
+    event->accept();
+    if (!m_unloading)
+        EndProgram(0);
+}
+
 void frmStartLogin::unloadLogin()
 {
+    m_unloading = true;
     hide();
     deleteLater();
     if (g_login == this)

@@ -78,10 +78,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void unloadLogin();
 
     bool mblnNewInstallation = false;
+    bool m_unloading = false;
     QPoint m_dragFrom;
 };

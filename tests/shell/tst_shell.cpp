@@ -162,6 +162,8 @@ void tst_shell::splash_otherCommands_areIgnored()
     QVERIFY(splash.isVisible());
     splash.swfSplash_FSCommand(QStringLiteral("quit"), QStringLiteral("true"));
     QCOMPARE(m_env->ended, 1);
+    QVERIFY(!splash.close());
+    QCOMPARE(m_env->ended, 2);
 }
 
 void tst_shell::singleInstance_secondCopy_isTurnedAway()
@@ -418,6 +420,9 @@ void tst_shell::login_escAndCancel_endProgram()
     QCOMPARE(m_env->ended, 3);
     QCOMPARE(screen->cmdExit->text(), QStringLiteral("E&xit"));
     QVERIFY(!mdiScorelens::loaded());
+    // Closed by the window system, it ends the program like Exit.
+    screen->close();
+    QCOMPARE(m_env->ended, 4);
 }
 
 void tst_shell::login_workingDate_isLatestCalendarDay()
