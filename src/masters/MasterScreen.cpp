@@ -20,6 +20,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <functional>
 
 namespace masters {
 
@@ -43,6 +46,27 @@ public:
     }
 };
 
+// The key rule and the column length of a text box. The box's own length
+// limit would cut a long paste to fit and store a text the user never chose,
+// so the length is checked here and a text that is too long is refused whole.
+class FieldValidator final : public QValidator
+{
+public:
+    FieldValidator(std::function<bool(const QString &)> accepts, int maxLength, QObject *parent)
+        : QValidator(parent)
+        , m_accepts(std::move(accepts))
+        , m_maxLength(maxLength)
+    {}
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= m_maxLength && m_accepts(input) ? Acceptable : Invalid;
+    }
+
+private:
+    std::function<bool(const QString &)> m_accepts;
+    int m_maxLength;
+};
+
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
@@ -53,7 +77,9 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-MasterScreen::MasterScreen(const QString &formName, const QString &caption, long helpTopic,
+MasterScreen::MasterScreen(const QString &formName,
+                           const QString &caption,
+                           long helpTopic,
                            QWidget *parent)
     : ChildForm(formName, parent)
 {
@@ -93,11 +119,32 @@ MasterScreen::MasterScreen(const QString &formName, const QString &caption, long
     connect(cmdExit, &QPushButton::clicked, this, &MasterScreen::cmdExit_Click);
 }
 
-QLineEdit *MasterScreen::makeEdit(const QString &name, int maxLength, QWidget *parent)
+QLineEdit *MasterScreen::makeEdit(const QString &name,
+                                  int maxLength,
+                                  KeyFilter filter,
+                                  QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
+    edit->setValidator(new FieldValidator(
+        [filter](const QString &text) { return PassesKeyFilter(text, filter); }, maxLength, edit));
+    return edit;
+}
+
+QLineEdit *MasterScreen::makeLettersEdit(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new FieldValidator(
+        [](const QString &text) {
+            for (QChar c : text)
+                if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                    && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+                    return false;
+            return true;
+        },
+        maxLength,
+        edit));
     return edit;
 }
 
@@ -111,7 +158,9 @@ void MasterScreen::chainTabOrder(std::initializer_list<QWidget *> widgets)
     }
 }
 
-QLabel *MasterScreen::addEntryRow(const QString &labelName, const QString &caption, QWidget *field,
+QLabel *MasterScreen::addEntryRow(const QString &labelName,
+                                  const QString &caption,
+                                  QWidget *field,
                                   QWidget *extra)
 {
     const int row = m_entryGrid->rowCount();
@@ -126,8 +175,10 @@ QLabel *MasterScreen::addEntryRow(const QString &labelName, const QString &capti
     return label;
 }
 
-void MasterScreen::addSearchAndGrid(QLineEdit *searchBox, const QString &labelName,
-                                    const QString &caption, const QString &searchFrameCaption,
+void MasterScreen::addSearchAndGrid(QLineEdit *searchBox,
+                                    const QString &labelName,
+                                    const QString &caption,
+                                    const QString &searchFrameCaption,
                                     const QList<GridColumn> &columns)
 {
     m_searchBox = searchBox;
@@ -373,7 +424,8 @@ void MasterScreen::cmdSave_Click()
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"),
-           MsgButtons::OK, MsgIcon::Information);
+           MsgButtons::OK,
+           MsgIcon::Information);
     cmdCancel_Click();
 }
 
@@ -398,7 +450,8 @@ void MasterScreen::cmdDelete_Click()
     }
     if (!result) {
         MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK, MsgIcon::Critical);
+               MsgButtons::OK,
+               MsgIcon::Critical);
         return;
     }
     if (m_messageBeforeResetOnDelete) {

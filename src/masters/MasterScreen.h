@@ -2,6 +2,7 @@
 
 #include "common/ChildForms.h"
 #include "common/DbResult.h"
+#include "common/modScorelens.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -73,26 +74,42 @@ public:
     void cmdCancel_Click();
     void cmdExit_Click();
 
+    // A text box that takes at most `maxLength` characters passing `filter`,
+    // typed or pasted; a paste that does not fit is refused whole, never cut.
+    static QLineEdit *makeEdit(const QString &name,
+                               int maxLength,
+                               KeyFilter filter,
+                               QWidget *parent = nullptr);
+    // The same for a box that takes letters only (no blank, no point).
+    static QLineEdit *makeLettersEdit(const QString &name,
+                                      int maxLength,
+                                      QWidget *parent = nullptr);
+
 protected:
-    MasterScreen(const QString &formName, const QString &caption, long helpTopic,
+    MasterScreen(const QString &formName,
+                 const QString &caption,
+                 long helpTopic,
                  QWidget *parent = nullptr);
 
     // ---- Building the screen -------------------------------------------
 
     // Adds a labelled row to the entry frame; `field` may be a layout holder.
-    QLabel *addEntryRow(const QString &labelName, const QString &caption, QWidget *field,
+    QLabel *addEntryRow(const QString &labelName,
+                        const QString &caption,
+                        QWidget *field,
                         QWidget *extra = nullptr);
     QGridLayout *entryGrid() const { return m_entryGrid; }
     // The search frame with its box and the list grid below it.
-    void addSearchAndGrid(QLineEdit *searchBox, const QString &labelName, const QString &caption,
-                          const QString &searchFrameCaption, const QList<GridColumn> &columns);
+    void addSearchAndGrid(QLineEdit *searchBox,
+                          const QString &labelName,
+                          const QString &caption,
+                          const QString &searchFrameCaption,
+                          const QList<GridColumn> &columns);
     // Puts the six buttons in the screen's main layout after what is there.
     void addButtons();
 
     // The tab order, in the order given.
     static void chainTabOrder(std::initializer_list<QWidget *> widgets);
-
-    static QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent = nullptr);
 
     // Loads the list for the first time and shows the screen Idle.
     void Form_Load();

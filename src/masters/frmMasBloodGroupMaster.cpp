@@ -23,28 +23,36 @@ const char kDelete[] = "DELETE FROM BloodGroupMaster WHERE BloodGroupCode = :cod
 } // namespace
 
 frmMasBloodGroupMaster::frmMasBloodGroupMaster(QWidget *parent)
-    : MasterScreen(QStringLiteral("frmMasBloodGroupMaster"), QStringLiteral("Blood Group Master"),
-                   7, parent)
+    : MasterScreen(
+        QStringLiteral("frmMasBloodGroupMaster"), QStringLiteral("Blood Group Master"), 7, parent)
 {
-    txtBloodGroupName = makeEdit(QStringLiteral("txtBloodGroupName"), 5);
+    txtBloodGroupName = makeEdit(QStringLiteral("txtBloodGroupName"), 5, KeyFilter::AlphaNumeric);
     txtBloodGroupName->setMaximumWidth(100);
-    InstallKeyFilter(txtBloodGroupName, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Blood Group Name :"), txtBloodGroupName);
     addButtons();
 
-    txtSearchBloodGroupName = makeEdit(QStringLiteral("txtSearchBloodGroupName"), 5);
+    txtSearchBloodGroupName = makeEdit(
+        QStringLiteral("txtSearchBloodGroupName"), 5, KeyFilter::AlphaNumeric);
     txtSearchBloodGroupName->setMaximumWidth(100);
-    InstallKeyFilter(txtSearchBloodGroupName, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtSearchBloodGroupName, QStringLiteral("Label4"),
-                     QStringLiteral("&Blood Group Name :"), QStringLiteral("Search"),
+    addSearchAndGrid(txtSearchBloodGroupName,
+                     QStringLiteral("Label4"),
+                     QStringLiteral("&Blood Group Name :"),
+                     QStringLiteral("Search"),
                      {{0}, {3720}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
     m_saveRefusal = masters::SaveRefusal::ResetToIdle;
     m_messageBeforeResetOnDelete = true;
 
-    chainTabOrder({cmdNew, txtBloodGroupName, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit,
-                   txtSearchBloodGroupName, dgdDetails});
+    chainTabOrder({cmdNew,
+                   txtBloodGroupName,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtSearchBloodGroupName,
+                   dgdDetails});
     Form_Load();
 }
 
@@ -83,10 +91,11 @@ DbResult frmMasBloodGroupMaster::writeEntry(bool editing)
     const QString name = txtBloodGroupName->text().trimmed();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"user", gintUserCode}, {"code", pickedCode()}}, true);
+                       {{"name", name}, {"user", gintUserCode}, {"code", pickedCode()}},
+                       true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("BloodGroupMaster"),
-                                   QStringLiteral("BloodGroupCode"), 0, &error);
+    const auto code = GenerateCode(
+        QStringLiteral("BloodGroupMaster"), QStringLiteral("BloodGroupCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(QString::fromLatin1(kInsert),

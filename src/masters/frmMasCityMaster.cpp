@@ -39,23 +39,33 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
     cmdAddStateName->setObjectName(QStringLiteral("cmdAddStateName"));
     cmdAddStateName->setFixedWidth(28);
     cmdAddStateName->setToolTip(QStringLiteral("State Master"));
-    addEntryRow(QStringLiteral("Label2"), QStringLiteral("State Name :"), dbcStateName,
-                cmdAddStateName);
-    txtCityName = makeEdit(QStringLiteral("txtCityName"), 30);
-    InstallKeyFilter(txtCityName, KeyFilter::Alpha);
+    addEntryRow(
+        QStringLiteral("Label2"), QStringLiteral("State Name :"), dbcStateName, cmdAddStateName);
+    txtCityName = makeEdit(QStringLiteral("txtCityName"), 30, KeyFilter::Alpha);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("City Name :"), txtCityName);
     addButtons();
 
-    txtSearchCityName = makeEdit(QStringLiteral("txtSearchCityName"), 30);
-    InstallKeyFilter(txtSearchCityName, KeyFilter::Alpha);
-    addSearchAndGrid(txtSearchCityName, QStringLiteral("Label1"), QStringLiteral("C&ity Name :"),
-                     QStringLiteral("Search"), {{2400}, {2400}, {0}, {0}});
+    txtSearchCityName = makeEdit(QStringLiteral("txtSearchCityName"), 30, KeyFilter::Alpha);
+    addSearchAndGrid(txtSearchCityName,
+                     QStringLiteral("Label1"),
+                     QStringLiteral("C&ity Name :"),
+                     QStringLiteral("Search"),
+                     {{2400}, {2400}, {0}, {0}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This City Name ?");
     m_saveRefusal = masters::SaveRefusal::ResetToIdle;
 
-    chainTabOrder({cmdNew, dbcStateName, txtCityName, cmdSave, cmdEdit, cmdDelete, cmdCancel,
-                   cmdExit, txtSearchCityName, dgdDetails, cmdAddStateName});
+    chainTabOrder({cmdNew,
+                   dbcStateName,
+                   txtCityName,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtSearchCityName,
+                   dgdDetails,
+                   cmdAddStateName});
 
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadGrid(); });
     connect(cmdAddStateName, &QPushButton::clicked, this, &frmMasCityMaster::cmdAddStateName_Click);
@@ -124,8 +134,8 @@ DbResult frmMasCityMaster::writeEntry(bool editing)
             {{"name", name}, {"state", state}, {"user", gintUserCode}, {"code", pickedCode()}},
             true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("CityMaster"), QStringLiteral("CityCode"), 0,
-                                   &error);
+    const auto code = GenerateCode(
+        QStringLiteral("CityMaster"), QStringLiteral("CityCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(QString::fromLatin1(kInsert),

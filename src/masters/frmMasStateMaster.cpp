@@ -25,22 +25,30 @@ const char kDelete[] = "DELETE FROM StateMaster WHERE StateCode = :code";
 frmMasStateMaster::frmMasStateMaster(QWidget *parent)
     : MasterScreen(QStringLiteral("frmMasStateMaster"), QStringLiteral("State Master"), 1, parent)
 {
-    txtStateName = makeEdit(QStringLiteral("txtStateName"), 30);
-    InstallKeyFilter(txtStateName, KeyFilter::Alpha);
+    txtStateName = makeEdit(QStringLiteral("txtStateName"), 30, KeyFilter::Alpha);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("State Name :"), txtStateName);
     addButtons();
 
-    txtSearchStateName = makeEdit(QStringLiteral("txtSearchStateName"), 30);
-    InstallKeyFilter(txtSearchStateName, KeyFilter::Alpha);
-    addSearchAndGrid(txtSearchStateName, QStringLiteral("Label1"), QStringLiteral("S&tate Name :"),
-                     QStringLiteral("Search"), {{3750}, {0}});
+    txtSearchStateName = makeEdit(QStringLiteral("txtSearchStateName"), 30, KeyFilter::Alpha);
+    addSearchAndGrid(txtSearchStateName,
+                     QStringLiteral("Label1"),
+                     QStringLiteral("S&tate Name :"),
+                     QStringLiteral("Search"),
+                     {{3750}, {0}});
 
     m_pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
     m_saveRefusal = masters::SaveRefusal::KeepEntry;
 
-    chainTabOrder({cmdNew, txtStateName, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit,
-                   txtSearchStateName, dgdDetails});
+    chainTabOrder({cmdNew,
+                   txtStateName,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtSearchStateName,
+                   dgdDetails});
     Form_Load();
 }
 
@@ -79,10 +87,11 @@ DbResult frmMasStateMaster::writeEntry(bool editing)
     const QString name = txtStateName->text().trimmed();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"user", gintUserCode}, {"code", pickedCode()}}, true);
+                       {{"name", name}, {"user", gintUserCode}, {"code", pickedCode()}},
+                       true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("StateMaster"), QStringLiteral("StateCode"), 0,
-                                   &error);
+    const auto code = GenerateCode(
+        QStringLiteral("StateMaster"), QStringLiteral("StateCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(QString::fromLatin1(kInsert),

@@ -27,26 +27,35 @@ const char kDelete[] = "DELETE FROM SalutationMaster WHERE SalutationCode = :cod
 } // namespace
 
 frmSalutationMaster::frmSalutationMaster(QWidget *parent)
-    : MasterScreen(QStringLiteral("frmSalutationMaster"), QStringLiteral("Salutation Master"), 8,
-                   parent)
+    : MasterScreen(
+        QStringLiteral("frmSalutationMaster"), QStringLiteral("Salutation Master"), 8, parent)
 {
-    txtSalutationName = makeEdit(QStringLiteral("txtSalutationName"), 5);
+    txtSalutationName = makeEdit(QStringLiteral("txtSalutationName"), 5, KeyFilter::AlphaNumeric);
     txtSalutationName->setMaximumWidth(100);
-    InstallKeyFilter(txtSalutationName, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Salutation Name :"), txtSalutationName);
     addButtons();
 
-    txtSearchSalutationName = makeEdit(QStringLiteral("txtSearchSalutationName"), 5);
+    txtSearchSalutationName = makeEdit(
+        QStringLiteral("txtSearchSalutationName"), 5, KeyFilter::AlphaNumeric);
     txtSearchSalutationName->setMaximumWidth(100);
-    InstallKeyFilter(txtSearchSalutationName, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtSearchSalutationName, QStringLiteral("Label1"),
-                     QStringLiteral("Salu&tation Name :"), QString(), {{3700}, {0}});
+    addSearchAndGrid(txtSearchSalutationName,
+                     QStringLiteral("Label1"),
+                     QStringLiteral("Salu&tation Name :"),
+                     QString(),
+                     {{3700}, {0}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
     m_saveRefusal = masters::SaveRefusal::EngineText;
 
-    chainTabOrder({cmdNew, txtSalutationName, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit,
-                   txtSearchSalutationName, dgdDetails});
+    chainTabOrder({cmdNew,
+                   txtSalutationName,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtSearchSalutationName,
+                   dgdDetails});
     Form_Load();
 }
 
@@ -87,11 +96,11 @@ DbResult frmSalutationMaster::writeEntry(bool editing)
 {
     const QString name = txtSalutationName->text().trimmed();
     if (editing)
-        return execute(QString::fromLatin1(kUpdate), {{"name", name}, {"code", pickedCode()}},
-                       true);
+        return execute(
+            QString::fromLatin1(kUpdate), {{"name", name}, {"code", pickedCode()}}, true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("SalutationMaster"),
-                                   QStringLiteral("SalutationCode"), 0, &error);
+    const auto code = GenerateCode(
+        QStringLiteral("SalutationMaster"), QStringLiteral("SalutationCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(QString::fromLatin1(kInsert),

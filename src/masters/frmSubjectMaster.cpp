@@ -5,7 +5,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 
 namespace {
@@ -30,29 +29,36 @@ const char kDelete[] = "DELETE FROM SubjectMaster WHERE SubjectCode = :code";
 frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     : MasterScreen(QStringLiteral("frmSubjectMaster"), QStringLiteral("Subject Master"), 6, parent)
 {
-    txtSubjectName = makeEdit(QStringLiteral("txtSubjectName"), 25);
-    InstallKeyFilter(txtSubjectName, KeyFilter::AlphaNumeric);
+    txtSubjectName = makeEdit(QStringLiteral("txtSubjectName"), 25, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Subject Name :"), txtSubjectName);
-    txtSubjectShort = makeEdit(QStringLiteral("txtSubjectShort"), 6);
-    txtSubjectShort->setMaximumWidth(80);
     // Letters only: the short name becomes part of column names elsewhere.
-    txtSubjectShort->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z]*")), txtSubjectShort));
+    txtSubjectShort = makeLettersEdit(QStringLiteral("txtSubjectShort"), 6);
+    txtSubjectShort->setMaximumWidth(80);
     addEntryRow(QStringLiteral("Label1"), QStringLiteral("Short Name :"), txtSubjectShort);
     addButtons();
 
-    txtSubjectNameSearch = makeEdit(QStringLiteral("txtSubjectNameSearch"), 25);
-    InstallKeyFilter(txtSubjectNameSearch, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtSubjectNameSearch, QStringLiteral("Label3"),
-                     QStringLiteral("S&ubject Name :"), QStringLiteral("Search"),
+    txtSubjectNameSearch = makeEdit(
+        QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
+    addSearchAndGrid(txtSubjectNameSearch,
+                     QStringLiteral("Label3"),
+                     QStringLiteral("S&ubject Name :"),
+                     QStringLiteral("Search"),
                      {{3900}, {1000}, {0}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Subject Name ?");
     m_saveRefusal = masters::SaveRefusal::EngineText;
     m_focusAfterEdit = txtSubjectName;
 
-    chainTabOrder({cmdNew, txtSubjectName, txtSubjectShort, cmdSave, cmdEdit, cmdDelete, cmdCancel,
-                   cmdExit, txtSubjectNameSearch, dgdDetails});
+    chainTabOrder({cmdNew,
+                   txtSubjectName,
+                   txtSubjectShort,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtSubjectNameSearch,
+                   dgdDetails});
     Form_Load();
 }
 
@@ -100,10 +106,11 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
     const QString shortName = txtSubjectShort->text();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"short", shortName}, {"code", pickedCode()}}, true);
+                       {{"name", name}, {"short", shortName}, {"code", pickedCode()}},
+                       true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"),
-                                   0, &error);
+    const auto code = GenerateCode(
+        QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(QString::fromLatin1(kInsert),

@@ -38,18 +38,18 @@ const char kDuplicateName[] = "SELECT count(*) FROM TeacherMaster "
                               "WHERE upper(TeacherName) = :name AND TeacherCode <> :code";
 const char kDuplicateShort[] = "SELECT count(*) FROM TeacherMaster "
                                "WHERE TeacherCode <> :code AND upper(TeacherShortName) = :short";
-const char kInsert[] =
-    "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, TeacherShortName, DOB, "
-    "MaritalStatus, WeddingDate, JoiningDate, FHName, Address1, Address2, CityCode, PinCode, "
-    "Telephone, BloodGroupCode, Qualification, UserCode) VALUES (:code, :salutation, :name, "
-    ":short, :dob, :status, :wedding, :joining, :fhName, :address1, :address2, :city, :pin, "
-    ":telephone, :bloodGroup, :qualification, :user)";
-const char kUpdate[] =
-    "UPDATE TeacherMaster SET SalutationCode = :salutation, TeacherName = :name, "
-    "TeacherShortName = :short, DOB = :dob, MaritalStatus = :status, WeddingDate = :wedding, "
-    "JoiningDate = :joining, FHName = :fhName, Address1 = :address1, Address2 = :address2, "
-    "CityCode = :city, PinCode = :pin, Telephone = :telephone, BloodGroupCode = :bloodGroup, "
-    "Qualification = :qualification, UserCode = :user WHERE TeacherCode = :code";
+const char kInsert[]
+    = "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, TeacherShortName, DOB, "
+      "MaritalStatus, WeddingDate, JoiningDate, FHName, Address1, Address2, CityCode, PinCode, "
+      "Telephone, BloodGroupCode, Qualification, UserCode) VALUES (:code, :salutation, :name, "
+      ":short, :dob, :status, :wedding, :joining, :fhName, :address1, :address2, :city, :pin, "
+      ":telephone, :bloodGroup, :qualification, :user)";
+const char kUpdate[]
+    = "UPDATE TeacherMaster SET SalutationCode = :salutation, TeacherName = :name, "
+      "TeacherShortName = :short, DOB = :dob, MaritalStatus = :status, WeddingDate = :wedding, "
+      "JoiningDate = :joining, FHName = :fhName, Address1 = :address1, Address2 = :address2, "
+      "CityCode = :city, PinCode = :pin, Telephone = :telephone, BloodGroupCode = :bloodGroup, "
+      "Qualification = :qualification, UserCode = :user WHERE TeacherCode = :code";
 const char kDelete[] = "DELETE FROM TeacherMaster WHERE TeacherCode = :code";
 
 QVariant dateValue(const QDate &date)
@@ -94,9 +94,7 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     Frame4->setObjectName(QStringLiteral("framButtons"));
 
     auto edit = [this](const QString &name, int length) {
-        QLineEdit *e = makeEdit(name, length, fraMain);
-        InstallKeyFilter(e, KeyFilter::AlphaNumeric);
-        return e;
+        return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
     };
     auto list = [this](const QString &name) {
         auto *box = new QComboBox(fraMain);
@@ -113,17 +111,19 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     txtFHName = edit(QStringLiteral("txtFHName"), 100);
     txtAddress1 = edit(QStringLiteral("txtAddress1"), 100);
     txtAddress2 = edit(QStringLiteral("txtAddress2"), 100);
+    for (QLineEdit *e : {txtTeacherName, txtFHName, txtAddress1, txtAddress2})
+        e->setMinimumWidth(240);
     dbcStateName = list(QStringLiteral("dbcStateName"));
     dbcCityName = list(QStringLiteral("dbcCityName"));
     txtPincode = edit(QStringLiteral("txtPincode"), 15);
     txtTelephone = edit(QStringLiteral("txtTelephone"), 20);
     dbcBloodGroup = list(QStringLiteral("dbcBloodGroup"));
     txtQualification = edit(QStringLiteral("txtQualification"), 50);
-    cmdAddStateName = addButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
-                                fraMain);
+    cmdAddStateName = addButton(
+        QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
     cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
-    cmdAddBloodGroup = addButton(QStringLiteral("cmdAddBloodGroup"),
-                                 QStringLiteral("Blood Group Master"), fraMain);
+    cmdAddBloodGroup = addButton(
+        QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
 
     auto *nameRow = new QWidget(fraMain);
     auto *nameLayout = new QHBoxLayout(nameRow);
@@ -157,23 +157,32 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnMinimumWidth(2, 16);
-    auto place = [grid, this](int row, int column, const QString &caption, QWidget *field,
-                              QWidget *buddy) {
-        auto *label = new QLabel(caption, fraMain);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(buddy);
-        grid->addWidget(label, row, column);
-        grid->addWidget(field, row, column + 1);
-    };
+    auto place =
+        [grid, this](int row, int column, const QString &caption, QWidget *field, QWidget *buddy) {
+            auto *label = new QLabel(caption, fraMain);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setBuddy(buddy);
+            grid->addWidget(label, row, column);
+            grid->addWidget(field, row, column + 1);
+        };
     place(0, 0, QStringLiteral("Teacher Name :"), nameRow, txtTeacherName);
-    place(1, 0, QStringLiteral("Teachers Short Name :"),
-          withSide(txtTeacherShortName, mandatoryMark(fraMain), fraMain), txtTeacherShortName);
+    place(1,
+          0,
+          QStringLiteral("Teachers Short Name :"),
+          withSide(txtTeacherShortName, mandatoryMark(fraMain), fraMain),
+          txtTeacherShortName);
     place(2, 0, QStringLiteral("Father/Spouse Name :"), txtFHName, txtFHName);
     place(3, 0, QStringLiteral("Address1 :"), txtAddress1, txtAddress1);
     place(4, 0, QStringLiteral("Address2 :"), txtAddress2, txtAddress2);
-    place(5, 0, QStringLiteral("State Name :"), withSide(dbcStateName, cmdAddStateName, fraMain),
+    place(5,
+          0,
+          QStringLiteral("State Name :"),
+          withSide(dbcStateName, cmdAddStateName, fraMain),
           dbcStateName);
-    place(6, 0, QStringLiteral("City Name :"), withSide(dbcCityName, cmdAddCity, fraMain),
+    place(6,
+          0,
+          QStringLiteral("City Name :"),
+          withSide(dbcCityName, cmdAddCity, fraMain),
           dbcCityName);
     place(0, 3, QStringLiteral("PinCode :"), txtPincode, txtPincode);
     place(1, 3, QStringLiteral("Date Of Birth :"), dob, dtpDOB);
@@ -181,7 +190,10 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     place(3, 3, QStringLiteral("Wedding Date :"), wedding, dtpWedding);
     place(4, 3, QStringLiteral("Joining Date :"), joining, dtpJoining);
     place(5, 3, QStringLiteral("Telephone :"), txtTelephone, txtTelephone);
-    place(6, 3, QStringLiteral("Blood Group :"), withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
+    place(6,
+          3,
+          QStringLiteral("Blood Group :"),
+          withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
           dbcBloodGroup);
     place(7, 3, QStringLiteral("Qualification :"), txtQualification, txtQualification);
 
@@ -198,11 +210,13 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     m_saveRefusal = masters::SaveRefusal::ResetToIdle;
     m_messageBeforeResetOnDelete = true;
 
-    chainTabOrder({cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
-                   txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle,
-                   optMarried, chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone,
-                   dbcBloodGroup, txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel,
-                   cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup});
+    chainTabOrder(
+        {cmdNew,           cboPrefix,   txtTeacherName,  txtTeacherShortName, txtFHName,
+         txtAddress1,      txtAddress2, dbcStateName,    dbcCityName,         txtPincode,
+         chkDOB,           dtpDOB,      optSingle,       optMarried,          chkWedding,
+         dtpWedding,       chkJoining,  dtpJoining,      txtTelephone,        dbcBloodGroup,
+         txtQualification, cmdSave,     cmdEdit,         cmdDelete,           cmdCancel,
+         cmdSearch,        cmdExit,     cmdAddStateName, cmdAddCity,          cmdAddBloodGroup});
 
     connect(optMarried, &QRadioButton::clicked, this, &frmTeacherMaster::optMarried_Click);
     connect(optSingle, &QRadioButton::toggled, this, [this](bool on) {
@@ -211,14 +225,19 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     });
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherMaster::cmdSearch_Click);
-    connect(cmdAddStateName, &QPushButton::clicked, this,
-            [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
-    connect(cmdAddCity, &QPushButton::clicked, this,
-            [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
-    connect(cmdAddBloodGroup, &QPushButton::clicked, this,
-            [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
-    for (QWidget *w : {static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
-                       static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
+    connect(cmdAddStateName, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasStateMaster"));
+    });
+    connect(cmdAddCity, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasCityMaster"));
+    });
+    connect(cmdAddBloodGroup, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasBloodGroupMaster"));
+    });
+    for (QWidget *w : {static_cast<QWidget *>(cmdAddStateName),
+                       static_cast<QWidget *>(cmdAddCity),
+                       static_cast<QWidget *>(cmdAddBloodGroup),
+                       static_cast<QWidget *>(dtpJoining),
                        static_cast<QWidget *>(dtpWedding)})
         w->installEventFilter(this);
 
@@ -285,7 +304,8 @@ void frmTeacherMaster::LoadState()
 void frmTeacherMaster::LoadCity()
 {
     fillList(dbcCityName,
-             prepared(QString::fromLatin1(kCities), {{"state", boundCode(dbcStateName)}}), false);
+             prepared(QString::fromLatin1(kCities), {{"state", boundCode(dbcStateName)}}),
+             false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
@@ -334,7 +354,9 @@ void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
     setListText(dbcBloodGroup, chosen);
 }
 
-bool frmTeacherMaster::checkAfterBirth(QCheckBox *check, QDateEdit *picker, const QString &message,
+bool frmTeacherMaster::checkAfterBirth(QCheckBox *check,
+                                       QDateEdit *picker,
+                                       const QString &message,
                                        bool onLeaving)
 {
     const QDate date = pickedDate(check, picker);
@@ -358,14 +380,18 @@ bool frmTeacherMaster::checkAfterBirth(QCheckBox *check, QDateEdit *picker, cons
 
 void frmTeacherMaster::dtpJoining_LostFocus()
 {
-    checkAfterBirth(chkJoining, dtpJoining,
-                    QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"), true);
+    checkAfterBirth(chkJoining,
+                    dtpJoining,
+                    QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
+                    true);
 }
 
 void frmTeacherMaster::dtpWedding_LostFocus()
 {
-    checkAfterBirth(chkWedding, dtpWedding,
-                    QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), true);
+    checkAfterBirth(chkWedding,
+                    dtpWedding,
+                    QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"),
+                    true);
 }
 
 bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
@@ -409,11 +435,13 @@ bool frmTeacherMaster::checkEntry()
         txtTeacherShortName->setFocus();
         return false;
     }
-    if (!checkAfterBirth(chkJoining, dtpJoining,
+    if (!checkAfterBirth(chkJoining,
+                         dtpJoining,
                          QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
                          false))
         return false;
-    if (!checkAfterBirth(chkWedding, dtpWedding,
+    if (!checkAfterBirth(chkWedding,
+                         dtpWedding,
                          QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"),
                          false))
         return false;
@@ -466,8 +494,8 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         return execute(QString::fromLatin1(kUpdate), values, true);
     }
     QString error;
-    const auto code = GenerateCode(QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"),
-                                   0, &error);
+    const auto code = GenerateCode(
+        QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     values.insert(QStringLiteral("code"), *code);

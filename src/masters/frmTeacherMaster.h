@@ -47,7 +47,9 @@ private:
     void dtpJoining_LostFocus();
     void dtpWedding_LostFocus();
     // A warning when a date is set without a date of birth or not after it.
-    bool checkAfterBirth(QCheckBox *check, QDateEdit *picker, const QString &message,
+    bool checkAfterBirth(QCheckBox *check,
+                         QDateEdit *picker,
+                         const QString &message,
                          bool onLeaving);
 
     static QDate pickedDate(const QCheckBox *check, const QDateEdit *picker);

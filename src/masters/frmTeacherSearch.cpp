@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/modScorelens.h"
+#include "masters/MasterScreen.h"
 #include "masters/frmTeacherMaster.h"
 #include "platform/MessageService.h"
 
@@ -25,15 +26,15 @@ namespace {
 
 // A city's state shows empty for the code-0 state; a teacher without a city
 // (code 0) shows an empty city.
-const char kSearch[] =
-    "SELECT a.TeacherName AS \"Teacher Name\", a.TeacherShortName AS \"Short Name\", "
-    "CASE WHEN d.StateCode = 0 THEN '' ELSE d.StateName END AS \"State Name\", "
-    "CASE WHEN b.CityCode = 0 THEN '' ELSE b.CityName END AS \"City Name\", "
-    "a.Telephone AS \"Telephone\", a.TeacherCode AS \"TeacherCode\" "
-    "FROM TeacherMaster a "
-    "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
-    "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
-    "WHERE a.TeacherCode > 0 ";
+const char kSearch[]
+    = "SELECT a.TeacherName AS \"Teacher Name\", a.TeacherShortName AS \"Short Name\", "
+      "CASE WHEN d.StateCode = 0 THEN '' ELSE d.StateName END AS \"State Name\", "
+      "CASE WHEN b.CityCode = 0 THEN '' ELSE b.CityName END AS \"City Name\", "
+      "a.Telephone AS \"Telephone\", a.TeacherCode AS \"TeacherCode\" "
+      "FROM TeacherMaster a "
+      "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
+      "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
+      "WHERE a.TeacherCode > 0 ";
 const char kNameFilter[] = "AND upper(a.TeacherName) LIKE :name ESCAPE '\\' ";
 const char kCityFilter[] = "AND upper(b.CityName) LIKE :city ESCAPE '\\' ";
 const char kOrder[] = "ORDER BY upper(a.TeacherName)";
@@ -65,14 +66,10 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
-    txtTeacherName = new QLineEdit(frame1);
-    txtTeacherName->setObjectName(QStringLiteral("txtTeacherName"));
-    txtTeacherName->setMaxLength(100);
-    InstallKeyFilter(txtTeacherName, KeyFilter::AlphaNumeric);
-    txtCity = new QLineEdit(frame1);
-    txtCity->setObjectName(QStringLiteral("txtCity"));
-    txtCity->setMaxLength(30);
-    InstallKeyFilter(txtCity, KeyFilter::AlphaNumeric);
+    txtTeacherName = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtTeacherName"), 100, KeyFilter::AlphaNumeric, frame1);
+    txtCity = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtCity"), 30, KeyFilter::AlphaNumeric, frame1);
     auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
     auto *cityLabel = new QLabel(QStringLiteral("City Name :"), frame1);
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -191,7 +188,8 @@ void frmTeacherSearch::cmdSearch_Click()
     sql += QString::fromLatin1(kOrder);
 
     if (name.isEmpty() && city.isEmpty()
-        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"), MsgButtons::YesNo,
+        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"),
+                  MsgButtons::YesNo,
                   MsgIcon::Information)
                != MsgAnswer::Yes)
         return;
@@ -239,8 +237,8 @@ void frmTeacherSearch::dgdDetails_RowColChange()
     const int code = m_listModel->data(m_listModel->index(current.row(), column)).toInt();
     if (code <= 0)
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(
+            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     // The Teacher Master is opened again when it was closed meanwhile.

@@ -29,15 +29,13 @@ const char kDelete[] = "DELETE FROM ExamMaster WHERE ExamCode = :code";
 } // namespace
 
 frmexamnamemaster::frmexamnamemaster(QWidget *parent)
-    : MasterScreen(QStringLiteral("frmexamnamemaster"), QStringLiteral("Exam Name Master"), 5,
-                   parent)
+    : MasterScreen(
+        QStringLiteral("frmexamnamemaster"), QStringLiteral("Exam Name Master"), 5, parent)
 {
-    txtExamName = makeEdit(QStringLiteral("txtExamName"), 50);
-    InstallKeyFilter(txtExamName, KeyFilter::AlphaNumeric);
+    txtExamName = makeEdit(QStringLiteral("txtExamName"), 50, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Exam Name :"), txtExamName);
-    txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5);
+    txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5, KeyFilter::Numeric);
     txtExamOrder->setMaximumWidth(80);
-    InstallKeyFilter(txtExamOrder, KeyFilter::Numeric);
     addEntryRow(QStringLiteral("Label3"), QStringLiteral("Exam Order :"), txtExamOrder);
     auto *note = new QLabel(QStringLiteral("Note : Depending Upon The Numeric Value Given In "
                                            "'Exam Order', Exams Will Be Displayed In All Screens."),
@@ -47,17 +45,26 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     entryGrid()->addWidget(note, entryGrid()->rowCount(), 0, 1, 2);
     addButtons();
 
-    txtExamNameSearch = makeEdit(QStringLiteral("txtExamNameSearch"), 50);
-    InstallKeyFilter(txtExamNameSearch, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
+    txtExamNameSearch = makeEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
+    addSearchAndGrid(txtExamNameSearch,
+                     QStringLiteral("Label1"),
+                     QStringLiteral("Exam Na&me :"),
                      QStringLiteral("Search"),
                      {{3000}, {1000, Qt::AlignCenter}, {0}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Exam Name ?");
     m_saveRefusal = masters::SaveRefusal::EngineText;
 
-    chainTabOrder({cmdNew, txtExamName, txtExamOrder, cmdSave, cmdEdit, cmdDelete, cmdCancel,
-                   cmdExit, txtExamNameSearch, dgdDetails});
+    chainTabOrder({cmdNew,
+                   txtExamName,
+                   txtExamOrder,
+                   cmdSave,
+                   cmdEdit,
+                   cmdDelete,
+                   cmdCancel,
+                   cmdExit,
+                   txtExamNameSearch,
+                   dgdDetails});
     Form_Load();
 }
 
@@ -117,10 +124,11 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
     const QString name = txtExamName->text().trimmed();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"examOrder", examOrder()}, {"code", pickedCode()}}, true);
+                       {{"name", name}, {"examOrder", examOrder()}, {"code", pickedCode()}},
+                       true);
     QString error;
-    const auto code = GenerateCode(QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"), 0,
-                                   &error);
+    const auto code = GenerateCode(
+        QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"), 0, &error);
     if (!code)
         return DbResult::failure(error);
     return execute(

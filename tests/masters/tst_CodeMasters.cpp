@@ -142,7 +142,8 @@ void tst_CodeMasters::eachMasterOpensFromItsName()
 
 void tst_CodeMasters::cityNameUniqueWithinItsState()
 {
-    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)").isEmpty());
     open("frmMasCityMaster");
 
@@ -164,16 +165,19 @@ void tst_CodeMasters::cityNameUniqueWithinItsState()
     m_ui.pick("dbcStateName", "Goa");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT StateCode || '|' || CityName FROM CityMaster WHERE CityCode = 2")
-                 .toString(),
-             QStringLiteral("2|KOCHI"));
+    QCOMPARE(
+        m_folder->scalar("SELECT StateCode || '|' || CityName FROM CityMaster WHERE CityCode = 2")
+            .toString(),
+        QStringLiteral("2|KOCHI"));
 }
 
 void tst_CodeMasters::cityListFollowsStateListAndPick()
 {
-    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
-                           "(3, 2, 'Panaji', 0), (4, 2, 'Margao', 0)")
+    QVERIFY(
+        m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder
+                ->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
+                       "(3, 2, 'Panaji', 0), (4, 2, 'Margao', 0)")
                 .isEmpty());
     open("frmMasCityMaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -197,7 +201,8 @@ void tst_CodeMasters::cityListFollowsStateListAndPick()
 
 void tst_CodeMasters::cityEditMovesToAnotherState()
 {
-    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (5, 1, 'Vasco', 0), (6, 2, 'vasco', 0)")
                 .isEmpty());
     open("frmMasCityMaster");
@@ -219,8 +224,9 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
     QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
-                           "NULL, '', '', '', 1, '', '', 0, '', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
+                       "NULL, '', '', '', 1, '', '', 0, '', 0)")
                 .isEmpty());
     open("frmMasCityMaster");
     select(1, "Kochi");
@@ -235,7 +241,8 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
 
 void tst_CodeMasters::cityWithStateDeletedMeanwhileIsNotSaved()
 {
-    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
     open("frmMasCityMaster");
     m_ui.click("cmdNew");
     m_ui.pick("dbcStateName", "Goa");
@@ -314,8 +321,10 @@ void tst_CodeMasters::examChecks()
 
 void tst_CodeMasters::examListAndStoredOrder()
 {
-    QVERIFY(m_folder->exec("INSERT INTO ExamMaster VALUES (1, 'Annual', 30, 3), (2, 'Quarterly', 10, 3)")
-                .isEmpty());
+    QVERIFY(
+        m_folder
+            ->exec("INSERT INTO ExamMaster VALUES (1, 'Annual', 30, 3), (2, 'Quarterly', 10, 3)")
+            .isEmpty());
     QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", {{"frmexamnamemaster", "NE"}}).isEmpty());
     open("frmexamnamemaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -325,9 +334,10 @@ void tst_CodeMasters::examListAndStoredOrder()
     QCOMPARE(m_ui.child<QLineEdit>("txtExamOrder")->text(), QStringLiteral("020"));
     m_ui.type("txtExamName", "Half Yearly");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 3")
-                 .toString(),
-             QStringLiteral("20|8"));
+    QCOMPARE(
+        m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 3")
+            .toString(),
+        QStringLiteral("20|8"));
     QCOMPARE(gridColumn(grid, 0), QStringList({"Quarterly", "Half Yearly", "Annual"}));
     QCOMPARE(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::Alignment(Qt::AlignCenter));
@@ -338,9 +348,10 @@ void tst_CodeMasters::examListAndStoredOrder()
     m_ui.click("cmdEdit");
     m_ui.type("txtExamOrder", "5");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 1")
-                 .toString(),
-             QStringLiteral("5|3"));
+    QCOMPARE(
+        m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 1")
+            .toString(),
+        QStringLiteral("5|3"));
     QCOMPARE(gridColumn(grid, 0).first(), QStringLiteral("Annual"));
 }
 
@@ -353,6 +364,8 @@ void tst_CodeMasters::subjectShortNameKeys()
     m_ui.type("txtSubjectShort", "a b.1Cdefgh");
     QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
     m_ui.paste("txtSubjectShort", "MA TH");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
+    m_ui.paste("txtSubjectShort", "Physics");
     QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
     m_ui.type("txtSubjectName", "Maths'");
     QCOMPARE(m_ui.child<QLineEdit>("txtSubjectName")->text(), QStringLiteral("Maths"));
@@ -381,8 +394,9 @@ void tst_CodeMasters::subjectDuplicates()
     QFETCH(QString, name);
     QFETCH(QString, shortName);
     QFETCH(QString, message);
-    QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0), "
-                           "(2, 'Hindi', 'HIN', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0), "
+                       "(2, 'Hindi', 'HIN', 0)")
                 .isEmpty());
     open("frmSubjectMaster");
     m_ui.click("cmdNew");
@@ -401,8 +415,9 @@ void tst_CodeMasters::subjectDuplicates()
 
 void tst_CodeMasters::subjectEditAndSearch()
 {
-    QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 4), "
-                           "(2, 'Mathematics', 'MATHS', 4)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 4), "
+                       "(2, 'Mathematics', 'MATHS', 4)")
                 .isEmpty());
     open("frmSubjectMaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -421,8 +436,9 @@ void tst_CodeMasters::subjectEditAndSearch()
     m_ui.type("txtSubjectShort", "eng");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT SubjectName || '|' || SubjectShortName || '|' || UserCode "
-                              "FROM SubjectMaster WHERE SubjectCode = 1")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT SubjectName || '|' || SubjectShortName || '|' || UserCode "
+                          "FROM SubjectMaster WHERE SubjectCode = 1")
                  .toString(),
              QStringLiteral("ENGLISH|eng|4"));
 }
@@ -480,8 +496,9 @@ void tst_CodeMasters::bloodGroupKeysAndUse()
 {
     QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'O-', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
-                           "NULL, '', '', '', 0, '', '', 1, '', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
+                       "NULL, '', '', '', 0, '', '', 1, '', 0)")
                 .isEmpty());
     open("frmMasBloodGroupMaster");
     m_ui.click("cmdNew");
@@ -505,7 +522,8 @@ void tst_CodeMasters::bloodGroupKeysAndUse()
 
 void tst_CodeMasters::salutationDuplicates()
 {
-    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 5), (2, 'Dr', 5)").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 5), (2, 'Dr', 5)").isEmpty());
     open("frmSalutationMaster");
 
     // Renaming into another salutation is refused; only the case of its own is accepted.
@@ -517,8 +535,9 @@ void tst_CodeMasters::salutationDuplicates()
     m_ui.type("txtSalutationName", "MR");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT SalutationName || '|' || UserCode FROM SalutationMaster "
-                              "WHERE SalutationCode = 1")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT SalutationName || '|' || UserCode FROM SalutationMaster "
+                          "WHERE SalutationCode = 1")
                  .toString(),
              QStringLiteral("MR|5"));
 
@@ -537,7 +556,8 @@ void tst_CodeMasters::salutationDuplicates()
 
 void tst_CodeMasters::salutationListsEveryRow()
 {
-    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (0, 'Sri', 0), (1, 'Mrs', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (0, 'Sri', 0), (1, 'Mrs', 0)")
+                .isEmpty());
     open("frmSalutationMaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
     QCOMPARE(gridColumn(grid, 0), QStringList({"Mrs", "Sri"}));

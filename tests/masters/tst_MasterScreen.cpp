@@ -67,7 +67,8 @@ void tst_MasterScreen::cleanup()
 
 QString tst_MasterScreen::addState(int code, const QString &name)
 {
-    return m_folder->exec("INSERT INTO StateMaster VALUES (:c, :n, 0)", vals({{"c", code}, {"n", name}}));
+    return m_folder->exec("INSERT INTO StateMaster VALUES (:c, :n, 0)",
+                          vals({{"c", code}, {"n", name}}));
 }
 
 void tst_MasterScreen::select(const QString &name)
@@ -102,7 +103,9 @@ void tst_MasterScreen::startsIdleWithEmptyList()
     m_ui.click("cmdNew");
     m_ui.type("txtStateName", "Kerala");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar("SELECT StateCode FROM StateMaster WHERE StateName = 'Kerala'").toInt(), 1);
+    QCOMPARE(
+        m_folder->scalar("SELECT StateCode FROM StateMaster WHERE StateName = 'Kerala'").toInt(),
+        1);
 }
 
 void tst_MasterScreen::addSelectEditFollowTheStates()
@@ -125,9 +128,12 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
     m_ui.type("txtStateName", "  Tamil Nadu ");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT StateName || '|' || StateCode || '|' || UserCode FROM StateMaster "
-                              "WHERE StateCode = 5").toString(),
-             QStringLiteral("Tamil Nadu|5|7"));
+    QCOMPARE(
+        m_folder
+            ->scalar("SELECT StateName || '|' || StateCode || '|' || UserCode FROM StateMaster "
+                     "WHERE StateCode = 5")
+            .toString(),
+        QStringLiteral("Tamil Nadu|5|7"));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
     QCOMPARE(gridColumn(grid, 0), QStringList({"Goa", "Tamil Nadu"}));
@@ -154,7 +160,8 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
     m_ui.click("cmdCancel");
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdNew"));
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateName = 'Other'").toInt(), 0);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateName = 'Other'").toInt(),
+             0);
 
     // A saved edit keeps the code and stamps the user.
     select("Goa");
@@ -162,9 +169,10 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
     m_ui.type("txtStateName", "Goa North");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT StateName || '|' || UserCode FROM StateMaster WHERE StateCode = 4")
-                 .toString(),
-             QStringLiteral("Goa North|7"));
+    QCOMPARE(
+        m_folder->scalar("SELECT StateName || '|' || UserCode FROM StateMaster WHERE StateCode = 4")
+            .toString(),
+        QStringLiteral("Goa North|7"));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
 }
 
@@ -286,7 +294,8 @@ void tst_MasterScreen::deleteFollowsTheAnswer()
     m_folder->messages.answerNext(answer);
     m_ui.click("cmdDelete");
 
-    QCOMPARE(m_folder->messages.texts().first(), QStringLiteral("Do You Want To Delete This State Name ?"));
+    QCOMPARE(m_folder->messages.texts().first(),
+             QStringLiteral("Do You Want To Delete This State Name ?"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(),
              stillThere ? 1 : 0);
     if (stillThere) {
@@ -360,9 +369,11 @@ void tst_MasterScreen::rightsAreAsked()
     QFETCH(QString, message);
     QVERIFY(addState(3, "Kerala").isEmpty());
     // Rights on another screen do not count.
-    QVERIFY(m_folder->addLogin(2, "Clerk", "clerk",
-                               {{"frmMasStateMaster", granted}, {"frmMasCityMaster", "NEX"}})
-                .isEmpty());
+    QVERIFY(
+        m_folder
+            ->addLogin(
+                2, "Clerk", "clerk", {{"frmMasStateMaster", granted}, {"frmMasCityMaster", "NEX"}})
+            .isEmpty());
     m_screen = openScreen("frmMasStateMaster");
     m_ui.setScreen(m_screen);
     if (button != QLatin1String("cmdNew"))
@@ -389,7 +400,9 @@ void tst_MasterScreen::hostileInput_data()
     QTest::newRow("underscore")   << "A_b"             << "";
     QTest::newRow("sql text")     << "x'); DROP TABLE StateMaster; --" << "";
     QTest::newRow("digits")       << "State 42"        << "";
-    QTest::newRow("500 letters")  << longText          << longText.left(30);
+    QTest::newRow("500 letters")  << longText          << "";
+    QTest::newRow("31 letters")   << longText.left(31) << "";
+    QTest::newRow("30 letters")   << longText.left(30) << longText.left(30);
     QTest::newRow("plain")        << "Uttar Pradesh"   << "Uttar Pradesh";
     // clang-format on
 }
@@ -411,8 +424,9 @@ void tst_MasterScreen::hostileInput()
         QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
     } else {
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-        QCOMPARE(m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
-                 stored);
+        QCOMPARE(
+            m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
+            stored);
     }
 }
 

@@ -51,12 +51,16 @@ void tst_TeacherMaster::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
-    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0), (2, 'Mrs', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
-                           "(3, 2, 'Panaji', 0)")
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0), (2, 'Mrs', 0)")
                 .isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0), (2, 'O-', 0)").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0), (2, 'Goa', 0)").isEmpty());
+    QVERIFY(m_folder
+                ->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0), "
+                       "(3, 2, 'Panaji', 0)")
+                .isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0), (2, 'O-', 0)").isEmpty());
 }
 
 void tst_TeacherMaster::cleanup()
@@ -94,7 +98,9 @@ void tst_TeacherMaster::bringTeacher(const QString &name)
 {
     auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
     teacher->intOldTeacherCode
-        = m_folder->scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n", vals({{"n", name}}))
+        = m_folder
+              ->scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n",
+                       vals({{"n", name}}))
               .toInt();
     teacher->LoadData();
 }
@@ -129,15 +135,19 @@ void tst_TeacherMaster::savesTheWholeRecord()
     m_ui.click("cmdSave");
 
     QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
-    QCOMPARE(m_folder->scalar(
-                 "SELECT TeacherCode || '|' || SalutationCode || '|' || TeacherName || '|' || "
-                 "TeacherShortName || '|' || DOB || '|' || MaritalStatus || '|' || WeddingDate || '|' || "
-                 "JoiningDate || '|' || FHName || '|' || Address1 || '|' || Address2 || '|' || CityCode "
-                 "|| '|' || PinCode || '|' || Telephone || '|' || BloodGroupCode || '|' || Qualification "
-                 "|| '|' || UserCode FROM TeacherMaster WHERE TeacherCode > 0")
-                 .toString(),
-             QStringLiteral("1|1|Anil Kumar|ak|1980-05-17|M|2008-01-02|2030-06-01|Raman|12, M.G. "
-                            "Road||2|691001|+91 484-2345|2|M.Sc, B.Ed|6"));
+    QCOMPARE(
+        m_folder
+            ->scalar("SELECT TeacherCode || '|' || SalutationCode || '|' || TeacherName || '|' || "
+                     "TeacherShortName || '|' || DOB || '|' || MaritalStatus || '|' || WeddingDate "
+                     "|| '|' || "
+                     "JoiningDate || '|' || FHName || '|' || Address1 || '|' || Address2 || '|' || "
+                     "CityCode "
+                     "|| '|' || PinCode || '|' || Telephone || '|' || BloodGroupCode || '|' || "
+                     "Qualification "
+                     "|| '|' || UserCode FROM TeacherMaster WHERE TeacherCode > 0")
+            .toString(),
+        QStringLiteral("1|1|Anil Kumar|ak|1980-05-17|M|2008-01-02|2030-06-01|Raman|12, M.G. "
+                       "Road||2|691001|+91 484-2345|2|M.Sc, B.Ed|6"));
     // Back to Idle with empty fields.
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtTeacherName")->text().isEmpty());
@@ -148,9 +158,10 @@ void tst_TeacherMaster::savesTheWholeRecord()
     m_ui.click("cmdNew");
     fillRequired("Beena", "BN");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar("SELECT CityCode || '|' || BloodGroupCode || '|' || MaritalStatus || '|' "
-                              "|| (DOB IS NULL) || (WeddingDate IS NULL) || (JoiningDate IS NULL) "
-                              "FROM TeacherMaster WHERE TeacherCode = 2")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT CityCode || '|' || BloodGroupCode || '|' || MaritalStatus || '|' "
+                          "|| (DOB IS NULL) || (WeddingDate IS NULL) || (JoiningDate IS NULL) "
+                          "FROM TeacherMaster WHERE TeacherCode = 2")
                  .toString(),
              QStringLiteral("0|0|S|111"));
 }
@@ -190,8 +201,9 @@ void tst_TeacherMaster::saveChecks()
     QFETCH(QDate, wedding);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara', 'SK', NULL, 'S', NULL, "
-                           "NULL, '', '', '', 0, '', '', 0, '', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara', 'SK', NULL, 'S', NULL, "
+                       "NULL, '', '', '', 0, '', '', 0, '', 0)")
                 .isEmpty());
     open();
     m_ui.click("cmdNew");
@@ -228,8 +240,9 @@ void tst_TeacherMaster::maritalStatusAndWeddingDate()
     m_ui.child<QRadioButton>("optMarried")->click();
     QVERIFY(!chk->isChecked());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar("SELECT MaritalStatus || (WeddingDate IS NULL) FROM TeacherMaster "
-                              "WHERE TeacherCode = 1")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT MaritalStatus || (WeddingDate IS NULL) FROM TeacherMaster "
+                          "WHERE TeacherCode = 1")
                  .toString(),
              QStringLiteral("M1"));
 }
@@ -253,10 +266,11 @@ void tst_TeacherMaster::dateWarningsOnLeaving()
 
 void tst_TeacherMaster::searchHandsTheTeacherOver()
 {
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara Thomas', 'ST', '1985-02-03', "
-                           "'M', '2010-11-12', NULL, 'Thomas', 'Line 1', 'Line 2', 3, '403001', "
-                           "'0832', 2, 'MA', 0), (2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', "
-                           "'', 0, '', '', 0, '', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara Thomas', 'ST', '1985-02-03', "
+                       "'M', '2010-11-12', NULL, 'Thomas', 'Line 1', 'Line 2', 3, '403001', "
+                       "'0832', 2, 'MA', 0), (2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', "
+                       "'', 0, '', '', 0, '', 0)")
                 .isEmpty());
     open();
     m_ui.click("cmdSearch");
@@ -322,11 +336,15 @@ void tst_TeacherMaster::searchFilters()
     QFETCH(QString, name);
     QFETCH(QString, city);
     QFETCH(QStringList, found);
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
-                           "(1, 2, 'Sara Thomas', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
-                           "(2, 1, 'Thomas Paul', 'TP', NULL, 'S', NULL, NULL, '', '', '', 1, '', '', 0, '', 0), "
-                           "(3, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
-                .isEmpty());
+    QVERIFY(
+        m_folder
+            ->exec("INSERT INTO TeacherMaster VALUES "
+                   "(1, 2, 'Sara Thomas', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, "
+                   "'', 0), "
+                   "(2, 1, 'Thomas Paul', 'TP', NULL, 'S', NULL, NULL, '', '', '', 1, '', '', 0, "
+                   "'', 0), "
+                   "(3, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+            .isEmpty());
     QWidget *search = openScreen("frmTeacherSearch");
     QVERIFY(search);
     ScreenDriver finder(search);
@@ -347,10 +365,12 @@ void tst_TeacherMaster::searchFilters()
 
 void tst_TeacherMaster::searchCancelAndFrameClose()
 {
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
-                           "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
-                           "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
-                .isEmpty());
+    QVERIFY(
+        m_folder
+            ->exec("INSERT INTO TeacherMaster VALUES "
+                   "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+                   "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+            .isEmpty());
     gblnConfirmExit = true;
     QWidget *search = openScreen("frmTeacherSearch");
     ScreenDriver finder(search);
@@ -360,7 +380,8 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
     finder.type("txtTeacherName", "   ");
     m_folder->messages.answerNext(MsgAnswer::No);
     finder.click("cmdSearch");
-    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To View All Teacher Details ?"));
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Do You Want To View All Teacher Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
     m_folder->messages.answerNext(MsgAnswer::Yes);
     finder.click("cmdSearch");
@@ -386,18 +407,22 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
 
 void tst_TeacherMaster::editDeleteAndRefusals()
 {
-    QVERIFY(m_folder->exec("INSERT INTO TeacherMaster VALUES "
-                           "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
-                           "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
-                .isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
-                           "'2025-05-31', 'A', 'N', 0)")
+    QVERIFY(
+        m_folder
+            ->exec("INSERT INTO TeacherMaster VALUES "
+                   "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+                   "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
+            .isEmpty());
+    QVERIFY(m_folder
+                ->exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
+                       "'2025-05-31', 'A', 'N', 0)")
                 .isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 1, 100, 100, 'Y', 1)")
-                .isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 1, 100, 100, 'Y', 1)")
+            .isEmpty());
     QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", {{"frmTeacherMaster", "E"}}).isEmpty());
     open();
 
@@ -408,15 +433,17 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     m_ui.type("txtQualification", "PhD");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT Qualification || '|' || UserCode || '|' || CityCode FROM "
-                              "TeacherMaster WHERE TeacherCode = 1")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT Qualification || '|' || UserCode || '|' || CityCode FROM "
+                          "TeacherMaster WHERE TeacherCode = 1")
                  .toString(),
              QStringLiteral("PhD|3|3"));
 
     // Without the rights New and Delete change nothing.
     m_folder->messages.clear();
     m_ui.click("cmdNew");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"You Have No Privilege To Create New Entry"}));
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"You Have No Privilege To Create New Entry"}));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     bringTeacher("Sara");
     m_ui.click("cmdDelete");
