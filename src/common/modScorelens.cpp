@@ -1,6 +1,7 @@
 #include "common/modScorelens.h"
 
 #include "common/Database.h"
+#include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
 #include "platform/MessageService.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -112,23 +112,6 @@ bool fail(const QSqlQuery &query, QString *error)
     return false;
 }
 
-// Dates are stored as ISO text; only the day counts.
-QDate dayOf(const QVariant &value)
-{
-    if (value.isNull())
-        return QDate();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-QString displayDate(const QDate &date)
-{
-    return QLocale(QLocale::English).toString(date, QStringLiteral("dd/MMM/yyyy"));
-}
-
 // Reads the current academic year; true when a row was found.
 bool readActiveYear(bool *found, QString *error)
 {
@@ -144,8 +127,8 @@ bool readActiveYear(bool *found, QString *error)
     gintAcademicYearCode = query.value(0).toInt();
     gintYearFrom = query.value(1).toInt();
     gintYearTo = query.value(2).toInt();
-    gdtFromDate = dayOf(query.value(3));
-    gdtToDate = dayOf(query.value(4));
+    gdtFromDate = common::DayOf(query.value(3));
+    gdtToDate = common::DayOf(query.value(4));
     gblnYearExists = true;
     return true;
 }
@@ -190,20 +173,20 @@ bool LoadApplicationDate(int academicYearCode, QString *error)
     QDate from(1899, 12, 30);
     QDate to(1899, 12, 30);
     if (query.next()) {
-        from = dayOf(query.value(0));
-        to = dayOf(query.value(1));
+        from = common::DayOf(query.value(0));
+        to = common::DayOf(query.value(1));
     }
     query.finish();
 
     QSqlQuery last(gobjConnection());
     last.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
                                 "WHERE ApplicationDate BETWEEN :from AND :to"));
-    last.bindValue(QStringLiteral(":from"), from.toString(Qt::ISODate));
-    last.bindValue(QStringLiteral(":to"), to.toString(Qt::ISODate));
+    last.bindValue(QStringLiteral(":from"), common::StoredDate(from));
+    last.bindValue(QStringLiteral(":to"), common::StoredDate(to));
     if (!last.exec())
         return fail(last, error);
     if (last.next() && !last.value(0).isNull()) {
-        gdtApplicationDate = dayOf(last.value(0));
+        gdtApplicationDate = common::DayOf(last.value(0));
         gblnApplicationDateExists = true;
     } else {
         gblnApplicationDateExists = false;
@@ -221,8 +204,8 @@ bool LoadOptions(QString *error)
         gvarDateOfBirthSetting.clear();
         return true;
     }
-    const QDate birth = dayOf(query.value(0));
-    gvarDateOfBirthSetting = birth.isValid() ? displayDate(birth) : QString();
+    const QDate birth = common::DayOf(query.value(0));
+    gvarDateOfBirthSetting = birth.isValid() ? common::DisplayDate(birth) : QString();
     gstrGenderOption = query.value(1).isNull() ? QString() : query.value(1).toString();
     return true;
 }

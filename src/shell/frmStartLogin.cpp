@@ -1,6 +1,7 @@
 #include "shell/frmStartLogin.h"
 
 #include "common/Database.h"
+#include "common/Dates.h"
 #include "common/Passwords.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -189,17 +190,6 @@ QLabel *holder(QWidget *parent, const char *name, const QPixmap &pixmap)
     return label;
 }
 
-QDate dayOf(const QVariant &value)
-{
-    if (value.isNull())
-        return QDate();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 } // namespace
 
 frmStartLogin::frmStartLogin()
@@ -357,7 +347,7 @@ void frmStartLogin::LoadLastApplicationDate()
     QSqlQuery query(gobjConnection());
     if (!query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
         return; // the login's own query reports a broken connection
-    gdtApplicationDate = query.next() ? dayOf(query.value(0)) : QDate();
+    gdtApplicationDate = query.next() ? common::DayOf(query.value(0)) : QDate();
 }
 
 void frmStartLogin::ImgOK_Click()

@@ -1,6 +1,7 @@
 #include "shell/mdiScorelens.h"
 
 #include "common/Database.h"
+#include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/EndProgram.h"
@@ -82,10 +83,6 @@ const Exception kFormExceptions[] = {
 const char *const kWindowActions[] = {"mnuLock", "mnuClose"};
 const char kCompaction[] = "mnufrmCompactDatabase";
 
-QString displayDate(const QDate &date)
-{
-    return QLocale(QLocale::English).toString(date, QStringLiteral("dd/MMM/yyyy"));
-}
 
 // Runs statements in one transaction on the main connection; the engine's
 // message on failure (the transaction then rolls back).
@@ -443,7 +440,7 @@ void mdiScorelens::refreshStatusBar()
     m_panels[1]->setText(QStringLiteral("User Name : ") + gstrUserName + QStringLiteral("  "));
     m_panels[2]->setText(QStringLiteral("Application Date : ")
                          + (isZeroDate(gdtApplicationDate) ? QString()
-                                                           : displayDate(gdtApplicationDate)));
+                                                           : common::DisplayDate(gdtApplicationDate)));
     layoutStatusPanels();
 }
 

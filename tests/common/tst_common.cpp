@@ -1,4 +1,5 @@
 #include "common/Database.h"
+#include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
@@ -36,6 +37,7 @@ private slots:
     void roundHalfEven_data();
     void roundHalfEven();
     void formatMark();
+    void datesReadAndShown();
     void checkPrivilege();
     void loadersOnEmptyDatabase();
     void loadersOnFilledDatabase();
@@ -367,6 +369,22 @@ void tst_common::formatMark()
     QCOMPARE(common::FormatMark(67.5, false, false), QString("68"));
     QCOMPARE(common::FormatMark(40, true, false), QString("40.00"));
     QCOMPARE(common::FormatMark(200.0 / 3, false, false), QString("67"));
+}
+
+void tst_common::datesReadAndShown()
+{
+    // Month names stay English whatever the machine's language.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(common::DisplayDate(QDate(2026, 3, 5)), QString("05/Mar/2026"));
+    QLocale::setDefault(saved);
+    QCOMPARE(common::DisplayDate(QDate()), QString());
+
+    QCOMPARE(common::DayOf(QVariant("2027-05-31 13:45:00")), QDate(2027, 5, 31));
+    QCOMPARE(common::DayOf(QVariant("2026-06-01T08:00:00")), QDate(2026, 6, 1));
+    QVERIFY(!common::DayOf(QVariant()).isValid());
+    QVERIFY(!common::DayOf(QVariant("not a date")).isValid());
+    QCOMPARE(common::StoredDate(QDate(2026, 1, 2)), QString("2026-01-02"));
 }
 
 void tst_common::checkPrivilege()

@@ -1,0 +1,44 @@
+#include "common/Dates.h"
+
+#include <QDateEdit>
+#include <QLocale>
+
+namespace common {
+
+namespace {
+const QLocale &english()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    return locale;
+}
+} // namespace
+
+QDate DayOf(const QVariant &value)
+{
+    if (value.isNull())
+        return QDate();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QString DisplayDate(const QDate &date)
+{
+    return date.isValid() ? english().toString(date, QStringLiteral("dd/MMM/yyyy")) : QString();
+}
+
+QString StoredDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+void SetupDatePicker(QDateEdit *picker)
+{
+    picker->setLocale(english());
+    picker->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    picker->setCalendarPopup(true);
+}
+
+} // namespace common

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class QDateEdit;
+
+namespace common {
+
+// A date read from the database (ISO text, possibly with a time part): only
+// the day counts. Null or unreadable gives an invalid date.
+QDate DayOf(const QVariant &value);
+
+// A date as every screen shows it: "dd/MMM/yyyy" with English month names,
+// whatever the machine's language. An invalid date gives an empty text.
+QString DisplayDate(const QDate &date);
+
+// The date as the database stores it (ISO text).
+QString StoredDate(const QDate &date);
+
+// A date picker that shows "dd/MMM/yyyy" in English with a calendar popup.
+void SetupDatePicker(QDateEdit *picker);
+
+} // namespace common
