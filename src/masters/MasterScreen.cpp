@@ -532,6 +532,53 @@ void MasterScreen::showEngineError(const QSqlQuery &query)
     MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
 }
 
+bool MasterScreen::requireText(QLineEdit *field, const QString &message)
+{
+    if (!field->text().trimmed().isEmpty())
+        return true;
+    MsgBox(message);
+    field->setFocus();
+    return false;
+}
+
+bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
+{
+    if (!listText(box).trimmed().isEmpty())
+        return true;
+    MsgBox(message);
+    box->setFocus();
+    return false;
+}
+
+bool MasterScreen::isUnique(const QString &sql,
+                            const QVariantMap &values,
+                            const QString &message,
+                            QWidget *focus)
+{
+    const auto count = countOf(sql, values);
+    if (!count)
+        return false;
+    if (*count == 0)
+        return true;
+    MsgBox(message);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+DbResult MasterScreen::insertWithNewCode(const QString &table,
+                                         const QString &codeColumn,
+                                         const QString &sql,
+                                         QVariantMap values)
+{
+    QString error;
+    const auto code = GenerateCode(table, codeColumn, 0, &error);
+    if (!code)
+        return DbResult::failure(error);
+    values.insert(QStringLiteral("code"), *code);
+    return execute(sql, values);
+}
+
 void MasterScreen::fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 {
     const QSignalBlocker blocker(box);

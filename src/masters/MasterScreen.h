@@ -159,6 +159,26 @@ protected:
     // Shows an engine error outside the save and delete handlers.
     static void showEngineError(const QSqlQuery &query);
 
+    // ---- Checks and writes every master makes -------------------------------
+
+    // A blank field (or no list entry) refuses the save: the message, the
+    // focus on the field, false.
+    static bool requireText(QLineEdit *field, const QString &message);
+    static bool requireChoice(QComboBox *box, const QString &message);
+    // Counts the clashing rows; any refuses the save with the message and,
+    // when `focus` is given, the focus there. An engine error (shown) refuses
+    // it too.
+    static bool isUnique(const QString &sql,
+                         const QVariantMap &values,
+                         const QString &message,
+                         QWidget *focus);
+    // Inserts a row under the next free code of `table`, bound as :code.
+    // Table and column are the master's own constants, never input.
+    static DbResult insertWithNewCode(const QString &table,
+                                      const QString &codeColumn,
+                                      const QString &sql,
+                                      QVariantMap values);
+
     // Lists: the name as text, the code as item data.
     static void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);
     static int boundCode(const QComboBox *box);

@@ -100,28 +100,15 @@ void frmMasCityMaster::showPicked(int row)
 
 bool frmMasCityMaster::checkEntry()
 {
-    if (listText(dbcStateName).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select State"));
-        dbcStateName->setFocus();
+    if (!requireChoice(dbcStateName, QStringLiteral("Select State"))
+        || !requireText(txtCityName, QStringLiteral("Enter City Name")))
         return false;
-    }
-    const QString name = txtCityName->text().trimmed();
-    if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Enter City Name"));
-        txtCityName->setFocus();
-        return false;
-    }
-    const auto count = countOf(
-        QString::fromLatin1(kDuplicate),
-        {{"name", name.toUpper()}, {"state", boundCode(dbcStateName)}, {"code", pickedCode()}});
-    if (!count)
-        return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("City Name Already Exists For The Selected State Name"));
-        txtCityName->setFocus();
-        return false;
-    }
-    return true;
+    return isUnique(QString::fromLatin1(kDuplicate),
+                    {{"name", txtCityName->text().trimmed().toUpper()},
+                     {"state", boundCode(dbcStateName)},
+                     {"code", pickedCode()}},
+                    QStringLiteral("City Name Already Exists For The Selected State Name"),
+                    txtCityName);
 }
 
 DbResult frmMasCityMaster::writeEntry(bool editing)
@@ -133,13 +120,10 @@ DbResult frmMasCityMaster::writeEntry(bool editing)
             QString::fromLatin1(kUpdate),
             {{"name", name}, {"state", state}, {"user", gintUserCode}, {"code", pickedCode()}},
             true);
-    QString error;
-    const auto code = GenerateCode(
-        QStringLiteral("CityMaster"), QStringLiteral("CityCode"), 0, &error);
-    if (!code)
-        return DbResult::failure(error);
-    return execute(QString::fromLatin1(kInsert),
-                   {{"code", *code}, {"state", state}, {"name", name}, {"user", gintUserCode}});
+    return insertWithNewCode(QStringLiteral("CityMaster"),
+                             QStringLiteral("CityCode"),
+                             QString::fromLatin1(kInsert),
+                             {{"state", state}, {"name", name}, {"user", gintUserCode}});
 }
 
 DbResult frmMasCityMaster::deleteEntry()

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "masters/MasterScreen.h"
-
-class QLineEdit;
+#include "masters/SingleNameMaster.h"
 
 // The salutations put before a teacher's name.
-class frmSalutationMaster final : public masters::MasterScreen
+class frmSalutationMaster final : public masters::SingleNameMaster
 {
     Q_OBJECT
 
@@ -13,14 +11,8 @@ public:
     explicit frmSalutationMaster(QWidget *parent = nullptr);
 
 private:
-    QSqlQuery listQuery(const QString &searchText) override;
-    QString codeColumn() const override { return QStringLiteral("SalutationCode"); }
     void showPicked(int row) override;
-    bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    QVariantMap duplicateValues() const override;
 
-    QLineEdit *txtSalutationName = nullptr;
-    QLineEdit *txtSearchSalutationName = nullptr;
     QString m_pickedName; // the name as picked; the duplicate test in Edit leaves it out
 };

@@ -75,29 +75,17 @@ void frmSubjectMaster::showPicked(int row)
 
 bool frmSubjectMaster::checkEntry()
 {
-    const QString name = txtSubjectName->text().trimmed();
-    if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Subject Name"));
-        txtSubjectName->setFocus();
+    if (!requireText(txtSubjectName, QStringLiteral("Enter Subject Name"))
+        || !requireText(txtSubjectShort, QStringLiteral("Enter Subject Short Name")))
         return false;
-    }
-    if (txtSubjectShort->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Enter Subject Short Name"));
-        txtSubjectShort->setFocus();
-        return false;
-    }
     txtSubjectShort->setText(txtSubjectShort->text().remove(QLatin1Char(' ')));
-    const auto count = countOf(QString::fromLatin1(kDuplicate),
-                               {{"name", name.toUpper()},
-                                {"short", txtSubjectShort->text().toUpper()},
-                                {"code", pickedCode()}});
-    if (!count)
-        return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("Subject Name/Short Name Already Exists"));
-        return false;
-    }
-    return true;
+    // The focus stays where it was.
+    return isUnique(QString::fromLatin1(kDuplicate),
+                    {{"name", txtSubjectName->text().trimmed().toUpper()},
+                     {"short", txtSubjectShort->text().toUpper()},
+                     {"code", pickedCode()}},
+                    QStringLiteral("Subject Name/Short Name Already Exists"),
+                    nullptr);
 }
 
 DbResult frmSubjectMaster::writeEntry(bool editing)
@@ -108,13 +96,10 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
         return execute(QString::fromLatin1(kUpdate),
                        {{"name", name}, {"short", shortName}, {"code", pickedCode()}},
                        true);
-    QString error;
-    const auto code = GenerateCode(
-        QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"), 0, &error);
-    if (!code)
-        return DbResult::failure(error);
-    return execute(QString::fromLatin1(kInsert),
-                   {{"code", *code}, {"name", name}, {"short", shortName}, {"user", gintUserCode}});
+    return insertWithNewCode(QStringLiteral("SubjectMaster"),
+                             QStringLiteral("SubjectCode"),
+                             QString::fromLatin1(kInsert),
+                             {{"name", name}, {"short", shortName}, {"user", gintUserCode}});
 }
 
 DbResult frmSubjectMaster::deleteEntry()

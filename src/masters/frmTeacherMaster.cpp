@@ -418,23 +418,10 @@ bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
 
 bool frmTeacherMaster::checkEntry()
 {
-    if (listText(cboPrefix).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Salutation"));
-        cboPrefix->setFocus();
+    if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
+        || !requireText(txtTeacherName, QStringLiteral("Enter Teacher Name"))
+        || !requireText(txtTeacherShortName, QStringLiteral("Enter Teacher Short Name")))
         return false;
-    }
-    const QString name = txtTeacherName->text().trimmed();
-    if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Teacher Name"));
-        txtTeacherName->setFocus();
-        return false;
-    }
-    const QString shortName = txtTeacherShortName->text().trimmed();
-    if (shortName.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Teacher Short Name"));
-        txtTeacherShortName->setFocus();
-        return false;
-    }
     if (!checkAfterBirth(chkJoining,
                          dtpJoining,
                          QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
@@ -446,27 +433,19 @@ bool frmTeacherMaster::checkEntry()
                          false))
         return false;
 
-    auto count = countOf(QString::fromLatin1(kDuplicateName),
-                         {{"name", name.toUpper()}, {"code", intOldTeacherCode}});
-    if (!count)
+    if (!isUnique(QString::fromLatin1(kDuplicateName),
+                  {{"name", txtTeacherName->text().trimmed().toUpper()},
+                   {"code", intOldTeacherCode}},
+                  QStringLiteral("Teacher Name Already Exists"),
+                  txtTeacherName))
         return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("Teacher Name Already Exists"));
-        txtTeacherName->setFocus();
-        return false;
-    }
     if (!isEditing())
         intOldTeacherCode = 0;
-    count = countOf(QString::fromLatin1(kDuplicateShort),
-                    {{"code", intOldTeacherCode}, {"short", shortName.toUpper()}});
-    if (!count)
-        return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("Teacher Short Name Already Exists"));
-        txtTeacherShortName->setFocus();
-        return false;
-    }
-    return true;
+    return isUnique(QString::fromLatin1(kDuplicateShort),
+                    {{"code", intOldTeacherCode},
+                     {"short", txtTeacherShortName->text().trimmed().toUpper()}},
+                    QStringLiteral("Teacher Short Name Already Exists"),
+                    txtTeacherShortName);
 }
 
 DbResult frmTeacherMaster::writeEntry(bool editing)
@@ -493,13 +472,10 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         values.insert(QStringLiteral("code"), intOldTeacherCode);
         return execute(QString::fromLatin1(kUpdate), values, true);
     }
-    QString error;
-    const auto code = GenerateCode(
-        QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"), 0, &error);
-    if (!code)
-        return DbResult::failure(error);
-    values.insert(QStringLiteral("code"), *code);
-    return execute(QString::fromLatin1(kInsert), values);
+    return insertWithNewCode(QStringLiteral("TeacherMaster"),
+                             QStringLiteral("TeacherCode"),
+                             QString::fromLatin1(kInsert),
+                             values);
 }
 
 DbResult frmTeacherMaster::deleteEntry()

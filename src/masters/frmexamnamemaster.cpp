@@ -87,36 +87,21 @@ int frmexamnamemaster::examOrder() const
 
 bool frmexamnamemaster::checkEntry()
 {
-    const QString name = txtExamName->text().trimmed();
-    if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Exam Name"));
-        txtExamName->setFocus();
+    if (!requireText(txtExamName, QStringLiteral("Enter Exam Name")))
         return false;
-    }
     if (examOrder() <= 0) {
         MsgBox(QStringLiteral("Enter Exam Order"));
         txtExamOrder->setFocus();
         return false;
     }
-    auto count = countOf(QString::fromLatin1(kDuplicateName),
-                         {{"name", name.toUpper()}, {"code", pickedCode()}});
-    if (!count)
-        return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("Exam Name Already Exists"));
-        txtExamName->setFocus();
-        return false;
-    }
-    count = countOf(QString::fromLatin1(kDuplicateOrder),
-                    {{"examOrder", examOrder()}, {"code", pickedCode()}});
-    if (!count)
-        return false;
-    if (*count > 0) {
-        MsgBox(QStringLiteral("Exam Order Already Exists"));
-        txtExamOrder->setFocus();
-        return false;
-    }
-    return true;
+    return isUnique(QString::fromLatin1(kDuplicateName),
+                    {{"name", txtExamName->text().trimmed().toUpper()}, {"code", pickedCode()}},
+                    QStringLiteral("Exam Name Already Exists"),
+                    txtExamName)
+           && isUnique(QString::fromLatin1(kDuplicateOrder),
+                       {{"examOrder", examOrder()}, {"code", pickedCode()}},
+                       QStringLiteral("Exam Order Already Exists"),
+                       txtExamOrder);
 }
 
 DbResult frmexamnamemaster::writeEntry(bool editing)
@@ -126,14 +111,10 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
         return execute(QString::fromLatin1(kUpdate),
                        {{"name", name}, {"examOrder", examOrder()}, {"code", pickedCode()}},
                        true);
-    QString error;
-    const auto code = GenerateCode(
-        QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"), 0, &error);
-    if (!code)
-        return DbResult::failure(error);
-    return execute(
-        QString::fromLatin1(kInsert),
-        {{"code", *code}, {"name", name}, {"examOrder", examOrder()}, {"user", gintUserCode}});
+    return insertWithNewCode(QStringLiteral("ExamMaster"),
+                             QStringLiteral("ExamCode"),
+                             QString::fromLatin1(kInsert),
+                             {{"name", name}, {"examOrder", examOrder()}, {"user", gintUserCode}});
 }
 
 DbResult frmexamnamemaster::deleteEntry()

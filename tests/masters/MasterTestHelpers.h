@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
+
 // Opens a screen as the menu would and makes it the active window, so that
 // focus and keys behave as for a user.
 inline QWidget *openScreen(const QString &formName)
@@ -76,3 +78,50 @@ inline QVariantMap vals(std::initializer_list<std::pair<QString, QVariant>> list
         map.insert(p.first, p.second);
     return map;
 }
+
+// What every master test class shares: a fresh program folder for each test
+// function, a driver on the screen under test, and after each test the check
+// that every question had a scripted answer and every answer was asked for.
+// The test class calls startFolder() from init() and finishFolder() from
+// cleanup().
+class MasterFixture
+{
+protected:
+    void startFolder()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    }
+
+    void finishFolder()
+    {
+        const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+        const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+        m_screen = nullptr;
+        m_folder.reset();
+        QCOMPARE(unscripted, 0);
+        QCOMPARE(unused, 0);
+    }
+
+    QWidget *open(const QString &formName)
+    {
+        m_screen = openScreen(formName);
+        m_ui.setScreen(m_screen);
+        return m_screen;
+    }
+
+    // Picks the list row whose text in `column` is `text`, answering Yes to
+    // the pick question, which must read `question`.
+    void selectRow(int column, const QString &text, const QString &question)
+    {
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), column, text), qPrintable(text));
+        QCOMPARE(m_folder->messages.lastText(), question);
+    }
+
+    int count(const QString &sql) const { return m_folder->scalar(sql).toInt(); }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    QWidget *m_screen = nullptr;
+    ScreenDriver m_ui;
+};

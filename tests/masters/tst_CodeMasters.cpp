@@ -31,7 +31,7 @@ private:
     QTableView *m_grid;
 };
 
-class tst_CodeMasters : public QObject
+class tst_CodeMasters : public QObject, private MasterFixture
 {
     Q_OBJECT
 
@@ -66,43 +66,33 @@ private slots:
     void salutationListsEveryRow();
 
 private:
-    QWidget *open(const QString &formName);
-    void select(int column, const QString &text);
-    int count(const QString &sql) { return m_folder->scalar(sql).toInt(); }
-
-    std::unique_ptr<TestProgramFolder> m_folder;
-    QWidget *m_screen = nullptr;
-    ScreenDriver m_ui;
+    void select(int column, const QString &text)
+    {
+        selectRow(column, text, QStringLiteral("Do You Want To Edit/Delete ?"));
+    }
+    // A teacher living in that city and of that blood group, so that neither
+    // may be deleted.
+    QString addTeacherUsing(int cityCode, int bloodGroupCode);
 };
 
 void tst_CodeMasters::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    startFolder();
 }
 
 void tst_CodeMasters::cleanup()
 {
-    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
-    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-    m_screen = nullptr;
-    m_folder.reset();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
+    finishFolder();
 }
 
-QWidget *tst_CodeMasters::open(const QString &formName)
+QString tst_CodeMasters::addTeacherUsing(int cityCode, int bloodGroupCode)
 {
-    m_screen = openScreen(formName);
-    m_ui.setScreen(m_screen);
-    return m_screen;
-}
-
-void tst_CodeMasters::select(int column, const QString &text)
-{
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), column, text), qPrintable(text));
-    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
+    const QString error = m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)");
+    if (!error.isEmpty())
+        return error;
+    return m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', "
+                          "NULL, NULL, '', '', '', :city, '', '', :bloodGroup, '', 0)",
+                          vals({{"city", cityCode}, {"bloodGroup", bloodGroupCode}}));
 }
 
 void tst_CodeMasters::eachMasterOpensFromItsName_data()
@@ -223,11 +213,7 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
 {
     QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
-    QVERIFY(m_folder
-                ->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
-                       "NULL, '', '', '', 1, '', '', 0, '', 0)")
-                .isEmpty());
+    QVERIFY(addTeacherUsing(1, 0).isEmpty());
     open("frmMasCityMaster");
     select(1, "Kochi");
     m_folder->messages.answerNext(MsgAnswer::Yes);
@@ -495,11 +481,7 @@ void tst_CodeMasters::bloodGroupVanishedOnSaveResetsToIdle()
 void tst_CodeMasters::bloodGroupKeysAndUse()
 {
     QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'O-', 0)").isEmpty());
-    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
-    QVERIFY(m_folder
-                ->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', NULL, "
-                       "NULL, '', '', '', 0, '', '', 1, '', 0)")
-                .isEmpty());
+    QVERIFY(addTeacherUsing(0, 1).isEmpty());
     open("frmMasBloodGroupMaster");
     m_ui.click("cmdNew");
     m_ui.type("txtBloodGroupName", "AB+ve1");

@@ -13,7 +13,7 @@
 
 using masters::MasterState;
 
-class tst_MasterScreen : public QObject
+class tst_MasterScreen : public QObject, private MasterFixture
 {
     Q_OBJECT
 
@@ -42,27 +42,21 @@ private slots:
 
 private:
     QString addState(int code, const QString &name);
-    void select(const QString &name);
-
-    std::unique_ptr<TestProgramFolder> m_folder;
-    QWidget *m_screen = nullptr;
-    ScreenDriver m_ui;
+    QWidget *open() { return MasterFixture::open(QStringLiteral("frmMasStateMaster")); }
+    void select(const QString &name)
+    {
+        selectRow(0, name, QStringLiteral("Do You Want To Edit/Delete ? "));
+    }
 };
 
 void tst_MasterScreen::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    startFolder();
 }
 
 void tst_MasterScreen::cleanup()
 {
-    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
-    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-    m_screen = nullptr;
-    m_folder.reset();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
+    finishFolder();
 }
 
 QString tst_MasterScreen::addState(int code, const QString &name)
@@ -71,18 +65,9 @@ QString tst_MasterScreen::addState(int code, const QString &name)
                           vals({{"c", code}, {"n", name}}));
 }
 
-void tst_MasterScreen::select(const QString &name)
-{
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), 0, name), qPrintable(name));
-    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ? "));
-}
-
 void tst_MasterScreen::startsIdleWithEmptyList()
 {
-    m_screen = openScreen("frmMasStateMaster");
-    QVERIFY(m_screen);
-    m_ui.setScreen(m_screen);
+    QVERIFY(open());
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("State Master"));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.enabled("cmdNew"));
@@ -112,8 +97,7 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
 {
     QVERIFY(addState(4, "Goa").isEmpty());
     QVERIFY(m_folder->addLogin(7, "Clerk", "clerk", {{"frmMasStateMaster", "NEX"}}).isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
     // Adding: the entry frame opens and the search box is emptied.
@@ -180,8 +164,7 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
 {
     QVERIFY(addState(1, "Assam").isEmpty());
     QVERIFY(addState(2, "Bihar").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
     // Loading and narrowing the list ask nothing; a search that matches
@@ -219,8 +202,7 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
 void tst_MasterScreen::pickWhileAddingReplacesTheEntry()
 {
     QVERIFY(addState(1, "Assam").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     m_ui.click("cmdNew");
     m_ui.type("txtStateName", "Typed");
     select("Assam");
@@ -247,8 +229,7 @@ void tst_MasterScreen::saveRefusesBadNames()
     QFETCH(QString, name);
     QFETCH(QString, message);
     QVERIFY(addState(3, "Kerala").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
 
     m_ui.click("cmdNew");
     m_ui.type("txtStateName", name);
@@ -263,8 +244,7 @@ void tst_MasterScreen::saveRefusesBadNames()
 void tst_MasterScreen::editKeepsOwnNameInAnotherCase()
 {
     QVERIFY(addState(3, "Kerala").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     select("Kerala");
     m_ui.click("cmdEdit");
     m_ui.type("txtStateName", " KERALA  ");
@@ -287,8 +267,7 @@ void tst_MasterScreen::deleteFollowsTheAnswer()
     QFETCH(MsgAnswer, answer);
     QFETCH(bool, stillThere);
     QVERIFY(addState(3, "Kerala").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     select("Kerala");
     m_folder->messages.clear();
     m_folder->messages.answerNext(answer);
@@ -312,8 +291,7 @@ void tst_MasterScreen::deleteOfAStateInUseIsRefused()
 {
     QVERIFY(addState(3, "Kerala").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 3, 'Kochi', 0)").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     select("Kerala");
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
@@ -331,8 +309,7 @@ void tst_MasterScreen::deleteOfAStateInUseIsRefused()
 void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
 {
     QVERIFY(addState(3, "Kerala").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     select("Kerala");
     m_ui.click("cmdEdit");
     m_ui.type("txtStateName", "Keralam");
@@ -374,8 +351,7 @@ void tst_MasterScreen::rightsAreAsked()
             ->addLogin(
                 2, "Clerk", "clerk", {{"frmMasStateMaster", granted}, {"frmMasCityMaster", "NEX"}})
             .isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     if (button != QLatin1String("cmdNew"))
         select("Kerala");
     const MasterState before = stateOf(m_screen);
@@ -411,8 +387,7 @@ void tst_MasterScreen::hostileInput()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     m_ui.click("cmdNew");
     m_ui.paste("txtStateName", pasted);
     const QString shown = m_ui.child<QLineEdit>("txtStateName")->text();
@@ -438,8 +413,7 @@ void tst_MasterScreen::searchTakesWildcardsLiterally()
     QVERIFY(addState(2, "AxB").isEmpty());
     QVERIFY(addState(3, "A_B").isEmpty());
     QVERIFY(addState(4, "O'Neil").isEmpty());
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     auto *search = m_ui.child<QLineEdit>("txtSearchStateName");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
@@ -457,8 +431,7 @@ void tst_MasterScreen::searchTakesWildcardsLiterally()
 
 void tst_MasterScreen::keys()
 {
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     m_ui.click("cmdNew");
     auto *name = m_ui.child<QLineEdit>("txtStateName");
     name->setFocus();
@@ -478,8 +451,7 @@ void tst_MasterScreen::keys()
 void tst_MasterScreen::frameCloseIsRefusedExitConfirms()
 {
     gblnConfirmExit = true;
-    m_screen = openScreen("frmMasStateMaster");
-    m_ui.setScreen(m_screen);
+    open();
     QVERIFY(!m_screen->close());
     QCOMPARE(LoadedForm("frmMasStateMaster"), m_screen);
 

@@ -15,7 +15,7 @@
 
 using masters::MasterState;
 
-class tst_TeacherMaster : public QObject
+class tst_TeacherMaster : public QObject, private MasterFixture
 {
     Q_OBJECT
 
@@ -36,21 +36,19 @@ private slots:
     void plusButtonsReloadTheirLists();
 
 private:
-    QWidget *open();
+    QWidget *open() { return MasterFixture::open(QStringLiteral("frmTeacherMaster")); }
+    // Sara (of Panaji) and Anil (of no city).
+    QString addTwoTeachers();
     void fillRequired(const QString &name, const QString &shortName);
     void setDate(const QString &name, const QDate &date);
     void bringTeacher(const QString &name);
-    int count(const QString &sql) { return m_folder->scalar(sql).toInt(); }
-
-    std::unique_ptr<TestProgramFolder> m_folder;
-    QWidget *m_screen = nullptr;
-    ScreenDriver m_ui;
 };
 
 void tst_TeacherMaster::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    startFolder();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0), (2, 'Mrs', 0)")
                 .isEmpty());
     QVERIFY(
@@ -65,19 +63,15 @@ void tst_TeacherMaster::init()
 
 void tst_TeacherMaster::cleanup()
 {
-    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
-    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-    m_screen = nullptr;
-    m_folder.reset();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
+    finishFolder();
 }
 
-QWidget *tst_TeacherMaster::open()
+QString tst_TeacherMaster::addTwoTeachers()
 {
-    m_screen = openScreen("frmTeacherMaster");
-    m_ui.setScreen(m_screen);
-    return m_screen;
+    return m_folder->exec(
+        "INSERT INTO TeacherMaster VALUES "
+        "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
+        "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)");
 }
 
 void tst_TeacherMaster::fillRequired(const QString &name, const QString &shortName)
@@ -365,12 +359,7 @@ void tst_TeacherMaster::searchFilters()
 
 void tst_TeacherMaster::searchCancelAndFrameClose()
 {
-    QVERIFY(
-        m_folder
-            ->exec("INSERT INTO TeacherMaster VALUES "
-                   "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
-                   "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
-            .isEmpty());
+    QVERIFY(addTwoTeachers().isEmpty());
     gblnConfirmExit = true;
     QWidget *search = openScreen("frmTeacherSearch");
     ScreenDriver finder(search);
@@ -407,12 +396,7 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
 
 void tst_TeacherMaster::editDeleteAndRefusals()
 {
-    QVERIFY(
-        m_folder
-            ->exec("INSERT INTO TeacherMaster VALUES "
-                   "(1, 2, 'Sara', 'ST', NULL, 'S', NULL, NULL, '', '', '', 3, '', '', 0, '', 0), "
-                   "(2, 1, 'Anil', 'AN', NULL, 'S', NULL, NULL, '', '', '', 0, '', '', 0, '', 0)")
-            .isEmpty());
+    QVERIFY(addTwoTeachers().isEmpty());
     QVERIFY(m_folder
                 ->exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
                        "'2025-05-31', 'A', 'N', 0)")

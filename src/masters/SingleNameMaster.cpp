@@ -1,0 +1,86 @@
+#include "masters/SingleNameMaster.h"
+
+#include "common/modScorelens.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace masters {
+
+SingleNameMaster::SingleNameMaster(const Description &description, QWidget *parent)
+    : MasterScreen(description.formName, description.caption, description.helpTopic, parent)
+    , m_description(description)
+{
+    const Description &d = m_description;
+    m_name = makeEdit(d.nameField, d.maxLength, d.keys);
+    if (d.fieldMaxWidth > 0)
+        m_name->setMaximumWidth(d.fieldMaxWidth);
+    addEntryRow(d.nameLabel, d.nameCaption, m_name);
+    addButtons();
+
+    m_search = makeEdit(d.searchField, d.maxLength, d.keys);
+    if (d.fieldMaxWidth > 0)
+        m_search->setMaximumWidth(d.fieldMaxWidth);
+    addSearchAndGrid(m_search, d.searchLabel, d.searchCaption, d.searchFrameCaption, d.columns);
+
+    if (!d.pickQuestion.isEmpty())
+        m_pickQuestion = d.pickQuestion;
+    m_deleteQuestion = d.deleteQuestion;
+    m_saveRefusal = d.saveRefusal;
+    m_messageBeforeResetOnDelete = d.messageBeforeResetOnDelete;
+
+    chainTabOrder(
+        {cmdNew, m_name, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit, m_search, dgdDetails});
+    Form_Load();
+}
+
+QSqlQuery SingleNameMaster::listQuery(const QString &searchText)
+{
+    return prepared(QString::fromLatin1(m_description.sql.list),
+                    {{"search", containsPattern(searchText)}});
+}
+
+void SingleNameMaster::showPicked(int row)
+{
+    m_name->setText(gridValue(row, m_description.nameColumn).toString());
+}
+
+QVariantMap SingleNameMaster::duplicateValues() const
+{
+    return {{"code", pickedCode()}};
+}
+
+bool SingleNameMaster::checkEntry()
+{
+    if (!requireText(m_name, m_description.emptyMessage))
+        return false;
+    QVariantMap values = duplicateValues();
+    values.insert(QStringLiteral("name"), m_name->text().trimmed().toUpper());
+    return isUnique(QString::fromLatin1(m_description.sql.duplicate),
+                    values,
+                    m_description.duplicateMessage,
+                    m_name);
+}
+
+DbResult SingleNameMaster::writeEntry(bool editing)
+{
+    const QString name = m_name->text().trimmed();
+    if (editing) {
+        QVariantMap values{{"name", name}, {"code", pickedCode()}};
+        if (m_description.updateStampsUser)
+            values.insert(QStringLiteral("user"), gintUserCode);
+        return execute(QString::fromLatin1(m_description.sql.update), values, true);
+    }
+    return insertWithNewCode(m_description.table,
+                             m_description.codeColumn,
+                             QString::fromLatin1(m_description.sql.insert),
+                             {{"name", name}, {"user", gintUserCode}});
+}
+
+DbResult SingleNameMaster::deleteEntry()
+{
+    return execute(QString::fromLatin1(m_description.sql.remove), {{"code", pickedCode()}});
+}
+
+} // namespace masters

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+class QLineEdit;
+
+namespace masters {
+
+// A master whose rows are a generated code and one name: the states, the
+// blood groups, the salutations. They differ only in what this description
+// holds; what one of them does beyond it, its class adds through the hooks.
+class SingleNameMaster : public MasterScreen
+{
+    Q_OBJECT
+
+public:
+    struct Description
+    {
+        QString formName;
+        QString caption;
+        long helpTopic = 0;
+
+        // Program constants only: they name the table for the next free code.
+        QString table;
+        QString codeColumn;
+        // The list's column holding the name, as the grid heads it.
+        QString nameColumn;
+
+        QString nameField;
+        QString nameLabel; // the entry row's label
+        QString nameCaption;
+        QString searchField;
+        QString searchLabel;
+        QString searchCaption;
+        QString searchFrameCaption;
+        int maxLength = 0;
+        KeyFilter keys = KeyFilter::Alpha;
+        int fieldMaxWidth = 0; // 0: the field takes the frame's width
+        QList<GridColumn> columns;
+
+        QString emptyMessage;
+        QString duplicateMessage;
+        QString pickQuestion; // empty: the usual one
+        QString deleteQuestion;
+        SaveRefusal saveRefusal = SaveRefusal::KeepEntry;
+        bool messageBeforeResetOnDelete = false;
+        // Whether an edit stamps the editing user, or the creator stays.
+        bool updateStampsUser = true;
+
+        // The statements. The list binds :search; the duplicate count :name
+        // (upper case) and what duplicateValues adds; the insert :code :name
+        // :user; the update :name :code and, when it stamps, :user; the
+        // delete :code.
+        struct Statements
+        {
+            const char *list = nullptr;
+            const char *duplicate = nullptr;
+            const char *insert = nullptr;
+            const char *update = nullptr;
+            const char *remove = nullptr;
+        } sql;
+    };
+
+protected:
+    // Builds the screen and loads its list, so the list comes from here and
+    // not from a subclass hook.
+    SingleNameMaster(const Description &description, QWidget *parent);
+
+    QLineEdit *nameField() const { return m_name; }
+    // The values of the duplicate count besides :name; by default the rows
+    // other than the picked one (:code).
+    virtual QVariantMap duplicateValues() const;
+    void showPicked(int row) override;
+
+private:
+    QSqlQuery listQuery(const QString &searchText) override;
+    QString codeColumn() const override { return m_description.codeColumn; }
+    bool checkEntry() override;
+    DbResult writeEntry(bool editing) override;
+    DbResult deleteEntry() override;
+
+    const Description m_description;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_search = nullptr;
+};
+
+} // namespace masters
