@@ -281,8 +281,10 @@ bool MasterScreen::handleKey(QObject *watched, QKeyEvent *event)
         return true;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter walks the tab order; on a button it presses the button.
-        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+        // Enter walks the tab order; on a command button it presses the
+        // button. A check box or option button is passed, never toggled: a
+        // date's tick or the marital status must not change on the way.
+        if (auto *button = qobject_cast<QPushButton *>(watched)) {
             if (button->isEnabled())
                 button->click();
             return true;

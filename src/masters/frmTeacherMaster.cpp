@@ -269,10 +269,10 @@ QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QD
     row->addWidget(*picker, 1);
     QCheckBox *box = *check;
     QDateEdit *edit = *picker;
-    // An unticked picker holds no date.
-    connect(box, &QCheckBox::toggled, edit, [box, edit](bool on) {
-        edit->setEnabled(on && box->isEnabled());
-    });
+    // An unticked picker holds no date. Its own flag follows the tick only:
+    // the entry frame's state reaches it through the frame, so Edit finds the
+    // dates a loaded teacher has ready to change.
+    connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
     return holder;
 }
 
@@ -285,7 +285,7 @@ void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const 
 {
     picker->setDate(date.isValid() ? date : QDate::currentDate());
     check->setChecked(date.isValid());
-    picker->setEnabled(date.isValid() && check->isEnabled());
+    picker->setEnabled(date.isValid());
 }
 
 // ---- The lists --------------------------------------------------------------------

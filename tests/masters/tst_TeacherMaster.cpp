@@ -28,11 +28,13 @@ private slots:
     void saveChecks();
     void maritalStatusAndWeddingDate();
     void dateWarningsOnLeaving();
+    void enterWalksPastDatesAndStatus();
     void searchHandsTheTeacherOver();
     void searchFilters_data();
     void searchFilters();
     void searchCancelAndFrameClose();
     void editDeleteAndRefusals();
+    void editChangesTheLoadedDates();
     void plusButtonsReloadTheirLists();
 
 private:
@@ -258,6 +260,37 @@ void tst_TeacherMaster::dateWarningsOnLeaving()
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtTelephone"));
 }
 
+void tst_TeacherMaster::enterWalksPastDatesAndStatus()
+{
+    open();
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    m_ui.child<QRadioButton>("optMarried")->click();
+    setDate("DOB", QDate(1980, 1, 1));
+    setDate("Wedding", QDate(2010, 1, 1));
+
+    // Enter moves on from every control between the pin code and the telephone
+    // and changes none of them.
+    auto *status = m_ui.child<QRadioButton>("optMarried");
+    m_ui.child<QWidget>("txtPincode")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 12 && QApplication::focusWidget() != m_ui.child<QWidget>("txtTelephone");
+         ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QVERIFY2(QApplication::focusWidget() == m_ui.child<QWidget>("txtTelephone")
+                 && visited.contains("chkJoining") && visited.contains("optSingle"),
+             qPrintable(visited.join(' ')));
+    QCOMPARE(m_ui.child<QDateEdit>("dtpDOB")->date(), QDate(1980, 1, 1));
+    QVERIFY(m_ui.child<QCheckBox>("chkDOB")->isChecked());
+    QVERIFY(!m_ui.child<QCheckBox>("chkJoining")->isChecked());
+    QVERIFY(status->isChecked());
+    QVERIFY(m_ui.child<QCheckBox>("chkWedding")->isChecked());
+    QCOMPARE(m_ui.child<QDateEdit>("dtpWedding")->date(), QDate(2010, 1, 1));
+    QVERIFY(m_folder->messages.shown().isEmpty());
+}
+
 void tst_TeacherMaster::searchHandsTheTeacherOver()
 {
     QVERIFY(m_folder
@@ -460,6 +493,39 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
+}
+
+void tst_TeacherMaster::editChangesTheLoadedDates()
+{
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara', 'ST', '1985-02-03', "
+                       "'M', '2010-11-12', '2012-06-01', '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    open();
+    bringTeacher("Sara");
+    // Shown but not editable while Selected.
+    QVERIFY(!m_ui.enabled("dtpDOB") && !m_ui.enabled("chkDOB"));
+    m_ui.click("cmdEdit");
+    // The dates the teacher has can be changed at once, without ticking again.
+    for (const char *name : {"dtpDOB", "dtpWedding", "dtpJoining", "chkWedding"})
+        QVERIFY2(m_ui.enabled(name), name);
+    m_ui.child<QDateEdit>("dtpDOB")->setDate(QDate(1986, 2, 3));
+    m_ui.child<QDateEdit>("dtpJoining")->setDate(QDate(2013, 6, 1));
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT DOB || '|' || WeddingDate || '|' || JoiningDate "
+                          "FROM TeacherMaster WHERE TeacherCode = 1")
+                 .toString(),
+             QStringLiteral("1986-02-03|2010-11-12|2013-06-01"));
+
+    // A single teacher's wedding date stays out of reach in Edit.
+    QVERIFY(m_folder->exec("UPDATE TeacherMaster SET MaritalStatus = 'S', WeddingDate = NULL")
+                .isEmpty());
+    bringTeacher("Sara");
+    m_ui.click("cmdEdit");
+    QVERIFY(!m_ui.enabled("chkWedding") && !m_ui.enabled("dtpWedding"));
+    QVERIFY(m_ui.enabled("dtpDOB"));
 }
 
 void tst_TeacherMaster::plusButtonsReloadTheirLists()
