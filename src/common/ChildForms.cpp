@@ -69,16 +69,33 @@ void track(QWidget *form)
     });
 }
 
-void showPicture(bool working)
+// False, with the reason, when the picture could not be written into the
+// temporary folder.
+bool showPicture(bool working, QString *error = nullptr)
 {
     // Without a temporary folder there is nowhere to write the picture (a
     // late call after the run's state was reset): never write elsewhere.
     if (!g_host || gstrTempFolder.isEmpty())
-        return;
+        return true;
     const bool small = IsSmallScreen(g_host->screenSize());
     const int number = working ? (small ? 1004 : 1002) : (small ? 1003 : 1001);
-    if (ExtractResourceFile(number, gstrTempFolder, QStringLiteral("jpg")))
-        g_host->setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(number));
+    if (!ExtractResourceFile(number, gstrTempFolder, QStringLiteral("jpg"), error))
+        return false;
+    g_host->setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(number));
+    return true;
+}
+
+// ShowChildForm steps 1 to 3: the working picture. When it cannot be written
+// (the temporary folder is missing or not writable) the user is told and the
+// screen does not open.
+bool showWorkingPicture()
+{
+    QString error;
+    if (showPicture(true, &error))
+        return true;
+    MsgBox(error.isEmpty() ? QStringLiteral("The background picture cannot be written.") : error,
+           MsgButtons::OK, MsgIcon::Critical);
+    return false;
 }
 
 } // namespace
@@ -136,24 +153,53 @@ QWidget *FormInstance(const QString &formName)
     return form;
 }
 
+namespace {
+
+void tellNotAvailable(const QString &formName)
+{
+    MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName), MsgButtons::OK,
+           MsgIcon::Critical);
+}
+
+// ShowChildForm step 4, once the picture is in place.
+bool showLoadedForm(QWidget *form);
+
+} // namespace
+
 bool ShowChildForm(const QString &formName)
 {
-    QWidget *form = FormInstance(formName);
-    if (!form) {
-        MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName), MsgButtons::OK,
-               MsgIcon::Critical);
+    if (!LoadedForm(formName) && !IsFormRegistered(formName)) {
+        tellNotAvailable(formName);
         return false;
     }
-    return ShowChildForm(form);
+    // The picture comes first: a screen whose picture cannot be written is
+    // not loaded at all.
+    if (!showWorkingPicture())
+        return false;
+    QWidget *form = FormInstance(formName);
+    if (!form) {
+        RefreshBackground();
+        tellNotAvailable(formName);
+        return false;
+    }
+    return showLoadedForm(form);
 }
 
 bool ShowChildForm(QWidget *form)
 {
     if (!form)
         return false;
+    if (!showWorkingPicture())
+        return false;
+    return showLoadedForm(form);
+}
+
+namespace {
+
+bool showLoadedForm(QWidget *form)
+{
     if (!loaded().contains(form))
         track(form);
-    showPicture(true);
 
     QMdiArea *area = g_host ? g_host->mdiArea() : nullptr;
     if (area) {
@@ -184,6 +230,8 @@ bool ShowChildForm(QWidget *form)
     }
     return LoadedForm(form->objectName()) != nullptr;
 }
+
+} // namespace
 
 void ChildFrameActivated(QWidget *frame)
 {
@@ -270,7 +318,9 @@ void ClearControls(QWidget *form)
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
             plain->clear();
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            if (combo->isVisible()) {
+            // Visible as the screen set it: a list on a page of a tab not in
+            // front, or on a screen not shown yet, is cleared all the same.
+            if (!combo->isHidden()) {
                 const int blank = combo->findText(QStringLiteral(" "));
                 if (blank >= 0)
                     combo->setCurrentIndex(blank);

@@ -384,11 +384,15 @@ bool mdiScorelens::MDIForm_Load()
     QString error;
     bool ok = LoadAcademicYear(&error);
     if (ok) {
+        // Step 2, the home picture: a picture that cannot be written stops
+        // the load like any other error of steps 1 to 4.
         const int home = IsSmallScreen(screenSize()) ? 1003 : 1001;
-        if (!gstrTempFolder.isEmpty()
-            && ExtractResourceFile(home, gstrTempFolder, QStringLiteral("jpg"), &error))
-            setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
-        ok = LoadOptionFlags(&error) && LoadSchoolMaster(&error) && RefreshAcademicYear(&error)
+        if (!gstrTempFolder.isEmpty()) {
+            ok = ExtractResourceFile(home, gstrTempFolder, QStringLiteral("jpg"), &error);
+            if (ok)
+                setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
+        }
+        ok = ok && LoadOptionFlags(&error) && LoadSchoolMaster(&error) && RefreshAcademicYear(&error)
             && LoadApplicationDate(gintAcademicYearCode, &error) && LoadOptions(&error);
     }
     if (ok) {

@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "shell/frmSplash.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 // The application shell driven through its real screens: start-up, single
@@ -46,12 +48,15 @@ private slots:
     void main_frameClose_isRefused();
     void main_close_no_keepsRunning();
     void main_close_yes_removesRowConnectionAndTemp();
+    void main_load_homePictureNotWritten_endsProgram();
 
     void child_menuItemOpensOneInstance_andBackgroundFollows();
     void child_activation_runsFormActivate();
     void child_exit_asksWhenOptionOn_andFrameCloseRefused();
     void child_escPressesExit();
     void child_groupMenus_hiddenAndShown();
+    void child_pictureNotWritten_screenDoesNotOpen();
+    void child_clearControls_combosByTheirOwnVisibility();
 
     void lock_roundedAndRefusesWrongPassword();
     void lock_acceptsLoginInOtherCase();
@@ -592,6 +597,24 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
 }
 
+void tst_shell::main_load_homePictureNotWritten_endsProgram()
+{
+    // Step 2 of the load fails (no temporary folder to write the home
+    // picture into): the error is shown and the program ends before the
+    // registrations are cleared or the presence row is written.
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus VALUES ('AcademicYearSetup')")),
+             QString());
+    QVERIFY(QDir(gstrTempFolder).removeRecursively());
+    QVERIFY(!m_env->login(QStringLiteral("x"), QStringLiteral("y")));
+    QCOMPARE(m_env->ended, 1);
+    QCOMPARE(m_env->messages().shown().size(), 1);
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QVERIFY(!m_env->messages().lastText().isEmpty());
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ScreenStatus")).toInt(), 1);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
+}
+
 // ---- Child screens ---------------------------------------------------------------
 
 void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
@@ -723,6 +746,66 @@ void tst_shell::child_groupMenus_hiddenAndShown()
     for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"})
         QVERIFY(main->menuItem(QString::fromLatin1(name))->isVisible());
     QCOMPARE(main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled(), toolsEnabled);
+}
+
+void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    QVERIFY(main);
+    const QString home = main->backgroundPicture();
+
+    // The temporary folder is gone: the working picture cannot be written,
+    // the user is told and the screen is neither loaded nor shown.
+    QVERIFY(QDir(gstrTempFolder).removeRecursively());
+    DummyForm::loads = 0;
+    QVERIFY(!ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(DummyForm::loads, 0);
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(m_env->messages().shown().size(), 1);
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(main->backgroundPicture(), home);
+
+    // With the folder back, it opens.
+    QVERIFY(QDir().mkpath(gstrTempFolder));
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QCOMPARE(DummyForm::loads, 1);
+    QCOMPARE(m_env->messages().shown().size(), 1);
+}
+
+void tst_shell::child_clearControls_combosByTheirOwnVisibility()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QWidget form;
+    auto fill = [](QComboBox *box) {
+        box->addItems({QStringLiteral(" "), QStringLiteral("Kerala"), QStringLiteral("Goa")});
+        box->setCurrentIndex(1);
+    };
+    auto *plain = new QComboBox(&form);
+    fill(plain);
+    auto *hidden = new QComboBox(&form);
+    fill(hidden);
+    hidden->hide();
+    auto *tabs = new QTabWidget(&form);
+    auto *front = new QWidget;
+    auto *back = new QWidget;
+    tabs->addTab(front, QStringLiteral("One"));
+    tabs->addTab(back, QStringLiteral("Two"));
+    auto *onBackPage = new QComboBox(back);
+    fill(onBackPage);
+
+    // Before the screen is shown (a load handler), and again once it is.
+    for (int round = 0; round < 2; ++round) {
+        ClearControls(&form);
+        QCOMPARE(plain->currentText(), QStringLiteral(" "));
+        QCOMPARE(onBackPage->currentText(), QStringLiteral(" "));
+        // Only a list the screen itself made invisible is left alone.
+        QCOMPARE(hidden->currentText(), QStringLiteral("Kerala"));
+        plain->setCurrentIndex(2);
+        onBackPage->setCurrentIndex(2);
+        form.show();
+    }
 }
 
 // ---- Lock ----------------------------------------------------------------------
