@@ -509,9 +509,12 @@ void frmTeacherMaster::LoadData()
     auto field = [&teacher](const char *name) {
         return teacher.value(QString::fromLatin1(name));
     };
-    const int salutation = cboPrefix->findData(field("SalutationCode").toInt());
-    if (!field("SalutationCode").isNull() && salutation >= 0)
-        cboPrefix->setCurrentIndex(salutation);
+    // A salutation the list does not hold shows blank rather than the one of
+    // the teacher shown before, which an Edit would otherwise save onto this one.
+    const int salutation = field("SalutationCode").isNull()
+                               ? -1
+                               : cboPrefix->findData(field("SalutationCode").toInt());
+    cboPrefix->setCurrentIndex(salutation >= 0 ? salutation : 0);
     txtTeacherName->setText(field("TeacherName").toString());
     txtTeacherShortName->setText(field("TeacherShortName").toString());
     txtFHName->setText(field("FHName").toString());

@@ -34,7 +34,7 @@ private slots:
     void searchFilters();
     void searchCancelAndFrameClose();
     void editDeleteAndRefusals();
-    void editChangesTheLoadedDates();
+    void editOfALoadedTeacher();
     void plusButtonsReloadTheirLists();
 
 private:
@@ -495,7 +495,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
 }
 
-void tst_TeacherMaster::editChangesTheLoadedDates()
+void tst_TeacherMaster::editOfALoadedTeacher()
 {
     QVERIFY(m_folder
                 ->exec("INSERT INTO TeacherMaster VALUES (1, 2, 'Sara', 'ST', '1985-02-03', "
@@ -518,6 +518,23 @@ void tst_TeacherMaster::editChangesTheLoadedDates()
                           "FROM TeacherMaster WHERE TeacherCode = 1")
                  .toString(),
              QStringLiteral("1986-02-03|2010-11-12|2013-06-01"));
+
+    // A salutation added elsewhere after the list was loaded shows blank, not
+    // the previous teacher's, so the save asks for one.
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (3, 'Dr', 0)").isEmpty());
+    QVERIFY(m_folder
+                ->exec("INSERT INTO TeacherMaster VALUES (2, 3, 'Ravi', 'RV', NULL, 'S', NULL, "
+                       "NULL, '', '', '', 0, '', '', 0, '', 0)")
+                .isEmpty());
+    bringTeacher("Sara");
+    QCOMPARE(m_ui.child<QComboBox>("cboPrefix")->currentText(), QStringLiteral("Mrs"));
+    bringTeacher("Ravi");
+    QCOMPARE(m_ui.child<QComboBox>("cboPrefix")->currentText(), QStringLiteral(" "));
+    m_ui.click("cmdEdit");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select Salutation"));
+    QCOMPARE(count("SELECT SalutationCode FROM TeacherMaster WHERE TeacherCode = 2"), 3);
+    m_ui.click("cmdCancel");
 
     // A single teacher's wedding date stays out of reach in Edit.
     QVERIFY(m_folder->exec("UPDATE TeacherMaster SET MaritalStatus = 'S', WeddingDate = NULL")
