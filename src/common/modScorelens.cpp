@@ -491,8 +491,13 @@ bool CreateTempFolder(QString *error)
 bool ExtractResourceFile(int number, const QString &folder, const QString &extension,
                          QString *error)
 {
-    if (QFileInfo(folder).isFile())
-        return true;
+    // A file where the folder should be: nothing can be written there, and
+    // saying so beats showing a stale or missing picture later.
+    if (QFileInfo(folder).isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a folder.").arg(folder);
+        return false;
+    }
     InitScorelensResources();
     QFile resource(QStringLiteral(":/resources/%1").arg(number));
     if (!resource.open(QIODevice::ReadOnly)) {

@@ -559,6 +559,9 @@ void tst_common::tempFolderAndResources()
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), first);
     QVERIFY(!ExtractResourceFile(1007, gstrTempFolder, "jpg"));
+    QString error;
+    QVERIFY(!ExtractResourceFile(1002, temp + "/1002.jpg", "jpg", &error));
+    QVERIFY(!error.isEmpty());
 
     QVERIFY(DeleteTempFolder());
     QVERIFY(!QDir(temp).exists());
