@@ -4,8 +4,8 @@
 #include <QMenuBar>
 #include <QSet>
 
-// The main window's menu tree checked item by item against Part 1.109's
-// table: name, caption, the menu it stands in and its place there,
+// The main window's menu tree checked item by item against the agreed
+// menu table: name, caption, the menu it stands in and its place there,
 // separators, the enabled state before any right, the right that enables
 // it and the screen its click opens. Every screen of the table is built
 // here (a stand-in), so only the compaction, which is no screen, stays off.
@@ -37,7 +37,7 @@ struct Row
     const char *opens; // the screen the click opens; "" for groups and window actions
 };
 
-// Part 1.109, in the table's order.
+// The menu table, in menu order.
 const Row kMenuTable[] = {
     {"mnuMasters", " &Masters     ", "", false, ""},
     {"mnufrmMasStateMaster", "State Master", "mnuMasters", false, "frmMasStateMaster"},
