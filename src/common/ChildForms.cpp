@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -435,20 +437,78 @@ void ChildForm::closeEvent(QCloseEvent *event)
     RefreshBackground();
 }
 
-void ChildForm::keyPressEvent(QKeyEvent *event)
+bool ChildForm::defaultKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_cancelButton && m_cancelButton->isEnabled()
         && m_cancelButton->isVisible()) {
         m_cancelButton->click();
-        return;
+        return true;
     }
     if (event->key() == Qt::Key_F1 && m_helpTopic > 0) {
         glngHelpTopic = m_helpTopic;
         if (IsFormRegistered(QStringLiteral("frmHelp")))
             ShowChildForm(QStringLiteral("frmHelp"));
-        return;
+        return true;
     }
+    return false;
+}
+
+bool ChildForm::Form_KeyPress(QObject *, QKeyEvent *)
+{
+    return false;
+}
+
+bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    focusNextChild();
+    return true;
+}
+
+void ChildForm::installKeyPreview(QWidget *control)
+{
+    control->installEventFilter(this);
+    const QList<QWidget *> widgets = control->findChildren<QWidget *>();
+    for (QWidget *w : widgets)
+        w->installEventFilter(this);
+}
+
+void ChildForm::keyPressEvent(QKeyEvent *event)
+{
+    if (Form_KeyPress(this, event) || defaultKey(event))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+void ChildForm::showEvent(QShowEvent *event)
+{
+    if (!m_keyPreviewInstalled) {
+        m_keyPreviewInstalled = true;
+        const QList<QWidget *> widgets = findChildren<QWidget *>();
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+}
+
+bool ChildForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // An open drop-down list keeps its own keys (Esc closes the list).
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (combo && combo->view() && combo->view()->isVisible())
+            return QWidget::eventFilter(watched, event);
+        if (Form_KeyPress(watched, key) || defaultKey(key))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ChildForm::event(QEvent *event)

@@ -87,9 +87,11 @@ void ShowUtilityMenus();
 bool IsSmallScreen(const QSize &pixels);
 
 // The conventions every child screen follows: it is named after its form,
-// Esc presses its cancel button (normally Exit), F1 opens help on its topic,
-// and a close by the window frame is refused unless the screen allows it;
-// Exit asks ConfirmExit and unloads.
+// Esc presses its cancel button (normally Exit) and F1 opens help on its
+// topic from whichever control has the focus, and a close by the window
+// frame is refused unless the screen allows it; Exit asks ConfirmExit and
+// unloads. The screen sees every key pressed in its controls first
+// (Form_KeyPress), so screen-wide key rules live in one place.
 class ChildForm : public QWidget
 {
     Q_OBJECT
@@ -120,11 +122,26 @@ protected:
     // A close by the frame on a screen that refuses it.
     virtual void frameCloseRefused() {}
 
+    // A key pressed in `control` (one of the screen's controls, or the screen
+    // itself), before the control sees it. True when the screen handled it:
+    // the control then never sees the key.
+    virtual bool Form_KeyPress(QObject *control, QKeyEvent *event);
+    // The common Enter rule of entry screens: on a push button Enter presses
+    // it; anywhere else it moves to the next field (a check box or option
+    // button is passed, never toggled). Returns true when the key was Enter.
+    bool EnterMovesToNextField(QObject *control, QKeyEvent *event);
+    // Controls made after the screen was first shown see the key rules too.
+    void installKeyPreview(QWidget *control);
+
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool defaultKey(QKeyEvent *event);
+    bool m_keyPreviewInstalled = false;
     QPointer<QAbstractButton> m_cancelButton;
     long m_helpTopic = 0;
     bool m_frameCloseAllowed = false;

@@ -245,18 +245,6 @@ void MasterScreen::Form_Load()
     LoadGrid();
 }
 
-void MasterScreen::showEvent(QShowEvent *event)
-{
-    // The screen sees every key before its controls.
-    if (!m_keyPreviewInstalled) {
-        m_keyPreviewInstalled = true;
-        const QList<QWidget *> widgets = findChildren<QWidget *>();
-        for (QWidget *w : widgets)
-            w->installEventFilter(this);
-    }
-    ChildForm::showEvent(event);
-}
-
 bool MasterScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (dgdDetails && (watched == dgdDetails->viewport() || watched == dgdDetails)) {
@@ -265,35 +253,15 @@ bool MasterScreen::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
         }
     }
-    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent *>(event)))
-        return true;
     return ChildForm::eventFilter(watched, event);
 }
 
-bool MasterScreen::handleKey(QObject *watched, QKeyEvent *event)
+bool MasterScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // The apostrophe never reaches a field.
     if (event->text() == QLatin1String("'"))
         return true;
-    if (event->key() == Qt::Key_Escape) {
-        if (cmdExit->isEnabled())
-            cmdExit->click();
-        return true;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter walks the tab order; on a command button it presses the
-        // button. A check box or option button is passed, never toggled: a
-        // date's tick or the marital status must not change on the way.
-        if (auto *button = qobject_cast<QPushButton *>(watched)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-        if (auto *w = qobject_cast<QWidget *>(watched); w && w->window())
-            focusNextChild();
-        return true;
-    }
-    return false;
+    return EnterMovesToNextField(control, event);
 }
 
 // ---- The states ---------------------------------------------------------------

@@ -202,12 +202,11 @@ protected:
     QLineEdit *m_searchBox = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
     void dgdDetails_RowColChange();
     void formatGrid();
-    bool handleKey(QObject *watched, QKeyEvent *event);
 
     QSqlQueryModel *m_listModel = nullptr;
     QList<GridColumn> m_columns;
@@ -216,7 +215,6 @@ private:
     bool m_editing = false;
     int m_pickedCode = 0;
     bool m_gridUserMove = false;
-    bool m_keyPreviewInstalled = false;
 };
 
 } // namespace masters

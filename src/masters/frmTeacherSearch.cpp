@@ -138,17 +138,6 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     txtTeacherName->setFocus();
 }
 
-void frmTeacherSearch::showEvent(QShowEvent *event)
-{
-    if (!m_keyPreviewInstalled) {
-        m_keyPreviewInstalled = true;
-        const QList<QWidget *> widgets = findChildren<QWidget *>();
-        for (QWidget *w : widgets)
-            w->installEventFilter(this);
-    }
-    ChildForm::showEvent(event);
-}
-
 bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == dgdDetails->viewport() || watched == dgdDetails) {
@@ -157,23 +146,14 @@ bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
         }
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text() == QLatin1String("'"))
-            return true;
-        if (key->key() == Qt::Key_Escape) {
-            cmdExit->click();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (auto *button = qobject_cast<QAbstractButton *>(watched))
-                button->click();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
     return ChildForm::eventFilter(watched, event);
+}
+
+bool frmTeacherSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
 }
 
 void frmTeacherSearch::cmdSearch_Click()

@@ -23,7 +23,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
     void dgdDetails_RowColChange();
@@ -38,5 +38,4 @@ private:
     QTableView *dgdDetails = nullptr;
     QSqlQueryModel *m_listModel = nullptr;
     bool m_gridUserMove = false;
-    bool m_keyPreviewInstalled = false;
 };

@@ -1,3 +1,4 @@
+#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
@@ -8,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -43,6 +47,7 @@ private slots:
     void loadersOnFilledDatabase();
     void resetGrid();
     void tempFolderAndResources();
+    void childFormKeys();
 };
 
 void tst_common::shippedFiles()
@@ -565,6 +570,62 @@ void tst_common::tempFolderAndResources()
 
     QVERIFY(DeleteTempFolder());
     QVERIFY(!QDir(temp).exists());
+}
+
+namespace {
+// A screen with a field, a tick box and an Exit button, keeping the common key rules.
+class KeyScreen : public ChildForm
+{
+public:
+    KeyScreen()
+        : ChildForm("frmKeyScreen")
+    {
+        auto *layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        tick = new QCheckBox(this);
+        second = new QLineEdit(this);
+        exit = new QPushButton("Exit", this);
+        for (QWidget *w : std::initializer_list<QWidget *>{first, tick, second, exit})
+            layout->addWidget(w);
+        setCancelButton(exit);
+        setHelpTopic(12);
+        QObject::connect(exit, &QPushButton::clicked, [this] { ++exits; });
+    }
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override
+    {
+        return EnterMovesToNextField(control, event);
+    }
+    QLineEdit *first, *second;
+    QCheckBox *tick;
+    QPushButton *exit;
+    int exits = 0;
+};
+} // namespace
+
+void tst_common::childFormKeys()
+{
+    TestProgramFolder folder(false);
+    KeyScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    screen.activateWindow();
+    screen.first->setFocus();
+
+    // Esc presses Exit from inside any field.
+    QTest::keyClick(screen.first, Qt::Key_Escape);
+    QCOMPARE(screen.exits, 1);
+    // Enter walks the fields and passes a tick box without toggling it.
+    QTest::keyClick(screen.first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), screen.tick);
+    QTest::keyClick(screen.tick, Qt::Key_Return);
+    QVERIFY(!screen.tick->isChecked());
+    QCOMPARE(QApplication::focusWidget(), screen.second);
+    // On a push button Enter presses it.
+    QTest::keyClick(screen.exit, Qt::Key_Return);
+    QCOMPARE(screen.exits, 2);
+    // F1 stores the screen's help topic.
+    QTest::keyClick(screen.second, Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 12L);
 }
 
 QTEST_MAIN(tst_common)
