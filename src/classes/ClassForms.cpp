@@ -1,0 +1,7 @@
+#include "classes/ClassForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterClassForms()
+{
+}

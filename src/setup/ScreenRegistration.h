@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Screens that must be open on one workstation at a time write their key into
+// ScreenStatus while open; the table's unique key turns a second workstation
+// away. Every start of the program clears the table.
+namespace setup {
+
+enum class Registration {
+    Registered,   // this screen now holds its key
+    TakenByOther, // another workstation holds it: the screen must close
+    Failed        // any other engine error: the message has been shown
+};
+
+inline const char kScreenTakenMessage[] =
+    "This Screen Is Already Opened By Another User. So You Cannot Open This Screen";
+
+// Inserts the key in a transaction. On TakenByOther the caller shows
+// kScreenTakenMessage (information) after closing; on Failed the engine's
+// message has been shown with the critical icon.
+Registration RegisterScreen(const QString &key);
+
+// Deletes the key in a transaction; shows the engine's message (critical) on
+// an error. Call only when this screen registered it.
+bool UnregisterScreen(const QString &key);
+
+} // namespace setup

@@ -1,0 +1,7 @@
+#include "setup/SetupForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterSetupForms()
+{
+}

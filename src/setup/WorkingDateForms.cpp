@@ -1,0 +1,7 @@
+#include "setup/WorkingDateForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterWorkingDateForms()
+{
+}
