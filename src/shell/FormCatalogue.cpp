@@ -2,9 +2,12 @@
 
 #include "classes/ClassForms.h"
 #include "masters/MasterForms.h"
+#include "security/SecurityForms.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
 #include "shell/ShellForms.h"
+#include "students/AdmissionForms.h"
+#include "students/StudentForms.h"
 
 void RegisterAllForms()
 {
@@ -13,4 +16,7 @@ void RegisterAllForms()
     RegisterSetupForms();
     RegisterWorkingDateForms();
     RegisterClassForms();
+    RegisterStudentForms();
+    RegisterAdmissionForms();
+    RegisterSecurityForms();
 }

@@ -1,0 +1,7 @@
+#include "security/SecurityForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterSecurityForms()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the user, privilege and backup screens.
+void RegisterSecurityForms();

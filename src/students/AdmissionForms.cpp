@@ -1,0 +1,7 @@
+#include "students/AdmissionForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterAdmissionForms()
+{
+}

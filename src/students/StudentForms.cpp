@@ -1,0 +1,7 @@
+#include "students/StudentForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterStudentForms()
+{
+}

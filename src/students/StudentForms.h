@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the student register, its search, the optional admission number change and the name list.
+void RegisterStudentForms();
