@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "shell/Compaction.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
 
@@ -78,10 +79,9 @@ const Exception kFormExceptions[] = {
     {"frmAboutUs", "AboutUs"},
 };
 
-// Items that act in the window itself, and the compaction, whose work is
-// not part of this window yet (it stays disabled).
-const char *const kWindowActions[] = {"mnuLock", "mnuClose"};
-const char kCompaction[] = "mnufrmCompactDatabase";
+// Items that act in the window itself instead of opening a screen; each is
+// enabled like a screen's item, by the user's right on its name.
+const char *const kWindowActions[] = {"mnuLock", "mnuClose", "mnufrmCompactDatabase"};
 
 
 // Runs statements in one transaction on the main connection; the engine's
@@ -318,8 +318,6 @@ QString mdiScorelens::formOfMenuItem(const QString &itemName)
     for (const char *action : kWindowActions)
         if (itemName == QLatin1String(action))
             return QString();
-    if (itemName == QLatin1String(kCompaction))
-        return QString();
     if (itemName.startsWith(QLatin1String("mnufrm")))
         return itemName.mid(3);
     return QString();
@@ -372,6 +370,10 @@ void mdiScorelens::menuItem_Click(const QString &itemName)
     }
     if (itemName == QLatin1String("mnuLock")) {
         mnuLock_Click();
+        return;
+    }
+    if (itemName == QLatin1String("mnufrmCompactDatabase")) {
+        mnufrmCompactDatabase_Click();
         return;
     }
     const QString form = formOfMenuItem(itemName);
@@ -525,6 +527,11 @@ void mdiScorelens::mnuClose_Click()
     DeleteTempFolder();
     m_closing = true;
     EndProgram(0);
+}
+
+void mdiScorelens::mnufrmCompactDatabase_Click()
+{
+    shell::CompactDatabase(this);
 }
 
 void mdiScorelens::mnuLock_Click()

@@ -59,6 +59,7 @@ public:
     void MDIForm_Activate();
     void mnuClose_Click();
     void mnuLock_Click();
+    void mnufrmCompactDatabase_Click();
     void tmrTimer_Timer();
 
     // Shows the window (maximised) and activates it.

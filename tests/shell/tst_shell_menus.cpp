@@ -8,7 +8,7 @@
 // menu table: name, caption, the menu it stands in and its place there,
 // separators, the enabled state before any right, the right that enables
 // it and the screen its click opens. Every screen of the table is built
-// here (a stand-in), so only the compaction, which is no screen, stays off.
+// here (a stand-in); the compaction acts in the window itself.
 class tst_shell_menus : public QObject
 {
     Q_OBJECT
@@ -122,12 +122,6 @@ bool isSeparatorRow(const Row &row)
     return QLatin1String(row.caption) == QLatin1String("-");
 }
 
-// The compaction is no screen and is not part of this window yet.
-bool isBuilt(const Row &row)
-{
-    return QLatin1String(row.item) != QLatin1String("mnufrmCompactDatabase");
-}
-
 struct Found
 {
     QString item;
@@ -217,7 +211,7 @@ void tst_shell_menus::startsEnabled_withoutAnyRight()
         if (isSeparatorRow(row))
             continue;
         QAction *action = main->menuItem(QString::fromLatin1(row.item));
-        QVERIFY2(action->isEnabled() == (row.startsEnabled && isBuilt(row)), row.item);
+        QVERIFY2(action->isEnabled() == row.startsEnabled, row.item);
         if (QMenu *menu = action->menu())
             QVERIFY2(menu->isEnabled() == row.startsEnabled, row.item);
     }
@@ -239,7 +233,7 @@ void tst_shell_menus::everyRight_enablesItsItem_andItsClickOpensItsScreen()
         if (isSeparatorRow(row))
             continue;
         QAction *action = main->menuItem(QString::fromLatin1(row.item));
-        QVERIFY2(action->isEnabled() == isBuilt(row), row.item);
+        QVERIFY2(action->isEnabled(), row.item);
         const QString form = QString::fromLatin1(row.opens);
         if (form.isEmpty())
             continue;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class MainWindowHost;
+
+namespace shell {
+
+// The steps of a compaction after the question, in the order they run.
+enum class CompactionStep {
+    StopHeartbeat,
+    CloseConnection,
+    ClearLeftovers,
+    CheckNotInUse,
+    CopyBackup,
+    Compact,
+    CheckCompacted,
+    ReplaceMain,
+    Reopen,
+};
+
+// The menu item "Compress Database Size": asks, then compacts the main
+// database file into MarkTemp.db, keeps the file as it was in
+// Scorelens.bak and puts the compacted file in its place, with the main
+// connection closed and the heartbeat off meanwhile. Whatever fails, the
+// main database file is either the old one or the whole compacted one, and
+// the connection is opened again.
+void CompactDatabase(MainWindowHost *host);
+
+// For tests: runs before each step; a non-empty text makes that step fail
+// with this text as its error. An empty hook removes it.
+using CompactionStepHook = std::function<QString(CompactionStep)>;
+void SetCompactionStepHook(CompactionStepHook hook);
+
+} // namespace shell

@@ -1,0 +1,456 @@
+#include "ShellFixture.h"
+
+#include "common/Database.h"
+#include "shell/Compaction.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using shell::CompactionStep;
+
+Q_DECLARE_METATYPE(CompactionStep)
+
+namespace {
+
+const char kQuestion[] = "Before Compacting, All The Clients(If Applicable) Should Be Logged Out "
+                         "From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?";
+const char kCompleted[] = "Database Compacting Completed";
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// The compaction of the main database from the main window's menu: the
+// question, the copy kept as it was, the compacted file in its place, and
+// the live file whole and the connection open again whatever step fails.
+class tst_compaction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void menuItem_enabledByItsRight_only();
+    void cancel_changesNothing();
+    void compaction_shrinksKeepsCopyAndReopens();
+    void compaction_duringWork_connectionClosedTimerOffHourglass();
+    void compaction_secondRun_replacesLeftoversOfAnyCase();
+    void failingStep_leavesLiveFileAndReopens_data();
+    void failingStep_leavesLiveFileAndReopens();
+    void reopenFails_isReported_timerStaysOff();
+    void otherConnectionWriting_isRefusedBeforeAnyCopy();
+    void backupBlockedByFolder_isReported();
+    void journalBesideMainFile_isRefused();
+    void writtenDuringCompaction_mainFileStays();
+
+private:
+    mdiScorelens *start();
+    void fillAndEmpty();
+    int stateCount() const;
+    QString path(const QString &name = QString()) const { return m_env->folder->path(name); }
+    void verifyWorkingConnection(mdiScorelens *main, int states);
+
+    std::unique_ptr<ShellEnvironment> m_env;
+};
+
+void tst_compaction::cleanup()
+{
+    shell::SetCompactionStepHook({});
+    if (!m_env)
+        return;
+    const int unscripted = m_env->messages().unscriptedQuestions();
+    const int unused = m_env->messages().unusedAnswers();
+    m_env.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+mdiScorelens *tst_compaction::start()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    if (main)
+        m_env->messages().clear();
+    return main;
+}
+
+// Rows written and deleted again: the file keeps their pages until it is
+// compacted.
+void tst_compaction::fillAndEmpty()
+{
+    QSqlDatabase db = gobjConnection();
+    QVERIFY(db.transaction());
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                  "VALUES (:code, :name, 0)"));
+    for (int code = 1; code <= 3000; ++code) {
+        insert.bindValue(QStringLiteral(":code"), code);
+        insert.bindValue(QStringLiteral(":name"), QStringLiteral("State %1 %2").arg(code).arg(QString(18, QLatin1Char('x'))));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    QVERIFY(db.commit());
+    QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode > 3")), QString());
+}
+
+int tst_compaction::stateCount() const
+{
+    return m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM StateMaster")).toInt();
+}
+
+void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
+{
+    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(main->heartbeat()->isActive());
+    // Reads, writes, and the relationships are enforced again.
+    QCOMPARE(stateCount(), states);
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                                "VALUES (9001, 'Goa', 0)")),
+             QString());
+    QVERIFY(!m_env->folder
+                 ->exec(QStringLiteral("INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
+                                       "VALUES (77, 4242, 'Nowhere', 0)"))
+                 .isEmpty());
+    QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode = 9001")),
+             QString());
+    const int shown = m_env->messages().shown().size();
+    main->tmrTimer_Timer();
+    QCOMPARE(m_env->messages().shown().size(), shown);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster WHERE BoardCode = 1"))
+                 .toString(),
+             QStringLiteral("A"));
+}
+
+void tst_compaction::menuItem_enabledByItsRight_only()
+{
+    // A new installation: the utility menus open, the compaction does not.
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    QAction *item = main->menuItem(QStringLiteral("mnufrmCompactDatabase"));
+    QVERIFY(item);
+    QVERIFY(!item->isEnabled());
+    QVERIFY(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmCompactDatabase")).isEmpty());
+    m_env.reset();
+
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addLogin(2, QStringLiteral("Asha"), QStringLiteral("asha"),
+                                     {{QStringLiteral("frmCompactDatabase"), QStringLiteral("D")}}, false,
+                                     QStringLiteral("pw")),
+             QString());
+    main = m_env->login(QStringLiteral("asha"), QStringLiteral("pw"));
+    QVERIFY(main);
+    item = main->menuItem(QStringLiteral("mnufrmCompactDatabase"));
+    QVERIFY(item->isEnabled());
+    m_env->messages().clear();
+    m_env->messages().answerNext(MsgAnswer::Cancel);
+    item->trigger();
+    QCOMPARE(m_env->messages().texts(), QStringList{QString::fromLatin1(kQuestion)});
+    QCOMPARE(m_env->messages().shown().first().buttons, MsgButtons::OKCancel);
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
+}
+
+void tst_compaction::cancel_changesNothing()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
+    m_env->messages().answerNext(MsgAnswer::Cancel);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().texts(), QStringList{QString::fromLatin1(kQuestion)});
+    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(main->heartbeat()->isActive());
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
+}
+
+void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    fillAndEmpty();
+    QCOMPARE(stateCount(), 4);
+    const QString live = path(QStringLiteral("Scorelens.db"));
+    const QByteArray before = fileHash(live);
+    const qint64 sizeBefore = QFileInfo(live).size();
+
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().texts(),
+             (QStringList{QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted)}));
+    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+
+    // The copy is the file as it was; the compacted file stays beside the
+    // main file, which now has its content.
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.bak"))), before);
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+    QCOMPARE(fileHash(live), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    QVERIFY2(QFileInfo(live).size() < sizeBefore - 150 * 1024,
+             qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(live).size())));
+    QCOMPARE(QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    const QStringList files = QDir(path()).entryList(QDir::Files);
+    for (const QString &file : files)
+        QVERIFY2(!file.endsWith(QLatin1String(".partial")), qPrintable(file));
+
+    verifyWorkingConnection(main, 4);
+}
+
+void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    QList<CompactionStep> seen;
+    bool closedWhileCompacting = false;
+    bool timerOffWhileCompacting = false;
+    int cursorWhileCompacting = -1;
+    shell::SetCompactionStepHook([&](CompactionStep step) {
+        seen << step;
+        if (step == CompactionStep::Compact) {
+            closedWhileCompacting = !gobjConnection().isOpen();
+            timerOffWhileCompacting = !main->heartbeat()->isActive();
+            if (const QCursor *cursor = QApplication::overrideCursor())
+                cursorWhileCompacting = cursor->shape();
+        }
+        return QString();
+    });
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(seen,
+             (QList<CompactionStep>{CompactionStep::StopHeartbeat, CompactionStep::CloseConnection,
+                                    CompactionStep::ClearLeftovers, CompactionStep::CheckNotInUse,
+                                    CompactionStep::CopyBackup, CompactionStep::Compact,
+                                    CompactionStep::CheckCompacted, CompactionStep::ReplaceMain,
+                                    CompactionStep::Reopen}));
+    QVERIFY(closedWhileCompacting);
+    QVERIFY(timerOffWhileCompacting);
+    QCOMPARE(cursorWhileCompacting, int(Qt::WaitCursor));
+    QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
+    verifyWorkingConnection(main, 1);
+}
+
+void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    writeFile(path(QStringLiteral("Scorelens.Bak")), "an old copy");
+    writeFile(path(QStringLiteral("MARKTEMP.DB")), "an old compacted file");
+    writeFile(path(QStringLiteral("MarkTemp.db")), "another");
+    writeFile(path(QStringLiteral("Scorelens.db.partial")), "half a file");
+
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
+    QStringList files = QDir(path()).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files,
+             (QStringList{"BackupRestoreDetails.db", "MarkTemp.db", "Scorelens.bak", "Scorelens.db",
+                          "Scorelenshelp.db", "TempScorelens.db"}));
+    verifyWorkingConnection(main, 1);
+
+    // Again: the previous compacted file and copy make way for new ones.
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    verifyWorkingConnection(main, 1);
+}
+
+void tst_compaction::failingStep_leavesLiveFileAndReopens_data()
+{
+    QTest::addColumn<CompactionStep>("step");
+    QTest::newRow("StopHeartbeat") << CompactionStep::StopHeartbeat;
+    QTest::newRow("CloseConnection") << CompactionStep::CloseConnection;
+    QTest::newRow("ClearLeftovers") << CompactionStep::ClearLeftovers;
+    QTest::newRow("CheckNotInUse") << CompactionStep::CheckNotInUse;
+    QTest::newRow("CopyBackup") << CompactionStep::CopyBackup;
+    QTest::newRow("Compact") << CompactionStep::Compact;
+    QTest::newRow("CheckCompacted") << CompactionStep::CheckCompacted;
+    QTest::newRow("ReplaceMain") << CompactionStep::ReplaceMain;
+}
+
+void tst_compaction::failingStep_leavesLiveFileAndReopens()
+{
+    QFETCH(CompactionStep, step);
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    fillAndEmpty();
+    writeFile(path(QStringLiteral("Scorelens.bak")), "the previous copy");
+    const QString live = path(QStringLiteral("Scorelens.db"));
+    const QByteArray before = fileHash(live);
+
+    shell::SetCompactionStepHook([step](CompactionStep at) {
+        return at == step ? QStringLiteral("The step failed.") : QString();
+    });
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().texts(),
+             (QStringList{QString::fromLatin1(kQuestion), QStringLiteral("The step failed.")}));
+    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+
+    QCOMPARE(fileHash(live), before);
+    // The previous copy goes only when a whole new one takes its place.
+    if (int(step) <= int(CompactionStep::CopyBackup)) {
+        QFile bak(path(QStringLiteral("Scorelens.bak")));
+        QVERIFY(bak.open(QIODevice::ReadOnly));
+        QCOMPARE(bak.readAll(), QByteArray("the previous copy"));
+    } else {
+        QCOMPARE(fileHash(path(QStringLiteral("Scorelens.bak"))), before);
+    }
+    for (const QString &file : QDir(path()).entryList(QDir::Files))
+        QVERIFY2(!file.endsWith(QLatin1String(".partial")), qPrintable(file));
+    verifyWorkingConnection(main, 4);
+}
+
+void tst_compaction::reopenFails_isReported_timerStaysOff()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    shell::SetCompactionStepHook([](CompactionStep at) {
+        return at == CompactionStep::Reopen ? QStringLiteral("Cannot open.") : QString();
+    });
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().texts(),
+             (QStringList{QString::fromLatin1(kQuestion), QStringLiteral("Cannot open.")}));
+    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    // The main file is the whole compacted one; with the connection closed
+    // the heartbeat stays off instead of failing every second.
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!main->heartbeat()->isActive());
+}
+
+void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    const QString live = path(QStringLiteral("Scorelens.db"));
+    const QString other = QStringLiteral("otherWorkstation");
+    QString error;
+    QVERIFY2(common::openDatabaseFile(other, live, &error), qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::database(other, false);
+        QVERIFY(db.transaction());
+        QSqlQuery write(db);
+        QVERIFY(write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                          "VALUES (500, 'Assam', 0)")));
+
+        m_env->messages().answerNext(MsgAnswer::OK);
+        main->mnufrmCompactDatabase_Click();
+        QCOMPARE(m_env->messages().shown().size(), 2);
+        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+        QVERIFY2(m_env->messages().lastText().contains(QLatin1String("locked")),
+                 qPrintable(m_env->messages().lastText()));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+        QVERIFY(gobjConnection().isOpen());
+        QVERIFY(main->heartbeat()->isActive());
+        QVERIFY(db.commit());
+    }
+    common::closeDatabase(other);
+    QCOMPARE(stateCount(), 2);
+
+    // Once the other copy has finished, the compaction goes through and
+    // keeps its row.
+    m_env->messages().clear();
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
+    QCOMPARE(stateCount(), 2);
+}
+
+void tst_compaction::backupBlockedByFolder_isReported()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("Scorelens.bak/inside"))));
+    const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().shown().size(), 2);
+    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_env->messages().lastText().contains(QLatin1String("Scorelens.bak")),
+             qPrintable(m_env->messages().lastText()));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak.partial"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(main->heartbeat()->isActive());
+}
+
+void tst_compaction::journalBesideMainFile_isRefused()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
+    // Made once the check for other users has passed, as a copy that starts
+    // writing during the compaction would.
+    shell::SetCompactionStepHook([this](CompactionStep at) {
+        if (at == CompactionStep::ReplaceMain)
+            writeFile(path(QStringLiteral("Scorelens.db-journal")), QByteArray());
+        return QString();
+    });
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().shown().size(), 2);
+    QVERIFY2(m_env->messages().lastText().contains(QLatin1String("in use")),
+             qPrintable(m_env->messages().lastText()));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
+    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(main->heartbeat()->isActive());
+}
+
+void tst_compaction::writtenDuringCompaction_mainFileStays()
+{
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    const QString live = path(QStringLiteral("Scorelens.db"));
+    // Another workstation saves a state after the copies were made.
+    shell::SetCompactionStepHook([live](CompactionStep at) {
+        if (at != CompactionStep::ReplaceMain)
+            return QString();
+        const QString other = QStringLiteral("otherWorkstation");
+        QString error;
+        if (!common::openDatabaseFile(other, live, &error))
+            return error;
+        {
+            QSqlQuery write(QSqlDatabase::database(other, false));
+            if (!write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                           "VALUES (501, 'Bihar', 0)")))
+                error = write.lastError().text();
+        }
+        common::closeDatabase(other);
+        return error;
+    });
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().shown().size(), 2);
+    QVERIFY2(m_env->messages().lastText().contains(QLatin1String("changed by another copy")),
+             qPrintable(m_env->messages().lastText()));
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT StateName FROM StateMaster WHERE StateCode = 501"))
+                 .toString(),
+             QStringLiteral("Bihar"));
+    verifyWorkingConnection(main, 2);
+}
+
+QTEST_MAIN(tst_compaction)
+#include "tst_compaction.moc"
