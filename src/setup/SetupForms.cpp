@@ -1,7 +1,15 @@
 #include "setup/SetupForms.h"
 
 #include "common/ChildForms.h"
+#include "setup/frmMasAcademicYearChange.h"
+#include "setup/frmMasAcademicYearSetup.h"
+#include "setup/frmMasSchoolSetup.h"
 
 void RegisterSetupForms()
 {
+    RegisterForm(QStringLiteral("frmMasSchoolSetup"), [] { return new frmMasSchoolSetup; });
+    RegisterForm(QStringLiteral("frmMasAcademicYearSetup"),
+                 [] { return new frmMasAcademicYearSetup; });
+    RegisterForm(QStringLiteral("frmMasAcademicYearChange"),
+                 [] { return new frmMasAcademicYearChange; });
 }

@@ -1,0 +1,256 @@
+#include "setup/frmMasAcademicYearChange.h"
+
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "masters/MasterScreen.h"
+#include "platform/MessageService.h"
+#include "setup/AcademicYearDates.h"
+#include "setup/SetupScreens.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QVBoxLayout>
+
+using namespace setup;
+
+namespace {
+
+const char kYear[] = "SELECT AcademicYearCode, YearFrom, YearTo, FromDate, ToDate, Processed "
+                     "FROM AcademicYearSetup WHERE YearFrom = :from AND YearTo = :to";
+
+} // namespace
+
+frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasAcademicYearChange"), parent)
+{
+    setWindowTitle(QStringLiteral("Academic Year Change "));
+    setHelpTopic(14);
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    auto *fraYear = new QGroupBox(QStringLiteral("Academic Year"), this);
+    fraYear->setObjectName(QStringLiteral("Frame1"));
+    auto *years = new QGridLayout(fraYear);
+    years->setHorizontalSpacing(8);
+    txtAcademicYearFrom = masters::MasterScreen::makeEdit(QStringLiteral("txtAcademicYearFrom"), 4,
+                                                          KeyFilter::Numeric, fraYear);
+    txtAcademicYearFrom->setFixedWidth(80);
+    lblAcadamicYearTo = new QLabel(fraYear);
+    lblAcadamicYearTo->setObjectName(QStringLiteral("lblAcadamicYearTo"));
+    lblAcadamicYearTo->setFrameShape(QFrame::Box);
+    lblAcadamicYearTo->setAutoFillBackground(true);
+    lblAcadamicYearTo->setStyleSheet(QStringLiteral("background: white; padding: 2px 4px;"));
+    lblAcadamicYearTo->setFixedWidth(80);
+    auto *fromLabel = new QLabel(QStringLiteral("From :"), fraYear);
+    fromLabel->setBuddy(txtAcademicYearFrom);
+    years->addWidget(fromLabel, 0, 0, Qt::AlignRight);
+    years->addWidget(txtAcademicYearFrom, 0, 1);
+    years->addWidget(new QLabel(QStringLiteral("To :"), fraYear), 0, 2, Qt::AlignRight);
+    years->addWidget(lblAcadamicYearTo, 0, 3);
+    years->setColumnStretch(4, 1);
+    layout->addWidget(fraYear);
+
+    auto *fraButtons = new QGroupBox(this);
+    fraButtons->setObjectName(QStringLiteral("Frame2"));
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    auto *buttons = new QHBoxLayout(fraButtons);
+    for (QPushButton *b : {cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(fraButtons);
+    setCancelButton(cmdExit);
+    setTabOrder(txtAcademicYearFrom, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdExit_Click);
+    connect(txtAcademicYearFrom, &QLineEdit::textChanged, this, [this] { cmdSave->setEnabled(true); });
+    txtAcademicYearFrom->installEventFilter(this);
+
+    // Form_Load
+    LoadData();
+    cmdSave->setEnabled(false);
+}
+
+void frmMasAcademicYearChange::Form_Activate()
+{
+    if (mblnActivated)
+        return;
+    if (CheckOtherFormsOpen(this)) {
+        // The screen goes first, then says why: the menus were never locked.
+        Unload();
+        RefreshBackground();
+        MsgBox(QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
+                              "Opened. First Close Other Forms"));
+        return;
+    }
+    DisableMainMenus();
+    gblnExclusiveScreenOpen = true;
+    mblnActivated = true;
+}
+
+void frmMasAcademicYearChange::Form_Unload()
+{
+    gblnExclusiveScreenOpen = false;
+    if (mblnActivated)
+        EnableMainMenus();
+}
+
+void frmMasAcademicYearChange::LoadData()
+{
+    // No current year yet: the box stays empty rather than showing 0.
+    txtAcademicYearFrom->setText(gintYearFrom > 0 ? QString::number(gintYearFrom) : QString());
+    lblAcadamicYearTo->setText(gintYearFrom > 0 ? QString::number(gintYearTo) : QString());
+}
+
+void frmMasAcademicYearChange::clearYear()
+{
+    txtAcademicYearFrom->clear();
+    lblAcadamicYearTo->clear();
+    txtAcademicYearFrom->setFocus();
+}
+
+bool frmMasAcademicYearChange::IsJanuaryStart()
+{
+    QString error;
+    const auto month = ReadSchoolStartMonth(&error);
+    if (!error.isEmpty())
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    return month && month->januaryStart();
+}
+
+void frmMasAcademicYearChange::SetYearTo()
+{
+    const int from = txtAcademicYearFrom->text().toInt();
+    lblAcadamicYearTo->setText(QString::number(AcademicYearTo(from, IsJanuaryStart())));
+}
+
+bool frmMasAcademicYearChange::SetDates()
+{
+    const int from = txtAcademicYearFrom->text().toInt();
+    const int to = lblAcadamicYearTo->text().toInt();
+    if (from == 0 || to == 0)
+        return false;
+    if (to - from != 1 && !IsJanuaryStart()) {
+        MsgBox(QStringLiteral("Enter Correct Academic Year"));
+        clearYear();
+        return false;
+    }
+    QSqlQuery query =
+        runQuery(QString::fromLatin1(kYear), {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return false;
+    }
+    if (!query.next()) {
+        MsgBox(QStringLiteral("No Academic Year Exists For The Value Entered"));
+        clearYear();
+        return false;
+    }
+    m_academicYearCode = query.value(0).toInt();
+    m_yearFrom = query.value(1).toInt();
+    m_yearTo = query.value(2).toInt();
+    m_fromDate = common::DayOf(query.value(3));
+    m_toDate = common::DayOf(query.value(4));
+    m_processed = query.value(5).toString();
+    return true;
+}
+
+void frmMasAcademicYearChange::txtAcademicYearFrom_Validate()
+{
+    if (m_validating)
+        return;
+    m_validating = true;
+    if (txtAcademicYearFrom->text().toInt() == 0)
+        lblAcadamicYearTo->clear();
+    else
+        SetYearTo();
+    SetDates();
+    m_validating = false;
+}
+
+void frmMasAcademicYearChange::cmdSave_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("S")))
+        return;
+    if (txtAcademicYearFrom->text().toInt() == 0) {
+        MsgBox(QStringLiteral("Enter Academic Year 'From'"));
+        txtAcademicYearFrom->setFocus();
+        return;
+    }
+    // The To year follows the box even when Save is pressed without leaving it.
+    m_validating = true;
+    SetYearTo();
+    const bool found = SetDates();
+    m_validating = false;
+    if (!found)
+        return;
+    if (m_processed == QLatin1String("Y")) {
+        MsgBox(QStringLiteral("Already Processed For The Entered Academic Year.\n"
+                              "You Cannot Work In This Academic Year\nContact Administrator"));
+        txtAcademicYearFrom->setFocus();
+        return;
+    }
+    MainWindowHost *host = MainWindow();
+    if (host)
+        host->setStatusPanelText(1, QStringLiteral("Academic Year : %1 - %2").arg(m_yearFrom).arg(m_yearTo));
+    gintAcademicYearCode = m_academicYearCode;
+    gintYearFrom = m_yearFrom;
+    gintYearTo = m_yearTo;
+    gdtFromDate = m_fromDate;
+    gdtToDate = m_toDate;
+    QString error;
+    if (!LoadApplicationDate(gintAcademicYearCode, &error))
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    if (host)
+        host->setStatusPanelText(3, QStringLiteral("Application Date : ")
+                                        + (IsZeroDate(gdtApplicationDate)
+                                               ? QString()
+                                               : common::DisplayDate(gdtApplicationDate)));
+    MsgBox(QStringLiteral("Academic Year Changed"));
+    cmdSave->setEnabled(false);
+}
+
+void frmMasAcademicYearChange::cmdCancel_Click()
+{
+    LoadData();
+    cmdSave->setEnabled(false);
+}
+
+void frmMasAcademicYearChange::cmdExit_Click()
+{
+    ExitForm();
+}
+
+bool frmMasAcademicYearChange::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasAcademicYearChange::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtAcademicYearFrom && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of this screen checks the year;
+        // a message box or another window taking the focus does not.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && !isUnloading())
+            txtAcademicYearFrom_Validate();
+    }
+    return ChildForm::eventFilter(watched, event);
+}

@@ -1,0 +1,708 @@
+#include "setup/frmMasAcademicYearSetup.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "masters/MasterScreen.h"
+#include "platform/MessageService.h"
+#include "setup/AcademicYearDates.h"
+#include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
+#include "setup/frmMasSchoolSetup.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace setup;
+
+namespace {
+
+const char kScreenKey[] = "AcademicYearSetup";
+const char kCalendarForm[] = "frmUtilApplicationDateSetup";
+
+const char kGrid[] = "SELECT AcademicYearCode, YearFrom AS \"Academic Year From\", "
+                     "YearTo AS \"Academic Year To\", FromDate AS \"From Date\", "
+                     "ToDate AS \"To Date\", "
+                     "CASE WHEN Status = 'Y' THEN 'YES' ELSE 'NO' END AS Status "
+                     "FROM AcademicYearSetup WHERE AcademicYearCode > 0 "
+                     "ORDER BY AcademicYearCode";
+const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
+const char kActive[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE upper(Status) = 'Y'";
+const char kDuplicate[] = "SELECT COUNT(*) FROM AcademicYearSetup "
+                          "WHERE YearFrom = :year AND AcademicYearCode <> :code";
+const char kRange[] = "SELECT MAX(YearFrom), MIN(YearFrom) FROM AcademicYearSetup";
+const char kOtherActive[] = "SELECT COUNT(*) FROM AcademicYearSetup "
+                            "WHERE upper(Status) = 'Y' AND AcademicYearCode <> :code";
+const char kUpdateStatus[] = "UPDATE AcademicYearSetup SET Status = :status "
+                             "WHERE AcademicYearCode = :code";
+const char kInsertYear[] = "INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, "
+                           "FromDate, ToDate, Status, Processed, UserCode) "
+                           "VALUES (:code, :yearFrom, :yearTo, :fromDate, :toDate, :status, 'N', "
+                           ":user)";
+const char kCountDays[] = "SELECT COUNT(*) FROM ApplicationDate "
+                          "WHERE ApplicationDate BETWEEN :from AND :to";
+const char kInsertDay[] = "INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
+                          "VALUES (:day, :user)";
+const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
+                        "WHERE ApplicationDate BETWEEN :from AND :to";
+const char kLaterYears[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode > :code";
+const char kDeleteDays[] = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
+const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
+
+constexpr int kTwipsPerPixel = 15;
+// Grid columns: the code (hidden), the two years, the two dates, the status.
+const int kColumnTwips[] = {0, 1700, 1500, 1200, 1200, 900};
+constexpr int kFromDateColumn = 3;
+constexpr int kToDateColumn = 4;
+
+// The years as the grid shows them: dates as "dd/MMM/yyyy".
+class YearGridModel final : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (role == Qt::DisplayRole
+            && (index.column() == kFromDateColumn || index.column() == kToDateColumn))
+            return common::DisplayDate(common::DayOf(value));
+        return value;
+    }
+};
+
+bool mastersMenuVisible()
+{
+    MainWindowHost *host = MainWindow();
+    if (!host || !host->mdiArea())
+        return true;
+    if (auto *menu = host->mdiArea()->window()->findChild<QMenu *>(QStringLiteral("mnuMasters")))
+        return menu->menuAction()->isVisible();
+    return true;
+}
+
+void setStatusPanels(const QString &year, const QString &date)
+{
+    if (MainWindowHost *host = MainWindow()) {
+        host->setStatusPanelText(1, QStringLiteral("Academic Year : ") + year);
+        host->setStatusPanelText(3, QStringLiteral("Application Date : ") + date);
+    }
+}
+
+} // namespace
+
+frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasAcademicYearSetup"), parent)
+{
+    setWindowTitle(QStringLiteral("Academic Year Setup"));
+    setHelpTopic(13);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    fraSchoolSetupOpen = new QGroupBox(this);
+    fraSchoolSetupOpen->setObjectName(QStringLiteral("fraSchoolSetupOpen"));
+    cmdOpenSchoolSetup = makeButton(QStringLiteral("cmdOpenSchoolSetup"),
+                                    QStringLiteral("Change &Academic Year Start Month"),
+                                    fraSchoolSetupOpen);
+    auto *openLayout = new QHBoxLayout(fraSchoolSetupOpen);
+    openLayout->addStretch();
+    openLayout->addWidget(cmdOpenSchoolSetup);
+    layout->addWidget(fraSchoolSetupOpen);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *years = new QGridLayout(Frame1);
+    years->setHorizontalSpacing(8);
+    txtAcademicYearFrom =
+        masters::MasterScreen::makeEdit(QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric,
+                                        Frame1);
+    txtAcademicYearFrom->setFixedWidth(90);
+    lblAcademicYearTo = new QLabel(Frame1);
+    lblAcademicYearTo->setObjectName(QStringLiteral("lblAcademicYearTo"));
+    lblAcademicYearTo->setFrameShape(QFrame::StyledPanel);
+    lblAcademicYearTo->setFixedWidth(90);
+    dtpFromDate = new QDateEdit(Frame1);
+    dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
+    common::SetupDatePicker(dtpFromDate);
+    dtpToDate = new QDateEdit(Frame1);
+    dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
+    common::SetupDatePicker(dtpToDate);
+    auto addLabel = [](QGridLayout *grid, const char *text, QWidget *buddy, int row, int column) {
+        auto *label = new QLabel(QString::fromLatin1(text), buddy->parentWidget());
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(buddy);
+        grid->addWidget(label, row, column);
+        grid->addWidget(buddy, row, column + 1);
+    };
+    addLabel(years, "Academic Year From :", txtAcademicYearFrom, 0, 0);
+    addLabel(years, "Academic Year To :", lblAcademicYearTo, 0, 2);
+    addLabel(years, "From Date :", dtpFromDate, 1, 0);
+    addLabel(years, "To Date :", dtpToDate, 1, 2);
+    years->setColumnStretch(4, 1);
+    layout->addWidget(Frame1);
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *statusLayout = new QGridLayout(Frame3);
+    cbostatus = new QComboBox(Frame3);
+    cbostatus->setObjectName(QStringLiteral("cbostatus"));
+    cbostatus->addItems({QStringLiteral(" "), QStringLiteral("YES"), QStringLiteral("NO")});
+    cbostatus->setFixedWidth(90);
+    addLabel(statusLayout, "Active Academic Year :", cbostatus, 0, 0);
+    statusLayout->setColumnStretch(2, 1);
+    layout->addWidget(Frame3);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(Frame2);
+    dgdDetails = new QTableView(Frame2);
+    dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
+    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dgdDetails->setTabKeyNavigation(false);
+    dgdDetails->verticalHeader()->setVisible(false);
+    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / kTwipsPerPixel + 2);
+    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dgdDetails->horizontalHeader()->setHighlightSections(false);
+    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
+    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Wide enough for the five columns with their headings in full.
+    const QFontMetrics metrics = dgdDetails->fontMetrics();
+    int gridWidth = 0;
+    for (const char *heading : {"Academic Year From", "Academic Year To", "00/May/0000",
+                                "00/May/0000", "Status"})
+        gridWidth += metrics.horizontalAdvance(QString::fromLatin1(heading)) + 24;
+    dgdDetails->setMinimumSize(gridWidth + 24, 180);
+    m_gridModel = new YearGridModel(this);
+    dgdDetails->setModel(m_gridModel);
+    gridLayout->addWidget(dgdDetails);
+    layout->addWidget(Frame2);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    auto *buttons = new QHBoxLayout(Frame4);
+    for (QPushButton *b : {cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(Frame4);
+    setCancelButton(cmdExit);
+
+    const QList<QWidget *> tabOrder = {cmdOpenSchoolSetup, txtAcademicYearFrom, dtpFromDate,
+                                       dtpToDate,          cbostatus,           dgdDetails,
+                                       cmdNew,             cmdEdit,             cmdDelete,
+                                       cmdSave,            cmdCancel,           cmdExit};
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdExit_Click);
+    connect(cmdOpenSchoolSetup, &QPushButton::clicked, this,
+            &frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click);
+    connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        // Only the user's own move asks: reloading the grid does not.
+        if (m_gridUserMove)
+            QTimer::singleShot(0, this, [this] { dgdDetails_RowColChange(); });
+    });
+    dgdDetails->viewport()->installEventFilter(this);
+    dgdDetails->installEventFilter(this);
+    txtAcademicYearFrom->installEventFilter(this);
+
+    // Form_Load
+    mblnMenusVisible = mastersMenuVisible();
+    LockMenus();
+    gblnExclusiveScreenOpen = true;
+    Frame1->setEnabled(false);
+    Frame3->setEnabled(false);
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(false);
+    LoadGrid();
+    dtpFromDate->setDate(QDate::currentDate());
+    dtpToDate->setDate(QDate::currentDate());
+    showSchoolSetupButton();
+    mblnLoaded = true;
+}
+
+// ---- Registration, menus, activation ---------------------------------------------
+
+void frmMasAcademicYearSetup::Form_Activate()
+{
+    showSchoolSetupButton();
+    if (mblnScreenRegistered)
+        return;
+    switch (RegisterScreen(QString::fromLatin1(kScreenKey))) {
+    case Registration::Registered:
+        mblnScreenRegistered = true;
+        break;
+    case Registration::TakenByOther:
+        // Another workstation has the screen: this one closes whatever its
+        // state, so that it is never worked in unregistered.
+        MsgBox(QString::fromLatin1(kScreenTakenMessage));
+        Unload();
+        RefreshBackground();
+        break;
+    case Registration::Failed:
+        break; // the engine's message has been shown; the screen stays open unregistered
+    }
+}
+
+void frmMasAcademicYearSetup::ScreenStatus()
+{
+    if (UnregisterScreen(QString::fromLatin1(kScreenKey)))
+        mblnScreenRegistered = false;
+}
+
+void frmMasAcademicYearSetup::LockMenus()
+{
+    DisableMainMenus();
+}
+
+void frmMasAcademicYearSetup::RestoreMenus()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setGroupMenusVisible(mblnMenusVisible);
+}
+
+bool frmMasAcademicYearSetup::CheckActiveStatus()
+{
+    const auto active = countOf(QString::fromLatin1(kActive));
+    return active && *active > 0;
+}
+
+void frmMasAcademicYearSetup::showSchoolSetupButton()
+{
+    const auto years = countOf(QString::fromLatin1(kCountYears));
+    fraSchoolSetupOpen->setVisible(years && *years == 0);
+}
+
+// ---- The grid ---------------------------------------------------------------------
+
+void frmMasAcademicYearSetup::LoadGrid()
+{
+    QSqlQuery query = runQuery(QString::fromLatin1(kGrid));
+    if (query.lastError().isValid()) {
+        m_gridModel->clear();
+        showEngineError(query);
+        return;
+    }
+    if (!query.first()) {
+        m_gridModel->clear();
+        return;
+    }
+    m_gridModel->setQuery(std::move(query));
+    FormatGrid();
+}
+
+void frmMasAcademicYearSetup::FormatGrid()
+{
+    for (int i = 0; i < m_gridModel->columnCount(); ++i) {
+        const int twips = i < int(std::size(kColumnTwips)) ? kColumnTwips[i] : 0;
+        dgdDetails->setColumnHidden(i, twips == 0);
+        // The widths as laid out, but never narrower than the heading or a date.
+        if (twips > 0) {
+            dgdDetails->resizeColumnToContents(i);
+            dgdDetails->setColumnWidth(
+                i, qMax(twips / kTwipsPerPixel, dgdDetails->columnWidth(i) + 8));
+        }
+    }
+}
+
+void frmMasAcademicYearSetup::dgdDetails_RowColChange()
+{
+    const QModelIndex current = dgdDetails->currentIndex();
+    if (!current.isValid() || m_gridModel->rowCount() == 0)
+        return;
+    const QSqlRecord row = m_gridModel->record(current.row());
+    const int code = row.value(QStringLiteral("AcademicYearCode")).toInt();
+    if (code <= 0)
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    txtAcademicYearFrom->setText(row.value(QStringLiteral("Academic Year From")).toString());
+    lblAcademicYearTo->setText(row.value(QStringLiteral("Academic Year To")).toString());
+    dtpFromDate->setDate(common::DayOf(row.value(QStringLiteral("From Date"))));
+    dtpToDate->setDate(common::DayOf(row.value(QStringLiteral("To Date"))));
+    setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
+    mintAcademicYearCode = code;
+    Frame1->setEnabled(false);
+    Frame3->setEnabled(false);
+    cmdNew->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    cmdEdit->setFocus();
+}
+
+// ---- The year and its dates ------------------------------------------------------
+
+bool frmMasAcademicYearSetup::SetYearDates()
+{
+    const int year = txtAcademicYearFrom->text().toInt();
+    if (year < 1980 || year > 2099)
+        return true;
+    QString error;
+    const auto month = ReadSchoolStartMonth(&error);
+    if (!month) {
+        if (!error.isEmpty())
+            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        return false;
+    }
+    lblAcademicYearTo->setText(QString::number(AcademicYearTo(year, month->januaryStart())));
+    if (month->monthSlNo < 1 || month->monthSlNo > 12) {
+        dtpFromDate->setDate(QDate(1899, 12, 30));
+        dtpToDate->setDate(QDate(1899, 12, 30));
+        return false;
+    }
+    const YearSpan span = AcademicYearSpan(month->monthSlNo, year);
+    dtpFromDate->setDate(span.fromDate);
+    dtpToDate->setDate(span.toDate);
+    return true;
+}
+
+// ---- The buttons ------------------------------------------------------------------
+
+void frmMasAcademicYearSetup::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    cmdNew->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    Frame1->setEnabled(true);
+    Frame3->setEnabled(true);
+    cmdSave->setEnabled(true);
+    txtAcademicYearFrom->setFocus();
+}
+
+void frmMasAcademicYearSetup::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    Frame3->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(true);
+    mblnEdit = true;
+    cbostatus->setFocus();
+}
+
+void frmMasAcademicYearSetup::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return;
+    auto refuse = [](const QString &message, QWidget *focus) {
+        MsgBox(message);
+        focus->setFocus();
+    };
+    if (!SetYearDates()) {
+        // Without the school's start month the year's dates are unknown.
+        refuse(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"),
+               txtAcademicYearFrom);
+        return;
+    }
+    if (txtAcademicYearFrom->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Enter 'Academic Year From' "), txtAcademicYearFrom);
+    const QString statusText = listText(cbostatus).trimmed();
+    if (statusText.isEmpty())
+        return refuse(QStringLiteral("Select Status"), cbostatus);
+    const bool active = statusText == QLatin1String("YES");
+    const QString status = active ? QStringLiteral("Y") : QStringLiteral("N");
+
+    const int year = txtAcademicYearFrom->text().toInt();
+    const int yearTo = lblAcademicYearTo->text().toInt();
+    if (year < 1980 || year > 2099 || yearTo > 2099) {
+        txtAcademicYearFrom->clear();
+        lblAcademicYearTo->clear();
+        return refuse(QStringLiteral("Academic Year Should Be Within 1980 To 2099"),
+                      txtAcademicYearFrom);
+    }
+    const auto duplicates =
+        countOf(QString::fromLatin1(kDuplicate),
+                {{QStringLiteral("year"), year}, {QStringLiteral("code"), mintAcademicYearCode}});
+    if (!duplicates)
+        return;
+    if (*duplicates > 0)
+        return refuse(QStringLiteral("'Academic Year From' Already Exists"), txtAcademicYearFrom);
+
+    if (!mblnEdit) {
+        // Years are added only at the end of the run of years.
+        QSqlQuery range = runQuery(QString::fromLatin1(kRange));
+        if (range.lastError().isValid() || !range.next()) {
+            showEngineError(range);
+            return;
+        }
+        if (!range.value(0).isNull()) {
+            const int last = range.value(0).toInt();
+            const int first = range.value(1).toInt();
+            if (year < first)
+                return refuse(QStringLiteral("You Cannot Enter Academic Year Lesser Than Existing "
+                                             "Academic Year"),
+                              txtAcademicYearFrom);
+            if (year - 1 > last) {
+                const int nextTo = yearTo == year ? last + 1 : last + 2;
+                return refuse(QStringLiteral("You Can Enter Only Next Academic Year %1 - %2")
+                                  .arg(last + 1)
+                                  .arg(nextTo),
+                              txtAcademicYearFrom);
+            }
+        }
+    }
+    if (active) {
+        const auto others = countOf(QString::fromLatin1(kOtherActive),
+                                    {{QStringLiteral("code"), mintAcademicYearCode}});
+        if (!others)
+            return;
+        if (*others > 0)
+            return refuse(QStringLiteral("Already One Academic Year Has An Active Status"),
+                          cbostatus);
+    }
+
+    const bool editing = mblnEdit;
+    const QDate fromDate = dtpFromDate->date();
+    const QDate toDate = dtpToDate->date();
+    const QVariantMap span{{QStringLiteral("from"), common::StoredDate(fromDate)},
+                           {QStringLiteral("to"), common::StoredDate(toDate)}};
+    int code = mintAcademicYearCode;
+    QDate firstWorkingDay;
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        if (result && editing) {
+            // Only the status of a stored year changes; its years and dates stay.
+            result = execute(QString::fromLatin1(kUpdateStatus),
+                             {{QStringLiteral("status"), status}, {QStringLiteral("code"), code}});
+        } else if (result) {
+            QString error;
+            const auto newCode = GenerateCode(QStringLiteral("AcademicYearSetup"),
+                                              QStringLiteral("AcademicYearCode"), 0, &error);
+            if (!newCode)
+                result = DbResult::failure(error);
+            else
+                code = *newCode;
+            if (result)
+                result = execute(QString::fromLatin1(kInsertYear),
+                                 {{QStringLiteral("code"), code},
+                                  {QStringLiteral("yearFrom"), year},
+                                  {QStringLiteral("yearTo"), yearTo},
+                                  {QStringLiteral("fromDate"), common::StoredDate(fromDate)},
+                                  {QStringLiteral("toDate"), common::StoredDate(toDate)},
+                                  {QStringLiteral("status"), status},
+                                  {QStringLiteral("user"), gintUserCode}});
+            // The year's first day becomes its first working day, unless the
+            // calendar already holds days of it.
+            QSqlQuery days = runQuery(QString::fromLatin1(kCountDays), span);
+            if (result && (days.lastError().isValid() || !days.next()))
+                result = common::failed(days);
+            if (result && days.value(0).toInt() == 0) {
+                result = execute(QString::fromLatin1(kInsertDay),
+                                 {{QStringLiteral("day"), common::StoredDate(fromDate)},
+                                  {QStringLiteral("user"), gintUserCode}});
+                if (result && active) {
+                    QSqlQuery last = runQuery(QString::fromLatin1(kLastDay), span);
+                    if (last.lastError().isValid() || !last.next())
+                        result = common::failed(last);
+                    else
+                        firstWorkingDay = common::DayOf(last.value(0));
+                }
+            }
+        }
+        if (result)
+            result = transaction.commit();
+        // Rolled back before anything is shown, so no lock outlives the click.
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QStringLiteral("Academic Year Already Exists"), MsgButtons::OK,
+                   MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    // The run-time state follows only what was committed.
+    mintAcademicYearCode = code;
+    if (firstWorkingDay.isValid())
+        gdtApplicationDate = firstWorkingDay;
+    MsgBox(editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
+
+    // The first year of the school becomes the current academic year at once,
+    // which completes a first run.
+    const auto years = countOf(QString::fromLatin1(kCountYears));
+    if (years && *years == 1) {
+        QString error;
+        if (!RefreshAcademicYear(&error) || !LoadApplicationDate(gintAcademicYearCode, &error))
+            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        gintYearFrom = year;
+        gintYearTo = yearTo;
+        gintAcademicYearCode = mintAcademicYearCode;
+        gdtToDate = toDate;
+        setStatusPanels(gintYearFrom == 0 ? QString()
+                                          : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
+                        IsZeroDate(gdtApplicationDate) ? QString()
+                                                       : common::DisplayDate(gdtApplicationDate));
+        gblnApplicationDateExists = true;
+    }
+    cmdCancel_Click();
+}
+
+void frmMasAcademicYearSetup::cmdDelete_Click()
+{
+    if (!cmdDelete->isEnabled())
+        return;
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    const auto later = countOf(QString::fromLatin1(kLaterYears),
+                               {{QStringLiteral("code"), mintAcademicYearCode}});
+    if (!later)
+        return;
+    if (*later > 0) {
+        MsgBox(QStringLiteral("You Cannot Delete This Academic Year. You Can Delete Last "
+                              "Academic Year"));
+        return;
+    }
+
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        if (result)
+            result = execute(QString::fromLatin1(kDeleteDays),
+                             {{QStringLiteral("from"), common::StoredDate(dtpFromDate->date())},
+                              {QStringLiteral("to"), common::StoredDate(dtpToDate->date())}});
+        if (result)
+            result = execute(QString::fromLatin1(kDeleteYear),
+                             {{QStringLiteral("code"), mintAcademicYearCode}});
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+               MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (mintAcademicYearCode == gintAcademicYearCode) {
+        // The current year is gone: no year and no working date are shown.
+        gdtApplicationDate = QDate();
+        gintYearFrom = 0;
+        gintYearTo = 0;
+        setStatusPanels(QString(), QString());
+    }
+    MsgBox(QStringLiteral("Record Deleted"));
+    cmdCancel_Click();
+}
+
+void frmMasAcademicYearSetup::cmdCancel_Click()
+{
+    ClearControls(this);
+    setIdle();
+    mblnEdit = false;
+    mintAcademicYearCode = 0;
+    lblAcademicYearTo->clear();
+    dtpFromDate->setDate(QDate::currentDate());
+    dtpToDate->setDate(QDate::currentDate());
+    LoadGrid();
+    cmdNew->setFocus();
+    showSchoolSetupButton();
+}
+
+void frmMasAcademicYearSetup::setIdle()
+{
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(false);
+    Frame1->setEnabled(false);
+    Frame3->setEnabled(false);
+}
+
+void frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click()
+{
+    if (auto *school = Form<frmMasSchoolSetup>(QStringLiteral("frmMasSchoolSetup")))
+        school->mblnOpenFromAcademicYear = true;
+    ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
+}
+
+void frmMasAcademicYearSetup::cmdExit_Click()
+{
+    if (!CheckActiveStatus()) {
+        MsgBox(QStringLiteral("Atleast One Academic Year Should Have Active Status"));
+        return;
+    }
+    if (!ExitForm())
+        return;
+    if (!gblnApplicationDateExists && IsFormRegistered(QString::fromLatin1(kCalendarForm)))
+        ShowChildForm(QString::fromLatin1(kCalendarForm));
+}
+
+void frmMasAcademicYearSetup::Form_Unload()
+{
+    if (mblnScreenRegistered)
+        ScreenStatus();
+    gblnExclusiveScreenOpen = false;
+    if (mblnLoaded)
+        RestoreMenus();
+}
+
+// ---- Keys and focus -------------------------------------------------------------
+
+bool frmMasAcademicYearSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasAcademicYearSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dgdDetails->viewport() || watched == dgdDetails) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            m_gridUserMove = true;
+            QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
+        }
+    } else if (watched == txtAcademicYearFrom && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            SetYearDates();
+    }
+    return ChildForm::eventFilter(watched, event);
+}

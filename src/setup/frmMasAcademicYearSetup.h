@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+// The school's academic years: the next year is added at the end, the last
+// one deleted, and the active flag moved between them. Only one workstation
+// at a time has this screen open, and it cannot be left while no year is
+// active.
+class frmMasAcademicYearSetup final : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmMasAcademicYearSetup(QWidget *parent = nullptr);
+
+    // Deletes this screen's ScreenStatus row.
+    void ScreenStatus();
+
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    void cmdOpenSchoolSetup_Click();
+
+    void Form_Activate() override;
+
+    bool isRegistered() const { return mblnScreenRegistered; }
+    int pickedCode() const { return mintAcademicYearCode; }
+
+protected:
+    void Form_Unload() override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool CheckActiveStatus();
+    void LoadGrid();
+    void FormatGrid();
+    // False when the school's start month cannot be read: the dates are unknown.
+    bool SetYearDates();
+    void LockMenus();
+    void RestoreMenus();
+    void dgdDetails_RowColChange();
+    void showSchoolSetupButton();
+    void setIdle();
+
+    QGroupBox *fraSchoolSetupOpen = nullptr;
+    QPushButton *cmdOpenSchoolSetup = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLineEdit *txtAcademicYearFrom = nullptr;
+    QLabel *lblAcademicYearTo = nullptr;
+    QDateEdit *dtpFromDate = nullptr;
+    QDateEdit *dtpToDate = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QComboBox *cbostatus = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QTableView *dgdDetails = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QPushButton *cmdNew = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    QSqlQueryModel *m_gridModel = nullptr;
+    bool m_gridUserMove = false;
+
+    int mintAcademicYearCode = 0;
+    bool mblnEdit = false;
+    bool mblnMenusVisible = true;
+    bool mblnLoaded = false;
+    bool mblnScreenRegistered = false;
+};

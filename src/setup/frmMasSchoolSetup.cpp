@@ -1,0 +1,483 @@
+#include "setup/frmMasSchoolSetup.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "setup/SetupScreens.h"
+#include "shell/EndProgram.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QVBoxLayout>
+
+using namespace setup;
+
+namespace {
+
+const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
+                       "ORDER BY upper(StateName)";
+const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+const char kMonths[] = "SELECT MonthSlNo, MonthShortName FROM MonthMaster ORDER BY MonthSlNo";
+// The school is shown only with its city and that city's state.
+const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCode, b.CityName, "
+                       "a.MonthShortName, c.StateName "
+                       "FROM SchoolMaster a, CityMaster b, StateMaster c "
+                       "WHERE a.CCityCode = b.CityCode AND b.StateCode = c.StateCode";
+const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
+const char kFirstYearFrom[] = "SELECT FromDate FROM AcademicYearSetup ORDER BY AcademicYearCode";
+const char kCountSchools[] = "SELECT COUNT(*) FROM SchoolMaster";
+const char kDeleteSchools[] = "DELETE FROM SchoolMaster";
+const char kInsertSchool[] = "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, "
+                             "CCityCode, CPinCode, MonthShortName, UserCode) "
+                             "VALUES (:name, :address1, :address2, :city, :pin, :month, :user)";
+const char kMonthCode[] = "UPDATE MonthMaster SET MonthCode = :code WHERE MonthSlNo = :month";
+
+QLabel *star(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("*"), parent);
+    label->setObjectName(QStringLiteral("Label3"));
+    label->setStyleSheet(QStringLiteral("color: #b22222; font-weight: bold;"));
+    return label;
+}
+
+QPushButton *plusButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("+"), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(28);
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasSchoolSetup"), parent)
+{
+    setWindowTitle(QStringLiteral("School Setup"));
+    setHelpTopic(3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *grid = new QGridLayout(fraMain);
+    grid->setHorizontalSpacing(8);
+    grid->setColumnStretch(1, 1);
+
+    txtSchoolName = makeTextField(QStringLiteral("txtSchoolName"), 100, fraMain);
+    txtAddress1 = makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
+    dbcStateName = new QComboBox(fraMain);
+    dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
+    cmdAddStateName = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
+                                 fraMain);
+    dbcCity = new QComboBox(fraMain);
+    dbcCity->setObjectName(QStringLiteral("dbcCity"));
+    cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
+    txtPincode = makeTextField(QStringLiteral("txtPincode"), 10, fraMain);
+    cboAcademicYearCodeStartMonth = new QComboBox(fraMain);
+    cboAcademicYearCodeStartMonth->setObjectName(QStringLiteral("cboAcademicYearCodeStartMonth"));
+    txtSchoolName->setMinimumWidth(340);
+
+    struct Row
+    {
+        const char *label;
+        QWidget *field;
+        QWidget *extra;
+        bool mandatory;
+    };
+    const Row rows[] = {
+        {"School Name :", txtSchoolName, nullptr, true},
+        {"Address1 :", txtAddress1, nullptr, true},
+        {"Address2 :", txtAddress2, nullptr, false},
+        {"State Name :", dbcStateName, cmdAddStateName, true},
+        {"City Name :", dbcCity, cmdAddCity, true},
+        {"PinCode :", txtPincode, nullptr, true},
+        {"Academic Year Start Month :", cboAcademicYearCodeStartMonth, nullptr, true},
+    };
+    int row = 0;
+    for (const Row &r : rows) {
+        auto *label = new QLabel(QString::fromLatin1(r.label), fraMain);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(r.field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        if (r.extra)
+            grid->addWidget(r.extra, row, 2);
+        if (r.mandatory)
+            grid->addWidget(star(fraMain), row, 3);
+        ++row;
+    }
+    auto *legend = new QHBoxLayout;
+    legend->addStretch();
+    legend->addWidget(star(fraMain));
+    legend->addWidget(new QLabel(QStringLiteral("- Mandatory"), fraMain));
+    grid->addLayout(legend, row, 0, 1, 4);
+    layout->addWidget(fraMain);
+
+    fraButtons = new QGroupBox(this);
+    fraButtons->setObjectName(QStringLiteral("fraButtons"));
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    auto *buttons = new QHBoxLayout(fraButtons);
+    for (QPushButton *b : {cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(fraButtons);
+    setCancelButton(cmdExit);
+
+    const QList<QWidget *> tabOrder = {cmdNew,     txtSchoolName, txtAddress1,
+                                       txtAddress2, dbcStateName,  cmdAddStateName,
+                                       dbcCity,    cmdAddCity,    txtPincode,
+                                       cboAcademicYearCodeStartMonth, cmdEdit,
+                                       cmdSave,    cmdCancel,     cmdExit};
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdExit_Click);
+    connect(cmdAddStateName, &QPushButton::clicked, this,
+            &frmMasSchoolSetup::cmdAddStateName_Click);
+    connect(cmdAddCity, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdAddCity_Click);
+    connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
+    cmdAddStateName->installEventFilter(this);
+    cmdAddCity->installEventFilter(this);
+
+    // Form_Load
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(false);
+    fraMain->setEnabled(false);
+    LoadState();
+    LoadAcademicYearStartMonth();
+    LoadData();
+    if (!mblnOpenFromAcademicYear)
+        DisableMainMenus();
+    gblnExclusiveScreenOpen = true;
+    mblnLoaded = true;
+}
+
+// ---- The lists --------------------------------------------------------------
+
+void frmMasSchoolSetup::LoadState()
+{
+    const QSignalBlocker blocker(dbcStateName);
+    dbcStateName->clear();
+    QSqlQuery query = runQuery(QString::fromLatin1(kStates));
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+    } else {
+        dbcStateName->addItem(QStringLiteral(" "), 0);
+        while (query.next())
+            dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt());
+    }
+    dbcStateName->setCurrentIndex(dbcStateName->count() > 0 ? 0 : -1);
+    LoadCity();
+}
+
+void frmMasSchoolSetup::LoadCity()
+{
+    dbcCity->clear();
+    QSqlQuery query =
+        runQuery(QString::fromLatin1(kCities), {{QStringLiteral("state"), boundCode(dbcStateName)}});
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return;
+    }
+    while (query.next())
+        dbcCity->addItem(query.value(1).toString(), query.value(0).toInt());
+    dbcCity->setCurrentIndex(-1);
+}
+
+void frmMasSchoolSetup::LoadAcademicYearStartMonth()
+{
+    cboAcademicYearCodeStartMonth->clear();
+    QSqlQuery query = runQuery(QString::fromLatin1(kMonths));
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return;
+    }
+    // Position k of the list holds the month whose MonthSlNo is k.
+    cboAcademicYearCodeStartMonth->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        cboAcademicYearCodeStartMonth->addItem(query.value(1).toString(), query.value(0).toInt());
+}
+
+void frmMasSchoolSetup::LoadData()
+{
+    QSqlQuery query = runQuery(QString::fromLatin1(kSchool));
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return;
+    }
+    if (!query.next())
+        return;
+    txtSchoolName->setText(query.value(0).toString());
+    txtAddress1->setText(query.value(1).toString());
+    txtAddress2->setText(query.value(2).toString());
+    setListText(dbcStateName, query.value(6).toString()); // lists the state's cities
+    setListText(dbcCity, query.value(4).toString());
+    txtPincode->setText(query.value(3).toString());
+    setListText(cboAcademicYearCodeStartMonth, query.value(5).toString());
+    mstrStartMonth = listText(cboAcademicYearCodeStartMonth);
+    cmdEdit->setEnabled(true);
+    cmdNew->setEnabled(false);
+}
+
+bool frmMasSchoolSetup::CheckAcademicYear()
+{
+    const auto years = countOf(QString::fromLatin1(kCountYears));
+    // An unreadable table is treated as holding years: the start month stays locked.
+    return years && *years == 0;
+}
+
+DbResult frmMasSchoolSetup::GenerateMonthCode(int &intMonthCode)
+{
+    for (int i = 1; i <= 12; ++i) {
+        if (intMonthCode == 13)
+            intMonthCode = 1;
+        const int month = cboAcademicYearCodeStartMonth->itemData(intMonthCode).toInt();
+        if (DbResult result = execute(QString::fromLatin1(kMonthCode),
+                                      {{QStringLiteral("code"), i}, {QStringLiteral("month"), month}});
+            !result)
+            return result;
+        ++intMonthCode;
+    }
+    return DbResult::ok();
+}
+
+void frmMasSchoolSetup::setStartMonthLocked(bool locked)
+{
+    cboAcademicYearCodeStartMonth->setEnabled(!locked);
+}
+
+// ---- The buttons --------------------------------------------------------------
+
+void frmMasSchoolSetup::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    fraMain->setEnabled(true);
+    cmdNew->setEnabled(false);
+    cmdSave->setEnabled(true);
+    setStartMonthLocked(false);
+    txtSchoolName->setFocus();
+}
+
+void frmMasSchoolSetup::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    cmdEdit->setEnabled(false);
+    setStartMonthLocked(!CheckAcademicYear());
+    mblnEdit = true;
+    cmdSave->setEnabled(true);
+    fraMain->setEnabled(true);
+    cmdSave->setFocus();
+}
+
+void frmMasSchoolSetup::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return;
+    auto refuse = [](const char *message, QWidget *focus) {
+        MsgBox(QString::fromLatin1(message));
+        focus->setFocus();
+        return;
+    };
+    if (txtSchoolName->text().trimmed().isEmpty())
+        return refuse("Enter School Name", txtSchoolName);
+    if (txtAddress1->text().trimmed().isEmpty())
+        return refuse("Enter Address", txtAddress1);
+    if (listText(dbcStateName).trimmed().isEmpty())
+        return refuse("Select State", dbcStateName);
+    if (listText(dbcCity).trimmed().isEmpty())
+        return refuse("Select City", dbcCity);
+    if (txtPincode->text().trimmed().isEmpty())
+        return refuse("Enter Pincode", txtPincode);
+    const QString startMonth = listText(cboAcademicYearCodeStartMonth).trimmed();
+    if (startMonth.isEmpty())
+        return refuse("Select Academic Year Start Month", cboAcademicYearCodeStartMonth);
+
+    // Once academic years exist their dates follow the start month: it can no
+    // longer change.
+    if (!CheckAcademicYear()) {
+        QSqlQuery first = runQuery(QString::fromLatin1(kFirstYearFrom));
+        if (first.lastError().isValid()) {
+            showEngineError(first);
+            return;
+        }
+        // The month's three letters as MonthMaster spells them (the list's
+        // position k holds month k), whatever the machine's language.
+        if (first.next()) {
+            const QDate from = common::DayOf(first.value(0));
+            mstrStartMonth = from.isValid()
+                ? cboAcademicYearCodeStartMonth->itemText(from.month())
+                : QString();
+        }
+        if (startMonth != mstrStartMonth) {
+            setStartMonthLocked(true);
+            MsgBox(QStringLiteral("Academic Year Setup Already Created. So You Cannot Change "
+                                  "Academic Year Start Month"));
+            cmdCancel_Click();
+            return;
+        }
+    } else {
+        setStartMonthLocked(false);
+    }
+
+    const bool editing = mblnEdit;
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        // The table keeps one school: a school that another workstation saved
+        // meanwhile is replaced, as an edit replaces it.
+        if (result)
+            result = execute(QString::fromLatin1(kDeleteSchools));
+        if (result)
+            result = execute(QString::fromLatin1(kInsertSchool),
+                             {{QStringLiteral("name"), txtSchoolName->text().trimmed()},
+                              {QStringLiteral("address1"), txtAddress1->text().trimmed()},
+                              {QStringLiteral("address2"), txtAddress2->text().trimmed()},
+                              {QStringLiteral("city"), boundCode(dbcCity)},
+                              {QStringLiteral("pin"), txtPincode->text().trimmed()},
+                              {QStringLiteral("month"), startMonth.left(3).trimmed()},
+                              {QStringLiteral("user"), gintUserCode}});
+        if (result) {
+            int monthCode = cboAcademicYearCodeStartMonth->currentData().toInt();
+            result = GenerateMonthCode(monthCode);
+        }
+        if (result)
+            result = transaction.commit();
+        // Rolled back before anything is shown, so no lock outlives the click.
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    cmdCancel_Click();
+}
+
+void frmMasSchoolSetup::cmdCancel_Click()
+{
+    ClearControls(this);
+    cmdNew->setEnabled(true);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    fraMain->setEnabled(false);
+    mblnEdit = false;
+    cmdNew->setFocus();
+    QString error;
+    if (!LoadSchoolMaster(&error))
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    LoadState();
+    LoadData();
+}
+
+void frmMasSchoolSetup::cmdExit_Click()
+{
+    const auto schools = countOf(QString::fromLatin1(kCountSchools));
+    if (!schools)
+        return;
+    if (*schools <= 0) {
+        MsgBox(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
+        if (MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"), MsgButtons::YesNo,
+                   MsgIcon::Information)
+            != MsgAnswer::Yes)
+            return;
+        Unload();
+        RefreshBackground();
+        EndProgram(0);
+        return;
+    }
+    if (gblnYearExists) {
+        ExitForm();
+        return;
+    }
+    // A school but no active academic year: the first run goes on there.
+    Unload();
+    RefreshBackground();
+    ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+}
+
+void frmMasSchoolSetup::cmdAddStateName_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasStateMaster"));
+}
+
+void frmMasSchoolSetup::cmdAddStateName_LostFocus()
+{
+    // A state added meanwhile can now be chosen; the choice made before is cleared.
+    LoadState();
+    setListText(dbcStateName, QStringLiteral(" "));
+    dbcCity->setCurrentIndex(-1);
+}
+
+void frmMasSchoolSetup::cmdAddCity_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasCityMaster"));
+}
+
+void frmMasSchoolSetup::cmdAddCity_LostFocus()
+{
+    LoadCity();
+}
+
+// ---- Keys, focus and closing ------------------------------------------------------
+
+bool frmMasSchoolSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasSchoolSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut
+        && (watched == cmdAddStateName || watched == cmdAddCity)) {
+        // Only a move to another control of this screen counts: going over to
+        // the master screen that the button opened does not.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cmdAddStateName)
+                cmdAddStateName_LostFocus();
+            else
+                cmdAddCity_LostFocus();
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmMasSchoolSetup::Form_Unload()
+{
+    gblnExclusiveScreenOpen = false;
+    if (!mblnOpenFromAcademicYear && mblnLoaded)
+        EnableMainMenus();
+}
