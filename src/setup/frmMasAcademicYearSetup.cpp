@@ -524,10 +524,15 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                                   {QStringLiteral("user"), gintUserCode}});
             // The year's first day becomes its first working day, unless the
             // calendar already holds days of it.
-            QSqlQuery days = runQuery(QString::fromLatin1(kCountDays), span);
-            if (result && (days.lastError().isValid() || !days.next()))
-                result = common::failed(days);
-            if (result && days.value(0).toInt() == 0) {
+            int daysOfYear = 0;
+            if (result) {
+                QSqlQuery days = runQuery(QString::fromLatin1(kCountDays), span);
+                if (days.lastError().isValid() || !days.next())
+                    result = common::failed(days);
+                else
+                    daysOfYear = days.value(0).toInt();
+            }
+            if (result && daysOfYear == 0) {
                 result = execute(QString::fromLatin1(kInsertDay),
                                  {{QStringLiteral("day"), common::StoredDate(fromDate)},
                                   {QStringLiteral("user"), gintUserCode}});

@@ -301,7 +301,6 @@ void frmMasSchoolSetup::cmdSave_Click()
     auto refuse = [](const char *message, QWidget *focus) {
         MsgBox(QString::fromLatin1(message));
         focus->setFocus();
-        return;
     };
     if (txtSchoolName->text().trimmed().isEmpty())
         return refuse("Enter School Name", txtSchoolName);
