@@ -66,14 +66,11 @@ platform::SheetModel BuildExportSheet(const QTableWidget *grid,
             ++copied;
 
     const QString userLine = QStringLiteral("User Name : ") + gstrUserName
-        + QStringLiteral("    Date : ") + DisplayDate(now.date()) + QStringLiteral("    Time : ")
-        + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
-    const QString header[kHeaderRows] = {gstrHeaderSchoolName,
-                                         gstrHeaderAddress,
-                                         gstrHeaderCityLine,
-                                         userLine,
-                                         heading,
-                                         subHeading};
+                             + QStringLiteral("    Date : ") + DisplayDate(now.date())
+                             + QStringLiteral("    Time : ")
+                             + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
+    const QString header[kHeaderRows] = {
+        gstrHeaderSchoolName, gstrHeaderAddress, gstrHeaderCityLine, userLine, heading, subHeading};
     for (int row = 1; row <= kHeaderRows; ++row) {
         sheet.setText(row, 1, header[row - 1]);
         sheet.merge({row, 1, row, kMergedColumns});
@@ -137,7 +134,7 @@ QString ExportFileName(const QString &heading, const QDateTime &now)
     if (base.isEmpty())
         base = QStringLiteral("Report");
     return base + QLatin1Char(' ') + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
-        + QStringLiteral(".xlsx");
+           + QStringLiteral(".xlsx");
 }
 
 } // namespace common
@@ -186,12 +183,14 @@ bool ExportFlexGridToExcel(QTableWidget *grid,
 {
     const QDateTime now = QDateTime::currentDateTime();
     platform::Workbook workbook;
-    workbook.sheets.append(common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now));
+    workbook.sheets.append(
+        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now));
 
     const QString folderPath = common::ProgramPath(QStringLiteral("Exports"));
     if (QFileInfo(folderPath).isFile() || !QDir().mkpath(folderPath)) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folderPath));
+            *error = QStringLiteral("Cannot create the folder %1")
+                         .arg(QDir::toNativeSeparators(folderPath));
         return false;
     }
     const QString path = freePath(QDir(folderPath), common::ExportFileName(heading, now));
@@ -239,12 +238,8 @@ bool ExportReportGrid(const QString &formName,
         return false;
     WaitCursor wait;
     QString error;
-    const bool written = ExportFlexGridToExcel(grid,
-                                               grid->rowCount(),
-                                               grid->columnCount() - 1,
-                                               heading,
-                                               subHeading,
-                                               &error);
+    const bool written = ExportFlexGridToExcel(
+        grid, grid->rowCount(), grid->columnCount() - 1, heading, subHeading, &error);
     wait.restore();
     if (!written)
         MsgBox(error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,

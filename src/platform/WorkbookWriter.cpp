@@ -99,7 +99,7 @@ public:
         if (style == CellStyle())
             return nullptr;
         const int key = (style.bold ? 1 : 0) | (style.border ? 2 : 0) | (style.centred ? 4 : 0)
-            | (style.vcentred ? 8 : 0);
+                        | (style.vcentred ? 8 : 0);
         if (lxw_format *format = m_formats.value(key))
             return format;
         lxw_format *format = workbook_add_format(m_workbook);
@@ -123,7 +123,8 @@ private:
 lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel &sheet)
 {
     const QByteArray name = sheet.name.toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.constData());
+    lxw_worksheet *ws = workbook_add_worksheet(workbook,
+                                               name.isEmpty() ? nullptr : name.constData());
     if (!ws)
         return LXW_ERROR_MEMORY_MALLOC_FAILED;
 
@@ -137,10 +138,12 @@ lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel 
     for (const CellRange &range : sheet.merges()) {
         const QByteArray text = sheet.text(range.firstRow, range.firstColumn).toUtf8();
         lxw_format *format = formats.of(sheet.styleAt(range.firstRow, range.firstColumn));
-        if (lxw_error e = worksheet_merge_range(ws, lxw_row_t(range.firstRow - 1),
+        if (lxw_error e = worksheet_merge_range(ws,
+                                                lxw_row_t(range.firstRow - 1),
                                                 lxw_col_t(range.firstColumn - 1),
                                                 lxw_row_t(range.lastRow - 1),
-                                                lxw_col_t(range.lastColumn - 1), text.constData(),
+                                                lxw_col_t(range.lastColumn - 1),
+                                                text.constData(),
                                                 format))
             return e;
     }

@@ -20,7 +20,7 @@ struct CellStyle
     bool operator==(const CellStyle &o) const
     {
         return bold == o.bold && border == o.border && centred == o.centred
-            && vcentred == o.vcentred;
+               && vcentred == o.vcentred;
     }
     bool operator!=(const CellStyle &o) const { return !(*this == o); }
 };
@@ -46,7 +46,7 @@ struct CellRange
     bool operator==(const CellRange &o) const
     {
         return firstRow == o.firstRow && firstColumn == o.firstColumn && lastRow == o.lastRow
-            && lastColumn == o.lastColumn;
+               && lastColumn == o.lastColumn;
     }
 };
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace shell {
 
@@ -62,8 +63,9 @@ bool removeFile(const QString &path, QString *error)
         return true;
     QFile file(path);
     if (info.isDir() || !file.remove())
-        return fail(error,
-                    QStringLiteral("Cannot delete the file %1. %2").arg(native(path), file.errorString()));
+        return fail(
+            error,
+            QStringLiteral("Cannot delete the file %1. %2").arg(native(path), file.errorString()));
     return true;
 }
 
@@ -90,9 +92,10 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
                             std::filesystem::path(QFile::encodeName(to).toStdString()),
                             code);
     if (code)
-        return fail(error,
-                    QStringLiteral("Cannot replace %1 by %2. %3")
-                        .arg(native(to), native(from), QString::fromLocal8Bit(code.message().c_str())));
+        return fail(
+            error,
+            QStringLiteral("Cannot replace %1 by %2. %3")
+                .arg(native(to), native(from), QString::fromLocal8Bit(code.message().c_str())));
     return true;
 }
 
@@ -120,7 +123,10 @@ public:
         if (m_open)
             common::closeDatabase(QString::fromLatin1(kWorkConnection));
     }
-    QSqlDatabase db() const { return QSqlDatabase::database(QString::fromLatin1(kWorkConnection), false); }
+    QSqlDatabase db() const
+    {
+        return QSqlDatabase::database(QString::fromLatin1(kWorkConnection), false);
+    }
 
 private:
     bool m_open = false;
@@ -150,6 +156,30 @@ private:
     bool m_active = true;
 };
 
+// The compaction after the user said OK. The steps run in this order, each
+// for a reason:
+//  1. the heartbeat stops first: a tick while the connection is closed would
+//     fail, and the connection closes next;
+//  2. the main connection closes before any file is touched, so that this
+//     program holds nothing open on the main file while it is copied and
+//     replaced (it is closed, not removed: the screens' handles to it work
+//     again once it is reopened);
+//  3. the compacted file of a previous run goes, since VACUUM INTO writes
+//     only into a file that does not exist;
+//  4. a copy of the program busy on the file (holding a lock) stops the
+//     compaction before any copy is made;
+//  5. the plain copy Scorelens.bak comes before the compaction and the
+//     replacement, being the only way back to the file as it was; it is made
+//     beside the previous copy and then takes its place, so a failed copy
+//     leaves the previous one;
+//  6. the engine writes the compacted file MarkTemp.db;
+//  7. the compacted file is checked, so that only a whole database of this
+//     program can take the main file's place;
+//  8. the main file is replaced last, in one move, and only when no other
+//     copy of the program wrote to it since step 5. This is the only step
+//     that touches the main file: whatever fails before it leaves the file
+//     as it was, and it leaves either the old file or the whole new one.
+// Then the connection opens again whatever happened (Reopen).
 class Compaction
 {
 public:
@@ -162,152 +192,28 @@ public:
         , m_mainPartial(m_main + QStringLiteral(".partial"))
     {}
 
-    // Steps from the heartbeat to the replacement of the main file. On any
-    // failure the main file has not been touched, or has been replaced
-    // whole by a checked compacted copy (the last step is the only one that
-    // touches it).
     bool run(QString *error)
     {
-        return step(CompactionStep::StopHeartbeat, error, [this](QString *) {
-                   // First: a tick on a closed connection would fail, and
-                   // the main connection closes next.
-                   if (m_host)
-                       m_host->setHeartbeatEnabled(false);
-                   return true;
-               })
-            && step(CompactionStep::CloseConnection, error, [this](QString *) {
-                   // Before any file is touched: this program holds nothing
-                   // open on the main file while it is copied and replaced.
-                   // The connection is closed, not removed, so the screens'
-                   // handles to it work again once it is reopened.
-                   QSqlDatabase db = gobjConnection();
-                   if (db.isOpen())
-                       db.close();
-                   m_cursor.emplace();
-                   return true;
-               })
-            && step(CompactionStep::ClearLeftovers, error, [this](QString *e) {
-                   // VACUUM INTO writes only into a file that does not exist;
-                   // the compacted copy of a previous run is of no more use.
-                   for (const QString &path : sameNameIgnoringCase(QString::fromLatin1(kCompactedFile)))
-                       if (!removeFile(path, e))
-                           return false;
-                   return removeFile(m_backupPartial, e) && removeFile(m_mainPartial, e);
-               })
-            && step(CompactionStep::CheckNotInUse, error, [this](QString *e) {
-                   // Another copy of the program in the middle of its work
-                   // holds a lock: stop here, before any copy is made.
-                   WorkConnection work;
-                   if (!work.open(m_main, e))
-                       return false;
-                   QSqlQuery begin(QStringLiteral("BEGIN EXCLUSIVE"), work.db());
-                   if (begin.lastError().isValid())
-                       return fail(e, common::engineMessage(begin.lastError()));
-                   QSqlQuery commit(QStringLiteral("COMMIT"), work.db());
-                   return true;
-               })
-            && step(CompactionStep::CopyBackup, error, [this](QString *e) {
-                   // Before the compaction and the replacement: the plain
-                   // copy is the only way back to the file as it was. It is
-                   // made beside the old copy and then takes its place, so a
-                   // failed copy leaves the previous Scorelens.bak as it was.
-                   if (!copyFile(m_main, m_backupPartial, e))
-                       return false;
-                   m_copiedCounter = changeCounter(m_backupPartial);
-                   if (!replaceFile(m_backupPartial, m_backup, e))
-                       return false;
-                   QFile::setPermissions(m_backup, QFile::permissions(m_main));
-                   const QStringList copies = sameNameIgnoringCase(QString::fromLatin1(kBackupFile));
-                   if (copies.size() > 1) {
-                       for (const QString &path : copies)
-                           if (QFileInfo(path).fileName() != QLatin1String(kBackupFile)
-                               && !removeFile(path, e))
-                               return false;
-                   }
-                   return true;
-               })
-            && step(CompactionStep::Compact, error, [this](QString *e) {
-                   WorkConnection work;
-                   if (!work.open(m_main, e))
-                       return false;
-                   QSqlQuery vacuum(work.db());
-                   vacuum.prepare(QStringLiteral("VACUUM INTO :target"));
-                   vacuum.bindValue(QStringLiteral(":target"), m_compacted);
-                   if (!exec(vacuum, e)) {
-                       vacuum.finish();
-                       QFile::remove(m_compacted);
-                       return false;
-                   }
-                   return true;
-               })
-            && step(CompactionStep::CheckCompacted, error, [this](QString *e) {
-                   // Only a whole, readable database of this program ever
-                   // takes the main file's place.
-                   WorkConnection work;
-                   if (!work.open(m_compacted, e))
-                       return false;
-                   QSqlQuery check(QStringLiteral("PRAGMA integrity_check"), work.db());
-                   if (check.lastError().isValid())
-                       return fail(e, common::engineMessage(check.lastError()));
-                   const QString result = check.next() ? check.value(0).toString() : QString();
-                   if (result != QLatin1String("ok"))
-                       return fail(e, QStringLiteral("The compacted database %1 is damaged. %2")
-                                          .arg(native(m_compacted), result));
-                   QSqlQuery marker(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
-                                                   "WHERE type = 'table' AND name = 'MRCODE'"),
-                                    work.db());
-                   if (!marker.next() || marker.value(0).toInt() != 1)
-                       return fail(e, QStringLiteral("The compacted database %1 is not a database "
-                                                     "of this program.")
-                                          .arg(native(m_compacted)));
-                   return true;
-               })
-            && step(CompactionStep::ReplaceMain, error, [this](QString *e) {
-                   // A journal beside the main file belongs to a copy of the
-                   // program that is writing now (or died writing): the
-                   // engine would play it back into the compacted file.
-                   for (const char *suffix : {"-journal", "-wal"})
-                       if (QFileInfo::exists(m_main + QLatin1String(suffix)))
-                           return fail(e, QStringLiteral("The database %1 is in use by another copy "
-                                                         "of the program.")
-                                              .arg(native(m_main)));
-                   // A write by another copy since the plain copy was made
-                   // is not in the compacted file: the main file stays.
-                   if (m_copiedCounter.size() != 4 || changeCounter(m_main) != m_copiedCounter)
-                       return fail(e, QStringLiteral("The database %1 was changed by another copy "
-                                                     "of the program during the compaction.")
-                                          .arg(native(m_main)));
-                   // MarkTemp.db stays in the folder; its copy beside the
-                   // main file takes the main file's place in one move.
-                   if (!copyFile(m_compacted, m_mainPartial, e))
-                       return false;
-                   QFile::setPermissions(m_mainPartial, QFile::permissions(m_main));
-                   if (!replaceFile(m_mainPartial, m_main, e)) {
-                       QFile::remove(m_mainPartial);
-                       return false;
-                   }
-                   return true;
-               });
+        using Work = bool (Compaction::*)(QString *);
+        const std::pair<CompactionStep, Work> steps[] = {
+            {CompactionStep::StopHeartbeat, &Compaction::stopHeartbeat},
+            {CompactionStep::CloseConnection, &Compaction::closeConnection},
+            {CompactionStep::ClearLeftovers, &Compaction::clearLeftovers},
+            {CompactionStep::CheckNotInUse, &Compaction::checkNotInUse},
+            {CompactionStep::CopyBackup, &Compaction::copyBackup},
+            {CompactionStep::Compact, &Compaction::compact},
+            {CompactionStep::CheckCompacted, &Compaction::checkCompacted},
+            {CompactionStep::ReplaceMain, &Compaction::replaceMain},
+        };
+        for (const auto &[which, work] : steps)
+            if (!step(which, work, error))
+                return false;
+        return true;
     }
 
-    // Opens the main connection again, on the same connection so that the
-    // screens' handles to it go on working.
     bool reopen(QString *error)
     {
-        return step(CompactionStep::Reopen, error, [](QString *e) {
-            QSqlDatabase db = gobjConnection();
-            if (!db.isValid())
-                return OpenMainConnection(e);
-            if (db.isOpen())
-                return true;
-            if (!db.open())
-                return fail(e, common::engineMessage(db.lastError()));
-            if (!common::configureConnection(db, e)) {
-                db.close();
-                return false;
-            }
-            return true;
-        });
+        return step(CompactionStep::Reopen, &Compaction::reopenConnection, error);
     }
 
     void cleanUpAfterFailure()
@@ -323,22 +229,160 @@ public:
     }
 
 private:
-    static bool OpenMainConnection(QString *error)
-    {
-        return common::openDatabaseFile(QString::fromLatin1(common::kMainConnection),
-                                        common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)),
-                                        error);
-    }
-
     template<class Work>
-    bool step(CompactionStep which, QString *error, Work work)
+    bool step(CompactionStep which, Work work, QString *error)
     {
         if (stepHook()) {
             const QString injected = stepHook()(which);
             if (!injected.isEmpty())
                 return fail(error, injected);
         }
-        return work(error);
+        return (this->*work)(error);
+    }
+
+    bool stopHeartbeat(QString *)
+    {
+        if (m_host)
+            m_host->setHeartbeatEnabled(false);
+        return true;
+    }
+
+    bool closeConnection(QString *)
+    {
+        QSqlDatabase db = gobjConnection();
+        if (db.isOpen())
+            db.close();
+        m_cursor.emplace();
+        return true;
+    }
+
+    bool clearLeftovers(QString *error)
+    {
+        for (const QString &path : sameNameIgnoringCase(QString::fromLatin1(kCompactedFile)))
+            if (!removeFile(path, error))
+                return false;
+        return removeFile(m_backupPartial, error) && removeFile(m_mainPartial, error);
+    }
+
+    bool checkNotInUse(QString *error)
+    {
+        WorkConnection work;
+        if (!work.open(m_main, error))
+            return false;
+        QSqlQuery begin(QStringLiteral("BEGIN EXCLUSIVE"), work.db());
+        if (begin.lastError().isValid())
+            return fail(error, common::engineMessage(begin.lastError()));
+        QSqlQuery commit(QStringLiteral("COMMIT"), work.db());
+        return true;
+    }
+
+    bool copyBackup(QString *error)
+    {
+        if (!copyFile(m_main, m_backupPartial, error))
+            return false;
+        m_copiedCounter = changeCounter(m_backupPartial);
+        if (!replaceFile(m_backupPartial, m_backup, error))
+            return false;
+        QFile::setPermissions(m_backup, QFile::permissions(m_main));
+        // An older copy under another letter case (where the file system
+        // tells them apart) is the previous copy too.
+        const QStringList copies = sameNameIgnoringCase(QString::fromLatin1(kBackupFile));
+        if (copies.size() > 1) {
+            for (const QString &path : copies)
+                if (QFileInfo(path).fileName() != QLatin1String(kBackupFile)
+                    && !removeFile(path, error))
+                    return false;
+        }
+        return true;
+    }
+
+    bool compact(QString *error)
+    {
+        WorkConnection work;
+        if (!work.open(m_main, error))
+            return false;
+        QSqlQuery vacuum(work.db());
+        vacuum.prepare(QStringLiteral("VACUUM INTO :target"));
+        vacuum.bindValue(QStringLiteral(":target"), m_compacted);
+        if (!exec(vacuum, error)) {
+            vacuum.finish();
+            QFile::remove(m_compacted);
+            return false;
+        }
+        return true;
+    }
+
+    bool checkCompacted(QString *error)
+    {
+        WorkConnection work;
+        if (!work.open(m_compacted, error))
+            return false;
+        QSqlQuery check(QStringLiteral("PRAGMA integrity_check"), work.db());
+        if (check.lastError().isValid())
+            return fail(error, common::engineMessage(check.lastError()));
+        const QString result = check.next() ? check.value(0).toString() : QString();
+        if (result != QLatin1String("ok"))
+            return fail(error,
+                        QStringLiteral("The compacted database %1 is damaged. %2")
+                            .arg(native(m_compacted), result));
+        QSqlQuery marker(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
+                                        "WHERE type = 'table' AND name = 'MRCODE'"),
+                         work.db());
+        if (!marker.next() || marker.value(0).toInt() != 1)
+            return fail(error,
+                        QStringLiteral("The compacted database %1 is not a database of this "
+                                       "program.")
+                            .arg(native(m_compacted)));
+        return true;
+    }
+
+    bool replaceMain(QString *error)
+    {
+        // A journal beside the main file belongs to a copy of the program
+        // that is writing now (or died writing): the engine would play it
+        // back into the compacted file.
+        for (const char *suffix : {"-journal", "-wal"})
+            if (QFileInfo::exists(m_main + QLatin1String(suffix)))
+                return fail(error,
+                            QStringLiteral("The database %1 is in use by another copy of the "
+                                           "program.")
+                                .arg(native(m_main)));
+        // A write since the plain copy was made is not in the compacted
+        // file: the main file stays as it is.
+        if (m_copiedCounter.size() != 4 || changeCounter(m_main) != m_copiedCounter)
+            return fail(error,
+                        QStringLiteral("The database %1 was changed by another copy of the "
+                                       "program during the compaction.")
+                            .arg(native(m_main)));
+        // MarkTemp.db stays in the folder; its copy beside the main file
+        // takes the main file's place in one move.
+        if (!copyFile(m_compacted, m_mainPartial, error))
+            return false;
+        QFile::setPermissions(m_mainPartial, QFile::permissions(m_main));
+        if (!replaceFile(m_mainPartial, m_main, error)) {
+            QFile::remove(m_mainPartial);
+            return false;
+        }
+        return true;
+    }
+
+    // The same connection opens again, so that the screens' handles to it go
+    // on working; the foreign keys and the busy timeout are set again.
+    bool reopenConnection(QString *error)
+    {
+        QSqlDatabase db = gobjConnection();
+        if (!db.isValid())
+            return common::openDatabaseFile(
+                QString::fromLatin1(common::kMainConnection), m_main, error);
+        if (db.isOpen())
+            return true;
+        if (!db.open())
+            return fail(error, common::engineMessage(db.lastError()));
+        if (!common::configureConnection(db, error)) {
+            db.close();
+            return false;
+        }
+        return true;
     }
 
     MainWindowHost *m_host;
@@ -360,10 +404,11 @@ void SetCompactionStepHook(CompactionStepHook hook)
 
 void CompactDatabase(MainWindowHost *host)
 {
-    if (MsgBox(QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
-                              "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
-               MsgButtons::OKCancel,
-               MsgIcon::Information)
+    if (MsgBox(
+            QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
+                           "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
+            MsgButtons::OKCancel,
+            MsgIcon::Information)
         != MsgAnswer::OK)
         return;
 
@@ -385,7 +430,8 @@ void CompactDatabase(MainWindowHost *host)
         host->setHeartbeatEnabled(true);
 
     if (compacted && reopened) {
-        MsgBox(QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
+        MsgBox(
+            QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
         return;
     }
     QStringList problems;

@@ -1,7 +1,20 @@
 #include "shell/ShellForms.h"
 
 #include "common/ChildForms.h"
+#include "shell/AboutUs.h"
+#include "shell/frmHelp.h"
 
 void RegisterShellForms()
 {
+    RegisterForm(QStringLiteral("frmHelp"), []() -> QWidget * {
+        // A help database that cannot be read has been reported; the screen
+        // does not open.
+        auto *help = new frmHelp;
+        if (!help->isLoaded()) {
+            delete help;
+            return nullptr;
+        }
+        return help;
+    });
+    RegisterForm(QStringLiteral("AboutUs"), [] { return new AboutUs; });
 }

@@ -104,11 +104,14 @@ void tst_compaction::fillAndEmpty()
                                   "VALUES (:code, :name, 0)"));
     for (int code = 1; code <= 3000; ++code) {
         insert.bindValue(QStringLiteral(":code"), code);
-        insert.bindValue(QStringLiteral(":name"), QStringLiteral("State %1 %2").arg(code).arg(QString(18, QLatin1Char('x'))));
+        insert.bindValue(
+            QStringLiteral(":name"),
+            QStringLiteral("State %1 %2").arg(code).arg(QString(18, QLatin1Char('x'))));
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
     QVERIFY(db.commit());
-    QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode > 3")), QString());
+    QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode > 3")),
+             QString());
 }
 
 int tst_compaction::stateCount() const
@@ -122,19 +125,22 @@ void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
     QVERIFY(main->heartbeat()->isActive());
     // Reads, writes, and the relationships are enforced again.
     QCOMPARE(stateCount(), states);
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
-                                                "VALUES (9001, 'Goa', 0)")),
+    QCOMPARE(m_env->folder->exec(
+                 QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                "VALUES (9001, 'Goa', 0)")),
              QString());
     QVERIFY(!m_env->folder
-                 ->exec(QStringLiteral("INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
-                                       "VALUES (77, 4242, 'Nowhere', 0)"))
+                 ->exec(QStringLiteral(
+                     "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
+                     "VALUES (77, 4242, 'Nowhere', 0)"))
                  .isEmpty());
     QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode = 9001")),
              QString());
     const int shown = m_env->messages().shown().size();
     main->tmrTimer_Timer();
     QCOMPARE(m_env->messages().shown().size(), shown);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster WHERE BoardCode = 1"))
+    QCOMPARE(m_env->folder
+                 ->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster WHERE BoardCode = 1"))
                  .toString(),
              QStringLiteral("A"));
 }
@@ -151,8 +157,11 @@ void tst_compaction::menuItem_enabledByItsRight_only()
     m_env.reset();
 
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(2, QStringLiteral("Asha"), QStringLiteral("asha"),
-                                     {{QStringLiteral("frmCompactDatabase"), QStringLiteral("D")}}, false,
+    QCOMPARE(m_env->folder->addLogin(2,
+                                     QStringLiteral("Asha"),
+                                     QStringLiteral("asha"),
+                                     {{QStringLiteral("frmCompactDatabase"), QStringLiteral("D")}},
+                                     false,
                                      QStringLiteral("pw")),
              QString());
     main = m_env->login(QStringLiteral("asha"), QStringLiteral("pw"));
@@ -206,7 +215,8 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
     QCOMPARE(fileHash(live), fileHash(path(QStringLiteral("MarkTemp.db"))));
     QVERIFY2(QFileInfo(live).size() < sizeBefore - 150 * 1024,
              qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(live).size())));
-    QCOMPARE(QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QCOMPARE(QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
     const QStringList files = QDir(path()).entryList(QDir::Files);
     for (const QString &file : files)
         QVERIFY2(!file.endsWith(QLatin1String(".partial")), qPrintable(file));
@@ -235,10 +245,14 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(seen,
-             (QList<CompactionStep>{CompactionStep::StopHeartbeat, CompactionStep::CloseConnection,
-                                    CompactionStep::ClearLeftovers, CompactionStep::CheckNotInUse,
-                                    CompactionStep::CopyBackup, CompactionStep::Compact,
-                                    CompactionStep::CheckCompacted, CompactionStep::ReplaceMain,
+             (QList<CompactionStep>{CompactionStep::StopHeartbeat,
+                                    CompactionStep::CloseConnection,
+                                    CompactionStep::ClearLeftovers,
+                                    CompactionStep::CheckNotInUse,
+                                    CompactionStep::CopyBackup,
+                                    CompactionStep::Compact,
+                                    CompactionStep::CheckCompacted,
+                                    CompactionStep::ReplaceMain,
                                     CompactionStep::Reopen}));
     QVERIFY(closedWhileCompacting);
     QVERIFY(timerOffWhileCompacting);
@@ -262,15 +276,20 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
     QStringList files = QDir(path()).entryList(QDir::Files);
     files.sort();
     QCOMPARE(files,
-             (QStringList{"BackupRestoreDetails.db", "MarkTemp.db", "Scorelens.bak", "Scorelens.db",
-                          "Scorelenshelp.db", "TempScorelens.db"}));
+             (QStringList{"BackupRestoreDetails.db",
+                          "MarkTemp.db",
+                          "Scorelens.bak",
+                          "Scorelens.db",
+                          "Scorelenshelp.db",
+                          "TempScorelens.db"}));
     verifyWorkingConnection(main, 1);
 
     // Again: the previous compacted file and copy make way for new ones.
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
-    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))),
+             fileHash(path(QStringLiteral("MarkTemp.db"))));
     verifyWorkingConnection(main, 1);
 }
 
@@ -334,7 +353,8 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
     // The main file is the whole compacted one; with the connection closed
     // the heartbeat stays off instead of failing every second.
-    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))),
+             fileHash(path(QStringLiteral("MarkTemp.db"))));
     QVERIFY(!gobjConnection().isOpen());
     QVERIFY(!main->heartbeat()->isActive());
 }
@@ -351,8 +371,9 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
         QSqlDatabase db = QSqlDatabase::database(other, false);
         QVERIFY(db.transaction());
         QSqlQuery write(db);
-        QVERIFY(write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
-                                          "VALUES (500, 'Assam', 0)")));
+        QVERIFY(
+            write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                      "VALUES (500, 'Assam', 0)")));
 
         m_env->messages().answerNext(MsgAnswer::OK);
         main->mnufrmCompactDatabase_Click();
@@ -434,8 +455,9 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
             return error;
         {
             QSqlQuery write(QSqlDatabase::database(other, false));
-            if (!write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
-                                           "VALUES (501, 'Bihar', 0)")))
+            if (!write.exec(
+                    QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
+                                   "VALUES (501, 'Bihar', 0)")))
                 error = write.lastError().text();
         }
         common::closeDatabase(other);
@@ -446,7 +468,8 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
     QCOMPARE(m_env->messages().shown().size(), 2);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("changed by another copy")),
              qPrintable(m_env->messages().lastText()));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT StateName FROM StateMaster WHERE StateCode = 501"))
+    QCOMPARE(m_env->folder
+                 ->scalar(QStringLiteral("SELECT StateName FROM StateMaster WHERE StateCode = 501"))
                  .toString(),
              QStringLiteral("Bihar"));
     verifyWorkingConnection(main, 2);

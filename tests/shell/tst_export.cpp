@@ -126,8 +126,8 @@ void tst_export::cleanup()
 void tst_export::sheet_headerRows_mergedBoldCentred()
 {
     auto grid = makeGrid({"Roll", "Name", "Total"}, {{"1", "Anu", "450"}});
-    const SheetModel sheet = common::BuildExportSheet(grid.get(), 1, 2, QStringLiteral("Rank List"),
-                                                      QStringLiteral("Class X - A"), kNow);
+    const SheetModel sheet = common::BuildExportSheet(
+        grid.get(), 1, 2, QStringLiteral("Rank List"), QStringLiteral("Class X - A"), kNow);
     QCOMPARE(sheet.text(1, 1), QStringLiteral("Velmora Public School"));
     QCOMPARE(sheet.text(2, 1), QStringLiteral("12 Lake Road,Ward 4"));
     QCOMPARE(sheet.text(3, 1), QStringLiteral("Kochi,Kerala - 682001"));
@@ -168,13 +168,13 @@ void tst_export::sheet_hiddenColumn_packsColumnsAndSizesEach()
 {
     // A key column of width 0 between the visible ones, and one hidden the
     // other way; texts with blanks around them.
-    auto grid = makeGrid({"Code", "Name", "Key", "Total", "Rank"},
-                         {{"7", "  Anupama Krishnan ", "99", " 450", "1"},
-                          {"12", "Ravi", "98", "389.5", "  "}});
+    auto grid = makeGrid(
+        {"Code", "Name", "Key", "Total", "Rank"},
+        {{"7", "  Anupama Krishnan ", "99", " 450", "1"}, {"12", "Ravi", "98", "389.5", "  "}});
     grid->setColumnWidth(2, 0);
     grid->setColumnHidden(0, true);
-    const SheetModel sheet = common::BuildExportSheet(grid.get(), 2, 4, QStringLiteral("H"),
-                                                      QStringLiteral("S"), kNow);
+    const SheetModel sheet = common::BuildExportSheet(
+        grid.get(), 2, 4, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.text(7, 1), QStringLiteral("Name"));
     QCOMPARE(sheet.text(7, 2), QStringLiteral("Total"));
     QCOMPARE(sheet.text(7, 3), QStringLiteral("Rank"));
@@ -215,8 +215,8 @@ void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
     grid->setRowHidden(1, true);
     grid->setRowHeight(2, 0);
     grid->setRowHidden(4, true);
-    const SheetModel sheet = common::BuildExportSheet(grid.get(), 5, 1, QStringLiteral("H"),
-                                                      QStringLiteral("S"), kNow);
+    const SheetModel sheet = common::BuildExportSheet(
+        grid.get(), 5, 1, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.text(8, 1), QStringLiteral("Anu"));
     QCOMPARE(sheet.text(9, 1), QString());
     QCOMPARE(sheet.text(10, 1), QString());
@@ -234,8 +234,8 @@ void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
 void tst_export::sheet_headingRowOnly()
 {
     auto grid = makeGrid({"Name", "Total"}, {});
-    const SheetModel sheet = common::BuildExportSheet(grid.get(), 0, 1, QStringLiteral("H"),
-                                                      QStringLiteral("S"), kNow);
+    const SheetModel sheet = common::BuildExportSheet(
+        grid.get(), 0, 1, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.lastRow(), 7);
     QCOMPARE(sheet.text(5, 1), QStringLiteral("H"));
     QCOMPARE(sheet.text(7, 1), QStringLiteral("Name"));
@@ -255,8 +255,8 @@ void tst_export::sheet_widerThanNineColumns()
         row << QString::number(c * 10);
     }
     auto grid = makeGrid(header, {row});
-    const SheetModel sheet = common::BuildExportSheet(grid.get(), 1, 11, QStringLiteral("H"),
-                                                      QStringLiteral("S"), kNow);
+    const SheetModel sheet = common::BuildExportSheet(
+        grid.get(), 1, 11, QStringLiteral("H"), QStringLiteral("S"), kNow);
     for (const CellRange &merge : sheet.merges())
         QCOMPARE(merge.lastColumn, 9);
     for (int column = 1; column <= 12; ++column) {
@@ -279,7 +279,8 @@ void tst_export::sheet_morningTime_andNoSchool()
     auto grid = makeGrid({"A"}, {});
     const SheetModel sheet = common::BuildExportSheet(
         grid.get(), 0, 0, QString(), QString(), QDateTime(QDate(2025, 1, 9), QTime(0, 5)));
-    QCOMPARE(sheet.text(4, 1), QStringLiteral("User Name :     Date : 09/Jan/2025    Time : 12:05 AM"));
+    QCOMPARE(sheet.text(4, 1),
+             QStringLiteral("User Name :     Date : 09/Jan/2025    Time : 12:05 AM"));
     QCOMPARE(sheet.text(1, 1), QString());
     QCOMPARE(sheet.merges().size(), 6);
 }
@@ -296,8 +297,17 @@ void tst_export::readsAsNumber()
     QVERIFY(platform::ReadsAsNumber(QStringLiteral("-3"), &value));
     QCOMPARE(value, -3.0);
     QVERIFY(platform::ReadsAsNumber(QStringLiteral(".5"), &value));
-    for (const char *text : {"", "007", "12A", "1,234", "A+", "05/Jun/2024", "1 2", "1234567890123456",
-                             "85%", "-", "."})
+    for (const char *text : {"",
+                             "007",
+                             "12A",
+                             "1,234",
+                             "A+",
+                             "05/Jun/2024",
+                             "1 2",
+                             "1234567890123456",
+                             "85%",
+                             "-",
+                             "."})
         QVERIFY2(!platform::ReadsAsNumber(QString::fromLatin1(text)), text);
 }
 
@@ -309,7 +319,8 @@ void tst_export::fileName_afterHeadingAndTime()
              QStringLiteral("Class X-A- Term 1 -final- 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("  ../.. "), kNow),
              QStringLiteral("- 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(common::ExportFileName(QString(), kNow), QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
+    QCOMPARE(common::ExportFileName(QString(), kNow),
+             QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("\t\n"), kNow),
              QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
 }
@@ -319,10 +330,16 @@ void tst_export::export_writesIntoExports_andOpensIt()
     auto grid = makeGrid({"Name", "Total"}, {{"Anu", "450"}, {"Ravi", "389"}});
     QString error;
     QString path;
-    QVERIFY(ExportFlexGridToExcel(grid.get(), 2, 1, QStringLiteral("Rank List"),
-                                  QStringLiteral("Class X - A"), &error, &path));
+    QVERIFY(ExportFlexGridToExcel(grid.get(),
+                                  2,
+                                  1,
+                                  QStringLiteral("Rank List"),
+                                  QStringLiteral("Class X - A"),
+                                  &error,
+                                  &path));
     QVERIFY(error.isEmpty());
-    QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_folder->path(QStringLiteral("Exports"))).absolutePath());
+    QCOMPARE(QFileInfo(path).absolutePath(),
+             QDir(m_folder->path(QStringLiteral("Exports"))).absolutePath());
     QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Rank List 20")));
     QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
     QCOMPARE(m_opened, QStringList{path});
@@ -352,8 +369,10 @@ void tst_export::export_sameSecondTwice_givesTwoFiles()
     auto grid = makeGrid({"Name"}, {{"Anu"}});
     QString first;
     QString second;
-    QVERIFY(ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &first));
-    QVERIFY(ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &second));
+    QVERIFY(ExportFlexGridToExcel(
+        grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &first));
+    QVERIFY(ExportFlexGridToExcel(
+        grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &second));
     QVERIFY(first != second);
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(QFileInfo::exists(second));
@@ -365,7 +384,8 @@ void tst_export::export_nothingOpensIt_userIsToldWhere()
     m_openerWorks = false;
     auto grid = makeGrid({"Name"}, {{"Anu"}});
     QString path;
-    QVERIFY(ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &path));
+    QVERIFY(
+        ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &path));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_folder->messages.shown().size(), 1);
     const auto shown = m_folder->messages.shown().first();
@@ -377,8 +397,8 @@ void tst_export::export_writerFails_nothingLeft_descriptionShown()
 {
     m_writer.failWith = QStringLiteral("Disk full.");
     auto grid = makeGrid({"Name"}, {{"Anu"}});
-    QVERIFY(!ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"),
-                              QString()));
+    QVERIFY(!ExportReportGrid(
+        QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(), QStringList{QStringLiteral("Disk full.")});
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
     QVERIFY(m_opened.isEmpty());
@@ -391,8 +411,8 @@ void tst_export::export_exportsFolderBlocked_isReported()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto grid = makeGrid({"Name"}, {{"Anu"}});
-    QVERIFY(!ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"),
-                              QString()));
+    QVERIFY(!ExportReportGrid(
+        QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QVERIFY(m_folder->messages.lastText().startsWith(QStringLiteral("Cannot create the folder")));
     QVERIFY(m_writer.paths.isEmpty());
@@ -401,13 +421,15 @@ void tst_export::export_exportsFolderBlocked_isReported()
 
 void tst_export::export_privilegeRefused_writesNothing()
 {
-    QCOMPARE(m_folder->addLogin(4, QStringLiteral("Ravi"), QStringLiteral("ravi"),
+    QCOMPARE(m_folder->addLogin(4,
+                                QStringLiteral("Ravi"),
+                                QStringLiteral("ravi"),
                                 {{QStringLiteral("frmRankCalculation"), QStringLiteral("D")},
                                  {QStringLiteral("frmStudentList"), QStringLiteral("P")}}),
              QString());
     auto grid = makeGrid({"Name"}, {{"Anu"}});
-    QVERIFY(!ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"),
-                              QString()));
+    QVERIFY(!ExportReportGrid(
+        QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(),
              QStringList{QStringLiteral("You Have No Privilege To Export This Report")});
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
@@ -419,12 +441,16 @@ void tst_export::export_privilegeRefused_writesNothing()
 
 void tst_export::export_withRight_hourglassWhileWriting()
 {
-    QCOMPARE(m_folder->addLogin(4, QStringLiteral("Ravi"), QStringLiteral("ravi"),
+    QCOMPARE(m_folder->addLogin(4,
+                                QStringLiteral("Ravi"),
+                                QStringLiteral("ravi"),
                                 {{QStringLiteral("frmRankCalculation"), QStringLiteral("P")}}),
              QString());
     auto grid = makeGrid({"Name", "Total"}, {{"Anu", "450"}, {"Ravi", "389"}, {"Uma", "401"}});
     grid->setRowHidden(1, true);
-    QVERIFY(ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"),
+    QVERIFY(ExportReportGrid(QStringLiteral("frmRankCalculation"),
+                             grid.get(),
+                             QStringLiteral("List"),
                              QStringLiteral("Sub")));
     QVERIFY(gblnPrivilegeOK);
     QCOMPARE(m_writer.cursors, QList<int>{int(Qt::WaitCursor)});
@@ -444,8 +470,8 @@ void tst_export::xlsxWriter_writesAWorkbookFile()
 {
     auto grid = makeGrid({"Name", "Total", "Admission"}, {{"Anu", "450", "007"}});
     platform::Workbook workbook;
-    workbook.sheets << common::BuildExportSheet(grid.get(), 1, 2, QStringLiteral("Ünïcode heading"),
-                                                QStringLiteral("S"), kNow);
+    workbook.sheets << common::BuildExportSheet(
+        grid.get(), 1, 2, QStringLiteral("Ünïcode heading"), QStringLiteral("S"), kNow);
     const QString path = m_folder->path(QStringLiteral("book.xlsx"));
     QString error;
     QVERIFY2(platform::XlsxWorkbookWriter().write(workbook, path, &error), qPrintable(error));
