@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
 #include "common/Database.h"
+#include "masters/MasterForms.h"
+#include "masters/MasterScreen.h"
 #include "shell/Compaction.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 
 using shell::CompactionStep;
@@ -60,6 +63,7 @@ private slots:
     void backupBlockedByFolder_isReported();
     void journalBesideMainFile_isRefused();
     void writtenDuringCompaction_mainFileStays();
+    void openScreens_readAgainAfterwards();
 
 private:
     mdiScorelens *start();
@@ -473,6 +477,32 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
                  .toString(),
              QStringLiteral("Bihar"));
     verifyWorkingConnection(main, 2);
+}
+
+void tst_compaction::openScreens_readAgainAfterwards()
+{
+    RegisterMasterForms();
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    fillAndEmpty();
+    // A screen open during the compaction, and one opened after it.
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *before = qobject_cast<masters::MasterScreen *>(
+        LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(before);
+    auto *list = before->findChild<QTableView *>(QStringLiteral("dgdDetails"));
+    QCOMPARE(list->model()->rowCount(), 3);
+
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
+    before->LoadGrid();
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(list->model()->index(0, 1).data().toString().isEmpty(), false);
+
+    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    verifyWorkingConnection(main, 4);
 }
 
 QTEST_MAIN(tst_compaction)
