@@ -219,10 +219,20 @@ bool showLoadedForm(QWidget *form)
                 frame->resize(formSize + (frame->size() - form->size()));
             CenterForm(form);
         }
+        // Showing activates the screen, and a screen may close itself on its
+        // first activation (refused beside other screens, or by another
+        // workstation): touch its frame only while it is still loaded.
+        const QPointer<QMdiSubWindow> guardedFrame(frame);
+        const QPointer<QWidget> guardedForm(form);
         frame->show();
-        form->show();
-        area->setActiveSubWindow(frame);
-        frame->raise();
+        if (guardedForm && loaded().contains(guardedForm))
+            form->show();
+        if (guardedFrame && guardedForm && loaded().contains(guardedForm)
+            && guardedFrame->mdiArea() == area) {
+            area->setActiveSubWindow(guardedFrame);
+            guardedFrame->raise();
+        }
+        return guardedForm && LoadedForm(guardedForm->objectName()) != nullptr;
     } else {
         if (!form->testAttribute(Qt::WA_DeleteOnClose))
             form->setAttribute(Qt::WA_DeleteOnClose);

@@ -33,6 +33,9 @@ public:
     // The one-second presence timer; switched off while the main connection
     // is closed (backup, restore, compaction).
     virtual void setHeartbeatEnabled(bool /*enabled*/) {}
+    // Whether the four group menus are shown (an exclusive screen remembers
+    // it to give them back as it found them).
+    virtual bool groupMenusVisible() const { return true; }
 };
 
 void SetMainWindowHost(MainWindowHost *host);

@@ -6,9 +6,11 @@
 namespace common {
 
 namespace {
+// The C locale writes the three-letter English month names ("Sep"); the
+// English locales of some Qt versions write "Sept", which breaks the format.
 const QLocale &english()
 {
-    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    static const QLocale locale = QLocale::c();
     return locale;
 }
 } // namespace

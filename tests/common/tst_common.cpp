@@ -382,6 +382,7 @@ void tst_common::datesReadAndShown()
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(common::DisplayDate(QDate(2026, 3, 5)), QString("05/Mar/2026"));
+    QCOMPARE(common::DisplayDate(QDate(2030, 9, 1)), QString("01/Sep/2030"));
     QLocale::setDefault(saved);
     QCOMPARE(common::DisplayDate(QDate()), QString());
 
