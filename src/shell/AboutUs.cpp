@@ -173,6 +173,12 @@ void AboutUs::Form_Load()
 {
     CenterForm(this);
     setStyleSheet(QStringLiteral("AboutUs { background: rgb(255, 204, 153); }"));
+    // Without a temporary folder there is nowhere to write the movie: never
+    // write it elsewhere.
+    if (gstrTempFolder.isEmpty()) {
+        swfAboutUs->setMovie(QString());
+        return;
+    }
     QString error;
     if (!ExtractResourceFile(1005, gstrTempFolder, QStringLiteral("swf"), &error)) {
         // Without its picture the movie still plays and can be closed.
