@@ -1,0 +1,387 @@
+#include "setup/frmUtilOptions.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kFormName[] = "frmUtilOptions";
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(90);
+    return button;
+}
+
+QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString yesNo(bool flag)
+{
+    return flag ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// The date the label shows, as the user reads it ("dd/MMM/yyyy" in English).
+QDate labelDate(const QLabel *label)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    return english.toDate(label->text().trimmed(), QStringLiteral("dd/MMM/yyyy"));
+}
+
+struct Statement
+{
+    QSqlDatabase db;
+    const char *sql;
+    QList<QPair<QString, QVariant>> values;
+};
+
+DbResult run(const Statement &statement)
+{
+    QSqlQuery query(statement.db);
+    if (!query.prepare(QString::fromLatin1(statement.sql)))
+        return common::failed(query);
+    for (const auto &value : statement.values)
+        query.bindValue(value.first, value.second);
+    return query.exec() ? DbResult::ok() : common::failed(query);
+}
+
+} // namespace
+
+frmUtilOptions::frmUtilOptions(QWidget *parent)
+    : ChildForm(QString::fromLatin1(kFormName), parent)
+{
+    setWindowTitle(QStringLiteral("Options"));
+    setHelpTopic(37);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *general = new QWidget(SSTab1);
+    general->setObjectName(QStringLiteral("General"));
+    auto *page = new QVBoxLayout(general);
+    SSTab1->addTab(general, QStringLiteral("General"));
+    layout->addWidget(SSTab1);
+
+    Frame1 = new QGroupBox(QStringLiteral("Screen Settings"), general);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    page->addWidget(Frame1);
+    page->addStretch();
+
+    chkPrompt = makeCheck(QStringLiteral("chkPrompt"),
+                          QStringLiteral("Display Message To Confirm Exit (In All Screens)"),
+                          Frame1);
+    chkAutoGen = makeCheck(QStringLiteral("chkAutoGen"),
+                           QStringLiteral("Student Admission Number - Auto Generation"),
+                           Frame1);
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Date Of Birth <= "), Frame1);
+    lblDateOfBirthSetting = makeLabel(QStringLiteral("lblDateOfBirthSetting"), QString(), Frame1);
+    lblDateOfBirthSetting->setFrameShape(QFrame::StyledPanel);
+    lblDateOfBirthSetting->setFrameShadow(QFrame::Sunken);
+    lblDateOfBirthSetting->setMinimumWidth(100);
+    lblDateOfBirthSetting->setCursor(Qt::PointingHandCursor);
+    lblDateOfBirthSetting->installEventFilter(this);
+    DTPDateOfBirthSetting = new QDateEdit(Frame1);
+    DTPDateOfBirthSetting->setObjectName(QStringLiteral("DTPDateOfBirthSetting"));
+    common::SetupDatePicker(DTPDateOfBirthSetting);
+    DTPDateOfBirthSetting->setMinimumWidth(130);
+    lblGender = makeLabel(QStringLiteral("lblGender"), QStringLiteral("Gender :"), Frame1);
+    cboGender = new QComboBox(Frame1);
+    cboGender->setObjectName(QStringLiteral("cboGender"));
+    cboGender->addItems({QStringLiteral("All"), QStringLiteral("Male"), QStringLiteral("Female")});
+    cboGender->setCurrentIndex(-1);
+    Label2 = makeLabel(
+        QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
+    chkFractionMarks = makeCheck(
+        QStringLiteral("chkFractionMarks"), QStringLiteral("Marks Required In Fractions"), Frame1);
+    chkRoundedMarks = makeCheck(QStringLiteral("chkRoundedMarks"),
+                                QStringLiteral("Marks Rounded To Nearest 50 In All Reports"),
+                                Frame1);
+
+    auto *grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(chkPrompt, 0, 0, 1, 4);
+    grid->addWidget(chkAutoGen, 1, 0, 1, 4);
+    grid->addWidget(Label1, 2, 0, Qt::AlignRight);
+    grid->addWidget(lblDateOfBirthSetting, 2, 1);
+    grid->addWidget(DTPDateOfBirthSetting, 2, 2);
+    grid->addWidget(lblGender, 3, 0, Qt::AlignRight);
+    grid->addWidget(cboGender, 3, 1);
+    grid->addWidget(Label2, 2, 3, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(chkFractionMarks, 4, 0, 1, 4);
+    grid->addWidget(chkRoundedMarks, 5, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame2);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame2);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame2);
+    auto *buttons = new QHBoxLayout(Frame2);
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdExit);
+    layout->addWidget(Frame2);
+    cmdSave->setEnabled(false);
+    setCancelButton(cmdExit);
+
+    for (QCheckBox *check : {chkPrompt, chkAutoGen, chkRoundedMarks})
+        connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
+    connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
+    connect(cboGender, &QComboBox::currentIndexChanged, this, &frmUtilOptions::EnableSave);
+    // Only a day picked from the calendar is taken over, never a typed one.
+    QCalendarWidget *calendar = DTPDateOfBirthSetting->calendarWidget();
+    connect(
+        calendar, &QCalendarWidget::clicked, this, &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
+    connect(calendar,
+            &QCalendarWidget::activated,
+            this,
+            &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
+    connect(cmdSave, &QPushButton::clicked, this, &frmUtilOptions::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUtilOptions::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmUtilOptions::cmdExit_Click);
+
+    // Form_Load
+    LoadSettings();
+    DTPDateOfBirthSetting->setDate(gdtApplicationDate.isValid() ? gdtApplicationDate
+                                                                : QDate::currentDate());
+}
+
+void frmUtilOptions::EnableSave()
+{
+    cmdSave->setEnabled(true);
+}
+
+void frmUtilOptions::chkFractionMarks_Click()
+{
+    if (chkFractionMarks->isChecked()) {
+        chkRoundedMarks->setEnabled(true);
+    } else {
+        chkRoundedMarks->setChecked(false);
+        chkRoundedMarks->setEnabled(false);
+    }
+    EnableSave();
+}
+
+// Shows what is stored. Cancel runs it too, so a setting the stored row
+// leaves unset (no date, no gender, no row of this user) is shown unset
+// rather than as last chosen.
+void frmUtilOptions::LoadSettings()
+{
+    QSqlQuery main(gobjConnection());
+    main.setForwardOnly(true);
+    if (!main.exec(QStringLiteral("SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
+                                  "GenderOption, FractionMarks, RoundedMarks FROM Options"))) {
+        MsgBox(common::engineMessage(main.lastError()), MsgButtons::OK, MsgIcon::Critical);
+    } else if (!main.next()) {
+        chkRoundedMarks->setEnabled(false);
+    } else {
+        chkAutoGen->setChecked(main.value(1).toString() == QLatin1String("Y"));
+
+        const QDate birth = common::DayOf(main.value(2));
+        if (birth.isValid()) {
+            DTPDateOfBirthSetting->setDate(birth);
+            lblDateOfBirthSetting->setText(common::DisplayDate(birth));
+        } else {
+            lblDateOfBirthSetting->clear();
+        }
+        gvarDateOfBirthSetting = lblDateOfBirthSetting->text();
+
+        const QString gender = main.value(3).toString();
+        const int index = gender == QLatin1String("M") ? cboGender->findText(QStringLiteral("Male"))
+                          : gender == QLatin1String("F")
+                              ? cboGender->findText(QStringLiteral("Female"))
+                          : gender == QLatin1String("A")
+                              ? cboGender->findText(QStringLiteral("All"))
+                              : -1;
+        cboGender->setCurrentIndex(index);
+
+        const QString fraction = main.value(4).toString();
+        const QString rounded = main.value(5).toString();
+        if (fraction.isEmpty() || fraction == QLatin1String("N")) {
+            chkFractionMarks->setChecked(false);
+            gblnFractionMarks = false;
+            chkRoundedMarks->setEnabled(false);
+            gblnRoundedMarks = false;
+        } else if (fraction == QLatin1String("Y")) {
+            chkFractionMarks->setChecked(true);
+            gblnFractionMarks = true;
+        }
+        if (rounded.isEmpty()) {
+            chkRoundedMarks->setChecked(false);
+            gblnRoundedMarks = false;
+        } else if (fraction == QLatin1String("Y") && rounded == QLatin1String("Y")) {
+            chkRoundedMarks->setChecked(true);
+            gblnRoundedMarks = true;
+        } else if (rounded == QLatin1String("N")) {
+            chkRoundedMarks->setChecked(false);
+            gblnRoundedMarks = false;
+        }
+    }
+
+    QSqlQuery own(gobjTempConnection());
+    own.setForwardOnly(true);
+    own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
+    own.bindValue(QStringLiteral(":user"), gintUserCode);
+    if (!own.exec())
+        MsgBox(common::engineMessage(own.lastError()), MsgButtons::OK, MsgIcon::Critical);
+    else
+        chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));
+
+    cmdSave->setEnabled(false);
+}
+
+void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
+{
+    if (!picked.isValid())
+        return;
+    if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
+        MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
+        DTPDateOfBirthSetting->setFocus();
+        return;
+    }
+    lblDateOfBirthSetting->setText(common::DisplayDate(picked));
+    gvarDateOfBirthSetting = lblDateOfBirthSetting->text();
+    EnableSave();
+}
+
+void frmUtilOptions::lblDateOfBirthSetting_Click()
+{
+    if (lblDateOfBirthSetting->text().trimmed().isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
+               MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    lblDateOfBirthSetting->clear();
+    EnableSave();
+}
+
+void frmUtilOptions::cmdSave_Click()
+{
+    const bool prompt = chkPrompt->isChecked();
+    const bool autoGen = chkAutoGen->isChecked();
+    const QString genderText = cboGender->currentText();
+    QString gender = gstrGenderOption;
+    if (genderText == QLatin1String("Male"))
+        gender = QStringLiteral("M");
+    else if (genderText == QLatin1String("Female"))
+        gender = QStringLiteral("F");
+    else if (genderText == QLatin1String("All"))
+        gender = QStringLiteral("A");
+    const bool fraction = chkFractionMarks->isChecked();
+    const bool rounded = chkRoundedMarks->isChecked();
+    const QDate birth = labelDate(lblDateOfBirthSetting);
+
+    // Both rows or neither: the user's row is committed first, so that a
+    // failure leaves the stored settings and the run's flags as they were.
+    DbResult result;
+    {
+        common::Transaction mainTransaction(gobjConnection());
+        common::Transaction ownTransaction(gobjTempConnection());
+        const QVariant noDate;
+        const Statement statements[] = {
+            {gobjConnection(), "DELETE FROM Options", {}},
+            {gobjTempConnection(),
+             "DELETE FROM Options WHERE UserCode = :user",
+             {{QStringLiteral(":user"), gintUserCode}}},
+            {gobjConnection(),
+             "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
+             "GenderOption, FractionMarks, RoundedMarks) "
+             "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)",
+             {{QStringLiteral(":prompt"), yesNo(prompt)},
+              {QStringLiteral(":auto"), yesNo(autoGen)},
+              {QStringLiteral(":birth"),
+               birth.isValid() ? QVariant(common::StoredDate(birth)) : noDate},
+              {QStringLiteral(":gender"), gender},
+              {QStringLiteral(":fraction"), yesNo(fraction)},
+              {QStringLiteral(":rounded"), yesNo(rounded)}}},
+            {gobjTempConnection(),
+             "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)",
+             {{QStringLiteral(":prompt"), yesNo(prompt)}, {QStringLiteral(":user"), gintUserCode}}},
+        };
+        if (!mainTransaction.isActive())
+            result = DbResult::failure(mainTransaction.beginError());
+        else if (!ownTransaction.isActive())
+            result = DbResult::failure(ownTransaction.beginError());
+        for (const Statement &statement : statements) {
+            if (!result)
+                break;
+            result = run(statement);
+        }
+        if (result && (result = ownTransaction.commit()))
+            result = mainTransaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+
+    gblnConfirmExit = prompt;
+    gblnAutoAdmissionNo = autoGen;
+    gstrGenderOption = gender;
+    gblnFractionMarks = fraction;
+    gblnRoundedMarks = rounded;
+    gvarDateOfBirthSetting = birth.isValid() ? common::DisplayDate(birth) : QString();
+    MsgBox(QStringLiteral("Settings Saved"));
+    cmdSave->setEnabled(false);
+}
+
+void frmUtilOptions::cmdCancel_Click()
+{
+    LoadSettings();
+}
+
+void frmUtilOptions::cmdExit_Click()
+{
+    ExitForm();
+}
+
+bool frmUtilOptions::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmUtilOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblDateOfBirthSetting && event->type() == QEvent::MouseButtonRelease) {
+        lblDateOfBirthSetting_Click();
+        return true;
+    }
+    return ChildForm::eventFilter(watched, event);
+}

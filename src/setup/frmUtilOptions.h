@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// The program-wide settings: the exit question, generated admission numbers,
+// the date-of-birth limit and gender preset of new students, and the two
+// mark formats of the reports. One row in the main database holds them; the
+// exit question is also kept per user in the scratch database.
+class frmUtilOptions final : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmUtilOptions(QWidget *parent = nullptr);
+
+    void LoadSettings();
+    void EnableSave();
+
+    void chkFractionMarks_Click();
+    void DTPDateOfBirthSetting_CloseUp(const QDate &picked);
+    void lblDateOfBirthSetting_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTabWidget *SSTab1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QCheckBox *chkPrompt = nullptr;
+    QCheckBox *chkAutoGen = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblDateOfBirthSetting = nullptr;
+    QDateEdit *DTPDateOfBirthSetting = nullptr;
+    QLabel *lblGender = nullptr;
+    QComboBox *cboGender = nullptr;
+    QLabel *Label2 = nullptr;
+    QCheckBox *chkFractionMarks = nullptr;
+    QCheckBox *chkRoundedMarks = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+};
