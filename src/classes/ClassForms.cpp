@@ -1,7 +1,16 @@
 #include "classes/ClassForms.h"
 
+#include "classes/frmClassSubjectTeacher.h"
+#include "classes/frmClassSubjectTeacherTransfer.h"
+#include "classes/frmMasClassSectionEntry.h"
 #include "common/ChildForms.h"
 
 void RegisterClassForms()
 {
+    RegisterForm(
+        QStringLiteral("frmMasClassSectionEntry"), [] { return new frmMasClassSectionEntry; });
+    RegisterForm(
+        QStringLiteral("frmClassSubjectTeacher"), [] { return new frmClassSubjectTeacher; });
+    RegisterForm(QStringLiteral("frmClassSubjectTeacherTransfer"),
+        [] { return new frmClassSubjectTeacherTransfer; });
 }

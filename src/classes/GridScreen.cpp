@@ -1,0 +1,168 @@
+#include "classes/GridScreen.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTableWidget>
+
+namespace classes {
+
+QTableWidget *makeGrid(
+    const QString &name, const QStringList &headings, const QList<int> &widths, QWidget *parent)
+{
+    auto *grid = new QTableWidget(1, int(headings.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(headings);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    int total = 0;
+    for (int c = 0; c < widths.size() && c < headings.size(); ++c) {
+        grid->setColumnHidden(c, widths.at(c) == 0);
+        if (widths.at(c) > 0) {
+            grid->setColumnWidth(c, widths.at(c));
+            total += widths.at(c);
+        }
+    }
+    grid->setMinimumWidth(total + 24);
+    return grid;
+}
+
+void setCentredColumns(QTableWidget *grid, const QList<int> &columns)
+{
+    QVariantList list;
+    for (int c : columns)
+        list << c;
+    grid->setProperty("centredColumns", list);
+}
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void setCellText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    QTableWidgetItem *item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        // The row number stands apart from the data, as a fixed column does.
+        if (column == 0) {
+            item->setBackground(grid->palette().button());
+            item->setTextAlignment(Qt::AlignCenter);
+        } else if (grid->property("centredColumns").toList().contains(column)) {
+            item->setTextAlignment(Qt::AlignCenter);
+        }
+        grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+int appendRow(QTableWidget *grid)
+{
+    const int row = grid->rowCount();
+    grid->setRowCount(row + 1);
+    return row;
+}
+
+void resetGrid(QTableWidget *grid)
+{
+    grid->setRowCount(0);
+    grid->setRowCount(1);
+}
+
+void placeOverCell(QTableWidget *grid, QWidget *editor, int row, int column)
+{
+    grid->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
+    grid->scrollTo(grid->model()->index(row, column));
+    if (editor->parentWidget() != grid->viewport())
+        editor->setParent(grid->viewport());
+    editor->setGeometry(grid->visualRect(grid->model()->index(row, column)));
+}
+
+void fillList(QComboBox *box, QSqlQuery &query, bool blankFirst)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    if (blankFirst)
+        box->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        box->addItem(query.value(1).toString(), query.value(0));
+    box->setCurrentIndex(blankFirst ? 0 : -1);
+}
+
+void blankList(QComboBox *box)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(QStringLiteral(" "), 0);
+    box->setCurrentIndex(0);
+}
+
+int listCode(const QComboBox *box)
+{
+    return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
+}
+
+QString listText(const QComboBox *box)
+{
+    return box->currentIndex() >= 0 ? box->currentText() : QString();
+}
+
+QSqlQuery runQuery(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return query;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    query.exec();
+    return query;
+}
+
+DbResult execute(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = runQuery(sql, values);
+    if (query.lastError().isValid())
+        return common::failed(query);
+    return DbResult::ok();
+}
+
+std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
+{
+    QSqlQuery query = runQuery(sql, values);
+    if (query.lastError().isValid() || !query.next()) {
+        if (error)
+            *error = common::failed(query);
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+void showReadError(const QSqlQuery &query)
+{
+    MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(80);
+    return button;
+}
+
+} // namespace classes

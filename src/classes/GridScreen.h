@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+// What the class entry, the allotment and its copy share: the grids their
+// floating editors work on, the lists, and reading and writing with bound
+// values.
+namespace classes {
+
+// ---- Grids ---------------------------------------------------------------
+
+// A grid whose cells are only ever written by the screen: column 0 holds the
+// row number and looks like a heading; `widths` in pixels, 0 hides a column.
+QTableWidget *makeGrid(
+    const QString &name, const QStringList &headings, const QList<int> &widths, QWidget *parent);
+
+// Columns whose cells are centred (numbers), as the grid's own setting.
+void setCentredColumns(QTableWidget *grid, const QList<int> &columns);
+
+QString cellText(const QTableWidget *grid, int row, int column);
+void setCellText(QTableWidget *grid, int row, int column, const QString &text);
+// Adds one empty row at the end; returns its index.
+int appendRow(QTableWidget *grid);
+// Back to one empty row.
+void resetGrid(QTableWidget *grid);
+
+// Puts a floating editor over a cell (the editor lives on the grid's
+// viewport) and makes the cell the current one.
+void placeOverCell(QTableWidget *grid, QWidget *editor, int row, int column);
+
+// ---- Lists -----------------------------------------------------------------
+
+// Fills a list from a query of (code, name): the name as text, the code as
+// item data; with `blankFirst` a single blank item comes first.
+void fillList(QComboBox *box, QSqlQuery &query, bool blankFirst);
+// Empties a list to its single blank item and picks it.
+void blankList(QComboBox *box);
+int listCode(const QComboBox *box);
+QString listText(const QComboBox *box);
+
+// ---- Reading and writing ------------------------------------------------------
+
+QSqlQuery runQuery(const QString &sql, const QVariantMap &values = {});
+// One statement of a save; a failure keeps the engine's message and whether
+// the engine refused it.
+DbResult execute(const QString &sql, const QVariantMap &values);
+// The first column of the first row; nullopt with `error` set on a failure.
+std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error);
+// Shows a failed read with the engine's message (critical).
+void showReadError(const QSqlQuery &query);
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+
+} // namespace classes

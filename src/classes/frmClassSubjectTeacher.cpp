@@ -1,0 +1,1081 @@
+#include "classes/frmClassSubjectTeacher.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace classes;
+
+namespace {
+
+const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry";
+
+const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
+                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
+                        "FROM ClassSubjectTeacher a "
+                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
+                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
+                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                          "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
+                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
+                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
+                          ":teacher, :maximum, :allowed, :rank, :order)";
+
+const char kMarksOfSubject[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
+                               "AND DivisionCode = :division AND SubjectCode = :subject "
+                               "AND AcademicYearCode = :year";
+const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
+                            "AND DivisionCode = :division AND SubjectCode = :subject "
+                            "AND AcademicYearCode = :year";
+const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
+                                "AND ClassCode = :class AND DivisionCode = :division";
+
+const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
+                             "So You Can't Delete";
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A key that types something (the keys a key filter looks at).
+bool isTypedKey(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab
+        || event->key() == Qt::Key_Backtab)
+        return false;
+    return !event->text().isEmpty() || isEnter(event);
+}
+
+bool passesNumericFilter(const QKeyEvent *event)
+{
+    if (isEnter(event) || event->key() == Qt::Key_Backspace)
+        return true;
+    const QString text = event->text();
+    return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
+}
+
+QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(3);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    InstallKeyFilter(edit, KeyFilter::Numeric);
+    edit->hide();
+    return edit;
+}
+
+QComboBox *makeListEditor(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->hide();
+    return box;
+}
+
+// Picks the item with that text; a text not in the list leaves the choice.
+void setListEditorText(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+void fillNames(QComboBox *box, const QString &sql)
+{
+    QSqlQuery query = runQuery(sql);
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    const QSignalBlocker blocker(box);
+    box->clear();
+    while (query.next()) {
+        if (box->count() == 0)
+            box->addItem(QStringLiteral(" "), 0);
+        box->addItem(query.value(1).toString(), query.value(0));
+    }
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+} // namespace
+
+frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
+    : ChildForm(QStringLiteral("frmClassSubjectTeacher"), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(15);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *mainLayout = new QVBoxLayout(fraMain);
+
+    Frame1 = new QGroupBox(fraMain);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *choice = new QHBoxLayout(Frame1);
+    auto *classLabel = new QLabel(QStringLiteral("Class  :"), Frame1);
+    classLabel->setObjectName(QStringLiteral("Label1"));
+    cboClass = new QComboBox(Frame1);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    cboClass->setMinimumWidth(120);
+    cmdAddClass = new QPushButton(QStringLiteral("+"), Frame1);
+    cmdAddClass->setObjectName(QStringLiteral("cmdAddClass"));
+    cmdAddClass->setFixedSize(24, 24);
+    cmdAddClass->setToolTip(QStringLiteral("Class && Section Details"));
+    auto *divisionLabel = new QLabel(QStringLiteral("Division :"), Frame1);
+    divisionLabel->setObjectName(QStringLiteral("Label1"));
+    cboDivision = new QComboBox(Frame1);
+    cboDivision->setObjectName(QStringLiteral("cboDivision"));
+    cboDivision->setMinimumWidth(100);
+    choice->addWidget(classLabel);
+    choice->addWidget(cboClass);
+    choice->addWidget(cmdAddClass);
+    choice->addSpacing(30);
+    choice->addWidget(divisionLabel);
+    choice->addWidget(cboDivision);
+    choice->addStretch();
+    mainLayout->addWidget(Frame1);
+
+    Frame2 = new QGroupBox(fraMain);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(Frame2);
+    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+        { QStringLiteral("S.No. "), QStringLiteral("Subject Name"), QStringLiteral("Teacher Name"),
+            QStringLiteral("Maximum Mark "), QStringLiteral("Maximum Allowed"),
+            QStringLiteral("Taken For Rank "), QStringLiteral("Subject Order "),
+            QStringLiteral("SubjectCode"), QStringLiteral("Teachercode") },
+        { 48, 220, 200, 105, 120, 110, 105, 0, 0 }, Frame2);
+    msgDetails->setMinimumHeight(260);
+    setCentredColumns(
+        msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
+    for (int c = colMaximumMark; c <= colSubjectOrder; ++c)
+        msgDetails->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
+    gridLayout->addWidget(msgDetails);
+    mainLayout->addWidget(Frame2, 1);
+
+    // The add buttons sit on the heading row, at the right end of the
+    // subject and teacher headings.
+    QHeaderView *header = msgDetails->horizontalHeader();
+    cmdAddSubject = new QPushButton(QStringLiteral("+"), header);
+    cmdAddSubject->setObjectName(QStringLiteral("cmdAddSubject"));
+    cmdAddSubject->setToolTip(QStringLiteral("Subject Master"));
+    cmdAddTeacher = new QPushButton(QStringLiteral("+"), header);
+    cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
+    cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
+    const auto placeAddButtons = [this, header] {
+        const int size = header->height() - 4 > 10 ? header->height() - 4 : 20;
+        const int pos1
+            = header->sectionViewportPosition(colSubject) + header->sectionSize(colSubject);
+        const int pos2
+            = header->sectionViewportPosition(colTeacher) + header->sectionSize(colTeacher);
+        cmdAddSubject->setGeometry(pos1 - size - 2, 2, size, size);
+        cmdAddTeacher->setGeometry(pos2 - size - 2, 2, size, size);
+    };
+    connect(header, &QHeaderView::geometriesChanged, this, placeAddButtons);
+    connect(header, &QHeaderView::sectionResized, this, placeAddButtons);
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeAddButtons);
+
+    dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport());
+    dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
+    txtmaximummark = makeTextEditor(QStringLiteral("txtmaximummark"), msgDetails->viewport());
+    txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
+    cboRankYesNo = makeListEditor(QStringLiteral("cboRankYesNo"), msgDetails->viewport());
+    txtOrder = makeTextEditor(QStringLiteral("txtOrder"), msgDetails->viewport());
+
+    auto *bottom = new QHBoxLayout;
+    Label4 = new QLabel(QStringLiteral("S.No : "), fraMain);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    txtDeleteSlNo = new QLineEdit(fraMain);
+    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
+    txtDeleteSlNo->setMaxLength(5);
+    txtDeleteSlNo->setAlignment(Qt::AlignCenter);
+    txtDeleteSlNo->setMaximumWidth(60);
+    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
+    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
+    cmdDeleteRow
+        = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), fraMain);
+    cmdDeleteRow->setEnabled(false);
+    Label2 = new QLabel(QStringLiteral("Total Mark For Rank Calculation :"), fraMain);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    lblMaximumMark = new QLabel(fraMain);
+    lblMaximumMark->setObjectName(QStringLiteral("lblMaximumMark"));
+    lblMaximumMark->setMinimumWidth(60);
+    lblMaximumMark->setFrameShape(QFrame::StyledPanel);
+    lblMaximumMark->setAlignment(Qt::AlignCenter);
+    bottom->addWidget(Label4);
+    bottom->addWidget(txtDeleteSlNo);
+    bottom->addWidget(cmdDeleteRow);
+    bottom->addStretch();
+    bottom->addWidget(Label2);
+    bottom->addWidget(lblMaximumMark);
+    mainLayout->addLayout(bottom);
+    layout->addWidget(fraMain, 1);
+
+    Label3 = new QLabel(QStringLiteral("Note :\nDepending Upon The Numeric Value Given In 'Subject "
+                                       "Order' Column, Subjects Will Be Displayed In Ascending "
+                                       "Order In All The Report Screens And Print-Outs"),
+        this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    layout->addWidget(Label3);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *buttons = new QHBoxLayout(Frame4);
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    buttons->addStretch();
+    for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addWidget(Frame4);
+    setCancelButton(cmdExit);
+
+    setTabOrder(cmdNew, cboClass);
+    setTabOrder(cboClass, cboDivision);
+    setTabOrder(cboDivision, cmdSave);
+    setTabOrder(cmdSave, cmdEdit);
+    setTabOrder(cmdEdit, cmdDelete);
+    setTabOrder(cmdDelete, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+    setTabOrder(cmdExit, txtDeleteSlNo);
+    setTabOrder(txtDeleteSlNo, cmdDeleteRow);
+    setTabOrder(cmdDeleteRow, msgDetails);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdExit_Click);
+    connect(cmdDeleteRow, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdDeleteRow_Click);
+    connect(cmdAddClass, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdAddClass_Click);
+    connect(
+        cmdAddSubject, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdAddSubject_Click);
+    connect(
+        cmdAddTeacher, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdAddTeacher_Click);
+    connect(
+        msgDetails, &QTableWidget::cellClicked, this, &frmClassSubjectTeacher::msgDetails_Click);
+    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { HideEditors(); });
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { HideEditors(); });
+    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            cboClass_Click();
+    });
+    connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            cboDivision_Click();
+    });
+    connect(dbcSubject, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            dbcSubject_Change();
+    });
+    connect(dbcTeacher, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            dbcTeacher_Change();
+    });
+    connect(cboRankYesNo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            cboRankYesNo_Click();
+    });
+    connect(txtmaximummark, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_quiet)
+            txtmaximummark_Change(text);
+    });
+    connect(txtmaximumallowed, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_quiet)
+            txtmaximumallowed_Change(text);
+    });
+    connect(txtOrder, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_quiet)
+            txtOrder_Change(text);
+    });
+    connect(txtDeleteSlNo, &QLineEdit::textChanged, this, [this] { txtDeleteSlNo_Change(); });
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    blankList(cboDivision);
+    LoadClasses();
+    {
+        const QSignalBlocker blocker(cboRankYesNo);
+        cboRankYesNo->addItems(
+            { QStringLiteral(" "), QStringLiteral("No"), QStringLiteral("Yes") });
+    }
+    LoadTeachers();
+    LoadSubjects();
+    HideEditors();
+    setState(State::Idle);
+    resize(960, 560);
+}
+
+// ---- Grid helpers ----------------------------------------------------------------
+
+int frmClassSubjectTeacher::currentRow() const
+{
+    return qMax(0, msgDetails->currentRow());
+}
+
+QString frmClassSubjectTeacher::cell(int row, int column) const
+{
+    return cellText(msgDetails, row, column);
+}
+
+void frmClassSubjectTeacher::setCell(int row, int column, const QString &text)
+{
+    setCellText(msgDetails, row, column, text);
+}
+
+int frmClassSubjectTeacher::codeOfRow(int row) const
+{
+    return static_cast<int>(LeadingNumber(cell(row, colSubjectCode)));
+}
+
+QList<AllotmentRow> frmClassSubjectTeacher::gridRows() const
+{
+    QList<AllotmentRow> rows;
+    for (int r = 0; r < msgDetails->rowCount(); ++r)
+        rows.append({ cell(r, colSubject), cell(r, colTeacher), cell(r, colMaximumMark),
+            cell(r, colMaximumAllowed), cell(r, colTakenForRank), cell(r, colSubjectOrder),
+            cell(r, colSubjectCode), cell(r, colTeacherCode) });
+    return rows;
+}
+
+void frmClassSubjectTeacher::resetDetails()
+{
+    resetGrid(msgDetails);
+}
+
+void frmClassSubjectTeacher::setState(State state)
+{
+    m_state = state;
+    const bool entering = state == State::Adding || state == State::Editing;
+    fraMain->setEnabled(entering);
+    cmdNew->setEnabled(state == State::Idle);
+    cmdEdit->setEnabled(state == State::Selected);
+    cmdDelete->setEnabled(state == State::Selected);
+    cmdSave->setEnabled(entering);
+}
+
+void frmClassSubjectTeacher::Form_Activate()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setMainCaption(gstrMainCaption);
+}
+
+// ---- Lists ---------------------------------------------------------------------------
+
+void frmClassSubjectTeacher::LoadClasses()
+{
+    m_quiet = true;
+    blankList(cboDivision);
+    QSqlQuery query = runQuery(QStringLiteral("SELECT ClassCode, ClassName FROM "
+                                              "ClassDivisionMaster ORDER BY ClassOrder"));
+    if (query.lastError().isValid())
+        showReadError(query);
+    else
+        fillList(cboClass, query, true);
+    m_quiet = false;
+}
+
+void frmClassSubjectTeacher::LoadSubjects()
+{
+    fillNames(dbcSubject,
+        QStringLiteral("SELECT SubjectCode, SubjectName FROM SubjectMaster "
+                       "WHERE SubjectCode > 0 ORDER BY upper(SubjectName)"));
+}
+
+void frmClassSubjectTeacher::LoadTeachers()
+{
+    fillNames(dbcTeacher,
+        QStringLiteral("SELECT TeacherCode, TeacherName FROM TeacherMaster "
+                       "WHERE TeacherCode > 0 ORDER BY upper(TeacherName)"));
+}
+
+void frmClassSubjectTeacher::cboClass_Click()
+{
+    lblMaximumMark->clear();
+    HideEditors();
+    resetDetails();
+    if (listText(cboClass).trimmed().isEmpty()) {
+        blankList(cboDivision);
+        return;
+    }
+    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                              "ClassDivisionDetails WHERE ClassCode = :class "
+                                              "ORDER BY DivisionName"),
+        { { QStringLiteral("class"), listCode(cboClass) } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    fillList(cboDivision, query, true);
+}
+
+void frmClassSubjectTeacher::cboDivision_Click()
+{
+    lblMaximumMark->clear();
+    HideEditors();
+    resetDetails();
+}
+
+void frmClassSubjectTeacher::cboDivision_KeyPress()
+{
+    if (listText(cboDivision).trimmed().isEmpty())
+        return;
+    if (listText(cboClass).trimmed().isEmpty()) {
+        HideEditors();
+        resetDetails();
+        return;
+    }
+    mblnEditMode = false;
+    HideEditors();
+    resetDetails();
+    setCell(0, colSlNo, QStringLiteral("1"));
+
+    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSet),
+        { { QStringLiteral("class"), listCode(cboClass) },
+            { QStringLiteral("division"), listCode(cboDivision) },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    int row = 0;
+    while (query.next()) {
+        setCell(row, colSlNo, QString::number(row + 1));
+        setCell(row, colSubject, query.value(6).toString());
+        setCell(row, colTeacher, query.value(7).toString());
+        setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+        setCell(row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+        setCell(row, colTakenForRank, query.value(5).toString());
+        setCell(row, colSubjectOrder, query.value(0).toString());
+        setCell(row, colSubjectCode, query.value(1).toString());
+        setCell(row, colTeacherCode, query.value(2).toString());
+        row = appendRow(msgDetails);
+    }
+    if (row == 0) {
+        PlaceEditor(dbcSubject, 0, colSubject);
+        return;
+    }
+    setCell(row, colSlNo, QString::number(row + 1));
+    ComputeRankTotal();
+    setState(State::Selected);
+    cmdEdit->setFocus();
+}
+
+void frmClassSubjectTeacher::cboDivision_LostFocus()
+{
+    cboDivision_KeyPress();
+    if (cmdSave->isEnabled() && !listText(cboClass).trimmed().isEmpty()
+        && !listText(cboDivision).trimmed().isEmpty())
+        PlaceEditor(dbcSubject, 0, colSubject);
+}
+
+// ---- The floating editors ----------------------------------------------------------
+
+void frmClassSubjectTeacher::HideEditors()
+{
+    for (QWidget *editor : std::initializer_list<QWidget *> {
+             dbcSubject, dbcTeacher, txtmaximummark, txtmaximumallowed, cboRankYesNo, txtOrder })
+        editor->hide();
+}
+
+void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
+{
+    HideEditors();
+    if (row < 0 || row >= msgDetails->rowCount())
+        return;
+    placeOverCell(msgDetails, editor, row, column);
+    if (qobject_cast<QComboBox *>(editor)) {
+        QRect r = editor->geometry();
+        r.setHeight(qMax(r.height(), editor->sizeHint().height()));
+        editor->setGeometry(r);
+    }
+    const QString text = cell(row, column).trimmed();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        // Loading the editor runs its change rule on the row it stands on.
+        setListEditorText(box, text.isEmpty() ? QStringLiteral(" ") : text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        SelectText(edit);
+    }
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void frmClassSubjectTeacher::ComputeRankTotal()
+{
+    lblMaximumMark->setText(QString::number(RankTotal(gridRows())));
+}
+
+bool frmClassSubjectTeacher::MarksExist(int subjectCode)
+{
+    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject),
+        { { QStringLiteral("class"), listCode(cboClass) },
+            { QStringLiteral("division"), listCode(cboDivision) },
+            { QStringLiteral("subject"), subjectCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        // Unsure whether marks exist: protect the subject as if they did.
+        return true;
+    }
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
+{
+    QSqlQuery query = runQuery(QString::fromLatin1(kHighestMark),
+        { { QStringLiteral("class"), listCode(cboClass) },
+            { QStringLiteral("division"), listCode(cboDivision) },
+            { QStringLiteral("subject"), subjectCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return false;
+    }
+    const double highest = query.next() ? query.value(0).toDouble() : 0.0;
+    if (highest > LeadingNumber(txtmaximumallowed->text())) {
+        mdblHighestMark = highest;
+        return true;
+    }
+    return false;
+}
+
+void frmClassSubjectTeacher::msgDetails_Click(int row, int column)
+{
+    HideEditors();
+    if (listText(cboClass).trimmed().isEmpty() || listText(cboDivision).trimmed().isEmpty())
+        return;
+    if (cell(row, colSubject).trimmed().isEmpty() && column != colSubject)
+        return;
+    if (column != colMaximumAllowed && column != colTakenForRank && MarksExist(codeOfRow(row))) {
+        MsgBox(QStringLiteral("Already Marks Are Entered For This Subject\r\nYou Can Edit Only "
+                              "'Maximum Allowed' And 'Taken For Rank' Fields"));
+        return;
+    }
+    msgDetails->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
+    switch (column) {
+    case colSubject:
+        PlaceEditor(dbcSubject, row, column);
+        break;
+    case colTeacher:
+        PlaceEditor(dbcTeacher, row, column);
+        break;
+    case colMaximumMark:
+        PlaceEditor(txtmaximummark, row, column);
+        break;
+    case colMaximumAllowed:
+        PlaceEditor(txtmaximumallowed, row, column);
+        break;
+    case colTakenForRank:
+        PlaceEditor(cboRankYesNo, row, column);
+        break;
+    case colSubjectOrder:
+        PlaceEditor(txtOrder, row, column);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmClassSubjectTeacher::subjectTakenElsewhere() const
+{
+    const int row = currentRow();
+    const QString subject = cell(row, colSubject).trimmed();
+    for (int r = 0; r < msgDetails->rowCount(); ++r)
+        if (r != row && cell(r, colSubject).trimmed() == subject)
+            return true;
+    return false;
+}
+
+void frmClassSubjectTeacher::dbcSubject_Change()
+{
+    const int row = currentRow();
+    const QString text = listText(dbcSubject);
+    if (text.trimmed().isEmpty()) {
+        setCell(row, colSubject, QString());
+        setCell(row, colSubjectCode, QString());
+        return;
+    }
+    setCell(row, colSubject, text);
+    setCell(row, colSubjectCode, PlainNumber(dbcSubject->currentData().toDouble()));
+    if (subjectTakenElsewhere()) {
+        MsgBox(QStringLiteral("Subject Already Selected"));
+        setCell(row, colSubject, QString());
+        setCell(row, colSubjectCode, QString());
+    }
+}
+
+void frmClassSubjectTeacher::dbcSubject_Enter()
+{
+    if (listText(dbcSubject).trimmed().isEmpty())
+        return;
+    dbcSubject_Change();
+    if (!cell(currentRow(), colSubject).trimmed().isEmpty())
+        PlaceEditor(dbcTeacher, currentRow(), colTeacher);
+}
+
+void frmClassSubjectTeacher::dbcTeacher_Change()
+{
+    const QString text = listText(dbcTeacher);
+    if (text.trimmed().isEmpty())
+        return;
+    setCell(currentRow(), colTeacher, text);
+    setCell(currentRow(), colTeacherCode, PlainNumber(dbcTeacher->currentData().toDouble()));
+}
+
+void frmClassSubjectTeacher::txtmaximummark_Change(const QString &text)
+{
+    const int row = currentRow();
+    setCell(row, colMaximumAllowed, text);
+    setCell(row, colMaximumMark, NumberText(text));
+    ComputeRankTotal();
+}
+
+void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
+{
+    const int row = currentRow();
+    if (LeadingNumber(text) > LeadingNumber(cell(row, colMaximumMark))) {
+        MsgBox(QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
+                              "Entered"));
+        txtmaximumallowed->clear();
+        SelectText(txtmaximumallowed);
+        return;
+    }
+    setCell(row, colMaximumAllowed, NumberText(text));
+}
+
+void frmClassSubjectTeacher::showHighestMarkRefusal()
+{
+    MsgBox(QStringLiteral("'Maximum Allowed' Marks Should Not Be Lesser Than Mark (")
+        + PlainNumber(mdblHighestMark) + QStringLiteral(") Entered In 'Classwise Mark Entry'"));
+    txtmaximumallowed->clear();
+    SelectText(txtmaximumallowed);
+}
+
+void frmClassSubjectTeacher::txtmaximumallowed_Enter()
+{
+    const int row = currentRow();
+    if (LeadingNumber(txtmaximumallowed->text()) > LeadingNumber(cell(row, colMaximumMark))) {
+        MsgBox(QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
+                              "Entered"));
+        txtmaximumallowed->clear();
+    } else if (MaxMarkEntered(codeOfRow(row))) {
+        showHighestMarkRefusal();
+    } else {
+        PlaceEditor(cboRankYesNo, row, colTakenForRank);
+    }
+}
+
+bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
+{
+    if (!MaxMarkEntered(codeOfRow(currentRow())))
+        return false;
+    showHighestMarkRefusal();
+    return true;
+}
+
+void frmClassSubjectTeacher::cboRankYesNo_Click()
+{
+    const int row = currentRow();
+    setCell(row, colTakenForRank, listText(cboRankYesNo));
+    ComputeRankTotal();
+    const double order = LeadingNumber(cell(row, colSubjectOrder));
+    if (order > 0)
+        txtOrder->setText(PlainNumber(order));
+}
+
+void frmClassSubjectTeacher::cboRankYesNo_Enter()
+{
+    if (listText(cboRankYesNo).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Rank"));
+        cboRankYesNo->setFocus();
+        return;
+    }
+    cboRankYesNo_Click();
+    PlaceEditor(txtOrder, currentRow(), colSubjectOrder);
+}
+
+void frmClassSubjectTeacher::txtOrder_Change(const QString &text)
+{
+    setCell(currentRow(), colSubjectOrder, NumberText(text));
+}
+
+void frmClassSubjectTeacher::txtOrder_Enter()
+{
+    const int row = currentRow();
+    const double order = LeadingNumber(txtOrder->text());
+    if (order <= 0)
+        return;
+    for (int r = 0; r < msgDetails->rowCount(); ++r) {
+        if (r != row && LeadingNumber(cell(r, colSubjectOrder)) == order) {
+            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            return;
+        }
+    }
+    setCell(row, colSubjectOrder, NumberText(txtOrder->text()));
+    if (row == msgDetails->rowCount() - 1) {
+        const int added = appendRow(msgDetails);
+        setCell(added, colSlNo, QString::number(added + 1));
+    }
+    PlaceEditor(dbcSubject, row + 1, colSubject);
+}
+
+bool frmClassSubjectTeacher::txtOrder_Validate()
+{
+    const int row = currentRow();
+    const double order = LeadingNumber(txtOrder->text());
+    for (int r = 0; r < msgDetails->rowCount(); ++r) {
+        if (r != row && !cell(r, colSubject).trimmed().isEmpty()
+            && LeadingNumber(cell(r, colSubjectOrder)) == order) {
+            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            setCell(row, colSubjectOrder, QString());
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Keys and leaving a control ----------------------------------------------------------
+
+bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (!isTypedKey(event))
+        return false;
+    const bool enter = isEnter(event);
+
+    if (control == dbcSubject || control == dbcTeacher) {
+        if (!enter)
+            return false;
+        if (control == dbcSubject) {
+            dbcSubject_Enter();
+        } else if (!listText(dbcTeacher).trimmed().isEmpty()) {
+            dbcTeacher_Change();
+            PlaceEditor(txtmaximummark, currentRow(), colMaximumMark);
+        }
+        return true;
+    }
+    if (control == txtmaximummark) {
+        if (enter) {
+            if (LeadingNumber(txtmaximummark->text()) > 0)
+                PlaceEditor(txtmaximumallowed, currentRow(), colMaximumAllowed);
+            return true;
+        }
+        if (!passesNumericFilter(event)) {
+            txtmaximummark->clear();
+            return true;
+        }
+        return false;
+    }
+    if (control == txtmaximumallowed) {
+        if (enter) {
+            if (LeadingNumber(txtmaximumallowed->text()) > 0)
+                txtmaximumallowed_Enter();
+            return true;
+        }
+        return !passesNumericFilter(event);
+    }
+    if (control == cboRankYesNo) {
+        if (!enter)
+            return false;
+        cboRankYesNo_Enter();
+        return true;
+    }
+    if (control == txtOrder) {
+        if (enter) {
+            txtOrder_Enter();
+            return true;
+        }
+        return !passesNumericFilter(event);
+    }
+    if (control == cboClass) {
+        if (enter && !listText(cboClass).trimmed().isEmpty()) {
+            cboClass_Click();
+            cboDivision->setFocus(Qt::TabFocusReason);
+        }
+        return enter;
+    }
+    if (control == cboDivision) {
+        if (enter)
+            cboDivision_KeyPress();
+        return enter;
+    }
+    if (control == txtDeleteSlNo) {
+        if (enter && cmdDeleteRow->isEnabled())
+            cmdDeleteRow->setFocus();
+        return enter;
+    }
+    if (enter) {
+        if (auto *button = qobject_cast<QPushButton *>(control)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool withinScreen
+            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (withinScreen && widget) {
+            bool keep = false;
+            if (watched == txtmaximumallowed && widget->isVisible())
+                keep = txtmaximumallowed_Validate();
+            else if (watched == txtOrder && widget->isVisible())
+                keep = txtOrder_Validate();
+            else if (watched == cboRankYesNo && widget->isVisible()
+                && listText(cboRankYesNo).trimmed().isEmpty()) {
+                MsgBox(QStringLiteral("Select Rank"));
+                keep = true;
+            } else if (watched == cboDivision) {
+                QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
+            } else if (watched == cmdAddClass) {
+                if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
+                    LoadClasses();
+            } else if (watched == cmdAddSubject) {
+                setListEditorText(dbcSubject, QStringLiteral(" "));
+                LoadSubjects();
+            } else if (watched == cmdAddTeacher) {
+                setListEditorText(dbcTeacher, QStringLiteral(" "));
+                LoadTeachers();
+            }
+            if (keep)
+                QTimer::singleShot(0, widget, [widget] {
+                    if (widget->isVisible())
+                        widget->setFocus();
+                });
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- Row deletion ---------------------------------------------------------------------
+
+void frmClassSubjectTeacher::txtDeleteSlNo_Change()
+{
+    const double n = LeadingNumber(txtDeleteSlNo->text());
+    cmdDeleteRow->setEnabled(n > 0 && n <= msgDetails->rowCount());
+}
+
+void frmClassSubjectTeacher::cmdDeleteRow_Click()
+{
+    const int n = static_cast<int>(LeadingNumber(txtDeleteSlNo->text()));
+    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + QString::number(n)
+                + QStringLiteral(" ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    if (n < 1 || n > msgDetails->rowCount())
+        return;
+    if (MarksExist(codeOfRow(n - 1))) {
+        MsgBox(QString::fromLatin1(kMarksEntered));
+        txtDeleteSlNo->clear();
+        return;
+    }
+    if (msgDetails->rowCount() == 1)
+        appendRow(msgDetails);
+    msgDetails->removeRow(n - 1);
+    HideEditors();
+    for (int r = 0; r < msgDetails->rowCount(); ++r)
+        setCell(r, colSlNo, QString::number(r + 1));
+    ComputeRankTotal();
+    txtDeleteSlNo->clear();
+}
+
+// ---- The buttons ----------------------------------------------------------------------
+
+void frmClassSubjectTeacher::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    setState(State::Adding);
+    setCell(0, colSlNo, QStringLiteral("1"));
+}
+
+void frmClassSubjectTeacher::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    mblnEditMode = true;
+    setState(State::Editing);
+    cmdSave->setFocus();
+}
+
+void frmClassSubjectTeacher::cmdCancel_Click()
+{
+    m_quiet = true;
+    ClearControls(this);
+    m_quiet = false;
+    resetDetails();
+    LoadClasses();
+    LoadSubjects();
+    LoadTeachers();
+    blankList(cboDivision);
+    lblMaximumMark->clear();
+    mblnEditMode = false;
+    HideEditors();
+    setState(State::Idle);
+    cmdNew->setFocus();
+}
+
+void frmClassSubjectTeacher::cmdExit_Click()
+{
+    ExitForm();
+}
+
+void frmClassSubjectTeacher::cmdAddClass_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+}
+
+void frmClassSubjectTeacher::cmdAddSubject_Click()
+{
+    ShowChildForm(QStringLiteral("frmSubjectMaster"));
+}
+
+void frmClassSubjectTeacher::cmdAddTeacher_Click()
+{
+    ShowChildForm(QStringLiteral("frmTeacherMaster"));
+}
+
+void frmClassSubjectTeacher::cmdSave_Click()
+{
+    HideEditors();
+    if (listText(cboClass).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Class"));
+        cboClass->setFocus();
+        return;
+    }
+    if (listText(cboDivision).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Division"));
+        cboDivision->setFocus();
+        return;
+    }
+    if (const auto refusal = CheckAllotment(gridRows())) {
+        MsgBox(refusal->message);
+        QWidget *editor = refusal->column == colTakenForRank ? static_cast<QWidget *>(cboRankYesNo)
+            : refusal->column == colSubjectOrder             ? static_cast<QWidget *>(txtOrder)
+                                                             : static_cast<QWidget *>(dbcSubject);
+        PlaceEditor(editor, refusal->row, refusal->column);
+        return;
+    }
+
+    const bool editing = mblnEditMode;
+    const QVariantMap set { { QStringLiteral("class"), listCode(cboClass) },
+        { QStringLiteral("division"), listCode(cboDivision) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        if (result && editing)
+            result = execute(QString::fromLatin1(kDeleteSet), set);
+        for (const AllotmentRow &row : gridRows()) {
+            if (!result)
+                break;
+            if (!row.isSubjectRow())
+                continue;
+            QVariantMap values = set;
+            values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
+            values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
+            values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
+            values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
+            values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
+            values.insert(QStringLiteral("order"), LeadingNumber(row.order));
+            result = execute(QString::fromLatin1(kInsertRow), values);
+        }
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    cmdCancel_Click();
+}
+
+void frmClassSubjectTeacher::cmdDelete_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    const QVariantMap set { { QStringLiteral("class"), listCode(cboClass) },
+        { QStringLiteral("division"), listCode(cboDivision) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
+    DbResult readError;
+    const auto marks = countRows(QString::fromLatin1(kMarksOfDivision), set, &readError);
+    if (!marks) {
+        MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (*marks > 0) {
+        MsgBox(QString::fromLatin1(kMarksEntered));
+        return;
+    }
+    if (MsgBox(
+            QStringLiteral("Do You Want To Delete This 'Classwise Subject-Teacher-Mark Entry' ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        result = transaction.isActive() ? execute(QString::fromLatin1(kDeleteSet), set)
+                                        : DbResult::failure(transaction.beginError());
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+            MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    cmdCancel_Click();
+    MsgBox(QStringLiteral("Record Deleted"));
+}

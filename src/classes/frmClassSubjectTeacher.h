@@ -1,0 +1,117 @@
+#pragma once
+
+#include "classes/SubjectAllotmentRules.h"
+#include "common/ChildForms.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The subject allotment of one class-division in the current academic year:
+// subjects, teachers, maximum and allowed marks, rank flags and order, edited
+// in a grid through six floating editors and saved as one set.
+class frmClassSubjectTeacher : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, Adding, Selected, Editing };
+
+    explicit frmClassSubjectTeacher(QWidget *parent = nullptr);
+
+    State state() const { return m_state; }
+    bool isEditMode() const { return mblnEditMode; }
+
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    void cmdDeleteRow_Click();
+    void cmdAddClass_Click();
+    void cmdAddSubject_Click();
+    void cmdAddTeacher_Click();
+    void msgDetails_Click(int row, int column);
+
+    void LoadClasses();
+    void LoadSubjects();
+    void LoadTeachers();
+    void HideEditors();
+    void PlaceEditor(QWidget *editor, int row, int column);
+    void ComputeRankTotal();
+    bool MarksExist(int subjectCode);
+    bool MaxMarkEntered(int subjectCode);
+
+    void Form_Activate() override;
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setState(State state);
+    int currentRow() const;
+    int codeOfRow(int row) const;
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    QList<classes::AllotmentRow> gridRows() const;
+    bool subjectTakenElsewhere() const;
+    void resetDetails();
+
+    void cboClass_Click();
+    void cboDivision_Click();
+    void cboDivision_KeyPress();
+    void cboDivision_LostFocus();
+    void dbcSubject_Change();
+    void dbcSubject_Enter();
+    void dbcTeacher_Change();
+    void txtmaximummark_Change(const QString &text);
+    void txtmaximumallowed_Change(const QString &text);
+    void txtmaximumallowed_Enter();
+    bool txtmaximumallowed_Validate();
+    void cboRankYesNo_Click();
+    void cboRankYesNo_Enter();
+    void txtOrder_Change(const QString &text);
+    void txtOrder_Enter();
+    bool txtOrder_Validate();
+    void txtDeleteSlNo_Change();
+    void showHighestMarkRefusal();
+
+    QGroupBox *fraMain = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QComboBox *cboClass = nullptr;
+    QComboBox *cboDivision = nullptr;
+    QPushButton *cmdAddClass = nullptr;
+    QTableWidget *msgDetails = nullptr;
+    QPushButton *cmdAddSubject = nullptr;
+    QPushButton *cmdAddTeacher = nullptr;
+    QComboBox *dbcSubject = nullptr;
+    QComboBox *dbcTeacher = nullptr;
+    QLineEdit *txtmaximummark = nullptr;
+    QLineEdit *txtmaximumallowed = nullptr;
+    QComboBox *cboRankYesNo = nullptr;
+    QLineEdit *txtOrder = nullptr;
+    QLabel *Label4 = nullptr;
+    QLineEdit *txtDeleteSlNo = nullptr;
+    QPushButton *cmdDeleteRow = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lblMaximumMark = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *cmdNew = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    State m_state = State::Idle;
+    bool mblnEditMode = false;
+    double mdblHighestMark = 0;
+    bool m_quiet = false; // the program, not the user, is changing the editors
+};

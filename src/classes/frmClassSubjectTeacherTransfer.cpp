@@ -1,0 +1,626 @@
+#include "classes/frmClassSubjectTeacherTransfer.h"
+
+#include "classes/GridScreen.h"
+#include "classes/SubjectAllotmentRules.h"
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace classes;
+
+namespace {
+
+const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry - Copy";
+const char kNotMade[] = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected "
+                        "Combination";
+
+const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
+                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
+                        "FROM ClassSubjectTeacher a "
+                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
+                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
+                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
+                          "AND ClassCode = :class AND DivisionCode = :division";
+const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
+                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
+                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
+                          ":teacher, :maximum, :allowed, :rank, :order)";
+
+QComboBox *makeList(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(130);
+    return box;
+}
+
+QString yearText(int from, int to)
+{
+    return QString::number(from) + QStringLiteral(" - ") + QString::number(to);
+}
+
+// Items after the blank one, sorted by their text.
+void fillSorted(QComboBox *box, QList<QPair<QString, int>> items)
+{
+    std::sort(
+        items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(QStringLiteral(" "), 0);
+    for (const auto &item : items)
+        box->addItem(item.first, item.second);
+    box->setCurrentIndex(0);
+}
+
+bool isBlank(const QComboBox *box)
+{
+    return listText(box).trimmed().isEmpty();
+}
+
+} // namespace
+
+frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
+    : ChildForm(QStringLiteral("frmClassSubjectTeacherTransfer"), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(16);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *mainLayout = new QGridLayout(fraMain);
+
+    const auto side = [this](const QString &frameName, QComboBox *&year, const QString &yearName,
+                          QComboBox *&cls, const QString &className, QComboBox *&division,
+                          const QString &divisionName) {
+        auto *frame = new QGroupBox(
+            frameName == QLatin1String("Frame1") ? QStringLiteral("From") : QStringLiteral("To"),
+            fraMain);
+        frame->setObjectName(frameName);
+        auto *grid = new QHBoxLayout(frame);
+        year = makeList(yearName, frame);
+        cls = makeList(className, frame);
+        division = makeList(divisionName, frame);
+        const QStringList captions { QStringLiteral("Academic Year :"), QStringLiteral("Class  :"),
+            QStringLiteral("Division :") };
+        QComboBox *lists[] = { year, cls, division };
+        for (int i = 0; i < 3; ++i) {
+            auto *label = new QLabel(captions.at(i), frame);
+            label->setObjectName(QStringLiteral("Label1"));
+            grid->addWidget(label);
+            grid->addWidget(lists[i]);
+        }
+        grid->addStretch();
+        return frame;
+    };
+    mainLayout->addWidget(
+        side(QStringLiteral("Frame1"), cboFromAcademicyear, QStringLiteral("cboFromAcademicyear"),
+            cboClassFrom, QStringLiteral("cboClassFrom"), cboDivision,
+            QStringLiteral("cboDivision")),
+        0, 0);
+    mainLayout->addWidget(
+        side(QStringLiteral("Frame4"), cboAcademicYearTo, QStringLiteral("cboAcademicYearTo"),
+            cboClassTo, QStringLiteral("cboClassTo"), cboDivisionTo,
+            QStringLiteral("cboDivisionTo")),
+        2, 0);
+
+    const QStringList headings { QStringLiteral("S.No. "), QStringLiteral("Subject Name"),
+        QStringLiteral("Teacher Name"), QStringLiteral("Maximum Mark "),
+        QStringLiteral("Maximum Allowed"), QStringLiteral("Taken For Rank "),
+        QStringLiteral("Subject Order "), QStringLiteral("SubjectCode"),
+        QStringLiteral("Teachercode") };
+    const QList<int> widths { 48, 200, 190, 105, 120, 110, 105, 0, 0 };
+    auto *frame2 = new QGroupBox(QStringLiteral("From"), fraMain);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    msgDetails = makeGrid(QStringLiteral("msgDetails"), headings, widths, frame2);
+    setCentredColumns(
+        msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
+    (new QVBoxLayout(frame2))->addWidget(msgDetails);
+    mainLayout->addWidget(frame2, 1, 0);
+    auto *frame3 = new QGroupBox(QStringLiteral("To"), fraMain);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    msgToDetails = makeGrid(QStringLiteral("msgToDetails"), headings, widths, frame3);
+    setCentredColumns(
+        msgToDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
+    (new QVBoxLayout(frame3))->addWidget(msgToDetails);
+    mainLayout->addWidget(frame3, 3, 0);
+
+    auto *copyRow = new QHBoxLayout;
+    Label2 = new QLabel(QStringLiteral("Note :"), fraMain);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    auto *sample = new QLabel(QStringLiteral("[ . ]"), fraMain);
+    sample->setObjectName(QStringLiteral("Label3"));
+    auto *noteEnd = new QLabel(QStringLiteral("Prefix With Division Name Denotes Entry Already "
+                                              "Posted To That Division"),
+        fraMain);
+    noteEnd->setObjectName(QStringLiteral("Label4"));
+    cmdTransfer = makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), fraMain);
+    cmdTransfer->setEnabled(false);
+    copyRow->addWidget(Label2);
+    copyRow->addWidget(sample);
+    copyRow->addWidget(noteEnd);
+    copyRow->addStretch();
+    copyRow->addWidget(cmdTransfer);
+    mainLayout->addLayout(copyRow, 4, 0);
+    layout->addWidget(fraMain, 1);
+
+    auto *frame5 = new QGroupBox(this);
+    frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *buttons = new QHBoxLayout(frame5);
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), frame5);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame5);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame5);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame5);
+    buttons->addStretch();
+    for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    cmdSave->setEnabled(false);
+    layout->addWidget(frame5);
+    setCancelButton(cmdExit);
+
+    QWidget *order[] = { cmdNew, cboFromAcademicyear, cboClassFrom, cboDivision, cboAcademicYearTo,
+        cboClassTo, cboDivisionTo, cmdTransfer, cmdSave, cmdCancel, cmdExit };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdNew_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this,
+        &frmClassSubjectTeacherTransfer::cmdTransfer_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdSave_Click);
+    connect(
+        cmdCancel, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdExit_Click);
+    const auto onPick = [this](QComboBox *box, void (frmClassSubjectTeacherTransfer::*handler)()) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
+            if (!m_quiet)
+                (this->*handler)();
+        });
+    };
+    onPick(cboFromAcademicyear, &frmClassSubjectTeacherTransfer::cboFromAcademicyear_Click);
+    onPick(cboClassFrom, &frmClassSubjectTeacherTransfer::cboClassFrom_Click);
+    onPick(cboDivision, &frmClassSubjectTeacherTransfer::cboDivision_Click);
+    onPick(cboAcademicYearTo, &frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click);
+    onPick(cboClassTo, &frmClassSubjectTeacherTransfer::cboClassTo_Click);
+    onPick(cboDivisionTo, &frmClassSubjectTeacherTransfer::cboDivisionTo_Click);
+
+    // Form_Load: the source side always works in the current academic year.
+    CenterForm(this);
+    fillSorted(
+        cboFromAcademicyear, { { yearText(gintYearFrom, gintYearTo), gintAcademicYearCode } });
+    LoadAcademicYears();
+    LoadClasses();
+    blankList(cboDivision);
+    blankList(cboDivisionTo);
+    fraMain->setEnabled(false);
+    resize(900, 640);
+}
+
+// ---- Lists ----------------------------------------------------------------------------
+
+void frmClassSubjectTeacherTransfer::pickBlank(QComboBox *list)
+{
+    const int blank = list->findText(QStringLiteral(" "));
+    if (list->currentIndex() == blank) {
+        // Already blank: the choice is still made, as a user's would be.
+        if (list == cboClassTo)
+            cboClassTo_Click();
+        else if (list == cboDivisionTo)
+            cboDivisionTo_Click();
+        else if (list == cboDivision)
+            cboDivision_Click();
+        return;
+    }
+    list->setCurrentIndex(blank);
+}
+
+void frmClassSubjectTeacherTransfer::LoadClasses()
+{
+    QSqlQuery query = runQuery(QStringLiteral("SELECT ClassCode, ClassName FROM "
+                                              "ClassDivisionMaster ORDER BY ClassOrder"));
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    QList<QPair<QString, int>> classes;
+    while (query.next())
+        classes.append({ query.value(1).toString(), query.value(0).toInt() });
+    for (QComboBox *box : { cboClassFrom, cboClassTo }) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItem(QStringLiteral(" "), 0);
+        for (const auto &c : classes)
+            box->addItem(c.first, c.second);
+        box->setCurrentIndex(0);
+    }
+}
+
+void frmClassSubjectTeacherTransfer::LoadAcademicYears()
+{
+    QSqlQuery current = runQuery(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
+                                                "WHERE AcademicYearCode = :year"),
+        { { QStringLiteral("year"), gintAcademicYearCode } });
+    if (current.lastError().isValid()) {
+        showReadError(current);
+        return;
+    }
+    const QDate currentTo = current.next() ? current.value(0).toDate() : QDate();
+    current.finish();
+
+    QList<QPair<QString, int>> years { { yearText(gintYearFrom, gintYearTo),
+        gintAcademicYearCode } };
+    QSqlQuery all = runQuery(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
+                                            "FROM AcademicYearSetup"));
+    if (all.lastError().isValid()) {
+        showReadError(all);
+        return;
+    }
+    while (all.next())
+        if (IsFollowingYear(all.value(1).toInt(), all.value(3).toDate(), gintYearTo, currentTo))
+            years.append(
+                { yearText(all.value(1).toInt(), all.value(2).toInt()), all.value(0).toInt() });
+    fillSorted(cboAcademicYearTo, years);
+}
+
+bool frmClassSubjectTeacherTransfer::SetupExists(int yearCode, int classCode, int divisionCode)
+{
+    DbResult error;
+    const auto count = countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher "
+                                                "WHERE AcademicYearCode = :year AND "
+                                                "ClassCode = :class AND DivisionCode = :division"),
+        { { QStringLiteral("year"), yearCode }, { QStringLiteral("class"), classCode },
+            { QStringLiteral("division"), divisionCode } },
+        &error);
+    return count && IsAllotmentMarked(*count);
+}
+
+void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox *list)
+{
+    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                              "ClassDivisionDetails WHERE ClassCode = :class "
+                                              "ORDER BY DivisionName"),
+        { { QStringLiteral("class"), classCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    QList<QPair<QString, int>> divisions;
+    while (query.next())
+        divisions.append({ query.value(1).toString(), query.value(0).toInt() });
+    query.finish();
+    if (list == cboDivisionTo)
+        for (auto &division : divisions)
+            division.first = TargetDivisionText(division.first,
+                SetupExists(listCode(cboAcademicYearTo), listCode(cboClassTo), division.second));
+    fillSorted(list, divisions);
+}
+
+bool frmClassSubjectTeacherTransfer::LoadFromGrid(
+    int classCode, int divisionCode, QTableWidget *grid)
+{
+    resetGrid(grid);
+    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSet),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return false;
+    }
+    int row = 0;
+    while (query.next()) {
+        setCellText(grid, row, colSlNo, QString::number(row + 1));
+        setCellText(grid, row, colSubject, query.value(6).toString());
+        setCellText(grid, row, colTeacher, query.value(7).toString());
+        setCellText(grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+        setCellText(grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+        setCellText(grid, row, colTakenForRank, query.value(5).toString());
+        setCellText(grid, row, colSubjectOrder, query.value(0).toString());
+        setCellText(grid, row, colSubjectCode, query.value(1).toString());
+        setCellText(grid, row, colTeacherCode, query.value(2).toString());
+        row = appendRow(grid);
+    }
+    return row > 0;
+}
+
+void frmClassSubjectTeacherTransfer::ClearFromGrid()
+{
+    resetGrid(msgDetails);
+}
+
+void frmClassSubjectTeacherTransfer::ClearToGrid()
+{
+    resetGrid(msgToDetails);
+}
+
+void frmClassSubjectTeacherTransfer::ResetFromDivisions()
+{
+    blankList(cboDivision);
+}
+
+void frmClassSubjectTeacherTransfer::ResetToDivisions()
+{
+    blankList(cboDivisionTo);
+}
+
+// ---- The source side -------------------------------------------------------------------
+
+void frmClassSubjectTeacherTransfer::cboFromAcademicyear_Click()
+{
+    ClearFromGrid();
+    ResetFromDivisions();
+    ResetToDivisions();
+    m_quiet = true;
+    cboClassFrom->setCurrentIndex(0);
+    cboClassTo->setCurrentIndex(0);
+    m_quiet = false;
+    ClearFromGrid();
+    ClearToGrid();
+}
+
+void frmClassSubjectTeacherTransfer::cboClassFrom_Click()
+{
+    ResetToDivisions();
+    ClearFromGrid();
+    ClearToGrid();
+    ResetFromDivisions();
+    cmdTransfer->setEnabled(false);
+    if (!isBlank(cboClassFrom))
+        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+}
+
+void frmClassSubjectTeacherTransfer::cboClassFrom_LostFocus()
+{
+    ResetFromDivisions();
+    if (!isBlank(cboClassFrom))
+        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+}
+
+void frmClassSubjectTeacherTransfer::cboDivision_Click()
+{
+    pickBlank(cboClassTo);
+    ClearFromGrid();
+    ClearToGrid();
+    cmdTransfer->setEnabled(false);
+    if (isBlank(cboClassFrom) || isBlank(cboDivision))
+        return;
+    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+        MsgBox(QString::fromLatin1(kNotMade));
+        pickBlank(cboDivision);
+        cboDivision->setFocus();
+    }
+}
+
+void frmClassSubjectTeacherTransfer::cboDivision_LostFocus()
+{
+    if (isBlank(cboClassFrom) || isBlank(cboDivision))
+        return;
+    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+        MsgBox(QString::fromLatin1(kNotMade));
+        cboDivision->setFocus();
+    }
+}
+
+// ---- The target side ----------------------------------------------------------------------
+
+void frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click()
+{
+    pickBlank(cboClassTo);
+    ResetToDivisions();
+    ClearToGrid();
+}
+
+void frmClassSubjectTeacherTransfer::refillToDivisions()
+{
+    ResetToDivisions();
+    LoadDivisionsCombo(listCode(cboClassTo), cboDivisionTo);
+}
+
+void frmClassSubjectTeacherTransfer::cboClassTo_Click()
+{
+    ClearToGrid();
+    if (isBlank(cboClassTo))
+        ResetToDivisions();
+    if (!isBlank(cboClassTo) && !isBlank(cboAcademicYearTo))
+        refillToDivisions();
+}
+
+void frmClassSubjectTeacherTransfer::cboClassTo_LostFocus()
+{
+    if (!isBlank(cboClassTo) && !isBlank(cboAcademicYearTo))
+        refillToDivisions();
+}
+
+void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
+{
+    ClearToGrid();
+    for (QComboBox *box : { cboFromAcademicyear, cboClassFrom, cboDivision, cboAcademicYearTo,
+             cboClassTo, cboDivisionTo })
+        if (isBlank(box))
+            return;
+    if (IsSameCombination(listText(cboFromAcademicyear), listText(cboAcademicYearTo),
+            listText(cboClassFrom), listText(cboClassTo), listCode(cboDivision),
+            listCode(cboDivisionTo))) {
+        MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
+                              "'Academic Year-Class-Division'"));
+        pickBlank(cboDivisionTo);
+        cmdTransfer->setEnabled(false);
+    } else if (IsMarkedDivisionText(listText(cboDivisionTo))) {
+        MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This "
+                              "Division"));
+        cmdTransfer->setEnabled(false);
+    }
+}
+
+void frmClassSubjectTeacherTransfer::cboDivisionTo_LostFocus()
+{
+    if (isBlank(cboDivisionTo)) {
+        cmdTransfer->setEnabled(false);
+        return;
+    }
+    cmdTransfer->setEnabled(true);
+    cmdTransfer->setFocus();
+}
+
+// ---- Keys and leaving a list -------------------------------------------------------------
+
+bool frmClassSubjectTeacherTransfer::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmClassSubjectTeacherTransfer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cboClassFrom)
+                cboClassFrom_LostFocus();
+            else if (watched == cboDivision)
+                cboDivision_LostFocus();
+            else if (watched == cboClassTo)
+                cboClassTo_LostFocus();
+            else if (watched == cboDivisionTo)
+                cboDivisionTo_LostFocus();
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- The buttons -----------------------------------------------------------------------------
+
+void frmClassSubjectTeacherTransfer::cmdNew_Click()
+{
+    fraMain->setEnabled(true);
+    cmdSave->setEnabled(true);
+    cmdNew->setEnabled(false);
+    cboFromAcademicyear->setFocus();
+}
+
+void frmClassSubjectTeacherTransfer::cmdTransfer_Click()
+{
+    ClearToGrid();
+    int target = 0;
+    for (int r = 0; r < msgDetails->rowCount(); ++r) {
+        if (cellText(msgDetails, r, colSubject).trimmed().isEmpty())
+            continue;
+        for (int c = 0; c < kAllotmentColumns; ++c)
+            setCellText(msgToDetails, target, c, cellText(msgDetails, r, c));
+        target = appendRow(msgToDetails);
+    }
+}
+
+void frmClassSubjectTeacherTransfer::cmdSave_Click()
+{
+    const QList<QPair<QComboBox *, const char *>> required {
+        { cboFromAcademicyear, "Select Academic Year On The 'From' Side" },
+        { cboClassFrom, "Select Class On The 'From' Side" },
+        { cboDivision, "Select Division On The 'From' Side" },
+        { cboAcademicYearTo, "Select Academic Year On The 'To' Side" },
+        { cboClassTo, "Select Class On The 'To' Side" },
+        { cboDivisionTo, "Select Division On The 'To' Side" }
+    };
+    for (const auto &list : required) {
+        if (isBlank(list.first)) {
+            MsgBox(QString::fromLatin1(list.second));
+            list.first->setFocus();
+            return;
+        }
+    }
+    if (cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
+        return;
+    }
+
+    const QVariantMap target { { QStringLiteral("year"), listCode(cboAcademicYearTo) },
+        { QStringLiteral("class"), listCode(cboClassTo) },
+        { QStringLiteral("division"), listCode(cboDivisionTo) } };
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        result = transaction.isActive() ? execute(QString::fromLatin1(kDeleteSet), target)
+                                        : DbResult::failure(transaction.beginError());
+        for (int r = 0; result && r < msgToDetails->rowCount(); ++r) {
+            if (cellText(msgToDetails, r, colSubject).trimmed().isEmpty())
+                continue;
+            QVariantMap values = target;
+            values.insert(QStringLiteral("subject"),
+                LeadingNumber(cellText(msgToDetails, r, colSubjectCode)));
+            values.insert(QStringLiteral("teacher"),
+                LeadingNumber(cellText(msgToDetails, r, colTeacherCode)));
+            values.insert(QStringLiteral("maximum"),
+                LeadingNumber(cellText(msgToDetails, r, colMaximumMark)));
+            values.insert(QStringLiteral("allowed"),
+                LeadingNumber(cellText(msgToDetails, r, colMaximumAllowed)));
+            values.insert(
+                QStringLiteral("rank"), cellText(msgToDetails, r, colTakenForRank).trimmed());
+            values.insert(
+                QStringLiteral("order"), LeadingNumber(cellText(msgToDetails, r, colSubjectOrder)));
+            result = execute(QString::fromLatin1(kInsertRow), values);
+        }
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));
+    if (MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes) {
+        cmdCancel_Click();
+        return;
+    }
+    m_quiet = true;
+    cboAcademicYearTo->setCurrentIndex(0);
+    cboClassTo->setCurrentIndex(0);
+    m_quiet = false;
+    ResetToDivisions();
+    cmdTransfer->setEnabled(false);
+    ClearToGrid();
+    cboAcademicYearTo->setFocus();
+}
+
+void frmClassSubjectTeacherTransfer::cmdCancel_Click()
+{
+    m_quiet = true;
+    ClearControls(this);
+    m_quiet = false;
+    ResetFromDivisions();
+    ResetToDivisions();
+    LoadClasses();
+    LoadAcademicYears();
+    fraMain->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+    cmdNew->setEnabled(true);
+    cmdSave->setEnabled(false);
+    cmdNew->setFocus();
+}
+
+void frmClassSubjectTeacherTransfer::cmdExit_Click()
+{
+    ExitForm();
+}

@@ -1,0 +1,1084 @@
+#include "classes/frmMasClassSectionEntry.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace classes;
+
+namespace {
+
+const char kCaption[] = "Class Section Entry";
+
+const char kLoadClasses[] = "SELECT ClassCode, ClassName, NoOfDivisions, ClassOrder "
+                            "FROM ClassDivisionMaster ORDER BY ClassOrder";
+const char kLoadDivisions[] = "SELECT ClassCode, DivisionName, DivisionCode "
+                              "FROM ClassDivisionDetails ORDER BY ClassCode, DivisionCode DESC";
+
+const char kInsertClass[]
+    = "INSERT INTO ClassDivisionMaster (ClassCode, ClassName, NoOfDivisions, "
+      "ClassOrder, UserCode) VALUES (:code, :name, :divisions, :order, :user)";
+// The user who created the class stays on it.
+const char kUpdateClass[]
+    = "UPDATE ClassDivisionMaster SET ClassName = :name, "
+      "NoOfDivisions = :divisions, ClassOrder = :order WHERE ClassCode = :code";
+const char kInsertDivision[] = "INSERT INTO ClassDivisionDetails (ClassCode, DivisionName, "
+                               "DivisionCode) VALUES (:code, :name, :division)";
+const char kUpdateDivision[] = "UPDATE ClassDivisionDetails SET DivisionName = :name "
+                               "WHERE ClassCode = :code AND DivisionCode = :division";
+const char kStoredDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                                "WHERE ClassCode = :code ORDER BY DivisionCode DESC";
+const char kDeleteDivision[] = "DELETE FROM ClassDivisionDetails "
+                               "WHERE ClassCode = :code AND DivisionCode = :division";
+const char kStoredClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                              "ORDER BY ClassOrder";
+const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode = :code";
+const char kDeleteClass[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode = :code";
+
+// The use checks: a division (or, with division 0, the whole class) counts as
+// used when any academic year uses it.
+const char *const kUseTables[]
+    = { "StudentClassDivision", "MarkMaster", "RankMaster", "ClassSubjectTeacher" };
+
+QString useCheck(const QString &table, int division)
+{
+    // The table name is one of the constants above, never input.
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + table
+        + QStringLiteral(" WHERE ClassCode = :code");
+    if (division != 0)
+        sql += QStringLiteral(" AND DivisionCode = :division");
+    return sql;
+}
+
+// Whether rows exist; an engine error is kept in `error` and counts as used,
+// so that nothing is deleted on a doubt.
+bool rowsExist(const QString &table, int classCode, int division, DbResult *error)
+{
+    DbResult failure;
+    const auto count = countRows(useCheck(table, division),
+        { { QStringLiteral("code"), classCode }, { QStringLiteral("division"), division } },
+        &failure);
+    if (!count) {
+        if (error && *error)
+            *error = failure;
+        return true;
+    }
+    return *count > 0;
+}
+
+bool isTypedKey(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab
+        || event->key() == Qt::Key_Backtab)
+        return false;
+    return !event->text().isEmpty() || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter;
+}
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isDigitOrControl(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (isEnter(event) || event->key() == Qt::Key_Backspace)
+        return true;
+    return text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128;
+}
+
+QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->hide();
+    return edit;
+}
+
+} // namespace
+
+frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasClassSectionEntry"), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(4);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    Label1 = new QLabel(
+        QStringLiteral("Priority Number Is Auto Generated Number. Higher Class Will Have "
+                       "The Top Priority, Eg. 12th Standard Will Have 1. So Enter The Class "
+                       "Name In Desending Order."),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    layout->addWidget(Label1);
+
+    auto *grids = new QHBoxLayout;
+    fraClassDetails = new QGroupBox(QStringLiteral("Class Details"), this);
+    fraClassDetails->setObjectName(QStringLiteral("fraClassDetails"));
+    msgClassDetails = makeGrid(QStringLiteral("msgClassDetails"),
+        { QStringLiteral("S.No"), QStringLiteral("Class Name"), QStringLiteral("No. Of Divisions"),
+            QStringLiteral("Class Order"), QStringLiteral("OldNoofdivisions"),
+            QStringLiteral("OldDivision"), QStringLiteral("Classcode") },
+        { 50, 120, 120, 110, 0, 0, 0 }, fraClassDetails);
+    msgClassDetails->setMinimumHeight(300);
+    setCentredColumns(msgClassDetails, { colDivisions, colOrder });
+    auto *classLayout = new QVBoxLayout(fraClassDetails);
+    classLayout->addWidget(msgClassDetails);
+    txtClassName = makeEditor(QStringLiteral("txtClassName"), 4, msgClassDetails->viewport());
+    txtNoOfDivisions
+        = makeEditor(QStringLiteral("txtNoOfDivisions"), 2, msgClassDetails->viewport());
+    InstallKeyFilter(txtNoOfDivisions, KeyFilter::Numeric);
+    txtClassOrder = makeEditor(QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport());
+    InstallKeyFilter(txtClassOrder, KeyFilter::Numeric);
+    grids->addWidget(fraClassDetails, 3);
+
+    auto *right = new QVBoxLayout;
+    fraDivisionDetails = new QGroupBox(QStringLiteral("Division Details"), this);
+    fraDivisionDetails->setObjectName(QStringLiteral("fraDivisionDetails"));
+    msgDivisionDetails = makeGrid(QStringLiteral("msgDivisionDetails"),
+        { QStringLiteral("Sl.No."), QStringLiteral("Division Name"), QStringLiteral("ClassCode") },
+        { 60, 140, 0 }, fraDivisionDetails);
+    auto *divisionLayout = new QVBoxLayout(fraDivisionDetails);
+    divisionLayout->addWidget(msgDivisionDetails);
+    txtDivisionName
+        = makeEditor(QStringLiteral("txtDivisionName"), 3, msgDivisionDetails->viewport());
+    right->addWidget(fraDivisionDetails, 1);
+
+    Frame1 = new QGroupBox(QStringLiteral("Delete Row"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *deleteLayout = new QHBoxLayout(Frame1);
+    Label2 = new QLabel(QStringLiteral("S.No. :"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtDeleteSlNo = new QLineEdit(Frame1);
+    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
+    txtDeleteSlNo->setMaxLength(2);
+    txtDeleteSlNo->setMaximumWidth(50);
+    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
+    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
+    cmdDeleteRow = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame1);
+    cmdDeleteRow->setEnabled(false);
+    deleteLayout->addWidget(Label2);
+    deleteLayout->addWidget(txtDeleteSlNo);
+    deleteLayout->addWidget(cmdDeleteRow);
+    deleteLayout->addStretch();
+    right->addWidget(Frame1);
+    grids->addLayout(right, 2);
+    layout->addLayout(grids, 1);
+
+    fraButtons = new QGroupBox(this);
+    fraButtons->setObjectName(QStringLiteral("fraButtons"));
+    auto *buttons = new QHBoxLayout(fraButtons);
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    buttons->addStretch();
+    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(false);
+    layout->addWidget(fraButtons);
+    setCancelButton(cmdExit);
+
+    buildGuidance();
+
+    connect(cmdClose, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdClose_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdExit_Click);
+    connect(
+        cmdDeleteRow, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdDeleteRow_Click);
+    connect(msgClassDetails, &QTableWidget::cellClicked, this,
+        &frmMasClassSectionEntry::msgClassDetails_Click);
+    connect(msgDivisionDetails, &QTableWidget::cellClicked, this,
+        &frmMasClassSectionEntry::msgDivisionDetails_Click);
+    for (QTableWidget *grid : { msgClassDetails, msgDivisionDetails }) {
+        connect(
+            grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideControls(); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { HideControls(); });
+    }
+    connect(
+        txtClassName, &QLineEdit::textChanged, this, &frmMasClassSectionEntry::txtClassName_Change);
+    connect(txtNoOfDivisions, &QLineEdit::textChanged, this,
+        &frmMasClassSectionEntry::txtNoOfDivisions_Change);
+    connect(txtClassOrder, &QLineEdit::textChanged, this,
+        &frmMasClassSectionEntry::txtClassOrder_Change);
+    connect(txtDivisionName, &QLineEdit::textChanged, this,
+        &frmMasClassSectionEntry::txtDivisionName_Change);
+    connect(txtDeleteSlNo, &QLineEdit::textChanged, this, [this] { txtDeleteSlNo_Change(); });
+
+    // Form_Load: nothing can be entered until the guidance panel is closed.
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    fraButtons->setEnabled(false);
+    fraClassDetails->setEnabled(false);
+    fraDivisionDetails->setEnabled(false);
+    resize(760, 560);
+}
+
+void frmMasClassSectionEntry::buildGuidance()
+{
+    fraAboutEntry = new QFrame(this);
+    fraAboutEntry->setObjectName(QStringLiteral("fraAboutEntry"));
+    fraAboutEntry->setFrameShape(QFrame::Box);
+    fraAboutEntry->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(fraAboutEntry);
+    layout->setContentsMargins(24, 18, 24, 18);
+    Image1 = new QLabel(fraAboutEntry);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setWordWrap(true);
+    Image1->setTextFormat(Qt::RichText);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setText(QStringLiteral(
+        "<p><b>Create the classes from the highest class down.</b></p>"
+        "<p>A sample for a school with classes up to the 12th standard:</p>"
+        "<table border='1' cellspacing='0' cellpadding='4'>"
+        "<tr><th>Class Name</th><th>No. Of Divisions</th><th>Class Order</th></tr>"
+        "<tr><td>12th</td><td align='center'>2</td><td align='center'>1</td></tr>"
+        "<tr><td>11th</td><td align='center'>2</td><td align='center'>2</td></tr>"
+        "<tr><td align='center'>.</td><td align='center'>.</td><td align='center'>.</td></tr>"
+        "<tr><td align='center'>.</td><td align='center'>.</td><td align='center'>.</td></tr>"
+        "<tr><td>1st</td><td align='center'>2</td><td align='center'>12</td></tr>"
+        "<tr><td>U.K.G.</td><td align='center'>2</td><td align='center'>13</td></tr>"
+        "</table>"
+        "<p>Classes created in another order should have their class order changed as in "
+        "the sample, because the classes are arranged by their class order.</p>"
+        "<p><b>This order is very important: promoting and detaining students does not work "
+        "properly without it.</b></p>"));
+    layout->addWidget(Image1, 1);
+    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdClose);
+    layout->addLayout(row);
+    fraAboutEntry->raise();
+}
+
+void frmMasClassSectionEntry::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    if (fraAboutEntry)
+        fraAboutEntry->setGeometry(rect().adjusted(20, 20, -20, -20));
+}
+
+// ---- Grid helpers ------------------------------------------------------------
+
+int frmMasClassSectionEntry::currentClassRow() const
+{
+    return qMax(0, msgClassDetails->currentRow());
+}
+
+int frmMasClassSectionEntry::classCodeOf(int row) const
+{
+    return CellNumber(cellText(msgClassDetails, row, colClassCode));
+}
+
+QString frmMasClassSectionEntry::className(int row) const
+{
+    return cellText(msgClassDetails, row, colName);
+}
+
+// A new row's code follows the largest code on the screen and in the table,
+// so it never takes the code of a class that a save kept because it is used.
+int frmMasClassSectionEntry::NewClassCode() const
+{
+    int highest = 0;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        highest = qMax(highest, classCodeOf(r));
+    QSqlQuery query = runQuery(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
+    if (query.next())
+        highest = qMax(highest, query.value(0).toInt());
+    return highest + 1;
+}
+
+QList<ClassRow> frmMasClassSectionEntry::classRows() const
+{
+    QList<ClassRow> rows;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        rows.append({ className(r), cellText(msgClassDetails, r, colDivisions),
+            cellText(msgClassDetails, r, colOrder), classCodeOf(r) });
+    return rows;
+}
+
+QStringList frmMasClassSectionEntry::classOrders() const
+{
+    QStringList orders;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        orders << cellText(msgClassDetails, r, colOrder);
+    return orders;
+}
+
+bool frmMasClassSectionEntry::ArrayScan(int lngClassCode, int lngDivisionCode) const
+{
+    return m_store.contains(lngClassCode, lngDivisionCode);
+}
+
+bool frmMasClassSectionEntry::Grid2Scan(int lngClassCode) const
+{
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        if (classCodeOf(r) == lngClassCode && !className(r).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+void frmMasClassSectionEntry::renumberClassRows()
+{
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        setCellText(msgClassDetails, r, colSNo, QString::number(r + 1));
+}
+
+// ---- The floating editors -------------------------------------------------------
+
+void frmMasClassSectionEntry::MoveControls(
+    QTableWidget *gridname, QLineEdit *ctrl, int lngRowno, int lngColno)
+{
+    HideControls();
+    if (lngRowno < 0 || lngRowno >= gridname->rowCount())
+        return;
+    placeOverCell(gridname, ctrl, lngRowno, lngColno);
+    // Loading the editor runs its change rule on the row it now stands on.
+    ctrl->setText(cellText(gridname, lngRowno, lngColno));
+    ctrl->show();
+    ctrl->raise();
+    ctrl->setFocus();
+}
+
+void frmMasClassSectionEntry::HideControls()
+{
+    for (QLineEdit *editor : { txtClassName, txtNoOfDivisions, txtClassOrder, txtDivisionName })
+        editor->hide();
+}
+
+void frmMasClassSectionEntry::msgClassDetails_Click(int row, int column)
+{
+    HideControls();
+    msgClassDetails->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
+    LoadOldDetails();
+    if (column == colName)
+        MoveControls(msgClassDetails, txtClassName, row, colName);
+    else if (column == colDivisions)
+        MoveControls(msgClassDetails, txtNoOfDivisions, row, colDivisions);
+    else if (column == colOrder)
+        MoveControls(msgClassDetails, txtClassOrder, row, colOrder);
+}
+
+void frmMasClassSectionEntry::msgDivisionDetails_Click(int row, int)
+{
+    if (row >= 0)
+        MoveControls(msgDivisionDetails, txtDivisionName, row, 1);
+}
+
+void frmMasClassSectionEntry::txtClassName_Change(const QString &text)
+{
+    if (m_quiet || text.trimmed().isEmpty())
+        return;
+    setCellText(msgClassDetails, currentClassRow(), colName, text.trimmed());
+}
+
+bool frmMasClassSectionEntry::txtClassName_Validate()
+{
+    const QString name = txtClassName->text().trimmed();
+    const int current = currentClassRow();
+    bool refused = false;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
+        if (r == current || className(r).trimmed() != name)
+            continue;
+        MsgBox(QStringLiteral("Class Name Already Exists"));
+        SelectText(txtClassName);
+        refused = true;
+        mblnNameRefused = true;
+        if (txtClassName->isVisible())
+            txtClassName->setFocus();
+    }
+    return refused;
+}
+
+void frmMasClassSectionEntry::txtNoOfDivisions_Change(const QString &text)
+{
+    if (m_quiet)
+        return;
+    const int row = currentClassRow();
+    setCellText(msgClassDetails, row, colDivisions, text);
+    if (CellNumber(text) == 0) {
+        LoadDivisions();
+        setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
+    }
+    const int count = CellNumber(cellText(msgClassDetails, row, colDivisions));
+    if (count != CellNumber(cellText(msgClassDetails, row, colOldNoOfDivisions))) {
+        LoadDivisions();
+        setCellText(msgClassDetails, row, colOldNoOfDivisions, QString::number(count));
+    } else {
+        LoadOldDetails();
+    }
+}
+
+void frmMasClassSectionEntry::LoadDivisions()
+{
+    const int row = currentClassRow();
+    const int code = classCodeOf(row);
+    msgDivisionDetails->setRowCount(0);
+    m_store.removeClass(code);
+    if (CellNumber(cellText(msgClassDetails, row, colDivisions)) <= 0)
+        return;
+    const int count = CellNumber(txtNoOfDivisions->text());
+    m_store.setDefaultDivisions(code, count);
+    for (int k = 1; k <= count; ++k) {
+        const int r = appendRow(msgDivisionDetails);
+        setCellText(msgDivisionDetails, r, 0, QString::number(k));
+        setCellText(msgDivisionDetails, r, 1, DefaultDivisionName(k));
+        setCellText(msgDivisionDetails, r, 2, QString::number(code));
+    }
+}
+
+void frmMasClassSectionEntry::LoadOldDetails()
+{
+    const int code = classCodeOf(currentClassRow());
+    msgDivisionDetails->setRowCount(0);
+    int k = 0;
+    for (const DivisionRow &division : m_store.divisionsOf(code)) {
+        const int r = appendRow(msgDivisionDetails);
+        setCellText(msgDivisionDetails, r, 0, QString::number(++k));
+        setCellText(msgDivisionDetails, r, 1, division.name);
+        setCellText(msgDivisionDetails, r, 2, QString::number(code));
+    }
+}
+
+void frmMasClassSectionEntry::txtClassOrder_Change(const QString &text)
+{
+    if (m_quiet)
+        return;
+    setCellText(msgClassDetails, currentClassRow(), colOrder, text);
+}
+
+void frmMasClassSectionEntry::ShiftClassOrders()
+{
+    QStringList orders = classOrders();
+    classes::ShiftClassOrders(orders, currentClassRow());
+    for (int r = 0; r < orders.size(); ++r)
+        if (orders.at(r) != cellText(msgClassDetails, r, colOrder))
+            setCellText(msgClassDetails, r, colOrder, orders.at(r));
+}
+
+bool frmMasClassSectionEntry::divisionNameTaken(const QString &text) const
+{
+    const int current = msgDivisionDetails->currentRow();
+    for (int r = 0; r < msgDivisionDetails->rowCount(); ++r)
+        if (r != current && cellText(msgDivisionDetails, r, 1).trimmed() == text.trimmed())
+            return true;
+    return false;
+}
+
+void frmMasClassSectionEntry::txtDivisionName_Change(const QString &text)
+{
+    if (m_quiet)
+        return;
+    if (divisionNameTaken(text)) {
+        MsgBox(QStringLiteral("Division Name Already Exists"));
+        SelectText(txtDivisionName);
+        txtDivisionName->setFocus();
+        return;
+    }
+    const int row = msgDivisionDetails->currentRow();
+    if (row < 0)
+        return;
+    setCellText(msgDivisionDetails, row, 1, text.trimmed());
+    m_store.rename(CellNumber(cellText(msgDivisionDetails, row, 2)), row + 1, text.trimmed());
+}
+
+void frmMasClassSectionEntry::txtDeleteSlNo_Change()
+{
+    cmdDeleteRow->setEnabled(false);
+    const int n = CellNumber(txtDeleteSlNo->text());
+    if (n > 0 && n == msgClassDetails->rowCount()
+        && (!cmdNew->isEnabled() || !cmdEdit->isEnabled()))
+        cmdDeleteRow->setEnabled(true);
+}
+
+// A key in the divisions or order editor of a row without a class name sends
+// the user back to the name.
+bool frmMasClassSectionEntry::refuseKeyForNamelessRow(QKeyEvent *event)
+{
+    const int row = currentClassRow();
+    if (!className(row).trimmed().isEmpty())
+        return false;
+    Q_UNUSED(event)
+    MsgBox(QStringLiteral("Enter Class Name"));
+    MoveControls(msgClassDetails, txtClassName, row, colName);
+    return true;
+}
+
+bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    // The apostrophe never reaches a field.
+    if (event->text() == QLatin1String("'"))
+        return true;
+    if (!isTypedKey(event))
+        return false;
+    const int row = currentClassRow();
+
+    if (control == txtClassName) {
+        if (!isEnter(event))
+            return false;
+        if (!txtClassName->text().trimmed().isEmpty()) {
+            mblnNameRefused = false;
+            if (!txtClassName_Validate())
+                MoveControls(msgClassDetails, txtNoOfDivisions, row, colDivisions);
+        }
+        return true;
+    }
+
+    if (control == txtNoOfDivisions) {
+        if (refuseKeyForNamelessRow(event))
+            return true;
+        if (!isDigitOrControl(event))
+            return true;
+        if (!isEnter(event))
+            return false;
+        const int count = CellNumber(txtNoOfDivisions->text());
+        if (count > 0) {
+            setCellText(msgClassDetails, row, colOldNoOfDivisions,
+                QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
+            if (CellNumber(cellText(msgClassDetails, row, colOrder)) == 0)
+                setCellText(
+                    msgClassDetails, row, colOrder, QString::number(NextClassOrder(classOrders())));
+            MoveControls(msgClassDetails, txtClassOrder, row, colOrder);
+        }
+        return true;
+    }
+
+    if (control == txtClassOrder) {
+        if (refuseKeyForNamelessRow(event))
+            return true;
+        if (!isDigitOrControl(event))
+            return true;
+        if (!isEnter(event))
+            return false;
+        ShiftClassOrders();
+        if (row == msgClassDetails->rowCount() - 1) {
+            if (msgClassDetails->rowCount() >= kMaxClassRows) {
+                MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+                return true;
+            }
+            const int added = appendRow(msgClassDetails);
+            setCellText(msgClassDetails, added, colSNo, QString::number(added + 1));
+            if (classCodeOf(added) == 0)
+                setCellText(msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
+            txtDeleteSlNo_Change();
+        }
+        MoveControls(msgClassDetails, txtClassName, row + 1, colName);
+        return true;
+    }
+
+    if (control == txtDivisionName) {
+        if (!isEnter(event))
+            return false;
+        const int next
+            = qMin(msgDivisionDetails->currentRow() + 1, msgDivisionDetails->rowCount() - 1);
+        MoveControls(msgDivisionDetails, txtDivisionName, next, 1);
+        return true;
+    }
+
+    if (control == txtDeleteSlNo) {
+        if (cmdNew->isEnabled() || cmdEdit->isEnabled())
+            return true;
+        if (isEnter(event)) {
+            if (cmdDeleteRow->isEnabled())
+                cmdDeleteRow->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+    if (isEnter(event)) {
+        if (auto *button = qobject_cast<QPushButton *>(control)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The editors' checks run when the focus leaves them for another control of
+// the screen; a refused value keeps the focus in the editor.
+bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto *editor = qobject_cast<QLineEdit *>(watched);
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool toScreen
+            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (editor && editor->isVisible() && toScreen) {
+            bool keep = false;
+            if (editor == txtClassName) {
+                keep = txtClassName_Validate();
+            } else if (editor == txtNoOfDivisions) {
+                LoadOldDetails();
+                const int row = currentClassRow();
+                setCellText(msgClassDetails, row, colOldNoOfDivisions,
+                    QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
+            } else if (editor == txtClassOrder) {
+                ShiftClassOrders();
+            } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
+                MsgBox(QStringLiteral("Division Name Already Exists"));
+                SelectText(txtDivisionName);
+                keep = true;
+            }
+            if (keep)
+                QTimer::singleShot(0, editor, [editor] {
+                    if (editor->isVisible())
+                        editor->setFocus();
+                });
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- The buttons ---------------------------------------------------------------
+
+void frmMasClassSectionEntry::cmdClose_Click()
+{
+    fraAboutEntry->hide();
+    fraButtons->setEnabled(true);
+    setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
+    setCellText(msgClassDetails, 0, colClassCode, QStringLiteral("1"));
+    setCellText(msgDivisionDetails, 0, 0, QStringLiteral("1"));
+    fraClassDetails->setEnabled(false);
+    fraDivisionDetails->setEnabled(false);
+    HideControls();
+    cmdNew->setFocus();
+    LoadData();
+}
+
+void frmMasClassSectionEntry::LoadData()
+{
+    QSqlQuery classes = runQuery(QString::fromLatin1(kLoadClasses));
+    if (classes.lastError().isValid()) {
+        showReadError(classes);
+        return;
+    }
+    int loaded = 0;
+    while (classes.next()) {
+        if (loaded == 0)
+            msgClassDetails->setRowCount(0);
+        if (loaded == kMaxClassRows) {
+            MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+            return;
+        }
+        const int r = appendRow(msgClassDetails);
+        const QString divisions = classes.value(2).toString();
+        setCellText(msgClassDetails, r, colSNo, QString::number(r + 1));
+        setCellText(msgClassDetails, r, colName, classes.value(1).toString().trimmed());
+        setCellText(msgClassDetails, r, colDivisions, divisions);
+        setCellText(msgClassDetails, r, colOrder, classes.value(3).toString());
+        setCellText(msgClassDetails, r, colOldNoOfDivisions, divisions);
+        setCellText(msgClassDetails, r, colOldDivision, divisions);
+        setCellText(msgClassDetails, r, colClassCode, classes.value(0).toString());
+        ++loaded;
+    }
+    if (loaded > 0) {
+        cmdEdit->setEnabled(true);
+        fraClassDetails->setEnabled(false);
+        fraDivisionDetails->setEnabled(false);
+        cmdNew->setEnabled(false);
+        cmdSave->setEnabled(false);
+        cmdEdit->setFocus();
+    }
+
+    QSqlQuery divisions = runQuery(QString::fromLatin1(kLoadDivisions));
+    if (divisions.lastError().isValid()) {
+        showReadError(divisions);
+        return;
+    }
+    m_store.clear();
+    while (divisions.next())
+        m_store.append({ divisions.value(0).toInt(), divisions.value(1).toString(),
+            divisions.value(2).toInt() });
+    msgDivisionDetails->setRowCount(0);
+}
+
+void frmMasClassSectionEntry::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    fraClassDetails->setEnabled(true);
+    fraDivisionDetails->setEnabled(true);
+    cmdSave->setEnabled(true);
+    Frame1->setEnabled(true);
+    cmdNew->setEnabled(false);
+    setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
+    setCellText(msgClassDetails, 0, colClassCode, QString());
+    setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    MoveControls(msgClassDetails, txtClassName, 0, colName);
+}
+
+void frmMasClassSectionEntry::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    fraClassDetails->setEnabled(true);
+    fraDivisionDetails->setEnabled(true);
+    cmdSave->setEnabled(true);
+    Frame1->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    mblnEditMode = true;
+    cmdSave->setFocus();
+}
+
+void frmMasClassSectionEntry::cmdCancel_Click()
+{
+    {
+        // Emptying the editors is no edit of the grid.
+        m_quiet = true;
+        ClearControls(this);
+        m_quiet = false;
+    }
+    m_store.clear();
+    HideControls();
+    fraClassDetails->setEnabled(false);
+    fraDivisionDetails->setEnabled(false);
+    mblnEditMode = false;
+    cmdNew->setEnabled(true);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    Frame1->setEnabled(false);
+    cmdNew->setFocus();
+    LoadData();
+}
+
+void frmMasClassSectionEntry::cmdExit_Click()
+{
+    ExitForm();
+}
+
+void frmMasClassSectionEntry::cmdDeleteRow_Click()
+{
+    const int n = CellNumber(txtDeleteSlNo->text());
+    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + QString::number(n)
+                + QStringLiteral(" ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    if (n < 1 || n > msgClassDetails->rowCount())
+        return;
+    // A grid always keeps one row.
+    if (msgClassDetails->rowCount() == 1)
+        appendRow(msgClassDetails);
+    const int row = n - 1;
+    msgClassDetails->setCurrentCell(row, colName, QItemSelectionModel::NoUpdate);
+    setCellText(msgClassDetails, row, colDivisions, QString());
+    LoadDivisions();
+    setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
+    msgClassDetails->removeRow(row);
+    if (n == 1)
+        setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    HideControls();
+    renumberClassRows();
+    txtDeleteSlNo->clear();
+}
+
+// ---- Save ------------------------------------------------------------------------
+
+void frmMasClassSectionEntry::cmdSave_Click()
+{
+    HideControls();
+    if (const auto refusal = CheckClassEntry(classRows(), m_store)) {
+        MsgBox(refusal->message);
+        QLineEdit *editor = refusal->column == ClassColumn::Name ? txtClassName
+            : refusal->column == ClassColumn::Divisions          ? txtNoOfDivisions
+                                                                 : txtClassOrder;
+        MoveControls(msgClassDetails, editor, refusal->row, int(refusal->column));
+        return;
+    }
+
+    const bool editing = mblnEditMode;
+    QStringList refusedDivisions;
+    QStringList refusedClasses;
+    DbResult result;
+    {
+        // One transaction for the whole save: a failure leaves the stored
+        // classes exactly as they were.
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        else if (editing)
+            result = writeEdit(&refusedDivisions, &refusedClasses);
+        else
+            result = writeFirstEntry();
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    if (!refusedDivisions.isEmpty())
+        MsgBox(QStringLiteral("This Division ") + refusedDivisions.join(QStringLiteral(", "))
+            + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
+    if (!refusedClasses.isEmpty())
+        MsgBox(QStringLiteral("The Class ") + refusedClasses.join(QStringLiteral(", "))
+            + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
+    ReArrangeClassOrder();
+    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    cmdCancel_Click();
+}
+
+DbResult frmMasClassSectionEntry::writeFirstEntry()
+{
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
+        const QString name = className(r).trimmed();
+        if (name.isEmpty())
+            continue;
+        const DbResult written = execute(QString::fromLatin1(kInsertClass),
+            { { QStringLiteral("code"), classCodeOf(r) }, { QStringLiteral("name"), name },
+                { QStringLiteral("divisions"),
+                    CellNumber(cellText(msgClassDetails, r, colDivisions)) },
+                { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
+                { QStringLiteral("user"), gintUserCode } });
+        if (!written)
+            return written;
+    }
+    for (const DivisionRow &division : m_store.rows()) {
+        if (division.name.trimmed().isEmpty())
+            continue;
+        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
+            { { QStringLiteral("code"), division.classCode },
+                { QStringLiteral("name"), division.name.trimmed() },
+                { QStringLiteral("division"), division.code } });
+        if (!written)
+            return written;
+    }
+    return DbResult::ok();
+}
+
+DbResult frmMasClassSectionEntry::writeEdit(
+    QStringList *refusedDivisions, QStringList *refusedClasses)
+{
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
+        const int code = classCodeOf(r);
+        const QString name = className(r).trimmed();
+
+        QSqlQuery stored
+            = runQuery(QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
+        if (stored.lastError().isValid())
+            return common::failed(stored);
+        QList<int> codes;
+        QHash<int, QString> names;
+        while (stored.next()) {
+            codes.append(stored.value(0).toInt());
+            names.insert(stored.value(0).toInt(), stored.value(1).toString());
+        }
+        stored.finish();
+
+        DbResult readError;
+        const DivisionRemoval plan = PlanDivisionRemoval(
+            codes, CellNumber(cellText(msgClassDetails, r, colOldDivision)),
+            [&](int division) { return ArrayScan(code, division); },
+            [&](int division) {
+                for (const char *table : kUseTables)
+                    if (rowsExist(QString::fromLatin1(table), code, division, &readError))
+                        return true;
+                return false;
+            });
+        if (!readError)
+            return readError;
+        for (int division : plan.deleted) {
+            const DbResult deleted = execute(QString::fromLatin1(kDeleteDivision),
+                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division } });
+            if (!deleted)
+                return deleted;
+        }
+        for (int division : plan.refused)
+            refusedDivisions->append(name + QStringLiteral(" - ") + names.value(division));
+        // A class that keeps a division in use is stored with the number of
+        // divisions it really keeps.
+        const int divisions = plan.refused.isEmpty()
+            ? CellNumber(cellText(msgClassDetails, r, colDivisions))
+            : plan.kept;
+
+        if (name.isEmpty())
+            continue;
+        DbResult failure;
+        const auto exists = countRows(
+            QStringLiteral("SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code"),
+            { { QStringLiteral("code"), code } }, &failure);
+        if (!exists)
+            return failure;
+        const QVariantMap values { { QStringLiteral("code"), code },
+            { QStringLiteral("name"), name }, { QStringLiteral("divisions"), divisions },
+            { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
+            { QStringLiteral("user"), gintUserCode } };
+        DbResult written = *exists > 0 ? execute(QString::fromLatin1(kUpdateClass),
+                               { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
+                                   { QStringLiteral("divisions"), divisions },
+                                   { QStringLiteral("order"), values.value("order") } })
+                                       : execute(QString::fromLatin1(kInsertClass), values);
+        if (!written)
+            return written;
+
+        for (const DivisionRow &division : m_store.divisionsOf(code)) {
+            const auto divisionExists = countRows(
+                QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
+                               "WHERE ClassCode = :code AND DivisionCode = :division"),
+                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
+                &failure);
+            if (!divisionExists)
+                return failure;
+            written = execute(
+                QString::fromLatin1(*divisionExists > 0 ? kUpdateDivision : kInsertDivision),
+                { { QStringLiteral("code"), code },
+                    { QStringLiteral("name"), division.name.trimmed() },
+                    { QStringLiteral("division"), division.code } });
+            if (!written)
+                return written;
+        }
+    }
+
+    // Classes removed on the screen go unless a student placement uses them.
+    QSqlQuery stored = runQuery(QString::fromLatin1(kStoredClasses));
+    if (stored.lastError().isValid())
+        return common::failed(stored);
+    QList<QPair<int, QString>> storedClasses;
+    while (stored.next())
+        storedClasses.append({ stored.value(0).toInt(), stored.value(1).toString() });
+    stored.finish();
+    for (const auto &storedClass : storedClasses) {
+        if (Grid2Scan(storedClass.first))
+            continue;
+        DbResult readError;
+        if (rowsExist(QStringLiteral("StudentClassDivision"), storedClass.first, 0, &readError)) {
+            if (!readError)
+                return readError;
+            refusedClasses->append(storedClass.second);
+            continue;
+        }
+        for (const char *sql : { kDeleteClassDivisions, kDeleteClass }) {
+            const DbResult deleted = execute(
+                QString::fromLatin1(sql), { { QStringLiteral("code"), storedClass.first } });
+            if (!deleted)
+                return deleted;
+        }
+    }
+    return insertMissing();
+}
+
+// Every named class and division of the screen that is not stored by now is
+// inserted as on a first entry.
+DbResult frmMasClassSectionEntry::insertMissing()
+{
+    DbResult failure;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
+        const QString name = className(r).trimmed();
+        if (name.isEmpty())
+            continue;
+        const auto exists = countRows(
+            QStringLiteral("SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code"),
+            { { QStringLiteral("code"), classCodeOf(r) } }, &failure);
+        if (!exists)
+            return failure;
+        if (*exists > 0)
+            continue;
+        const DbResult written = execute(QString::fromLatin1(kInsertClass),
+            { { QStringLiteral("code"), classCodeOf(r) }, { QStringLiteral("name"), name },
+                { QStringLiteral("divisions"),
+                    CellNumber(cellText(msgClassDetails, r, colDivisions)) },
+                { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
+                { QStringLiteral("user"), gintUserCode } });
+        if (!written)
+            return written;
+    }
+    for (const DivisionRow &division : m_store.rows()) {
+        const auto exists
+            = countRows(QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
+                                       "WHERE ClassCode = :code AND DivisionCode = :division"),
+                { { QStringLiteral("code"), division.classCode },
+                    { QStringLiteral("division"), division.code } },
+                &failure);
+        if (!exists)
+            return failure;
+        if (*exists > 0 || division.name.trimmed().isEmpty())
+            continue;
+        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
+            { { QStringLiteral("code"), division.classCode },
+                { QStringLiteral("name"), division.name.trimmed() },
+                { QStringLiteral("division"), division.code } });
+        if (!written)
+            return written;
+    }
+    return DbResult::ok();
+}
+
+// Two classes sharing an order (a class kept in use, or another workstation)
+// are numbered 1 to N by class code, the order in which they were created.
+void frmMasClassSectionEntry::ReArrangeClassOrder()
+{
+    LoadData();
+    QList<int> orders;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        if (!className(r).trimmed().isEmpty())
+            orders.append(CellNumber(cellText(msgClassDetails, r, colOrder)));
+    if (!HasSharedClassOrder(orders))
+        return;
+
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive()) {
+            result = DbResult::failure(transaction.beginError());
+        } else {
+            QSqlQuery codes = runQuery(
+                QStringLiteral("SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassCode"));
+            if (codes.lastError().isValid())
+                result = common::failed(codes);
+            QList<int> all;
+            while (result && codes.next())
+                all.append(codes.value(0).toInt());
+            codes.finish();
+            for (int k = 0; result && k < all.size(); ++k)
+                result = execute(
+                    QStringLiteral("UPDATE ClassDivisionMaster SET ClassOrder = :order "
+                                   "WHERE ClassCode = :code"),
+                    { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
+            if (result)
+                result = transaction.commit();
+        }
+    }
+    if (!result) {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Re-Arrange Class Order"));
+}

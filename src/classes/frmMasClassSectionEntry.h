@@ -1,0 +1,115 @@
+#pragma once
+
+#include "classes/ClassDivisionRules.h"
+#include "common/ChildForms.h"
+#include "common/DbResult.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// Class and division entry: every class in one grid, the divisions of the
+// current class in a second one, edited through floating editors laid over
+// the cells. Nothing reaches the database before Save, which writes the grid
+// and the divisions of every class as a whole.
+class frmMasClassSectionEntry : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmMasClassSectionEntry(QWidget *parent = nullptr);
+
+    // Class grid columns.
+    enum {
+        colSNo = 0,
+        colName,
+        colDivisions,
+        colOrder,
+        colOldNoOfDivisions,
+        colOldDivision,
+        colClassCode
+    };
+
+    void cmdClose_Click();
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    void cmdDeleteRow_Click();
+    void msgClassDetails_Click(int row, int column);
+    void msgDivisionDetails_Click(int row, int column);
+
+    void MoveControls(QTableWidget *gridname, QLineEdit *ctrl, int lngRowno, int lngColno);
+    void HideControls();
+    void LoadData();
+
+    bool isEditMode() const { return mblnEditMode; }
+    const classes::DivisionStore &divisionStore() const { return m_store; }
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildGuidance();
+    int currentClassRow() const;
+    int classCodeOf(int row) const;
+    QString className(int row) const;
+    int NewClassCode() const;
+    QList<classes::ClassRow> classRows() const;
+    QStringList classOrders() const;
+
+    void LoadDivisions();
+    void LoadOldDetails();
+    void ShiftClassOrders();
+    bool ArrayScan(int lngClassCode, int lngDivisionCode) const;
+    bool Grid2Scan(int lngClassCode) const;
+    void renumberClassRows();
+
+    void txtClassName_Change(const QString &text);
+    bool txtClassName_Validate();
+    void txtNoOfDivisions_Change(const QString &text);
+    void txtClassOrder_Change(const QString &text);
+    bool divisionNameTaken(const QString &text) const;
+    void txtDivisionName_Change(const QString &text);
+    void txtDeleteSlNo_Change();
+    bool refuseKeyForNamelessRow(QKeyEvent *event);
+
+    DbResult writeFirstEntry();
+    DbResult writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses);
+    DbResult insertMissing();
+    void ReArrangeClassOrder();
+
+    QFrame *fraAboutEntry = nullptr;
+    QLabel *Image1 = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QLabel *Label1 = nullptr;
+    QGroupBox *fraButtons = nullptr;
+    QPushButton *cmdNew = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QGroupBox *fraClassDetails = nullptr;
+    QTableWidget *msgClassDetails = nullptr;
+    QLineEdit *txtClassName = nullptr;
+    QLineEdit *txtNoOfDivisions = nullptr;
+    QLineEdit *txtClassOrder = nullptr;
+    QGroupBox *fraDivisionDetails = nullptr;
+    QTableWidget *msgDivisionDetails = nullptr;
+    QLineEdit *txtDivisionName = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtDeleteSlNo = nullptr;
+    QPushButton *cmdDeleteRow = nullptr;
+
+    classes::DivisionStore m_store; // the divisions of every class while editing
+    bool mblnEditMode = false;
+    bool mblnNameRefused = false;
+    bool m_quiet = false; // the program, not the user, is changing the editors
+};
