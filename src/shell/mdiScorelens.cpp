@@ -550,6 +550,12 @@ void mdiScorelens::setBackgroundPicture(const QString &file)
     m_area->setPicture(file);
 }
 
+bool mdiScorelens::groupMenusVisible() const
+{
+    const QMenu *masters = m_groups.value(QStringLiteral("mnuMasters"));
+    return masters && masters->menuAction()->isVisible();
+}
+
 void mdiScorelens::setGroupMenusVisible(bool visible)
 {
     for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"}) {

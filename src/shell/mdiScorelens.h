@@ -84,6 +84,7 @@ public:
     QMdiArea *mdiArea() override;
     void setBackgroundPicture(const QString &file) override;
     void setGroupMenusVisible(bool visible) override;
+    bool groupMenusVisible() const override;
     void enableUtilityMenus() override;
     QSize screenSize() const override;
     void setStatusPanelText(int panel, const QString &text) override;
