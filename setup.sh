@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
-          libqt6sql6-sqlite libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
+          libqt6opengl6-dev libqt6sql6-sqlite libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
           libbenchmark-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
