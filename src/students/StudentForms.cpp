@@ -1,7 +1,15 @@
 #include "students/StudentForms.h"
 
 #include "common/ChildForms.h"
+#include "students/frmMasOptionalAdmissionNoChange.h"
+#include "students/frmMasStudentMaster.h"
+#include "students/frmMasStudentMasterSearch.h"
 
 void RegisterStudentForms()
 {
+    RegisterForm(QStringLiteral("frmMasStudentMaster"), [] { return new frmMasStudentMaster; });
+    RegisterForm(QStringLiteral("frmMasStudentMasterSearch"),
+                 [] { return new frmMasStudentMasterSearch; });
+    RegisterForm(QStringLiteral("frmMasOptionalAdmissionNoChange"),
+                 [] { return new frmMasOptionalAdmissionNoChange; });
 }

@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "setup/WorkingDateCalendar.h"
+#include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
 #include "setup/frmUtilApplicationDateSetup.h"
 #include "shell/mdiScorelens.h"
@@ -110,10 +111,8 @@ private:
 void tst_workingdate::initTestCase()
 {
     RegisterWorkingDateForms();
-    for (const char *name : {"frmMasStateMaster", "frmMasAcademicYearSetup"}) {
-        const QString form = QString::fromLatin1(name);
-        RegisterForm(form, [form] { return new OtherScreen(form); });
-    }
+    RegisterSetupForms();
+    RegisterForm("frmMasStateMaster", [] { return new OtherScreen("frmMasStateMaster"); });
 }
 
 void tst_workingdate::init()
@@ -175,6 +174,14 @@ void tst_workingdate::setDays(int userCode, int days)
 
 bool tst_workingdate::startMainWindow()
 {
+    // Without an active year the main window would force the year setup.
+    if (m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt() == 0
+        && !m_folder
+                ->exec("INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, FromDate, "
+                       "ToDate, Status, Processed, UserCode) VALUES (9, 2024, 2025, '2024-06-01', "
+                       "'2025-05-31', 'Y', 'N', 0)")
+                .isEmpty())
+        return false;
     m_main = mdiScorelens::load();
     if (!m_main)
         return false;
@@ -631,24 +638,43 @@ void tst_workingdate::calendar_yearWithoutDays()
 
 void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
 {
-    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
-    addDays(d(2024, 6, 1), d(2024, 6, 1));
+    // The previous year was opened to its last day; the current one has no
+    // day yet, and the login left the working date at the calendar's last day.
+    addYear(1, d(2023, 6, 1), d(2024, 5, 31), false);
+    addYear(2, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 5, 28), d(2024, 5, 31));
+    gdtApplicationDate = d(2024, 5, 31);
     QVERIFY(startMainWindow());
-    QVERIFY(ShowChildForm("frmMasAcademicYearSetup"));
-    DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
+    QVERIFY(!gblnApplicationDateExists);
+    QVERIFY(open("frmMasAcademicYearSetup"));
+    QVERIFY(!menusVisible());
 
-    // The year setup closes, then shows the calendar.
-    auto *yearSetup = qobject_cast<ChildForm *>(LoadedForm("frmMasAcademicYearSetup"));
-    yearSetup->Unload();
-    gblnExclusiveScreenOpen = false;
-    QVERIFY(ShowChildForm("frmUtilApplicationDateSetup"));
+    // Leaving the year setup opens the calendar, which is not turned away by
+    // the screen that opened it.
+    m_ui.click("cmdExit");
     QApplication::processEvents();
+    QVERIFY(!LoadedForm("frmMasAcademicYearSetup"));
+    QWidget *calendar = LoadedForm("frmUtilApplicationDateSetup");
+    QVERIFY(calendar);
     QVERIFY(messages().shown().isEmpty());
-    QVERIFY(LoadedForm("frmUtilApplicationDateSetup"));
     QVERIFY(gblnExclusiveScreenOpen);
     QVERIFY(!menusVisible());
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT group_concat(Screen) FROM ScreenStatus").toString(),
+             QStringLiteral("ApplicationDateSetup"));
+
+    // Its first addition opens the year's first day.
+    m_ui.setScreen(calendar);
+    messages().answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdAddOneDay");
+    QCOMPARE(messages().texts(),
+             QStringList({"Do You Want To Add Application Date : 01/Jun/2024 ?",
+                          "Application Date Added"}));
+    QCOMPARE(gdtApplicationDate, d(2024, 6, 1));
+    QVERIFY(gblnApplicationDateExists);
+    m_ui.click("cmdExit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(menusVisible());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
 }
 
 // ---- The working-date change ---------------------------------------------------

@@ -1,0 +1,100 @@
+#include "security/DatabaseFiles.h"
+
+#include "common/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace security {
+
+namespace {
+
+bool fail(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+bool checkOpenFile(QSqlDatabase db, QString *reason)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return fail(reason, common::engineMessage(query.lastError()));
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
+        return fail(reason, QStringLiteral("integrity check failed"));
+    query.finish();
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                   "WHERE type = 'table' AND upper(name) = 'MRCODE'")))
+        return fail(reason, common::engineMessage(query.lastError()));
+    if (!query.next() || query.value(0).toInt() < 1)
+        return fail(reason, QStringLiteral("no table MRCODE"));
+    return true;
+}
+
+} // namespace
+
+bool IsScorelensDatabase(const QString &path, QString *reason)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(reason, QStringLiteral("no such file"));
+
+    const QString connection =
+        QStringLiteral("restoreCheck-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool valid = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        // Read-only and without creating anything: the chosen file is only looked at.
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            fail(reason, common::engineMessage(db.lastError()));
+        else
+            valid = checkOpenFile(db, reason);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return valid;
+}
+
+DbResult CopyWholeFile(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return DbResult::failure(in.errorString());
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return DbResult::failure(out.errorString());
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 read = in.read(buffer, sizeof buffer);
+        if (read < 0) {
+            out.cancelWriting();
+            return DbResult::failure(in.errorString());
+        }
+        if (read == 0)
+            break;
+        if (out.write(buffer, read) != read) {
+            const QString error = out.errorString();
+            out.cancelWriting();
+            return DbResult::failure(error);
+        }
+    }
+    // Owner only, as every database file of the program.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!out.commit())
+        return DbResult::failure(out.errorString());
+    return DbResult::ok();
+}
+
+} // namespace security

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QString>
+
+namespace security {
+
+// The suffix every backup and restore file carries, compared exactly.
+inline const char kDatabaseSuffix[] = ".db";
+
+// Whether a file is a sound database of this program: it opens as SQLite,
+// passes the engine's integrity check and holds the marker table MRCODE
+// (letter case ignored). The file is opened read-only and never changed.
+bool IsScorelensDatabase(const QString &path, QString *reason = nullptr);
+
+// Copies a file as a whole. The copy is written beside the destination and
+// takes its place only when complete, so a failed copy leaves the file that
+// was there as it was. The destination keeps owner-only permissions.
+DbResult CopyWholeFile(const QString &source, const QString &destination);
+
+} // namespace security

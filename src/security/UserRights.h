@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/DbResult.h"
+#include "security/RightsCatalogue.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace security {
+
+inline const char kNoUtilityPrivilege[] =
+    "Atleast One User Should Have Privilege To 'Utility Privilege' Menu";
+inline const char kAllUsersBlocked[] = "All The Users Cannot Be Blocked";
+inline const char kNoPrivilegeToTransfer[] = "Selected USer Doesnot Have Any Privilege To Transfer";
+inline const char kLastHolderCannotLose[] =
+    "Atleast One User Should Have Privilege To Work Cannot Able To Tansfer";
+
+// The answer of a guard: empty when the save may go on; otherwise the
+// refusal to show. `engineError` marks a database failure (shown critical).
+struct GuardAnswer
+{
+    QString refusal;
+    bool engineError = false;
+    bool refused() const { return !refusal.isEmpty(); }
+};
+
+// The login being saved, as the lock-out guard sees it.
+struct LoginUnderSave
+{
+    bool editing = false;
+    int userCode = 0;     // the user the list gives
+    bool blocked = false; // "Y" when true
+    bool keyRights = false; // the four key rights all ticked
+};
+
+// How many logins exist (joined to their user names).
+int LoginCount(QSqlDatabase db, QString *error);
+
+// Keeps at least one unblocked login that can still give rights: refuses a
+// save that would block or strip the last such login. The first login of an
+// installation must be unblocked and hold the key rights.
+GuardAnswer CheckUtilityPrivilege(QSqlDatabase db, const LoginUnderSave &login);
+
+// Refuses a copy that would replace the rights of the only login holding
+// the New right of the privileges screen.
+GuardAnswer CheckTransferPrivilege(QSqlDatabase db, int toUserCode);
+
+// A login as the privileges screen writes it. An empty passwordHash keeps
+// the stored one (an edit whose password boxes were left empty).
+struct LoginRecord
+{
+    int userCode = 0;
+    QString loginId;
+    QString passwordHash;
+    QString block; // "Y" or "N"
+    int entryUserCode = 0;
+    int days = 0;
+};
+
+// The stored password hash of a login, empty when the user has none.
+QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error);
+
+// Writes a login and its rights in one transaction: on an edit the user's
+// old rights and login go first.
+DbResult SaveLogin(QSqlDatabase db,
+                   const LoginRecord &login,
+                   const QList<RightRow> &rights,
+                   bool editing);
+
+// The stored rights of a user, in the order the database returns them.
+QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);
+
+// Replaces the rights of `toUserCode` by those of `fromUserCode`, as stored,
+// in one transaction: a failure leaves the target's rights as they were.
+DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode);
+
+} // namespace security

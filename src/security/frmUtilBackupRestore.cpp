@@ -1,0 +1,468 @@
+#include "security/frmUtilBackupRestore.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/ProgramFolder.h"
+#include "common/modScorelens.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageService.h"
+#include "security/DatabaseFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kFormName[] = "frmUtilBackupRestore";
+const char kBackupCaption[] = " Back      up";
+const char kRestoreCaption[] = "  Re Store";
+const char kDetailsCaption[] = "Details  >>";
+constexpr int kTwipsPerPixel = 15;
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(80);
+    return button;
+}
+
+void information(const QString &text, QWidget *focus = nullptr)
+{
+    MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+    if (focus)
+        focus->setFocus();
+}
+
+void critical(const QString &text)
+{
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical);
+}
+
+// The main connection is closed around the copy; the main window's timer,
+// which would use it, is off for as long.
+void closeMainConnection()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setHeartbeatEnabled(false);
+    QSqlDatabase db = gobjConnection();
+    if (db.isOpen())
+        db.close();
+}
+
+bool reopenMainConnection(QString *error)
+{
+    bool ok = true;
+    QSqlDatabase db = gobjConnection();
+    if (!db.isValid()) {
+        ok = common::openDatabaseFile(QString::fromLatin1(common::kMainConnection),
+                                      common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)),
+                                      error);
+    } else if (!db.isOpen()) {
+        ok = db.open();
+        if (!ok && error)
+            *error = common::engineMessage(db.lastError());
+        if (ok && !common::configureConnection(db, error)) {
+            db.close();
+            ok = false;
+        }
+    }
+    if (MainWindowHost *host = MainWindow())
+        host->setHeartbeatEnabled(true);
+    return ok;
+}
+
+} // namespace
+
+frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
+    : ChildForm(QString::fromLatin1(kFormName), parent)
+    , m_logConnectionName(QStringLiteral("mobjLogConnection-")
+                          + QUuid::createUuid().toString(QUuid::Id128))
+{
+    setWindowTitle(QStringLiteral("Database Backup / Database Restore"));
+    setHelpTopic(35);
+
+    optBackUp = new QRadioButton(QStringLiteral("Database Backup"), this);
+    optBackUp->setObjectName(QStringLiteral("optBackUp"));
+    optRecovery = new QRadioButton(QStringLiteral("Database Restore"), this);
+    optRecovery->setObjectName(QStringLiteral("optRecovery"));
+    cmdDetails = makeButton(QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtSourcePath = new QLineEdit(Frame1);
+    txtSourcePath->setObjectName(QStringLiteral("txtSourcePath"));
+    txtSourcePath->setMaxLength(300);
+    txtDestinationPath = new QLineEdit(Frame1);
+    txtDestinationPath->setObjectName(QStringLiteral("txtDestinationPath"));
+    txtDestinationPath->setMaxLength(300);
+    for (QLineEdit *edit : {txtSourcePath, txtDestinationPath}) {
+        edit->setMinimumWidth(420);
+        InstallKeyFilter(edit, KeyFilter::NoQuotes);
+    }
+    cmdSourcePath = makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
+    cmdDestPath = makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
+    auto *label1 = new QLabel(QStringLiteral("Source :"), Frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setBuddy(txtSourcePath);
+    auto *label2 = new QLabel(QStringLiteral("Destination :"), Frame1);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setBuddy(txtDestinationPath);
+    auto *paths = new QGridLayout(Frame1);
+    paths->addWidget(label1, 0, 0, Qt::AlignRight);
+    paths->addWidget(txtSourcePath, 0, 1);
+    paths->addWidget(cmdSourcePath, 0, 2);
+    paths->addWidget(label2, 1, 0, Qt::AlignRight);
+    paths->addWidget(txtDestinationPath, 1, 1);
+    paths->addWidget(cmdDestPath, 1, 2);
+    paths->setColumnStretch(1, 1);
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    cmdBackup = makeButton(QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    auto *buttons = new QHBoxLayout(Frame3);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdBackup, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    msgDetails = new QTableWidget(Frame2);
+    msgDetails->setObjectName(QStringLiteral("msgDetails"));
+    msgDetails->setColumnCount(3);
+    msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msgDetails->verticalHeader()->setVisible(false);
+    msgDetails->setSelectionMode(QAbstractItemView::NoSelection);
+    msgDetails->setMinimumHeight(200);
+    auto *log = new QVBoxLayout(Frame2);
+    log->addWidget(msgDetails);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(optBackUp);
+    options->addWidget(optRecovery);
+    options->addStretch();
+    options->addWidget(cmdDetails);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(options);
+    layout->addWidget(Frame1);
+    layout->addWidget(Frame3);
+    layout->addWidget(Frame2);
+
+    setCancelButton(cmdExit);
+    setTabOrder(optBackUp, optRecovery);
+    setTabOrder(optRecovery, txtSourcePath);
+    setTabOrder(txtSourcePath, cmdSourcePath);
+    setTabOrder(cmdSourcePath, txtDestinationPath);
+    setTabOrder(txtDestinationPath, cmdDestPath);
+    setTabOrder(cmdDestPath, cmdBackup);
+    setTabOrder(cmdBackup, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+    setTabOrder(cmdExit, cmdDetails);
+
+    connect(optBackUp, &QRadioButton::clicked, this, &frmUtilBackupRestore::optBackUp_Click);
+    connect(optRecovery, &QRadioButton::clicked, this, &frmUtilBackupRestore::optRecovery_Click);
+    connect(cmdSourcePath, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdSourcePath_Click);
+    connect(cmdDestPath, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdDestPath_Click);
+    connect(cmdBackup, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdBackup_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdCancel_Click);
+    connect(cmdDetails, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdDetails_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdExit_Click);
+
+    // Form_Load
+    QString error;
+    if (!common::openDatabaseFile(m_logConnectionName,
+                                  common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)),
+                                  &error))
+        critical(error);
+    mstrDatabasePath = QDir::toNativeSeparators(
+        common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)));
+    showLog(false);
+    optBackUp->setChecked(true);
+    optBackUp_Click();
+    CenterForm(this);
+}
+
+frmUtilBackupRestore::~frmUtilBackupRestore()
+{
+    common::closeDatabase(m_logConnectionName);
+}
+
+QSqlDatabase frmUtilBackupRestore::logConnection() const
+{
+    return QSqlDatabase::database(m_logConnectionName, false);
+}
+
+bool frmUtilBackupRestore::isRestoreMode() const
+{
+    return optRecovery->isChecked();
+}
+
+bool frmUtilBackupRestore::isLogShown() const
+{
+    return !Frame2->isHidden();
+}
+
+bool frmUtilBackupRestore::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+// ---- Modes and the log --------------------------------------------------------------
+
+void frmUtilBackupRestore::optBackUp_Click()
+{
+    msgDetails->setHorizontalHeaderLabels(
+        {QStringLiteral("Sl.No "), QStringLiteral("Date           "), QStringLiteral("Destination Path")});
+    LoadDetails();
+    cmdBackup->setText(QString::fromLatin1(kBackupCaption));
+    txtSourcePath->setText(mstrDatabasePath);
+    txtSourcePath->setReadOnly(true);
+    cmdSourcePath->setEnabled(false);
+    txtDestinationPath->clear();
+    txtDestinationPath->setReadOnly(false);
+    cmdDestPath->setEnabled(true);
+}
+
+void frmUtilBackupRestore::optRecovery_Click()
+{
+    msgDetails->setHorizontalHeaderLabels(
+        {QStringLiteral("Sl.No "), QStringLiteral("Date           "), QStringLiteral("Source Path")});
+    LoadDetails();
+    cmdBackup->setText(QString::fromLatin1(kRestoreCaption));
+    txtSourcePath->clear();
+    txtSourcePath->setReadOnly(false);
+    cmdSourcePath->setEnabled(true);
+    txtDestinationPath->setText(mstrDatabasePath);
+    txtDestinationPath->setReadOnly(true);
+    cmdDestPath->setEnabled(false);
+}
+
+void frmUtilBackupRestore::LoadDetails()
+{
+    msgDetails->setRowCount(0);
+    msgDetails->setColumnWidth(0, 600 / kTwipsPerPixel);
+    msgDetails->setColumnWidth(1, 1250 / kTwipsPerPixel);
+    msgDetails->setColumnWidth(2, 7300 / kTwipsPerPixel);
+    QSqlDatabase db = logConnection();
+    if (db.isOpen()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const bool ok = query.exec(
+            isRestoreMode()
+                ? QStringLiteral("SELECT RestoreCode, RestorePath, RestoreDate FROM RestoreDatabase "
+                                 "ORDER BY RestoreCode")
+                : QStringLiteral("SELECT BackupCode, BackupPath, BackupDate FROM BackupDatabase "
+                                 "ORDER BY BackupCode"));
+        if (!ok)
+            critical(common::engineMessage(query.lastError()));
+        while (ok && query.next()) {
+            const int row = msgDetails->rowCount();
+            msgDetails->insertRow(row);
+            auto *number = new QTableWidgetItem(QString::number(row + 1));
+            number->setTextAlignment(Qt::AlignCenter);
+            auto *date = new QTableWidgetItem(common::DisplayDate(common::DayOf(query.value(2))));
+            date->setTextAlignment(Qt::AlignCenter);
+            msgDetails->setItem(row, 0, number);
+            msgDetails->setItem(row, 1, date);
+            msgDetails->setItem(row, 2, new QTableWidgetItem(query.value(1).toString()));
+        }
+    }
+    // The grid always ends with an empty row.
+    msgDetails->insertRow(msgDetails->rowCount());
+}
+
+void frmUtilBackupRestore::showLog(bool shown)
+{
+    Frame2->setVisible(shown);
+    cmdDetails->setText(shown ? QStringLiteral("Cancel") : QString::fromLatin1(kDetailsCaption));
+    adjustSize();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->adjustSize();
+}
+
+void frmUtilBackupRestore::cmdDetails_Click()
+{
+    showLog(!isLogShown());
+}
+
+// ---- Browse ---------------------------------------------------------------------------------
+
+void frmUtilBackupRestore::cmdSourcePath_Click()
+{
+    const QString filter = QStringLiteral("*") + QString::fromLatin1(security::kDatabaseSuffix);
+    txtSourcePath->setText(QDir::toNativeSeparators(
+        platform::fileDialogs().openFileName(this, windowTitle(), txtSourcePath->text(), filter)));
+}
+
+void frmUtilBackupRestore::cmdDestPath_Click()
+{
+    const QString filter = QStringLiteral("*") + QString::fromLatin1(security::kDatabaseSuffix);
+    txtDestinationPath->setText(QDir::toNativeSeparators(platform::fileDialogs().saveFileName(
+        this, windowTitle(), txtDestinationPath->text(), filter)));
+}
+
+// ---- The operation ------------------------------------------------------------------------------
+
+std::optional<int> frmUtilBackupRestore::GenerateLogCode(const QString &table,
+                                                         const QString &column,
+                                                         QString *error)
+{
+    QSqlQuery query(logConnection());
+    // Table and column are this screen's own constants.
+    if (!query.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(column, table)) || !query.next()) {
+        *error = common::engineMessage(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).isNull() ? 1 : query.value(0).toInt() + 1;
+}
+
+bool frmUtilBackupRestore::writeLogRow(const QString &path, QString *error)
+{
+    if (!logConnection().isOpen()) {
+        *error = QStringLiteral("The backup log %1 is not open.")
+                     .arg(QString::fromLatin1(common::kBackupDatabaseFile));
+        return false;
+    }
+    const bool restore = isRestoreMode();
+    const auto code = restore ? GenerateLogCode(QStringLiteral("RestoreDatabase"),
+                                                QStringLiteral("RestoreCode"),
+                                                error)
+                              : GenerateLogCode(QStringLiteral("BackupDatabase"),
+                                                QStringLiteral("BackupCode"),
+                                                error);
+    if (!code)
+        return false;
+    QSqlQuery query(logConnection());
+    query.prepare(restore ? QStringLiteral("INSERT INTO RestoreDatabase (RestoreCode, RestorePath, "
+                                           "RestoreDate) VALUES (:code, :path, :date)")
+                          : QStringLiteral("INSERT INTO BackupDatabase (BackupCode, BackupPath, "
+                                           "BackupDate) VALUES (:code, :path, :date)"));
+    query.bindValue(QStringLiteral(":code"), *code);
+    query.bindValue(QStringLiteral(":path"), path);
+    query.bindValue(QStringLiteral(":date"), common::StoredDate(QDate::currentDate()));
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+void frmUtilBackupRestore::cmdBackup_Click()
+{
+    const bool restore = isRestoreMode();
+    if (!CheckPrivilege(formName(), QStringLiteral("D"))) {
+        information(restore ? QStringLiteral("You Have No Privilege To Restore Database")
+                            : QStringLiteral("You Have No Privilege To Take Database Backup"));
+        return;
+    }
+    const QString source = txtSourcePath->text().trimmed();
+    const QString destination = txtDestinationPath->text().trimmed();
+    const QString suffix = QString::fromLatin1(security::kDatabaseSuffix);
+    const QString suffixMessage = QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix);
+    if (source.isEmpty())
+        return information(QStringLiteral("Enter Source Path"), txtSourcePath);
+    if (destination.isEmpty())
+        return information(QStringLiteral("Enter Destination Path"), txtDestinationPath);
+    if (!source.endsWith(suffix))
+        return information(suffixMessage, txtSourcePath);
+    if (!restore && !destination.endsWith(suffix))
+        return information(suffixMessage, txtDestinationPath);
+    if (source == destination)
+        return information(QStringLiteral("Source And Destination Paths Should Not Be Same"),
+                           txtSourcePath);
+    if (!QFileInfo(source).isFile())
+        return information(QStringLiteral("Enter Source File Path Correctly"), txtSourcePath);
+
+    bool replacing = false;
+    if (!restore && QFileInfo::exists(destination)) {
+        const MsgAnswer answer = MsgBox(
+            QStringLiteral("File With The Given Name Already Exists\n"
+                           "Do You Want To Replace The Existing File ?\n"
+                           "For Replacing, Click 'YES' Else Click 'NO' To Give Different Name"),
+            MsgButtons::YesNoCancel,
+            MsgIcon::Information);
+        if (answer == MsgAnswer::No)
+            cmdDestPath_Click();
+        if (answer != MsgAnswer::Yes)
+            return;
+        replacing = true;
+    }
+    if (restore) {
+        if (!security::IsScorelensDatabase(source)) {
+            critical(QStringLiteral("The Source File Is Not A 'Velmora-Scorelens' Database File. "
+                                    "Select Correct File"));
+            return;
+        }
+        if (MsgBox(QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
+                                  "Selected One\n"
+                                  "This Operation Cannot Be RolledBack\n"
+                                  "For Restoring Click 'YES' Else Click 'NO' To Cancel This "
+                                  "Operation"),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            != MsgAnswer::Yes)
+            return;
+        replacing = true;
+    }
+
+    closeMainConnection();
+    if (!replacing
+        || MsgBox(QStringLiteral("Old Database Will Be Lost"),
+                  MsgButtons::OKCancel,
+                  MsgIcon::Information)
+               == MsgAnswer::OK) {
+        const DbResult result = security::CopyWholeFile(source, destination);
+        if (!result) {
+            critical(result.error());
+            QString error;
+            if (!reopenMainConnection(&error))
+                critical(error);
+            return;
+        }
+        information(restore ? QStringLiteral("Database Restore Completed")
+                            : QStringLiteral("Database Backup Completed"));
+        QString error;
+        // The copy stands even when its log row cannot be written.
+        if (!writeLogRow(restore ? source : destination, &error))
+            critical(error);
+    }
+    QString error;
+    if (!reopenMainConnection(&error))
+        critical(error);
+    LoadDetails();
+}
+
+void frmUtilBackupRestore::cmdCancel_Click()
+{
+    txtSourcePath->clear();
+    txtDestinationPath->clear();
+    optBackUp->setChecked(true);
+    optBackUp_Click();
+}
+
+void frmUtilBackupRestore::cmdExit_Click()
+{
+    ExitForm();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+// Copies the main database file to a chosen file (backup), or a chosen file
+// over it (restore), and keeps a log of both in the backup log database.
+class frmUtilBackupRestore final : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmUtilBackupRestore(QWidget *parent = nullptr);
+    ~frmUtilBackupRestore() override;
+
+    bool isRestoreMode() const;
+    bool isLogShown() const;
+
+    void optBackUp_Click();
+    void optRecovery_Click();
+    void cmdSourcePath_Click();
+    void cmdDestPath_Click();
+    void cmdBackup_Click();
+    void cmdCancel_Click();
+    void cmdDetails_Click();
+    void cmdExit_Click();
+    void LoadDetails();
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+
+private:
+    void showLog(bool shown);
+    QSqlDatabase logConnection() const;
+    std::optional<int> GenerateLogCode(const QString &table, const QString &column, QString *error);
+    bool writeLogRow(const QString &path, QString *error);
+
+    QRadioButton *optBackUp = nullptr;
+    QRadioButton *optRecovery = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLineEdit *txtSourcePath = nullptr;
+    QPushButton *cmdSourcePath = nullptr;
+    QLineEdit *txtDestinationPath = nullptr;
+    QPushButton *cmdDestPath = nullptr;
+    QPushButton *cmdBackup = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QPushButton *cmdDetails = nullptr;
+    QTableWidget *msgDetails = nullptr;
+
+    QString mstrDatabasePath;
+    QString m_logConnectionName;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "masters/SingleNameMaster.h"
+
+// The names of the people who use the program; their logins and rights are
+// given on the privileges screen.
+class frmUtilUserMaster final : public masters::SingleNameMaster
+{
+    Q_OBJECT
+
+public:
+    explicit frmUtilUserMaster(QWidget *parent = nullptr);
+};

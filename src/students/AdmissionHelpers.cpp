@@ -1,0 +1,190 @@
+#include "students/AdmissionHelpers.h"
+
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTimer>
+
+namespace students {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+void LockableComboBox::setLocked(bool locked)
+{
+    m_locked = locked;
+    // A locked list looks read-only but still takes the focus.
+    setStyleSheet(locked ? QStringLiteral("QComboBox { color: #505050; background: #ececec; }")
+                         : QString());
+}
+
+void LockableComboBox::mousePressEvent(QMouseEvent *event)
+{
+    if (m_locked) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void LockableComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!m_locked)
+        QComboBox::wheelEvent(event);
+}
+
+void LockableComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_locked) {
+        switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F1:
+            break;
+        default:
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void LockableComboBox::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+QLabel *makeValueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+    label->setMinimumHeight(label->fontMetrics().height() + 6);
+    label->setMinimumWidth(120);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(80);
+    return button;
+}
+
+LockableComboBox *makeList(const QString &name, QWidget *parent)
+{
+    auto *box = new LockableComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(150);
+    box->addItem(QStringLiteral(" "), 0);
+    return box;
+}
+
+bool IsFutureDate(const QDate &date)
+{
+    const auto count = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM ApplicationDate WHERE ApplicationDate >= :d"),
+        {{QStringLiteral("d"), common::StoredDate(date)}});
+    // An unreadable calendar refuses the date rather than let it through.
+    return !count || *count == 0;
+}
+
+void LoadClassList(QComboBox *box)
+{
+    Sql::fillList(box,
+                  Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                                               "WHERE ClassCode > 0 ORDER BY ClassOrder")),
+                  true);
+}
+
+void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
+{
+    Sql::fillList(box,
+                  Sql::prepared(QStringLiteral("SELECT DivisionCode, DivisionName "
+                                               "FROM ClassDivisionDetails WHERE ClassCode = :c "
+                                               "ORDER BY DivisionName"),
+                                {{QStringLiteral("c"), classCode}}),
+                  blankFirst);
+}
+
+QString GenderText(const QVariant &sex)
+{
+    return sex.toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")
+                                                          : QStringLiteral("Female");
+}
+
+QVariant SearchModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::DisplayRole && dateColumns.contains(index.column()))
+        return common::DisplayDate(common::DayOf(QSqlQueryModel::data(index, role)));
+    return QSqlQueryModel::data(index, role);
+}
+
+SearchGrid::SearchGrid(const QString &name, int rowTwips, QWidget *parent)
+    : QTableView(parent)
+{
+    setObjectName(name);
+    m_results = new SearchModel(this);
+    setModel(m_results);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTabKeyNavigation(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowTwips / kTwipsPerPixel + 4);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setFixedHeight(fontMetrics().height() * 3 / 2 + 6);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_userMove)
+            QTimer::singleShot(0, this, [this] { emit userMovedRow(); });
+    });
+    viewport()->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void SearchGrid::setColumnTwips(const QList<int> &twips)
+{
+    for (int i = 0; i < m_results->columnCount(); ++i) {
+        const int width = i < twips.size() ? twips.at(i) : 0;
+        setColumnHidden(i, width == 0);
+        if (width > 0)
+            setColumnWidth(i, width / kTwipsPerPixel);
+    }
+}
+
+QVariant SearchGrid::value(const QString &column) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    const int col = m_results->record().indexOf(column);
+    return col < 0 ? QVariant() : m_results->QSqlQueryModel::data(m_results->index(current.row(), col));
+}
+
+bool SearchGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        m_userMove = true;
+        QTimer::singleShot(0, this, [this] { m_userMove = false; });
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace students

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QSet>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+class QLabel;
+class QPushButton;
+
+namespace students {
+
+// The bound-query helpers of the master screens, for the admission,
+// relieving and promotion screens that are no master screens themselves.
+class Sql final : public masters::MasterScreen
+{
+public:
+    Sql() = delete;
+    using MasterScreen::boundCode;
+    using MasterScreen::containsPattern;
+    using MasterScreen::countOf;
+    using MasterScreen::execute;
+    using MasterScreen::fillList;
+    using MasterScreen::listText;
+    using MasterScreen::prepared;
+    using MasterScreen::setListText;
+    using MasterScreen::showEngineError;
+};
+
+// A drop-down list that can be locked: it keeps its focus and passes Tab,
+// Enter, Esc and F1 on, but the user cannot change its choice. Code can.
+class LockableComboBox final : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showPopup() override;
+
+private:
+    bool m_locked = false;
+};
+
+// A read-only value label: white, with a single border.
+QLabel *makeValueLabel(const QString &name, QWidget *parent);
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+// A list whose first entry is the blank " " of code 0.
+LockableComboBox *makeList(const QString &name, QWidget *parent);
+
+// A date counts as future when the working-date calendar holds no day on or
+// after it (rows of every academic year count).
+bool IsFutureDate(const QDate &date);
+
+// The classes by ClassOrder after the blank entry, each with its ClassCode.
+void LoadClassList(QComboBox *box);
+// The divisions of a class by name, each with its DivisionCode; with
+// `blankFirst` after a blank entry.
+void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst);
+
+// "Male" for 'M', "Female" otherwise.
+QString GenderText(const QVariant &sex);
+
+// The result grid of a search: read-only rows, some columns shown as dates.
+class SearchModel final : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QSet<int> dateColumns;
+    QVariant data(const QModelIndex &index, int role) const override;
+};
+
+// A search screen's grid: fixed columns and rows, whole-row selection, and
+// `userMovedRow` raised only when the user moves the current row (a click
+// or a key), never when a search fills it.
+class SearchGrid final : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit SearchGrid(const QString &name, int rowTwips, QWidget *parent);
+    SearchModel *results() const { return m_results; }
+    // Column widths in twips, in the order of the query; 0 hides a column.
+    void setColumnTwips(const QList<int> &twips);
+    QVariant value(const QString &column) const;
+
+signals:
+    void userMovedRow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SearchModel *m_results = nullptr;
+    bool m_userMove = false;
+};
+
+} // namespace students

@@ -1,0 +1,203 @@
+#include "students/PromotionRules.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "students/AdmissionHelpers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace students {
+
+QString FromListMarker(bool placedInNextYear)
+{
+    return placedInNextYear ? QStringLiteral(" # ") : QStringLiteral("    ");
+}
+
+QString ToListMarker(bool hasMarks, bool placedInYearAfter)
+{
+    if (hasMarks)
+        return placedInYearAfter ? QStringLiteral(" #$ ") : QStringLiteral(" $ ");
+    return placedInYearAfter ? QStringLiteral(" # ") : QStringLiteral("   ");
+}
+
+QString PromotionItemText(const QString &marker, const QString &name, const QString &admissionNo)
+{
+    const QString close = marker == QLatin1String(" #$ ") ? QStringLiteral(") ")
+                                                          : QStringLiteral(")");
+    return marker + name + QStringLiteral(" - (") + admissionNo.trimmed() + close;
+}
+
+namespace {
+
+bool exists(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = Sql::prepared(sql, values);
+    return query.next();
+}
+
+} // namespace
+
+std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear, int classCode,
+                                                        int divisionCode)
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode "
+                       "FROM StudentMaster a, StudentClassDivision b "
+                       "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
+                       "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
+                       "ORDER BY upper(a.StudentName)"),
+        {{QStringLiteral("y"), fromYear},
+         {QStringLiteral("c"), classCode},
+         {QStringLiteral("d"), divisionCode}});
+    if (query.lastError().isValid()) {
+        Sql::showEngineError(query);
+        return std::nullopt;
+    }
+    QList<PromotionStudent> students;
+    while (query.next()) {
+        const long code = long(query.value(2).toLongLong());
+        const bool placed = exists(
+            QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
+                           "AND AcademicYearCode = :y"),
+            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), toYear}});
+        students.append({code,
+                         PromotionItemText(FromListMarker(placed), query.value(1).toString(),
+                                           query.value(0).toString())});
+    }
+    return students;
+}
+
+std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode)
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode, a.AdmissionNo "
+                       "FROM StudentMaster a, StudentClassDivision b "
+                       "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
+                       "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
+                       "ORDER BY upper(a.StudentName)"),
+        {{QStringLiteral("y"), toYear},
+         {QStringLiteral("c"), classCode},
+         {QStringLiteral("d"), divisionCode}});
+    if (query.lastError().isValid()) {
+        Sql::showEngineError(query);
+        return std::nullopt;
+    }
+    QList<PromotionStudent> students;
+    while (query.next()) {
+        const long code = long(query.value(2).toLongLong());
+        const bool marks = exists(
+            QStringLiteral("SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
+                           "AND ClassCode = :c AND DivisionCode = :d"),
+            {{QStringLiteral("s"), qlonglong(code)},
+             {QStringLiteral("y"), toYear},
+             {QStringLiteral("c"), classCode},
+             {QStringLiteral("d"), divisionCode}});
+        const bool later = exists(
+            QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
+                           "AND AcademicYearCode = :y"),
+            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), toYear + 1}});
+        students.append({code,
+                         PromotionItemText(ToListMarker(marks, later), query.value(1).toString(),
+                                           query.value(0).toString())});
+    }
+    return students;
+}
+
+ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPosition,
+                             const QString &fromClass, const QString &toClass)
+{
+    switch (mode) {
+    case PromotionMode::Promote:
+        if (toPosition >= fromPosition)
+            return ClassChoice::SameOrLower;
+        if (fromPosition - toPosition != 1)
+            return ClassChoice::NotNextHigher;
+        return ClassChoice::Fits;
+    case PromotionMode::Retain:
+        return fromClass.trimmed() == toClass.trimmed() ? ClassChoice::Fits
+                                                        : ClassChoice::NotSameClass;
+    case PromotionMode::None:
+        break;
+    }
+    return ClassChoice::Fits;
+}
+
+QString ClassChoiceMessage(ClassChoice choice)
+{
+    switch (choice) {
+    case ClassChoice::SameOrLower:
+        return QStringLiteral("Promotion Cannot Be Done To The Same/Lower Classes");
+    case ClassChoice::NotNextHigher:
+        return QStringLiteral("Promotion Can Be Done Only To Next Higher Class");
+    case ClassChoice::NotSameClass:
+        return QStringLiteral("Retain Can Be Made Only In The Same Class");
+    case ClassChoice::Fits:
+        break;
+    }
+    return {};
+}
+
+std::optional<int> CountRelieved(const QList<long> &studentCodes)
+{
+    if (studentCodes.isEmpty())
+        return 0;
+    QStringList holders;
+    QVariantMap values;
+    for (int i = 0; i < studentCodes.size(); ++i) {
+        holders << QStringLiteral(":s%1").arg(i);
+        values.insert(QStringLiteral("s%1").arg(i), qlonglong(studentCodes.at(i)));
+    }
+    return Sql::countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentMaster "
+                                       "WHERE TCNo <> '' AND StudentCode IN (")
+                            + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        values);
+}
+
+DbResult SavePromotionRoster(const PromotionRoster &roster)
+{
+    common::Transaction transaction(gobjConnection());
+    if (!transaction.isActive())
+        return DbResult::failure(transaction.beginError());
+    DbResult result = Sql::execute(
+        QStringLiteral("DELETE FROM StudentClassDivision WHERE AcademicYearCode = :y "
+                       "AND ClassCode = :c AND DivisionCode = :d"),
+        {{QStringLiteral("y"), roster.toYear},
+         {QStringLiteral("c"), roster.toClass},
+         {QStringLiteral("d"), roster.toDivision}});
+    auto setStatus = [&](const QString &status, long student) {
+        return Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET Status = :st "
+                                           "WHERE AcademicYearCode = :y AND ClassCode = :c "
+                                           "AND DivisionCode = :d AND StudentCode = :s"),
+                            {{QStringLiteral("st"), status},
+                             {QStringLiteral("y"), roster.fromYear},
+                             {QStringLiteral("c"), roster.fromClass},
+                             {QStringLiteral("d"), roster.fromDivision},
+                             {QStringLiteral("s"), qlonglong(student)}});
+    };
+    for (long student : roster.takenOut) {
+        if (!result)
+            break;
+        result = setStatus(QStringLiteral("Y"), student);
+    }
+    for (long student : roster.toStudents) {
+        if (!result)
+            break;
+        result = setStatus(QStringLiteral("N"), student);
+        if (result)
+            result = Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
+                                                 "VALUES (:s, :y, :c, :d, 'Y', :u)"),
+                                  {{QStringLiteral("s"), qlonglong(student)},
+                                   {QStringLiteral("y"), roster.toYear},
+                                   {QStringLiteral("c"), roster.toClass},
+                                   {QStringLiteral("d"), roster.toDivision},
+                                   {QStringLiteral("u"), roster.userCode}});
+    }
+    if (result)
+        result = transaction.commit();
+    if (!result)
+        transaction.rollback();
+    return result;
+}
+
+} // namespace students

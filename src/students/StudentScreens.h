@@ -1,0 +1,53 @@
+#pragma once
+
+#include "masters/MasterScreen.h"
+
+#include <QDate>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace studentregister {
+
+// The master screens' query and list helpers, shared with the student
+// screens so that binding, LIKE escaping and lists with codes work alike
+// everywhere. Never instantiated.
+class Sql : public masters::MasterScreen
+{
+public:
+    using MasterScreen::boundCode;
+    using MasterScreen::containsPattern;
+    using MasterScreen::countOf;
+    using MasterScreen::execute;
+    using MasterScreen::fillList;
+    using MasterScreen::listText;
+    using MasterScreen::prepared;
+    using MasterScreen::setListText;
+    using MasterScreen::showEngineError;
+    Sql() = delete;
+};
+
+// A text box of at most `maxLength` characters that never takes an
+// apostrophe, typed or pasted; a paste that does not fit is refused whole.
+QLineEdit *makeTextEdit(const QString &name, int maxLength, QWidget *parent);
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+
+// A red "*" beside a mandatory field.
+QLabel *mandatoryMark(QWidget *parent, const QString &name = QString());
+
+// A date counts as future when the working-date calendar holds no day on or
+// after it. An engine error has been shown and counts as not future.
+bool IsFutureDate(const QDate &date);
+
+// The date-of-birth limit of the options ("dd/MMM/yyyy"), or an invalid date.
+QDate OptionDate(const QString &text);
+
+// A read-only list grid with fixed column widths and rows.
+void setupListGrid(QTableView *grid);
+
+} // namespace studentregister

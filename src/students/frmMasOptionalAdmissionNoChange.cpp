@@ -1,0 +1,449 @@
+#include "students/frmMasOptionalAdmissionNoChange.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/StudentScreens.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using studentregister::Sql;
+
+namespace {
+
+const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                        "WHERE ClassCode > 0 ORDER BY ClassOrder";
+const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                          "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
+const char kStudents[]
+    = "SELECT a.StudentName, a.AdmissionNo, a.OptionalAdmissionNo, a.StudentCode "
+      "FROM StudentMaster a JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
+      "WHERE b.AcademicYearCode = :year AND b.ClassCode = :class AND b.DivisionCode = :division "
+      "AND (a.TCNo IS NULL OR a.TCNo = '') ORDER BY a.StudentCode";
+const char kAllNumbers[] = "SELECT StudentCode, OptionalAdmissionNo FROM StudentMaster";
+// At Save the stored numbers are compared as the original engine compared
+// text: without regard to letter case.
+const char kCountNumber[] = "SELECT count(*) FROM StudentMaster "
+                            "WHERE upper(OptionalAdmissionNo) = upper(:no) "
+                            "AND StudentCode <> :code";
+const char kUpdate[] = "UPDATE StudentMaster SET OptionalAdmissionNo = :no WHERE StudentCode = :code";
+
+enum Column { SlNo, Name, AdmissionNo, OptionalNo, Code };
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+QString textAt(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"), parent)
+{
+    setWindowTitle(QStringLiteral("Optional Admission No Change"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    dbcClass = new QComboBox(Frame1);
+    dbcClass->setObjectName(QStringLiteral("dbcClass"));
+    dbcDivision = new QComboBox(Frame1);
+    dbcDivision->setObjectName(QStringLiteral("dbcDivision"));
+    dbcClass->setMinimumWidth(120);
+    dbcDivision->setMinimumWidth(120);
+    auto *choose = new QHBoxLayout(Frame1);
+    choose->addWidget(new QLabel(QStringLiteral("Class :"), Frame1));
+    choose->addWidget(dbcClass);
+    choose->addSpacing(24);
+    choose->addWidget(new QLabel(QStringLiteral("Division :"), Frame1));
+    choose->addWidget(dbcDivision);
+    choose->addStretch(1);
+    layout->addWidget(Frame1);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(Frame2);
+    msgDetails = new QTableWidget(1, 5, Frame2);
+    msgDetails->setObjectName(QStringLiteral("msgDetails"));
+    msgDetails->setHorizontalHeaderLabels({QStringLiteral("S.No."),
+                                           QStringLiteral("Student Name"),
+                                           QStringLiteral("Admission No."),
+                                           QStringLiteral("Optional Admission No."),
+                                           QStringLiteral("StudentCode")});
+    msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    msgDetails->verticalHeader()->setVisible(false);
+    msgDetails->verticalHeader()->setDefaultSectionSize(22);
+    msgDetails->setColumnWidth(SlNo, 50);
+    msgDetails->setColumnWidth(Name, 260);
+    msgDetails->setColumnWidth(AdmissionNo, 110);
+    msgDetails->setColumnWidth(OptionalNo, 170);
+    msgDetails->setMinimumSize(50 + 260 + 110 + 170 + 24, 300);
+    gridLayout->addWidget(msgDetails);
+    // The floating editor of the optional number column lies over its cell.
+    txtOptionalAdmissionNo = Sql::makeEdit(
+        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, msgDetails->viewport());
+    msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
+    msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));
+    msgAdmissionNoDetails->setHorizontalHeaderLabels(
+        {QStringLiteral("StudentCode"), QStringLiteral("OptionalAdmissionNo")});
+    msgAdmissionNoDetails->setVisible(false);
+    layout->addWidget(Frame2);
+
+    auto *frame4 = new QGroupBox(this);
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    cmdEdit = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
+    cmdSave = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
+    cmdCancel = studentregister::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    auto *buttons = new QHBoxLayout(frame4);
+    buttons->addStretch(1);
+    for (QPushButton *b : {cmdEdit, cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    layout->addWidget(frame4);
+    setCancelButton(cmdExit);
+
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdExit_Click);
+    connect(dbcClass, &QComboBox::currentIndexChanged, this, [this] { dbcClass_Change(); });
+    connect(msgDetails, &QTableWidget::cellClicked, this,
+            &frmMasOptionalAdmissionNoChange::msgDetails_Click);
+    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideEditor(); });
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        HideEditor();
+    });
+    connect(txtOptionalAdmissionNo, &QLineEdit::textChanged, this, [this] {
+        txtOptionalAdmissionNo_Change();
+    });
+    dbcClass->installEventFilter(this);
+    dbcDivision->installEventFilter(this);
+
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    msgDetails->setColumnHidden(Code, true);
+    cmdEdit->setEnabled(true);
+    cmdSave->setEnabled(false);
+    LoadClass();
+    LoadOptionalNumbers();
+    HideEditor();
+}
+
+// ---- Lists and grids ----------------------------------------------------------------------
+
+void frmMasOptionalAdmissionNoChange::LoadClass()
+{
+    Sql::fillList(dbcClass, Sql::prepared(QString::fromLatin1(kClasses)), true);
+    dbcClass_Change();
+}
+
+void frmMasOptionalAdmissionNoChange::dbcClass_Change()
+{
+    if (!Sql::listText(dbcClass).trimmed().isEmpty()) {
+        Sql::fillList(dbcDivision,
+                      Sql::prepared(QString::fromLatin1(kDivisions),
+                                    {{"class", Sql::boundCode(dbcClass)}}),
+                      false);
+    } else {
+        dbcDivision->clear();
+    }
+}
+
+void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box)
+{
+    if (Sql::listText(box).trimmed().isEmpty()) {
+        msgDetails->setRowCount(0);
+        msgDetails->setRowCount(1);
+    }
+    LoadGrid();
+}
+
+void frmMasOptionalAdmissionNoChange::LoadGrid()
+{
+    if (Sql::listText(dbcDivision).trimmed().isEmpty() || Sql::listText(dbcClass).trimmed().isEmpty()
+        || !cmdSave->isEnabled() || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
+        return;
+    QSqlQuery students = Sql::prepared(QString::fromLatin1(kStudents),
+                                       {{"year", gintAcademicYearCode},
+                                        {"class", Sql::boundCode(dbcClass)},
+                                        {"division", Sql::boundCode(dbcDivision)}});
+    if (students.lastError().isValid()) {
+        Sql::showEngineError(students);
+        return;
+    }
+    HideEditor();
+    msgDetails->setRowCount(0);
+    msgDetails->setRowCount(1);
+    int n = 0;
+    while (students.next()) {
+        const int row = n++;
+        msgDetails->setItem(row, SlNo, cell(QString::number(n)));
+        msgDetails->setItem(row, Name, cell(students.value(0).toString()));
+        msgDetails->setItem(row, AdmissionNo, cell(students.value(1).toString()));
+        msgDetails->setItem(row, OptionalNo, cell(students.value(2).toString()));
+        msgDetails->setItem(row, Code,
+                            cell(students.value(3).toString(), Qt::AlignRight | Qt::AlignVCenter));
+        msgDetails->setRowCount(n + 1);
+    }
+    if (n == 0) {
+        MsgBox(QStringLiteral("'Student Admission Entry' Is Not Made For This Division"));
+        dbcDivision->setFocus();
+    }
+}
+
+void frmMasOptionalAdmissionNoChange::LoadOptionalNumbers()
+{
+    QSqlQuery numbers = Sql::prepared(QString::fromLatin1(kAllNumbers));
+    msgAdmissionNoDetails->setRowCount(0);
+    msgAdmissionNoDetails->setRowCount(1);
+    if (numbers.lastError().isValid()) {
+        Sql::showEngineError(numbers);
+        return;
+    }
+    int row = 0;
+    while (numbers.next()) {
+        msgAdmissionNoDetails->setItem(row, 0, new QTableWidgetItem(numbers.value(0).toString()));
+        msgAdmissionNoDetails->setItem(row, 1, new QTableWidgetItem(numbers.value(1).toString()));
+        msgAdmissionNoDetails->setRowCount(++row + 1);
+    }
+}
+
+int frmMasOptionalAdmissionNoChange::studentCodeAt(int row) const
+{
+    return int(LeadingNumber(textAt(msgDetails, row, Code)));
+}
+
+// ---- The floating editor ----------------------------------------------------------------------
+
+void frmMasOptionalAdmissionNoChange::HideEditor()
+{
+    txtOptionalAdmissionNo->setVisible(false);
+}
+
+void frmMasOptionalAdmissionNoChange::PlaceEditor(int row, int column)
+{
+    HideEditor();
+    msgDetails->setCurrentCell(row, column);
+    QTableWidgetItem *item = msgDetails->item(row, column);
+    if (!item) {
+        item = cell(QString());
+        msgDetails->setItem(row, column, item);
+    }
+    txtOptionalAdmissionNo->setGeometry(msgDetails->visualItemRect(item));
+    {
+        // Copying the cell in is no change of the cell.
+        const QSignalBlocker blocker(txtOptionalAdmissionNo);
+        txtOptionalAdmissionNo->setText(item->text().trimmed());
+    }
+    SelectText(txtOptionalAdmissionNo);
+    txtOptionalAdmissionNo->setVisible(true);
+    if (txtOptionalAdmissionNo->isEnabled())
+        txtOptionalAdmissionNo->setFocus();
+    else
+        HideEditor();
+}
+
+void frmMasOptionalAdmissionNoChange::msgDetails_Click(int row, int column)
+{
+    HideEditor();
+    if (cmdSave->isEnabled() && !Sql::listText(dbcClass).trimmed().isEmpty()
+        && !Sql::listText(dbcDivision).trimmed().isEmpty() && column == OptionalNo
+        && !textAt(msgDetails, row, Name).trimmed().isEmpty())
+        PlaceEditor(row, OptionalNo);
+}
+
+void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Change()
+{
+    if (!txtOptionalAdmissionNo->isVisible())
+        return;
+    const int row = msgDetails->currentRow();
+    if (row < 0)
+        return;
+    QTableWidgetItem *item = msgDetails->item(row, OptionalNo);
+    if (!item)
+        msgDetails->setItem(row, OptionalNo, item = cell(QString()));
+    item->setText(txtOptionalAdmissionNo->text().trimmed());
+}
+
+void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
+{
+    const int row = msgDetails->currentRow();
+    const QString number = txtOptionalAdmissionNo->text().trimmed();
+    if (number.isEmpty()) {
+        MsgBox(QStringLiteral("Enter Optional Admission No."));
+        PlaceEditor(row, OptionalNo);
+        return;
+    }
+    // Exactly as typed: the numbers given in the grid, saved or not, and the
+    // stored numbers of every other student.
+    bool taken = false;
+    for (int r = 0; r < msgDetails->rowCount() - 1 && !taken; ++r)
+        taken = r != row && textAt(msgDetails, r, OptionalNo).trimmed() == number;
+    const QString ownCode = textAt(msgDetails, row, Code);
+    for (int r = 0; r < msgAdmissionNoDetails->rowCount() - 1 && !taken; ++r)
+        taken = textAt(msgAdmissionNoDetails, r, 0) != ownCode
+                && textAt(msgAdmissionNoDetails, r, 1).trimmed() == number;
+    if (taken) {
+        MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        if (QTableWidgetItem *item = msgDetails->item(row, OptionalNo))
+            item->setText(QString());
+        SelectText(txtOptionalAdmissionNo);
+        return;
+    }
+    if (row >= msgDetails->rowCount() - 1)
+        return;
+    if (studentCodeAt(row + 1) > 0)
+        PlaceEditor(row + 1, OptionalNo);
+    else
+        cmdSave->setFocus();
+}
+
+// ---- Keys ----------------------------------------------------------------------------------------
+
+bool frmMasOptionalAdmissionNoChange::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && control == txtOptionalAdmissionNo) {
+        txtOptionalAdmissionNo_Enter();
+        return true;
+    }
+    if (enter && (control == dbcClass || control == dbcDivision)) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+bool frmMasOptionalAdmissionNoChange::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == dbcClass || watched == dbcDivision)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            dbcClassOrDivision_Validate(static_cast<QComboBox *>(watched));
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- The buttons -----------------------------------------------------------------------------------
+
+void frmMasOptionalAdmissionNoChange::cmdEdit_Click()
+{
+    Frame1->setEnabled(true);
+    Frame2->setEnabled(true);
+    cmdSave->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    dbcClass->setFocus();
+}
+
+void frmMasOptionalAdmissionNoChange::cmdSave_Click()
+{
+    if (Sql::listText(dbcClass).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Class"));
+        dbcClass->setFocus();
+        return;
+    }
+    if (Sql::listText(dbcDivision).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Division"));
+        dbcDivision->setFocus();
+        return;
+    }
+    const int rows = msgDetails->rowCount() - 1;
+    for (int row = 0; row < rows; ++row) {
+        const int code = studentCodeAt(row);
+        if (code <= 0)
+            continue;
+        const QString number = textAt(msgDetails, row, OptionalNo).trimmed();
+        if (number.isEmpty()) {
+            MsgBox(QStringLiteral("Optional Admission No. Should Not Be Empty"));
+            PlaceEditor(row, OptionalNo);
+            return;
+        }
+        const auto count = Sql::countOf(QString::fromLatin1(kCountNumber),
+                                        {{"no", number}, {"code", code}});
+        if (!count)
+            return;
+        if (*count > 0) {
+            MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+            PlaceEditor(row, OptionalNo);
+            return;
+        }
+    }
+
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        for (int row = 0; row < rows && result; ++row) {
+            const int code = studentCodeAt(row);
+            if (code <= 0)
+                continue;
+            // A student deleted meanwhile must not pass as updated.
+            result = Sql::execute(
+                QString::fromLatin1(kUpdate),
+                {{"no", textAt(msgDetails, row, OptionalNo).trimmed()}, {"code", code}},
+                true);
+        }
+        if (result)
+            result = transaction.commit();
+        // Otherwise rolled back here: no number changes unless all do.
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(QStringLiteral("Record Updated"));
+    cmdCancel_Click();
+}
+
+void frmMasOptionalAdmissionNoChange::cmdCancel_Click()
+{
+    HideEditor();
+    ClearControls(this);
+    Frame1->setEnabled(false);
+    cmdEdit->setEnabled(true);
+    cmdSave->setEnabled(false);
+    LoadOptionalNumbers();
+    LoadClass();
+    cmdEdit->setFocus();
+}
+
+void frmMasOptionalAdmissionNoChange::cmdExit_Click()
+{
+    ExitForm();
+}

@@ -1,0 +1,483 @@
+#include "students/frmMasStudentAdmissionEntry.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/AdmissionHelpers.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using students::Sql;
+
+namespace {
+const char kFormName[] = "frmMasStudentAdmissionEntry";
+}
+
+frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
+    : ChildForm(QString::fromLatin1(kFormName), parent)
+{
+    setWindowTitle(QStringLiteral("Student Admission Entry"));
+    setHelpTopic(11);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *grid = new QGridLayout(Frame1);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, Frame1);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    };
+
+    auto *admissionHolder = new QWidget(Frame1);
+    auto *admissionRow = new QHBoxLayout(admissionHolder);
+    admissionRow->setContentsMargins(0, 0, 0, 0);
+    dbcAdmissionNo = students::makeList(QStringLiteral("dbcAdmissionNo"), admissionHolder);
+    lblAdmissionNo = students::makeValueLabel(QStringLiteral("lblAdmissionNo"), admissionHolder);
+    lblAdmissionNo->hide();
+    admissionRow->addWidget(dbcAdmissionNo);
+    admissionRow->addWidget(lblAdmissionNo);
+    admissionRow->addStretch();
+    addRow(QStringLiteral("Admission No. :"), admissionHolder);
+
+    auto *classHolder = new QWidget(Frame1);
+    auto *classRow = new QHBoxLayout(classHolder);
+    classRow->setContentsMargins(0, 0, 0, 0);
+    dbcClass = students::makeList(QStringLiteral("dbcClass"), classHolder);
+    cmdAddClass = new QPushButton(QStringLiteral("+"), classHolder);
+    cmdAddClass->setObjectName(QStringLiteral("cmdAddClass"));
+    cmdAddClass->setFixedWidth(28);
+    cmdAddClass->setToolTip(QStringLiteral("Class and division entry"));
+    classRow->addWidget(dbcClass);
+    classRow->addWidget(cmdAddClass);
+    classRow->addStretch();
+    addRow(QStringLiteral("Class :"), classHolder);
+
+    auto *divisionHolder = new QWidget(Frame1);
+    auto *divisionRow = new QHBoxLayout(divisionHolder);
+    divisionRow->setContentsMargins(0, 0, 0, 0);
+    dbcDivision = students::makeList(QStringLiteral("dbcDivision"), divisionHolder);
+    dbcDivision->clear();
+    divisionRow->addWidget(dbcDivision);
+    divisionRow->addStretch();
+    addRow(QStringLiteral("Division :"), divisionHolder);
+
+    auto value = [&](QLabel *&label, const QString &name, const QString &caption) {
+        label = students::makeValueLabel(name, Frame1);
+        label->setMinimumWidth(300);
+        addRow(caption, label);
+    };
+    value(lblStudentName, QStringLiteral("lblStudentName"), QStringLiteral("Student Name :"));
+    value(lblFGName, QStringLiteral("lblFGName"), QStringLiteral("Father/Guardian :"));
+    value(lblDob, QStringLiteral("lblDob"), QStringLiteral("Date Of Birth :"));
+    value(lblSex, QStringLiteral("lblSex"), QStringLiteral("Gender :"));
+    value(lblAddress1, QStringLiteral("lblAddress1"), QStringLiteral("Address :"));
+    lblAddress1->setMinimumHeight(2 * lblAddress1->fontMetrics().height() + 8);
+    value(lblCity, QStringLiteral("lblCity"), QStringLiteral("City Name : "));
+    value(lblStateName, QStringLiteral("lblStateName"), QStringLiteral("State Name :"));
+    value(lblPincode, QStringLiteral("lblPincode"), QStringLiteral("Pincode :"));
+    layout->addWidget(Frame1);
+
+    framButtons = new QGroupBox(this);
+    framButtons->setObjectName(QStringLiteral("framButtons"));
+    auto *buttons = new QHBoxLayout(framButtons);
+    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(framButtons);
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = {cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit,
+                        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddClass};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdCancel_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdSearch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdExit_Click);
+    connect(cmdAddClass, &QPushButton::clicked, this, [] {
+        if (IsFormRegistered(QStringLiteral("frmMasClassSectionEntry")))
+            ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+    });
+    cmdAddClass->installEventFilter(this);
+    connect(dbcAdmissionNo, &QComboBox::currentIndexChanged, this,
+            &frmMasStudentAdmissionEntry::LoadControls);
+    connect(dbcClass, &QComboBox::currentIndexChanged, this,
+            &frmMasStudentAdmissionEntry::dbcClass_Change);
+
+    // Form_Load
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    setButtons(true, false, false, false);
+    LoadAdmissionNumbers();
+    LoadClassName();
+}
+
+bool frmMasStudentAdmissionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+// A class added on the class screen shows in the list once the "+" button
+// loses the focus.
+bool frmMasStudentAdmissionEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmdAddClass && event->type() == QEvent::FocusOut) {
+        Sql::setListText(dbcClass, QStringLiteral(" "));
+        LoadClassName();
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmMasStudentAdmissionEntry::setButtons(bool newOn, bool saveOn, bool editOn, bool deleteOn)
+{
+    cmdNew->setEnabled(newOn);
+    cmdSave->setEnabled(saveOn);
+    cmdEdit->setEnabled(editOn);
+    cmdDelete->setEnabled(deleteOn);
+}
+
+// ---- Lists and details -------------------------------------------------------------
+
+void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
+{
+    // Students of this year who were never placed in any year.
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT a.StudentCode, a.OptionalAdmissionNo FROM StudentMaster a "
+                       "WHERE a.AcademicYearCode = :y AND NOT EXISTS (SELECT 1 FROM "
+                       "StudentClassDivision b WHERE b.StudentCode = a.StudentCode) "
+                       "ORDER BY upper(a.OptionalAdmissionNo)"),
+        {{QStringLiteral("y"), gintAcademicYearCode}});
+    const bool anyStudent = Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {})
+                                .value_or(0)
+                            > 0;
+    // With no student registered at all the list has no entries, not even
+    // the blank one.
+    Sql::fillList(dbcAdmissionNo, std::move(query), anyStudent);
+}
+
+void frmMasStudentAdmissionEntry::LoadClassName()
+{
+    students::LoadClassList(dbcClass);
+}
+
+void frmMasStudentAdmissionEntry::LoadDivision()
+{
+    students::LoadDivisionList(dbcDivision, Sql::boundCode(dbcClass), false);
+}
+
+void frmMasStudentAdmissionEntry::ClearDivision()
+{
+    dbcDivision->clear();
+}
+
+void frmMasStudentAdmissionEntry::dbcClass_Change()
+{
+    if (Sql::listText(dbcClass).trimmed().isEmpty())
+        dbcDivision->setCurrentIndex(-1);
+    if (Sql::boundCode(dbcClass) > 0) {
+        dbcDivision->setCurrentIndex(-1);
+        LoadDivision();
+    } else {
+        ClearDivision();
+    }
+}
+
+void frmMasStudentAdmissionEntry::ClearLabels()
+{
+    for (QLabel *label : {lblCity, lblPincode, lblStudentName, lblSex, lblDob, lblAddress1,
+                          lblAdmissionNo, lblFGName, lblStateName})
+        label->clear();
+}
+
+void frmMasStudentAdmissionEntry::setAdmissionLabel(const QString &text)
+{
+    lblAdmissionNo->setText(text);
+    LoadControls();
+}
+
+void frmMasStudentAdmissionEntry::LoadControls()
+{
+    const bool fromBox = !Sql::listText(dbcAdmissionNo).trimmed().isEmpty();
+    const bool fromLabel = !lblAdmissionNo->text().trimmed().isEmpty();
+    if (!fromBox && !fromLabel) {
+        ClearLabels();
+        return;
+    }
+    QString sql = QStringLiteral(
+        "SELECT a.StudentName, a.Sex, a.Address1, a.Address2, a.FgName, a.Pincode, a.DOB, "
+        "b.CityName, c.StateName FROM StudentMaster a, CityMaster b, StateMaster c WHERE ");
+    QVariantMap values;
+    if (fromBox) {
+        sql += QStringLiteral("a.StudentCode = :box AND ");
+        values.insert(QStringLiteral("box"), Sql::boundCode(dbcAdmissionNo));
+    }
+    if (fromLabel) {
+        sql += QStringLiteral("a.StudentCode = :picked AND ");
+        values.insert(QStringLiteral("picked"), qlonglong(mlngStudentCode));
+    }
+    sql += QStringLiteral("a.CityCode = b.CityCode AND b.StateCode = c.StateCode");
+    QSqlQuery query = Sql::prepared(sql, values);
+    if (!query.next())
+        return;
+    lblStudentName->setText(query.value(0).toString());
+    lblFGName->setText(query.value(4).toString());
+    lblDob->setText(common::DisplayDate(common::DayOf(query.value(6))));
+    lblAddress1->setText(query.value(2).toString() + QStringLiteral("\r\n")
+                         + query.value(3).toString());
+    lblSex->setText(students::GenderText(query.value(1)));
+    lblStateName->setText(query.value(8).toString());
+    lblCity->setText(query.value(7).toString());
+    lblPincode->setText(query.value(5).toString());
+}
+
+void frmMasStudentAdmissionEntry::CheckAdmissions()
+{
+    const auto placements = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
+        {{QStringLiteral("s"), qlonglong(mlngStudentCode)}});
+    dbcClass->setLocked(placements.value_or(0) > 1);
+}
+
+bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
+        {{QStringLiteral("s"), qlonglong(mlngStudentCode)}});
+    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+}
+
+bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
+{
+    const auto later = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
+                       "AND AcademicYearCode > :y"),
+        {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
+         {QStringLiteral("y"), gintAcademicYearCode}});
+    return later.value_or(0) >= 1;
+}
+
+void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode,
+                                                const QString &admissionNo,
+                                                const QString &className,
+                                                const QString &divisionName,
+                                                bool viewOnly)
+{
+    dbcAdmissionNo->setCurrentIndex(dbcAdmissionNo->count() > 0 ? 0 : -1);
+    dbcAdmissionNo->hide();
+    lblAdmissionNo->show();
+    Frame1->setEnabled(false);
+    mblnEditMode = false;
+    mlngStudentCode = studentCode;
+    setAdmissionLabel(admissionNo);
+    Sql::setListText(dbcClass, className);
+    Sql::setListText(dbcDivision, divisionName);
+    CheckAdmissions();
+    if (viewOnly) {
+        setButtons(false, false, false, false);
+        cmdCancel->setFocus();
+    } else {
+        setButtons(false, false, true, true);
+        cmdEdit->setFocus();
+    }
+}
+
+// ---- Buttons --------------------------------------------------------------------------
+
+void frmMasStudentAdmissionEntry::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    Frame1->setEnabled(true);
+    setButtons(false, true, false, false);
+    ClearLabels();
+    dbcAdmissionNo->show();
+    dbcClass->setLocked(false);
+    dbcAdmissionNo->setFocus();
+}
+
+void frmMasStudentAdmissionEntry::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    mblnEditMode = true;
+    setButtons(false, true, false, false);
+    Frame1->setEnabled(true);
+    cmdSave->setFocus();
+}
+
+void frmMasStudentAdmissionEntry::cmdSave_Click()
+{
+    if (!mblnEditMode && Sql::listText(dbcAdmissionNo).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Admission No."));
+        dbcAdmissionNo->setFocus();
+        return;
+    }
+    if (Sql::listText(dbcClass).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Class"));
+        dbcClass->setFocus();
+        return;
+    }
+    if (Sql::listText(dbcDivision).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Division"));
+        dbcDivision->setFocus();
+        return;
+    }
+    if (CheckRelievingEntry()) {
+        MsgBox(QStringLiteral("Student Has Been Already Relieved, So You Cannot Modify This Entry"));
+        cmdCancel_Click();
+        return;
+    }
+    if (PlacementInLaterYear()) {
+        MsgBox(QStringLiteral("Already Promotion-Retain Entry Made For The Selected Student, So "
+                              "You Cannot Modify This Entry"));
+        cmdCancel_Click();
+        return;
+    }
+    const int chosenStudent = Sql::boundCode(dbcAdmissionNo);
+    if (!mblnEditMode) {
+        const auto placed = Sql::countOf(
+            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
+            {{QStringLiteral("s"), chosenStudent}});
+        if (!placed)
+            return;
+        if (*placed > 0) {
+            MsgBox(QStringLiteral("Admission Already Made"));
+            dbcAdmissionNo->setFocus();
+            return;
+        }
+    }
+    const auto marks = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                       "AND AcademicYearCode = :y"),
+        {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
+         {QStringLiteral("y"), gintAcademicYearCode}});
+    if (!marks)
+        return;
+    if (*marks > 0) {
+        MsgBox(QStringLiteral("'Classwise Mark Entry' Is Already Made For The Selected Student. So "
+                              "You Cannot Edit/Delete"));
+        return;
+    }
+
+    common::Transaction transaction(gobjConnection());
+    if (!transaction.isActive()) {
+        MsgBox(transaction.beginError(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    const QVariantMap values{{QStringLiteral("c"), Sql::boundCode(dbcClass)},
+                             {QStringLiteral("d"), Sql::boundCode(dbcDivision)},
+                             {QStringLiteral("u"), gintUserCode},
+                             {QStringLiteral("y"), gintAcademicYearCode},
+                             {QStringLiteral("s"),
+                              mblnEditMode ? qlonglong(mlngStudentCode) : qlonglong(chosenStudent)}};
+    // An edit of a placement deleted meanwhile elsewhere touches no row: it
+    // is a vanished row, not a saved one.
+    DbResult result = mblnEditMode
+                          ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
+                                                        "ClassCode = :c, DivisionCode = :d, "
+                                                        "UserCode = :u WHERE StudentCode = :s "
+                                                        "AND AcademicYearCode = :y"),
+                                         values,
+                                         true)
+                          : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
+                                                        "VALUES (:s, :y, :c, :d, 'Y', :u)"),
+                                         values);
+    if (result)
+        result = transaction.commit();
+    if (!result) {
+        transaction.rollback();
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    cmdCancel_Click();
+}
+
+void frmMasStudentAdmissionEntry::cmdDelete_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"),
+               MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    common::Transaction transaction(gobjConnection());
+    DbResult result = transaction.isActive()
+                          ? Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
+                                                        "StudentCode = :s AND AcademicYearCode = :y"),
+                                         {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
+                                          {QStringLiteral("y"), gintAcademicYearCode}})
+                          : DbResult::failure(transaction.beginError());
+    if (result)
+        result = transaction.commit();
+    if (!result) {
+        transaction.rollback();
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+               MsgButtons::OK,
+               MsgIcon::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Record Deleted"));
+    cmdCancel_Click();
+}
+
+void frmMasStudentAdmissionEntry::cmdCancel_Click()
+{
+    ClearControls(this);
+    dbcAdmissionNo->show();
+    lblAdmissionNo->hide();
+    ClearLabels();
+    LoadAdmissionNumbers();
+    LoadClassName();
+    ClearDivision();
+    mblnEditMode = false;
+    mlngStudentCode = 0;
+    Frame1->setEnabled(false);
+    setButtons(true, false, false, false);
+    dbcClass->setLocked(false);
+    cmdNew->setFocus();
+}
+
+void frmMasStudentAdmissionEntry::cmdSearch_Click()
+{
+    gblnAdmissionSearchForRelieving = false;
+    ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
+}
+
+void frmMasStudentAdmissionEntry::cmdExit_Click()
+{
+    ExitForm();
+}

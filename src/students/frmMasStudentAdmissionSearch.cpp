@@ -1,0 +1,317 @@
+#include "students/frmMasStudentAdmissionSearch.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/AdmissionHelpers.h"
+#include "students/frmMasStudentAdmissionEntry.h"
+#include "students/frmMasStudentRelievingMaster.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using students::Sql;
+
+namespace {
+
+const char kSearch[]
+    = "SELECT a.StudentName AS \"Student Name\", a.StudentCode, "
+      "a.OptionalAdmissionNo AS \"Admission No\", b.ClassName AS \"Class Name\", "
+      "c.DivisionName AS \"Division Name\", b.ClassCode AS \"Class Code\", b.ClassOrder, "
+      "d.AcademicYearCode "
+      "FROM StudentMaster a, ClassDivisionMaster b, ClassDivisionDetails c, "
+      "StudentClassDivision d "
+      "WHERE b.ClassCode = c.ClassCode AND b.ClassCode = d.ClassCode "
+      "AND d.StudentCode = a.StudentCode AND c.DivisionCode = d.DivisionCode "
+      "AND d.AcademicYearCode = :year ";
+
+const QList<int> kWidths{1700, 0, 1700, 1200, 1100, 0, 0, 0}; // twips
+
+const char kCannotEdit[] = "\r\nYou Cannot Edit/Delete This Record.\r\nDo You Want To View The Details ?";
+
+} // namespace
+
+frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasStudentAdmissionSearch"), parent)
+{
+    setWindowTitle(QStringLiteral("Student Admission Search"));
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    auto *filters = new QGroupBox(this);
+    filters->setObjectName(QStringLiteral("Frame1"));
+    auto *grid = new QGridLayout(filters);
+    txtAdmissionNo = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, filters);
+    dbcClass = students::makeList(QStringLiteral("dbcClass"), filters);
+    dbcDivision = students::makeList(QStringLiteral("dbcDivision"), filters);
+    auto addRow = [&](int row, const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, filters);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    addRow(0, QStringLiteral("Admission No :"), txtAdmissionNo);
+    addRow(1, QStringLiteral("Class :"), dbcClass);
+    addRow(2, QStringLiteral("Division :"), dbcDivision);
+    grid->setColumnStretch(2, 1);
+    auto *byName = new QGroupBox(QStringLiteral("Search By Student Name"), filters);
+    byName->setObjectName(QStringLiteral("Frame2"));
+    auto *nameRow = new QHBoxLayout(byName);
+    txtSearchStudentName = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtSearchStudentName"), 100, KeyFilter::NoQuotes, byName);
+    nameRow->addWidget(new QLabel(QStringLiteral("Student Name :"), byName));
+    nameRow->addWidget(txtSearchStudentName, 1);
+    grid->addWidget(byName, 0, 3, 3, 1);
+    grid->setColumnStretch(3, 2);
+    layout->addWidget(filters);
+
+    auto *buttonFrame = new QGroupBox(this);
+    buttonFrame->setObjectName(QStringLiteral("Frame3"));
+    auto *buttons = new QHBoxLayout(buttonFrame);
+    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
+    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(buttonFrame);
+
+    dgdDetails = new students::SearchGrid(QStringLiteral("dgdDetails"), 250, this);
+    dgdDetails->setMinimumSize((1700 + 1700 + 1200 + 1100) / 15 + 30, 240);
+    layout->addWidget(dgdDetails, 1);
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = {txtAdmissionNo, dbcClass, dbcDivision, txtSearchStudentName,
+                        cmdSearch, cmdCancel, cmdExit, dgdDetails};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdSearch_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdExit_Click);
+    connect(dbcClass, &QComboBox::currentIndexChanged, this, [this] {
+        Sql::setListText(dbcDivision, QStringLiteral(" "));
+        LoadDivision();
+    });
+    connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
+            &frmMasStudentAdmissionSearch::dgdDetails_RowColChange);
+
+    CenterForm(this);
+    LoadClassName();
+    txtAdmissionNo->setFocus();
+}
+
+bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+void frmMasStudentAdmissionSearch::LoadClassName()
+{
+    students::LoadClassList(dbcClass);
+}
+
+void frmMasStudentAdmissionSearch::LoadDivision()
+{
+    const int classCode = Sql::boundCode(dbcClass);
+    if (classCode > 0)
+        students::LoadDivisionList(dbcDivision, classCode, true);
+    else
+        ClearDivision();
+}
+
+void frmMasStudentAdmissionSearch::ClearDivision()
+{
+    dbcDivision->clear();
+    dbcDivision->addItem(QStringLiteral(" "), 0);
+}
+
+bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
+        {{QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()}});
+    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+}
+
+void frmMasStudentAdmissionSearch::cmdSearch_Click()
+{
+    const QString admissionNo = txtAdmissionNo->text().trimmed();
+    const QString name = txtSearchStudentName->text().trimmed();
+    const bool classChosen = !Sql::listText(dbcClass).trimmed().isEmpty();
+    const bool divisionChosen = !Sql::listText(dbcDivision).trimmed().isEmpty();
+
+    if (admissionNo.isEmpty() && name.isEmpty() && !classChosen && !divisionChosen
+        && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "),
+                  MsgButtons::YesNo,
+                  MsgIcon::Information)
+               != MsgAnswer::Yes) {
+        txtAdmissionNo->setFocus();
+        return;
+    }
+
+    QString sql = QString::fromLatin1(kSearch);
+    QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode}};
+    if (!name.isEmpty()) {
+        // A name search stands alone: the other filters do not apply.
+        sql += QStringLiteral("AND upper(a.StudentName) LIKE :name ESCAPE '\\' ");
+        values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
+    } else {
+        if (!admissionNo.isEmpty()) {
+            sql += QStringLiteral("AND upper(a.OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
+            values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
+        }
+        if (classChosen) {
+            sql += QStringLiteral("AND d.ClassCode = :c ");
+            values.insert(QStringLiteral("c"), Sql::boundCode(dbcClass));
+        }
+        if (divisionChosen) {
+            sql += QStringLiteral("AND d.DivisionCode = :d ");
+            values.insert(QStringLiteral("d"), Sql::boundCode(dbcDivision));
+        }
+        if (gblnAdmissionSearchForRelieving)
+            sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
+    }
+    sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, upper(a.StudentName)");
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery query = Sql::prepared(sql, values);
+    QApplication::restoreOverrideCursor();
+    if (query.lastError().isValid()) {
+        dgdDetails->results()->clear();
+        Sql::showEngineError(query);
+        return;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        dgdDetails->results()->clear();
+        return;
+    }
+    dgdDetails->results()->setQuery(std::move(query));
+    AlignGrid();
+}
+
+void frmMasStudentAdmissionSearch::AlignGrid()
+{
+    dgdDetails->setColumnTwips(kWidths);
+}
+
+void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
+{
+    if (!dgdDetails->currentIndex().isValid() || dgdDetails->results()->rowCount() == 0)
+        return;
+    const long studentCode = long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong());
+    if (studentCode <= 0)
+        return;
+    const QString admissionNo = dgdDetails->value(QStringLiteral("Admission No")).toString();
+
+    if (gblnAdmissionSearchForRelieving) {
+        if (MsgBox(QStringLiteral("Do You Want To Load The Relieving Student Details ?"),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            != MsgAnswer::Yes)
+            return;
+        handOverToRelieving(admissionNo);
+        return;
+    }
+
+    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    bool viewOnly = false;
+    const auto later = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
+                       "AND AcademicYearCode > :y"),
+        {{QStringLiteral("s"), qlonglong(studentCode)}, {QStringLiteral("y"), gintAcademicYearCode}});
+    if (!later)
+        return;
+    if (*later > 0) {
+        if (MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ") + admissionNo
+                       + QString::fromLatin1(kCannotEdit),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            != MsgAnswer::Yes)
+            return;
+        viewOnly = true;
+    }
+    if (!viewOnly) {
+        const auto marks = Sql::countOf(
+            QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                           "AND AcademicYearCode = :y"),
+            {{QStringLiteral("s"), qlonglong(studentCode)},
+             {QStringLiteral("y"), gintAcademicYearCode}});
+        if (!marks)
+            return;
+        if (*marks > 0) {
+            if (MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ") + admissionNo
+                           + QString::fromLatin1(kCannotEdit),
+                       MsgButtons::YesNo,
+                       MsgIcon::Information)
+                != MsgAnswer::Yes)
+                return;
+            viewOnly = true;
+        }
+    }
+    if (CheckRelievingEntry()) {
+        if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            != MsgAnswer::Yes)
+            return;
+        viewOnly = true;
+    }
+    handOverToEntry(studentCode, admissionNo, viewOnly);
+}
+
+void frmMasStudentAdmissionSearch::handOverToEntry(long studentCode,
+                                                   const QString &admissionNo,
+                                                   bool viewOnly)
+{
+    const QString className = dgdDetails->value(QStringLiteral("Class Name")).toString();
+    const QString divisionName = dgdDetails->value(QStringLiteral("Division Name")).toString();
+    // The entry is opened again when it was closed meanwhile.
+    if (auto *entry = Form<frmMasStudentAdmissionEntry>(QStringLiteral("frmMasStudentAdmissionEntry"))) {
+        ShowChildForm(entry);
+        entry->ShowPlacement(studentCode, admissionNo, className, divisionName, viewOnly);
+    }
+    Unload();
+    RefreshBackground();
+}
+
+void frmMasStudentAdmissionSearch::handOverToRelieving(const QString &admissionNo)
+{
+    if (auto *relieving = Form<frmMasStudentRelievingMaster>(
+            QStringLiteral("frmMasStudentRelievingMaster"))) {
+        ShowChildForm(relieving);
+        relieving->TakeAdmissionNo(admissionNo);
+    }
+    Unload();
+    RefreshBackground();
+}
+
+void frmMasStudentAdmissionSearch::cmdCancel_Click()
+{
+    ClearControls(this);
+    LoadClassName();
+    ClearDivision();
+    txtAdmissionNo->setFocus();
+    dgdDetails->results()->clear();
+}
+
+void frmMasStudentAdmissionSearch::cmdExit_Click()
+{
+    ExitForm();
+}

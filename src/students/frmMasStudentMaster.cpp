@@ -1,0 +1,920 @@
+#include "students/frmMasStudentMaster.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/StudentScreens.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using studentregister::Sql;
+
+namespace {
+
+const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
+                       "ORDER BY upper(StateName)";
+const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
+                            "WHERE BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
+const char kDobOption[] = "SELECT DateOfBirthSetting FROM Options LIMIT 1";
+const char kStudent[]
+    = "SELECT a.StudentCode, a.AdmissionNo, a.OptionalAdmissionNo, a.AdmissionDate, "
+      "a.AcademicYearCode, a.StudentName, a.FgName, a.Sex, a.Address1, a.Address2, a.CityCode, "
+      "a.Pincode, a.Telephone, a.Email, a.DOB, a.BloodGroupCode, a.ManGenAutoGen, b.CityName, "
+      "c.BloodGroupName, d.StateName "
+      "FROM StudentMaster a "
+      "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
+      "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
+      "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
+      "WHERE a.StudentCode = :code";
+const char kTcNo[] = "SELECT TCNo FROM StudentMaster WHERE StudentCode = :code";
+const char kPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :code";
+const char kSameAdmissionNo[] = "SELECT StudentCode FROM StudentMaster "
+                                "WHERE AdmissionNo = :no AND StudentCode <> :code";
+const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
+                                 "WHERE AdmissionNo = :no AND StudentCode <> :code";
+// Admission numbers are told apart as the original engine compared text:
+// without regard to letter case (the unique key of the table does the same).
+const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
+                                "WHERE upper(OptionalAdmissionNo) = upper(:no) "
+                                "AND StudentCode <> :code";
+const char kInsert[]
+    = "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, "
+      "AcademicYearCode, StudentName, FgName, Sex, Address1, Address2, CityCode, Pincode, "
+      "Telephone, Email, DOB, BloodGroupCode, ManGenAutoGen, RelievingDate, RelievingReason, TCNo, "
+      "TCDate, UserCode) VALUES (:code, :admissionNo, :optionalNo, :admissionDate, :year, :name, "
+      ":fgName, :sex, :address1, :address2, :city, :pin, :telephone, :email, :dob, :bloodGroup, "
+      ":generated, NULL, '', '', NULL, :user)";
+const char kUpdate[]
+    = "UPDATE StudentMaster SET StudentName = :name, OptionalAdmissionNo = :optionalNo, "
+      "AdmissionDate = :admissionDate, FgName = :fgName, Sex = :sex, Address1 = :address1, "
+      "Address2 = :address2, CityCode = :city, Pincode = :pin, Telephone = :telephone, "
+      "Email = :email, DOB = :dob, BloodGroupCode = :bloodGroup, UserCode = :user "
+      "WHERE StudentCode = :code";
+const char kDelete[] = "DELETE FROM StudentMaster WHERE StudentCode = :code";
+
+constexpr int kAdmissionNoLength = 9;
+
+const char kGenerated[] = "Admission No. Will Be Generated Automatically";
+const char kTyped[] = "Enter Admission No. Manually";
+
+QPushButton *plusButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("+"), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(28);
+    button->setToolTip(tip);
+    return button;
+}
+
+QComboBox *makeList(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(170);
+    return box;
+}
+
+QDateEdit *makePicker(const QString &name, QWidget *parent)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    common::SetupDatePicker(picker);
+    picker->setMinimumWidth(120);
+    return picker;
+}
+
+// A field with what sits beside it (its red mark, its "+" button).
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bool first = true;
+    for (QWidget *w : widgets) {
+        layout->addWidget(w, first ? 1 : 0);
+        first = false;
+    }
+    return holder;
+}
+
+bool isLeaving(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    // Leaving for a drop-down, a message box or another window is not
+    // leaving the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasStudentMaster"), parent)
+{
+    setWindowTitle(QStringLiteral("Student Master"));
+    setHelpTopic(10);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+
+    txtAdmissionNumber = Sql::makeEdit(
+        QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
+    txtOptionalAdmissionNo = Sql::makeEdit(
+        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
+    dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
+    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
+    txtFGName = studentregister::makeTextEdit(QStringLiteral("txtFGName"), 100, fraMain);
+    cboSex = makeList(QStringLiteral("cboSex"), fraMain);
+    cboSex->addItems({QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male")});
+    txtAddress1 = studentregister::makeTextEdit(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = studentregister::makeTextEdit(QStringLiteral("txtAddress2"), 100, fraMain);
+    dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
+    dbcCity = makeList(QStringLiteral("dbcCity"), fraMain);
+    txtPincode = studentregister::makeTextEdit(QStringLiteral("txtPincode"), 15, fraMain);
+    txtTelephone = studentregister::makeTextEdit(QStringLiteral("txtTelephone"), 20, fraMain);
+    txtEmail = studentregister::makeTextEdit(QStringLiteral("txtEmail"), 50, fraMain);
+    dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
+    dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
+    cmdAddStateName = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
+                                 fraMain);
+    cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
+    cmdAddBloodGroup = plusButton(
+        QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
+    for (QLineEdit *e : {txtstudentName, txtFGName, txtAddress1, txtAddress2, txtEmail})
+        e->setMinimumWidth(260);
+    txtAdmissionNumber->setMaximumWidth(110);
+    txtOptionalAdmissionNo->setMaximumWidth(150);
+
+    lblAutoGenDisplay = new QLabel(fraMain);
+    lblAutoGenDisplay->setObjectName(QStringLiteral("lblAutoGenDisplay"));
+    lblAutoGenDisplay->setStyleSheet(QStringLiteral("color: #1f4e99; font-weight: bold;"));
+    lblMandatory11 = studentregister::mandatoryMark(fraMain, QStringLiteral("lblMandatory11"));
+    // The mark keeps its place while hidden, so the fields do not jump.
+    QSizePolicy keep = lblMandatory11->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblMandatory11->setSizePolicy(keep);
+
+    auto mark = [this] { return studentregister::mandatoryMark(fraMain); };
+    auto spacer = [this] {
+        auto *blank = new QLabel(fraMain);
+        blank->setFixedWidth(28);
+        return blank;
+    };
+
+    // Two columns: the admission and the person on the left, the address
+    // and the rest on the right.
+    auto *grid = new QGridLayout(fraMain);
+    grid->setHorizontalSpacing(8);
+    grid->setColumnMinimumWidth(2, 16);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    auto place = [grid, this](int r, int c, const QString &caption, QWidget *field, QWidget *buddy) {
+        auto *label = new QLabel(caption, fraMain);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(buddy);
+        grid->addWidget(label, r, c);
+        grid->addWidget(field, r, c + 1);
+    };
+    auto *numbers = row(fraMain, {txtAdmissionNumber, lblMandatory11});
+    static_cast<QHBoxLayout *>(numbers->layout())->addStretch(1);
+    place(0, 0, QStringLiteral("Admission No :"), numbers, txtAdmissionNumber);
+    auto *optional = row(fraMain, {txtOptionalAdmissionNo, mark()});
+    static_cast<QHBoxLayout *>(optional->layout())->addStretch(1);
+    place(1, 0, QStringLiteral("Optional Admission No :"), optional, txtOptionalAdmissionNo);
+    auto *admission = row(fraMain, {dtpAdmissiondate, mark()});
+    static_cast<QHBoxLayout *>(admission->layout())->addStretch(1);
+    place(2, 0, QStringLiteral("Admission Date :"), admission, dtpAdmissiondate);
+    place(3, 0, QStringLiteral("Student Name :"), row(fraMain, {txtstudentName, mark()}),
+          txtstudentName);
+    place(4, 0, QStringLiteral("Father/Guardian Name :"), row(fraMain, {txtFGName, spacer()}),
+          txtFGName);
+    auto *gender = row(fraMain, {cboSex, mark()});
+    static_cast<QHBoxLayout *>(gender->layout())->addStretch(1);
+    cboSex->setMinimumWidth(110);
+    place(5, 0, QStringLiteral("Gender :"), gender, cboSex);
+    place(6, 0, QStringLiteral("Address1 :"), row(fraMain, {txtAddress1, mark()}), txtAddress1);
+    place(7, 0, QStringLiteral("Address2 :"), row(fraMain, {txtAddress2, spacer()}), txtAddress2);
+
+    grid->addWidget(lblAutoGenDisplay, 0, 4, 2, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    place(2, 3, QStringLiteral("State Name :"),
+          row(fraMain, {dbcStateName, cmdAddStateName, mark()}), dbcStateName);
+    place(3, 3, QStringLiteral("City Name :"), row(fraMain, {dbcCity, cmdAddCity, mark()}),
+          dbcCity);
+    place(4, 3, QStringLiteral("PinCode :"), row(fraMain, {txtPincode, spacer(), mark()}),
+          txtPincode);
+    place(5, 3, QStringLiteral("Telephone :"), row(fraMain, {txtTelephone, spacer(), spacer()}),
+          txtTelephone);
+    place(6, 3, QStringLiteral("Email ID :"), row(fraMain, {txtEmail, spacer(), spacer()}),
+          txtEmail);
+    place(7, 3, QStringLiteral("Date Of Birth :"), row(fraMain, {dtpDOB, spacer(), mark()}),
+          dtpDOB);
+    place(8, 3, QStringLiteral("Blood Group :"),
+          row(fraMain, {dbcBloodGroup, cmdAddBloodGroup, spacer()}), dbcBloodGroup);
+    layout->addWidget(fraMain);
+
+    auto *legend = new QHBoxLayout;
+    auto *star = new QLabel(QStringLiteral("* - Mandatory"), this);
+    star->setStyleSheet(QStringLiteral("color: red;"));
+    auto *hash = new QLabel(
+        QStringLiteral("# - Mandatory when it is not generated      Automatically"), this);
+    hash->setStyleSheet(QStringLiteral("color: red;"));
+    legend->addWidget(star);
+    legend->addSpacing(24);
+    legend->addWidget(hash);
+    legend->addStretch(1);
+    layout->addLayout(legend);
+
+    framButtons = new QGroupBox(this);
+    framButtons->setObjectName(QStringLiteral("framButtons"));
+    cmdNew = studentregister::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = studentregister::makeButton(
+        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = studentregister::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = studentregister::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    auto *buttons = new QHBoxLayout(framButtons);
+    buttons->addStretch(1);
+    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    layout->addWidget(framButtons);
+    setCancelButton(cmdExit);
+
+    const QList<QWidget *> order{txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
+                                 txtstudentName,     txtFGName,              cboSex,
+                                 txtAddress1,        txtAddress2,            dbcStateName,
+                                 dbcCity,            txtPincode,             txtTelephone,
+                                 txtEmail,           dtpDOB,                 dbcBloodGroup,
+                                 cmdNew,             cmdSave,                cmdEdit,
+                                 cmdDelete,          cmdCancel,              cmdSearch,
+                                 cmdExit,            cmdAddStateName,        cmdAddCity,
+                                 cmdAddBloodGroup};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentMaster::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentMaster::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMasStudentMaster::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentMaster::cmdCancel_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentMaster::cmdSearch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdExit_Click);
+    connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
+    connect(cmdAddStateName, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasStateMaster"));
+    });
+    connect(cmdAddCity, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasCityMaster"));
+    });
+    connect(cmdAddBloodGroup, &QPushButton::clicked, this, [] {
+        ShowChildForm(QStringLiteral("frmMasBloodGroupMaster"));
+    });
+    for (QWidget *w : {static_cast<QWidget *>(txtAdmissionNumber),
+                       static_cast<QWidget *>(txtOptionalAdmissionNo),
+                       static_cast<QWidget *>(dtpAdmissiondate),
+                       static_cast<QWidget *>(dtpDOB),
+                       static_cast<QWidget *>(cmdAddStateName),
+                       static_cast<QWidget *>(cmdAddCity),
+                       static_cast<QWidget *>(cmdAddBloodGroup)})
+        w->installEventFilter(this);
+
+    CenterForm(this);
+    dtpAdmissiondate->setDate(gdtApplicationDate);
+    dtpDOB->setDate(gdtApplicationDate);
+    fraMain->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    LoadState();
+    LoadBloodGroup();
+}
+
+// ---- Keys and leaving fields -----------------------------------------------------
+
+bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    // The hidden way into the optional admission number change, in every state.
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (event->key() == Qt::Key_O && (event->modifiers() & all) == all) {
+        if (MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            == MsgAnswer::Yes)
+            ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
+        return true;
+    }
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasStudentMaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // The "+" buttons reload their lists however the focus leaves them:
+        // the master screen they opened takes it.
+        if (watched == cmdAddStateName)
+            cmdAddStateName_LostFocus();
+        else if (watched == cmdAddCity)
+            cmdAddCity_LostFocus();
+        else if (watched == cmdAddBloodGroup)
+            cmdAddBloodGroup_LostFocus();
+        else if (isLeaving(event) && fraMain->isEnabled() && !m_cancelling) {
+            if (watched == txtAdmissionNumber)
+                txtAdmissionNumber_LostFocus();
+            else if (watched == txtOptionalAdmissionNo)
+                txtOptionalAdmissionNo_Validate();
+            else if (watched == dtpAdmissiondate)
+                dtpAdmissiondate_Validate();
+            else if (watched == dtpDOB)
+                dtpDOB_Validate();
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
+{
+    const int number = int(LeadingNumber(txtAdmissionNumber->text()));
+    if (number > 0) {
+        QSqlQuery same = Sql::prepared(QString::fromLatin1(kSameAdmissionNo),
+                                       {{"no", number}, {"code", mlngStudentCode}});
+        if (same.lastError().isValid()) {
+            Sql::showEngineError(same);
+            return;
+        }
+        if (same.next()) {
+            const int found = same.value(0).toInt();
+            same.finish();
+            if (IsRelieved(found)) {
+                if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
+                           MsgButtons::YesNo,
+                           MsgIcon::Information)
+                    == MsgAnswer::Yes) {
+                    mlngStudentCode = found;
+                    LoadData();
+                    cmdEdit->setEnabled(false);
+                    cmdDelete->setEnabled(false);
+                    cmdCancel->setFocus();
+                    return;
+                }
+                txtAdmissionNumber->clear();
+                txtAdmissionNumber->setFocus();
+            }
+            if (MsgBox(QStringLiteral("Admission No. Already Exists. Do You Want To View The "
+                                      "Details ?"),
+                       MsgButtons::YesNo,
+                       MsgIcon::Information)
+                == MsgAnswer::Yes) {
+                mlngStudentCode = found;
+                LoadData();
+            } else {
+                txtAdmissionNumber->clear();
+                txtAdmissionNumber->setFocus();
+            }
+        }
+    }
+    if (txtAdmissionNumber->isEnabled() && gblnAutoAdmissionNo) {
+        MsgBox(QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
+        txtAdmissionNumber->clear();
+        txtOptionalAdmissionNo->clear();
+        txtAdmissionNumber->setEnabled(false);
+        txtOptionalAdmissionNo->setEnabled(false);
+        lblAutoGenDisplay->setText(QString::fromLatin1(kGenerated));
+    } else if (!gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+        txtOptionalAdmissionNo->setEnabled(true);
+        txtOptionalAdmissionNo->setText(txtAdmissionNumber->text());
+    }
+}
+
+void frmMasStudentMaster::txtOptionalAdmissionNo_Validate()
+{
+    if (!gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+        txtOptionalAdmissionNo->setEnabled(true);
+        txtOptionalAdmissionNo->setText(txtAdmissionNumber->text());
+    }
+}
+
+void frmMasStudentMaster::dtpAdmissiondate_Validate()
+{
+    if (!IsFutureAdmissionDate())
+        return;
+    MsgBox(QStringLiteral("Admission Cannot Be Made On Future Date"));
+    dtpAdmissiondate->setDate(gdtApplicationDate);
+    QTimer::singleShot(0, dtpAdmissiondate, [this] { dtpAdmissiondate->setFocus(); });
+}
+
+void frmMasStudentMaster::dtpDOB_Validate()
+{
+    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    if (limit.isValid() && dtpDOB->date() > limit) {
+        MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
+        dtpDOB->setDate(limit);
+        QTimer::singleShot(0, dtpDOB, [this] { dtpDOB->setFocus(); });
+        return;
+    }
+    if (dtpDOB->date() >= dtpAdmissiondate->date()) {
+        MsgBox(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
+        QTimer::singleShot(0, dtpDOB, [this] { dtpDOB->setFocus(); });
+    }
+}
+
+void frmMasStudentMaster::cmdAddStateName_LostFocus()
+{
+    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    dbcCity->setCurrentIndex(-1);
+    LoadState();
+}
+
+void frmMasStudentMaster::cmdAddCity_LostFocus()
+{
+    dbcCity->setCurrentIndex(-1);
+    LoadCity();
+}
+
+void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
+{
+    LoadBloodGroup();
+}
+
+// ---- Lists and lookups ----------------------------------------------------------------
+
+void frmMasStudentMaster::LoadState()
+{
+    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    // Filling the list changes its text without a signal; the cities follow.
+    LoadCity();
+}
+
+void frmMasStudentMaster::LoadCity()
+{
+    Sql::fillList(dbcCity,
+                  Sql::prepared(QString::fromLatin1(kCities),
+                                {{"state", Sql::boundCode(dbcStateName)}}),
+                  false);
+}
+
+void frmMasStudentMaster::LoadBloodGroup()
+{
+    Sql::fillList(dbcBloodGroup, Sql::prepared(QString::fromLatin1(kBloodGroups)), true);
+}
+
+bool frmMasStudentMaster::DobOptionMissing()
+{
+    QSqlQuery query = Sql::prepared(QString::fromLatin1(kDobOption));
+    if (query.lastError().isValid()) {
+        Sql::showEngineError(query);
+        return true;
+    }
+    return !query.next() || query.value(0).isNull()
+           || query.value(0).toString().trimmed().isEmpty();
+}
+
+bool frmMasStudentMaster::IsFutureAdmissionDate()
+{
+    return studentregister::IsFutureDate(dtpAdmissiondate->date());
+}
+
+int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
+{
+    for (int n = start;; ++n) {
+        const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
+                                        {{"no", QString::number(n)}, {"code", mlngStudentCode}});
+        if (!count || *count == 0)
+            return n;
+    }
+}
+
+bool frmMasStudentMaster::IsRelieved(int studentCode)
+{
+    QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), {{"code", studentCode}});
+    if (query.lastError().isValid()) {
+        Sql::showEngineError(query);
+        return false;
+    }
+    return query.next() && !query.value(0).toString().trimmed().isEmpty();
+}
+
+bool frmMasStudentMaster::CheckRelievingEntry()
+{
+    return IsRelieved(mlngStudentCode);
+}
+
+bool frmMasStudentMaster::CheckAdmissions()
+{
+    const auto count = Sql::countOf(QString::fromLatin1(kPlacements), {{"code", mlngStudentCode}});
+    return count && *count > 1;
+}
+
+void frmMasStudentMaster::ClearStudentFields()
+{
+    for (QLineEdit *e : {txtstudentName,
+                         txtFGName,
+                         txtAddress1,
+                         txtAddress2,
+                         txtAdmissionNumber,
+                         txtOptionalAdmissionNo,
+                         txtEmail,
+                         txtTelephone,
+                         txtPincode})
+        e->clear();
+    Sql::setListText(dbcBloodGroup, QStringLiteral(" "));
+    dbcCity->setCurrentIndex(-1);
+    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    mlngStudentCode = 0;
+}
+
+// ---- Showing a student -------------------------------------------------------------------
+
+void frmMasStudentMaster::LoadData()
+{
+    QSqlQuery student = Sql::prepared(QString::fromLatin1(kStudent), {{"code", mlngStudentCode}});
+    if (student.lastError().isValid()) {
+        Sql::showEngineError(student);
+    } else if (student.next()) {
+        auto field = [&student](const char *name) {
+            return student.value(QString::fromLatin1(name));
+        };
+        txtAdmissionNumber->setEnabled(field("ManGenAutoGen").toString() != QLatin1String("Y"));
+        txtAdmissionNumber->setText(field("AdmissionNo").toString());
+        txtOptionalAdmissionNo->setText(field("OptionalAdmissionNo").toString());
+        dtpAdmissiondate->setDate(common::DayOf(field("AdmissionDate")));
+        txtstudentName->setText(field("StudentName").toString());
+        txtFGName->setText(field("FgName").toString());
+        txtAddress1->setText(field("Address1").toString());
+        txtAddress2->setText(field("Address2").toString());
+        Sql::setListText(cboSex,
+                         field("Sex").toString().trimmed() == QLatin1String("M")
+                             ? QStringLiteral("Male")
+                             : QStringLiteral("Female"));
+        Sql::setListText(dbcStateName, field("StateName").toString());
+        LoadCity();
+        Sql::setListText(dbcCity, field("CityName").toString());
+        txtPincode->setText(field("Pincode").toString());
+        dtpDOB->setDate(common::DayOf(field("DOB")));
+        txtTelephone->setText(field("Telephone").toString());
+        Sql::setListText(dbcBloodGroup,
+                         field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
+                                                              : field("BloodGroupName").toString());
+        txtEmail->setText(field("Email").toString());
+
+        cmdNew->setEnabled(false);
+        cmdEdit->setEnabled(true);
+        cmdDelete->setEnabled(true);
+        cmdSave->setEnabled(false);
+        fraMain->setEnabled(false);
+        cmdEdit->setFocus();
+    }
+    lblAutoGenDisplay->clear();
+}
+
+// ---- The buttons ---------------------------------------------------------------------------
+
+void frmMasStudentMaster::applyGenderOption(bool adding)
+{
+    if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
+        Sql::setListText(cboSex,
+                         gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
+                                                                : QStringLiteral("Female"));
+        cboSex->setEnabled(false);
+    } else if (gstrGenderOption == QLatin1String("A")) {
+        if (adding)
+            Sql::setListText(cboSex, QStringLiteral(" "));
+        cboSex->setEnabled(true);
+    }
+}
+
+void frmMasStudentMaster::showNumberMode(bool generated)
+{
+    txtAdmissionNumber->setEnabled(!generated);
+    txtOptionalAdmissionNo->setEnabled(!generated);
+    lblMandatory11->setVisible(!generated);
+    lblAutoGenDisplay->setText(QString::fromLatin1(generated ? kGenerated : kTyped));
+}
+
+void frmMasStudentMaster::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    if (DobOptionMissing()) {
+        MsgBox(QStringLiteral(
+            "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
+        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        return;
+    }
+    if (gstrGenderOption.isEmpty()) {
+        MsgBox(QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
+        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        return;
+    }
+    applyGenderOption(true);
+    fraMain->setEnabled(true);
+    cmdNew->setEnabled(false);
+    cmdSave->setEnabled(true);
+    showNumberMode(gblnAutoAdmissionNo);
+    if (gblnAutoAdmissionNo)
+        dtpAdmissiondate->setFocus();
+    else
+        txtAdmissionNumber->setFocus();
+}
+
+void frmMasStudentMaster::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    applyGenderOption(false);
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(true);
+    cmdDelete->setEnabled(false);
+    mblnEditMode = true;
+    fraMain->setEnabled(true);
+    txtOptionalAdmissionNo->setEnabled(true);
+    cmdSave->setFocus();
+}
+
+void frmMasStudentMaster::cmdCancel_Click()
+{
+    m_cancelling = true;
+    ClearControls(this);
+    cmdNew->setEnabled(true);
+    if (!gblnAutoAdmissionNo)
+        txtAdmissionNumber->setEnabled(true);
+    lblAutoGenDisplay->clear();
+    lblMandatory11->setVisible(true);
+    mblnEditMode = false;
+    mlngStudentCode = 0;
+    LoadState();
+    LoadBloodGroup();
+    dtpAdmissiondate->setEnabled(true);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    fraMain->setEnabled(false);
+    dtpAdmissiondate->setDate(gdtApplicationDate);
+    dtpDOB->setDate(gdtApplicationDate);
+    cmdNew->setFocus();
+    m_cancelling = false;
+}
+
+void frmMasStudentMaster::cmdDelete_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Student ?"),
+               MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        else
+            result = Sql::execute(QString::fromLatin1(kDelete), {{"code", mlngStudentCode}});
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+               MsgButtons::OK,
+               MsgIcon::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Record Deleted"));
+    cmdCancel_Click();
+}
+
+void frmMasStudentMaster::cmdExit_Click()
+{
+    ExitForm();
+}
+
+void frmMasStudentMaster::cmdSearch_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasStudentMasterSearch"));
+}
+
+// ---- Save --------------------------------------------------------------------------------------
+
+bool frmMasStudentMaster::saveChecks(bool adding)
+{
+    auto stop = [](const QString &message, QWidget *focus) {
+        MsgBox(message);
+        if (focus && focus->isEnabled())
+            focus->setFocus();
+        return false;
+    };
+
+    if (adding) {
+        showNumberMode(gblnAutoAdmissionNo);
+        if (gblnAutoAdmissionNo) {
+            txtAdmissionNumber->clear();
+            txtOptionalAdmissionNo->clear();
+        }
+    }
+    if (!gblnAutoAdmissionNo && int(LeadingNumber(txtAdmissionNumber->text())) == 0) {
+        txtAdmissionNumber->setEnabled(true);
+        txtOptionalAdmissionNo->setEnabled(true);
+        return stop(QStringLiteral("Enter Student Admission No."), txtAdmissionNumber);
+    }
+    if (!(adding && gblnAutoAdmissionNo) && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+        txtOptionalAdmissionNo->setEnabled(true);
+        return stop(QStringLiteral("Enter Optional Admission No."), txtOptionalAdmissionNo);
+    }
+    if (!adding && CheckAdmissions())
+        txtOptionalAdmissionNo->setEnabled(false);
+    if (IsFutureAdmissionDate())
+        return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
+    if (CheckRelievingEntry()) {
+        MsgBox(QStringLiteral("Student Is Already Relieved"));
+        txtAdmissionNumber->clear();
+        txtOptionalAdmissionNo->clear();
+        ClearStudentFields();
+        return false;
+    }
+    if (txtstudentName->text().trimmed().isEmpty())
+        return stop(QStringLiteral("Enter Student Name"), txtstudentName);
+    if (gstrGenderOption.isEmpty()) {
+        MsgBox(QStringLiteral(
+            "Without Setting 'Gender In Options Screen' Student Details Cannot Be Saved"));
+        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        return false;
+    }
+    applyGenderOption(false);
+    if (gstrGenderOption == QLatin1String("A") && Sql::listText(cboSex).trimmed().isEmpty())
+        return stop(QStringLiteral("Select Gender"), cboSex);
+    if (txtAddress1->text().trimmed().isEmpty())
+        return stop(QStringLiteral("Enter Address"), txtAddress1);
+    if (Sql::listText(dbcStateName).trimmed().isEmpty())
+        return stop(QStringLiteral("Select State Name"), dbcStateName);
+    if (Sql::listText(dbcCity).trimmed().isEmpty())
+        return stop(QStringLiteral("Select City Name"), dbcCity);
+    if (txtPincode->text().trimmed().isEmpty())
+        return stop(QStringLiteral("Enter Pincode"), txtPincode);
+    if (DobOptionMissing()) {
+        MsgBox(QStringLiteral(
+            "Without Setting 'Date Of Birth In Options Screen', Student Details Cannot Be Saved"));
+        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        return false;
+    }
+    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    if (limit.isValid() && dtpDOB->date() > limit)
+        return stop(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
+                    dtpDOB);
+    if (dtpDOB->date() >= dtpAdmissiondate->date())
+        return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
+
+    if (!gblnAutoAdmissionNo) {
+        const auto count = Sql::countOf(
+            QString::fromLatin1(kCountAdmissionNo),
+            {{"no", int(LeadingNumber(txtAdmissionNumber->text()))}, {"code", mlngStudentCode}});
+        if (!count)
+            return false;
+        if (*count > 0) {
+            txtAdmissionNumber->clear();
+            txtOptionalAdmissionNo->clear();
+            return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
+        }
+    }
+    const auto count = Sql::countOf(
+        QString::fromLatin1(kCountOptionalNo),
+        {{"no", txtOptionalAdmissionNo->text().trimmed()}, {"code", mlngStudentCode}});
+    if (!count)
+        return false;
+    if (*count > 0) {
+        txtAdmissionNumber->clear();
+        txtOptionalAdmissionNo->clear();
+        return stop(QStringLiteral("Optional Admission No. Already Exists"),
+                    txtOptionalAdmissionNo);
+    }
+    return true;
+}
+
+void frmMasStudentMaster::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return;
+    const bool adding = !mblnEditMode;
+    if (!saveChecks(adding))
+        return;
+
+    const int bloodGroup = Sql::listText(dbcBloodGroup).trimmed().isEmpty()
+                               ? 0
+                               : Sql::boundCode(dbcBloodGroup);
+    QVariantMap values{
+        {"name", txtstudentName->text().trimmed()},
+        {"admissionDate", dtpAdmissiondate->date()},
+        {"fgName", txtFGName->text().trimmed()},
+        {"sex",
+         Sql::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
+                                                                  : QStringLiteral("F")},
+        {"address1", txtAddress1->text().trimmed()},
+        {"address2", txtAddress2->text().trimmed()},
+        {"city", Sql::boundCode(dbcCity)},
+        {"pin", txtPincode->text().trimmed()},
+        {"telephone", txtTelephone->text().trimmed()},
+        {"email", txtEmail->text().trimmed()},
+        {"dob", dtpDOB->date()},
+        {"bloodGroup", bloodGroup},
+        {"user", gintUserCode},
+    };
+
+    DbResult result;
+    bool overLimit = false;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive()) {
+            result = DbResult::failure(transaction.beginError());
+        } else if (!adding) {
+            values.insert(QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
+            values.insert(QStringLiteral("code"), mlngStudentCode);
+            result = Sql::execute(QString::fromLatin1(kUpdate), values, true);
+        } else {
+            // The new codes are read inside the transaction, so that they and
+            // the insert stand or fall together.
+            QString error;
+            const auto code = GenerateCode(QStringLiteral("StudentMaster"),
+                                           QStringLiteral("StudentCode"),
+                                           0,
+                                           &error);
+            std::optional<int> admissionNo;
+            if (code && gblnAutoAdmissionNo)
+                admissionNo = GenerateCode(QStringLiteral("StudentMaster"),
+                                           QStringLiteral("AdmissionNo"),
+                                           0,
+                                           &error);
+            if (!code || (gblnAutoAdmissionNo && !admissionNo)) {
+                result = DbResult::failure(error);
+            } else if (gblnAutoAdmissionNo
+                       && QString::number(*admissionNo).size() > kAdmissionNoLength) {
+                overLimit = true;
+            } else {
+                if (gblnAutoAdmissionNo) {
+                    txtAdmissionNumber->setText(QString::number(*admissionNo));
+                    txtOptionalAdmissionNo->setText(
+                        QString::number(NextFreeOptionalAdmissionNo(*admissionNo)));
+                }
+                values.insert(QStringLiteral("code"), *code);
+                values.insert(QStringLiteral("admissionNo"),
+                              int(LeadingNumber(txtAdmissionNumber->text())));
+                values.insert(QStringLiteral("optionalNo"),
+                              txtOptionalAdmissionNo->text().trimmed());
+                values.insert(QStringLiteral("year"), gintAcademicYearCode);
+                values.insert(QStringLiteral("generated"),
+                              gblnAutoAdmissionNo ? QStringLiteral("Y") : QStringLiteral("N"));
+                result = Sql::execute(QString::fromLatin1(kInsert), values);
+                if (result)
+                    mlngStudentCode = *code;
+            }
+        }
+        if (result && !overLimit)
+            result = transaction.commit();
+        // Otherwise rolled back here, before anything is shown.
+    }
+    if (overLimit) {
+        MsgBox(QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
+                              "Reached The Limit(999999999).\r\n"
+                              "You Can Create Students With Manual Admission No. Entry Option.\r\n"
+                              "Admission No. Should Be Less Than The Above Mentioned Limit."));
+        return;
+    }
+    if (!result) {
+        if (adding)
+            mlngStudentCode = 0;
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));
+    cmdCancel_Click();
+}

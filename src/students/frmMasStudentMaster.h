@@ -1,0 +1,107 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+#include <QDate>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The student register: every student is created, shown, changed and deleted
+// here. Students come onto the screen through the student search (which sets
+// mlngStudentCode and calls LoadData) or by typing a known admission number.
+class frmMasStudentMaster final : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmMasStudentMaster(QWidget *parent = nullptr);
+
+    // The student shown; 0 while adding, after Cancel and at load.
+    int mlngStudentCode = 0;
+
+    // Shows the student mlngStudentCode names; the screen becomes Selected.
+    void LoadData();
+    // Whether the student shown has been placed in more than one year.
+    bool CheckAdmissions();
+    // Whether the student shown has left the school.
+    bool CheckRelievingEntry();
+
+    // Whether the student of that code has left the school (a transfer
+    // certificate number is stored).
+    static bool IsRelieved(int studentCode);
+
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    void cmdSearch_Click();
+
+    // The controls the student search sets after its hand-over.
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QLineEdit *txtAdmissionNumber = nullptr;
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LoadState();
+    void LoadCity();
+    void LoadBloodGroup();
+    bool DobOptionMissing();
+    bool IsFutureAdmissionDate();
+    int NextFreeOptionalAdmissionNo(int start);
+    void ClearStudentFields();
+
+    // The gender box as the gender option presets it; `adding` blanks an
+    // open box.
+    void applyGenderOption(bool adding);
+    void showNumberMode(bool generated);
+    bool saveChecks(bool adding);
+
+    void txtAdmissionNumber_LostFocus();
+    void txtOptionalAdmissionNo_Validate();
+    void dtpAdmissiondate_Validate();
+    void dtpDOB_Validate();
+    void cmdAddStateName_LostFocus();
+    void cmdAddCity_LostFocus();
+    void cmdAddBloodGroup_LostFocus();
+
+    bool mblnEditMode = false;
+    bool m_cancelling = false;
+
+    QGroupBox *fraMain = nullptr;
+    QGroupBox *framButtons = nullptr;
+    QLineEdit *txtOptionalAdmissionNo = nullptr;
+    QDateEdit *dtpAdmissiondate = nullptr;
+    QLineEdit *txtstudentName = nullptr;
+    QLineEdit *txtFGName = nullptr;
+    QComboBox *cboSex = nullptr;
+    QLineEdit *txtAddress1 = nullptr;
+    QLineEdit *txtAddress2 = nullptr;
+    QComboBox *dbcStateName = nullptr;
+    QComboBox *dbcCity = nullptr;
+    QLineEdit *txtPincode = nullptr;
+    QLineEdit *txtTelephone = nullptr;
+    QLineEdit *txtEmail = nullptr;
+    QDateEdit *dtpDOB = nullptr;
+    QComboBox *dbcBloodGroup = nullptr;
+    QPushButton *cmdAddStateName = nullptr;
+    QPushButton *cmdAddCity = nullptr;
+    QPushButton *cmdAddBloodGroup = nullptr;
+    QLabel *lblAutoGenDisplay = nullptr;
+    QLabel *lblMandatory11 = nullptr;
+    QPushButton *cmdNew = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    QPushButton *cmdExit = nullptr;
+};

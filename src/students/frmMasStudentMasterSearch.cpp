@@ -1,0 +1,441 @@
+#include "students/frmMasStudentMasterSearch.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/StudentScreens.h"
+#include "students/frmMasStudentMaster.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using studentregister::Sql;
+
+namespace {
+
+const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
+                       "ORDER BY upper(StateName)";
+const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+// The inner joins list only students whose city and its state exist.
+const char kSearch[]
+    = "SELECT a.StudentCode AS \"StudentCode\", a.OptionalAdmissionNo AS \"Admission No\", "
+      "a.AdmissionDate AS \"Admission Date\", a.StudentName AS \"Student Name\", "
+      "a.Telephone AS \"Telephone\", c.StateName AS \"State Name\", b.CityName AS \"City Name\", "
+      "a.CityCode AS \"cityCode\" "
+      "FROM StudentMaster a, CityMaster b, StateMaster c "
+      "WHERE a.CityCode = b.CityCode AND c.StateCode = b.StateCode ";
+const char kNumberFilter[] = "AND upper(a.OptionalAdmissionNo) LIKE upper(:number) ESCAPE '\\' ";
+const char kNameFilter[] = "AND upper(a.StudentName) LIKE upper(:name) ESCAPE '\\' ";
+const char kFromFilter[] = "AND a.AdmissionDate >= :from ";
+const char kToFilter[] = "AND a.AdmissionDate <= :to ";
+const char kStateFilter[] = "AND b.StateCode = :state ";
+const char kCityFilter[] = "AND a.CityCode = :city ";
+const char kOrder[] = "ORDER BY upper(a.StudentName)";
+
+constexpr int kWidths[] = {0, 1400, 1200, 2800, 0, 2000, 2000, 0}; // twips
+constexpr int kDateColumn = 2;
+
+// The search result, with the admission date shown as every screen shows dates.
+class SearchModel final : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            return common::DisplayDate(common::DayOf(QSqlQueryModel::data(index, role)));
+        return QSqlQueryModel::data(index, role);
+    }
+};
+
+QLabel *dateLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    label->setMinimumWidth(110);
+    label->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+void setLabelColour(QLabel *label, bool focused)
+{
+    label->setStyleSheet(focused ? QStringLiteral("background-color: rgb(255, 255, 174);")
+                                 : QStringLiteral("background-color: rgb(255, 255, 255);"));
+}
+
+} // namespace
+
+frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasStudentMasterSearch"), parent)
+{
+    setWindowTitle(QStringLiteral("Student Search"));
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    auto *frame3 = new QGroupBox(this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    auto picker = [frame3](const QString &name) {
+        auto *p = new QDateEdit(frame3);
+        p->setObjectName(name);
+        common::SetupDatePicker(p);
+        // A narrow drop-down button: the label beside it shows the bound.
+        p->setFixedWidth(22);
+        p->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        return p;
+    };
+    dtpAdmissionFrom = picker(QStringLiteral("dtpAdmissionFrom"));
+    lblAdmissionFrom = dateLabel(QStringLiteral("lblAdmissionFrom"), frame3);
+    dtpAdmissionTo = picker(QStringLiteral("dtpAdmissionTo"));
+    lblAdmissionTo = dateLabel(QStringLiteral("lblAdmissionTo"), frame3);
+    txtAdmissionNo = Sql::makeEdit(
+        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame3);
+    dbcStateName = new QComboBox(frame3);
+    dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
+    dbcCityName = new QComboBox(frame3);
+    dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
+    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, frame3);
+    for (QWidget *w : {static_cast<QWidget *>(dbcStateName),
+                       static_cast<QWidget *>(dbcCityName),
+                       static_cast<QWidget *>(txtAdmissionNo)})
+        w->setMinimumWidth(170);
+
+    auto *filters = new QGridLayout(frame3);
+    filters->setHorizontalSpacing(8);
+    auto caption = [frame3](const QString &text) {
+        auto *label = new QLabel(text, frame3);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    auto dateRow = [frame3](QLabel *label, QDateEdit *p) {
+        auto *holder = new QWidget(frame3);
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(label, 1);
+        row->addWidget(p);
+        return holder;
+    };
+    filters->addWidget(caption(QStringLiteral("Admission Date From :")), 0, 0);
+    filters->addWidget(dateRow(lblAdmissionFrom, dtpAdmissionFrom), 0, 1);
+    filters->addWidget(caption(QStringLiteral("Admission Date To :")), 0, 2);
+    filters->addWidget(dateRow(lblAdmissionTo, dtpAdmissionTo), 0, 3);
+    filters->addWidget(caption(QStringLiteral("Admission No :")), 1, 0);
+    filters->addWidget(txtAdmissionNo, 1, 1);
+    filters->addWidget(caption(QStringLiteral("Student Name :")), 1, 2);
+    filters->addWidget(txtstudentName, 1, 3);
+    filters->addWidget(caption(QStringLiteral("State Name :")), 2, 0);
+    filters->addWidget(dbcStateName, 2, 1);
+    filters->addWidget(caption(QStringLiteral("City Name :")), 2, 2);
+    filters->addWidget(dbcCityName, 2, 3);
+    filters->setColumnStretch(1, 1);
+    filters->setColumnStretch(3, 1);
+    layout->addWidget(frame3);
+
+    auto *frame4 = new QGroupBox(this);
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    cmdSearch = studentregister::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
+    cmdCancel = studentregister::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    auto *buttons = new QHBoxLayout(frame4);
+    buttons->addStretch(1);
+    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(frame4);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(frame2);
+    dgdDetails = new QTableView(frame2);
+    dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
+    studentregister::setupListGrid(dgdDetails);
+    dgdDetails->setMinimumSize((1400 + 1200 + 2800 + 2000 + 2000) / 15 + 24, 260);
+    m_model = new SearchModel(this);
+    dgdDetails->setModel(m_model);
+    gridLayout->addWidget(dgdDetails);
+    layout->addWidget(frame2);
+
+    setCancelButton(cmdExit);
+    const QList<QWidget *> order{dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
+                                 dbcCityName,      txtstudentName, cmdSearch,      cmdCancel,
+                                 cmdExit,          dgdDetails};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdSearch_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdExit_Click);
+    connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
+    // The calendar sets the picker's date as it closes; the label follows after.
+    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
+    });
+    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
+    });
+    connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        // Only the user's own move picks: loading the list does not.
+        if (m_gridUserMove)
+            QTimer::singleShot(0, this, [this] { dgdDetails_RowColChange(); });
+    });
+    dgdDetails->viewport()->installEventFilter(this);
+    dgdDetails->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(lblAdmissionFrom),
+                       static_cast<QWidget *>(lblAdmissionTo),
+                       static_cast<QWidget *>(dtpAdmissionFrom),
+                       static_cast<QWidget *>(dtpAdmissionTo)})
+        w->installEventFilter(this);
+
+    CenterForm(this);
+    LoadState();
+    dtpAdmissionFrom->setDate(gdtApplicationDate);
+    dtpAdmissionTo->setDate(gdtApplicationDate);
+}
+
+bool frmMasStudentMasterSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    if (control == dgdDetails)
+        return false;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dgdDetails->viewport() || watched == dgdDetails) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            m_gridUserMove = true;
+            QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
+        }
+    } else if (event->type() == QEvent::MouseButtonPress
+               && (watched == lblAdmissionFrom || watched == lblAdmissionTo)) {
+        dateLabel_Click(static_cast<QLabel *>(watched));
+        return true;
+    } else if (watched == dtpAdmissionFrom || watched == dtpAdmissionTo) {
+        QLabel *label = watched == dtpAdmissionFrom ? lblAdmissionFrom : lblAdmissionTo;
+        if (event->type() == QEvent::FocusIn)
+            setLabelColour(label, true);
+        else if (event->type() == QEvent::FocusOut
+                 && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            setLabelColour(label, false);
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- Lists ------------------------------------------------------------------------------
+
+void frmMasStudentMasterSearch::LoadState()
+{
+    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    LoadCity();
+}
+
+void frmMasStudentMasterSearch::LoadCity()
+{
+    Sql::fillList(dbcCityName,
+                  Sql::prepared(QString::fromLatin1(kCities),
+                                {{"state", Sql::boundCode(dbcStateName)}}),
+                  true);
+}
+
+// ---- The date range ------------------------------------------------------------------------
+
+void frmMasStudentMasterSearch::dtpAdmissionFrom_CloseUp()
+{
+    lblAdmissionFrom->setText(common::DisplayDate(dtpAdmissionFrom->date()));
+}
+
+void frmMasStudentMasterSearch::dtpAdmissionTo_CloseUp()
+{
+    if (!lblAdmissionFrom->text().isEmpty() && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
+        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        lblAdmissionTo->clear();
+        dtpAdmissionTo->setFocus();
+        return;
+    }
+    lblAdmissionTo->setText(common::DisplayDate(dtpAdmissionTo->date()));
+}
+
+void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)
+{
+    if (label->text().trimmed().isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
+               MsgButtons::YesNo,
+               MsgIcon::Information)
+        != MsgAnswer::No)
+        label->clear();
+}
+
+// ---- Search ----------------------------------------------------------------------------------
+
+void frmMasStudentMasterSearch::cmdSearch_Click()
+{
+    const bool hasFrom = !lblAdmissionFrom->text().isEmpty();
+    const bool hasTo = !lblAdmissionTo->text().isEmpty();
+    if (hasFrom && hasTo && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
+        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        lblAdmissionTo->clear();
+        dtpAdmissionTo->setFocus();
+        return;
+    }
+    if (!hasFrom && hasTo) {
+        MsgBox(QStringLiteral("Select 'From Date'"));
+        dtpAdmissionFrom->setFocus();
+        return;
+    }
+    if (hasFrom && !hasTo) {
+        MsgBox(QStringLiteral("Select 'To Date'"));
+        dtpAdmissionTo->setFocus();
+        return;
+    }
+
+    const QString number = txtAdmissionNo->text().trimmed();
+    const QString name = txtstudentName->text().trimmed();
+    const int state = Sql::boundCode(dbcStateName);
+    const int city = Sql::boundCode(dbcCityName);
+    if (number.isEmpty() && name.isEmpty() && Sql::listText(dbcStateName).trimmed().isEmpty()
+        && Sql::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
+        if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"),
+                   MsgButtons::YesNo,
+                   MsgIcon::Information)
+            == MsgAnswer::No) {
+            dtpAdmissionFrom->setFocus();
+            return;
+        }
+    }
+
+    // FormQuery: each filter only when its field is filled.
+    QString sql = QString::fromLatin1(kSearch);
+    QVariantMap values;
+    if (!number.isEmpty()) {
+        sql += QString::fromLatin1(kNumberFilter);
+        values.insert(QStringLiteral("number"), Sql::containsPattern(number));
+    }
+    if (!name.isEmpty()) {
+        sql += QString::fromLatin1(kNameFilter);
+        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+    }
+    if (hasFrom) {
+        sql += QString::fromLatin1(kFromFilter);
+        values.insert(QStringLiteral("from"), studentregister::OptionDate(lblAdmissionFrom->text()));
+    }
+    if (hasTo) {
+        sql += QString::fromLatin1(kToFilter);
+        values.insert(QStringLiteral("to"), studentregister::OptionDate(lblAdmissionTo->text()));
+    }
+    if (state > 0) {
+        sql += QString::fromLatin1(kStateFilter);
+        values.insert(QStringLiteral("state"), state);
+    }
+    if (city > 0) {
+        sql += QString::fromLatin1(kCityFilter);
+        values.insert(QStringLiteral("city"), city);
+    }
+    sql += QString::fromLatin1(kOrder);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery query = Sql::prepared(sql, values);
+    QApplication::restoreOverrideCursor();
+    if (query.lastError().isValid()) {
+        clearGrid();
+        Sql::showEngineError(query);
+        return;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        clearGrid();
+        return;
+    }
+    m_model->setQuery(std::move(query));
+    AlignGrid();
+}
+
+void frmMasStudentMasterSearch::AlignGrid()
+{
+    for (int i = 0; i < m_model->columnCount() && i < int(std::size(kWidths)); ++i) {
+        dgdDetails->setColumnHidden(i, kWidths[i] == 0);
+        if (kWidths[i] > 0)
+            dgdDetails->setColumnWidth(i, kWidths[i] / 15);
+    }
+}
+
+void frmMasStudentMasterSearch::clearGrid()
+{
+    m_model->clear();
+}
+
+// ---- The pick -----------------------------------------------------------------------------------
+
+void frmMasStudentMasterSearch::dgdDetails_RowColChange()
+{
+    const QModelIndex current = dgdDetails->currentIndex();
+    if (!current.isValid() || m_model->rowCount() == 0)
+        return;
+    const int column = m_model->record().indexOf(QStringLiteral("StudentCode"));
+    const int code = m_model->data(m_model->index(current.row(), column)).toInt();
+    if (code <= 0)
+        return;
+
+    const bool relieved = frmMasStudentMaster::IsRelieved(code);
+    const QString question = relieved
+                                 ? QStringLiteral("Do You Want To View Relieved Student Details ?")
+                                 : QStringLiteral("Do You Want To Edit/Delete ? ");
+    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        return;
+
+    // The Student Master is opened again when it was closed meanwhile.
+    if (auto *master = Form<frmMasStudentMaster>(QStringLiteral("frmMasStudentMaster"))) {
+        ShowChildForm(master);
+        master->mlngStudentCode = code;
+        master->LoadData();
+        if (relieved) {
+            master->cmdEdit->setEnabled(false);
+            master->cmdDelete->setEnabled(false);
+            master->cmdCancel->setFocus();
+        } else {
+            master->txtAdmissionNumber->setEnabled(false);
+        }
+    }
+    Unload();
+    RefreshBackground();
+}
+
+void frmMasStudentMasterSearch::cmdCancel_Click()
+{
+    ClearControls(this);
+    lblAdmissionFrom->clear();
+    lblAdmissionTo->clear();
+    dtpAdmissionFrom->setDate(gdtApplicationDate);
+    dtpAdmissionTo->setDate(gdtApplicationDate);
+    dtpAdmissionFrom->setFocus();
+    clearGrid();
+}
+
+void frmMasStudentMasterSearch::cmdExit_Click()
+{
+    ExitForm();
+}

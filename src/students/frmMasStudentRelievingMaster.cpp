@@ -1,0 +1,600 @@
+#include "students/frmMasStudentRelievingMaster.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/AdmissionHelpers.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using students::Sql;
+
+namespace {
+
+const char kMovedOn[] = "Already Student Promoted Or Detained.\r\n"
+                        "So You Cannot Relieve This Student In This Academic Year";
+const char kBlankEntry[] = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', "
+                           "TCNo = '', TCDate = NULL WHERE StudentCode = :s";
+
+// A caption with the dark red mark of a mandatory field before it.
+QLabel *caption(const QString &text, bool mandatory, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(mandatory ? QStringLiteral("<span style='color:#8b0000'>*</span> ") + text.toHtmlEscaped()
+                             : text.toHtmlEscaped());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasStudentRelievingMaster"), parent)
+{
+    setWindowTitle(QStringLiteral("Student Relieving Entry"));
+    setHelpTopic(12);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *top = new QGridLayout(Frame1);
+    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, Frame1);
+    cmdSearchAdmissionNo = new QPushButton(QStringLiteral("..."), Frame1);
+    cmdSearchAdmissionNo->setObjectName(QStringLiteral("cmdSearchAdmissionNo"));
+    cmdSearchAdmissionNo->setFixedWidth(28);
+    cmdSearchAdmissionNo->setToolTip(QStringLiteral("Student Admission Search"));
+    lblAdmissionDate = students::makeValueLabel(QStringLiteral("lblAdmissionDate"), Frame1);
+    top->addWidget(caption(QStringLiteral("Admission No : "), true, Frame1), 0, 0);
+    top->addWidget(txtOptionalAdmissionNo, 0, 1);
+    top->addWidget(cmdSearchAdmissionNo, 0, 2);
+    top->addWidget(caption(QStringLiteral("Admission Date : "), false, Frame1), 0, 3);
+    top->addWidget(lblAdmissionDate, 0, 4);
+    top->setColumnStretch(1, 1);
+    top->setColumnStretch(4, 1);
+    layout->addWidget(Frame1);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *entry = new QGridLayout(Frame2);
+    dtpRelievingDate = new QDateEdit(Frame2);
+    dtpRelievingDate->setObjectName(QStringLiteral("dtpRelievingDate"));
+    common::SetupDatePicker(dtpRelievingDate);
+    dtpTCDate = new QDateEdit(Frame2);
+    dtpTCDate->setObjectName(QStringLiteral("dtpTCDate"));
+    common::SetupDatePicker(dtpTCDate);
+    txtRelievingReason = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtRelievingReason"), 100, KeyFilter::AlphaNumeric, Frame2);
+    txtTCNo = masters::MasterScreen::makeEdit(QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
+    entry->addWidget(caption(QStringLiteral("Relieving Date : "), true, Frame2), 0, 0);
+    entry->addWidget(dtpRelievingDate, 0, 1);
+    entry->addWidget(caption(QStringLiteral("Relieving Reason : "), false, Frame2), 0, 2);
+    entry->addWidget(txtRelievingReason, 0, 3);
+    entry->addWidget(caption(QStringLiteral("TC No : "), true, Frame2), 1, 0);
+    entry->addWidget(txtTCNo, 1, 1);
+    entry->addWidget(caption(QStringLiteral("TC Date : "), true, Frame2), 1, 2);
+    entry->addWidget(dtpTCDate, 1, 3);
+    entry->setColumnStretch(3, 1);
+    layout->addWidget(Frame2);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *details = new QGridLayout(fraMain);
+    int row = 0;
+    auto value = [&](QLabel *&label, const QString &name, const QString &text, int column = 0) {
+        label = students::makeValueLabel(name, fraMain);
+        details->addWidget(caption(text, false, fraMain), row, column);
+        details->addWidget(label, row, column + 1, 1, column == 0 ? 1 : 1);
+    };
+    auto wide = [&](QLabel *&label, const QString &name, const QString &text) {
+        label = students::makeValueLabel(name, fraMain);
+        details->addWidget(caption(text, false, fraMain), row, 0);
+        details->addWidget(label, row, 1, 1, 3);
+        ++row;
+    };
+    wide(lblStudentName, QStringLiteral("lblStudentName"), QStringLiteral("Student Name :"));
+    wide(lblFGName, QStringLiteral("lblFGName"), QStringLiteral("Father/Guardian Name :"));
+    wide(lblSex, QStringLiteral("lblSex"), QStringLiteral("Gender :"));
+    wide(lblAddress1, QStringLiteral("lblAddress1"), QStringLiteral("Address1 :"));
+    wide(lblAddress2, QStringLiteral("lblAddress2"), QStringLiteral("Address2 :"));
+    wide(lblStateName, QStringLiteral("lblStateName"), QStringLiteral("State Name :"));
+    wide(lblCityName, QStringLiteral("lblCityName"), QStringLiteral("City Name :"));
+    wide(lblPincode, QStringLiteral("lblPincode"), QStringLiteral("PinCode :"));
+    wide(lblTelephone, QStringLiteral("lblTelephone"), QStringLiteral("Telephone :"));
+    wide(lblEmailId, QStringLiteral("lblEmailId"), QStringLiteral("Email ID :"));
+    value(lblDob, QStringLiteral("lblDob"), QStringLiteral("Date Of Birth :"));
+    value(lblBloodGroupName, QStringLiteral("lblBloodGroupName"), QStringLiteral("Blood Group :"), 2);
+    ++row;
+    value(lblClassName, QStringLiteral("lblClassName"), QStringLiteral("Class :"));
+    value(lblDivisionName, QStringLiteral("lblDivisionName"), QStringLiteral("Division :"), 2);
+    details->setColumnStretch(1, 1);
+    details->setColumnStretch(3, 1);
+    layout->addWidget(fraMain);
+
+    auto *foot = new QLabel(QStringLiteral("<span style='color:red'>*</span> - Mandatory"), this);
+    foot->setTextFormat(Qt::RichText);
+    layout->addWidget(foot);
+
+    framButtons = new QGroupBox(this);
+    framButtons->setObjectName(QStringLiteral("framButtons"));
+    auto *buttons = new QHBoxLayout(framButtons);
+    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(framButtons);
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = {cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
+                        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete,
+                        cmdCancel, cmdSearch, cmdExit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdCancel_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdSearch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdExit_Click);
+    connect(cmdSearchAdmissionNo, &QPushButton::clicked, this, [] {
+        gblnAdmissionSearchForRelieving = true;
+        ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
+    });
+    for (QWidget *field : {static_cast<QWidget *>(txtOptionalAdmissionNo),
+                           static_cast<QWidget *>(dtpRelievingDate),
+                           static_cast<QWidget *>(txtTCNo),
+                           static_cast<QWidget *>(dtpTCDate)})
+        field->installEventFilter(this);
+
+    // Form_Load
+    CenterForm(this);
+    setFrames(false);
+    setButtons(true, false, false, false);
+    dtpRelievingDate->setDate(gdtApplicationDate);
+    dtpTCDate->setDate(gdtApplicationDate);
+}
+
+bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+// A field's check runs when the focus leaves it for another field of the
+// screen. Leaving for Cancel, Exit or Search is no leaving: those buttons drop
+// or replace the entry anyway.
+bool frmMasStudentRelievingMaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *next = QApplication::focusWidget();
+        const bool toField = reason != Qt::ActiveWindowFocusReason
+                             && reason != Qt::PopupFocusReason && next && isAncestorOf(next)
+                             && next != cmdCancel && next != cmdExit && next != cmdSearch
+                             && !isUnloading();
+        if (toField) {
+            QWidget *field = qobject_cast<QWidget *>(watched);
+            bool keep = false;
+            if (watched == txtOptionalAdmissionNo)
+                txtOptionalAdmissionNo_Validate();
+            else if (watched == dtpRelievingDate)
+                keep = dtpRelievingDate_Validate();
+            else if (watched == dtpTCDate)
+                keep = dtpTCDate_Validate();
+            else if (watched == txtTCNo)
+                keep = txtTCNo_Validate();
+            if (keep && field)
+                QTimer::singleShot(0, field, [field] { field->setFocus(); });
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmMasStudentRelievingMaster::setFrames(bool enabled)
+{
+    Frame1->setEnabled(enabled);
+    Frame2->setEnabled(enabled);
+    fraMain->setEnabled(enabled);
+}
+
+void frmMasStudentRelievingMaster::setButtons(bool newOn, bool saveOn, bool editOn, bool deleteOn)
+{
+    cmdNew->setEnabled(newOn);
+    cmdSave->setEnabled(saveOn);
+    cmdEdit->setEnabled(editOn);
+    cmdDelete->setEnabled(deleteOn);
+}
+
+QString frmMasStudentRelievingMaster::admissionNo() const
+{
+    return txtOptionalAdmissionNo->text().trimmed();
+}
+
+// ---- Details and tests ------------------------------------------------------------------
+
+void frmMasStudentRelievingMaster::ClearDetails()
+{
+    for (QLabel *label : {lblAdmissionDate, lblStudentName, lblFGName, lblAddress1, lblAddress2,
+                          lblSex, lblCityName, lblPincode, lblDob, lblTelephone, lblBloodGroupName,
+                          lblEmailId, lblClassName, lblDivisionName, lblStateName})
+        label->clear();
+    m_admissionDate = QDate();
+}
+
+void frmMasStudentRelievingMaster::LoadData()
+{
+    // The student's latest placement names his class and division.
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral(
+            "SELECT a.StudentCode, b.AdmissionNo, b.OptionalAdmissionNo, b.AdmissionDate, "
+            "b.StudentName, b.FgName, b.Sex, b.Address1, b.Address2, b.CityCode, b.Pincode, "
+            "b.Telephone, b.Email, b.DOB, b.BloodGroupCode, d.CityName, c.BloodGroupName, "
+            "e.ClassName, f.DivisionName, g.StateName "
+            "FROM StudentClassDivision a "
+            "JOIN ClassDivisionDetails f ON a.DivisionCode = f.DivisionCode AND a.ClassCode = f.ClassCode "
+            "JOIN ClassDivisionMaster e ON f.ClassCode = e.ClassCode "
+            "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
+            "LEFT JOIN BloodGroupMaster c ON b.BloodGroupCode = c.BloodGroupCode "
+            "LEFT JOIN CityMaster d ON d.CityCode = b.CityCode "
+            "LEFT JOIN StateMaster g ON d.StateCode = g.StateCode "
+            "WHERE upper(b.OptionalAdmissionNo) = upper(:no) "
+            "ORDER BY a.AcademicYearCode DESC"),
+        {{QStringLiteral("no"), admissionNo()}});
+    if (!query.next())
+        return;
+    mlngCurrentStudentCode = long(query.value(0).toLongLong());
+    m_admissionDate = common::DayOf(query.value(3));
+    lblAdmissionDate->setText(common::DisplayDate(m_admissionDate));
+    lblStudentName->setText(query.value(4).toString());
+    lblFGName->setText(query.value(5).toString());
+    lblAddress1->setText(query.value(7).toString());
+    lblAddress2->setText(query.value(8).toString());
+    lblSex->setText(students::GenderText(query.value(6)));
+    lblStateName->setText(query.value(19).toString());
+    lblCityName->setText(query.value(15).toString());
+    lblPincode->setText(query.value(10).toString());
+    lblDob->setText(common::DisplayDate(common::DayOf(query.value(13))));
+    lblTelephone->setText(query.value(11).toString());
+    lblBloodGroupName->setText(query.value(14).toInt() == 0 ? QStringLiteral(" ")
+                                                            : query.value(16).toString());
+    lblEmailId->setText(query.value(12).toString());
+    lblClassName->setText(query.value(17).toString());
+    lblDivisionName->setText(query.value(18).toString());
+}
+
+bool frmMasStudentRelievingMaster::CheckRelievingEntry()
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
+                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+        {{QStringLiteral("no"), admissionNo()}});
+    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+}
+
+bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
+{
+    const auto count = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+        {{QStringLiteral("no"), admissionNo()}});
+    return count.value_or(0) <= 0;
+}
+
+bool frmMasStudentRelievingMaster::PromotedOrDetained()
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
+                       "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
+                       "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
+        {{QStringLiteral("no"), admissionNo()}, {QStringLiteral("y"), gintAcademicYearCode}});
+    return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
+}
+
+bool frmMasStudentRelievingMaster::AdmissionMissing()
+{
+    const auto count = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
+                       "AND AcademicYearCode = :y"),
+        {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)},
+         {QStringLiteral("y"), gintAcademicYearCode}});
+    return count.value_or(0) == 0;
+}
+
+std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
+{
+    return Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
+                                       "upper(TCNo) = upper(:tc) AND StudentCode <> :old"),
+                        {{QStringLiteral("tc"), txtTCNo->text().trimmed()},
+                         {QStringLiteral("old"), qlonglong(mlngOldStudentcode)}});
+}
+
+// ---- Field checks ------------------------------------------------------------------------
+
+void frmMasStudentRelievingMaster::refuseAdmissionNo(const QString &message)
+{
+    MsgBox(message);
+    txtOptionalAdmissionNo->clear();
+    ClearDetails();
+    txtOptionalAdmissionNo->setFocus();
+}
+
+bool frmMasStudentRelievingMaster::txtOptionalAdmissionNo_Validate()
+{
+    if (admissionNo().isEmpty())
+        return false;
+    if (CheckAdmissionNumber()) {
+        refuseAdmissionNo(QStringLiteral("Admission No. Does Not Exist"));
+        return true;
+    }
+    if (!mblnEditMode && CheckRelievingEntry()) {
+        refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+        return true;
+    }
+    if (PromotedOrDetained()) {
+        refuseAdmissionNo(QString::fromLatin1(kMovedOn));
+        return true;
+    }
+    LoadData();
+    return false;
+}
+
+bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
+{
+    const QDate relieving = dtpRelievingDate->date();
+    if (m_admissionDate.isValid() && m_admissionDate >= relieving) {
+        MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
+        return true;
+    }
+    if (students::IsFutureDate(relieving)) {
+        MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
+        dtpRelievingDate->setDate(gdtApplicationDate);
+        return true;
+    }
+    return false;
+}
+
+bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
+{
+    if (!m_admissionDate.isValid())
+        return false;
+    const QDate tcDate = dtpTCDate->date();
+    if (m_admissionDate >= tcDate) {
+        MsgBox(QStringLiteral("TC Date Should Be Greater Than Admission Date"));
+        return true;
+    }
+    if (tcDate < dtpRelievingDate->date()) {
+        MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
+        return true;
+    }
+    if (students::IsFutureDate(tcDate)) {
+        MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
+        dtpTCDate->setDate(gdtApplicationDate);
+        return true;
+    }
+    return false;
+}
+
+bool frmMasStudentRelievingMaster::txtTCNo_Validate()
+{
+    if (txtTCNo->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Enter TC No."));
+        return true;
+    }
+    if (tcNumberCount().value_or(1) > 0) {
+        MsgBox(QStringLiteral("TC No. Already Exists"));
+        return true;
+    }
+    return false;
+}
+
+// ---- Hand-overs -------------------------------------------------------------------------------
+
+void frmMasStudentRelievingMaster::TakeAdmissionNo(const QString &number)
+{
+    txtOptionalAdmissionNo->setText(number);
+    LoadData();
+    dtpRelievingDate->setFocus();
+}
+
+void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode,
+                                                      const QString &number,
+                                                      const QDate &relievingDate,
+                                                      const QString &reason,
+                                                      const QString &tcNo,
+                                                      const QDate &tcDate,
+                                                      bool viewOnly)
+{
+    cmdCancel_Click();
+    mlngOldStudentcode = studentCode;
+    txtOptionalAdmissionNo->setText(number);
+    LoadData();
+    dtpRelievingDate->setDate(relievingDate);
+    txtRelievingReason->setText(reason);
+    txtTCNo->setText(tcNo);
+    dtpTCDate->setDate(tcDate);
+    if (viewOnly) {
+        dtpRelievingDate->setEnabled(false);
+        txtRelievingReason->setReadOnly(true);
+        txtTCNo->setReadOnly(true);
+        dtpTCDate->setEnabled(false);
+        setButtons(false, false, false, false);
+        cmdCancel->setFocus();
+    } else {
+        setButtons(false, false, true, true);
+        cmdEdit->setFocus();
+    }
+}
+
+// ---- Buttons ----------------------------------------------------------------------------------
+
+void frmMasStudentRelievingMaster::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    setFrames(true);
+    setButtons(false, true, false, false);
+    mblnEditMode = false;
+}
+
+void frmMasStudentRelievingMaster::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    setFrames(true);
+    setButtons(false, true, false, false);
+    mblnEditMode = true;
+    cmdSave->setFocus();
+}
+
+void frmMasStudentRelievingMaster::cmdSave_Click()
+{
+    auto refuse = [](const QString &message, QWidget *focus) {
+        MsgBox(message);
+        if (focus)
+            focus->setFocus();
+    };
+    if (admissionNo().isEmpty())
+        return refuse(QStringLiteral("Enter Admission No."), txtOptionalAdmissionNo);
+    if (!mblnEditMode && CheckRelievingEntry())
+        return refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+    // The entry goes to the student whose number stands in the box, whatever
+    // was shown before: a number typed after the last look-up, or one of a
+    // student never placed, must not leave the former student in its place.
+    LoadData();
+    {
+        QSqlQuery student = Sql::prepared(
+            QStringLiteral("SELECT StudentCode FROM StudentMaster "
+                           "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+            {{QStringLiteral("no"), admissionNo()}});
+        mlngCurrentStudentCode = student.next() ? long(student.value(0).toLongLong()) : 0;
+    }
+    if (AdmissionMissing())
+        return refuse(QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
+    if (PromotedOrDetained())
+        return refuseAdmissionNo(QString::fromLatin1(kMovedOn));
+    const QDate relieving = dtpRelievingDate->date();
+    const QDate tcDate = dtpTCDate->date();
+    if (m_admissionDate >= relieving)
+        return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
+                      dtpRelievingDate);
+    if (students::IsFutureDate(relieving)) {
+        dtpRelievingDate->setDate(gdtApplicationDate);
+        return refuse(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"),
+                      dtpRelievingDate);
+    }
+    if (txtTCNo->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Enter TC No."), txtTCNo);
+    if (m_admissionDate >= tcDate)
+        return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
+    if (students::IsFutureDate(tcDate)) {
+        dtpTCDate->setDate(gdtApplicationDate);
+        return refuse(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"), dtpTCDate);
+    }
+    if (tcDate < relieving)
+        return refuse(QStringLiteral("TC Date Should Not Be Less Than Relieving Date"), dtpTCDate);
+    const auto clashes = tcNumberCount();
+    if (!clashes)
+        return;
+    if (*clashes > 0)
+        return refuse(QStringLiteral("TC No. Already Exists"), txtTCNo);
+
+    common::Transaction transaction(gobjConnection());
+    DbResult result = transaction.isActive() ? DbResult::ok()
+                                             : DbResult::failure(transaction.beginError());
+    // An entry edited onto another student leaves the picked one.
+    if (result && mlngCurrentStudentCode != mlngOldStudentcode && mlngOldStudentcode != 0)
+        result = Sql::execute(QString::fromLatin1(kBlankEntry),
+                              {{QStringLiteral("s"), qlonglong(mlngOldStudentcode)}});
+    if (result)
+        result = Sql::execute(QStringLiteral("UPDATE StudentMaster SET RelievingDate = :rd, "
+                                             "RelievingReason = :reason, TCNo = :tc, TCDate = :td "
+                                             "WHERE StudentCode = :s"),
+                              {{QStringLiteral("rd"), common::StoredDate(relieving)},
+                               {QStringLiteral("reason"), txtRelievingReason->text().trimmed()},
+                               {QStringLiteral("tc"), txtTCNo->text().trimmed()},
+                               {QStringLiteral("td"), common::StoredDate(tcDate)},
+                               {QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)}},
+                              true);
+    if (result)
+        result = transaction.commit();
+    if (!result) {
+        transaction.rollback();
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    cmdCancel_Click();
+}
+
+void frmMasStudentRelievingMaster::cmdDelete_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    common::Transaction transaction(gobjConnection());
+    DbResult result = transaction.isActive()
+                          ? Sql::execute(QString::fromLatin1(kBlankEntry),
+                                         {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)}})
+                          : DbResult::failure(transaction.beginError());
+    if (result)
+        result = transaction.commit();
+    if (!result) {
+        transaction.rollback();
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+               MsgButtons::OK,
+               MsgIcon::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Record Deleted"));
+    cmdCancel_Click();
+}
+
+void frmMasStudentRelievingMaster::cmdCancel_Click()
+{
+    ClearControls(this);
+    ClearDetails();
+    mlngCurrentStudentCode = 0;
+    mlngOldStudentcode = 0;
+    setFrames(false);
+    setButtons(true, false, false, false);
+    cmdNew->setFocus();
+    dtpRelievingDate->setEnabled(true);
+    dtpTCDate->setEnabled(true);
+    txtRelievingReason->setReadOnly(false);
+    txtTCNo->setReadOnly(false);
+}
+
+void frmMasStudentRelievingMaster::cmdSearch_Click()
+{
+    ShowChildForm(QStringLiteral("frmMasStudentRelievingSearch"));
+}
+
+void frmMasStudentRelievingMaster::cmdExit_Click()
+{
+    ExitForm();
+}

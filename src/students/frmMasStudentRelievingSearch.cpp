@@ -1,0 +1,374 @@
+#include "students/frmMasStudentRelievingSearch.h"
+
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "students/AdmissionHelpers.h"
+#include "students/frmMasStudentRelievingMaster.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using students::Sql;
+
+namespace {
+
+const QList<int> kWidths{0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0}; // twips
+const char kAdmissionRange[] = "Admission 'To Date' Should Be Greater Than Admission 'From Date'";
+const char kRelievingRange[] = "Relieving 'To Date' Should Be Greater Than Relieving 'From Date'";
+
+void paintLabel(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
+    : ChildForm(QStringLiteral("frmMasStudentRelievingSearch"), parent)
+{
+    setWindowTitle(QStringLiteral("Relieving Search Entry"));
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *grid = new QGridLayout(frame1);
+    auto dateFilter = [&](QLabel *&label, QDateEdit *&picker, const QString &labelName,
+                          const QString &pickerName, const QString &caption, int row, int column) {
+        label = students::makeValueLabel(labelName, frame1);
+        label->setFixedWidth(1215 / 15 + 10);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        picker = new QDateEdit(frame1);
+        picker->setObjectName(pickerName);
+        common::SetupDatePicker(picker);
+        picker->setFixedWidth(315 / 15 + 4);
+        picker->setDate(gdtApplicationDate);
+        picker->installEventFilter(this);
+        auto *text = new QLabel(caption, frame1);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *holder = new QWidget(frame1);
+        auto *pair = new QHBoxLayout(holder);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(0);
+        pair->addWidget(label);
+        pair->addWidget(picker);
+        pair->addStretch();
+        grid->addWidget(text, row, column);
+        grid->addWidget(holder, row, column + 1);
+    };
+    dateFilter(lblAdmissionFrom, dtpAdmissionFrom, QStringLiteral("lblAdmissionFrom"),
+               QStringLiteral("dtpAdmissionFrom"), QStringLiteral("Admission Date From  : "), 0, 0);
+    dateFilter(lblAdmissionTo, dtpAdmissionTo, QStringLiteral("lblAdmissionTo"),
+               QStringLiteral("dtpAdmissionTo"), QStringLiteral("Admission Date To : "), 0, 2);
+    dateFilter(lblRelievingDateFrom, dtpRelievingDateFrom, QStringLiteral("lblRelievingDateFrom"),
+               QStringLiteral("dtpRelievingDateFrom"), QStringLiteral("Relieving Date From  : "), 1, 0);
+    dateFilter(lblRelievingDateTo, dtpRelievingDateTo, QStringLiteral("lblRelievingDateTo"),
+               QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
+    txtAdmissionNo = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame1);
+    txtstudentName = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtstudentName"), 100, KeyFilter::NoQuotes, frame1);
+    auto *admissionCaption = new QLabel(QStringLiteral("Admission No : "), frame1);
+    admissionCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *nameCaption = new QLabel(QStringLiteral("Student Name : "), frame1);
+    nameCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(admissionCaption, 2, 0);
+    grid->addWidget(txtAdmissionNo, 2, 1);
+    grid->addWidget(nameCaption, 2, 2);
+    grid->addWidget(txtstudentName, 2, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(frame1);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(frame2);
+    dgdDetails = new students::SearchGrid(QStringLiteral("dgdDetails"), 220, frame2);
+    dgdDetails->results()->dateColumns = {2, 4, 5};
+    dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 15 + 30, 240);
+    gridLayout->addWidget(dgdDetails);
+    layout->addWidget(frame2, 1);
+
+    auto *frame3 = new QGroupBox(this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *buttons = new QHBoxLayout(frame3);
+    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
+    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
+    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    layout->addWidget(frame3);
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = {dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
+                        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdSearch_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdExit_Click);
+    auto onClose = [this](QDateEdit *picker, void (frmMasStudentRelievingSearch::*handler)()) {
+        // The calendar closes on a click or Enter once the picker holds the day.
+        for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+            connect(picker->calendarWidget(), signal, this, handler, Qt::QueuedConnection);
+    };
+    onClose(dtpAdmissionFrom, &frmMasStudentRelievingSearch::dtpAdmissionFrom_CloseUp);
+    onClose(dtpAdmissionTo, &frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp);
+    onClose(dtpRelievingDateFrom, &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp);
+    onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
+    connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
+            &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
+
+    CenterForm(this);
+}
+
+bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmMasStudentRelievingSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    const std::pair<QDateEdit *, QLabel *> pairs[] = {{dtpAdmissionFrom, lblAdmissionFrom},
+                                                      {dtpAdmissionTo, lblAdmissionTo},
+                                                      {dtpRelievingDateFrom, lblRelievingDateFrom},
+                                                      {dtpRelievingDateTo, lblRelievingDateTo}};
+    for (const auto &[picker, label] : pairs) {
+        if (watched == label && event->type() == QEvent::MouseButtonRelease)
+            lblDate_Click(label);
+        // The label of the picker in use is lit.
+        if (watched == picker && event->type() == QEvent::FocusIn)
+            paintLabel(label, QColor(255, 255, 174));
+        if (watched == picker && event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            paintLabel(label, Qt::white);
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmMasStudentRelievingSearch::showDate(QLabel *label, const QDate &date)
+{
+    label->setText(common::DisplayDate(date));
+    label->setProperty("date", date);
+}
+
+QDate frmMasStudentRelievingSearch::shownDate(const QLabel *label)
+{
+    return label->text().trimmed().isEmpty() ? QDate() : label->property("date").toDate();
+}
+
+void frmMasStudentRelievingSearch::lblDate_Click(QLabel *label)
+{
+    if (label->text().trimmed().isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo, MsgIcon::Information)
+        == MsgAnswer::Yes)
+        label->clear();
+}
+
+void frmMasStudentRelievingSearch::dtpAdmissionFrom_CloseUp()
+{
+    showDate(lblAdmissionFrom, dtpAdmissionFrom->date());
+}
+
+void frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp()
+{
+    showDate(lblRelievingDateFrom, dtpRelievingDateFrom->date());
+}
+
+void frmMasStudentRelievingSearch::closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel,
+                                             QDateEdit *toPicker, QLabel *toLabel,
+                                             const QString &message)
+{
+    if (shownDate(fromLabel).isValid() && fromPicker->date() > toPicker->date()) {
+        MsgBox(message);
+        toLabel->clear();
+        toPicker->setFocus();
+        return;
+    }
+    showDate(toLabel, toPicker->date());
+}
+
+void frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp()
+{
+    closeUpTo(dtpAdmissionFrom, lblAdmissionFrom, dtpAdmissionTo, lblAdmissionTo,
+              QString::fromLatin1(kAdmissionRange));
+}
+
+void frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp()
+{
+    closeUpTo(dtpRelievingDateFrom, lblRelievingDateFrom, dtpRelievingDateTo, lblRelievingDateTo,
+              QString::fromLatin1(kRelievingRange));
+}
+
+void frmMasStudentRelievingSearch::cmdSearch_Click()
+{
+    auto refuse = [](const QString &message, QWidget *focus) {
+        MsgBox(message);
+        focus->setFocus();
+    };
+    const bool admissionFrom = shownDate(lblAdmissionFrom).isValid();
+    const bool admissionTo = shownDate(lblAdmissionTo).isValid();
+    const bool relievingFrom = shownDate(lblRelievingDateFrom).isValid();
+    const bool relievingTo = shownDate(lblRelievingDateTo).isValid();
+    if (admissionFrom && admissionTo && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
+        lblAdmissionTo->clear();
+        return refuse(QString::fromLatin1(kAdmissionRange), dtpAdmissionTo);
+    }
+    if (relievingFrom && relievingTo && dtpRelievingDateFrom->date() > dtpRelievingDateTo->date()) {
+        lblRelievingDateTo->clear();
+        return refuse(QString::fromLatin1(kRelievingRange), dtpRelievingDateTo);
+    }
+    if (admissionTo && !admissionFrom)
+        return refuse(QStringLiteral("Select Admission 'From Date'"), dtpAdmissionFrom);
+    if (admissionFrom && !admissionTo)
+        return refuse(QStringLiteral("Select Admission 'To Date'"), dtpAdmissionTo);
+    if (relievingTo && !relievingFrom)
+        return refuse(QStringLiteral("Select Relieving 'From Date'"), dtpRelievingDateFrom);
+    if (relievingFrom && !relievingTo)
+        return refuse(QStringLiteral("Select Relieving 'To Date'"), dtpRelievingDateTo);
+
+    if (txtAdmissionNo->text().trimmed().isEmpty() && txtstudentName->text().trimmed().isEmpty()
+        && !admissionFrom && !relievingFrom
+        && MsgBox(QStringLiteral("Do You Want To View All Relieved Student Details ?"),
+                  MsgButtons::YesNo,
+                  MsgIcon::Information)
+               != MsgAnswer::Yes) {
+        dtpAdmissionFrom->setFocus();
+        return;
+    }
+
+    QString sql = QStringLiteral(
+        "SELECT StudentCode, OptionalAdmissionNo AS \"Admission No\", "
+        "AdmissionDate AS \"Admission Date\", StudentName AS \"Student Name\", "
+        "RelievingDate AS \"Relieving Date\", TCDate AS \"TC Date\", RelievingReason, "
+        "TCNo AS \"TC No\", AcademicYearCode FROM StudentMaster "
+        "WHERE StudentCode > 0 AND TCNo <> '' ");
+    QVariantMap values;
+    FormQuery(sql, values);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery query = Sql::prepared(sql, values);
+    QApplication::restoreOverrideCursor();
+    if (query.lastError().isValid()) {
+        dgdDetails->results()->clear();
+        Sql::showEngineError(query);
+        return;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        dgdDetails->results()->clear();
+        return;
+    }
+    dgdDetails->results()->setQuery(std::move(query));
+    AlignGrid();
+}
+
+void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) const
+{
+    const QString admissionNo = txtAdmissionNo->text().trimmed();
+    const QString name = txtstudentName->text().trimmed();
+    if (!admissionNo.isEmpty()) {
+        sql += QStringLiteral("AND upper(OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
+        values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
+    }
+    if (!name.isEmpty()) {
+        sql += QStringLiteral("AND upper(StudentName) LIKE :name ESCAPE '\\' ");
+        values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
+    }
+    // Stored dates may carry a time part: the bounds compare calendar days.
+    const std::tuple<QLabel *, const char *, const char *> bounds[] = {
+        {lblAdmissionFrom, "AND substr(AdmissionDate, 1, 10) >= :af ", "af"},
+        {lblAdmissionTo, "AND substr(AdmissionDate, 1, 10) <= :at ", "at"},
+        {lblRelievingDateFrom, "AND substr(RelievingDate, 1, 10) >= :rf ", "rf"},
+        {lblRelievingDateTo, "AND substr(RelievingDate, 1, 10) <= :rt ", "rt"}};
+    for (const auto &[label, condition, name] : bounds) {
+        const QDate date = shownDate(label);
+        if (date.isValid()) {
+            sql += QString::fromLatin1(condition);
+            values.insert(QString::fromLatin1(name), common::StoredDate(date));
+        }
+    }
+    sql += QStringLiteral("ORDER BY upper(StudentName)");
+}
+
+void frmMasStudentRelievingSearch::AlignGrid()
+{
+    dgdDetails->setColumnTwips(kWidths);
+}
+
+bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
+{
+    QSqlQuery query = Sql::prepared(
+        QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
+                       "AND AcademicYearCode = :y"),
+        {{QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()},
+         {QStringLiteral("y"), gintAcademicYearCode}});
+    return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
+}
+
+void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
+{
+    if (!dgdDetails->currentIndex().isValid() || dgdDetails->results()->rowCount() == 0)
+        return;
+    const long studentCode = long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong());
+    if (studentCode <= 0)
+        return;
+    const bool viewOnly = SelectedPromotedOrDetained();
+    const QString question = viewOnly
+                                 ? QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
+                                                  "You Cannot Edit/Delete.\r\n"
+                                                  "Do You Want To View The Details ?")
+                                 : QStringLiteral("Do You Want To Edit/Delete ?");
+    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        return;
+    if (auto *entry = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
+        ShowChildForm(entry);
+        entry->ShowRelievingEntry(studentCode,
+                                  dgdDetails->value(QStringLiteral("Admission No")).toString(),
+                                  common::DayOf(dgdDetails->value(QStringLiteral("Relieving Date"))),
+                                  dgdDetails->value(QStringLiteral("RelievingReason")).toString(),
+                                  dgdDetails->value(QStringLiteral("TC No")).toString(),
+                                  common::DayOf(dgdDetails->value(QStringLiteral("TC Date"))),
+                                  viewOnly);
+    }
+    Unload();
+    RefreshBackground();
+}
+
+void frmMasStudentRelievingSearch::cmdCancel_Click()
+{
+    ClearControls(this);
+    for (QLabel *label : {lblAdmissionFrom, lblAdmissionTo, lblRelievingDateFrom, lblRelievingDateTo})
+        label->clear();
+    dtpAdmissionFrom->setDate(gdtApplicationDate);
+    dtpAdmissionTo->setDate(gdtApplicationDate);
+    dtpAdmissionFrom->setFocus();
+    dgdDetails->results()->clear();
+}
+
+void frmMasStudentRelievingSearch::cmdExit_Click()
+{
+    ExitForm();
+}

@@ -1,0 +1,830 @@
+#include "students/frmPromotionEntry.h"
+
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "setup/ScreenRegistration.h"
+#include "students/AdmissionHelpers.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using students::ClassChoice;
+using students::PromotionMode;
+using students::Sql;
+
+namespace {
+
+const char kScreenKey[] = "PromotionEntry";
+const char kExitCaption[] = "Promoted / Not Promoted Details Entry";
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// The first character of an item's trimmed text tells its marker.
+QChar markerOf(const QListWidgetItem *item)
+{
+    const QString text = item->text().trimmed();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+} // namespace
+
+frmPromotionEntry::frmPromotionEntry(QWidget *parent)
+    : ChildForm(QStringLiteral("frmPromotionEntry"), parent)
+{
+    setWindowTitle(QStringLiteral("Promotion Entry"));
+    setHelpTopic(20);
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *main = new QVBoxLayout(fraMain);
+    optpromote = new QRadioButton(
+        QStringLiteral("Promote The Students To New Class For The New Academic Year"), fraMain);
+    optpromote->setObjectName(QStringLiteral("optpromote"));
+    optnotpromote = new QRadioButton(
+        QStringLiteral("Retain The Students In The Same Class For The New Academic Year"), fraMain);
+    optnotpromote->setObjectName(QStringLiteral("optnotpromote"));
+    m_options = new QButtonGroup(this);
+    m_options->addButton(optpromote);
+    m_options->addButton(optnotpromote);
+    main->addWidget(optpromote);
+    main->addWidget(optnotpromote);
+
+    auto *sides = new QGridLayout;
+    main->addLayout(sides, 1);
+    auto side = [&](int column, const QString &heading, const QString &headingName,
+                    QLabel *&year, const QString &yearName, students::LockableComboBox *&classBox,
+                    const QString &className, students::LockableComboBox *&divisionBox,
+                    const QString &divisionName, QCheckBox *&selectAll, const QString &selectAllName,
+                    QListWidget *&list, const QString &listName, QLabel *&counter,
+                    const QString &counterName, const QString &counterCaptionName) {
+        auto *box = new QGroupBox(fraMain);
+        auto *grid = new QGridLayout(box);
+        auto *title = new QLabel(heading, box);
+        title->setObjectName(headingName);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        grid->addWidget(title, 0, 0, 1, 2);
+        const QString captions[] = {QStringLiteral("Academic Year :"), QStringLiteral("Class  :"),
+                                    QStringLiteral("Division :")};
+        for (int i = 0; i < 3; ++i) {
+            auto *caption = new QLabel(captions[i], box);
+            caption->setObjectName(QStringLiteral("Label1"));
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(caption, i + 1, 0);
+        }
+        year = students::makeValueLabel(yearName, box);
+        classBox = students::makeList(className, box);
+        divisionBox = students::makeList(divisionName, box);
+        divisionBox->clear();
+        grid->addWidget(year, 1, 1);
+        grid->addWidget(classBox, 2, 1);
+        grid->addWidget(divisionBox, 3, 1);
+        selectAll = new QCheckBox(QStringLiteral("Select All"), box);
+        selectAll->setObjectName(selectAllName);
+        grid->addWidget(selectAll, 4, 0, 1, 2);
+        list = new QListWidget(box);
+        list->setObjectName(listName);
+        list->setMinimumSize(260, 220);
+        grid->addWidget(list, 5, 0, 1, 2);
+        auto *counterCaption = new QLabel(QStringLiteral("No.Of. Students Selected :"), box);
+        counterCaption->setObjectName(counterCaptionName);
+        counter = new QLabel(box);
+        counter->setObjectName(counterName);
+        grid->addWidget(counterCaption, 6, 0);
+        grid->addWidget(counter, 6, 1);
+        grid->setColumnStretch(1, 1);
+        sides->addWidget(box, 0, column);
+    };
+    side(0, QStringLiteral("From"), QStringLiteral("lblfrom"), lblfromacademicyear,
+         QStringLiteral("lblfromacademicyear"), cbofromClass, QStringLiteral("cbofromClass"),
+         cbofromDivision, QStringLiteral("cbofromDivision"), chkSelectAllFrom,
+         QStringLiteral("chkSelectAllFrom"), lstfromlist, QStringLiteral("lstfromlist"),
+         lbltotalselected, QStringLiteral("lbltotalselected"), QStringLiteral("Label2"));
+    side(2, QStringLiteral("To"), QStringLiteral("lblto"), lbltoacademicyear,
+         QStringLiteral("lbltoacademicyear"), cbotoclass, QStringLiteral("cbotoclass"),
+         Cbotodivision, QStringLiteral("Cbotodivision"), chkSelectAllTo,
+         QStringLiteral("chkSelectAllTo"), lsttolist, QStringLiteral("lsttolist"),
+         lbltotalselectedTo, QStringLiteral("lbltotalselectedTo"), QStringLiteral("Label3"));
+    auto *moves = new QVBoxLayout;
+    cmdMoveFromToTo = students::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
+    cmdMoveToToFrom = students::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
+    for (QPushButton *b : {cmdMoveFromToTo, cmdMoveToToFrom}) {
+        b->setMinimumWidth(40);
+        b->setMaximumWidth(48);
+    }
+    moves->addStretch();
+    moves->addWidget(cmdMoveFromToTo);
+    moves->addWidget(cmdMoveToToFrom);
+    moves->addStretch();
+    sides->addLayout(moves, 0, 1);
+    lstToToFrom = new QListWidget(fraMain);
+    lstToToFrom->setObjectName(QStringLiteral("lstToToFrom"));
+    lstToToFrom->hide();
+
+    auto *legend = new QGridLayout;
+    const std::pair<const char *, const char *> legends[] = {
+        {"Label4", "# :"},
+        {"Label6", " Denotes Already Promoted/DePromoted Students"},
+        {"Label5", "$ :"},
+        {"Label7", "Denotes Already Mark Entered To Students"}};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(QString::fromLatin1(legends[i].second), fraMain);
+        label->setObjectName(QString::fromLatin1(legends[i].first));
+        if (i % 2 == 0)
+            label->setStyleSheet(QStringLiteral("color: #8b0000; font-weight: bold;"));
+        legend->addWidget(label, i / 2, i % 2);
+    }
+    legend->setColumnStretch(1, 1);
+    main->addLayout(legend);
+    layout->addWidget(fraMain, 1);
+
+    auto *buttonFrame = new QGroupBox(this);
+    buttonFrame->setObjectName(QStringLiteral("framButtons"));
+    auto *buttons = new QHBoxLayout(buttonFrame);
+    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
+    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
+    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdNew, cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addWidget(buttonFrame);
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = {cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
+                        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass,
+                        Cbotodivision, chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmPromotionEntry::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmPromotionEntry::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPromotionEntry::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPromotionEntry::cmdExit_Click);
+    connect(optpromote, &QRadioButton::clicked, this, &frmPromotionEntry::option_Click);
+    connect(optnotpromote, &QRadioButton::clicked, this, &frmPromotionEntry::option_Click);
+    connect(cbofromClass, &QComboBox::currentIndexChanged, this, &frmPromotionEntry::cbofromClass_Click);
+    connect(cbotoclass, &QComboBox::currentIndexChanged, this, &frmPromotionEntry::LoadToDivisions);
+    connect(cbofromDivision, &QComboBox::currentIndexChanged, this,
+            &frmPromotionEntry::cbofromDivision_Click);
+    connect(Cbotodivision, &QComboBox::currentIndexChanged, this,
+            &frmPromotionEntry::Cbotodivision_Click);
+    connect(lstfromlist, &QListWidget::itemChanged, this, &frmPromotionEntry::lstfromlist_ItemCheck);
+    connect(lsttolist, &QListWidget::itemChanged, this, &frmPromotionEntry::lsttolist_ItemCheck);
+    connect(chkSelectAllFrom, &QCheckBox::clicked, this, &frmPromotionEntry::chkSelectAllFrom_Click);
+    connect(chkSelectAllTo, &QCheckBox::clicked, this, &frmPromotionEntry::chkSelectAllTo_Click);
+    connect(cmdMoveFromToTo, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveFromToTo_Click);
+    connect(cmdMoveToToFrom, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveToToFrom_Click);
+    for (QWidget *w : {static_cast<QWidget *>(cbofromDivision), static_cast<QWidget *>(Cbotodivision),
+                       static_cast<QWidget *>(chkSelectAllFrom), static_cast<QWidget *>(chkSelectAllTo)})
+        w->installEventFilter(this);
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    LoadClasses();
+    blankList(cbofromDivision);
+    blankList(Cbotodivision);
+    mintFromYearCode = gintAcademicYearCode;
+    mblnNextAcYearNotSet = false;
+    cmdMoveFromToTo->setEnabled(false);
+    cmdMoveToToFrom->setEnabled(false);
+    cmdSave->setEnabled(false);
+}
+
+// ---- Registration ------------------------------------------------------------------------
+
+void frmPromotionEntry::Form_Activate()
+{
+    if (mblnScreenLocked)
+        return;
+    switch (setup::RegisterScreen(QString::fromLatin1(kScreenKey))) {
+    case setup::Registration::Registered:
+        mblnScreenLocked = true;
+        break;
+    case setup::Registration::TakenByOther:
+        MsgBox(QString::fromLatin1(setup::kScreenTakenMessage));
+        Unload();
+        RefreshBackground();
+        break;
+    case setup::Registration::Failed:
+        break; // the engine's message has been shown; the next activation tries again
+    }
+}
+
+void frmPromotionEntry::ScreenStatus()
+{
+    if (setup::UnregisterScreen(QString::fromLatin1(kScreenKey)))
+        mblnScreenLocked = false;
+}
+
+void frmPromotionEntry::Form_Unload()
+{
+    if (mblnScreenLocked)
+        ScreenStatus();
+}
+
+bool frmPromotionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->text() == QLatin1String("'"))
+        return true;
+    if (control == cbotoclass && isEnter(event)) {
+        // A refused class keeps the focus in the list for another choice.
+        if (cbotoclass_KeyDown())
+            return true;
+    }
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmPromotionEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cbofromDivision)
+            mstrFromDivision = Sql::listText(cbofromDivision).trimmed();
+        else if (watched == Cbotodivision)
+            mstrToDivision = Sql::listText(Cbotodivision).trimmed();
+        else if (watched == chkSelectAllFrom)
+            mblnFromItemUnchecked = false;
+        else if (watched == chkSelectAllTo)
+            mblnToItemUnchecked = false;
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- Years and classes --------------------------------------------------------------------
+
+void frmPromotionEntry::LoadClasses()
+{
+    students::LoadClassList(cbofromClass);
+    students::LoadClassList(cbotoclass);
+}
+
+void frmPromotionEntry::blankList(QComboBox *box)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(QStringLiteral(" "), 0);
+}
+
+bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
+{
+    const auto count = Sql::countOf(
+        QStringLiteral("SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
+        {{QStringLiteral("f"), yearFrom}, {QStringLiteral("t"), yearTo}});
+    return count.value_or(0) > 0;
+}
+
+void frmPromotionEntry::CheckPromotion()
+{
+    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (mblnNextYearExists) {
+        lblfromacademicyear->setText(mstrFromYear);
+        lbltoacademicyear->setText(mstrToYear);
+    }
+}
+
+void frmPromotionEntry::LoadYearPair()
+{
+    QSqlQuery current = Sql::prepared(
+        QStringLiteral("SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
+        {{QStringLiteral("y"), gintAcademicYearCode}});
+    if (!current.next())
+        return;
+    const int yearFrom = current.value(0).toInt();
+    const int yearTo = current.value(1).toInt();
+    mstrFromYear = QStringLiteral("%1 - %2").arg(yearFrom).arg(yearTo);
+    mstrToYear = QStringLiteral("%1 - %2").arg(yearFrom + 1).arg(yearTo + 1);
+    mintNextYearFrom = yearFrom + 1;
+    mintNextYearTo = yearTo + 1;
+    QSqlQuery next = Sql::prepared(
+        QStringLiteral("SELECT YearFrom, YearTo, AcademicYearCode FROM AcademicYearSetup "
+                       "WHERE YearFrom = :f AND YearTo = :t"),
+        {{QStringLiteral("f"), mintNextYearFrom}, {QStringLiteral("t"), mintNextYearTo}});
+    if (next.next()) {
+        mintToYearCode = next.value(2).toInt();
+        mblnNextAcYearNotSet = false;
+        lblfromacademicyear->setText(mstrFromYear);
+        lbltoacademicyear->setText(mstrToYear);
+        return;
+    }
+    MsgBox(QStringLiteral("Enter Academic Year %1 - %2 In Academic Year Setup")
+               .arg(mintNextYearFrom)
+               .arg(mintNextYearTo));
+    mblnNextAcYearNotSet = true;
+    if (IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
+        ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+}
+
+PromotionMode frmPromotionEntry::mode() const
+{
+    if (optpromote->isChecked())
+        return PromotionMode::Promote;
+    if (optnotpromote->isChecked())
+        return PromotionMode::Retain;
+    return PromotionMode::None;
+}
+
+void frmPromotionEntry::option_Click()
+{
+    LoadYearPair();
+    PromoteValue();
+    cbotoclass->setLocked(true);
+}
+
+void frmPromotionEntry::PromoteValue()
+{
+    const int fromClass = Sql::boundCode(cbofromClass);
+    if (Sql::listText(cbofromClass).trimmed().isEmpty())
+        return;
+    switch (mode()) {
+    case PromotionMode::Retain:
+        cbotoclass->setCurrentIndex(cbotoclass->findData(fromClass));
+        break;
+    case PromotionMode::Promote: {
+        const auto order = Sql::countOf(
+            QStringLiteral("SELECT ClassOrder FROM ClassDivisionMaster WHERE ClassCode = :c"),
+            {{QStringLiteral("c"), fromClass}});
+        if (order && *order == 1) {
+            MsgBox(QStringLiteral("Higher Class Does Not Exist For Promotion"));
+            cbofromClass->setCurrentIndex(0);
+            cbotoclass->setCurrentIndex(0);
+            return;
+        }
+        const int up = cbofromClass->currentIndex() - 1;
+        if (up > 0)
+            cbotoclass->setCurrentIndex(up);
+        break;
+    }
+    case PromotionMode::None:
+        break;
+    }
+}
+
+void frmPromotionEntry::cbofromClass_Click()
+{
+    if (!Sql::listText(cbofromClass).trimmed().isEmpty()) {
+        QSqlQuery query = Sql::prepared(
+            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                           "WHERE ClassCode = :c ORDER BY DivisionCode"),
+            {{QStringLiteral("c"), Sql::boundCode(cbofromClass)}});
+        Sql::fillList(cbofromDivision, std::move(query), true);
+    } else {
+        blankList(cbofromDivision);
+    }
+    lstfromlist->clear();
+    mstrFromDivision.clear();
+    CountTickedFrom();
+    PromoteValue();
+    cbotoclass->setLocked(true);
+}
+
+void frmPromotionEntry::LoadToDivisions()
+{
+    if (!Sql::listText(cbotoclass).trimmed().isEmpty())
+        students::LoadDivisionList(Cbotodivision, Sql::boundCode(cbotoclass), true);
+    else
+        blankList(Cbotodivision);
+    mstrToDivision.clear();
+    lsttolist->clear();
+    LoadTotalNoOfStudents();
+}
+
+bool frmPromotionEntry::cbotoclass_KeyDown()
+{
+    const bool bothChosen = !Sql::listText(cbofromClass).trimmed().isEmpty()
+                            && !Sql::listText(cbotoclass).trimmed().isEmpty();
+    if (bothChosen && mode() != PromotionMode::None) {
+        const ClassChoice choice = students::CheckClassChoice(mode(),
+                                                              cbofromClass->currentIndex(),
+                                                              cbotoclass->currentIndex(),
+                                                              Sql::listText(cbofromClass),
+                                                              Sql::listText(cbotoclass));
+        if (choice != ClassChoice::Fits) {
+            MsgBox(students::ClassChoiceMessage(choice));
+            if (choice != ClassChoice::SameOrLower)
+                cbotoclass->setCurrentIndex(0);
+            cbotoclass->setFocus();
+            if (choice != ClassChoice::NotNextHigher)
+                return true;
+            LoadToDivisions();
+            return true;
+        }
+    }
+    LoadToDivisions();
+    return false;
+}
+
+// ---- The student lists ----------------------------------------------------------------------
+
+void frmPromotionEntry::fillList(QListWidget *list, const QList<students::PromotionStudent> &students)
+{
+    m_settingTicks = true;
+    list->clear();
+    for (const auto &student : students) {
+        auto *item = new QListWidgetItem(student.text, list);
+        item->setData(Qt::UserRole, qlonglong(student.studentCode));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_settingTicks = false;
+}
+
+void frmPromotionEntry::cbofromDivision_Click()
+{
+    const QString division = Sql::listText(cbofromDivision).trimmed();
+    if (division.isEmpty())
+        mstrFromDivision.clear();
+    if (Sql::listText(cbofromClass).trimmed().isEmpty() || division.isEmpty()) {
+        lstfromlist->clear();
+        CountTickedFrom();
+        return;
+    }
+    if (division == mstrFromDivision)
+        return;
+    const auto students = students::LoadFromStudents(mintFromYearCode, mintToYearCode,
+                                                     Sql::boundCode(cbofromClass),
+                                                     Sql::boundCode(cbofromDivision));
+    if (!students)
+        return;
+    fillList(lstfromlist, *students);
+    // The To list must hold the next-year roster of the To division read
+    // after this load, and students taken out of it belong to the former
+    // From division: the To division is chosen again.
+    Cbotodivision->setCurrentIndex(0);
+    lsttolist->clear();
+    lstToToFrom->clear();
+    mstrFromDivision.clear();
+    chkSelectAllFrom->setChecked(false);
+    CountTickedFrom();
+    LoadTotalNoOfStudents();
+}
+
+void frmPromotionEntry::Cbotodivision_Click()
+{
+    const QString division = Sql::listText(Cbotodivision).trimmed();
+    if (division.isEmpty())
+        mstrToDivision.clear();
+    if (Sql::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
+        lsttolist->clear();
+        LoadTotalNoOfStudents();
+        return;
+    }
+    if (division == mstrToDivision)
+        return;
+    const auto students = students::LoadToStudents(mintToYearCode, Sql::boundCode(cbotoclass),
+                                                   Sql::boundCode(Cbotodivision));
+    if (!students)
+        return;
+    fillList(lsttolist, *students);
+    // Students taken out of another To division are not this roster's.
+    lstToToFrom->clear();
+    mstrToDivision.clear();
+    chkSelectAllTo->setChecked(false);
+    LoadTotalNoOfStudents();
+}
+
+void frmPromotionEntry::lstfromlist_ItemCheck(QListWidgetItem *item)
+{
+    if (m_settingTicks)
+        return;
+    if (item->checkState() == Qt::Checked && markerOf(item) == QLatin1Char('#')) {
+        QSqlQuery placed = Sql::prepared(
+            QStringLiteral("SELECT b.ClassName, c.DivisionName FROM StudentClassDivision a, "
+                           "ClassDivisionMaster b, ClassDivisionDetails c "
+                           "WHERE b.ClassCode = a.ClassCode AND c.DivisionCode = a.DivisionCode "
+                           "AND b.ClassCode = c.ClassCode AND a.StudentCode = :s "
+                           "AND a.AcademicYearCode = :y"),
+            {{QStringLiteral("s"), item->data(Qt::UserRole).toLongLong()},
+             {QStringLiteral("y"), mintToYearCode}});
+        if (placed.next()) {
+            MsgBox(QStringLiteral("Student '") + item->text().trimmed().mid(2)
+                   + QStringLiteral("' Already Promoted/Detained To ") + placed.value(0).toString()
+                   + QStringLiteral("-") + placed.value(1).toString());
+            m_settingTicks = true;
+            item->setCheckState(Qt::Unchecked);
+            m_settingTicks = false;
+            cmdMoveFromToTo->setEnabled(false);
+            cmdMoveToToFrom->setEnabled(false);
+            return;
+        }
+    }
+    if (item->checkState() == Qt::Unchecked) {
+        mblnFromItemUnchecked = true;
+        chkSelectAllFrom->setChecked(false);
+    }
+    CountTickedFrom();
+}
+
+void frmPromotionEntry::lsttolist_ItemCheck(QListWidgetItem *item)
+{
+    if (m_settingTicks)
+        return;
+    if (item->checkState() == Qt::Checked) {
+        QString refusal;
+        if (markerOf(item) == QLatin1Char('$'))
+            refusal = QStringLiteral("Marks Are Already Entered For This Student, So Removing Of "
+                                     "Student Is Not Possible");
+        else if (markerOf(item) == QLatin1Char('#'))
+            refusal = QStringLiteral("Already Promotion/Detaining Made For This Student, So "
+                                     "Removing Of Student Is Not Possible");
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal);
+            m_settingTicks = true;
+            item->setCheckState(Qt::Unchecked);
+            m_settingTicks = false;
+        }
+    }
+    EnableButton();
+    LoadTotalNoOfStudents();
+    if (item->checkState() == Qt::Unchecked) {
+        mblnToItemUnchecked = true;
+        chkSelectAllTo->setChecked(false);
+    }
+}
+
+void frmPromotionEntry::chkSelectAllFrom_Click()
+{
+    if (!chkSelectAllFrom->isChecked() && mblnFromItemUnchecked)
+        return;
+    mblnFromItemUnchecked = false;
+    m_settingTicks = true;
+    for (int i = 0; i < lstfromlist->count(); ++i) {
+        QListWidgetItem *item = lstfromlist->item(i);
+        if (!chkSelectAllFrom->isChecked())
+            item->setCheckState(Qt::Unchecked);
+        else if (markerOf(item) != QLatin1Char('#'))
+            item->setCheckState(Qt::Checked);
+    }
+    m_settingTicks = false;
+    CountTickedFrom();
+}
+
+void frmPromotionEntry::chkSelectAllTo_Click()
+{
+    if (!chkSelectAllTo->isChecked() && mblnToItemUnchecked)
+        return;
+    mblnToItemUnchecked = false;
+    m_settingTicks = true;
+    for (int i = 0; i < lsttolist->count(); ++i) {
+        QListWidgetItem *item = lsttolist->item(i);
+        const QChar marker = markerOf(item);
+        if (!chkSelectAllTo->isChecked())
+            item->setCheckState(Qt::Unchecked);
+        else if (marker != QLatin1Char('$') && marker != QLatin1Char('#'))
+            item->setCheckState(Qt::Checked);
+    }
+    m_settingTicks = false;
+    LoadTotalNoOfStudents();
+}
+
+int frmPromotionEntry::tickedCount(const QListWidget *list)
+{
+    int ticked = 0;
+    for (int i = 0; i < list->count(); ++i)
+        ticked += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    return ticked;
+}
+
+void frmPromotionEntry::CountTickedFrom()
+{
+    const int ticked = tickedCount(lstfromlist);
+    lbltotalselected->setText(QString::number(ticked));
+    cmdMoveFromToTo->setEnabled(ticked > 0);
+}
+
+void frmPromotionEntry::LoadTotalNoOfStudents()
+{
+    const int ticked = tickedCount(lsttolist);
+    lbltotalselectedTo->setText(QString::number(ticked));
+    cmdMoveToToFrom->setEnabled(ticked > 0);
+}
+
+void frmPromotionEntry::EnableButton()
+{
+    cmdMoveToToFrom->setEnabled(tickedCount(lsttolist) > 0);
+}
+
+QList<long> frmPromotionEntry::codesOf(const QListWidget *list)
+{
+    QList<long> codes;
+    for (int i = 0; i < list->count(); ++i)
+        codes.append(long(list->item(i)->data(Qt::UserRole).toLongLong()));
+    return codes;
+}
+
+bool frmPromotionEntry::holds(const QListWidget *list, long studentCode)
+{
+    return codesOf(list).contains(studentCode);
+}
+
+void frmPromotionEntry::cmdMoveFromToTo_Click()
+{
+    bool anyTicked = false;
+    m_settingTicks = true;
+    for (int i = 0; i < lstfromlist->count(); ++i) {
+        QListWidgetItem *from = lstfromlist->item(i);
+        if (from->checkState() != Qt::Checked)
+            continue;
+        anyTicked = true;
+        const long code = long(from->data(Qt::UserRole).toLongLong());
+        if (holds(lsttolist, code))
+            continue;
+        auto *to = new QListWidgetItem(from->text(), lsttolist);
+        to->setData(Qt::UserRole, qlonglong(code));
+        to->setFlags(to->flags() | Qt::ItemIsUserCheckable);
+        to->setCheckState(Qt::Unchecked);
+    }
+    m_settingTicks = false;
+    if (lstfromlist->count() > 0 && !anyTicked) {
+        MsgBox(QStringLiteral("Select Student"));
+        lstfromlist->setFocus();
+    }
+}
+
+void frmPromotionEntry::cmdMoveToToFrom_Click()
+{
+    const bool anyTicked = tickedCount(lsttolist) > 0;
+    for (int i = 0; i < lsttolist->count();) {
+        QListWidgetItem *item = lsttolist->item(i);
+        const long code = long(item->data(Qt::UserRole).toLongLong());
+        if (item->checkState() == Qt::Checked && holds(lstfromlist, code)) {
+            auto *out = new QListWidgetItem(item->text(), lstToToFrom);
+            out->setData(Qt::UserRole, qlonglong(code));
+            delete lsttolist->takeItem(i);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    if (lsttolist->count() > 0 && !anyTicked) {
+        MsgBox(QStringLiteral("Select Student"));
+        lsttolist->setFocus();
+        return;
+    }
+    if (tickedCount(lsttolist) == 0) {
+        chkSelectAllTo->setChecked(false);
+    } else {
+        // What is still ticked came from another class-division than the
+        // one chosen on the From side.
+        MsgBox(QStringLiteral("Selected Class-Division On The 'From' Side  Is Not The "
+                              "Class-Division From Which The Student Was Promoted/Detained\r\n"
+                              "So Promote/Detain Entry Removal Is Not Allowed"));
+    }
+    EnableButton();
+    LoadTotalNoOfStudents();
+}
+
+// ---- Buttons --------------------------------------------------------------------------------------
+
+void frmPromotionEntry::cmdNew_Click()
+{
+    gblnPrivilegeOK = AskPrivilege(formName(), QStringLiteral("N"));
+    if (!gblnPrivilegeOK)
+        return;
+    LoadYearPair();
+    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (!mblnNextYearExists)
+        return;
+    lblfromacademicyear->setText(mstrFromYear);
+    lbltoacademicyear->setText(mstrToYear);
+    fraMain->setEnabled(true);
+    cmdNew->setEnabled(false);
+    cmdSave->setEnabled(true);
+    optpromote->setFocus();
+}
+
+void frmPromotionEntry::cmdSave_Click()
+{
+    auto refuse = [](const QString &message, QWidget *focus) {
+        MsgBox(message);
+        if (focus)
+            focus->setFocus();
+    };
+    if (Sql::listText(cbofromClass).trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
+    if (Sql::listText(cbofromDivision).trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
+    if (Sql::listText(cbotoclass).trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
+    if (Sql::listText(Cbotodivision).trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
+    const ClassChoice choice = students::CheckClassChoice(mode(),
+                                                          cbofromClass->currentIndex(),
+                                                          cbotoclass->currentIndex(),
+                                                          Sql::listText(cbofromClass),
+                                                          Sql::listText(cbotoclass));
+    if (choice != ClassChoice::Fits) {
+        MsgBox(students::ClassChoiceMessage(choice));
+        cbotoclass->setCurrentIndex(0);
+        cbofromClass->setCurrentIndex(0);
+        cbofromClass->setFocus();
+        return;
+    }
+    if (lsttolist->count() == 0 && lstToToFrom->count() == 0)
+        return refuse(QStringLiteral("Select Student To Promote/Detain"), lstfromlist);
+
+    const QList<long> toStudents = codesOf(lsttolist);
+    const QList<long> fromStudents = codesOf(lstfromlist);
+    const QString relieved = QStringLiteral("Promotion Cannot Be Done To The Relieved Student(s)");
+    const auto relievedInTo = students::CountRelieved(toStudents);
+    if (!relievedInTo)
+        return;
+    if (*relievedInTo > 0)
+        return refuse(relieved, nullptr);
+    for (int i = 0; i < lsttolist->count(); ++i) {
+        const long code = toStudents.at(i);
+        if (!fromStudents.contains(code))
+            continue;
+        const auto placed = Sql::countOf(
+            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
+                           "AND AcademicYearCode = :y"),
+            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), gintAcademicYearCode}});
+        if (!placed)
+            return;
+        if (*placed == 0)
+            return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
+                              + lsttolist->item(i)->text().trimmed(),
+                          nullptr);
+    }
+    const auto relievedInFrom = students::CountRelieved(fromStudents);
+    if (!relievedInFrom)
+        return;
+    if (*relievedInFrom > 0)
+        return refuse(relieved, nullptr);
+
+    students::PromotionRoster roster;
+    roster.fromYear = mintFromYearCode;
+    roster.toYear = mintToYearCode;
+    roster.fromClass = Sql::boundCode(cbofromClass);
+    roster.fromDivision = Sql::boundCode(cbofromDivision);
+    roster.toClass = Sql::boundCode(cbotoclass);
+    roster.toDivision = Sql::boundCode(Cbotodivision);
+    roster.userCode = gintUserCode;
+    roster.toStudents = toStudents;
+    roster.takenOut = codesOf(lstToToFrom);
+    const DbResult result = students::SavePromotionRoster(roster);
+    if (!result) {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    cmdCancel_Click();
+    MsgBox(QStringLiteral("Record Saved"));
+}
+
+void frmPromotionEntry::cmdCancel_Click()
+{
+    ClearControls(this);
+    lblfromacademicyear->clear();
+    lbltoacademicyear->clear();
+    lstfromlist->clear();
+    lsttolist->clear();
+    lstToToFrom->clear();
+    mintToYearCode = 0;
+    mstrFromDivision.clear();
+    mstrToDivision.clear();
+    m_options->setExclusive(false);
+    optpromote->setChecked(false);
+    optnotpromote->setChecked(false);
+    m_options->setExclusive(true);
+    cbotoclass->setLocked(false);
+    lbltotalselected->clear();
+    lbltotalselectedTo->clear();
+    cmdMoveFromToTo->setEnabled(false);
+    cmdMoveToToFrom->setEnabled(false);
+    fraMain->setEnabled(false);
+    cmdNew->setEnabled(true);
+    LoadClasses();
+    blankList(cbofromDivision);
+    blankList(Cbotodivision);
+    cmdSave->setEnabled(false);
+    mblnFromItemUnchecked = false;
+    mblnToItemUnchecked = false;
+    cmdNew->setFocus();
+}
+
+void frmPromotionEntry::cmdExit_Click()
+{
+    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+        return;
+    Unload();
+    RefreshBackground();
+}

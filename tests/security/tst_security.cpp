@@ -1,0 +1,1150 @@
+#include "common/ChildForms.h"
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/Passwords.h"
+#include "common/modScorelens.h"
+#include "platform/FileDialogs.h"
+#include "platform/SingleInstance.h"
+#include "security/DatabaseFiles.h"
+#include "security/RightsCatalogue.h"
+#include "security/UserRights.h"
+#include "security/frmUtilBackupRestore.h"
+#include "security/frmUtilUserMaster.h"
+#include "security/frmUtilUserPrivileges.h"
+#include "shell/EndProgram.h"
+#include "shell/FormCatalogue.h"
+#include "shell/frmStartLogin.h"
+#include "shell/mdiScorelens.h"
+#include "support/ScreenDriver.h"
+#include "support/TestProgramFolder.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDir>
+#include <QQueue>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUuid>
+
+#include <memory>
+
+using security::RightRow;
+
+namespace {
+
+// Answers the file dialogs from a queue; an empty answer is a cancel.
+class ScriptedFileDialogs final : public platform::FileDialogs
+{
+public:
+    QQueue<QString> answers;
+    int asked = 0;
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return next();
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return next();
+    }
+
+private:
+    QString next()
+    {
+        ++asked;
+        return answers.isEmpty() ? QString() : answers.dequeue();
+    }
+};
+
+// Stands in for the main window: an MDI area, and a record of the timer.
+class RecordingHost final : public MainWindowHost
+{
+public:
+    QMdiArea area;
+    QList<bool> heartbeat;
+    QMdiArea *mdiArea() override { return &area; }
+    void setBackgroundPicture(const QString &) override {}
+    void setGroupMenusVisible(bool) override {}
+    void enableUtilityMenus() override {}
+    QSize screenSize() const override { return {1280, 1024}; }
+    void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
+};
+
+QWidget *openScreen(const QString &formName)
+{
+    if (!IsFormRegistered(formName))
+        RegisterAllForms();
+    if (!ShowChildForm(formName))
+        return nullptr;
+    QWidget *screen = LoadedForm(formName);
+    if (!screen)
+        return nullptr;
+    screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen))
+        return nullptr;
+    return screen;
+}
+
+QList<RightRow> rowsOf(int userCode)
+{
+    QList<RightRow> rows;
+    QSqlQuery query(gobjConnection());
+    query.prepare(QStringLiteral("SELECT FormName, ButtonName FROM UserPrivilegeDetails "
+                                 "WHERE UserCode = :code ORDER BY FormName, ButtonName"));
+    query.bindValue(QStringLiteral(":code"), userCode);
+    query.exec();
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toString()});
+    return rows;
+}
+
+QList<RightRow> sorted(QList<RightRow> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const RightRow &a, const RightRow &b) {
+        return std::make_pair(a.formName, a.letter) < std::make_pair(b.formName, b.letter);
+    });
+    return rows;
+}
+
+// The positions of the ticked nodes.
+QList<int> tickedPositions(QTreeWidget *tree)
+{
+    QList<int> out;
+    const QList<QTreeWidgetItem *> nodes = security::TreeNodes(tree);
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i)->checkState(0) == Qt::Checked)
+            out.append(i + 1);
+    return out;
+}
+
+bool listTextIsBlank(const QComboBox *box)
+{
+    return box->currentText().trimmed().isEmpty();
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> out;
+    for (int i = from; i <= to; ++i)
+        out.append(i);
+    return out;
+}
+
+int positionOf(const QString &key)
+{
+    const auto &nodes = security::RightsCatalogue();
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).key == key)
+            return i + 1;
+    return 0;
+}
+
+// Ticks a node as the user's click would, so that it propagates.
+void tick(QTreeWidget *tree, int position, bool on = true)
+{
+    security::TreeNodes(tree).at(position - 1)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+const QList<QPair<QString, QString>> kAdminRights = {{"ToolsMenu", "D"},
+                                                     {"frmUtilUserPrivileges", "DNE"},
+                                                     {"frmUtilUserMaster", "DNEX"}};
+
+} // namespace
+
+class tst_security : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void catalogue_shapeAndLetters();
+    void catalogue_rowsAndNodesUndoEachOther();
+    void catalogue_rowsThatTickNothing();
+    void tree_propagatesDownwardsOnly();
+    void tree_singleTicksSaveTheirRows_data();
+    void tree_singleTicksSaveTheirRows();
+
+    void privileges_firstLoginNeedsAnUnblockedAdministrator();
+    void privileges_savedRightsEnableExactlyTheirMenusAtLogin();
+    void privileges_showsLoginAndRightsAndEditKeepsPassword();
+    void privileges_editWithNewPasswordAndClearedTicks();
+    void privileges_fieldRules();
+    void privileges_userWithoutLoginStaysInAdding();
+    void guard_keepsAnAdministrator_data();
+    void guard_keepsAnAdministrator();
+
+    void copy_rightsBetweenUsers();
+    void copy_refusals();
+
+    void userMaster_addEditDelete();
+
+    void backup_writesCopyAndLog();
+    void backup_existingDestination();
+    void backup_refusedPaths_data();
+    void backup_refusedPaths();
+    void restore_refusesBadFilesAndKeepsLiveDatabase();
+    void restore_replacesLiveDatabase();
+
+    void screens_lookFinished();
+
+private:
+    frmUtilUserPrivileges *openPrivileges();
+    void chooseUser(const QString &name);
+    void leave(const QString &name);
+    QString addUser(int code, const QString &name);
+    frmUtilBackupRestore *openBackup();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingHost> m_host;
+    ScriptedFileDialogs m_dialogs;
+    ScreenDriver m_ui;
+};
+
+void tst_security::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    m_dialogs.answers.clear();
+    m_dialogs.asked = 0;
+    platform::setFileDialogs(&m_dialogs);
+}
+
+void tst_security::cleanup()
+{
+    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMainWindowHost(nullptr);
+    m_host.reset();
+    m_folder.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+QString tst_security::addUser(int code, const QString &name)
+{
+    return m_folder->exec(QStringLiteral("INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "
+                                         "VALUES (:code, :name, 0)"),
+                          {{"code", code}, {"name", name}});
+}
+
+frmUtilUserPrivileges *tst_security::openPrivileges()
+{
+    auto *screen = qobject_cast<frmUtilUserPrivileges *>(openScreen("frmUtilUserPrivileges"));
+    m_ui.setScreen(screen);
+    return screen;
+}
+
+void tst_security::chooseUser(const QString &name)
+{
+    m_ui.pick("dbcUserName", name);
+    leave("dbcUserName");
+}
+
+// Moves the focus into a control and on to the next one, as Tab does.
+void tst_security::leave(const QString &name)
+{
+    QWidget *control = m_ui.child<QWidget>(name);
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    m_ui.child<QWidget>("cmdExit")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// ---- The catalogue ---------------------------------------------------------------------
+
+void tst_security::catalogue_shapeAndLetters()
+{
+    const auto &nodes = security::RightsCatalogue();
+    QCOMPARE(nodes.size(), 115);
+    QStringList roots;
+    QMap<QString, int> letters;
+    for (const auto &node : nodes) {
+        if (node.parent.isEmpty())
+            roots << node.key;
+        letters[security::RowOfNode(node).letter]++;
+    }
+    QCOMPARE(roots, QStringList({"Masters", "Transactions", "Reports", "ToolsMenu"}));
+    QCOMPARE(positionOf("Masters"), 1);
+    QCOMPARE(positionOf("Transactions"), 54);
+    QCOMPARE(positionOf("Reports"), 76);
+    QCOMPARE(positionOf("ToolsMenu"), 100);
+    QCOMPARE(positionOf("frmUtilUserPrivileges"), 105);
+    QCOMPARE(positionOf("frmUtilUserPrivilegesNew"), 106);
+    QCOMPARE(positionOf("frmUtilUserPrivilegesEdit"), 107);
+    QCOMPARE(positionOf("frmUtilOptions"), 115);
+    QCOMPARE(nodes.at(positionOf("frmUtilApplicationDateSetupDel") - 1).caption,
+             QStringLiteral("Delete"));
+    QCOMPARE(nodes.at(16).caption, QStringLiteral("Class&Section Details"));
+
+    const QMap<QString, int> expected{{"D", 44}, {"N", 21}, {"E", 21}, {"X", 15},
+                                      {"P", 10}, {"S", 2},  {"A", 1},  {"M", 1}};
+    QCOMPARE(letters, expected);
+}
+
+void tst_security::catalogue_rowsAndNodesUndoEachOther()
+{
+    const auto &nodes = security::RightsCatalogue();
+    QSet<QPair<QString, QString>> distinct;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const RightRow row = security::RowOfNode(nodes.at(i));
+        QCOMPARE(security::PositionOfRow(row), i + 1);
+        distinct.insert({row.formName, row.letter});
+    }
+    QCOMPARE(distinct.size(), 115);
+}
+
+void tst_security::catalogue_rowsThatTickNothing()
+{
+    // clang-format off
+    const QList<RightRow> none = {{"frmMasStateMaster", "C"}, {"frmUtilBackupRestore", "B"},
+                                  {"frmUtilBackupRestore", "R"}, {"FRMMASSTATEMASTER", "D"},
+                                  {"frmPromotionEntry", "N"}, {"frmMasStateMaster", ""},
+                                  {"NoSuchScreen", "D"}};
+    // clang-format on
+    for (const RightRow &row : none)
+        QVERIFY2(security::PositionOfRow(row) == 0, qPrintable(row.formName + row.letter));
+    // The calendar's letters find their nodes whatever the screen they name.
+    QCOMPARE(security::PositionOfRow({"anything", "A"}), 109);
+    QCOMPARE(security::PositionOfRow({"frmUtilApplicationDateSetup", "M"}), 110);
+}
+
+void tst_security::tree_propagatesDownwardsOnly()
+{
+    frmUtilUserPrivileges *screen = openPrivileges();
+    QVERIFY(screen);
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+    QCOMPARE(security::TreeNodes(tree).size(), 115);
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    QVERIFY(tickedPositions(tree).isEmpty());
+
+    tick(tree, 1);
+    QCOMPARE(tickedPositions(tree), range(1, 53));
+
+    tick(tree, 76);
+    tick(tree, positionOf("SubjectAverage"), false);
+    QList<int> expected = range(1, 53) + QList<int>{76, 77, 78, 79} + range(84, 99);
+    expected.removeAll(79);
+    QCOMPARE(tickedPositions(tree), expected);
+
+    // A button leaves its screen and its group as they are.
+    m_ui.click("cmdCancel");
+    tick(tree, 78);
+    QCOMPARE(tickedPositions(tree), QList<int>{78});
+    tick(tree, 78, false);
+    tick(tree, 2);
+    tick(tree, 3, false);
+    tick(tree, 4, false);
+    tick(tree, 5, false);
+    QCOMPARE(tickedPositions(tree), QList<int>{2});
+}
+
+void tst_security::tree_singleTicksSaveTheirRows_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("letter");
+    // clang-format off
+    QTest::newRow("state new")       << 3   << "frmMasStateMaster"            << "N";
+    QTest::newRow("year change")     << 41  << "frmMasAcademicYearChange"     << "S";
+    QTest::newRow("rank export")     << 78  << "frmRankCalculation"           << "P";
+    QTest::newRow("date add")        << 109 << "frmUtilApplicationDateSetup"  << "A";
+    QTest::newRow("date delete")     << 110 << "frmUtilApplicationDateSetup"  << "M";
+    QTest::newRow("date change")     << 112 << "frmUtilApplicationDateChange" << "S";
+    QTest::newRow("compaction")      << 114 << "frmCompactDatabase"           << "D";
+    QTest::newRow("user delete")     << 104 << "frmUtilUserMaster"            << "X";
+    // clang-format on
+}
+
+void tst_security::tree_singleTicksSaveTheirRows()
+{
+    QFETCH(int, position);
+    QFETCH(QString, form);
+    QFETCH(QString, letter);
+    QTreeWidget tree;
+    security::DisplayTreeView(&tree);
+    security::DisplayTreeView(&tree); // a second build does not double the nodes
+    tick(&tree, position);
+    QCOMPARE(security::TickedRows(&tree), (QList<RightRow>{{form, letter}}));
+}
+
+// ---- The privileges screen ---------------------------------------------------------------
+
+void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
+{
+    QVERIFY(addUser(1, "Asha").isEmpty());
+    frmUtilUserPrivileges *screen = openPrivileges();
+    QVERIFY(screen);
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("Frame2") && m_ui.enabled("Frame4"));
+
+    m_ui.click("cmdNew");
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    chooseUser("Asha");
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    m_ui.type("txtLoginID", "asha");
+    m_ui.type("txtPassword", "Secret1 ");
+    m_ui.type("txtRePassword", "Secret1 ");
+    m_ui.pick("cboBlocked", "YES");
+    m_ui.type("txtDays", "365");
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kAllUsersBlocked));
+    m_ui.pick("cboBlocked", "NO");
+    tick(tree, 100);
+    tick(tree, 107, false);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoUtilityPrivilege));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 0);
+
+    tick(tree, 107);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+
+    QSqlQuery login(gobjConnection());
+    QVERIFY(login.exec("SELECT LoginId, Password, Block, Days, EntryUserCode FROM UserPrivilegeMaster "
+                       "WHERE UserCode = 1"));
+    QVERIFY(login.next());
+    QCOMPARE(login.value(0).toString(), QStringLiteral("asha"));
+    const QString hash = login.value(1).toString();
+    QVERIFY(!hash.contains("Secret1", Qt::CaseInsensitive));
+    QVERIFY(VerifyLoginPassword("SECRET1", hash)); // stored trimmed, case does not count
+    QCOMPARE(login.value(2).toString(), QStringLiteral("N"));
+    QCOMPARE(login.value(3).toInt(), 365);
+    QCOMPARE(login.value(4).toInt(), 0);
+
+    QList<RightRow> expected;
+    for (int p = 100; p <= 115; ++p)
+        expected.append(security::RowOfNode(security::RightsCatalogue().at(p - 1)));
+    QCOMPARE(rowsOf(1), sorted(expected));
+}
+
+void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(addUser(2, "Bina").isEmpty());
+    openPrivileges();
+    m_ui.click("cmdNew");
+    chooseUser("Bina");
+    m_ui.type("txtLoginID", "bina");
+    m_ui.type("txtPassword", "b2");
+    m_ui.type("txtRePassword", "b2");
+    m_ui.pick("cboBlocked", "NO");
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+    tick(tree, 1);
+    for (int p = 2; p <= 53; ++p)
+        tick(tree, p, false);
+    tick(tree, positionOf("frmMasCityMaster"));
+    tick(tree, positionOf("frmMasCityMasterEdit"), false);
+    tick(tree, positionOf("frmMasStateMasterNew"));
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(rowsOf(2),
+             (QList<RightRow>{{"Masters", "D"},
+                              {"frmMasCityMaster", "D"},
+                              {"frmMasCityMaster", "N"},
+                              {"frmMasCityMaster", "X"},
+                              {"frmMasStateMaster", "N"}}));
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The real login, as Bina, on a school that is set up, so no setup screen is forced.
+    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
+                            "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
+                            "'Jun', 0)"),
+             QString());
+    QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
+                            "'2027-05-31', 'Y', 'N', 0)"),
+             QString());
+    platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
+                                   + QUuid::createUuid().toString(QUuid::Id128));
+    SetEndProgramHandler([](int) {});
+    ResetRuntimeState();
+    gstrTempFolder = m_folder->path("Temp");
+    auto *login = new frmStartLogin;
+    login->show();
+    ScreenDriver driver(login);
+    driver.type("txtLoginID", "BINA");
+    driver.type("txtPassword", "B2");
+    driver.click("ImgOK");
+    mdiScorelens *main = mdiScorelens::loaded();
+    QVERIFY(main);
+    QCOMPARE(gintUserCode, 2);
+    QVERIFY2(main->menuItem("mnuMasters")->isEnabled(), qPrintable(LoadedFormNames().join(",")));
+    QVERIFY(main->menuItem("mnufrmMasCityMaster")->isEnabled());
+    for (const char *off : {"mnufrmMasStateMaster", "mnuToolsMenu", "mnufrmUtilUserMaster",
+                            "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore"})
+        QVERIFY2(!main->menuItem(off)->isEnabled(), off);
+    QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
+    QVERIFY(!CheckPrivilege("frmMasCityMaster", "E"));
+    UnloadAllForms();
+    delete frmStartLogin::current();
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetEndProgramHandler({});
+    platform::releaseSingleInstance();
+    platform::setSingleInstanceKey(QString());
+}
+
+void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina",
+                               {{"Masters", "D"}, {"frmMasStateMaster", "DN"}, {"frmMasStateMaster", "C"}},
+                               false, "b2")
+                .isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    QVERIFY(m_folder->exec("UPDATE UserPrivilegeMaster SET Days = 12 WHERE UserCode = 2").isEmpty());
+    const QString storedHash = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster "
+                                                "WHERE UserCode = 2").toString();
+
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Bina");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Privilege Already Exists To This User. Do You Want To View The Details ?"));
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Viewing);
+    QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
+    QVERIFY(m_ui.child<QLineEdit>("txtPassword")->text().isEmpty());
+    QVERIFY(m_ui.child<QLineEdit>("txtRePassword")->text().isEmpty());
+    QCOMPARE(m_ui.child<QComboBox>("cboBlocked")->currentText(), QStringLiteral("NO"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtDays")->text(), QStringLiteral("12"));
+    QCOMPARE(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")), (QList<int>{1, 2, 3}));
+    QVERIFY(m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdNew"));
+    QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("Frame2") && !m_ui.enabled("Frame4"));
+
+    m_ui.click("cmdEdit");
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    m_ui.type("txtDays", "30");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
+             storedHash);
+    QCOMPARE(m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 30);
+    QCOMPARE(m_folder->scalar("SELECT EntryUserCode FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 1);
+    // The row that ticks nothing is gone; the rest is as it was.
+    QCOMPARE(rowsOf(2),
+             (QList<RightRow>{{"Masters", "D"}, {"frmMasStateMaster", "D"}, {"frmMasStateMaster", "N"}}));
+
+    // Declining to view cancels to Idle.
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::No);
+    chooseUser("Bina");
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QVERIFY(m_ui.child<QLineEdit>("txtLoginID")->text().isEmpty());
+}
+
+void tst_security::privileges_editWithNewPasswordAndClearedTicks()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"Masters", "D"}}, false, "old").isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    openPrivileges();
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Bina");
+    m_ui.click("cmdEdit");
+    tick(m_ui.child<QTreeWidget>("tvwDisplay"), 1, false);
+    m_ui.type("txtPassword", "new");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Re-Type Password"));
+    m_ui.type("txtRePassword", "new");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    const QString hash =
+        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2").toString();
+    QVERIFY(VerifyLoginPassword("NEW", hash));
+    QVERIFY(!VerifyLoginPassword("old", hash));
+    QVERIFY(rowsOf(2).isEmpty());
+}
+
+void tst_security::privileges_fieldRules()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(addUser(2, "Bina").isEmpty());
+    openPrivileges();
+    m_ui.click("cmdNew");
+
+    // Enter in the login ID before a user is chosen.
+    m_ui.child<QLineEdit>("txtLoginID")->setFocus();
+    QTest::keyClick(m_ui.child<QLineEdit>("txtLoginID"), Qt::Key_Return);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select User Name"));
+
+    chooseUser("Bina");
+    m_ui.type("txtLoginID", "ADMIN");
+    leave("txtLoginID");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Login ID Already Exists"));
+    m_ui.type("txtLoginID", "bina");
+
+    m_ui.type("txtPassword", "abc");
+    m_ui.type("txtRePassword", "ABC");
+    leave("txtRePassword");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Password Does Not Match"));
+    QVERIFY(m_ui.child<QLineEdit>("txtPassword")->text().isEmpty());
+    QVERIFY(m_ui.child<QLineEdit>("txtRePassword")->text().isEmpty());
+
+    // Characters the login screen cannot take never get in.
+    m_ui.type("txtPassword", "a'b\"c#d");
+    QCOMPARE(m_ui.child<QLineEdit>("txtPassword")->text(), QStringLiteral("abcd"));
+
+    m_ui.type("txtDays", "36");
+    QCOMPARE(m_folder->messages.shown().size(), 3);
+    QTest::keyClicks(m_ui.child<QLineEdit>("txtDays"), "6");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Days Should Not Be Greater Than 365"));
+    QVERIFY(m_ui.child<QLineEdit>("txtDays")->text().isEmpty());
+    m_ui.type("txtDays", "1x2");
+    QCOMPARE(m_ui.child<QLineEdit>("txtDays")->text(), QStringLiteral("12"));
+
+    // The save's own checks, first failure first.
+    m_ui.type("txtPassword", "pw");
+    m_ui.type("txtRePassword", "pw");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select Whether User Is Blocked Or Not"));
+    m_ui.pick("cboBlocked", "NO");
+    m_ui.child<QLineEdit>("txtLoginID")->setText("Admin");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Login ID Already Exists"));
+    m_ui.child<QLineEdit>("txtLoginID")->setText("bina");
+    m_ui.child<QLineEdit>("txtPassword")->setText("pw ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Password Does Not Match"));
+    m_ui.type("txtPassword", "pw");
+    m_ui.type("txtRePassword", "pw");
+    m_ui.child<QLineEdit>("txtDays")->clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 0);
+    QVERIFY(rowsOf(2).isEmpty());
+}
+
+void tst_security::privileges_userWithoutLoginStaysInAdding()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"Masters", "D"}}, false, "b").isEmpty());
+    QVERIFY(addUser(3, "Chitra").isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Bina");
+    m_ui.click("cmdEdit");
+    chooseUser("Chitra");
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(screen->userCode(), 0);
+    QVERIFY(m_ui.child<QLineEdit>("txtLoginID")->text().isEmpty());
+    QVERIFY(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")).isEmpty());
+    QCOMPARE(m_ui.child<QComboBox>("dbcUserName")->currentText(), QStringLiteral("Chitra"));
+    // No stored password to keep: one must be typed.
+    m_ui.type("txtLoginID", "chitra");
+    m_ui.pick("cboBlocked", "NO");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Password"));
+    m_ui.type("txtPassword", "c");
+    m_ui.type("txtRePassword", "c");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
+             QStringLiteral("chitra"));
+    QCOMPARE(m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
+             QStringLiteral("bina"));
+    QCOMPARE(rowsOf(2), (QList<RightRow>{{"Masters", "D"}}));
+}
+
+void tst_security::guard_keepsAnAdministrator_data()
+{
+    QTest::addColumn<QString>("setup"); // per login: code:N (holds New) T (ToolsMenu) B (blocked)
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<bool>("keyRights");
+    QTest::addColumn<QString>("refusal");
+    const QString A = security::kNoUtilityPrivilege;
+    const QString B = security::kAllUsersBlocked;
+    // clang-format off
+    QTest::newRow("nobody holds New")        << "1:T 2:"     << false << 3 << false << true  << A;
+    QTest::newRow("only holder blocked")     << "1:NT 2:"    << true  << 1 << true  << true  << B;
+    QTest::newRow("only holder stripped")    << "1:NT 2:"    << true  << 1 << false << false << A;
+    QTest::newRow("only holder kept")        << "1:NT 2:"    << true  << 1 << false << true  << "";
+    QTest::newRow("other user unlimited")    << "1:NT 2:"    << true  << 2 << true  << false << "";
+    QTest::newRow("new login unlimited")     << "1:NT 2:"    << false << 3 << true  << false << "";
+    QTest::newRow("last unblocked blocked")  << "1:NT 2:NB"  << true  << 1 << true  << true  << B;
+    QTest::newRow("blocked holder, two menus") << "1:NT 2:NTB" << true  << 2 << true  << false << "";
+    QTest::newRow("one ToolsMenu: any edit") << "1:NT 2:N"   << true  << 2 << true  << true  << B;
+    QTest::newRow("one ToolsMenu: stripped") << "1:NT 2:N"   << true  << 2 << false << false << A;
+    QTest::newRow("one ToolsMenu: adding")   << "1:NT 2:N"   << false << 3 << true  << false << "";
+    QTest::newRow("no ToolsMenu")            << "1:N 2:N"    << false << 3 << false << true  << A;
+    QTest::newRow("two of each")             << "1:NT 2:NT"  << true  << 1 << true  << false << "";
+    // clang-format on
+}
+
+void tst_security::guard_keepsAnAdministrator()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, editing);
+    QFETCH(int, user);
+    QFETCH(bool, blocked);
+    QFETCH(bool, keyRights);
+    QFETCH(QString, refusal);
+    for (const QString &login : setup.split(' ')) {
+        const int code = login.section(':', 0, 0).toInt();
+        const QString flags = login.section(':', 1);
+        QList<QPair<QString, QString>> rights;
+        if (flags.contains('N'))
+            rights.append(qMakePair(QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("N")));
+        if (flags.contains('T'))
+            rights.append(qMakePair(QStringLiteral("ToolsMenu"), QStringLiteral("D")));
+        QVERIFY(m_folder->addLogin(code, QString("User%1").arg(code), QString("u%1").arg(code),
+                                   rights, flags.contains('B'))
+                    .isEmpty());
+    }
+    const security::GuardAnswer answer =
+        security::CheckUtilityPrivilege(gobjConnection(), {editing, user, blocked, keyRights});
+    QCOMPARE(answer.refusal, refusal);
+    QVERIFY(!answer.engineError);
+}
+
+// ---- Copying rights ---------------------------------------------------------------------------
+
+void tst_security::copy_rightsBetweenUsers()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"frmMasCityMaster", "DN"}}, false, "b").isEmpty());
+    QVERIFY(m_folder->addLogin(3, "Chitra", "chitra", {}, false, "c").isEmpty());
+    QVERIFY(addUser(4, "Dev").isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    const QString chitraHash =
+        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString();
+    frmUtilUserPrivileges *screen = openPrivileges();
+    auto *from = m_ui.child<QComboBox>("dbcFromUser");
+    auto *to = m_ui.child<QComboBox>("dbcToUser");
+    QCOMPARE(from->count(), 4); // the blank and the three logins; Dev has none
+    QCOMPARE(from->findText("Dev"), -1);
+
+    // Leaving the From list while To is blank takes the chosen user out of To.
+    m_ui.pick("dbcFromUser", "Bina");
+    leave("dbcFromUser");
+    QCOMPARE(to->findText("Bina"), -1);
+    QCOMPARE(to->count(), 3);
+
+    m_ui.pick("dbcToUser", "Chitra");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
+    QCOMPARE(rowsOf(3), rowsOf(2));
+    QCOMPARE(rowsOf(3).size(), 2);
+    QCOMPARE(m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
+             chitraHash);
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QVERIFY(listTextIsBlank(from) && listTextIsBlank(to));
+
+    // Replacing asks; No changes nothing, Yes leaves exactly the source's rows.
+    m_ui.pick("dbcFromUser", "Admin");
+    m_ui.pick("dbcToUser", "Bina");
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Privilege Already Exists For Bina.Do You Want To Replace The Existing "
+                            "Privilege ?"));
+    QCOMPARE(rowsOf(2).size(), 2);
+    QCOMPARE(from->currentText(), QStringLiteral("Admin"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
+    QCOMPARE(rowsOf(2), rowsOf(1));
+}
+
+void tst_security::copy_refusals()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {}, false, "b").isEmpty());
+    QVERIFY(m_folder->addLogin(3, "Chitra", "chitra", {{"Masters", "D"}}, false, "c").isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    openPrivileges();
+
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'From User'"));
+    m_ui.pick("dbcFromUser", "Bina");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'To User'"));
+    m_ui.pick("dbcToUser", "Chitra");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("No Privilege Exists For Bina"));
+
+    // The only holder of the privileges screen's New right keeps his rights.
+    m_ui.pick("dbcFromUser", "Chitra");
+    m_ui.pick("dbcToUser", "Admin");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kLastHolderCannotLose));
+    QCOMPARE(rowsOf(1).size(), 8);
+
+    QVERIFY(m_folder->exec("DELETE FROM UserPrivilegeDetails WHERE UserCode = 1").isEmpty());
+    m_ui.pick("dbcToUser", "Bina");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoPrivilegeToTransfer));
+    QVERIFY(rowsOf(2).isEmpty());
+}
+
+// ---- The user master ------------------------------------------------------------------------------
+
+void tst_security::userMaster_addEditDelete()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(addUser(2, "Alpha").isEmpty());
+    auto *screen = qobject_cast<masters::MasterScreen *>(openScreen("frmUtilUserMaster"));
+    QVERIFY(screen);
+    m_ui.setScreen(screen);
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QCOMPARE(grid->model()->rowCount(), 2);
+
+    m_ui.click("cmdNew");
+    m_ui.type("txtName", "alpha");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("User Name Already Exists"));
+    m_ui.type("txtName", "Gr4aphic'");
+    QCOMPARE(m_ui.child<QLineEdit>("txtName")->text(), QStringLiteral("Graphic"));
+    m_ui.type("txtName", "  Graphic  A. ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT UserName || '|' || UserCode || '|' || EntryUserCode "
+                              "FROM UserMaster WHERE UserCode = 3")
+                 .toString(),
+             QStringLiteral("Graphic  A.|3|1"));
+
+    m_ui.type("txtSearchUserName", "ph");
+    QCOMPARE(grid->model()->rowCount(), 2); // Alpha and Graphic, not Admin
+    m_ui.type("txtSearchUserName", "");
+
+    // Rename Alpha in other letter case; the creator's stamp stays.
+    const int alphaRow = [&] {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == "Alpha")
+                return r;
+        return -1;
+    }();
+    QVERIFY(alphaRow >= 0);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(alphaRow, 0)).center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QCOMPARE(screen->state(), masters::MasterState::Selected);
+    m_ui.click("cmdEdit");
+    m_ui.type("txtName", "ALPHA");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder->scalar("SELECT UserName || '|' || EntryUserCode FROM UserMaster WHERE UserCode = 2")
+                 .toString(),
+             QStringLiteral("ALPHA|0"));
+
+    // A user with a login cannot be deleted; one without can.
+    const auto pickAndDelete = [&](const QString &name) {
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            if (grid->model()->index(r, 0).data().toString() != name)
+                continue;
+            m_folder->messages.answerNext(MsgAnswer::Yes);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(r, 0)).center());
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            m_folder->messages.answerNext(MsgAnswer::Yes);
+            m_ui.click("cmdDelete");
+            return;
+        }
+        QFAIL("row not found");
+    };
+    pickAndDelete("Admin");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 1").toInt(), 1);
+    m_ui.click("cmdCancel");
+    pickAndDelete("ALPHA");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 2").toInt(), 0);
+    QCOMPARE(screen->state(), masters::MasterState::Idle);
+}
+
+// ---- Backup and restore ------------------------------------------------------------------------------
+
+frmUtilBackupRestore *tst_security::openBackup()
+{
+    m_host = std::make_unique<RecordingHost>();
+    m_host->area.resize(1000, 800);
+    m_host->area.show();
+    SetMainWindowHost(m_host.get());
+    auto *screen = qobject_cast<frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
+    m_ui.setScreen(screen);
+    return screen;
+}
+
+namespace {
+
+bool mainConnectionWorks()
+{
+    QSqlQuery query(gobjConnection());
+    return gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE") && query.next();
+}
+
+QStringList gridRow(QTableWidget *grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    return out;
+}
+
+} // namespace
+
+void tst_security::backup_writesCopyAndLog()
+{
+    frmUtilBackupRestore *screen = openBackup();
+    QVERIFY(screen);
+    auto *log = m_ui.child<QTableWidget>("msgDetails");
+    QVERIFY(!screen->isLogShown());
+    QCOMPARE(log->rowCount(), 1); // only the empty row
+    QCOMPARE(m_ui.child<QLineEdit>("txtSourcePath")->text(),
+             QDir::toNativeSeparators(m_folder->path("Scorelens.db")));
+    QVERIFY(m_ui.child<QLineEdit>("txtSourcePath")->isReadOnly());
+    QVERIFY(!m_ui.enabled("cmdSourcePath"));
+
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Marker')").isEmpty());
+    const QString target = m_folder->path("copy1.db");
+    m_dialogs.answers.enqueue(target);
+    m_ui.click("cmdDestPath");
+    QCOMPARE(m_ui.child<QLineEdit>("txtDestinationPath")->text(), QDir::toNativeSeparators(target));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    QVERIFY(security::IsScorelensDatabase(target));
+    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QVERIFY(mainConnectionWorks());
+
+    m_ui.click("cmdDetails");
+    QVERIFY(screen->isLogShown());
+    QCOMPARE(m_ui.child<QPushButton>("cmdDetails")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(log->rowCount(), 2);
+    QCOMPARE(gridRow(log, 0),
+             QStringList({"1", common::DisplayDate(QDate::currentDate()),
+                          QDir::toNativeSeparators(target)}));
+    QCOMPARE(log->horizontalHeaderItem(2)->text(), QStringLiteral("Destination Path"));
+
+    // The restore log is its own, with its own codes.
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    QCOMPARE(log->rowCount(), 1);
+    QCOMPARE(log->horizontalHeaderItem(2)->text(), QStringLiteral("Source Path"));
+    QCOMPARE(m_ui.child<QPushButton>("cmdBackup")->text(), QStringLiteral("  Re Store"));
+    m_ui.click("cmdCancel");
+    QVERIFY(!screen->isRestoreMode());
+    QVERIFY(screen->isLogShown());
+    QCOMPARE(log->rowCount(), 2);
+
+    // A second backup gets the next code.
+    m_ui.type("txtDestinationPath", m_folder->path("copy2.db"));
+    m_ui.click("cmdBackup");
+    QCOMPARE(log->rowCount(), 3);
+    QCOMPARE(log->item(1, 0)->text(), QStringLiteral("2"));
+    m_ui.click("cmdDetails");
+    QVERIFY(!screen->isLogShown());
+
+    // A cancelled dialog empties the box.
+    m_ui.click("cmdDestPath");
+    QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->text().isEmpty());
+}
+
+void tst_security::backup_existingDestination()
+{
+    openBackup();
+    const QString target = m_folder->path("old.db");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old contents");
+    }
+    const auto contents = [&] {
+        QFile file(target);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    };
+    m_ui.type("txtDestinationPath", target);
+
+    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_ui.click("cmdBackup");
+    QCOMPARE(contents(), QByteArray("old contents"));
+    QCOMPARE(m_dialogs.asked, 0);
+
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_dialogs.asked, 1);
+    QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->text().isEmpty());
+    QVERIFY(m_host->heartbeat.isEmpty());
+
+    m_ui.type("txtDestinationPath", target);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Old Database Will Be Lost"));
+    QCOMPARE(contents(), QByteArray("old contents"));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    QVERIFY(security::IsScorelensDatabase(target));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 2);
+
+    // A copy that cannot be written reports it and leaves the program working.
+    m_ui.type("txtDestinationPath", m_folder->path("no/such/folder/x.db"));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_host->heartbeat.last(), true);
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 2);
+}
+
+void tst_security::backup_refusedPaths_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("empty")        << "   "              << "Enter Destination Path";
+    QTest::newRow("capitals")     << "<dir>/b.DB"       << "Give File Name With .db As Its Suffix";
+    QTest::newRow("longer")       << "<dir>/b.dbx"      << "Give File Name With .db As Its Suffix";
+    QTest::newRow("same as main") << "<dir>/Scorelens.db" << "Source And Destination Paths Should Not Be Same";
+    // clang-format on
+}
+
+void tst_security::backup_refusedPaths()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    openBackup();
+    destination.replace("<dir>/", QDir::toNativeSeparators(m_folder->path() + "/"));
+    m_ui.child<QLineEdit>("txtDestinationPath")->setText(destination);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.texts(), QStringList{message});
+    QVERIFY(m_host->heartbeat.isEmpty());
+    QVERIFY(mainConnectionWorks());
+}
+
+void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
+{
+    frmUtilBackupRestore *screen = openBackup();
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    QVERIFY(screen->isRestoreMode());
+    QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->isReadOnly());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Live')").isEmpty());
+
+    // Not a database at all.
+    const QString text = m_folder->path("notes.db");
+    {
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    // A sound database without the marker table.
+    const QString other = m_folder->path("other.db");
+    QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), other));
+    // A copy of the live database, damaged in its middle.
+    const QString damaged = m_folder->path("damaged.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), damaged));
+    {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 5 * 4096);
+        file.seek(2 * 4096);
+        file.write(QByteArray(2 * 4096, '\x5a'));
+    }
+    const QString critical =
+        "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+    for (const QString &bad : {text, other, damaged}) {
+        m_folder->messages.clear();
+        m_ui.child<QLineEdit>("txtSourcePath")->setText(bad);
+        m_ui.click("cmdBackup");
+        QCOMPARE(m_folder->messages.texts(), QStringList{critical});
+        QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+        QVERIFY(m_host->heartbeat.isEmpty());
+        QVERIFY(mainConnectionWorks());
+    }
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Live"));
+
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("missing.db"));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Source File Path Correctly"));
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("x.DB"));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Give File Name With .db As Its Suffix"));
+}
+
+void tst_security::restore_replacesLiveDatabase()
+{
+    openBackup();
+    const QString saved = m_folder->path("saved.db");
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Before')").isEmpty());
+    m_ui.type("txtDestinationPath", saved);
+    m_ui.click("cmdBackup");
+    QVERIFY(m_folder->exec("UPDATE UserMaster SET UserName = 'After' WHERE UserCode = 7").isEmpty());
+
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_dialogs.answers.enqueue(saved);
+    m_ui.click("cmdSourcePath");
+    m_host->heartbeat.clear();
+
+    // No to the warning, then Cancel to the last question: nothing happens.
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_ui.click("cmdBackup");
+    QVERIFY(m_host->heartbeat.isEmpty());
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("After"));
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true, false, true}));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Before"));
+    auto *log = m_ui.child<QTableWidget>("msgDetails");
+    QCOMPARE(log->rowCount(), 2);
+    QCOMPARE(log->item(0, 2)->text(), QDir::toNativeSeparators(saved));
+    // Owner only, as every database file.
+    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db"))
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+// ---- The look ------------------------------------------------------------------------------------------
+
+void tst_security::screens_lookFinished()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    for (const char *form : {"frmUtilUserPrivileges", "frmUtilUserMaster"}) {
+        QWidget *screen = openScreen(form);
+        QVERIFY(screen);
+        QVERIFY(screen->grab().save(QStringLiteral("/tmp/%1.png").arg(form)));
+        UnloadAllForms();
+    }
+    frmUtilBackupRestore *backup = openBackup();
+    m_ui.click("cmdDetails");
+    QVERIFY(backup->grab().save("/tmp/frmUtilBackupRestore.png"));
+}
+
+QTEST_MAIN(tst_security)
+#include "tst_security.moc"

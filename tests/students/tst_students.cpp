@@ -1,0 +1,704 @@
+// The student register and its search: every field rule and message of a
+// save, the two ways of numbering admissions, the option refusals, edit and
+// delete, and the hand-over from the search.
+
+#include "StudentFixture.h"
+
+#include "students/frmMasStudentMaster.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+
+class tst_students : public QObject, private StudentFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { startFolder(); }
+    void cleanup() { finishFolder(); }
+
+    void typedNumbersSaveTheWholeRecord();
+    void generatedNumbers_data();
+    void generatedNumbers();
+    void saveChecks_data();
+    void saveChecks();
+    void optionsMissing();
+    void genderPreset_data();
+    void genderPreset();
+    void leavingTheDatesAndNumbers();
+    void knownAdmissionNumberOffersTheStudent();
+    void editKeepsTheNumberAndDeleteFollowsTheDatabase();
+    void relievedStudentIsViewOnly();
+    void rightsAndHiddenKey();
+    void plusButtonsReloadTheirLists();
+
+    void searchListsAndFilters_data();
+    void searchListsAndFilters();
+    void searchDateRange();
+    void searchHandsTheStudentOver();
+
+private:
+    frmMasStudentMaster *master() { return static_cast<frmMasStudentMaster *>(m_screen); }
+    void openMaster() { QVERIFY(open(QStringLiteral("frmMasStudentMaster"))); }
+    void setDate(const QString &name, const QDate &date)
+    {
+        m_ui.child<QDateEdit>(name)->setDate(date);
+    }
+    // Fills every mandatory field but the numbers, without leaving a field.
+    void fillStudent(const QString &name = QStringLiteral("Anu Thomas"))
+    {
+        setDate("dtpAdmissiondate", QDate(2026, 6, 15));
+        m_ui.type("txtstudentName", name);
+        m_ui.pick("cboSex", "Female");
+        m_ui.type("txtAddress1", "Rose Villa");
+        m_ui.pick("dbcStateName", "Kerala");
+        m_ui.pick("dbcCity", "Kollam");
+        m_ui.type("txtPincode", "691001");
+        setDate("dtpDOB", QDate(2016, 3, 4));
+    }
+    void typeNumbers(const QString &number, const QString &optional = QString())
+    {
+        m_ui.type("txtAdmissionNumber", number);
+        if (!optional.isNull())
+            m_ui.type("txtOptionalAdmissionNo", optional);
+    }
+    void clickSave()
+    {
+        // A click moves the focus to the button first, as a mouse does.
+        m_ui.child<QPushButton>("cmdSave")->setFocus();
+        settle();
+        m_ui.click("cmdSave");
+    }
+    bool idle()
+    {
+        return m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit")
+               && !m_ui.enabled("fraMain");
+    }
+    void show(int code)
+    {
+        master()->mlngStudentCode = code;
+        master()->LoadData();
+    }
+};
+
+void tst_students::typedNumbersSaveTheWholeRecord()
+{
+    openMaster();
+    QCOMPARE(m_ui.child<QDateEdit>("dtpAdmissiondate")->date(), workingDate());
+    QCOMPARE(m_ui.child<QDateEdit>("dtpDOB")->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
+    QVERIFY(idle());
+    m_ui.click("cmdNew");
+    QCOMPARE(m_ui.child<QLabel>("lblAutoGenDisplay")->text(),
+             QStringLiteral("Enter Admission No. Manually"));
+    QVERIFY(m_ui.child<QLabel>("lblMandatory11")->isVisible());
+
+    // Leaving the admission number fills the empty optional number with it.
+    m_ui.type("txtAdmissionNumber", "12a0x1");
+    QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QStringLiteral("1201"));
+    m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setFocus();
+    settle();
+    QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QStringLiteral("1201"));
+
+    const QString longName = QString(99, QLatin1Char('N')) + QLatin1Char('Z');
+    fillStudent(longName + QStringLiteral("EXTRA")); // the extra keys are refused
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), longName);
+    m_ui.type("txtFGName", "  O'Brien \"Tom\" 100% ");
+    m_ui.type("txtAddress2", "Lane_2 %; DROP");
+    m_ui.type("txtTelephone", "+91 484");
+    m_ui.type("txtEmail", "anu@x.in");
+    m_ui.pick("dbcBloodGroup", "O-");
+    m_ui.paste("txtAddress1", "It's pasted"); // an apostrophe is refused whole
+    QCOMPARE(m_ui.child<QLineEdit>("txtAddress1")->text(), QStringLiteral("Rose Villa"));
+    clickSave();
+
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QVERIFY(idle());
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
+    const QString row = m_folder
+                            ->scalar("SELECT StudentCode || '|' || AdmissionNo || '|' || "
+                                     "OptionalAdmissionNo || '|' || AdmissionDate || '|' || "
+                                     "AcademicYearCode || '|' || StudentName || '|' || FgName || "
+                                     "'|' || Sex || '|' || Address1 || '|' || Address2 || '|' || "
+                                     "CityCode || '|' || Pincode || '|' || Telephone || '|' || "
+                                     "Email || '|' || DOB || '|' || BloodGroupCode || '|' || "
+                                     "ManGenAutoGen || '|' || RelievingReason || '|' || TCNo || "
+                                     "'|' || UserCode || '|' || (RelievingDate IS NULL) || "
+                                     "(TCDate IS NULL) FROM StudentMaster")
+                            .toString();
+    QCOMPARE(row,
+             QStringLiteral("1|1201|1201|2026-06-15|1|%1|OBrien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
+                            "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
+                 .arg(longName));
+}
+
+void tst_students::generatedNumbers_data()
+{
+    QTest::addColumn<QString>("existing"); // admission no : optional no, ...
+    QTest::addColumn<bool>("typeFirst");
+    QTest::addColumn<int>("admissionNo");
+    QTest::addColumn<QString>("optionalNo");
+
+    // clang-format off
+    QTest::newRow("empty register") << "" << false << 1 << "1";
+    QTest::newRow("next optional taken") << "41:A41,7:42,8:43" << false << 42 << "44";
+    QTest::newRow("typed then option on") << "5:5" << true << 6 << "6";
+    QTest::newRow("limit reached") << "999999999:X" << false << 0 << "";
+    // clang-format on
+}
+
+void tst_students::generatedNumbers()
+{
+    QFETCH(QString, existing);
+    QFETCH(bool, typeFirst);
+    QFETCH(int, admissionNo);
+    QFETCH(QString, optionalNo);
+    int code = 100;
+    for (const QString &pair : existing.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char(':'));
+        QVERIFY(addStudent(++code, parts[0].toInt(), parts[1], "Old " + parts[1]).isEmpty());
+    }
+    const int before = count("SELECT count(*) FROM StudentMaster");
+    gblnAutoAdmissionNo = !typeFirst;
+    openMaster();
+    m_ui.click("cmdNew");
+    if (typeFirst) {
+        typeNumbers("5000", "5000");
+        gblnAutoAdmissionNo = true; // switched on in the options screen meanwhile
+    } else {
+        QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
+        QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo"));
+        QVERIFY(!m_ui.child<QLabel>("lblMandatory11")->isVisible());
+        QCOMPARE(m_ui.child<QLabel>("lblAutoGenDisplay")->text(),
+                 QStringLiteral("Admission No. Will Be Generated Automatically"));
+    }
+    fillStudent();
+    m_ui.click("cmdSave");
+
+    if (admissionNo == 0) {
+        QCOMPARE(m_folder->messages.texts(),
+                 QStringList(
+                     {"Auto Generation Of Admission No. Is Not Possible, Because It Has Reached The "
+                      "Limit(999999999).\r\nYou Can Create Students With Manual Admission No. Entry "
+                      "Option.\r\nAdmission No. Should Be Less Than The Above Mentioned Limit."}));
+        QCOMPARE(count("SELECT count(*) FROM StudentMaster"), before);
+        QVERIFY(m_ui.enabled("cmdSave")); // still adding
+        return;
+    }
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT AdmissionNo || '|' || OptionalAdmissionNo || '|' || ManGenAutoGen "
+                          "|| '|' || StudentCode FROM StudentMaster WHERE StudentName = 'Anu Thomas'")
+                 .toString(),
+             QStringLiteral("%1|%2|Y|%3").arg(admissionNo).arg(optionalNo).arg(before ? 101 + before : 1));
+}
+
+void tst_students::saveChecks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    // clang-format off
+    QTest::newRow("no admission no")  << "number="      << "Enter Student Admission No."   << "txtAdmissionNumber";
+    QTest::newRow("admission no 0")   << "number=000"   << "Enter Student Admission No."   << "txtAdmissionNumber";
+    QTest::newRow("no optional no")   << "optional="    << "Enter Optional Admission No."  << "txtOptionalAdmissionNo";
+    QTest::newRow("future admission") << "admitted=2026-12-11" << "Admission Cannot Be Made On Future Date" << "dtpAdmissiondate";
+    QTest::newRow("blank name")       << "name=   "     << "Enter Student Name"            << "txtstudentName";
+    QTest::newRow("no gender")        << "gender= "     << "Select Gender"                 << "cboSex";
+    QTest::newRow("no address")       << "address="     << "Enter Address"                 << "txtAddress1";
+    QTest::newRow("no state")         << "state= "      << "Select State Name"             << "dbcStateName";
+    QTest::newRow("no city")          << "city="        << "Select City Name"              << "dbcCity";
+    QTest::newRow("no pincode")       << "pin= "        << "Enter Pincode"                 << "txtPincode";
+    QTest::newRow("born after limit") << "born=2022-06-02" << "Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'" << "dtpDOB";
+    QTest::newRow("born on admission") << "bornOnAdmission=2020-01-01" << "Date Of Birth Should Be Less Than Admission Date" << "dtpDOB";
+    QTest::newRow("admission no used") << "number=77"   << "Admission No. Already Exists"  << "txtAdmissionNumber";
+    QTest::newRow("optional no used, other case") << "optional=ab-7" << "Optional Admission No. Already Exists" << "txtOptionalAdmissionNo";
+    // clang-format on
+}
+
+void tst_students::saveChecks()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QVERIFY(addStudent(1, 77, "AB-7", "Old Student").isEmpty());
+    gvarDateOfBirthSetting = QStringLiteral("01/Jun/2022");
+    openMaster();
+    m_ui.click("cmdNew");
+    fillStudent();
+    typeNumbers("500", "500");
+    const QString field = change.section(QLatin1Char('='), 0, 0);
+    const QString value = change.section(QLatin1Char('='), 1);
+    if (field == "number")
+        m_ui.type("txtAdmissionNumber", value);
+    else if (field == "optional")
+        m_ui.type("txtOptionalAdmissionNo", value);
+    else if (field == "admitted")
+        setDate("dtpAdmissiondate", QDate::fromString(value, Qt::ISODate));
+    else if (field == "bornOnAdmission") {
+        setDate("dtpAdmissiondate", QDate::fromString(value, Qt::ISODate));
+        setDate("dtpDOB", QDate::fromString(value, Qt::ISODate));
+    } else if (field == "born")
+        setDate("dtpDOB", QDate::fromString(value, Qt::ISODate));
+    else if (field == "name")
+        m_ui.type("txtstudentName", value);
+    else if (field == "gender")
+        m_ui.pick("cboSex", value);
+    else if (field == "address")
+        m_ui.type("txtAddress1", value);
+    else if (field == "state")
+        m_ui.pick("dbcStateName", value);
+    else if (field == "city")
+        m_ui.child<QComboBox>("dbcCity")->setCurrentIndex(-1);
+    else if (field == "pin")
+        m_ui.type("txtPincode", value);
+    m_ui.click("cmdSave"); // the focus stays where the change left it
+
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 1);
+    QVERIFY(m_ui.enabled("cmdSave")); // still adding
+    QCOMPARE(QApplication::focusWidget()->objectName().isEmpty()
+                 ? QApplication::focusWidget()->parentWidget()->objectName()
+                 : QApplication::focusWidget()->objectName(),
+             focus);
+}
+
+void tst_students::optionsMissing()
+{
+    openMaster();
+    gstrGenderOption.clear();
+    m_ui.click("cmdNew");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
+    QVERIFY(LoadedForm("frmUtilOptions"));
+    QVERIFY(m_ui.enabled("cmdNew"));
+    static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
+
+    gstrGenderOption = QStringLiteral("A");
+    QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = NULL").isEmpty());
+    m_screen->activateWindow();
+    m_ui.click("cmdNew");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral(
+                 "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
+    QVERIFY(m_ui.enabled("cmdNew"));
+    static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
+
+    // Removed between New and Save: nothing is written.
+    QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2022-06-01'").isEmpty());
+    m_ui.click("cmdNew");
+    fillStudent();
+    typeNumbers("9", "9");
+    QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = NULL").isEmpty());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Without Setting 'Date Of Birth In Options Screen', Student Details "
+                            "Cannot Be Saved"));
+    QVERIFY(LoadedForm("frmUtilOptions"));
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+}
+
+void tst_students::genderPreset_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("storedAfterEdit");
+
+    QTest::newRow("male") << "M" << "Male" << false << "M";
+    QTest::newRow("female") << "F" << "Female" << false << "F";
+    QTest::newRow("any") << "A" << " " << true << "M";
+}
+
+void tst_students::genderPreset()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, shown);
+    QFETCH(bool, open);
+    QFETCH(QString, storedAfterEdit);
+    QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty()); // stored male
+    gstrGenderOption = option;
+    openMaster();
+    m_ui.pick("cboSex", "Female"); // shown before New
+    m_ui.click("cmdNew");
+    QCOMPARE(m_ui.child<QComboBox>("cboSex")->currentText(), shown);
+    QCOMPARE(m_ui.enabled("cboSex"), open);
+    m_ui.click("cmdCancel");
+
+    show(1);
+    m_ui.click("cmdEdit");
+    QCOMPARE(m_ui.child<QComboBox>("cboSex")->currentText(),
+             storedAfterEdit == "M" ? QStringLiteral("Male") : QStringLiteral("Female"));
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->scalar("SELECT Sex FROM StudentMaster").toString(), storedAfterEdit);
+}
+
+void tst_students::leavingTheDatesAndNumbers()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    auto *admitted = m_ui.child<QDateEdit>("dtpAdmissiondate");
+    auto *born = m_ui.child<QDateEdit>("dtpDOB");
+    auto leave = [this](QWidget *from) {
+        from->setFocus();
+        settle();
+        m_ui.child<QLineEdit>("txtPincode")->setFocus();
+        settle();
+    };
+
+    admitted->setDate(QDate(2026, 12, 10)); // the last working day is no future day
+    leave(admitted);
+    QVERIFY(m_folder->messages.texts().isEmpty());
+    admitted->setDate(QDate(2026, 12, 11));
+    leave(admitted);
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Admission Cannot Be Made On Future Date"));
+    QCOMPARE(admitted->date(), workingDate());
+    QCOMPARE(QApplication::focusWidget(), admitted);
+
+    born->setDate(QDate(2023, 1, 1));
+    leave(born);
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
+    QCOMPARE(born->date(), birthLimit());
+
+    admitted->setDate(QDate(2020, 1, 1));
+    born->setDate(QDate(2020, 1, 1));
+    leave(born);
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
+    QCOMPARE(born->date(), QDate(2020, 1, 1)); // the chosen date stays
+    QCOMPARE(m_folder->messages.texts().size(), 3);
+
+    // The option switched on after New: leaving the number refuses it.
+    born->setDate(QDate(2015, 1, 1));
+    m_ui.type("txtAdmissionNumber", "12");
+    gblnAutoAdmissionNo = true;
+    leave(m_ui.child<QLineEdit>("txtAdmissionNumber"));
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
+    QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QString());
+}
+
+void tst_students::knownAdmissionNumberOffersTheStudent()
+{
+    QVERIFY(addStudent(1, 300, "300", "Relieved Ravi", "TC-9").isEmpty());
+    QVERIFY(addStudent(2, 400, "400", "Current Cara").isEmpty());
+    openMaster();
+    auto leaveNumber = [this](const QString &number) {
+        m_ui.type("txtAdmissionNumber", number);
+        m_ui.child<QLineEdit>("txtPincode")->setFocus();
+        settle();
+    };
+
+    // Relieved: No, then No again leaves the number empty.
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(MsgAnswer::No);
+    leaveNumber("300");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"Do You Want To View Relieved Student Details ?",
+                          "Admission No. Already Exists. Do You Want To View The Details ?"}));
+    QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QString());
+    QVERIFY(m_ui.enabled("cmdSave"));
+
+    // Relieved, Yes: shown for viewing only.
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    leaveNumber("300");
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Relieved Ravi"));
+    QVERIFY(!m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete") && !m_ui.enabled("cmdSave"));
+    QCOMPARE(master()->mlngStudentCode, 1);
+
+    // Not relieved, Yes: Selected.
+    m_ui.click("cmdCancel");
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    leaveNumber("400");
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Current Cara"));
+    QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete") && !m_ui.enabled("cmdSave"));
+}
+
+void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
+{
+    QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty());
+    QVERIFY(addStudent(2, 78, "78", "Placed Student").isEmpty());
+    QVERIFY(place(2, 2, 2, 1).isEmpty());
+    QVERIFY(place(2, 1, 1, 1).isEmpty());
+    openMaster();
+
+    show(1);
+    QCOMPARE(m_ui.child<QComboBox>("dbcCity")->currentText(), QStringLiteral("Kochi"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Kerala"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral(" "));
+    m_ui.click("cmdEdit");
+    QVERIFY(m_ui.enabled("fraMain") && !m_ui.enabled("cmdDelete"));
+    m_ui.type("txtAdmissionNumber", "5555"); // never written by an edit
+    m_ui.type("txtOptionalAdmissionNo", "77/A");
+    m_ui.type("txtstudentName", " New Name ");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT AdmissionNo || '|' || OptionalAdmissionNo || '|' || StudentName "
+                          "|| '|' || ManGenAutoGen || '|' || UserCode FROM StudentMaster "
+                          "WHERE StudentCode = 1")
+                 .toString(),
+             QStringLiteral("77|77/A|New Name|N|7"));
+    QVERIFY(idle());
+
+    // Two placements: the optional box is locked at Save, which still saves.
+    show(2);
+    m_ui.click("cmdEdit");
+    m_ui.click("cmdSave");
+    QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo") || idle());
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+
+    // A placed student cannot be deleted; No deletes nothing; Yes deletes.
+    show(2);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 2"), 1);
+    QVERIFY(m_ui.enabled("cmdEdit")); // still Selected
+
+    show(1);
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_ui.click("cmdDelete");
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 1);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 0);
+    QVERIFY(idle());
+}
+
+void tst_students::relievedStudentIsViewOnly()
+{
+    QVERIFY(addStudent(1, 77, "77", "Leaving Student").isEmpty());
+    openMaster();
+    show(1);
+    m_ui.click("cmdEdit");
+    // Relieved on another workstation while being edited.
+    QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T1'").isEmpty());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({"Student Is Already Relieved"}));
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
+    QCOMPARE(master()->mlngStudentCode, 0);
+    QCOMPARE(m_folder->scalar("SELECT StudentName FROM StudentMaster").toString(),
+             QStringLiteral("Leaving Student"));
+}
+
+void tst_students::rightsAndHiddenKey()
+{
+    QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty());
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmMasStudentMaster", "D"}}).isEmpty());
+    openMaster();
+    m_ui.click("cmdNew");
+    show(1);
+    m_ui.click("cmdEdit");
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"You Have No Privilege To Create New Entry",
+                          "You Have No Privilege To Modify This Entry",
+                          "You Have No Privilege To Delete"}));
+    QVERIFY(m_ui.enabled("cmdEdit") && !m_ui.enabled("fraMain"));
+
+    m_folder->messages.clear();
+    auto *focus = m_ui.child<QPushButton>("cmdCancel");
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(m_folder->messages.texts().isEmpty());
+    m_folder->messages.answerNext(MsgAnswer::No);
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"Do You Want To Change 'Optional Admission Nos' ?"}));
+    QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
+}
+
+void tst_students::plusButtonsReloadTheirLists()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    m_ui.pick("dbcStateName", "Goa");
+    m_ui.pick("dbcCity", "Panaji");
+    m_ui.pick("dbcBloodGroup", "A+");
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (3, 'B+', 0)").isEmpty());
+    for (const char *button : {"cmdAddStateName", "cmdAddBloodGroup"}) {
+        m_ui.child<QPushButton>(button)->setFocus();
+        settle();
+        m_ui.child<QLineEdit>("txtPincode")->setFocus();
+        settle();
+    }
+    auto *states = m_ui.child<QComboBox>("dbcStateName");
+    QCOMPARE(states->currentText(), QStringLiteral(" "));
+    QVERIFY(states->findText("Assam") > 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcCity")->currentText(), QString());
+    QCOMPARE(m_ui.child<QComboBox>("dbcCity")->count(), 0);
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral(" "));
+    QVERIFY(m_ui.child<QComboBox>("dbcBloodGroup")->findText("B+") > 0);
+
+    m_ui.click("cmdAddCity");
+    QVERIFY(LoadedForm("frmMasCityMaster"));
+}
+
+// ---- The search -------------------------------------------------------------------------
+
+void tst_students::searchListsAndFilters_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("found");
+
+    // clang-format off
+    QTest::newRow("all, by name") << "" << "" << "" << QStringList{"Anu", "bala", "Cyril 100%", "Dev_1"};
+    QTest::newRow("part of the number") << "12" << "" << "" << QStringList{"Anu", "bala", "Cyril 100%"};
+    QTest::newRow("number, other case") << "a12b" << "" << "" << QStringList{"Cyril 100%"};
+    QTest::newRow("percent is plain") << "" << "0%" << "" << QStringList{"Cyril 100%"};
+    QTest::newRow("underscore is plain") << "" << "v_" << "" << QStringList{"Dev_1"};
+    QTest::newRow("state") << "" << "" << "Goa" << QStringList{"Dev_1"};
+    QTest::newRow("nothing") << "999" << "" << "" << QStringList{};
+    // clang-format on
+}
+
+void tst_students::searchListsAndFilters()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, state);
+    QFETCH(QStringList, found);
+    QVERIFY(addStudent(1, 12, "12", "bala").isEmpty());
+    QVERIFY(addStudent(2, 112, "112", "Anu", "TC-1").isEmpty()); // relieved are listed
+    QVERIFY(addStudent(3, 5, "A12B", "Cyril 100%").isEmpty());
+    QVERIFY(addStudent(4, 6, "6", "Dev_1", QString(), QDate(2026, 6, 10), 3).isEmpty());
+    QVERIFY(open("frmMasStudentMasterSearch"));
+    m_ui.type("txtAdmissionNo", number);
+    m_ui.type("txtstudentName", name);
+    if (!state.isEmpty())
+        m_ui.pick("dbcStateName", state);
+    if (number.isEmpty() && name.isEmpty() && state.isEmpty())
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdSearch");
+
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QStringList names;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        names << grid->model()->index(row, 3).data().toString();
+    QCOMPARE(names, found);
+    if (found.isEmpty()) {
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("No Record Exists"));
+    } else {
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("10/Jun/2026"));
+        QVERIFY(grid->isColumnHidden(0) && grid->isColumnHidden(4) && grid->isColumnHidden(7));
+    }
+}
+
+void tst_students::searchDateRange()
+{
+    QVERIFY(addStudent(1, 1, "1", "June Tenth").isEmpty());
+    QVERIFY(addStudent(2, 2, "2", "July First", QString(), QDate(2026, 7, 1)).isEmpty());
+    QVERIFY(open("frmMasStudentMasterSearch"));
+    auto *from = m_ui.child<QDateEdit>("dtpAdmissionFrom");
+    auto *to = m_ui.child<QDateEdit>("dtpAdmissionTo");
+    auto *fromLabel = m_ui.child<QLabel>("lblAdmissionFrom");
+    auto *toLabel = m_ui.child<QLabel>("lblAdmissionTo");
+    auto closeUp = [](QDateEdit *picker, const QDate &date) {
+        picker->setDate(date);
+        emit picker->calendarWidget()->clicked(date);
+        settle();
+    };
+
+    closeUp(to, QDate(2026, 6, 10));
+    QCOMPARE(toLabel->text(), QStringLiteral("10/Jun/2026"));
+    m_ui.click("cmdSearch");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'From Date'"));
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(toLabel, Qt::LeftButton);
+    QCOMPARE(toLabel->text(), QString());
+    closeUp(from, QDate(2026, 6, 10));
+    m_ui.click("cmdSearch");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'To Date'"));
+
+    closeUp(to, QDate(2026, 6, 9));
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+    QCOMPARE(toLabel->text(), QString());
+
+    closeUp(to, QDate(2026, 6, 10)); // the same day is a range
+    m_ui.click("cmdSearch");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("June Tenth"));
+
+    m_folder->messages.answerNext(MsgAnswer::No);
+    QTest::mouseClick(fromLabel, Qt::LeftButton);
+    QCOMPARE(fromLabel->text(), QStringLiteral("10/Jun/2026"));
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(fromLabel->text(), QString());
+    QCOMPARE(grid->model()->rowCount(), 0);
+    m_folder->messages.answerNext(MsgAnswer::No);
+    m_ui.click("cmdSearch");
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Do You Want View All Students' Details ?"));
+    QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+void tst_students::searchHandsTheStudentOver()
+{
+    QVERIFY(addStudent(1, 1, "1", "Anu", "TC-1").isEmpty());
+    QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
+    openMaster();
+    auto *studentMaster = master();
+    m_ui.click("cmdSearch");
+    QVERIFY(open("frmMasStudentMasterSearch"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdSearch");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    auto pickRow = [grid](int row) {
+        const QModelIndex index = grid->model()->index(row, 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        settle();
+    };
+
+    m_folder->messages.answerNext(MsgAnswer::No);
+    pickRow(1);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ? "));
+    QVERIFY(LoadedForm("frmMasStudentMasterSearch"));
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    pickRow(0);
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Do You Want To View Relieved Student Details ?"));
+    QVERIFY(!LoadedForm("frmMasStudentMasterSearch"));
+    m_screen = studentMaster;
+    m_ui.setScreen(m_screen);
+    QCOMPARE(studentMaster->mlngStudentCode, 1);
+    QVERIFY(!m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete"));
+
+    m_ui.click("cmdSearch");
+    QVERIFY(open("frmMasStudentMasterSearch"));
+    m_ui.type("txtstudentName", "bal");
+    m_ui.click("cmdSearch");
+    grid = m_ui.child<QTableView>("dgdDetails");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    const QModelIndex index = grid->model()->index(0, 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    settle();
+    m_ui.setScreen(studentMaster);
+    QCOMPARE(studentMaster->mlngStudentCode, 2);
+    QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete"));
+    QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Bala"));
+}
+
+QTEST_MAIN(tst_students)
+#include "tst_students.moc"
