@@ -1,7 +1,12 @@
 #include "shell/FormCatalogue.h"
 
+#include "analysis/AnalysisForms.h"
+#include "averages/AverageForms.h"
 #include "classes/ClassForms.h"
+#include "marks/MarkForms.h"
 #include "masters/MasterForms.h"
+#include "ranks/RankForms.h"
+#include "reports/ReportForms.h"
 #include "security/SecurityForms.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
@@ -19,4 +24,9 @@ void RegisterAllForms()
     RegisterStudentForms();
     RegisterAdmissionForms();
     RegisterSecurityForms();
+    RegisterMarkForms();
+    RegisterRankForms();
+    RegisterReportForms();
+    RegisterAnalysisForms();
+    RegisterAverageForms();
 }

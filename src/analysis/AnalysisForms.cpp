@@ -1,0 +1,7 @@
+#include "analysis/AnalysisForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterAnalysisForms()
+{
+}

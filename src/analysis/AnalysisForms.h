@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the mark comparison and subject average screens and their chart window.
+void RegisterAnalysisForms();

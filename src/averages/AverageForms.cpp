@@ -1,0 +1,7 @@
+#include "averages/AverageForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterAverageForms()
+{
+}

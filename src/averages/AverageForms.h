@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the above and below class-average list screens.
+void RegisterAverageForms();

@@ -1,0 +1,7 @@
+#include "marks/MarkForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterMarkForms()
+{
+}

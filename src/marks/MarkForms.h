@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the mark entry and grade band screens.
+void RegisterMarkForms();

@@ -1,0 +1,7 @@
+#include "ranks/RankForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterRankForms()
+{
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the rank list preparation screen.
+void RegisterRankForms();

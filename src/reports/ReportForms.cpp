@@ -1,0 +1,7 @@
+#include "reports/ReportForms.h"
+
+#include "common/ChildForms.h"
+
+void RegisterReportForms()
+{
+}
