@@ -1,11 +1,11 @@
 #include "shell/FormCatalogue.h"
 
 #include "analysis/AnalysisForms.h"
-#include "averages/AverageForms.h"
+#include "averagelists/AverageForms.h"
 #include "classes/ClassForms.h"
 #include "marks/MarkForms.h"
 #include "masters/MasterForms.h"
-#include "ranks/RankForms.h"
+#include "ranklist/RankForms.h"
 #include "reports/ReportForms.h"
 #include "security/SecurityForms.h"
 #include "setup/SetupForms.h"

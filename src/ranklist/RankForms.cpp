@@ -1,4 +1,4 @@
-#include "ranks/RankForms.h"
+#include "ranklist/RankForms.h"
 
 #include "common/ChildForms.h"
 

@@ -1,4 +1,4 @@
-#include "averages/AverageForms.h"
+#include "averagelists/AverageForms.h"
 
 #include "common/ChildForms.h"
 
