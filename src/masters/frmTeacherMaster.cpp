@@ -1,5 +1,6 @@
 #include "masters/frmTeacherMaster.h"
 
+#include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -261,9 +262,7 @@ QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QD
     (*check)->setObjectName(QStringLiteral("chk") + name);
     *picker = new QDateEdit(holder);
     (*picker)->setObjectName(QStringLiteral("dtp") + name);
-    (*picker)->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    (*picker)->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
-    (*picker)->setCalendarPopup(true);
+    common::SetupDatePicker(*picker);
     (*picker)->setMinimumWidth(120);
     row->addWidget(*check);
     row->addWidget(*picker, 1);
