@@ -1,7 +1,9 @@
 #include "marks/MarkForms.h"
 
 #include "common/ChildForms.h"
+#include "marks/frmexammarkentry.h"
 
 void RegisterMarkForms()
 {
+    RegisterForm(QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
 }
