@@ -1,9 +1,11 @@
 #include "marks/MarkForms.h"
 
 #include "common/ChildForms.h"
+#include "marks/frmClassRankSetup.h"
 #include "marks/frmexammarkentry.h"
 
 void RegisterMarkForms()
 {
     RegisterForm(QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
+    RegisterForm(QStringLiteral("frmClassRankSetup"), [] { return new frmClassRankSetup; });
 }

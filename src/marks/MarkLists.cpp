@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QSqlError>
 
 namespace marks {
@@ -61,6 +62,15 @@ void ChooseBlank(QComboBox *box)
 {
     const int blank = box->findText(QStringLiteral(" "));
     box->setCurrentIndex(blank >= 0 ? blank : -1);
+}
+
+} // namespace marks
+
+namespace marks {
+
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 } // namespace marks

@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QKeyEvent;
 
 // The selection lists the mark entry, the grade band setup and its copy
 // share. Each begins with the blank entry " " (code 0) that means nothing is
@@ -21,5 +22,7 @@ int ChosenCode(const QComboBox *box);
 bool IsChosen(const QComboBox *box);
 // Back to the blank entry (or to no entry when the list has none).
 void ChooseBlank(QComboBox *box);
+
+bool IsEnterKey(const QKeyEvent *event);
 
 } // namespace marks

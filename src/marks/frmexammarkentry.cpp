@@ -90,11 +90,6 @@ const char kInsertMark[]
 
 const double kHighestMark = 999.99;
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 QString present()
 {
     return QStringLiteral("Present");
@@ -831,7 +826,7 @@ void frmexammarkentry::cboPresentAbsent_Enter()
 
 bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    const bool enter = isEnter(event);
+    const bool enter = IsEnterKey(event);
     const bool tab = event->key() == Qt::Key_Tab;
 
     if (control == dbcStudent || control == dbcSubject) {
