@@ -33,7 +33,60 @@ private slots:
     void deleteSetup();
     void vanishedExamRefusesTheSave();
 
+    // The copy screen
+    void copyOpensIdleWithItsYears();
+    void copyToAnotherDivision();
+    void copyToSeveralDivisionsOfNextYear();
+    void copyRefusals();
+
 private:
+    void openCopy()
+    {
+        if (!open("frmClassRankTransferSetup"))
+            QFAIL("the copy screen did not open");
+        m_ui.click("cmdNew");
+    }
+    // The source chosen and its lists left, as the user does with Tab.
+    void chooseSource(const QString &className, const QString &division)
+    {
+        m_ui.pick("cboFromAcademicyear", "2024 - 2025");
+        m_ui.pick("dbcExamFrom", "Mid Term");
+        m_ui.pick("cboFromClass", className);
+        leave("cboFromClass", "cboFromDivision");
+        m_ui.pick("cboFromDivision", division);
+        leave("cboFromDivision", "cboToAcademicYear");
+    }
+    void chooseTarget(const QString &year, const QString &exam, const QString &className)
+    {
+        m_ui.pick("cboToAcademicYear", year);
+        m_ui.pick("dbcExamTo", exam);
+        m_ui.pick("cboToClass", className);
+    }
+    QStringList divisionItems() const
+    {
+        auto *list = m_ui.child<QListWidget>("lstDivision");
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "*" : "");
+        return out;
+    }
+    void tick(int row, bool on = true)
+    {
+        m_ui.child<QListWidget>("lstDivision")->item(row)->setCheckState(on ? Qt::Checked
+                                                                            : Qt::Unchecked);
+        settle();
+    }
+    QString copiedBands(int classCode, int division, int exam, int year)
+    {
+        return m_folder
+            ->scalar("SELECT group_concat(r, ';') FROM (SELECT TotalAverage || '/' || "
+                     "SubjectAverage || '/' || Grade || '/' || Status || '/' || "
+                     "coalesce(UserCode, '-') AS r FROM RankMaster WHERE AcademicYearCode = :y "
+                     "AND ExamCode = :e AND ClassCode = :c AND DivisionCode = :d ORDER BY Status)",
+                     vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }))
+            .toString();
+    }
+
     // New, then exam, class and division chosen, each with Enter.
     void startSetup(const QString &division = "A")
     {
@@ -418,6 +471,146 @@ void tst_gradebands::vanishedExamRefusesTheSave()
     QCOMPARE(texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
     QCOMPARE(storedBands(), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
     QVERIFY(m_ui.enabled("cmdNew"));
+}
+
+// ---- The copy screen ------------------------------------------------------------------
+
+void tst_gradebands::copyOpensIdleWithItsYears()
+{
+    // The next year starts the day after this one ends; a later one is no target.
+    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2026, '2025-06-01', "
+                  "'2026-05-31', 'N', 'N', 1)"),
+             QString());
+    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (3, 2026, 2027, '2026-06-01', "
+                  "'2027-05-31', 'N', 'N', 1)"),
+             QString());
+    QWidget *screen = open("frmClassRankTransferSetup");
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QString("Classwise Rank - Grade Setup -  Copy"));
+    QVERIFY(!m_ui.enabled("fraMainFrom") && !m_ui.enabled("fraMainTo"));
+    QVERIFY(!m_ui.enabled("cmdSave") && !m_ui.enabled("cmdTransfer"));
+    QCOMPARE(items("cboFromAcademicyear"), QStringList({ " ", "2024 - 2025" }));
+    QCOMPARE(items("cboToAcademicYear"), QStringList({ " ", "2024 - 2025", "2025 - 2026" }));
+    QCOMPARE(items("dbcExamTo"), QStringList({ " ", "Mid Term", "Annual" }));
+    QCOMPARE(items("cboFromDivision"), QStringList({ " " }));
+    m_ui.click("cmdNew");
+    QVERIFY(m_ui.enabled("fraMainFrom") && m_ui.enabled("Frame5") && m_ui.enabled("cmdSave"));
+    QVERIFY(!m_ui.enabled("cmdNew"));
+}
+
+void tst_gradebands::copyToAnotherDivision()
+{
+    gintUserCode = 4;
+    QCOMPARE(storeBands({ "90/75/A", "50/40/B", "0/0/F" }, 1, 1, 1, { 2, 5, 9 }), QString());
+    openCopy();
+    chooseSource("X", "A");
+    QCOMPARE(column("msgFromDetails", 0), QStringList({ "1", "2", "3", "" }));
+    QCOMPARE(column("msgFromDetails", 3), QStringList({ "A", "B", "F", "" }));
+    chooseTarget("2024 - 2025", "Mid Term", "X");
+    // The source itself is marked and cannot be ticked.
+    QCOMPARE(divisionItems(), QStringList({ "# A", "B" }));
+    tick(0);
+    QCOMPARE(texts(), QStringList({ "Classwise Rank-Grade Setup' Already Exists For This Division" }));
+    QCOMPARE(divisionItems(), QStringList({ "# A", "B" }));
+    QVERIFY(!m_ui.enabled("cmdTransfer"));
+    clearMessages();
+    tick(1);
+    QVERIFY(m_ui.enabled("cmdTransfer"));
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList({ "Record Does Not Exist On The 'To' Side For Copying" }));
+    clearMessages();
+    m_ui.click("cmdTransfer");
+    QCOMPARE(column("msgToDetails", 1), QStringList({ "90", "50", "0", "" }));
+    grab("frmClassRankTransferSetup_copy.png");
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList({ "Rank Criteria Copied",
+                                    "Do You Want To Copy This Setup To Any Other Class ?" }));
+    QCOMPARE(copiedBands(1, 2, 1, 1), QString("90.0/75.0/A/1/4;50.0/40.0/B/2/4;0.0/0.0/F/3/4"));
+    // Yes keeps the source for another target and resets the To side.
+    QCOMPARE(column("msgFromDetails", 1), QStringList({ "90", "50", "0", "" }));
+    QCOMPARE(m_ui.child<QComboBox>("cboToAcademicYear")->currentText(), QString(" "));
+    QVERIFY(divisionItems().isEmpty());
+    QVERIFY(!m_ui.enabled("cmdTransfer"));
+    chooseTarget("2024 - 2025", "Mid Term", "X");
+    QCOMPARE(divisionItems(), QStringList({ "# A", "# B" }));
+}
+
+void tst_gradebands::copyToSeveralDivisionsOfNextYear()
+{
+    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2026, '2025-06-01', "
+                  "'2026-05-31', 'N', 'N', 1)"),
+             QString());
+    QCOMPARE(addClass(3, "VIII", 3, 3), QString());
+    QCOMPARE(storeBands({ "90/75/A", "70/60/B", "50/40/C", "0/0/F" }), QString());
+    openCopy();
+    chooseSource("X", "A");
+    chooseTarget("2025 - 2026", "Annual", "VIII");
+    QCOMPARE(divisionItems(), QStringList({ "A", "B", "C" }));
+    auto *all = m_ui.child<QCheckBox>("chkSelectAll");
+    all->click();
+    settle();
+    QCOMPARE(divisionItems(), QStringList({ "A*", "B*", "C*" }));
+    QVERIFY(m_ui.enabled("cmdTransfer"));
+    // Unticking one drops Select All and keeps the others.
+    tick(1, false);
+    QVERIFY(!all->isChecked());
+    QCOMPARE(divisionItems(), QStringList({ "A*", "B", "C*" }));
+    tick(1);
+    m_ui.click("cmdTransfer");
+
+    // A failure on the tenth insert leaves the table as it was.
+    QCOMPARE(exec("CREATE TRIGGER FailTenth BEFORE INSERT ON RankMaster "
+                  "WHEN (SELECT count(*) FROM RankMaster) >= 13 "
+                  "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"),
+             QString());
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains("disk is full"), qPrintable(texts().first()));
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM RankMaster"), 4);
+    QCOMPARE(divisionItems(), QStringList({ "A*", "B*", "C*" }));
+    clearMessages();
+
+    QCOMPARE(exec("DROP TRIGGER FailTenth"), QString());
+    answer(MsgAnswer::No);
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Do You Want To Copy This Setup To Any Other Class ?"));
+    QCOMPARE(count("SELECT count(*) FROM RankMaster WHERE AcademicYearCode = 2 AND ExamCode = 2 "
+                   "AND ClassCode = 3"),
+             12);
+    QCOMPARE(copiedBands(3, 3, 2, 2), QString("90.0/75.0/A/1/0;70.0/60.0/B/2/0;50.0/40.0/C/3/0;"
+                                              "0.0/0.0/F/4/0"));
+    // No: back to Idle.
+    QVERIFY(m_ui.enabled("cmdNew"));
+    QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave"));
+}
+
+void tst_gradebands::copyRefusals()
+{
+    openCopy();
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Select Academic Year On The 'From' Side"));
+    // A To class before the To year.
+    m_ui.pick("cboToClass", "X");
+    QCOMPARE(lastText(), QString("Select Academic Year On The 'To' Side"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cboToAcademicYear"));
+    m_ui.pick("cboToClass", " ");
+    clearMessages();
+    // A source without bands.
+    chooseSource("X", "B");
+    QCOMPARE(texts(), QStringList({ "'Classwise Rank-Grade Setup' Is Not Made For The Selected "
+                                    "Combination" }));
+    QCOMPARE(m_ui.child<QComboBox>("cboFromDivision")->currentText(), QString(" "));
+    clearMessages();
+    chooseTarget("2024 - 2025", "Annual", "X");
+    tick(0);
+    m_ui.click("cmdTransfer");
+    QCOMPARE(texts(), QStringList({ "No Record Exists For Copying" }));
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Select Division On The 'From' Side"));
+    QCOMPARE(count("SELECT count(*) FROM RankMaster"), 0);
 }
 
 QTEST_MAIN(tst_gradebands)
