@@ -34,6 +34,7 @@ private slots:
     void presentAbsentEditor();
     void saveNextSetOfSameDivision();
     void existingMarksAskBeforeViewing();
+    void keysInTheChosenList();
     void editReplacesWholeSet();
     void saveRefusals();
     void vanishedExamRefusesTheSave();
@@ -452,6 +453,32 @@ void tst_marks::existingMarksAskBeforeViewing()
     QCOMPARE(state(), frmexammarkentry::State::Editing);
     QVERIFY(!m_ui.enabled("Frame1"));
     QVERIFY(m_ui.enabled("fraMain"));
+}
+
+void tst_marks::keysInTheChosenList()
+{
+    QCOMPARE(storeMark(1, 3, 70), QString());
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    // Without marks Enter goes straight to the first mark.
+    auto *subjects = m_ui.child<QComboBox>("dbcSubject");
+    subjects->setFocus();
+    m_ui.pick("dbcSubject", "Maths");
+    enter("dbcSubject");
+    QVERIFY(visible("txtmarkobtained"));
+    QCOMPARE(focused(), QString("txtmarkobtained"));
+    QCOMPARE(gridRowOf(), 0);
+    // With marks Enter leaves the list, which asks first.
+    subjects->setFocus();
+    settle();
+    m_ui.pick("dbcSubject", "English");
+    answer(MsgAnswer::Yes);
+    enter("dbcSubject");
+    QCOMPARE(texts(), QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
+                                    "View/Edit/Delete The Details ?" }));
+    QCOMPARE(state(), frmexammarkentry::State::Viewing);
+    QCOMPARE(focused(), QString("cmdEdit"));
 }
 
 void tst_marks::editReplacesWholeSet()
