@@ -9,6 +9,6 @@ void RegisterMarkForms()
 {
     RegisterForm(QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
     RegisterForm(QStringLiteral("frmClassRankSetup"), [] { return new frmClassRankSetup; });
-    RegisterForm(QStringLiteral("frmClassRankTransferSetup"),
-                 [] { return new frmClassRankTransferSetup; });
+    RegisterForm(
+        QStringLiteral("frmClassRankTransferSetup"), [] { return new frmClassRankTransferSetup; });
 }

@@ -12,7 +12,8 @@ namespace marks {
 namespace {
 
 const char kTotalAverageExists[] = "'Total Average' Already Exists";
-const char kTotalAverageOrder[] = "'Total Average' Should Be Entered From Highest Average To 0(Zero)";
+const char kTotalAverageOrder[]
+    = "'Total Average' Should Be Entered From Highest Average To 0(Zero)";
 
 bool isBlank(const QString &text)
 {
@@ -26,8 +27,8 @@ bool IsAbsent(const QString &presence)
     return presence.startsWith(QLatin1Char('A'));
 }
 
-QString MarkAverage(const QList<MarkRow> &rows, bool bySubject, double maximumAllowed,
-                    double maximumMark)
+QString MarkAverage(
+    const QList<MarkRow> &rows, bool bySubject, double maximumAllowed, double maximumMark)
 {
     int counted = 0;
     double marks = 0;
@@ -53,8 +54,8 @@ QString MarkAverage(const QList<MarkRow> &rows, bool bySubject, double maximumAl
     return common::ShortestDecimal(common::RoundHalfEven(average, 2));
 }
 
-std::optional<QString> TypedMarkRefusal(double mark, const QString &presence, double maximum,
-                                        const QString &maximumText)
+std::optional<QString> TypedMarkRefusal(
+    double mark, const QString &presence, double maximum, const QString &maximumText)
 {
     if (mark <= 0)
         return std::nullopt;
@@ -71,8 +72,9 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
         if (!isBlank(row.name) && LeadingNumber(row.mark) != 0 && IsAbsent(row.presence))
-            return GridRefusal { QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"),
-                                 r, 2 };
+            return GridRefusal {
+                QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"), r, 2
+            };
     }
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
@@ -148,7 +150,7 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
     }
     if (needsZeroBand && !hasZeroBand)
         return GridRefusal { QStringLiteral("Enter Values Properly, Refer Notes Given Below"), -1,
-                             -1 };
+            -1 };
     return std::nullopt;
 }
 
@@ -162,8 +164,8 @@ bool IsMarkedDivisionText(const QString &text)
     return text.trimmed().startsWith(QLatin1Char('#'));
 }
 
-bool IsFollowingYear(int yearFrom, const QDate &fromDate, int currentYearTo,
-                     const QDate &currentToDate)
+bool IsFollowingYear(
+    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate)
 {
     return currentToDate.isValid() && yearFrom == currentYearTo
         && fromDate == currentToDate.addDays(1);

@@ -25,8 +25,8 @@ struct GridRefusal
 // One row of the mark grid as the screen shows it.
 struct MarkRow
 {
-    QString name;     // student or subject name; blank on the trailing row
-    QString mark;     // the mark as typed ("" until typed)
+    QString name; // student or subject name; blank on the trailing row
+    QString mark; // the mark as typed ("" until typed)
     QString presence; // "Present", "Absent" or blank
     double maximumMark = 0; // by student: the subject's maximum mark
 };
@@ -38,13 +38,13 @@ bool IsAbsent(const QString &presence);
 // By subject: the class's marks over (present students x the subject's
 // maximum mark). By student: his marks over the maximum marks of the
 // subjects he was present in.
-QString MarkAverage(const QList<MarkRow> &rows, bool bySubject, double maximumAllowed,
-                    double maximumMark);
+QString MarkAverage(
+    const QList<MarkRow> &rows, bool bySubject, double maximumAllowed, double maximumMark);
 
 // The refusal of a typed mark, or nothing: a mark in an absent row, or one
 // above the subject's allowed maximum (`maximumText` as the message shows it).
-std::optional<QString> TypedMarkRefusal(double mark, const QString &presence, double maximum,
-                                        const QString &maximumText);
+std::optional<QString> TypedMarkRefusal(
+    double mark, const QString &presence, double maximum, const QString &maximumText);
 
 // The checks before a mark set is written: no mark for an absent student,
 // then per row present/absent chosen and a mark entered. Column 2 is the
@@ -83,7 +83,7 @@ bool IsMarkedDivisionText(const QString &text);
 
 // Whether a year follows the current one directly: it starts in the year the
 // current one ends, on the day after its last day.
-bool IsFollowingYear(int yearFrom, const QDate &fromDate, int currentYearTo,
-                     const QDate &currentToDate);
+bool IsFollowingYear(
+    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate);
 
 } // namespace marks

@@ -87,13 +87,13 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     dbcExam = new QComboBox(Frame1);
     dbcExam->setObjectName(QStringLiteral("dbcExam"));
     dbcExam->setMinimumWidth(180);
-    cmdAddExam = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"),
-                               Frame1);
+    cmdAddExam
+        = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame1);
     cboClass = new QComboBox(Frame1);
     cboClass->setObjectName(QStringLiteral("cboClass"));
     cboClass->setMinimumWidth(100);
-    cmdAddClass = makeAddButton(QStringLiteral("cmdAddClass"),
-                                QStringLiteral("Class && Section Details"), Frame1);
+    cmdAddClass = makeAddButton(
+        QStringLiteral("cmdAddClass"), QStringLiteral("Class && Section Details"), Frame1);
     cboDivision = new QComboBox(Frame1);
     cboDivision->setObjectName(QStringLiteral("cboDivision"));
     cboDivision->setMinimumWidth(90);
@@ -114,20 +114,19 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
     msgDetails = makeGrid(QStringLiteral("msgDetails"),
-                          { QStringLiteral("S.No. "), QStringLiteral("Total Average Is >=      "),
-                            QStringLiteral("Subject Average Is >=          "),
-                            QStringLiteral("Grade") },
-                          { 60, 200, 200, 160 }, Frame2);
+        { QStringLiteral("S.No. "), QStringLiteral("Total Average Is >=      "),
+            QStringLiteral("Subject Average Is >=          "), QStringLiteral("Grade") },
+        { 60, 200, 200, 160 }, Frame2);
     setCentredColumns(msgDetails, { colTotalAverage, colSubjectAverage, colGrade });
     msgDetails->horizontalHeader()->setSectionResizeMode(colGrade, QHeaderView::Stretch);
     msgDetails->setMinimumHeight(240);
     gridLayout->addWidget(msgDetails);
-    Txttotalaverage = makeEditor(QStringLiteral("Txttotalaverage"), 3, KeyFilter::Numeric,
-                                 msgDetails->viewport());
-    txtsubjectaverage = makeEditor(QStringLiteral("txtsubjectaverage"), 3, KeyFilter::Numeric,
-                                   msgDetails->viewport());
-    Txtgrade = makeEditor(QStringLiteral("Txtgrade"), 2, KeyFilter::AlphaNumeric,
-                          msgDetails->viewport());
+    Txttotalaverage = makeEditor(
+        QStringLiteral("Txttotalaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
+    txtsubjectaverage = makeEditor(
+        QStringLiteral("txtsubjectaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
+    Txtgrade = makeEditor(
+        QStringLiteral("Txtgrade"), 2, KeyFilter::AlphaNumeric, msgDetails->viewport());
 
     auto *rowDelete = new QHBoxLayout;
     auto *slNoLabel = new QLabel(QStringLiteral("S.No : "), Frame2);
@@ -152,7 +151,7 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
                                        "    Average To 0\n"
                                        "2. Enter Last Row As 0 (Zero) In Both Average\n"
                                        "    Columns (Total Average and Subject  Average)"),
-                        this);
+        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(Label2);
 
@@ -196,9 +195,9 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     connect(cmdAddClass, &QPushButton::clicked, this, &frmClassRankSetup::cmdAddClass_Click);
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmClassRankSetup::msgDetails_Click);
     connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { HideEditors(); });
+        [this] { HideEditors(); });
     connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { HideEditors(); });
+        [this] { HideEditors(); });
     const auto onChange = [this](QComboBox *box, void (frmClassRankSetup::*handler)()) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
             if (!m_quiet)
@@ -271,9 +270,9 @@ bool frmClassRankSetup::selectionChosen() const
 QVariantMap frmClassRankSetup::setKeys() const
 {
     return { { QStringLiteral("class"), ChosenCode(cboClass) },
-             { QStringLiteral("division"), ChosenCode(cboDivision) },
-             { QStringLiteral("exam"), ChosenCode(dbcExam) },
-             { QStringLiteral("year"), gintAcademicYearCode } };
+        { QStringLiteral("division"), ChosenCode(cboDivision) },
+        { QStringLiteral("exam"), ChosenCode(dbcExam) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
 }
 
 // ---- Lists and the setup ------------------------------------------------------------
@@ -501,8 +500,8 @@ void frmClassRankSetup::cmdDeleteRow_Click()
 {
     const int n = int(LeadingNumber(txtDeleteSlNo->text()));
     if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + txtDeleteSlNo->text()
-                   + QStringLiteral(" ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
+                + QStringLiteral(" ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     if (n < 1 || n > msgDetails->rowCount())
@@ -666,9 +665,8 @@ void frmClassRankSetup::cmdSave_Click()
     {
         QComboBox *list;
         const char *message;
-    } choices[] = { { dbcExam, "Select Exam Name" },
-                    { cboClass, "Select Class" },
-                    { cboDivision, "Select Division" } };
+    } choices[] = { { dbcExam, "Select Exam Name" }, { cboClass, "Select Class" },
+        { cboDivision, "Select Division" } };
     for (const auto &choice : choices) {
         if (!IsChosen(choice.list)) {
             MsgBox(QString::fromLatin1(choice.message));
@@ -681,7 +679,7 @@ void frmClassRankSetup::cmdSave_Click()
         MsgBox(refusal->message);
         if (refusal->row >= 0)
             PlaceEditor(refusal->column == colGrade ? Txtgrade : Txttotalaverage, refusal->row,
-                        refusal->column);
+                refusal->column);
         return;
     }
 
@@ -728,7 +726,7 @@ void frmClassRankSetup::cmdDelete_Click()
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Rank-Grade Setup' ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     DbResult result;
@@ -741,7 +739,7 @@ void frmClassRankSetup::cmdDelete_Click()
     }
     if (!result) {
         MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK, MsgIcon::Critical);
+            MsgButtons::OK, MsgIcon::Critical);
         return;
     }
     cmdCancel_Click();

@@ -33,8 +33,9 @@ const char kSelectToYear[] = "Select Academic Year On The 'To' Side";
 const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                             "WHERE AcademicYearCode = :year AND ExamCode = :exam "
                             "AND ClassCode = :class AND DivisionCode = :division ORDER BY Status";
-const char kBandCount[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year "
-                          "AND ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division";
+const char kBandCount[]
+    = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year "
+      "AND ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division";
 const char kDeleteTarget[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
                              "AND ExamCode = :exam AND ClassCode = :class "
                              "AND DivisionCode = :division";
@@ -54,10 +55,9 @@ QComboBox *makeList(const QString &name, QWidget *parent)
 QTableWidget *makeBandGrid(const QString &name, QWidget *parent)
 {
     QTableWidget *grid = makeGrid(name,
-                                  { QStringLiteral("S.No."), QStringLiteral("Total Average Is >="),
-                                    QStringLiteral("Subject Average Is >="),
-                                    QStringLiteral("Grade") },
-                                  { 45, 130, 140, 60 }, parent);
+        { QStringLiteral("S.No."), QStringLiteral("Total Average Is >="),
+            QStringLiteral("Subject Average Is >="), QStringLiteral("Grade") },
+        { 45, 130, 140, 60 }, parent);
     setCentredColumns(grid, { 1, 2, 3 });
     grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid->setMinimumHeight(170);
@@ -132,10 +132,10 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     cboToAcademicYear = makeList(QStringLiteral("cboToAcademicYear"), Frame5);
     dbcExamTo = makeList(QStringLiteral("dbcExamTo"), Frame5);
     cboToClass = makeList(QStringLiteral("cboToClass"), Frame5);
-    cmdAddExam = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"),
-                               Frame5);
-    cmdAddClass = makeAddButton(QStringLiteral("cmdAddClass"),
-                                QStringLiteral("Class && Section Details"), Frame5);
+    cmdAddExam
+        = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame5);
+    cmdAddClass = makeAddButton(
+        QStringLiteral("cmdAddClass"), QStringLiteral("Class && Section Details"), Frame5);
     auto *examRow = new QHBoxLayout;
     examRow->addWidget(dbcExamTo, 1);
     examRow->addWidget(cmdAddExam);
@@ -167,7 +167,7 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label2 = new QLabel(QStringLiteral("Note :\nPrefix With Division Name Denotes Entry Already "
                                        "Posted To\nThat Division"),
-                        this);
+        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     note->addWidget(Label3, 0, Qt::AlignTop);
     note->addWidget(Label2, 1);
@@ -200,12 +200,12 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
 
     connect(cmdNew, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdSave_Click);
-    connect(cmdTransfer, &QPushButton::clicked, this,
-            &frmClassRankTransferSetup::cmdTransfer_Click);
+    connect(
+        cmdTransfer, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdTransfer_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdExit_Click);
-    connect(cmdAddClass, &QPushButton::clicked, this,
-            &frmClassRankTransferSetup::cmdAddClass_Click);
+    connect(
+        cmdAddClass, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddClass_Click);
     connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddExam_Click);
     const auto onChange = [this](QComboBox *box, void (frmClassRankTransferSetup::*handler)()) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
@@ -226,7 +226,8 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
         lstDivision_ItemCheck(item);
         lstDivision_Click();
     });
-    connect(chkSelectAll, &QCheckBox::clicked, this, &frmClassRankTransferSetup::chkSelectAll_Click);
+    connect(
+        chkSelectAll, &QCheckBox::clicked, this, &frmClassRankTransferSetup::chkSelectAll_Click);
 
     // Form_Load
     CenterForm(this);
@@ -257,7 +258,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
 {
     QSqlQuery current = runQuery(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
                                                 "WHERE AcademicYearCode = :year"),
-                                 { { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("year"), gintAcademicYearCode } });
     QDate currentEnd;
     if (current.lastError().isValid())
         showReadError(current);
@@ -273,10 +274,10 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     if (years.lastError().isValid())
         showReadError(years);
     while (years.next()) {
-        if (IsFollowingYear(years.value(1).toInt(), years.value(3).toDate(), gintYearTo,
-                            currentEnd))
-            cboToAcademicYear->addItem(yearText(years.value(1).toInt(), years.value(2).toInt()),
-                                       years.value(0));
+        if (IsFollowingYear(
+                years.value(1).toInt(), years.value(3).toDate(), gintYearTo, currentEnd))
+            cboToAcademicYear->addItem(
+                yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0));
     }
     cboToAcademicYear->setCurrentIndex(0);
     m_quiet = false;
@@ -318,17 +319,17 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                               "ClassDivisionDetails WHERE ClassCode = :class "
                                               "ORDER BY DivisionName"),
-                               { { QStringLiteral("class"), classCode } });
+        { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
         showReadError(query);
     while (query.next()) {
         DbResult error;
         const auto bands = countRows(QString::fromLatin1(kBandCount),
-                                     { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
-                                       { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                                       { QStringLiteral("class"), classCode },
-                                       { QStringLiteral("division"), query.value(0) } },
-                                     &error);
+            { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
+                { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
+                { QStringLiteral("class"), classCode },
+                { QStringLiteral("division"), query.value(0) } },
+            &error);
         // A division whose bands cannot be counted is kept from being a target.
         auto *item = new QListWidgetItem(
             TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
@@ -343,10 +344,10 @@ void frmClassRankTransferSetup::LoadSourceSetup()
 {
     ClearSourceGrid();
     QSqlQuery query = runQuery(QString::fromLatin1(kSourceBands),
-                               { { QStringLiteral("year"), ChosenCode(cboFromAcademicyear) },
-                                 { QStringLiteral("exam"), ChosenCode(dbcExamFrom) },
-                                 { QStringLiteral("class"), ChosenCode(cboFromClass) },
-                                 { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
+        { { QStringLiteral("year"), ChosenCode(cboFromAcademicyear) },
+            { QStringLiteral("exam"), ChosenCode(dbcExamFrom) },
+            { QStringLiteral("class"), ChosenCode(cboFromClass) },
+            { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -549,8 +550,8 @@ void frmClassRankTransferSetup::cmdNew_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("N")))
         return;
-    for (QWidget *w : std::initializer_list<QWidget *> { fraMainFrom, fraMainTo, Frame1, Frame5,
-                                                         cmdSave })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { fraMainFrom, fraMainTo, Frame1, Frame5, cmdSave })
         w->setEnabled(true);
     cmdNew->setEnabled(false);
 }
@@ -580,7 +581,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
         const char *message;
     } checks[] = {
         { cboFromAcademicyear, IsChosen(cboFromAcademicyear),
-          "Select Academic Year On The 'From' Side" },
+            "Select Academic Year On The 'From' Side" },
         { dbcExamFrom, IsChosen(dbcExamFrom), "Select Exam Name On The 'From' Side" },
         { cboFromClass, IsChosen(cboFromClass), "Select Class On The 'From' Side" },
         { cboFromDivision, IsChosen(cboFromDivision), "Select Division On The 'From' Side" },
@@ -589,7 +590,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
         { cboToClass, IsChosen(cboToClass), "Select Class On The 'To' Side" },
         { lstDivision, anyTicked(), "Select Division(s) On The 'To' Side" },
         { nullptr, !cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
-          "Record Does Not Exist On The 'To' Side For Copying" },
+            "Record Does Not Exist On The 'To' Side For Copying" },
     };
     for (const auto &check : checks) {
         if (check.chosen)
@@ -602,8 +603,8 @@ void frmClassRankTransferSetup::cmdSave_Click()
 
     const QList<int> divisions = tickedDivisions();
     const QVariantMap target { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
-                               { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                               { QStringLiteral("class"), ChosenCode(cboToClass) } };
+        { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
+        { QStringLiteral("class"), ChosenCode(cboToClass) } };
     DbResult result;
     {
         common::Transaction transaction(gobjConnection());
@@ -621,11 +622,11 @@ void frmClassRankTransferSetup::cmdSave_Click()
                 QVariantMap values = target;
                 values.insert(QStringLiteral("division"), division);
                 values.insert(QStringLiteral("total"), LeadingNumber(cellText(msgToDetails, j, 1)));
-                values.insert(QStringLiteral("subject"),
-                              LeadingNumber(cellText(msgToDetails, j, 2)));
+                values.insert(
+                    QStringLiteral("subject"), LeadingNumber(cellText(msgToDetails, j, 2)));
                 values.insert(QStringLiteral("grade"), cellText(msgToDetails, j, 3).trimmed());
-                values.insert(QStringLiteral("status"),
-                              int(LeadingNumber(cellText(msgToDetails, j, 0))));
+                values.insert(
+                    QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
                 values.insert(QStringLiteral("user"), gintUserCode);
                 result = execute(QString::fromLatin1(kInsertBand), values);
             }
@@ -639,7 +640,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
     }
     MsgBox(QStringLiteral("Rank Criteria Copied"));
     if (MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes) {
         cmdCancel_Click();
         return;

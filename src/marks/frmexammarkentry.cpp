@@ -176,10 +176,10 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
     msgDetails = makeGrid(QStringLiteral("msgDetails"),
-                          { QStringLiteral("S.No."), QStringLiteral("Student Name"),
-                            QStringLiteral("Mark Obtained  "), QStringLiteral("Present/Absent  "),
-                            QStringLiteral("Studentcode"), QString(), QString(), QString() },
-                          { 55, 420, 130, 140, 0, 0, 0, 0 }, Frame2);
+        { QStringLiteral("S.No."), QStringLiteral("Student Name"),
+            QStringLiteral("Mark Obtained  "), QStringLiteral("Present/Absent  "),
+            QStringLiteral("Studentcode"), QString(), QString(), QString() },
+        { 55, 420, 130, 140, 0, 0, 0, 0 }, Frame2);
     msgDetails->horizontalHeaderItem(colName)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     msgDetails->verticalHeader()->setMinimumSectionSize(24);
@@ -263,9 +263,9 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     connect(Optstudent, &QRadioButton::clicked, this, &frmexammarkentry::Optstudent_Click);
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmexammarkentry::msgDetails_Click);
     connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { HideEditors(); });
+        [this] { HideEditors(); });
     connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { HideEditors(); });
+        [this] { HideEditors(); });
     const auto onChange = [this](QComboBox *box, void (frmexammarkentry::*handler)()) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
             if (!m_quiet)
@@ -277,8 +277,8 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     onChange(cboDivision, &frmexammarkentry::cboDivision_Click);
     onChange(dbcStudent, &frmexammarkentry::dbcStudent_Change);
     onChange(dbcSubject, &frmexammarkentry::dbcSubject_Change);
-    connect(cboPresentAbsent, &QComboBox::activated, this,
-            &frmexammarkentry::cboPresentAbsent_Click);
+    connect(
+        cboPresentAbsent, &QComboBox::activated, this, &frmexammarkentry::cboPresentAbsent_Click);
     connect(txtmarkobtained, &QLineEdit::textChanged, this, [this] {
         if (!m_quiet)
             txtmarkobtained_Change();
@@ -350,7 +350,7 @@ QList<MarkRow> frmexammarkentry::gridRows() const
     QList<MarkRow> rows;
     for (int r = 0; r < msgDetails->rowCount(); ++r)
         rows.append({ cell(r, colName), cell(r, colMark), cell(r, colPresence),
-                      LeadingNumber(cell(r, colMaximumMark)) });
+            LeadingNumber(cell(r, colMaximumMark)) });
     return rows;
 }
 
@@ -367,9 +367,9 @@ QComboBox *frmexammarkentry::chosenList() const
 QVariantMap frmexammarkentry::setKeys() const
 {
     return { { QStringLiteral("class"), ChosenCode(cboClass) },
-             { QStringLiteral("division"), ChosenCode(cboDivision) },
-             { QStringLiteral("exam"), ChosenCode(dbcExam) },
-             { QStringLiteral("year"), gintAcademicYearCode } };
+        { QStringLiteral("division"), ChosenCode(cboDivision) },
+        { QStringLiteral("exam"), ChosenCode(dbcExam) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
 }
 
 // ---- Lists ----------------------------------------------------------------------------
@@ -393,9 +393,8 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
     const QSignalBlocker blocker(dbcStudent);
     dbcStudent->clear();
     QSqlQuery query = runQuery(QString::fromLatin1(kStudentList),
-                               { { QStringLiteral("class"), classCode },
-                                 { QStringLiteral("division"), divisionCode },
-                                 { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -412,9 +411,8 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
     const QSignalBlocker blocker(dbcSubject);
     dbcSubject->clear();
     QSqlQuery query = runQuery(QString::fromLatin1(kSubjectList),
-                               { { QStringLiteral("class"), classCode },
-                                 { QStringLiteral("division"), divisionCode },
-                                 { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -470,9 +468,8 @@ void frmexammarkentry::Optstudent_Click()
     LoadStudents(classCode, divisionCode);
 
     QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
-                               { { QStringLiteral("class"), classCode },
-                                 { QStringLiteral("division"), divisionCode },
-                                 { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
         showReadError(query);
@@ -508,10 +505,9 @@ void frmexammarkentry::Optsubject_Click()
     LoadSubjectsCombo(classCode, divisionCode);
 
     QSqlQuery query = runQuery(QString::fromLatin1(kAdmittedStudents),
-                               { { QStringLiteral("class"), classCode },
-                                 { QStringLiteral("division"), divisionCode },
-                                 { QStringLiteral("exam"), ChosenCode(dbcExam) },
-                                 { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("exam"), ChosenCode(dbcExam) },
+            { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
         showReadError(query);
@@ -597,8 +593,8 @@ void frmexammarkentry::dbcStudent_Change()
                     continue;
                 setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
                 setCell(r, colPresence,
-                        query.value(2).toString() == QLatin1String("P") ? present()
-                                                                       : QStringLiteral("Absent"));
+                    query.value(2).toString() == QLatin1String("P") ? present()
+                                                                    : QStringLiteral("Absent"));
             }
         }
     }
@@ -644,8 +640,8 @@ void frmexammarkentry::dbcSubject_Change()
                 continue;
             setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
             setCell(r, colPresence,
-                    query.value(2).toString() == QLatin1String("P") ? present()
-                                                                   : QStringLiteral("Absent"));
+                query.value(2).toString() == QLatin1String("P") ? present()
+                                                                : QStringLiteral("Absent"));
         }
     }
     ComputeAverage();
@@ -717,8 +713,8 @@ void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
 void frmexammarkentry::ComputeAverage()
 {
     const QList<MarkRow> rows = gridRows().mid(0, qMax(0, dataRows()));
-    txtaverageMark->setText(MarkAverage(rows, bySubject(), LeadingNumber(txtmaximumallowed->text()),
-                                        mdblMaximumMark));
+    txtaverageMark->setText(
+        MarkAverage(rows, bySubject(), LeadingNumber(txtmaximumallowed->text()), mdblMaximumMark));
 }
 
 void frmexammarkentry::msgDetails_Click(int row, int column)
@@ -748,8 +744,8 @@ void frmexammarkentry::txtmarkobtained_Change()
     const double mark = LeadingNumber(txtmarkobtained->text());
     const double maximum = bySubject() ? LeadingNumber(txtmaximumallowed->text())
                                        : LeadingNumber(cell(row, colMaximumAllowed));
-    const QString maximumText = bySubject() ? txtmaximumallowed->text().trimmed()
-                                            : PlainNumber(maximum);
+    const QString maximumText
+        = bySubject() ? txtmaximumallowed->text().trimmed() : PlainNumber(maximum);
     if (const auto refusal = TypedMarkRefusal(mark, cell(row, colPresence), maximum, maximumText)) {
         MsgBox(*refusal);
         // Emptying the editor runs this rule again, which writes 0 into the cell.
@@ -988,11 +984,9 @@ void frmexammarkentry::cmdSave_Click()
     {
         QComboBox *list;
         const char *message;
-    } choices[] = { { dbcExam, "Select Exam Name" },
-                    { cboClass, "Select Class" },
-                    { cboDivision, "Select Division" },
-                    { chosenList(),
-                      bySubject() ? "Select Subject Name" : "Select Student Name" } };
+    } choices[] = { { dbcExam, "Select Exam Name" }, { cboClass, "Select Class" },
+        { cboDivision, "Select Division" },
+        { chosenList(), bySubject() ? "Select Subject Name" : "Select Student Name" } };
     for (const auto &choice : choices) {
         if (!IsChosen(choice.list)) {
             MsgBox(QString::fromLatin1(choice.message));
@@ -1002,8 +996,8 @@ void frmexammarkentry::cmdSave_Click()
     }
 
     const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
-                                 { QStringLiteral("division"), ChosenCode(cboDivision) },
-                                 { QStringLiteral("year"), gintAcademicYearCode } };
+        { QStringLiteral("division"), ChosenCode(cboDivision) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult readError;
     const auto students = countRows(QString::fromLatin1(kAnyStudent), division, &readError);
     const auto subjects = students
@@ -1031,7 +1025,7 @@ void frmexammarkentry::cmdSave_Click()
             return;
         PlaceEditor(refusal->column == colPresence ? static_cast<QWidget *>(cboPresentAbsent)
                                                    : static_cast<QWidget *>(txtmarkobtained),
-                    refusal->row, refusal->column);
+            refusal->row, refusal->column);
         return;
     }
 
@@ -1048,8 +1042,8 @@ void frmexammarkentry::cmdSave_Click()
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
         if (result && editing)
-            result = execute(QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet),
-                             keys);
+            result = execute(
+                QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
         for (int r = 0; r < rows.size() && result; ++r) {
             if (rows.at(r).name.trimmed().isEmpty())
                 continue;
@@ -1081,7 +1075,7 @@ void frmexammarkentry::cmdSave_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
+            MsgButtons::YesNo, MsgIcon::Information)
         == MsgAnswer::Yes) {
         QComboBox *list = chosenList();
         ChooseBlank(list);
@@ -1096,7 +1090,7 @@ void frmexammarkentry::cmdDelete_Click()
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Mark Entry' ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     const bool subjectSet = bySubject();
@@ -1116,7 +1110,7 @@ void frmexammarkentry::cmdDelete_Click()
     }
     if (!result) {
         MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK, MsgIcon::Critical);
+            MsgButtons::OK, MsgIcon::Critical);
         return;
     }
     cmdCancel_Click();

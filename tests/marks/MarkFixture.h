@@ -38,12 +38,12 @@ protected:
     QString addExam(int code, const QString &name, int order)
     {
         return exec("INSERT INTO ExamMaster VALUES (:e, :n, :o, 1)",
-                    vals({ { "e", code }, { "n", name }, { "o", order } }));
+            vals({ { "e", code }, { "n", name }, { "o", order } }));
     }
     // A student admitted to a class-division of the current year; a TC
     // number makes him relieved.
     QString addStudent(int code, const QString &name, int classCode = 1, int division = 1,
-                       const QString &tcNo = QString())
+        const QString &tcNo = QString())
     {
         QString error = exec(
             "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
@@ -51,18 +51,18 @@ protected:
             "BloodGroupCode, ManGenAutoGen, TCNo) VALUES (:s, :s, :o, '2024-06-01', 1, :n, 'M', "
             "'Street', 0, '2010-01-01', 0, 'A', :tc)",
             vals({ { "s", code }, { "o", QString("A%1").arg(code) }, { "n", name },
-                   { "tc", tcNo } }));
+                { "tc", tcNo } }));
         if (error.isEmpty())
             error = exec("INSERT INTO StudentClassDivision VALUES (:s, 1, :c, :d, 'Y', 1)",
-                         vals({ { "s", code }, { "c", classCode }, { "d", division } }));
+                vals({ { "s", code }, { "c", classCode }, { "d", division } }));
         return error;
     }
     QString storeMark(int student, int subject, double mark, const QString &presence = "P",
-                      int exam = 1, int teacher = 1)
+        int exam = 1, int teacher = 1)
     {
         return exec("INSERT INTO MarkMaster VALUES (1, :s, :e, 1, 1, :sub, :m, :p, :t, 1)",
-                    vals({ { "s", student }, { "e", exam }, { "sub", subject }, { "m", mark },
-                           { "p", presence }, { "t", teacher } }));
+            vals({ { "s", student }, { "e", exam }, { "sub", subject }, { "m", mark },
+                { "p", presence }, { "t", teacher } }));
     }
     // The stored marks of a set as "student/subject:mark:presence:teacher:user;...".
     QString storedMarks(const QString &where, const QVariantMap &values = {})
@@ -71,15 +71,12 @@ protected:
             ->scalar("SELECT group_concat(r, ';') FROM (SELECT StudentCode || '/' || SubjectCode "
                      "|| ':' || Mark || ':' || LeaveOrPresent || ':' || TeacherCode || ':' || "
                      "coalesce(UserCode, '') AS r FROM MarkMaster WHERE "
-                         + where + " ORDER BY StudentCode, SubjectCode)",
-                     values)
+                    + where + " ORDER BY StudentCode, SubjectCode)",
+                values)
             .toString();
     }
 
-    bool visible(const QString &control) const
-    {
-        return m_ui.child<QWidget>(control)->isVisible();
-    }
+    bool visible(const QString &control) const { return m_ui.child<QWidget>(control)->isVisible(); }
     QString labelText(const QString &name) const { return m_ui.child<QLabel>(name)->text(); }
     QStringList items(const QString &combo) const
     {

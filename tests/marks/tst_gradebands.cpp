@@ -72,8 +72,9 @@ private:
     }
     void tick(int row, bool on = true)
     {
-        m_ui.child<QListWidget>("lstDivision")->item(row)->setCheckState(on ? Qt::Checked
-                                                                            : Qt::Unchecked);
+        m_ui.child<QListWidget>("lstDivision")
+            ->item(row)
+            ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         settle();
     }
     QString copiedBands(int classCode, int division, int exam, int year)
@@ -83,7 +84,7 @@ private:
                      "SubjectAverage || '/' || Grade || '/' || Status || '/' || "
                      "coalesce(UserCode, '-') AS r FROM RankMaster WHERE AcademicYearCode = :y "
                      "AND ExamCode = :e AND ClassCode = :c AND DivisionCode = :d ORDER BY Status)",
-                     vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }))
+                vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }))
             .toString();
     }
 
@@ -112,27 +113,24 @@ private:
                      "SubjectAverage || '/' || Grade || '/' || Status || '/' || "
                      "coalesce(UserCode, '-') AS r FROM RankMaster WHERE AcademicYearCode = :y "
                      "AND ExamCode = :e AND ClassCode = 1 AND DivisionCode = :d ORDER BY Status)",
-                     vals({ { "y", year }, { "e", exam }, { "d", division } }))
+                vals({ { "y", year }, { "e", exam }, { "d", division } }))
             .toString();
     }
     QString storeBands(const QStringList &bands, int division = 1, int exam = 1, int year = 1,
-                       QList<int> statuses = {})
+        QList<int> statuses = {})
     {
         QString error;
         for (int i = 0; error.isEmpty() && i < bands.size(); ++i) {
             const QStringList f = bands.at(i).split('/');
             error = exec("INSERT INTO RankMaster VALUES (:y, :e, 1, :d, :t, :s, :g, :st, 1)",
-                         vals({ { "y", year }, { "e", exam }, { "d", division }, { "t", f[0] },
-                                { "s", f[1] }, { "g", f[2] },
-                                { "st", statuses.isEmpty() ? i + 1 : statuses.at(i) } }));
+                vals(
+                    { { "y", year }, { "e", exam }, { "d", division }, { "t", f[0] }, { "s", f[1] },
+                        { "g", f[2] }, { "st", statuses.isEmpty() ? i + 1 : statuses.at(i) } }));
         }
         return error;
     }
     bool editorShown(const QString &name) const { return visible(name); }
-    QString editorText(const QString &name) const
-    {
-        return m_ui.child<QLineEdit>(name)->text();
-    }
+    QString editorText(const QString &name) const { return m_ui.child<QLineEdit>(name)->text(); }
 };
 
 void tst_gradebands::init()
@@ -185,8 +183,8 @@ void tst_gradebands::checkGradeBands()
         return;
     }
     QVERIFY(result);
-    QCOMPARE(QString("%1@%2,%3").arg(result->message).arg(result->row).arg(result->column),
-             refusal);
+    QCOMPARE(
+        QString("%1@%2,%3").arg(result->message).arg(result->row).arg(result->column), refusal);
 }
 
 void tst_gradebands::totalAverageConflict()
@@ -200,8 +198,8 @@ void tst_gradebands::totalAverageConflict()
     QCOMPARE(TotalAverageConflict(rows, 0, 95), QString()); // row 1 has no band above
     // The last grid row is not compared; a blank row counts as 0.
     QCOMPARE(TotalAverageConflict({ { "90", "", "A" }, { "", "", "" } }, 0, 0), QString());
-    QCOMPARE(TotalAverageConflict({ { "90", "", "A" }, { "", "", "" }, { "", "", "" } }, 2, 0),
-             exists);
+    QCOMPARE(
+        TotalAverageConflict({ { "90", "", "A" }, { "", "", "" }, { "", "", "" } }, 2, 0), exists);
     QVERIFY(GradeTaken(rows, 2, "A "));
     QVERIFY(!GradeTaken(rows, 0, "A"));
     QVERIFY(!GradeTaken(rows, 2, "a"));
@@ -277,8 +275,9 @@ void tst_gradebands::editorChecksWhileTyping()
     clearMessages();
     // Above the band before it.
     typeKeys("Txttotalaverage", "75");
-    QCOMPARE(texts(), QStringList({ "'Total Average' Should Be Entered From Highest Average To "
-                                    "0(Zero)" }));
+    QCOMPARE(texts(),
+        QStringList({ "'Total Average' Should Be Entered From Highest Average To "
+                      "0(Zero)" }));
     clearMessages();
     typeEnter("Txttotalaverage", "65");
     QVERIFY(editorShown("txtsubjectaverage"));
@@ -341,8 +340,9 @@ void tst_gradebands::marksLockTheSetup()
     QCOMPARE(addStudent(1, "Asha"), QString());
     QCOMPARE(storeMark(1, 1, 50), QString());
     startSetup();
-    QCOMPARE(texts(), QStringList({ "Already Marks Are Entered For This 'Classwise Rank-Grade "
-                                    "Setup'. So You Can't Edit/Delete" }));
+    QCOMPARE(texts(),
+        QStringList({ "Already Marks Are Entered For This 'Classwise Rank-Grade "
+                      "Setup'. So You Can't Edit/Delete" }));
     QCOMPARE(m_ui.child<QComboBox>("cboDivision")->currentText(), QString(" "));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
     for (const char *b : { "cmdEdit", "cmdSave", "cmdDelete" })
@@ -442,7 +442,7 @@ void tst_gradebands::deleteSetup()
     QCOMPARE(lastText(), QString("You Have No Privilege To Delete"));
     QCOMPARE(exec("INSERT INTO UserPrivilegeDetails (UserCode, FormName, ButtonName) "
                   "VALUES (5, 'frmClassRankSetup', 'X')"),
-             QString());
+        QString());
     answer(MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(count("SELECT count(*) FROM RankMaster"), 4);
@@ -465,10 +465,11 @@ void tst_gradebands::vanishedExamRefusesTheSave()
     // The class-division vanishes before the save: nothing changes.
     QCOMPARE(exec("PRAGMA foreign_keys = OFF"), QString());
     QCOMPARE(exec("DELETE FROM ClassDivisionDetails WHERE ClassCode = 1 AND DivisionCode = 1"),
-             QString());
+        QString());
     QCOMPARE(exec("PRAGMA foreign_keys = ON"), QString());
     m_ui.click("cmdSave");
-    QCOMPARE(texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
+    QCOMPARE(
+        texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
     QCOMPARE(storedBands(), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
     QVERIFY(m_ui.enabled("cmdNew"));
 }
@@ -480,10 +481,10 @@ void tst_gradebands::copyOpensIdleWithItsYears()
     // The next year starts the day after this one ends; a later one is no target.
     QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2026, '2025-06-01', "
                   "'2026-05-31', 'N', 'N', 1)"),
-             QString());
+        QString());
     QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (3, 2026, 2027, '2026-06-01', "
                   "'2027-05-31', 'N', 'N', 1)"),
-             QString());
+        QString());
     QWidget *screen = open("frmClassRankTransferSetup");
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QString("Classwise Rank - Grade Setup -  Copy"));
@@ -510,7 +511,8 @@ void tst_gradebands::copyToAnotherDivision()
     // The source itself is marked and cannot be ticked.
     QCOMPARE(divisionItems(), QStringList({ "# A", "B" }));
     tick(0);
-    QCOMPARE(texts(), QStringList({ "Classwise Rank-Grade Setup' Already Exists For This Division" }));
+    QCOMPARE(
+        texts(), QStringList({ "Classwise Rank-Grade Setup' Already Exists For This Division" }));
     QCOMPARE(divisionItems(), QStringList({ "# A", "B" }));
     QVERIFY(!m_ui.enabled("cmdTransfer"));
     clearMessages();
@@ -524,8 +526,9 @@ void tst_gradebands::copyToAnotherDivision()
     grab("frmClassRankTransferSetup_copy.png");
     answer(MsgAnswer::Yes);
     m_ui.click("cmdSave");
-    QCOMPARE(texts(), QStringList({ "Rank Criteria Copied",
-                                    "Do You Want To Copy This Setup To Any Other Class ?" }));
+    QCOMPARE(texts(),
+        QStringList(
+            { "Rank Criteria Copied", "Do You Want To Copy This Setup To Any Other Class ?" }));
     QCOMPARE(copiedBands(1, 2, 1, 1), QString("90.0/75.0/A/1/4;50.0/40.0/B/2/4;0.0/0.0/F/3/4"));
     // Yes keeps the source for another target and resets the To side.
     QCOMPARE(column("msgFromDetails", 1), QStringList({ "90", "50", "0", "" }));
@@ -540,7 +543,7 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
 {
     QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2026, '2025-06-01', "
                   "'2026-05-31', 'N', 'N', 1)"),
-             QString());
+        QString());
     QCOMPARE(addClass(3, "VIII", 3, 3), QString());
     QCOMPARE(storeBands({ "90/75/A", "70/60/B", "50/40/C", "0/0/F" }), QString());
     openCopy();
@@ -563,7 +566,7 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     QCOMPARE(exec("CREATE TRIGGER FailTenth BEFORE INSERT ON RankMaster "
                   "WHEN (SELECT count(*) FROM RankMaster) >= 13 "
                   "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"),
-             QString());
+        QString());
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().contains("disk is full"), qPrintable(texts().first()));
@@ -578,9 +581,10 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     QCOMPARE(lastText(), QString("Do You Want To Copy This Setup To Any Other Class ?"));
     QCOMPARE(count("SELECT count(*) FROM RankMaster WHERE AcademicYearCode = 2 AND ExamCode = 2 "
                    "AND ClassCode = 3"),
-             12);
-    QCOMPARE(copiedBands(3, 3, 2, 2), QString("90.0/75.0/A/1/0;70.0/60.0/B/2/0;50.0/40.0/C/3/0;"
-                                              "0.0/0.0/F/4/0"));
+        12);
+    QCOMPARE(copiedBands(3, 3, 2, 2),
+        QString("90.0/75.0/A/1/0;70.0/60.0/B/2/0;50.0/40.0/C/3/0;"
+                "0.0/0.0/F/4/0"));
     // No: back to Idle.
     QVERIFY(m_ui.enabled("cmdNew"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave"));
@@ -599,8 +603,9 @@ void tst_gradebands::copyRefusals()
     clearMessages();
     // A source without bands.
     chooseSource("X", "B");
-    QCOMPARE(texts(), QStringList({ "'Classwise Rank-Grade Setup' Is Not Made For The Selected "
-                                    "Combination" }));
+    QCOMPARE(texts(),
+        QStringList({ "'Classwise Rank-Grade Setup' Is Not Made For The Selected "
+                      "Combination" }));
     QCOMPARE(m_ui.child<QComboBox>("cboFromDivision")->currentText(), QString(" "));
     clearMessages();
     chooseTarget("2024 - 2025", "Annual", "X");

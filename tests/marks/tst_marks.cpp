@@ -48,7 +48,7 @@ private:
         return qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     }
     void choose(const QString &exam = "Mid Term", const QString &className = "X",
-                const QString &division = "A")
+        const QString &division = "A")
     {
         m_ui.pick("dbcExam", exam);
         m_ui.pick("cboClass", className);
@@ -145,8 +145,8 @@ void tst_marks::checkMarkSet()
         return;
     }
     QVERIFY(result);
-    QCOMPARE(QString("%1@%2,%3").arg(result->message).arg(result->row).arg(result->column),
-             refusal);
+    QCOMPARE(
+        QString("%1@%2,%3").arg(result->message).arg(result->row).arg(result->column), refusal);
 }
 
 // ---- The screen ------------------------------------------------------------------
@@ -188,9 +188,9 @@ void tst_marks::selectionResets()
     QVERIFY(m_ui.child<QRadioButton>("Optsubject")->isChecked());
     QVERIFY(visible("dbcSubject"));
     QCOMPARE(texts(),
-             QStringList({ "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected "
-                           "Class-Division",
-                           "Student Admission Entry Is Not Made For The Selected Class-Division" }));
+        QStringList({ "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected "
+                      "Class-Division",
+            "Student Admission Entry Is Not Made For The Selected Class-Division" }));
     clearMessages();
 
     // Another class empties the lists and lists its own divisions.
@@ -219,12 +219,13 @@ void tst_marks::subjectModeListsStudents()
     QVERIFY(openEntry());
     choose();
     QCOMPARE(column("msgDetails", 1),
-             QStringList({ "Asha(A1)", "Bala(A2)", "Chitra(A3)", "Dev(A4)", "" }));
+        QStringList({ "Asha(A1)", "Bala(A2)", "Chitra(A3)", "Dev(A4)", "" }));
     QCOMPARE(column("msgDetails", 0), QStringList({ "1", "2", "3", "4", "" }));
-    QCOMPARE(column("msgDetails", 3), QStringList({ "Present", "Present", "Present", "Present", "" }));
+    QCOMPARE(
+        column("msgDetails", 3), QStringList({ "Present", "Present", "Present", "Present", "" }));
     QCOMPARE(column("msgDetails", 4), QStringList({ "1", "2", "3", "4", "" }));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->horizontalHeaderItem(1)->text(),
-             QString("Student Name"));
+        QString("Student Name"));
     QCOMPARE(labelText("Label2"), QString("Class Average For The Selected Subject :"));
 }
 
@@ -245,7 +246,7 @@ void tst_marks::studentModeListsSubjects()
     QCOMPARE(labelText("Label4"), QString("Student Name :"));
     QCOMPARE(labelText("Label2"), QString("Average :"));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->horizontalHeaderItem(1)->text(),
-             QString("Subject Name"));
+        QString("Subject Name"));
     QVERIFY(texts().isEmpty());
 }
 
@@ -302,10 +303,10 @@ void tst_marks::enterAndSaveBySubject()
     answer(MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(texts(),
-             QStringList({ "Record Saved",
-                           "Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?" }));
+        QStringList(
+            { "Record Saved", "Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?" }));
     QCOMPARE(storedMarks("SubjectCode = 2 AND ExamCode = 1"),
-             QString("1/2:35.0:P:2:7;2/2:0.0:A:2:7;3/2:12.5:P:2:7"));
+        QString("1/2:35.0:P:2:7;2/2:0.0:A:2:7;3/2:12.5:P:2:7"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
     QVERIFY(m_ui.child<QRadioButton>("Optsubject")->isChecked());
@@ -332,7 +333,7 @@ void tst_marks::typedMarkChecks()
     // Above the program's own limit of 999.99 (Maths allows 100: raise it).
     QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumAllowed = 5000, MaximumMark = 5000 "
                   "WHERE SubjectCode = 1"),
-             QString());
+        QString());
     m_ui.pick("dbcSubject", "Maths");
     clickCell("msgDetails", 1, 2);
     typeKeys("txtmarkobtained", "1200");
@@ -397,7 +398,8 @@ void tst_marks::saveNextSetOfSameDivision()
         typeEnter("txtmarkobtained", mark);
     answer(MsgAnswer::Yes);
     m_ui.click("cmdSave");
-    QCOMPARE(lastText(), QString("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"));
+    QCOMPARE(
+        lastText(), QString("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"));
     QCOMPARE(state(), frmexammarkentry::State::Adding);
     QCOMPARE(m_ui.child<QComboBox>("dbcSubject")->currentText(), QString(" "));
     QCOMPARE(focused(), QString("dbcSubject"));
@@ -426,8 +428,9 @@ void tst_marks::existingMarksAskBeforeViewing()
     // No: the choice is emptied and the list keeps the focus.
     answer(MsgAnswer::No);
     pickAndLeave("dbcSubject", "English");
-    QCOMPARE(texts(), QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
-                                    "View/Edit/Delete The Details ?" }));
+    QCOMPARE(texts(),
+        QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
+                      "View/Edit/Delete The Details ?" }));
     QCOMPARE(m_ui.child<QComboBox>("dbcSubject")->currentText(), QString(" "));
     settle();
     QCOMPARE(focused(), QString("dbcSubject"));
@@ -475,8 +478,9 @@ void tst_marks::keysInTheChosenList()
     m_ui.pick("dbcSubject", "English");
     answer(MsgAnswer::Yes);
     enter("dbcSubject");
-    QCOMPARE(texts(), QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
-                                    "View/Edit/Delete The Details ?" }));
+    QCOMPARE(texts(),
+        QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
+                      "View/Edit/Delete The Details ?" }));
     QCOMPARE(state(), frmexammarkentry::State::Viewing);
     QCOMPARE(focused(), QString("cmdEdit"));
 }
@@ -504,8 +508,8 @@ void tst_marks::editReplacesWholeSet()
     QCOMPARE(lastText(), QString("Record Updated"));
     // Every old row replaced by one per subject now allotted, with the
     // present teachers of the allotment.
-    QCOMPARE(storedMarks("StudentCode = 1"),
-             QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3"));
+    QCOMPARE(
+        storedMarks("StudentCode = 1"), QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
 }
 
@@ -537,8 +541,8 @@ void tst_marks::saveRefusals()
     m_ui.click("cmdEdit");
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Mark Entry Is Not Allowed When A Student Is Absent"));
-    QCOMPARE(storedMarks("SubjectCode = 1"),
-             QString("1/1:12.0:A:1:1;2/1:10.0:P:1:1;3/1:0.0:P:1:1"));
+    QCOMPARE(
+        storedMarks("SubjectCode = 1"), QString("1/1:12.0:A:1:1;2/1:10.0:P:1:1;3/1:0.0:P:1:1"));
 }
 
 void tst_marks::vanishedExamRefusesTheSave()
@@ -551,7 +555,8 @@ void tst_marks::vanishedExamRefusesTheSave()
         typeEnter("txtmarkobtained", mark);
     QCOMPARE(exec("DELETE FROM ExamMaster WHERE ExamCode = 2"), QString());
     m_ui.click("cmdSave");
-    QCOMPARE(texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
+    QCOMPARE(
+        texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
     QCOMPARE(state(), frmexammarkentry::State::Idle);
@@ -568,18 +573,18 @@ void tst_marks::saveByStudentWithAverage()
     QVERIFY(visible("dbcStudent"));
     pickAndLeave("dbcStudent", "Bala(A2)");
     QCOMPARE(column("msgDetails", 3), QStringList({ "Present", "Present", "Present", "" }));
-    typeEnter("txtmarkobtained", "40");  // Maths, of 100
-    typeEnter("txtmarkobtained", "41");  // Science allows 40
+    typeEnter("txtmarkobtained", "40"); // Maths, of 100
+    typeEnter("txtmarkobtained", "41"); // Science allows 40
     QCOMPARE(texts(), QStringList({ "Entered Mark Should Not Exceed Maximum Allowed Mark : 40" }));
-    typeEnter("txtmarkobtained", "30");  // Science, of 50
+    typeEnter("txtmarkobtained", "30"); // Science, of 50
     QCOMPARE(labelText("txtaverageMark"), QString("28")); // 70 of 250: English counts while present
     typeEnter("txtmarkobtained", "0");
     chooseEnter("cboPresentAbsent", "Absent");
     QCOMPARE(labelText("txtaverageMark"), QString("46.67")); // 70 of 150: English left out
     answer(MsgAnswer::No);
     m_ui.click("cmdSave");
-    QCOMPARE(storedMarks("StudentCode = 2"),
-             QString("2/1:40.0:P:1:0;2/2:30.0:P:2:0;2/3:0.0:A:1:0"));
+    QCOMPARE(
+        storedMarks("StudentCode = 2"), QString("2/1:40.0:P:1:0;2/2:30.0:P:2:0;2/3:0.0:A:1:0"));
 }
 
 void tst_marks::deleteNeedsRightAndYes()
@@ -603,7 +608,7 @@ void tst_marks::deleteNeedsRightAndYes()
 
     QCOMPARE(exec("INSERT INTO UserPrivilegeDetails (UserCode, FormName, ButtonName) "
                   "VALUES (5, 'frmexammarkentry', 'X')"),
-             QString());
+        QString());
     answer(MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 3);
