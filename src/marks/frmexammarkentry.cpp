@@ -890,6 +890,8 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
+        HideEditors();
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         const bool withinScreen
