@@ -1,7 +1,14 @@
 #include "marks/MarkForms.h"
 
 #include "common/ChildForms.h"
+#include "marks/frmClassRankSetup.h"
+#include "marks/frmClassRankTransferSetup.h"
+#include "marks/frmexammarkentry.h"
 
 void RegisterMarkForms()
 {
+    RegisterForm(QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
+    RegisterForm(QStringLiteral("frmClassRankSetup"), [] { return new frmClassRankSetup; });
+    RegisterForm(
+        QStringLiteral("frmClassRankTransferSetup"), [] { return new frmClassRankTransferSetup; });
 }

@@ -1,0 +1,77 @@
+#include "marks/MarkLists.h"
+
+#include "classes/GridScreen.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QSqlError>
+
+namespace marks {
+
+namespace {
+
+void fill(QComboBox *box, const QString &sql, const QVariantMap &values = {})
+{
+    QSqlQuery query = classes::runQuery(sql, values);
+    if (query.lastError().isValid()) {
+        classes::showReadError(query);
+        const QSignalBlocker blocker(box);
+        box->clear();
+        return;
+    }
+    classes::fillList(box, query, true);
+}
+
+} // namespace
+
+void LoadExamList(QComboBox *box)
+{
+    fill(box, QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    // Without any exam not even the blank entry is offered.
+    if (box->count() == 1) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+    }
+}
+
+void LoadClassList(QComboBox *box)
+{
+    fill(box,
+        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                       "ORDER BY ClassOrder"));
+}
+
+void LoadDivisionList(QComboBox *box, int classCode)
+{
+    fill(box,
+        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                       "WHERE ClassCode = :class ORDER BY DivisionName"),
+        { { QStringLiteral("class"), classCode } });
+}
+
+int ChosenCode(const QComboBox *box)
+{
+    return classes::listCode(box);
+}
+
+bool IsChosen(const QComboBox *box)
+{
+    return !classes::listText(box).trimmed().isEmpty();
+}
+
+void ChooseBlank(QComboBox *box)
+{
+    const int blank = box->findText(QStringLiteral(" "));
+    box->setCurrentIndex(blank >= 0 ? blank : -1);
+}
+
+} // namespace marks
+
+namespace marks {
+
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace marks

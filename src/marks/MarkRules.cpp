@@ -1,0 +1,174 @@
+#include "marks/MarkRules.h"
+
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace marks {
+
+namespace {
+
+const char kTotalAverageExists[] = "'Total Average' Already Exists";
+const char kTotalAverageOrder[]
+    = "'Total Average' Should Be Entered From Highest Average To 0(Zero)";
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+bool IsAbsent(const QString &presence)
+{
+    return presence.startsWith(QLatin1Char('A'));
+}
+
+QString MarkAverage(
+    const QList<MarkRow> &rows, bool bySubject, double maximumAllowed, double maximumMark)
+{
+    int counted = 0;
+    double marks = 0;
+    double maximums = 0;
+    for (const MarkRow &row : rows) {
+        if (IsAbsent(row.presence))
+            continue;
+        ++counted;
+        marks += LeadingNumber(row.mark);
+        maximums += row.maximumMark;
+    }
+    double average = 0;
+    if (bySubject) {
+        // A subject without a maximum mark has no percentage to show.
+        if (counted == 0 || maximumAllowed == 0 || marks == 0 || maximumMark == 0)
+            return QString();
+        average = marks / (counted * maximumMark) * 100;
+    } else {
+        if (marks == 0 || maximums == 0)
+            return QString();
+        average = marks / maximums * 100;
+    }
+    return common::ShortestDecimal(common::RoundHalfEven(average, 2));
+}
+
+std::optional<QString> TypedMarkRefusal(
+    double mark, const QString &presence, double maximum, const QString &maximumText)
+{
+    if (mark <= 0)
+        return std::nullopt;
+    if (IsAbsent(presence))
+        return QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent");
+    if (maximum < mark)
+        return QStringLiteral("Entered Mark Should Not Exceed Maximum Allowed Mark : ")
+            + maximumText;
+    return std::nullopt;
+}
+
+std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        const MarkRow &row = rows.at(r);
+        if (!isBlank(row.name) && LeadingNumber(row.mark) != 0 && IsAbsent(row.presence))
+            return GridRefusal {
+                QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"), r, 2
+            };
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        const MarkRow &row = rows.at(r);
+        if (isBlank(row.name))
+            continue;
+        if (isBlank(row.presence))
+            return GridRefusal { QStringLiteral("Select Present/Absent"), r, 3 };
+        if (isBlank(row.mark))
+            return GridRefusal { QStringLiteral("Enter Mark"), r, 2 };
+    }
+    return std::nullopt;
+}
+
+QString TotalAverageConflict(const QList<BandRow> &rows, int current, double value)
+{
+    for (int i = 0; i < rows.size() - 1; ++i)
+        if (i != current && LeadingNumber(rows.at(i).totalAverage) == value)
+            return QString::fromLatin1(kTotalAverageExists);
+    if (rows.size() >= 2 && current > 0 && current < rows.size()
+        && LeadingNumber(rows.at(current - 1).totalAverage) < value)
+        return QString::fromLatin1(kTotalAverageOrder);
+    return QString();
+}
+
+bool GradeTaken(const QList<BandRow> &rows, int current, const QString &grade)
+{
+    const QString wanted = grade.trimmed();
+    for (int i = 0; i < rows.size(); ++i)
+        if (i != current && rows.at(i).grade.trimmed() == wanted)
+            return true;
+    return false;
+}
+
+std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
+{
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        if (isBlank(rows.at(i).totalAverage))
+            continue;
+        if (isBlank(rows.at(i).grade))
+            return GridRefusal { QStringLiteral("Grade Should Not Be Empty"), i, 3 };
+        for (int j = i + 1; j < n; ++j)
+            if (!isBlank(rows.at(j).totalAverage)
+                && rows.at(j).grade.trimmed() == rows.at(i).grade.trimmed())
+                return GridRefusal { QStringLiteral("Grade Already Exists"), j, 3 };
+    }
+    for (int i = 0; i < n; ++i) {
+        if (isBlank(rows.at(i).totalAverage))
+            continue;
+        const double total = std::trunc(LeadingNumber(rows.at(i).totalAverage));
+        // The trailing entry row is not compared.
+        for (int j = i + 1; j < n - 1; ++j)
+            if (LeadingNumber(rows.at(j).totalAverage) == total)
+                return GridRefusal { QString::fromLatin1(kTotalAverageExists), j, 1 };
+    }
+    for (int i = 1; i < n; ++i) {
+        if (isBlank(rows.at(i).totalAverage))
+            continue;
+        if (LeadingNumber(rows.at(i - 1).totalAverage)
+            < std::trunc(LeadingNumber(rows.at(i).totalAverage)))
+            return GridRefusal { QString::fromLatin1(kTotalAverageOrder), i, 1 };
+    }
+    bool needsZeroBand = false;
+    bool hasZeroBand = false;
+    for (const BandRow &row : rows) {
+        const bool graded = !isBlank(row.grade);
+        if (LeadingNumber(row.totalAverage) != 0 && LeadingNumber(row.subjectAverage) != 0
+            && graded)
+            needsZeroBand = true;
+        if (!isBlank(row.totalAverage) && LeadingNumber(row.totalAverage) == 0
+            && LeadingNumber(row.subjectAverage) == 0 && graded)
+            hasZeroBand = true;
+    }
+    if (needsZeroBand && !hasZeroBand)
+        return GridRefusal { QStringLiteral("Enter Values Properly, Refer Notes Given Below"), -1,
+            -1 };
+    return std::nullopt;
+}
+
+QString TargetDivisionText(const QString &divisionName, bool hasBands)
+{
+    return hasBands ? QStringLiteral("# ") + divisionName : divisionName;
+}
+
+bool IsMarkedDivisionText(const QString &text)
+{
+    return text.trimmed().startsWith(QLatin1Char('#'));
+}
+
+bool IsFollowingYear(
+    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate)
+{
+    return currentToDate.isValid() && yearFrom == currentYearTo
+        && fromDate == currentToDate.addDays(1);
+}
+
+} // namespace marks

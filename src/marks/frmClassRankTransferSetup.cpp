@@ -1,0 +1,701 @@
+#include "marks/frmClassRankTransferSetup.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "marks/MarkLists.h"
+#include "marks/MarkRules.h"
+#include "platform/MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace classes;
+using namespace marks;
+
+namespace {
+
+const char kCaption[] = "Classwise Rank - Grade Setup -  Copy";
+const char kSelectToYear[] = "Select Academic Year On The 'To' Side";
+
+const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
+                            "WHERE AcademicYearCode = :year AND ExamCode = :exam "
+                            "AND ClassCode = :class AND DivisionCode = :division ORDER BY Status";
+const char kBandCount[]
+    = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year "
+      "AND ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division";
+const char kDeleteTarget[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
+                             "AND ExamCode = :exam AND ClassCode = :class "
+                             "AND DivisionCode = :division";
+const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
+                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status, UserCode) "
+                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
+                           ":status, :user)";
+
+QComboBox *makeList(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(150);
+    return box;
+}
+
+QTableWidget *makeBandGrid(const QString &name, QWidget *parent)
+{
+    QTableWidget *grid = makeGrid(name,
+        { QStringLiteral("S.No."), QStringLiteral("Total Average Is >="),
+            QStringLiteral("Subject Average Is >="), QStringLiteral("Grade") },
+        { 45, 130, 140, 60 }, parent);
+    setCentredColumns(grid, { 1, 2, 3 });
+    grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    grid->setMinimumHeight(170);
+    return grid;
+}
+
+QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("+"), parent);
+    button->setObjectName(name);
+    button->setFixedSize(24, 24);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::ClickFocus);
+    return button;
+}
+
+QString yearText(int from, int to)
+{
+    return QString::number(from) + QStringLiteral(" - ") + QString::number(to);
+}
+
+} // namespace
+
+frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
+    : ChildForm(QStringLiteral("frmClassRankTransferSetup"), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(18);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto *sides = new QHBoxLayout;
+
+    // The From side: the source and its bands.
+    fraMainFrom = new QGroupBox(this);
+    fraMainFrom->setObjectName(QStringLiteral("fraMainFrom"));
+    auto *fromLayout = new QVBoxLayout(fraMainFrom);
+    Frame1 = new QGroupBox(QStringLiteral("From"), fraMainFrom);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *fromForm = new QFormLayout(Frame1);
+    cboFromAcademicyear = makeList(QStringLiteral("cboFromAcademicyear"), Frame1);
+    dbcExamFrom = makeList(QStringLiteral("dbcExamFrom"), Frame1);
+    cboFromClass = makeList(QStringLiteral("cboFromClass"), Frame1);
+    cboFromDivision = makeList(QStringLiteral("cboFromDivision"), Frame1);
+    fromForm->addRow(QStringLiteral("Academic Year :"), cboFromAcademicyear);
+    fromForm->addRow(QStringLiteral("Exam Name :"), dbcExamFrom);
+    fromForm->addRow(QStringLiteral("Class  :"), cboFromClass);
+    fromForm->addRow(QStringLiteral("Division :"), cboFromDivision);
+    fromLayout->addWidget(Frame1);
+    Frame2 = new QGroupBox(fraMainFrom);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *fromGrid = new QVBoxLayout(Frame2);
+    msgFromDetails = makeBandGrid(QStringLiteral("msgFromDetails"), Frame2);
+    fromGrid->addWidget(msgFromDetails);
+    fromLayout->addWidget(Frame2, 1);
+    sides->addWidget(fraMainFrom);
+
+    auto *middle = new QVBoxLayout;
+    middle->addStretch();
+    cmdTransfer = makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), this);
+    middle->addWidget(cmdTransfer);
+    middle->addStretch();
+    sides->addLayout(middle);
+
+    // The To side: the target year, exam, class and divisions.
+    fraMainTo = new QGroupBox(this);
+    fraMainTo->setObjectName(QStringLiteral("fraMainTo"));
+    auto *toLayout = new QVBoxLayout(fraMainTo);
+    Frame5 = new QGroupBox(QStringLiteral("To"), fraMainTo);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *toForm = new QFormLayout(Frame5);
+    cboToAcademicYear = makeList(QStringLiteral("cboToAcademicYear"), Frame5);
+    dbcExamTo = makeList(QStringLiteral("dbcExamTo"), Frame5);
+    cboToClass = makeList(QStringLiteral("cboToClass"), Frame5);
+    cmdAddExam
+        = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame5);
+    cmdAddClass = makeAddButton(
+        QStringLiteral("cmdAddClass"), QStringLiteral("Class && Section Details"), Frame5);
+    auto *examRow = new QHBoxLayout;
+    examRow->addWidget(dbcExamTo, 1);
+    examRow->addWidget(cmdAddExam);
+    auto *classRow = new QHBoxLayout;
+    classRow->addWidget(cboToClass, 1);
+    classRow->addWidget(cmdAddClass);
+    lstDivision = new QListWidget(Frame5);
+    lstDivision->setObjectName(QStringLiteral("lstDivision"));
+    lstDivision->setMaximumHeight(90);
+    chkSelectAll = new QCheckBox(QStringLiteral("Select All"), Frame5);
+    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    toForm->addRow(QStringLiteral("Academic Year :"), cboToAcademicYear);
+    toForm->addRow(QStringLiteral("Exam Name :"), examRow);
+    toForm->addRow(QStringLiteral("Class  :"), classRow);
+    toForm->addRow(QStringLiteral("Division :"), lstDivision);
+    toForm->addRow(QString(), chkSelectAll);
+    toLayout->addWidget(Frame5);
+    Frame4 = new QGroupBox(fraMainTo);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *toGrid = new QVBoxLayout(Frame4);
+    msgToDetails = makeBandGrid(QStringLiteral("msgToDetails"), Frame4);
+    toGrid->addWidget(msgToDetails);
+    toLayout->addWidget(Frame4, 1);
+    sides->addWidget(fraMainTo);
+    layout->addLayout(sides, 1);
+
+    auto *note = new QHBoxLayout;
+    Label3 = new QLabel(QStringLiteral("[ # ]"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label2 = new QLabel(QStringLiteral("Note :\nPrefix With Division Name Denotes Entry Already "
+                                       "Posted To\nThat Division"),
+        this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    note->addWidget(Label3, 0, Qt::AlignTop);
+    note->addWidget(Label2, 1);
+    layout->addLayout(note);
+
+    Frame6 = new QGroupBox(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    auto *buttons = new QHBoxLayout(Frame6);
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame6);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame6);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame6);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame6);
+    buttons->addStretch();
+    for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addWidget(Frame6);
+    setCancelButton(cmdExit);
+
+    setTabOrder(cboFromAcademicyear, dbcExamFrom);
+    setTabOrder(dbcExamFrom, cboFromClass);
+    setTabOrder(cboFromClass, cboFromDivision);
+    setTabOrder(cboFromDivision, cboToAcademicYear);
+    setTabOrder(cboToAcademicYear, dbcExamTo);
+    setTabOrder(dbcExamTo, cboToClass);
+    setTabOrder(cboToClass, lstDivision);
+    setTabOrder(lstDivision, chkSelectAll);
+    setTabOrder(chkSelectAll, cmdTransfer);
+    setTabOrder(cmdTransfer, cmdSave);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdSave_Click);
+    connect(
+        cmdTransfer, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdTransfer_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdExit_Click);
+    connect(
+        cmdAddClass, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddClass_Click);
+    connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddExam_Click);
+    const auto onChange = [this](QComboBox *box, void (frmClassRankTransferSetup::*handler)()) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
+            if (!m_quiet)
+                (this->*handler)();
+        });
+    };
+    onChange(cboFromAcademicyear, &frmClassRankTransferSetup::cboFromAcademicyear_Click);
+    onChange(dbcExamFrom, &frmClassRankTransferSetup::dbcExamFrom_Change);
+    onChange(cboFromClass, &frmClassRankTransferSetup::cboFromClass_Click);
+    onChange(cboFromDivision, &frmClassRankTransferSetup::cboFromDivision_Click);
+    onChange(cboToAcademicYear, &frmClassRankTransferSetup::cboToAcademicYear_Click);
+    onChange(dbcExamTo, &frmClassRankTransferSetup::dbcExamTo_Change);
+    onChange(cboToClass, &frmClassRankTransferSetup::cboToClass_Click);
+    connect(lstDivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_quiet)
+            return;
+        lstDivision_ItemCheck(item);
+        lstDivision_Click();
+    });
+    connect(
+        chkSelectAll, &QCheckBox::clicked, this, &frmClassRankTransferSetup::chkSelectAll_Click);
+
+    // Form_Load
+    CenterForm(this);
+    fraMainFrom->setEnabled(false);
+    fraMainTo->setEnabled(false);
+    m_quiet = true;
+    cboFromAcademicyear->addItem(QStringLiteral(" "), 0);
+    cboFromAcademicyear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
+    m_quiet = false;
+    LoadAcademicYears();
+    LoadExams();
+    LoadClasses();
+    blankList(cboFromDivision);
+    cmdSave->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+    resize(900, 600);
+}
+
+void frmClassRankTransferSetup::Form_Activate()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setMainCaption(gstrMainCaption);
+}
+
+// ---- Lists ------------------------------------------------------------------------
+
+void frmClassRankTransferSetup::LoadAcademicYears()
+{
+    QSqlQuery current = runQuery(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
+                                                "WHERE AcademicYearCode = :year"),
+        { { QStringLiteral("year"), gintAcademicYearCode } });
+    QDate currentEnd;
+    if (current.lastError().isValid())
+        showReadError(current);
+    else if (current.next())
+        currentEnd = current.value(0).toDate();
+
+    m_quiet = true;
+    cboToAcademicYear->clear();
+    cboToAcademicYear->addItem(QStringLiteral(" "), 0);
+    cboToAcademicYear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
+    QSqlQuery years = runQuery(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
+                                              "FromDate FROM AcademicYearSetup"));
+    if (years.lastError().isValid())
+        showReadError(years);
+    while (years.next()) {
+        if (IsFollowingYear(
+                years.value(1).toInt(), years.value(3).toDate(), gintYearTo, currentEnd))
+            cboToAcademicYear->addItem(
+                yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0));
+    }
+    cboToAcademicYear->setCurrentIndex(0);
+    m_quiet = false;
+}
+
+void frmClassRankTransferSetup::LoadExams()
+{
+    m_quiet = true;
+    LoadExamList(dbcExamFrom);
+    LoadExamList(dbcExamTo);
+    m_quiet = false;
+}
+
+void frmClassRankTransferSetup::LoadClasses()
+{
+    m_quiet = true;
+    LoadClassList(cboFromClass);
+    LoadClassList(cboToClass);
+    m_quiet = false;
+}
+
+void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidget *divisionList)
+{
+    const bool target = divisionList == lstDivision;
+    if (target && !IsChosen(cboToAcademicYear)) {
+        MsgBox(QString::fromLatin1(kSelectToYear));
+        cboToAcademicYear->setFocus();
+        return;
+    }
+    const int classCode = ChosenCode(classList);
+    if (!target) {
+        m_quiet = true;
+        LoadDivisionList(cboFromDivision, classCode);
+        m_quiet = false;
+        return;
+    }
+    m_quiet = true;
+    lstDivision->clear();
+    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                              "ClassDivisionDetails WHERE ClassCode = :class "
+                                              "ORDER BY DivisionName"),
+        { { QStringLiteral("class"), classCode } });
+    if (query.lastError().isValid())
+        showReadError(query);
+    while (query.next()) {
+        DbResult error;
+        const auto bands = countRows(QString::fromLatin1(kBandCount),
+            { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
+                { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
+                { QStringLiteral("class"), classCode },
+                { QStringLiteral("division"), query.value(0) } },
+            &error);
+        // A division whose bands cannot be counted is kept from being a target.
+        auto *item = new QListWidgetItem(
+            TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
+        item->setData(Qt::UserRole, query.value(0));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_quiet = false;
+}
+
+void frmClassRankTransferSetup::LoadSourceSetup()
+{
+    ClearSourceGrid();
+    QSqlQuery query = runQuery(QString::fromLatin1(kSourceBands),
+        { { QStringLiteral("year"), ChosenCode(cboFromAcademicyear) },
+            { QStringLiteral("exam"), ChosenCode(dbcExamFrom) },
+            { QStringLiteral("class"), ChosenCode(cboFromClass) },
+            { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    int row = 0;
+    while (query.next()) {
+        setCellText(msgFromDetails, row, 0, QString::number(row + 1));
+        setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
+        setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
+        setCellText(msgFromDetails, row, 3, query.value(2).toString());
+        row = appendRow(msgFromDetails);
+    }
+    if (row == 0) {
+        MsgBox(QStringLiteral("'Classwise Rank-Grade Setup' Is Not Made For The Selected "
+                              "Combination"));
+        ChooseBlank(cboFromDivision);
+        cboFromDivision->setFocus();
+    }
+}
+
+void frmClassRankTransferSetup::ClearSourceGrid()
+{
+    resetGrid(msgFromDetails);
+}
+
+void frmClassRankTransferSetup::RefreshTargetSide()
+{
+    m_quiet = true;
+    lstDivision->clear();
+    m_quiet = false;
+    if (IsChosen(cboToClass))
+        LoadTargetDivisions(cboToClass, lstDivision);
+    resetGrid(msgToDetails);
+    chkSelectAll->setChecked(false);
+    cmdTransfer->setEnabled(false);
+}
+
+QList<int> frmClassRankTransferSetup::tickedDivisions() const
+{
+    QList<int> codes;
+    for (int i = 0; i < lstDivision->count(); ++i)
+        if (lstDivision->item(i)->checkState() == Qt::Checked)
+            codes.append(lstDivision->item(i)->data(Qt::UserRole).toInt());
+    return codes;
+}
+
+bool frmClassRankTransferSetup::anyTicked() const
+{
+    return !tickedDivisions().isEmpty();
+}
+
+// Copy is open exactly while a division is ticked; with none ticked the
+// copied bands go.
+void frmClassRankTransferSetup::syncTicks()
+{
+    if (anyTicked()) {
+        cmdTransfer->setEnabled(true);
+        return;
+    }
+    resetGrid(msgToDetails);
+    cmdTransfer->setEnabled(false);
+}
+
+// ---- Selection ----------------------------------------------------------------------
+
+void frmClassRankTransferSetup::cboFromAcademicyear_Click()
+{
+    ChooseBlank(dbcExamFrom);
+    ChooseBlank(cboFromClass);
+    ClearSourceGrid();
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::dbcExamFrom_Change()
+{
+    ChooseBlank(cboFromClass);
+    ClearSourceGrid();
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::cboFromClass_Click()
+{
+    if (!IsChosen(cboFromClass)) {
+        m_quiet = true;
+        blankList(cboFromDivision);
+        m_quiet = false;
+    }
+    ClearSourceGrid();
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::cboFromDivision_Click()
+{
+    ClearSourceGrid();
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::cboToAcademicYear_Click()
+{
+    ChooseBlank(dbcExamTo);
+    ChooseBlank(cboToClass);
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::dbcExamTo_Change()
+{
+    ChooseBlank(cboToClass);
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::cboToClass_Click()
+{
+    if (!IsChosen(cboToClass)) {
+        m_quiet = true;
+        lstDivision->clear();
+        m_quiet = false;
+        return;
+    }
+    RefreshTargetSide();
+}
+
+void frmClassRankTransferSetup::lstDivision_ItemCheck(QListWidgetItem *item)
+{
+    if (!IsMarkedDivisionText(item->text()) || item->checkState() != Qt::Checked)
+        return;
+    MsgBox(QStringLiteral("Classwise Rank-Grade Setup' Already Exists For This Division"));
+    m_quiet = true;
+    item->setCheckState(Qt::Unchecked);
+    m_quiet = false;
+}
+
+void frmClassRankTransferSetup::lstDivision_Click()
+{
+    for (int i = 0; i < lstDivision->count(); ++i) {
+        if (lstDivision->item(i)->checkState() != Qt::Checked) {
+            mblnItemUnchecked = true;
+            chkSelectAll->setChecked(false);
+        }
+    }
+    syncTicks();
+}
+
+void frmClassRankTransferSetup::chkSelectAll_Click()
+{
+    if (!chkSelectAll->isChecked() && mblnItemUnchecked)
+        return;
+    mblnItemUnchecked = false;
+    m_quiet = true;
+    for (int i = 0; i < lstDivision->count(); ++i) {
+        QListWidgetItem *item = lstDivision->item(i);
+        if (!chkSelectAll->isChecked())
+            item->setCheckState(Qt::Unchecked);
+        else if (!IsMarkedDivisionText(item->text()))
+            item->setCheckState(Qt::Checked);
+    }
+    m_quiet = false;
+    syncTicks();
+}
+
+// ---- Keys and leaving a control ------------------------------------------------------
+
+bool frmClassRankTransferSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    return EnterMovesToNextField(control, event);
+}
+
+bool frmClassRankTransferSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type == QEvent::FocusIn && watched == chkSelectAll) {
+        mblnItemUnchecked = false;
+    } else if (type == QEvent::FocusOut && !m_quiet) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cboFromClass) {
+                if (IsChosen(cboFromAcademicyear) && IsChosen(dbcExamFrom)
+                    && IsChosen(cboFromClass))
+                    LoadTargetDivisions(cboFromClass, cboFromDivision);
+            } else if (watched == cboFromDivision) {
+                if (IsChosen(cboFromDivision) && IsChosen(cboFromClass))
+                    LoadSourceSetup();
+            } else if (watched == cboToClass) {
+                if (IsChosen(cboToAcademicYear) && IsChosen(dbcExamTo) && IsChosen(cboToClass))
+                    LoadTargetDivisions(cboToClass, lstDivision);
+            } else if (watched == cmdAddClass) {
+                LoadClasses();
+            } else if (watched == cmdAddExam) {
+                LoadExams();
+                ChooseBlank(dbcExamFrom);
+                ChooseBlank(dbcExamTo);
+            }
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- The buttons -----------------------------------------------------------------------
+
+void frmClassRankTransferSetup::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { fraMainFrom, fraMainTo, Frame1, Frame5, cmdSave })
+        w->setEnabled(true);
+    cmdNew->setEnabled(false);
+}
+
+void frmClassRankTransferSetup::cmdTransfer_Click()
+{
+    resetGrid(msgToDetails);
+    if (cellText(msgFromDetails, 0, 1).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("No Record Exists For Copying"));
+        cboFromDivision->setFocus();
+        return;
+    }
+    for (int i = 0; i < msgFromDetails->rowCount() - 1; ++i) {
+        setCellText(msgToDetails, i, 0, QString::number(i + 1));
+        for (int c = 1; c <= 3; ++c)
+            setCellText(msgToDetails, i, c, cellText(msgFromDetails, i, c));
+        appendRow(msgToDetails);
+    }
+}
+
+void frmClassRankTransferSetup::cmdSave_Click()
+{
+    const struct
+    {
+        QWidget *control;
+        bool chosen;
+        const char *message;
+    } checks[] = {
+        { cboFromAcademicyear, IsChosen(cboFromAcademicyear),
+            "Select Academic Year On The 'From' Side" },
+        { dbcExamFrom, IsChosen(dbcExamFrom), "Select Exam Name On The 'From' Side" },
+        { cboFromClass, IsChosen(cboFromClass), "Select Class On The 'From' Side" },
+        { cboFromDivision, IsChosen(cboFromDivision), "Select Division On The 'From' Side" },
+        { cboToAcademicYear, IsChosen(cboToAcademicYear), kSelectToYear },
+        { dbcExamTo, IsChosen(dbcExamTo), "Select Exam Name On The 'To' Side" },
+        { cboToClass, IsChosen(cboToClass), "Select Class On The 'To' Side" },
+        { lstDivision, anyTicked(), "Select Division(s) On The 'To' Side" },
+        { nullptr, !cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
+            "Record Does Not Exist On The 'To' Side For Copying" },
+    };
+    for (const auto &check : checks) {
+        if (check.chosen)
+            continue;
+        MsgBox(QString::fromLatin1(check.message));
+        if (check.control)
+            check.control->setFocus();
+        return;
+    }
+
+    const QList<int> divisions = tickedDivisions();
+    const QVariantMap target { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
+        { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
+        { QStringLiteral("class"), ChosenCode(cboToClass) } };
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        for (int division : divisions) {
+            if (!result)
+                break;
+            QVariantMap keys = target;
+            keys.insert(QStringLiteral("division"), division);
+            result = execute(QString::fromLatin1(kDeleteTarget), keys);
+        }
+        for (int division : divisions) {
+            for (int j = 0; j < msgToDetails->rowCount() - 1 && result; ++j) {
+                QVariantMap values = target;
+                values.insert(QStringLiteral("division"), division);
+                values.insert(QStringLiteral("total"), LeadingNumber(cellText(msgToDetails, j, 1)));
+                values.insert(
+                    QStringLiteral("subject"), LeadingNumber(cellText(msgToDetails, j, 2)));
+                values.insert(QStringLiteral("grade"), cellText(msgToDetails, j, 3).trimmed());
+                values.insert(
+                    QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
+                values.insert(QStringLiteral("user"), gintUserCode);
+                result = execute(QString::fromLatin1(kInsertBand), values);
+            }
+        }
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Rank Criteria Copied"));
+    if (MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes) {
+        cmdCancel_Click();
+        return;
+    }
+    m_quiet = true;
+    ChooseBlank(cboToAcademicYear);
+    ChooseBlank(cboToClass);
+    ChooseBlank(dbcExamTo);
+    lstDivision->clear();
+    m_quiet = false;
+    resetGrid(msgToDetails);
+    chkSelectAll->setChecked(false);
+    cmdTransfer->setEnabled(false);
+    cboToAcademicYear->setFocus();
+}
+
+void frmClassRankTransferSetup::cmdCancel_Click()
+{
+    m_quiet = true;
+    ClearControls(this);
+    m_quiet = false;
+    LoadClasses();
+    LoadAcademicYears();
+    LoadExams();
+    m_quiet = true;
+    blankList(cboFromDivision);
+    m_quiet = false;
+    cmdNew->setEnabled(true);
+    cmdNew->setFocus();
+    cmdSave->setEnabled(false);
+    Frame1->setEnabled(false);
+    Frame5->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+    mblnItemUnchecked = false;
+}
+
+void frmClassRankTransferSetup::cmdExit_Click()
+{
+    ExitForm();
+}
+
+void frmClassRankTransferSetup::cmdAddClass_Click()
+{
+    m_quiet = true;
+    cboToClass->clear();
+    cboFromClass->clear();
+    cboFromDivision->clear();
+    m_quiet = false;
+    ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+    ClearSourceGrid();
+    RefreshTargetSide();
+    cmdTransfer->setEnabled(false);
+}
+
+void frmClassRankTransferSetup::cmdAddExam_Click()
+{
+    ShowChildForm(QStringLiteral("frmexamnamemaster"));
+}

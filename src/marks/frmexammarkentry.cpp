@@ -1,0 +1,1120 @@
+#include "marks/frmexammarkentry.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "marks/MarkLists.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace classes;
+using namespace marks;
+
+namespace {
+
+const char kCaption[] = "Classwise Mark Entry";
+const char kExitCaption[] = "Marks Entry";
+const char kNoAdmission[] = "Student Admission Entry Is Not Made For The Selected Class-Division";
+const char kNoAllotment[]
+    = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected Class-Division";
+const char kAbsentMark[] = "Mark Entry Is Not Allowed When A Student Is Absent";
+
+const char kStudentList[]
+    = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
+      "AS StudentName FROM StudentClassDivision a JOIN StudentMaster b "
+      "ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
+      "AND a.DivisionCode = :division AND coalesce(b.TCNo, '') = '' "
+      "AND a.AcademicYearCode = :year ORDER BY StudentName, b.OptionalAdmissionNo";
+const char kSubjectList[]
+    = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
+      "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
+      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY b.SubjectName";
+const char kAllottedSubjects[]
+    = "SELECT a.SubjectCode, b.SubjectName, a.MaximumAllowed, a.MaximumMark, a.TeacherCode "
+      "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+      "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
+      "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+// Every admitted student, relieved ones included, with his marks of the exam
+// in any subject: a relieved student is listed only when he has some.
+const char kAdmittedStudents[]
+    = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
+      "AS StudentName, coalesce(b.TCNo, ''), (SELECT count(*) FROM MarkMaster m "
+      "WHERE m.StudentCode = a.StudentCode AND m.ClassCode = a.ClassCode "
+      "AND m.DivisionCode = a.DivisionCode AND m.ExamCode = :exam "
+      "AND m.AcademicYearCode = a.AcademicYearCode) FROM StudentClassDivision a "
+      "JOIN StudentMaster b ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
+      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
+      "ORDER BY b.StudentName, b.OptionalAdmissionNo";
+const char kAnyStudent[] = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
+                           "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kAnySubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                           "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kMarksOfStudent[]
+    = "SELECT SubjectCode, Mark, LeaveOrPresent FROM MarkMaster WHERE StudentCode = :student "
+      "AND ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
+      "AND AcademicYearCode = :year ORDER BY StudentCode";
+const char kMarksOfSubject[]
+    = "SELECT StudentCode, Mark, LeaveOrPresent FROM MarkMaster WHERE SubjectCode = :subject "
+      "AND ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
+      "AND AcademicYearCode = :year ORDER BY StudentCode";
+const char kSubjectLimits[]
+    = "SELECT TeacherCode, MaximumAllowed, MaximumMark FROM ClassSubjectTeacher "
+      "WHERE SubjectCode = :subject AND ClassCode = :class AND DivisionCode = :division "
+      "AND AcademicYearCode = :year";
+const char kDeleteStudentSet[]
+    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
+      "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year";
+const char kDeleteSubjectSet[]
+    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
+      "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year";
+const char kInsertMark[]
+    = "INSERT INTO MarkMaster (AcademicYearCode, StudentCode, ExamCode, ClassCode, "
+      "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
+      ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
+
+const double kHighestMark = 999.99;
+
+QString present()
+{
+    return QStringLiteral("Present");
+}
+
+QComboBox *makeList(const QString &name, QWidget *parent, int width)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(width);
+    return box;
+}
+
+QLabel *makeLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Label1"));
+    return label;
+}
+
+} // namespace
+
+frmexammarkentry::frmexammarkentry(QWidget *parent)
+    : ChildForm(QStringLiteral("frmexammarkentry"), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(19);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *choice = new QGridLayout(Frame1);
+    choice->setHorizontalSpacing(8);
+    dbcExam = makeList(QStringLiteral("dbcExam"), Frame1, 180);
+    cmdAddExam = new QPushButton(QStringLiteral("+"), Frame1);
+    cmdAddExam->setObjectName(QStringLiteral("cmdAddExam"));
+    cmdAddExam->setFixedSize(24, 24);
+    cmdAddExam->setToolTip(QStringLiteral("Exam Name Master"));
+    // Reached by the mouse only: leaving it reloads the exams.
+    cmdAddExam->setFocusPolicy(Qt::ClickFocus);
+    cboClass = makeList(QStringLiteral("cboClass"), Frame1, 100);
+    cboDivision = makeList(QStringLiteral("cboDivision"), Frame1, 90);
+    choice->addWidget(makeLabel(QStringLiteral("Exam Name :"), Frame1), 0, 0);
+    auto *exam = new QHBoxLayout;
+    exam->addWidget(dbcExam, 1);
+    exam->addWidget(cmdAddExam);
+    choice->addLayout(exam, 0, 1);
+    choice->addWidget(makeLabel(QStringLiteral("Class  :"), Frame1), 0, 2);
+    choice->addWidget(cboClass, 0, 3);
+    choice->addWidget(makeLabel(QStringLiteral("Division :"), Frame1), 0, 4);
+    choice->addWidget(cboDivision, 0, 5);
+
+    Frame3 = new QGroupBox(Frame1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *modes = new QHBoxLayout(Frame3);
+    modes->setContentsMargins(8, 2, 8, 2);
+    Optsubject = new QRadioButton(QStringLiteral("Subjectwise"), Frame3);
+    Optsubject->setObjectName(QStringLiteral("Optsubject"));
+    Optstudent = new QRadioButton(QStringLiteral("Studentwise"), Frame3);
+    Optstudent->setObjectName(QStringLiteral("Optstudent"));
+    modes->addWidget(Optsubject);
+    modes->addWidget(Optstudent);
+    choice->addWidget(Frame3, 0, 6);
+
+    Label4 = new QLabel(QStringLiteral("Subject Name :"), Frame1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    dbcSubject = makeList(QStringLiteral("dbcSubject"), Frame1, 260);
+    dbcStudent = makeList(QStringLiteral("dbcStudent"), Frame1, 260);
+    choice->addWidget(Label4, 1, 0);
+    auto *chosen = new QHBoxLayout;
+    chosen->addWidget(dbcSubject, 1);
+    chosen->addWidget(dbcStudent, 1);
+    choice->addLayout(chosen, 1, 1, 1, 5);
+    choice->setColumnStretch(7, 1);
+    layout->addWidget(Frame1);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *mainLayout = new QVBoxLayout(fraMain);
+    Frame2 = new QGroupBox(fraMain);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *gridLayout = new QVBoxLayout(Frame2);
+    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+        { QStringLiteral("S.No."), QStringLiteral("Student Name"),
+            QStringLiteral("Mark Obtained  "), QStringLiteral("Present/Absent  "),
+            QStringLiteral("Studentcode"), QString(), QString(), QString() },
+        { 55, 420, 130, 140, 0, 0, 0, 0 }, Frame2);
+    msgDetails->horizontalHeaderItem(colName)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    msgDetails->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
+    msgDetails->verticalHeader()->setMinimumSectionSize(24);
+    msgDetails->setMinimumHeight(300);
+    setCentredColumns(msgDetails, { colMark, colPresence });
+    gridLayout->addWidget(msgDetails);
+    mainLayout->addWidget(Frame2, 1);
+
+    txtmarkobtained = new QLineEdit(msgDetails->viewport());
+    txtmarkobtained->setObjectName(QStringLiteral("txtmarkobtained"));
+    txtmarkobtained->setMaxLength(6);
+    txtmarkobtained->setAlignment(Qt::AlignCenter);
+    InstallKeyFilter(txtmarkobtained, KeyFilter::Decimal);
+    cboPresentAbsent = new QComboBox(msgDetails->viewport());
+    cboPresentAbsent->setObjectName(QStringLiteral("cboPresentAbsent"));
+    cboPresentAbsent->addItems({ QStringLiteral(" "), present(), QStringLiteral("Absent") });
+    txtpresentorabsent = new QLineEdit(fraMain);
+    txtpresentorabsent->setObjectName(QStringLiteral("txtpresentorabsent"));
+    txtpresentorabsent->setMaxLength(1);
+    txtpresentorabsent->setAlignment(Qt::AlignCenter);
+    txtpresentorabsent->hide();
+    txtmaximumallowed = new QLineEdit(fraMain);
+    txtmaximumallowed->setObjectName(QStringLiteral("txtmaximumallowed"));
+    txtmaximumallowed->hide();
+
+    auto *average = new QHBoxLayout;
+    average->addStretch();
+    Label2 = new QLabel(QStringLiteral("Class Average For The Selected Subject :"), fraMain);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtaverageMark = new QLabel(fraMain);
+    txtaverageMark->setObjectName(QStringLiteral("txtaverageMark"));
+    QFont bold = txtaverageMark->font();
+    bold.setBold(true);
+    txtaverageMark->setFont(bold);
+    txtaverageMark->setMinimumWidth(80);
+    txtaverageMark->setFrameShape(QFrame::StyledPanel);
+    txtaverageMark->setAlignment(Qt::AlignCenter);
+    average->addWidget(Label2);
+    average->addWidget(txtaverageMark);
+    mainLayout->addLayout(average);
+    layout->addWidget(fraMain, 1);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *buttons = new QHBoxLayout(Frame4);
+    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    buttons->addStretch();
+    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdDelete, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addWidget(Frame4);
+    setCancelButton(cmdExit);
+
+    setTabOrder(dbcExam, cboClass);
+    setTabOrder(cboClass, cboDivision);
+    setTabOrder(cboDivision, Optsubject);
+    setTabOrder(Optsubject, Optstudent);
+    setTabOrder(Optstudent, dbcSubject);
+    setTabOrder(dbcSubject, dbcStudent);
+    setTabOrder(dbcStudent, msgDetails);
+    setTabOrder(msgDetails, cmdNew);
+    setTabOrder(cmdNew, cmdEdit);
+    setTabOrder(cmdEdit, cmdSave);
+    setTabOrder(cmdSave, cmdDelete);
+    setTabOrder(cmdDelete, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmexammarkentry::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmexammarkentry::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmexammarkentry::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmexammarkentry::cmdDelete_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmexammarkentry::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmexammarkentry::cmdExit_Click);
+    connect(cmdAddExam, &QPushButton::clicked, this, &frmexammarkentry::cmdAddExam_Click);
+    connect(Optsubject, &QRadioButton::clicked, this, &frmexammarkentry::Optsubject_Click);
+    connect(Optstudent, &QRadioButton::clicked, this, &frmexammarkentry::Optstudent_Click);
+    connect(msgDetails, &QTableWidget::cellClicked, this, &frmexammarkentry::msgDetails_Click);
+    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { HideEditors(); });
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { HideEditors(); });
+    const auto onChange = [this](QComboBox *box, void (frmexammarkentry::*handler)()) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
+            if (!m_quiet)
+                (this->*handler)();
+        });
+    };
+    onChange(dbcExam, &frmexammarkentry::dbcExam_Change);
+    onChange(cboClass, &frmexammarkentry::cboClass_Click);
+    onChange(cboDivision, &frmexammarkentry::cboDivision_Click);
+    onChange(dbcStudent, &frmexammarkentry::dbcStudent_Change);
+    onChange(dbcSubject, &frmexammarkentry::dbcSubject_Change);
+    connect(
+        cboPresentAbsent, &QComboBox::activated, this, &frmexammarkentry::cboPresentAbsent_Click);
+    connect(txtmarkobtained, &QLineEdit::textChanged, this, [this] {
+        if (!m_quiet)
+            txtmarkobtained_Change();
+    });
+    connect(txtpresentorabsent, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != text.toUpper())
+            txtpresentorabsent->setText(text.toUpper());
+    });
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    Optsubject->setChecked(true);
+    Optsubject_Click();
+    blankList(cboDivision);
+    LoadExams();
+    LoadClasses();
+    HideEditors();
+    setState(State::Idle);
+    resize(900, 600);
+}
+
+void frmexammarkentry::Form_Activate()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setMainCaption(gstrMainCaption);
+}
+
+// ---- Helpers ----------------------------------------------------------------------
+
+void frmexammarkentry::setState(State state)
+{
+    m_state = state;
+    Frame1->setEnabled(state != State::Editing);
+    fraMain->setEnabled(state == State::Adding || state == State::Editing);
+    cmdNew->setEnabled(state == State::Idle);
+    cmdEdit->setEnabled(state == State::Viewing);
+    cmdDelete->setEnabled(state == State::Viewing);
+    cmdSave->setEnabled(state == State::Adding || state == State::Editing);
+}
+
+bool frmexammarkentry::bySubject() const
+{
+    return Optsubject->isChecked();
+}
+
+bool frmexammarkentry::selectionChosen() const
+{
+    return IsChosen(dbcExam) && IsChosen(cboClass) && IsChosen(cboDivision);
+}
+
+QString frmexammarkentry::cell(int row, int column) const
+{
+    return cellText(msgDetails, row, column);
+}
+
+void frmexammarkentry::setCell(int row, int column, const QString &text)
+{
+    setCellText(msgDetails, row, column, text);
+}
+
+int frmexammarkentry::dataRows() const
+{
+    return msgDetails->rowCount() - 1;
+}
+
+QList<MarkRow> frmexammarkentry::gridRows() const
+{
+    QList<MarkRow> rows;
+    for (int r = 0; r < msgDetails->rowCount(); ++r)
+        rows.append({ cell(r, colName), cell(r, colMark), cell(r, colPresence),
+            LeadingNumber(cell(r, colMaximumMark)) });
+    return rows;
+}
+
+void frmexammarkentry::resetDetails()
+{
+    resetGrid(msgDetails);
+}
+
+QComboBox *frmexammarkentry::chosenList() const
+{
+    return bySubject() ? dbcSubject : dbcStudent;
+}
+
+QVariantMap frmexammarkentry::setKeys() const
+{
+    return { { QStringLiteral("class"), ChosenCode(cboClass) },
+        { QStringLiteral("division"), ChosenCode(cboDivision) },
+        { QStringLiteral("exam"), ChosenCode(dbcExam) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
+}
+
+// ---- Lists ----------------------------------------------------------------------------
+
+void frmexammarkentry::LoadExams()
+{
+    m_quiet = true;
+    LoadExamList(dbcExam);
+    m_quiet = false;
+}
+
+void frmexammarkentry::LoadClasses()
+{
+    m_quiet = true;
+    LoadClassList(cboClass);
+    m_quiet = false;
+}
+
+void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
+{
+    const QSignalBlocker blocker(dbcStudent);
+    dbcStudent->clear();
+    QSqlQuery query = runQuery(QString::fromLatin1(kStudentList),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    fillList(dbcStudent, query, true);
+    if (dbcStudent->count() == 1) {
+        dbcStudent->clear();
+        MsgBox(QString::fromLatin1(kNoAdmission));
+    }
+}
+
+void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
+{
+    const QSignalBlocker blocker(dbcSubject);
+    dbcSubject->clear();
+    QSqlQuery query = runQuery(QString::fromLatin1(kSubjectList),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    fillList(dbcSubject, query, true);
+    if (dbcSubject->count() == 1) {
+        dbcSubject->clear();
+        MsgBox(QString::fromLatin1(kNoAllotment));
+    }
+}
+
+// ---- The two modes ---------------------------------------------------------------------
+
+void frmexammarkentry::setStudentLayout()
+{
+    {
+        const QSignalBlocker blocker(dbcSubject);
+        ChooseBlank(dbcSubject);
+    }
+    dbcSubject->hide();
+    dbcStudent->show();
+    Label2->setText(QStringLiteral("Average :"));
+    Label4->setText(QStringLiteral("Student Name :"));
+    msgDetails->horizontalHeaderItem(colName)->setText(QStringLiteral("Subject Name"));
+}
+
+void frmexammarkentry::setSubjectLayout()
+{
+    {
+        const QSignalBlocker blocker(dbcStudent);
+        ChooseBlank(dbcStudent);
+    }
+    dbcStudent->hide();
+    dbcSubject->show();
+    Label2->setText(QStringLiteral("Class Average For The Selected Subject :"));
+    Label4->setText(QStringLiteral("Subject Name :"));
+    msgDetails->horizontalHeaderItem(colName)->setText(QStringLiteral("Student Name"));
+}
+
+void frmexammarkentry::Optstudent_Click()
+{
+    HideEditors();
+    setStudentLayout();
+    if (!selectionChosen())
+        return;
+    m_quiet = true;
+    txtmarkobtained->clear();
+    m_quiet = false;
+    txtpresentorabsent->clear();
+    txtaverageMark->clear();
+    const int classCode = ChosenCode(cboClass);
+    const int divisionCode = ChosenCode(cboDivision);
+    LoadStudents(classCode, divisionCode);
+
+    QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    resetDetails();
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    int row = 0;
+    while (query.next()) {
+        setCell(row, colSlNo, QString::number(row + 1));
+        setCell(row, colName, query.value(1).toString());
+        setCell(row, colCode, query.value(0).toString());
+        setCell(row, colMaximumAllowed, PlainNumber(query.value(2).toDouble()));
+        setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+        setCell(row, colTeacherCode, query.value(4).toString());
+        row = appendRow(msgDetails);
+    }
+    if (row == 0)
+        MsgBox(QString::fromLatin1(kNoAllotment));
+}
+
+void frmexammarkentry::Optsubject_Click()
+{
+    HideEditors();
+    setSubjectLayout();
+    if (!selectionChosen())
+        return;
+    m_quiet = true;
+    txtmarkobtained->clear();
+    m_quiet = false;
+    txtpresentorabsent->clear();
+    txtaverageMark->clear();
+    const int classCode = ChosenCode(cboClass);
+    const int divisionCode = ChosenCode(cboDivision);
+    LoadSubjectsCombo(classCode, divisionCode);
+
+    QSqlQuery query = runQuery(QString::fromLatin1(kAdmittedStudents),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("exam"), ChosenCode(dbcExam) },
+            { QStringLiteral("year"), gintAcademicYearCode } });
+    resetDetails();
+    if (query.lastError().isValid()) {
+        showReadError(query);
+        return;
+    }
+    bool admitted = false;
+    int row = 0;
+    while (query.next()) {
+        admitted = true;
+        const bool relieved = !query.value(2).toString().isEmpty();
+        if (relieved && query.value(3).toInt() == 0)
+            continue;
+        setCell(row, colSlNo, QString::number(row + 1));
+        setCell(row, colName, query.value(1).toString());
+        setCell(row, colCode, query.value(0).toString());
+        setCell(row, colPresence, present());
+        row = appendRow(msgDetails);
+    }
+    if (!admitted)
+        MsgBox(QString::fromLatin1(kNoAdmission));
+}
+
+void frmexammarkentry::selectSubjectMode()
+{
+    Optsubject->setChecked(true);
+    Optsubject_Click();
+}
+
+// ---- Selection ------------------------------------------------------------------------
+
+void frmexammarkentry::dbcExam_Change()
+{
+    resetDetails();
+    ChooseBlank(cboClass);
+    ChooseBlank(cboDivision);
+}
+
+void frmexammarkentry::cboClass_Click()
+{
+    HideEditors();
+    resetDetails();
+    txtaverageMark->clear();
+    {
+        const QSignalBlocker students(dbcStudent);
+        const QSignalBlocker subjects(dbcSubject);
+        dbcStudent->clear();
+        dbcSubject->clear();
+    }
+    m_quiet = true;
+    if (IsChosen(cboClass))
+        LoadDivisionList(cboDivision, ChosenCode(cboClass));
+    else
+        blankList(cboDivision);
+    m_quiet = false;
+}
+
+void frmexammarkentry::cboDivision_Click()
+{
+    HideEditors();
+    resetDetails();
+    txtaverageMark->clear();
+    selectSubjectMode();
+}
+
+void frmexammarkentry::dbcStudent_Change()
+{
+    HideEditors();
+    for (int r = 0; r < dataRows(); ++r) {
+        setCell(r, colMark, QString());
+        setCell(r, colPresence, present());
+    }
+    if (selectionChosen() && IsChosen(dbcStudent)) {
+        QVariantMap keys = setKeys();
+        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
+        QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfStudent), keys);
+        if (query.lastError().isValid())
+            showReadError(query);
+        mblnMarksExist = false;
+        while (query.next()) {
+            mblnMarksExist = true;
+            for (int r = 0; r < dataRows(); ++r) {
+                if (LeadingNumber(cell(r, colCode)) != query.value(0).toDouble())
+                    continue;
+                setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
+                setCell(r, colPresence,
+                    query.value(2).toString() == QLatin1String("P") ? present()
+                                                                    : QStringLiteral("Absent"));
+            }
+        }
+    }
+    ComputeAverage();
+}
+
+void frmexammarkentry::dbcSubject_Change()
+{
+    HideEditors();
+    if (!selectionChosen() || !IsChosen(dbcSubject)) {
+        for (int r = 0; r < msgDetails->rowCount(); ++r) {
+            setCell(r, colMark, QString());
+            setCell(r, colPresence, QString());
+        }
+        txtaverageMark->clear();
+        ComputeAverage();
+        return;
+    }
+    QVariantMap keys = setKeys();
+    keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
+    QString teacher = QStringLiteral("0");
+    QSqlQuery limits = runQuery(QString::fromLatin1(kSubjectLimits), keys);
+    if (limits.lastError().isValid()) {
+        showReadError(limits);
+    } else if (limits.next()) {
+        teacher = limits.value(0).toString();
+        txtmaximumallowed->setText(PlainNumber(limits.value(1).toDouble()));
+        mdblMaximumMark = limits.value(2).toDouble();
+    }
+    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject), keys);
+    if (query.lastError().isValid())
+        showReadError(query);
+    mblnMarksExist = false;
+    for (int r = 0; r < dataRows(); ++r) {
+        setCell(r, colMark, QString());
+        setCell(r, colPresence, present());
+        setCell(r, colTeacherCode, teacher);
+    }
+    while (query.next()) {
+        mblnMarksExist = true;
+        for (int r = 0; r < dataRows(); ++r) {
+            if (LeadingNumber(cell(r, colCode)) != query.value(0).toDouble())
+                continue;
+            setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
+            setCell(r, colPresence,
+                query.value(2).toString() == QLatin1String("P") ? present()
+                                                                : QStringLiteral("Absent"));
+        }
+    }
+    ComputeAverage();
+}
+
+bool frmexammarkentry::chosenList_Validate()
+{
+    QComboBox *list = chosenList();
+    if (!fraMain->isEnabled() || !selectionChosen() || !IsChosen(list))
+        return false;
+    if (mblnMarksExist) {
+        const QString question = bySubject()
+            ? QStringLiteral("Marks Are Already Entered For This Subject. Do You Want To "
+                             "View/Edit/Delete The Details ?")
+            : QStringLiteral("Marks Are Already Entered For This Student. Do You Want To "
+                             "View/Edit/Delete The Details ?");
+        if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes) {
+            setState(State::Viewing);
+            QTimer::singleShot(0, cmdEdit, [this] { cmdEdit->setFocus(); });
+        } else {
+            ChooseBlank(list);
+            mblnMarksExist = false;
+            QTimer::singleShot(0, list, [list] { list->setFocus(); });
+        }
+        return true;
+    }
+    if (cmdSave->isEnabled())
+        PlaceEditor(txtmarkobtained, 0, colMark);
+    return false;
+}
+
+// ---- The floating editors ----------------------------------------------------------------
+
+void frmexammarkentry::HideEditors()
+{
+    txtmarkobtained->hide();
+    txtpresentorabsent->hide();
+    cboPresentAbsent->hide();
+}
+
+void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
+{
+    if (row < 0 || row >= msgDetails->rowCount())
+        return;
+    if (cell(row, colName).trimmed().isEmpty() && column != colName)
+        return;
+    HideEditors();
+    placeOverCell(msgDetails, editor, row, column);
+    const QString text = cell(row, column).trimmed();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        QRect r = box->geometry();
+        r.setHeight(qMax(r.height(), box->sizeHint().height()));
+        box->setGeometry(r);
+        const QSignalBlocker blocker(box);
+        const int i = box->findText(text.isEmpty() ? QStringLiteral(" ") : text);
+        box->setCurrentIndex(i >= 0 ? i : 0);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        m_quiet = true;
+        edit->setText(text);
+        m_quiet = false;
+        SelectText(edit);
+    }
+    editor->show();
+    editor->raise();
+    if (editor->isEnabled())
+        editor->setFocus();
+}
+
+void frmexammarkentry::ComputeAverage()
+{
+    const QList<MarkRow> rows = gridRows().mid(0, qMax(0, dataRows()));
+    txtaverageMark->setText(
+        MarkAverage(rows, bySubject(), LeadingNumber(txtmaximumallowed->text()), mdblMaximumMark));
+}
+
+void frmexammarkentry::msgDetails_Click(int row, int column)
+{
+    HideEditors();
+    if (!cmdSave->isEnabled())
+        return;
+    QComboBox *list = chosenList();
+    if (!IsChosen(list)) {
+        MsgBox(bySubject() ? QStringLiteral("Select Subject Name")
+                           : QStringLiteral("Select Student Name"));
+        if (list->isEnabled() && list->isVisible())
+            list->setFocus();
+        return;
+    }
+    if (column == colMark)
+        PlaceEditor(txtmarkobtained, row, colMark);
+    else if (column == colPresence)
+        PlaceEditor(cboPresentAbsent, row, colPresence);
+}
+
+void frmexammarkentry::txtmarkobtained_Change()
+{
+    const int row = msgDetails->currentRow();
+    if (row < 0)
+        return;
+    const double mark = LeadingNumber(txtmarkobtained->text());
+    const double maximum = bySubject() ? LeadingNumber(txtmaximumallowed->text())
+                                       : LeadingNumber(cell(row, colMaximumAllowed));
+    const QString maximumText
+        = bySubject() ? txtmaximumallowed->text().trimmed() : PlainNumber(maximum);
+    if (const auto refusal = TypedMarkRefusal(mark, cell(row, colPresence), maximum, maximumText)) {
+        MsgBox(*refusal);
+        // Emptying the editor runs this rule again, which writes 0 into the cell.
+        txtmarkobtained->clear();
+        return;
+    }
+    setCell(row, colMark, PlainNumber(mark));
+    if (CheckMarkLimit(txtmarkobtained, 2, kHighestMark, QStringLiteral("Mark Obtained"))) {
+        txtmarkobtained->clear();
+        return;
+    }
+    ComputeAverage();
+}
+
+void frmexammarkentry::moveOnFrom(int row)
+{
+    if (row >= dataRows() - 1) {
+        cmdSave->setFocus();
+        return;
+    }
+    msgDetails->setCurrentCell(row + 1, colMark, QItemSelectionModel::NoUpdate);
+    PlaceEditor(txtmarkobtained, row + 1, colMark);
+}
+
+void frmexammarkentry::txtmarkobtained_Enter()
+{
+    const int row = msgDetails->currentRow();
+    HideEditors();
+    if (row < 0)
+        return;
+    const double mark = LeadingNumber(txtmarkobtained->text());
+    setCell(row, colMark, PlainNumber(mark));
+    if (mark != 0) {
+        ComputeAverage();
+        setCell(row, colPresence, present());
+        moveOnFrom(row);
+        return;
+    }
+    // A zero mark is followed by the choice of present or absent.
+    PlaceEditor(cboPresentAbsent, row, colPresence);
+}
+
+void frmexammarkentry::cboPresentAbsent_Click()
+{
+    const QString text = cboPresentAbsent->currentText();
+    if (text.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Present/Absent"));
+        return;
+    }
+    setCell(msgDetails->currentRow(), colPresence, text);
+    ComputeAverage();
+}
+
+void frmexammarkentry::cboPresentAbsent_Enter()
+{
+    const int row = msgDetails->currentRow();
+    const QString text = cboPresentAbsent->currentText();
+    if (!text.startsWith(QLatin1Char('P')) && !text.startsWith(QLatin1Char('A'))) {
+        MsgBox(QStringLiteral("Select Present/Absent "));
+        return;
+    }
+    if (text == QLatin1String("Absent") && LeadingNumber(cell(row, colMark)) > 0) {
+        MsgBox(QString::fromLatin1(kAbsentMark));
+        PlaceEditor(txtmarkobtained, row, colMark);
+        return;
+    }
+    HideEditors();
+    setCell(row, colPresence, text);
+    ComputeAverage();
+    moveOnFrom(row);
+}
+
+// ---- Keys and leaving a control ------------------------------------------------------------
+
+bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    const bool enter = IsEnterKey(event);
+    const bool tab = event->key() == Qt::Key_Tab;
+
+    if (control == dbcStudent || control == dbcSubject) {
+        if (!mblnMarksExist && (enter || tab)) {
+            PlaceEditor(txtmarkobtained, 0, colMark);
+            return true;
+        }
+        if (mblnMarksExist && enter) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    if (control == txtmarkobtained) {
+        if (!enter)
+            return false;
+        txtmarkobtained_Enter();
+        return true;
+    }
+    if (control == cboPresentAbsent) {
+        if (enter) {
+            if (!cboPresentAbsent->currentText().trimmed().isEmpty())
+                cboPresentAbsent_Enter();
+            return true;
+        }
+        const int key = event->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape
+            || key == Qt::Key_F1)
+            return false;
+        // Letters choose an entry by its first letter; the arrows are dropped.
+        const QString text = event->text();
+        return text.size() != 1 || AlphaKeyPress(text.at(0).unicode()) == 0;
+    }
+    if (!enter)
+        return false;
+    if (control == dbcExam || control == cboClass) {
+        focusNextChild();
+        return true;
+    }
+    if (control == cboDivision) {
+        if (IsChosen(cboDivision)) {
+            bySubject() ? Optsubject_Click() : Optstudent_Click();
+            focusNextChild();
+        }
+        return true;
+    }
+    if (control == Optstudent) {
+        Optstudent->setChecked(true);
+        dbcStudent->show();
+        dbcSubject->hide();
+        dbcStudent->setFocus();
+        return true;
+    }
+    if (control == Optsubject) {
+        dbcSubject->setFocus();
+        return true;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    return false;
+}
+
+bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
+        HideEditors();
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool withinScreen
+            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (withinScreen && !m_quiet) {
+            if (watched == chosenList()) {
+                chosenList_Validate();
+            } else if (watched == cboDivision) {
+                QTimer::singleShot(0, this, [this] {
+                    if (!IsChosen(cboDivision)) {
+                        const QSignalBlocker students(dbcStudent);
+                        const QSignalBlocker subjects(dbcSubject);
+                        dbcStudent->clear();
+                        dbcSubject->clear();
+                    } else if (Frame1->isEnabled()) {
+                        // The grid is built again for the mode that is shown.
+                        bySubject() ? Optsubject_Click() : Optstudent_Click();
+                    }
+                });
+            } else if (watched == cmdAddExam) {
+                ChooseBlank(dbcExam);
+                LoadExams();
+            }
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- The buttons ---------------------------------------------------------------------------
+
+void frmexammarkentry::cmdNew_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("N")))
+        return;
+    setState(State::Adding);
+    dbcSubject->show();
+    dbcStudent->hide();
+    setCell(0, colSlNo, QStringLiteral("1"));
+}
+
+void frmexammarkentry::cmdEdit_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    mblnEditMode = true;
+    setState(State::Editing);
+    cmdSave->setFocus();
+}
+
+void frmexammarkentry::cmdCancel_Click()
+{
+    m_quiet = true;
+    blankList(cboDivision);
+    LoadExamList(dbcExam);
+    LoadClassList(cboClass);
+    ClearControls(this);
+    {
+        const QSignalBlocker students(dbcStudent);
+        const QSignalBlocker subjects(dbcSubject);
+        dbcStudent->clear();
+        dbcSubject->clear();
+    }
+    m_quiet = false;
+    Optsubject->setChecked(true);
+    setSubjectLayout();
+    mblnMarksExist = false;
+    mdblMaximumMark = 0;
+    txtaverageMark->setText(QStringLiteral(" "));
+    mblnEditMode = false;
+    setState(State::Idle);
+    HideEditors();
+    cmdNew->setFocus();
+}
+
+void frmexammarkentry::cmdExit_Click()
+{
+    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+        return;
+    Unload();
+    RefreshBackground();
+}
+
+void frmexammarkentry::cmdAddExam_Click()
+{
+    ShowChildForm(QStringLiteral("frmexamnamemaster"));
+}
+
+void frmexammarkentry::cmdSave_Click()
+{
+    HideEditors();
+    const struct
+    {
+        QComboBox *list;
+        const char *message;
+    } choices[] = { { dbcExam, "Select Exam Name" }, { cboClass, "Select Class" },
+        { cboDivision, "Select Division" },
+        { chosenList(), bySubject() ? "Select Subject Name" : "Select Student Name" } };
+    for (const auto &choice : choices) {
+        if (!IsChosen(choice.list)) {
+            MsgBox(QString::fromLatin1(choice.message));
+            choice.list->setFocus();
+            return;
+        }
+    }
+
+    const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
+        { QStringLiteral("division"), ChosenCode(cboDivision) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
+    DbResult readError;
+    const auto students = countRows(QString::fromLatin1(kAnyStudent), division, &readError);
+    const auto subjects = students
+        ? countRows(QString::fromLatin1(kAnySubject), division, &readError)
+        : std::nullopt;
+    if (!students || !subjects) {
+        MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (*students == 0) {
+        const QSignalBlocker blocker(dbcStudent);
+        ChooseBlank(dbcStudent);
+        MsgBox(QString::fromLatin1(kNoAdmission));
+        return;
+    }
+    if (*subjects == 0) {
+        MsgBox(QString::fromLatin1(kNoAllotment));
+        return;
+    }
+
+    const QList<MarkRow> rows = gridRows();
+    if (const auto refusal = CheckMarkSet(rows)) {
+        MsgBox(refusal->message);
+        if (refusal->message == QLatin1String(kAbsentMark))
+            return;
+        PlaceEditor(refusal->column == colPresence ? static_cast<QWidget *>(cboPresentAbsent)
+                                                   : static_cast<QWidget *>(txtmarkobtained),
+            refusal->row, refusal->column);
+        return;
+    }
+
+    const bool editing = mblnEditMode;
+    const bool subjectSet = bySubject();
+    QVariantMap keys = setKeys();
+    if (subjectSet)
+        keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
+    else
+        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        if (result && editing)
+            result = execute(
+                QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
+        for (int r = 0; r < rows.size() && result; ++r) {
+            if (rows.at(r).name.trimmed().isEmpty())
+                continue;
+            QVariantMap values = setKeys();
+            const int rowCode = int(LeadingNumber(cell(r, colCode)));
+            values.insert(QStringLiteral("student"), subjectSet ? rowCode : keys.value("student"));
+            values.insert(QStringLiteral("subject"), subjectSet ? keys.value("subject") : rowCode);
+            values.insert(QStringLiteral("mark"), LeadingNumber(rows.at(r).mark));
+            values.insert(QStringLiteral("presence"), rows.at(r).presence.left(1));
+            values.insert(QStringLiteral("teacher"), int(LeadingNumber(cell(r, colTeacherCode))));
+            values.insert(QStringLiteral("user"), gintUserCode);
+            result = execute(QString::fromLatin1(kInsertMark), values);
+        }
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        if (result.isEngineRefusal()) {
+            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            cmdCancel_Click();
+        } else {
+            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        }
+        return;
+    }
+    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    if (editing) {
+        cmdCancel_Click();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        == MsgAnswer::Yes) {
+        QComboBox *list = chosenList();
+        ChooseBlank(list);
+        list->setFocus();
+        return;
+    }
+    cmdCancel_Click();
+}
+
+void frmexammarkentry::cmdDelete_Click()
+{
+    if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Mark Entry' ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
+        != MsgAnswer::Yes)
+        return;
+    const bool subjectSet = bySubject();
+    QVariantMap keys = setKeys();
+    if (subjectSet)
+        keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
+    else
+        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
+    DbResult result;
+    {
+        common::Transaction transaction(gobjConnection());
+        result = transaction.isActive()
+            ? execute(QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys)
+            : DbResult::failure(transaction.beginError());
+        if (result)
+            result = transaction.commit();
+    }
+    if (!result) {
+        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+            MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    cmdCancel_Click();
+    MsgBox(QStringLiteral("Record Deleted"));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "../classes/ClassTestHelpers.h"
+
+#include "marks/MarkForms.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+// Class X with divisions A and B in 2024 - 2025, two exams, three subjects
+// allotted to X-A (Maths 100/100 by teacher 1, Science 50/40, English 100/100
+// in that order) and the students the test adds.
+class MarkFixture : public ClassFixture
+{
+protected:
+    void startMarks()
+    {
+        startFolder();
+        if (!IsFormRegistered(QStringLiteral("frmexammarkentry")))
+            RegisterMarkForms();
+        QCOMPARE(addClass(1, "X", 2, 1), QString());
+        QCOMPARE(addClass(2, "IX", 1, 2), QString());
+        QCOMPARE(addExam(1, "Mid Term", 1), QString());
+        QCOMPARE(addExam(2, "Annual", 2), QString());
+        QCOMPARE(addSubject(1, "Maths"), QString());
+        QCOMPARE(addSubject(2, "Science"), QString());
+        QCOMPARE(addSubject(3, "English"), QString());
+        QCOMPARE(addTeacher(1, "Anil"), QString());
+        QCOMPARE(addTeacher(2, "Bina"), QString());
+        QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 100, "Yes", 1), QString());
+        QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 40, "Yes", 2), QString());
+        QCOMPARE(addAllotmentRow(1, 1, 3, 1, 100, 100, "No", 3), QString());
+    }
+
+    QString addExam(int code, const QString &name, int order)
+    {
+        return exec("INSERT INTO ExamMaster VALUES (:e, :n, :o, 1)",
+            vals({ { "e", code }, { "n", name }, { "o", order } }));
+    }
+    // A student admitted to a class-division of the current year; a TC
+    // number makes him relieved.
+    QString addStudent(int code, const QString &name, int classCode = 1, int division = 1,
+        const QString &tcNo = QString())
+    {
+        QString error = exec(
+            "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+            "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+            "BloodGroupCode, ManGenAutoGen, TCNo) VALUES (:s, :s, :o, '2024-06-01', 1, :n, 'M', "
+            "'Street', 0, '2010-01-01', 0, 'A', :tc)",
+            vals({ { "s", code }, { "o", QString("A%1").arg(code) }, { "n", name },
+                { "tc", tcNo } }));
+        if (error.isEmpty())
+            error = exec("INSERT INTO StudentClassDivision VALUES (:s, 1, :c, :d, 'Y', 1)",
+                vals({ { "s", code }, { "c", classCode }, { "d", division } }));
+        return error;
+    }
+    QString storeMark(int student, int subject, double mark, const QString &presence = "P",
+        int exam = 1, int teacher = 1)
+    {
+        return exec("INSERT INTO MarkMaster VALUES (1, :s, :e, 1, 1, :sub, :m, :p, :t, 1)",
+            vals({ { "s", student }, { "e", exam }, { "sub", subject }, { "m", mark },
+                { "p", presence }, { "t", teacher } }));
+    }
+    // The stored marks of a set as "student/subject:mark:presence:teacher:user;...".
+    QString storedMarks(const QString &where, const QVariantMap &values = {})
+    {
+        return m_folder
+            ->scalar("SELECT group_concat(r, ';') FROM (SELECT StudentCode || '/' || SubjectCode "
+                     "|| ':' || Mark || ':' || LeaveOrPresent || ':' || TeacherCode || ':' || "
+                     "coalesce(UserCode, '') AS r FROM MarkMaster WHERE "
+                    + where + " ORDER BY StudentCode, SubjectCode)",
+                values)
+            .toString();
+    }
+
+    bool visible(const QString &control) const { return m_ui.child<QWidget>(control)->isVisible(); }
+    QString labelText(const QString &name) const { return m_ui.child<QLabel>(name)->text(); }
+    QStringList items(const QString &combo) const
+    {
+        auto *box = m_ui.child<QComboBox>(combo);
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+    // Leaves a control for another one, as Tab does.
+    void leave(const QString &control, const QString &to)
+    {
+        m_ui.child<QWidget>(control)->setFocus(Qt::TabFocusReason);
+        settle();
+        m_ui.child<QWidget>(to)->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+    // Types into a line edit key by key, without Enter.
+    void typeKeys(const QString &editor, const QString &text)
+    {
+        auto *edit = m_ui.child<QLineEdit>(editor);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        settle();
+    }
+    QString grab(const QString &file)
+    {
+        const QString path = QStringLiteral("/tmp/") + file;
+        m_screen->grab().save(path);
+        return path;
+    }
+};
