@@ -767,6 +767,12 @@ void tst_admission::nameListPrintRightAndCancel()
     QCOMPARE(m_ui.child<QLineEdit>("txtNoOfColumn")->text(), QString());
     QVERIFY(!m_ui.enabled("cmdPrint") && !m_ui.enabled("txtColumnNumber"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cboClass"));
+
+    // F1 asks for the screen's help topic; Esc is Exit, which closes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 29L);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!LoadedForm("frmStudentList"));
 }
 
 QTEST_MAIN(tst_admission)

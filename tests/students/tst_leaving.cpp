@@ -640,7 +640,18 @@ void tst_leaving::promotionHoldsTheScreen()
     QVERIFY(open(QStringLiteral("frmMasStudentAdmissionEntry")));
     QVERIFY(openPromotion());
     QVERIFY(m_folder->messages.texts().isEmpty());
+    gblnConfirmExit = true;
+    m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdExit");
+    QVERIFY(LoadedForm("frmPromotionEntry"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdExit");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList(2, "Do You Want To Exit Promoted / Not Promoted Details Entry ?"));
+    QCOMPARE(m_folder->messages.shown().first().title,
+             QStringLiteral("Promoted / Not Promoted Details Entry"));
+    gblnConfirmExit = false;
+    m_folder->messages.clear();
     QVERIFY(!LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
 
