@@ -837,6 +837,16 @@ void tst_leaving::promotionSaveWritesTheRoster()
     tickItem("lsttolist", 0); // Bala taken out
     m_ui.click("cmdMoveToToFrom");
     QCOMPARE(listTexts("lsttolist"), QStringList({"   Dev - (4)", "    Anu - (1)"}));
+    // Dev was not promoted from IX-A: he cannot be taken out here.
+    tickItem("lsttolist", 0);
+    m_ui.click("cmdMoveToToFrom");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"Selected Class-Division On The 'From' Side  Is Not The Class-Division "
+                          "From Which The Student Was Promoted/Detained\r\n"
+                          "So Promote/Detain Entry Removal Is Not Allowed"}));
+    QCOMPARE(listTexts("lsttolist").size(), 2);
+    QCOMPARE(m_ui.child<QListWidget>("lsttolist")->item(0)->checkState(), Qt::Checked);
+    m_folder->messages.clear();
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
     QCOMPARE(placements(3), QStringLiteral("1:11Y7,4:11Y7"));
