@@ -65,13 +65,13 @@ QStringList rowLines(const QStringList &cells)
     QStringList lines;
     for (int i = 0; i < pieces.size(); ++i) {
         QString line = QStringLiteral("|")
-                       + (i == 0 ? fitted(cells.value(0), kNumberWidth)
-                                 : QString(kNumberWidth, QLatin1Char(' ')))
-                       + QStringLiteral("|") + pieces.at(i) + QStringLiteral("|");
+            + (i == 0 ? fitted(cells.value(0), kNumberWidth)
+                      : QString(kNumberWidth, QLatin1Char(' ')))
+            + QStringLiteral("|") + pieces.at(i) + QStringLiteral("|");
         for (int c = 0; c < extras; ++c)
             line += (i == 0 ? fitted(cells.value(c + 2), kExtraWidth)
                             : QString(kExtraWidth, QLatin1Char(' ')))
-                    + QStringLiteral("|");
+                + QStringLiteral("|");
         lines << line;
     }
     return lines;
@@ -136,7 +136,8 @@ frmStudentList::frmStudentList(QWidget *parent)
     txtNoOfColumn->setObjectName(QStringLiteral("txtNoOfColumn"));
     txtNoOfColumn->setMaxLength(2);
     txtNoOfColumn->setFixedWidth(40);
-    cmdView = students::makeButton(QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
+    cmdView = students::makeButton(
+        QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
     txtColumnNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtColumnNumber"), 5, KeyFilter::Numeric, Frame3);
     txtColumnNumber->setFixedWidth(60);
@@ -189,19 +190,19 @@ frmStudentList::frmStudentList(QWidget *parent)
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
     cmdPrint = students::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     buttons->addStretch();
-    for (QPushButton *b : {cmdPrint, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addWidget(Frame4);
 
     setCancelButton(cmdExit);
-    QWidget *tabOrder[] = {cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
-                           optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber,
-                           txtColumnName, cmdAddColumnName, msgDetails, cmdPrint, cmdCancel,
-                           cmdExit};
+    QWidget *tabOrder[] = { cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
+        optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber, txtColumnName, cmdAddColumnName,
+        msgDetails, cmdPrint, cmdCancel, cmdExit };
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -224,8 +225,9 @@ frmStudentList::frmStudentList(QWidget *parent)
     setHeading(0, QStringLiteral("Admission.No."));
     setHeading(1, QStringLiteral("Student Name"));
     optAlphabeticalOrder->setChecked(true);
-    for (QWidget *w : {static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
-                       static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint)})
+    for (QWidget *w :
+        { static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
+            static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint) })
         w->setEnabled(false);
     LoadClasses();
 }
@@ -250,10 +252,11 @@ void frmStudentList::setHeading(int column, const QString &text)
 
 void frmStudentList::LoadClasses()
 {
-    QSqlQuery query = Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
+    QSqlQuery query
+        = Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
     QList<std::pair<QString, int>> classes;
     while (query.next())
-        classes.append({query.value(1).toString(), query.value(0).toInt()});
+        classes.append({ query.value(1).toString(), query.value(0).toInt() });
     if (query.lastError().isValid())
         Sql::showEngineError(query);
     // The box keeps its entries in alphabetical order; the blank sorts first.
@@ -273,7 +276,7 @@ void frmStudentList::LoadDivisionList()
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                        "WHERE ClassCode = :c ORDER BY DivisionCode"),
-        {{QStringLiteral("c"), cboClass->currentData().toInt()}});
+        { { QStringLiteral("c"), cboClass->currentData().toInt() } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     if (query.lastError().isValid()) {
@@ -346,8 +349,8 @@ void frmStudentList::cmdView_Click()
     LoadGrid(optAdmissionOrder->isChecked() ? QStringLiteral("a.AdmissionNo")
                                             : QStringLiteral("upper(a.StudentName)"));
     const bool extras = LeadingNumber(txtNoOfColumn->text()) != 0;
-    for (QWidget *w : {static_cast<QWidget *>(txtColumnName), static_cast<QWidget *>(txtColumnNumber),
-                       static_cast<QWidget *>(cmdAddColumnName)})
+    for (QWidget *w : { static_cast<QWidget *>(txtColumnName),
+             static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(cmdAddColumnName) })
         w->setEnabled(extras);
     cmdPrint->setEnabled(true);
     msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
@@ -361,8 +364,8 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
     msgDetails->clearContents();
     const QList<int> divisions = tickedDivisions();
     QStringList holders;
-    QVariantMap values{{QStringLiteral("y"), gintAcademicYearCode},
-                       {QStringLiteral("c"), cboClass->currentData().toInt()}};
+    QVariantMap values { { QStringLiteral("y"), gintAcademicYearCode },
+        { QStringLiteral("c"), cboClass->currentData().toInt() } };
     for (int i = 0; i < divisions.size(); ++i) {
         holders << QStringLiteral(":d%1").arg(i);
         values.insert(QStringLiteral("d%1").arg(i), divisions.at(i));
@@ -430,11 +433,12 @@ void frmStudentList::LoadPrint()
 {
     LoadSchoolDetails();
     students::NameListTable table;
-    QString title = QStringLiteral("STUDENT NAME LIST FOR CLASS ") + cboClass->currentText().trimmed();
+    QString title
+        = QStringLiteral("STUDENT NAME LIST FOR CLASS ") + cboClass->currentText().trimmed();
     const QStringList divisions = tickedDivisionNames();
     if (!divisions.isEmpty())
         title += QStringLiteral(" ") + divisions.join(QLatin1Char(','));
-    table.headerLines = {gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine, title};
+    table.headerLines = { gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine, title };
     for (int c = 0; c < msgDetails->columnCount(); ++c) {
         const QTableWidgetItem *heading = msgDetails->horizontalHeaderItem(c);
         table.headings << (heading ? heading->text() : QString());
@@ -455,24 +459,23 @@ void frmStudentList::LoadPrint()
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (written) {
-        const QByteArray text = (students::NameListLines(table).join(QStringLiteral("\r\n"))
-                                 + QStringLiteral("\r\n"))
-                                    .toUtf8();
+        const QByteArray text
+            = (students::NameListLines(table).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+                  .toUtf8();
         written = file.write(text) == text.size() && file.commit();
     }
     QApplication::restoreOverrideCursor();
     if (!written) {
         MsgBox(QStringLiteral("The Student List Cannot Be Written To ")
-                   + QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+                + QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+            MsgButtons::OK, MsgIcon::Critical);
         return;
     }
     if (!platform::OpenWithDesktop(path))
-        MsgBox(QStringLiteral("The Student List Has Been Written To ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral("\nNo Program Could Be Found To Open It."),
-               MsgButtons::OK,
-               MsgIcon::Information);
+        MsgBox(QStringLiteral("The Student List Has Been Written To ")
+                + QDir::toNativeSeparators(path)
+                + QStringLiteral("\nNo Program Could Be Found To Open It."),
+            MsgButtons::OK, MsgIcon::Information);
 }
 
 // ---- Cancel and Exit ----------------------------------------------------------------------------
@@ -485,8 +488,8 @@ void frmStudentList::cmdCancel_Click()
     msgDetails->setRowCount(1);
     msgDetails->setColumnCount(2);
     msgDetails->clearContents();
-    for (QWidget *w : {static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
-                       static_cast<QWidget *>(cmdAddColumnName)})
+    for (QWidget *w : { static_cast<QWidget *>(txtColumnNumber),
+             static_cast<QWidget *>(txtColumnName), static_cast<QWidget *>(cmdAddColumnName) })
         w->setEnabled(false);
     msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
     setHeading(0, QStringLiteral("Admission No."));

@@ -22,7 +22,7 @@ namespace students {
 struct NameListTable
 {
     QStringList headerLines; // school, address, city line and the title, centred
-    QStringList headings;    // one per grid column
+    QStringList headings; // one per grid column
     QList<QStringList> rows; // the students, one cell per grid column
 };
 QStringList NameListLines(const NameListTable &table);

@@ -80,27 +80,26 @@ private:
     bool idle()
     {
         return m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit")
-               && !m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1");
+            && !m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1");
     }
     QString placement(int student, int year = 1)
     {
         return m_folder
             ->scalar("SELECT ClassCode || '/' || DivisionCode || '/' || Status || '/' || UserCode "
                      "FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode = :y",
-                     vals({{"s", student}, {"y", year}}))
+                vals({ { "s", student }, { "y", year } }))
             .toString();
     }
     QString addMark(int student, int year = 1)
     {
-        for (const char *sql :
-             {"INSERT OR IGNORE INTO ExamMaster VALUES (1, 'Term 1', 1, 0)",
-              "INSERT OR IGNORE INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)"}) {
+        for (const char *sql : { "INSERT OR IGNORE INTO ExamMaster VALUES (1, 'Term 1', 1, 0)",
+                 "INSERT OR IGNORE INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)" }) {
             const QString error = m_folder->exec(QString::fromLatin1(sql));
             if (!error.isEmpty())
                 return error;
         }
         return m_folder->exec("INSERT INTO MarkMaster VALUES (:y, :s, 1, 1, 1, 1, 40, 'P', 0, 0)",
-                              vals({{"y", year}, {"s", student}}));
+            vals({ { "y", year }, { "s", student } }));
     }
     // The grid's rows as "name|admission no|class|division".
     QStringList searchRows()
@@ -108,10 +107,10 @@ private:
         auto *grid = m_ui.child<QTableView>("dgdDetails");
         QStringList rows;
         for (int r = 0; r < grid->model()->rowCount(); ++r)
-            rows << QStringList{grid->model()->index(r, 0).data().toString(),
-                                grid->model()->index(r, 2).data().toString(),
-                                grid->model()->index(r, 3).data().toString(),
-                                grid->model()->index(r, 4).data().toString()}
+            rows << QStringList { grid->model()->index(r, 0).data().toString(),
+                grid->model()->index(r, 2).data().toString(),
+                grid->model()->index(r, 3).data().toString(),
+                grid->model()->index(r, 4).data().toString() }
                         .join('|');
         return rows;
     }
@@ -153,7 +152,7 @@ private:
     {
         auto *grid = m_ui.child<QTableWidget>("msgDetails");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row, column)).center());
+            grid->visualRect(grid->model()->index(row, column)).center());
         settle();
     }
     QStringList gridColumn(int column)
@@ -175,7 +174,7 @@ private:
     {
         QFile file(m_folder->path("Studentlist.txt"));
         if (!file.open(QIODevice::ReadOnly))
-            return {"(no file)"};
+            return { "(no file)" };
         QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
         if (lines.last().isEmpty())
             lines.removeLast();
@@ -199,8 +198,8 @@ void tst_admission::newPlacementIsSaved()
     QVERIFY(place(4, 1, 1, 1).isEmpty());
     openEntry();
     QVERIFY(idle());
-    QCOMPARE(items("dbcAdmissionNo"), QStringList({" ", "A-1", "b-2"}));
-    QCOMPARE(items("dbcClass"), QStringList({" ", "X", "IX"}));
+    QCOMPARE(items("dbcAdmissionNo"), QStringList({ " ", "A-1", "b-2" }));
+    QCOMPARE(items("dbcClass"), QStringList({ " ", "X", "IX" }));
 
     m_ui.click("cmdNew");
     QVERIFY(m_ui.enabled("Frame1") && m_ui.enabled("cmdSave") && !m_ui.enabled("cmdNew"));
@@ -214,16 +213,16 @@ void tst_admission::newPlacementIsSaved()
     QCOMPARE(text("lblPincode"), QStringLiteral("682001"));
 
     m_ui.pick("dbcClass", "X");
-    QCOMPARE(items("dbcDivision"), QStringList({"A", "B"}));
+    QCOMPARE(items("dbcDivision"), QStringList({ "A", "B" }));
     m_ui.pick("dbcClass", " "); // the blank class leaves no division to choose
     QCOMPARE(items("dbcDivision"), QStringList());
     m_ui.pick("dbcClass", "X");
     m_ui.pick("dbcDivision", "B");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(placement(1), QStringLiteral("1/2/Y/7"));
     QVERIFY(idle());
-    QCOMPARE(items("dbcAdmissionNo"), QStringList({" ", "A-1"}));
+    QCOMPARE(items("dbcAdmissionNo"), QStringList({ " ", "A-1" }));
     QCOMPARE(text("lblStudentName"), QString());
 }
 
@@ -240,7 +239,7 @@ void tst_admission::newPlacementChecks()
     m_ui.pick("dbcClass", "IX");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Select Admission No.", "Select Class", "Select Division"}));
+        QStringList({ "Select Admission No.", "Select Class", "Select Division" }));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dbcDivision"));
 
     // Placed from another workstation after the list was read.
@@ -248,7 +247,7 @@ void tst_admission::newPlacementChecks()
     QVERIFY(place(1, 1, 1, 1).isEmpty());
     m_ui.pick("dbcDivision", "A");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Admission Already Made"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Admission Already Made" }));
     QCOMPARE(placement(1), QStringLiteral("1/1/Y/0"));
     QVERIFY(m_ui.enabled("cmdSave"));
 }
@@ -316,7 +315,7 @@ void tst_admission::searchFilters()
     if (found.isEmpty())
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("No Record Exists"));
     auto *grid = m_ui.child<QTableView>("dgdDetails");
-    for (int column : {1, 5, 6, 7})
+    for (int column : { 1, 5, 6, 7 })
         QVERIFY(grid->model()->rowCount() == 0 || grid->isColumnHidden(column));
 
     m_ui.click("cmdCancel");
@@ -324,8 +323,8 @@ void tst_admission::searchFilters()
     QCOMPARE(m_ui.child<QComboBox>("dbcClass")->currentText(), QStringLiteral(" "));
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdSearch");
-    QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Do You Want To View All The Admissions ? "));
+    QCOMPARE(
+        m_folder->messages.lastText(), QStringLiteral("Do You Want To View All The Admissions ? "));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtAdmissionNo"));
 }
 
@@ -358,8 +357,9 @@ void tst_admission::pickHandsThePlacementOver()
                 .isEmpty());
     QVERIFY(place(1, 1, 1, 2).isEmpty());
     if (state == "promoted") {
-        QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (3, 2027, 2028, "
-                               "'2027-06-01', '2028-03-31', 'N', 'N', 0)")
+        QVERIFY(m_folder
+                    ->exec("INSERT INTO AcademicYearSetup VALUES (3, 2027, 2028, "
+                           "'2027-06-01', '2028-03-31', 'N', 'N', 0)")
                     .isEmpty());
         QVERIFY(place(1, 3, 1, 1).isEmpty());
     }
@@ -367,13 +367,13 @@ void tst_admission::pickHandsThePlacementOver()
         QVERIFY(addMark(1).isEmpty());
     openEntry();
     searchAll();
-    QCOMPARE(searchRows(), QStringList({"Anu|7A|X|B"}));
+    QCOMPARE(searchRows(), QStringList({ "Anu|7A|X|B" }));
 
     // No keeps the search open with its list.
     m_folder->messages.clear();
     m_folder->messages.answerNext(MsgAnswer::No);
     pickRow(0);
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Do You Want To Edit/Delete ?"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
     QVERIFY(LoadedForm("frmMasStudentAdmissionSearch"));
     QCOMPARE(searchRows().size(), 1);
 
@@ -400,7 +400,7 @@ void tst_admission::pickHandsThePlacementOver()
     QCOMPARE(m_ui.enabled("cmdEdit"), !viewOnly);
     QCOMPARE(m_ui.enabled("cmdDelete"), !viewOnly);
     QCOMPARE(QApplication::focusWidget()->objectName(),
-             viewOnly ? QStringLiteral("cmdCancel") : QStringLiteral("cmdEdit"));
+        viewOnly ? QStringLiteral("cmdCancel") : QStringLiteral("cmdEdit"));
     QVERIFY(!gblnAdmissionSearchForRelieving);
 
     m_ui.click("cmdCancel");
@@ -413,8 +413,9 @@ void tst_admission::pickHandsThePlacementOver()
 void tst_admission::editAndDeleteAHandedOverPlacement()
 {
     // Placed a year before as well: the class stays, the division may change.
-    QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (0, 2024, 2025, '2024-06-01', "
-                           "'2025-03-31', 'N', 'Y', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO AcademicYearSetup VALUES (0, 2024, 2025, '2024-06-01', "
+                       "'2025-03-31', 'N', 'Y', 0)")
                 .isEmpty());
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
@@ -431,7 +432,7 @@ void tst_admission::editAndDeleteAHandedOverPlacement()
     QCOMPARE(classes->currentText(), QStringLiteral("X"));
     m_ui.pick("dbcDivision", "B");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(placement(1), QStringLiteral("1/2/Y/7"));
     QCOMPARE(placement(1, 0), QStringLiteral("2/1/Y/0"));
     QVERIFY(idle());
@@ -447,11 +448,11 @@ void tst_admission::editAndDeleteAHandedOverPlacement()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Do You Want To Delete This Admission ?",
-                          "Do You Want To Delete This Admission ?", "Record Deleted"}));
+        QStringList({ "Do You Want To Delete This Admission ?",
+            "Do You Want To Delete This Admission ?", "Record Deleted" }));
     QCOMPARE(placement(2), QString());
     QVERIFY(idle());
-    QCOMPARE(items("dbcAdmissionNo"), QStringList({" ", "2"}));
+    QCOMPARE(items("dbcAdmissionNo"), QStringList({ " ", "2" }));
 }
 
 void tst_admission::editRefusals_data()
@@ -486,19 +487,21 @@ void tst_admission::editRefusals()
     if (change == "relieved")
         QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'TC-1'").isEmpty());
     if (change == "promoted") {
-        QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (3, 2027, 2028, "
-                               "'2027-06-01', '2028-03-31', 'N', 'N', 0)")
+        QVERIFY(m_folder
+                    ->exec("INSERT INTO AcademicYearSetup VALUES (3, 2027, 2028, "
+                           "'2027-06-01', '2028-03-31', 'N', 'N', 0)")
                     .isEmpty());
         QVERIFY(place(1, 3, 2, 1).isEmpty());
     }
     if (change == "marked")
         QVERIFY(addMark(1).isEmpty());
     if (change == "division")
-        QVERIFY(m_folder->exec("DELETE FROM ClassDivisionDetails WHERE ClassCode = 1 "
-                               "AND DivisionCode = 2")
+        QVERIFY(m_folder
+                    ->exec("DELETE FROM ClassDivisionDetails WHERE ClassCode = 1 "
+                           "AND DivisionCode = 2")
                     .isEmpty());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(placement(1), QStringLiteral("1/1/Y/0"));
     QCOMPARE(idle(), backToIdle);
     if (!backToIdle)
@@ -509,7 +512,7 @@ void tst_admission::rightsAreAsked()
 {
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(place(1, 1, 1, 1).isEmpty());
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmMasStudentAdmissionEntry", "D"}})
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmMasStudentAdmissionEntry", "D" } })
                 .isEmpty());
     openEntry();
     m_ui.click("cmdNew");
@@ -517,9 +520,8 @@ void tst_admission::rightsAreAsked()
     m_ui.click("cmdEdit");
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Create New Entry",
-                          "You Have No Privilege To Modify This Entry",
-                          "You Have No Privilege To Delete"}));
+        QStringList({ "You Have No Privilege To Create New Entry",
+            "You Have No Privilege To Modify This Entry", "You Have No Privilege To Delete" }));
     QVERIFY(m_ui.enabled("cmdEdit") && !m_ui.enabled("Frame1"));
     QCOMPARE(placement(1), QStringLiteral("1/1/Y/0"));
 }
@@ -532,7 +534,7 @@ void tst_admission::optionalNumbersAreRewritten()
     QVERIFY(addStudent(2, 12, "12", "Bala").isEmpty());
     QVERIFY(addStudent(3, 13, "13", "Cyril", "TC-1").isEmpty()); // relieved: not listed
     QVERIFY(addStudent(4, 14, "99", "Other Class").isEmpty());
-    for (int student : {1, 2, 3})
+    for (int student : { 1, 2, 3 })
         QVERIFY(place(student, 1, 1, 1).isEmpty());
     QVERIFY(place(4, 1, 2, 1).isEmpty());
     QVERIFY(open(QStringLiteral("frmMasOptionalAdmissionNoChange")));
@@ -541,36 +543,37 @@ void tst_admission::optionalNumbersAreRewritten()
     m_ui.pick("dbcClass", "X");
     m_ui.pick("dbcDivision", "A");
     leave("dbcDivision");
-    QCOMPARE(gridColumn(1), QStringList({"Anu", "Bala", ""}));
-    QCOMPARE(gridColumn(2), QStringList({"11", "12", ""}));
-    QCOMPARE(gridColumn(0), QStringList({"1", "2", ""}));
+    QCOMPARE(gridColumn(1), QStringList({ "Anu", "Bala", "" }));
+    QCOMPARE(gridColumn(2), QStringList({ "11", "12", "" }));
+    QCOMPARE(gridColumn(0), QStringList({ "1", "2", "" }));
 
     clickCell(1, 1); // only the optional number column opens the editor
     QVERIFY(!m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->isVisible());
     clickCell(0, 3);
     QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QStringLiteral("11"));
     typeInEditor("99"); // another student's stored number
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Optional Admission No. Already Exists"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Optional Admission No. Already Exists" }));
     QCOMPARE(gridColumn(3).first(), QString());
     typeInEditor("12"); // a number given in the grid
     typeInEditor("");
     QCOMPARE(m_folder->messages.texts().mid(1),
-             QStringList({"Optional Admission No. Already Exists", "Enter Optional Admission No."}));
+        QStringList({ "Optional Admission No. Already Exists", "Enter Optional Admission No." }));
     typeInEditor("11"); // its own number
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->currentRow(), 1);
     typeInEditor("ab/7 ");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSave"));
-    QCOMPARE(gridColumn(3), QStringList({"11", "ab/7", ""}));
+    QCOMPARE(gridColumn(3), QStringList({ "11", "ab/7", "" }));
 
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
-    QCOMPARE(m_folder->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
-                              "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
+                          "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
                  .toString(),
-             QStringLiteral("11,ab/7,13,99"));
+        QStringLiteral("11,ab/7,13,99"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave") && m_ui.enabled("cmdEdit"));
-    QCOMPARE(gridColumn(1), QStringList({""}));
+    QCOMPARE(gridColumn(1), QStringList({ "" }));
 }
 
 void tst_admission::optionalNumberSaveChecks()
@@ -585,23 +588,23 @@ void tst_admission::optionalNumberSaveChecks()
     m_ui.click("cmdSave");
     m_ui.pick("dbcClass", "X");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Select Class", "Select Division"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Select Class", "Select Division" }));
 
     m_folder->messages.clear();
     m_ui.pick("dbcDivision", "B");
     leave("dbcDivision");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"'Student Admission Entry' Is Not Made For This Division"}));
-    QCOMPARE(gridColumn(1), QStringList({""}));
+        QStringList({ "'Student Admission Entry' Is Not Made For This Division" }));
+    QCOMPARE(gridColumn(1), QStringList({ "" }));
 
     m_ui.pick("dbcDivision", "A");
     leave("dbcDivision");
     auto *grid = m_ui.child<QTableWidget>("msgDetails");
     // Numbers given by moving from cell to cell, without Enter.
     const QList<std::pair<QString, QString>> cases = {
-        {"", "Optional Admission No. Should Not Be Empty"},
-        {"XY", "Optional Admission No. Already Exists"}, // stored, other case
-        {"NEW", "Optional Admission No. Already Exists"}, // also given to the row above
+        { "", "Optional Admission No. Should Not Be Empty" },
+        { "XY", "Optional Admission No. Already Exists" }, // stored, other case
+        { "NEW", "Optional Admission No. Already Exists" }, // also given to the row above
     };
     for (const auto &[second, message] : cases) {
         m_folder->messages.clear();
@@ -610,13 +613,13 @@ void tst_admission::optionalNumberSaveChecks()
         clickCell(1, 3);
         m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText(second);
         m_ui.click("cmdSave");
-        QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+        QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
         QCOMPARE(grid->currentRow(), 1);
         QVERIFY(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->isVisible());
     }
     QCOMPARE(m_folder->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM StudentMaster")
                  .toString(),
-             QStringLiteral("11,12,xy"));
+        QStringLiteral("11,12,xy"));
 
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.enabled("cmdSave") && !m_ui.enabled("Frame1"));
@@ -637,7 +640,7 @@ void tst_admission::nameListViewAndHeadings()
     QVERIFY(place(4, 2, 1, 1).isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO ClassDivisionMaster VALUES (3, 'I', 1, 3, 0)").isEmpty());
     QVERIFY(open(QStringLiteral("frmStudentList")));
-    QCOMPARE(items("cboClass"), QStringList({" ", "I", "IX", "X"}));
+    QCOMPARE(items("cboClass"), QStringList({ " ", "I", "IX", "X" }));
     auto *grid = m_ui.child<QTableWidget>("msgDetails");
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Admission.No."));
     QVERIFY(!m_ui.enabled("cmdPrint") && !m_ui.enabled("txtColumnNumber"));
@@ -647,22 +650,22 @@ void tst_admission::nameListViewAndHeadings()
     m_ui.pick("cboClass", "X");
     QCOMPARE(m_ui.child<QListWidget>("Lstdivision")->count(), 2);
     m_ui.click("cmdView");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Select Class Name", "Select Division"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Select Class Name", "Select Division" }));
 
     m_ui.child<QCheckBox>("chkSelectAll")->click();
     m_ui.click("cmdView");
-    QCOMPARE(gridColumn(1), QStringList({"Anu", "Manu", "Zara", ""}));
+    QCOMPARE(gridColumn(1), QStringList({ "Anu", "Manu", "Zara", "" }));
     QVERIFY(m_ui.enabled("cmdPrint") && !m_ui.enabled("txtColumnNumber"));
     m_ui.child<QRadioButton>("optAdmissionOrder")->click();
     QCOMPARE(grid->rowCount(), 1); // to be viewed again
     m_ui.type("txtNoOfColumn", "2");
     m_ui.click("cmdView");
-    QCOMPARE(gridColumn(0), QStringList({"10", "20", "30", ""}));
+    QCOMPARE(gridColumn(0), QStringList({ "10", "20", "30", "" }));
     QCOMPARE(grid->columnCount(), 4);
     QVERIFY(m_ui.enabled("txtColumnNumber") && m_ui.enabled("cmdAddColumnName"));
 
     m_folder->messages.clear();
-    for (const char *number : {"0", "3"}) {
+    for (const char *number : { "0", "3" }) {
         m_ui.type("txtColumnNumber", number);
         m_ui.type("txtColumnName", "Sign");
         m_ui.click("cmdAddColumnName");
@@ -671,8 +674,8 @@ void tst_admission::nameListViewAndHeadings()
     m_ui.type("txtColumnName", "   ");
     m_ui.click("cmdAddColumnName");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Enter Correct Column number", "Enter Correct Column number",
-                          "Enter Column Name"}));
+        QStringList(
+            { "Enter Correct Column number", "Enter Correct Column number", "Enter Column Name" }));
     m_ui.type("txtColumnName", "Signature"); // five characters at most
     m_ui.click("cmdAddColumnName");
     QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Signa"));
@@ -689,8 +692,9 @@ void tst_admission::nameListViewAndHeadings()
 
 void tst_admission::nameListPrintsTheTable()
 {
-    QVERIFY(m_folder->exec("INSERT INTO SchoolMaster VALUES ('Velmora Public School', 'Hill Road', "
-                           "'Kaloor', 1, '682017', 'Jan', 0)")
+    QVERIFY(m_folder
+                ->exec("INSERT INTO SchoolMaster VALUES ('Velmora Public School', 'Hill Road', "
+                       "'Kaloor', 1, '682017', 'Jan', 0)")
                 .isEmpty());
     const QString longName = QStringLiteral("Abcdefghij Klmnopqrst Uvwxyzabcd Efghij");
     QVERIFY(addStudent(1, 123456789, "1", longName).isEmpty());
@@ -708,22 +712,16 @@ void tst_admission::nameListPrintsTheTable()
     m_ui.click("cmdAddColumnName");
     m_ui.click("cmdPrint");
 
-    QCOMPARE(m_opened, QStringList({m_folder->path("Studentlist.txt")}));
+    QCOMPARE(m_opened, QStringList({ m_folder->path("Studentlist.txt") }));
     QVERIFY(m_folder->messages.texts().isEmpty());
     const QString rule(46, '-');
     QCOMPARE(printedLines(),
-             QStringList({"           Velmora Public School",
-                          "              Hill Road,Kaloor",
-                          "                Kochi-682017",
-                          "     STUDENT NAME LIST FOR CLASS X A,B",
-                          rule,
-                          "|Admission.No|Student Name             |Fee  |",
-                          rule,
-                          "|123456789   |Abcdefghij Klmnopqrst Uvw|     |",
-                          "|            |xyzabcd Efghij           |     |",
-                          rule,
-                          "|5           |Bala                     |     |",
-                          rule}));
+        QStringList({ "           Velmora Public School", "              Hill Road,Kaloor",
+            "                Kochi-682017", "     STUDENT NAME LIST FOR CLASS X A,B", rule,
+            "|Admission.No|Student Name             |Fee  |", rule,
+            "|123456789   |Abcdefghij Klmnopqrst Uvw|     |",
+            "|            |xyzabcd Efghij           |     |", rule,
+            "|5           |Bala                     |     |", rule }));
 
     // A class-division without students prints the headings alone; every
     // print rewrites the file, and a desktop without a viewer is told where it is.
@@ -733,18 +731,18 @@ void tst_admission::nameListPrintsTheTable()
     m_openerWorks = false;
     m_ui.click("cmdPrint");
     QCOMPARE(printedLines().mid(4),
-             QStringList({rule, "|Admission.No|Student Name             |     |", rule}));
+        QStringList({ rule, "|Admission.No|Student Name             |     |", rule }));
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"The Student List Has Been Written To "
-                          + QDir::toNativeSeparators(m_folder->path("Studentlist.txt"))
-                          + "\nNo Program Could Be Found To Open It."}));
+        QStringList({ "The Student List Has Been Written To "
+            + QDir::toNativeSeparators(m_folder->path("Studentlist.txt"))
+            + "\nNo Program Could Be Found To Open It." }));
 }
 
 void tst_admission::nameListPrintRightAndCancel()
 {
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(place(1, 1, 1, 1).isEmpty());
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmStudentList", "D"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmStudentList", "D" } }).isEmpty());
     QVERIFY(open(QStringLiteral("frmStudentList")));
     m_ui.pick("cboClass", "X");
     tick("A");
@@ -753,8 +751,8 @@ void tst_admission::nameListPrintRightAndCancel()
     QVERIFY(m_ui.enabled("txtColumnNumber")); // a negative count still opens the headings
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->columnCount(), 2);
     m_ui.click("cmdPrint");
-    QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Export This Report"}));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "You Have No Privilege To Export This Report" }));
     QVERIFY(!QFile::exists(m_folder->path("Studentlist.txt")));
     QVERIFY(m_opened.isEmpty());
 

@@ -25,7 +25,8 @@ class YearSetupStub final : public ChildForm
 public:
     YearSetupStub()
         : ChildForm(QStringLiteral("frmMasAcademicYearSetup"))
-    {}
+    {
+    }
 };
 
 class tst_leaving : public QObject, private StudentFixture
@@ -39,7 +40,8 @@ private slots:
         if (!IsFormRegistered(QStringLiteral("frmMasStudentRelievingMaster")))
             RegisterAdmissionForms();
         if (!IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
-            RegisterForm(QStringLiteral("frmMasAcademicYearSetup"), [] { return new YearSetupStub; });
+            RegisterForm(
+                QStringLiteral("frmMasAcademicYearSetup"), [] { return new YearSetupStub; });
     }
     void cleanup()
     {
@@ -82,8 +84,8 @@ private:
     bool idle()
     {
         return m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit")
-               && !m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1")
-               && !m_ui.enabled("Frame2") && !m_ui.enabled("fraMain");
+            && !m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1") && !m_ui.enabled("Frame2")
+            && !m_ui.enabled("fraMain");
     }
     QString entryOf(int student)
     {
@@ -91,7 +93,7 @@ private:
             ->scalar("SELECT coalesce(RelievingDate, 'null') || '|' || RelievingReason || '|' || "
                      "TCNo || '|' || coalesce(TCDate, 'null') || '|' || UserCode "
                      "FROM StudentMaster WHERE StudentCode = :s",
-                     vals({{"s", student}}))
+                vals({ { "s", student } }))
             .toString();
     }
     // Types a number into a field and moves on to the next one.
@@ -111,8 +113,8 @@ private:
         settle();
     }
     // A relieving entry ready to save for the student with that number.
-    void fillEntry(const QString &number, const QDate &relieved, const QString &tc,
-                   const QDate &tcDate)
+    void fillEntry(
+        const QString &number, const QDate &relieved, const QString &tc, const QDate &tcDate)
     {
         m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText(number);
         relieving()->LoadData();
@@ -143,22 +145,23 @@ private:
         settle();
     }
     void relievedStudent(int code, const QString &number, const QString &name, const QString &tc,
-                         const QDate &relieved, const QDate &admitted = QDate(2026, 6, 10))
+        const QDate &relieved, const QDate &admitted = QDate(2026, 6, 10))
     {
         QVERIFY(addStudent(code, code, number, name, tc, admitted).isEmpty());
         QVERIFY(m_folder
                     ->exec("UPDATE StudentMaster SET RelievingDate = :r, TCDate = :r, "
                            "RelievingReason = 'Left' WHERE StudentCode = :s",
-                           vals({{"r", relieved}, {"s", code}}))
+                        vals({ { "r", relieved }, { "s", code } }))
                     .isEmpty());
     }
 
     // ---- Promotion helpers ----
     void addNextYears()
     {
-        QVERIFY(m_folder->exec("INSERT INTO AcademicYearSetup VALUES "
-                               "(3, 2027, 2028, '2027-06-01', '2028-03-31', 'N', 'N', 0), "
-                               "(4, 2028, 2029, '2028-06-01', '2029-03-31', 'N', 'N', 0)")
+        QVERIFY(m_folder
+                    ->exec("INSERT INTO AcademicYearSetup VALUES "
+                           "(3, 2027, 2028, '2027-06-01', '2028-03-31', 'N', 'N', 0), "
+                           "(4, 2028, 2029, '2028-06-01', '2029-03-31', 'N', 'N', 0)")
                     .isEmpty());
     }
     bool openPromotion()
@@ -197,7 +200,7 @@ private:
             ->scalar("SELECT group_concat(r, ',') FROM (SELECT StudentCode || ':' || ClassCode || "
                      "DivisionCode || Status || UserCode AS r FROM StudentClassDivision "
                      "WHERE AcademicYearCode = :y ORDER BY StudentCode)",
-                     vals({{"y", year}}))
+                vals({ { "y", year } }))
             .toString();
     }
 };
@@ -207,8 +210,9 @@ private:
 void tst_leaving::relieveAStudent()
 {
     QVERIFY(addStudent(1, 1, "R-1", "Anu").isEmpty());
-    QVERIFY(m_folder->exec("UPDATE StudentMaster SET FgName = 'Thomas', Telephone = '0484', "
-                           "BloodGroupCode = 2, Email = 'a@b.in'")
+    QVERIFY(m_folder
+                ->exec("UPDATE StudentMaster SET FgName = 'Thomas', Telephone = '0484', "
+                       "BloodGroupCode = 2, Email = 'a@b.in'")
                 .isEmpty());
     QVERIFY(place(1, 1, 1, 2).isEmpty());
     openRelieving();
@@ -238,7 +242,7 @@ void tst_leaving::relieveAStudent()
     m_ui.type("txtTCNo", "TC-9");
     picker("dtpTCDate")->setDate(workingDate()); // the last working day is no future date
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(entryOf(1), QStringLiteral("2026-06-11|Family moved|TC-9|2026-12-10|0"));
     QVERIFY(idle());
     QCOMPARE(text("lblStudentName"), QString());
@@ -267,7 +271,7 @@ void tst_leaving::admissionNumberChecks()
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(addStudent(2, 2, "2", "Bala", "TC-2").isEmpty());
     QVERIFY(addStudent(3, 3, "3", "Cyril").isEmpty());
-    for (int student : {1, 2})
+    for (int student : { 1, 2 })
         QVERIFY(place(student, 1, 1, 1).isEmpty());
     QVERIFY(place(3, 1, 1, 1, "N").isEmpty());
     openRelieving();
@@ -275,7 +279,7 @@ void tst_leaving::admissionNumberChecks()
     typeAndLeave("txtOptionalAdmissionNo", "1", "dtpRelievingDate");
     QCOMPARE(text("lblStudentName"), QStringLiteral("Anu"));
     typeAndLeave("txtOptionalAdmissionNo", number, "dtpRelievingDate");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QString());
     QCOMPARE(text("lblStudentName"), QString());
     QCOMPARE(text("lblAdmissionDate"), QString());
@@ -308,12 +312,12 @@ void tst_leaving::fieldChecks()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtTCNo"));
     typeAndLeave("txtTCNo", "TC-7", "dtpTCDate"); // another student's, other case
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Relieving Date Should Be Greater Than Admission Date",
-                          "Future Date Cannot Be Given For 'Relieving Date'",
-                          "TC Date Should Be Greater Than Admission Date",
-                          "TC Date Should Not Be Lesser Than Relieving Date",
-                          "Future Date Cannot Be Given For 'TC Date'", "Enter TC No.",
-                          "TC No. Already Exists"}));
+        QStringList({ "Relieving Date Should Be Greater Than Admission Date",
+            "Future Date Cannot Be Given For 'Relieving Date'",
+            "TC Date Should Be Greater Than Admission Date",
+            "TC Date Should Not Be Lesser Than Relieving Date",
+            "Future Date Cannot Be Given For 'TC Date'", "Enter TC No.",
+            "TC No. Already Exists" }));
 }
 
 void tst_leaving::saveChecks_data()
@@ -370,10 +374,10 @@ void tst_leaving::saveChecks()
     fillEntry("1", relieved, tc, tcDate);
     m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText(number);
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     if (resetDate.isValid())
         QVERIFY(picker("dtpRelievingDate")->date() == resetDate
-                || picker("dtpTCDate")->date() == resetDate);
+            || picker("dtpTCDate")->date() == resetDate);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StudentMaster WHERE TCNo <> ''").toInt(), 1);
     QVERIFY(m_ui.enabled("cmdSave"));
 }
@@ -398,9 +402,9 @@ void tst_leaving::admissionSearchServesTheRelieving()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0, 0);
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Do You Want To View All The Admissions ? ",
-                          "Do You Want To Load The Relieving Student Details ?",
-                          "Do You Want To Load The Relieving Student Details ?"}));
+        QStringList({ "Do You Want To View All The Admissions ? ",
+            "Do You Want To Load The Relieving Student Details ?",
+            "Do You Want To Load The Relieving Student Details ?" }));
     QVERIFY(!LoadedForm("frmMasStudentAdmissionSearch"));
     m_ui.setScreen(screen);
     QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QStringLiteral("1"));
@@ -413,18 +417,17 @@ void tst_leaving::rightsAreAsked()
 {
     relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
     QVERIFY(place(1, 1, 1, 1).isEmpty());
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmMasStudentRelievingMaster", "D"}})
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmMasStudentRelievingMaster", "D" } })
                 .isEmpty());
     openRelieving();
     m_ui.click("cmdNew");
-    relieving()->ShowRelievingEntry(1, "1", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1),
-                                    false);
+    relieving()->ShowRelievingEntry(
+        1, "1", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
     m_ui.click("cmdEdit");
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Create New Entry",
-                          "You Have No Privilege To Modify This Entry",
-                          "You Have No Privilege To Delete"}));
+        QStringList({ "You Have No Privilege To Create New Entry",
+            "You Have No Privilege To Modify This Entry", "You Have No Privilege To Delete" }));
     QCOMPARE(entryOf(1), QStringLiteral("2026-11-01|Left|TC-1|2026-11-01|0"));
 }
 
@@ -467,7 +470,7 @@ void tst_leaving::relievingSearchFilters()
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("No Record Exists"));
     } else {
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("10/Jun/2026"));
-        for (int column : {0, 6, 8})
+        for (int column : { 0, 6, 8 })
             QVERIFY(grid->isColumnHidden(column));
     }
 }
@@ -496,15 +499,15 @@ void tst_leaving::relievingSearchDateRanges()
     m_ui.child<QLabel>("lblRelievingDateTo")->clear();
     m_ui.click("cmdSearch");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Select Admission 'From Date'",
-                          "Admission 'To Date' Should Be Greater Than Admission 'From Date'",
-                          "Select Admission 'To Date'",
-                          "Admission 'To Date' Should Be Greater Than Admission 'From Date'",
-                          "Select Relieving 'From Date'", "Select Relieving 'To Date'"}));
+        QStringList({ "Select Admission 'From Date'",
+            "Admission 'To Date' Should Be Greater Than Admission 'From Date'",
+            "Select Admission 'To Date'",
+            "Admission 'To Date' Should Be Greater Than Admission 'From Date'",
+            "Select Relieving 'From Date'", "Select Relieving 'To Date'" }));
 
     closeUp("dtpRelievingDateTo", QDate(2026, 8, 1)); // one day is a range
     m_ui.click("cmdSearch");
-    QCOMPARE(gridColumn(3), QStringList({"Bala"}));
+    QCOMPARE(gridColumn(3), QStringList({ "Bala" }));
 
     m_folder->messages.clear();
     m_folder->messages.answerNext(MsgAnswer::No);
@@ -514,7 +517,7 @@ void tst_leaving::relievingSearchDateRanges()
     QTest::mouseClick(m_ui.child<QLabel>("lblAdmissionFrom"), Qt::LeftButton);
     QCOMPARE(text("lblAdmissionFrom"), QString());
     QCOMPARE(m_folder->messages.texts(),
-             QStringList(2, QStringLiteral("Do You Want To Clear This Date ?")));
+        QStringList(2, QStringLiteral("Do You Want To Clear This Date ?")));
 
     m_ui.click("cmdCancel");
     QCOMPARE(gridColumn(3), QStringList());
@@ -524,7 +527,7 @@ void tst_leaving::relievingSearchDateRanges()
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdSearch");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Do You Want To View All Relieved Student Details ?"));
+        QStringLiteral("Do You Want To View All Relieved Student Details ?"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpAdmissionFrom"));
 }
 
@@ -533,7 +536,7 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
     QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
     relievedStudent(3, "3", "Cyril", "TC-3", QDate(2026, 11, 2));
-    for (int student : {1, 2, 3})
+    for (int student : { 1, 2, 3 })
         QVERIFY(place(student, 1, 1, 1).isEmpty());
     openRelieving();
     auto *screen = relieving();
@@ -543,7 +546,7 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     m_ui.click("cmdSearch");
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0);
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Do You Want To Edit/Delete ?"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
     QVERIFY(!LoadedForm("frmMasStudentRelievingSearch"));
     m_ui.setScreen(screen);
     QCOMPARE(screen->mlngOldStudentcode, 1L);
@@ -564,7 +567,7 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     QVERIFY(m_folder->messages.texts().isEmpty());
     m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText("3");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Student Is Already Relieved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Student Is Already Relieved" }));
     QCOMPARE(entryOf(3), QStringLiteral("2026-11-02|Left|TC-3|2026-11-02|0"));
 
     // Moved onto a student not relieved: one transaction, the same TC number.
@@ -572,27 +575,29 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText("2");
     relieving()->LoadData();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(entryOf(1), QStringLiteral("null|||null|0"));
     QCOMPARE(entryOf(2), QStringLiteral("2026-11-01|Left|TC-1|2026-11-01|0"));
     QVERIFY(idle());
 
     // Delete blanks the four columns and nothing else.
     m_folder->messages.clear();
-    screen->ShowRelievingEntry(2, "2", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
+    screen->ShowRelievingEntry(
+        2, "2", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(entryOf(2), QStringLiteral("2026-11-01|Left|TC-1|2026-11-01|0"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Do You Want To Delete This Entry ?", "Do You Want To Delete This Entry ?",
-                          "Record Deleted"}));
+        QStringList({ "Do You Want To Delete This Entry ?", "Do You Want To Delete This Entry ?",
+            "Record Deleted" }));
     QCOMPARE(entryOf(2), QStringLiteral("null|||null|0"));
-    QCOMPARE(m_folder->scalar("SELECT StudentName || OptionalAdmissionNo FROM StudentMaster "
-                              "WHERE StudentCode = 2")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT StudentName || OptionalAdmissionNo FROM StudentMaster "
+                          "WHERE StudentCode = 2")
                  .toString(),
-             QStringLiteral("Bala2"));
+        QStringLiteral("Bala2"));
     QVERIFY(idle());
 }
 
@@ -612,9 +617,10 @@ void tst_leaving::promotedStudentsEntryIsViewOnly()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0, 3);
     QCOMPARE(m_folder->messages.texts().mid(1),
-             QStringList(2, QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
-                                           "You Cannot Edit/Delete.\r\n"
-                                           "Do You Want To View The Details ?")));
+        QStringList(2,
+            QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
+                           "You Cannot Edit/Delete.\r\n"
+                           "Do You Want To View The Details ?")));
     m_ui.setScreen(screen);
     QVERIFY(!m_ui.enabled("cmdNew") && !m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete"));
     QVERIFY(!m_ui.enabled("cmdSave"));
@@ -647,9 +653,9 @@ void tst_leaving::promotionHoldsTheScreen()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList(2, "Do You Want To Exit Promoted / Not Promoted Details Entry ?"));
+        QStringList(2, "Do You Want To Exit Promoted / Not Promoted Details Entry ?"));
     QCOMPARE(m_folder->messages.shown().first().title,
-             QStringLiteral("Promoted / Not Promoted Details Entry"));
+        QStringLiteral("Promoted / Not Promoted Details Entry"));
     gblnConfirmExit = false;
     m_folder->messages.clear();
     QVERIFY(!LoadedForm("frmPromotionEntry"));
@@ -663,7 +669,7 @@ void tst_leaving::promotionHoldsTheScreen()
         QTest::qWait(50);
     }
     settle();
-    QCOMPARE(m_folder->messages.texts(), QStringList({setup::kScreenTakenMessage}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ setup::kScreenTakenMessage }));
     QVERIFY(!LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 1);
 
@@ -682,7 +688,7 @@ void tst_leaving::promotionNeedsTheNextYear()
     QVERIFY(!m_ui.enabled("fraMain") && !m_ui.enabled("cmdSave"));
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Enter Academic Year 2027 - 2028 In Academic Year Setup"}));
+        QStringList({ "Enter Academic Year 2027 - 2028 In Academic Year Setup" }));
     QVERIFY(LoadedForm("frmMasAcademicYearSetup"));
     QVERIFY(openPromotion()); // back in front
     QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("fraMain"));
@@ -699,10 +705,11 @@ void tst_leaving::promotionNeedsTheNextYear()
     QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("fraMain") && !m_ui.enabled("cmdSave"));
     QCOMPARE(text("lbltoacademicyear"), QString());
 
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmPromotionEntry", "D"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmPromotionEntry", "D" } }).isEmpty());
     m_folder->messages.clear();
     m_ui.click("cmdNew");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"You Have No Privilege To Create New Entry"}));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "You Have No Privilege To Create New Entry" }));
     QVERIFY(m_ui.enabled("cmdNew"));
 }
 
@@ -724,7 +731,8 @@ void tst_leaving::promotionClassChoice()
     QCOMPARE(toClass->currentText(), QStringLiteral("IX"));
     m_ui.child<QRadioButton>("optpromote")->click();
     m_ui.pick("cbofromClass", "X"); // the highest class
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Higher Class Does Not Exist For Promotion"}));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "Higher Class Does Not Exist For Promotion" }));
     QCOMPARE(m_ui.child<QComboBox>("cbofromClass")->currentText(), QStringLiteral(" "));
     QCOMPARE(toClass->currentText(), QStringLiteral(" "));
 
@@ -742,10 +750,10 @@ void tst_leaving::promotionListsAndMoves()
     QVERIFY(addStudent(4, 4, "4", "Dev").isEmpty());
     QVERIFY(addStudent(5, 5, "5", "Eli").isEmpty());
     QVERIFY(addStudent(6, 6, "6", "Fathima").isEmpty());
-    for (int student : {1, 2, 3})
+    for (int student : { 1, 2, 3 })
         QVERIFY(place(student, 1, 2, 1).isEmpty());
     QVERIFY(place(2, 3, 1, 2).isEmpty()); // Bala is in X-B next year already
-    for (int student : {4, 5, 6})
+    for (int student : { 4, 5, 6 })
         QVERIFY(place(student, 3, 1, 1).isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)").isEmpty());
@@ -757,25 +765,25 @@ void tst_leaving::promotionListsAndMoves()
     QVERIFY(place(6, 4, 1, 1).isEmpty());
     QVERIFY(openPromotion());
     choosePromotion();
-    QCOMPARE(listTexts("lstfromlist"), QStringList({"    Anu - (1)", " # Bala - (2)"}));
+    QCOMPARE(listTexts("lstfromlist"), QStringList({ "    Anu - (1)", " # Bala - (2)" }));
     QCOMPARE(listTexts("lsttolist"),
-             QStringList({" $ Dev - (4)", " #$ Eli - (5) ", " # Fathima - (6)"}));
+        QStringList({ " $ Dev - (4)", " #$ Eli - (5) ", " # Fathima - (6)" }));
 
     tickItem("lstfromlist", 1);
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Student 'Bala - (2)' Already Promoted/Detained To X-B"}));
+        QStringList({ "Student 'Bala - (2)' Already Promoted/Detained To X-B" }));
     QCOMPARE(m_ui.child<QListWidget>("lstfromlist")->item(1)->checkState(), Qt::Unchecked);
     QVERIFY(!m_ui.enabled("cmdMoveFromToTo"));
     m_folder->messages.clear();
     for (int row = 0; row < 3; ++row)
         tickItem("lsttolist", row);
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Marks Are Already Entered For This Student, So Removing Of Student Is "
-                          "Not Possible",
-                          "Already Promotion/Detaining Made For This Student, So Removing Of "
-                          "Student Is Not Possible",
-                          "Already Promotion/Detaining Made For This Student, So Removing Of "
-                          "Student Is Not Possible"}));
+        QStringList({ "Marks Are Already Entered For This Student, So Removing Of Student Is "
+                      "Not Possible",
+            "Already Promotion/Detaining Made For This Student, So Removing Of "
+            "Student Is Not Possible",
+            "Already Promotion/Detaining Made For This Student, So Removing Of "
+            "Student Is Not Possible" }));
     QCOMPARE(text("lbltotalselectedTo"), QStringLiteral("0"));
 
     // Select All skips the marked student; ">" twice copies him once.
@@ -795,14 +803,14 @@ void tst_leaving::promotionListsAndMoves()
     QCOMPARE(text("lbltotalselectedTo"), QStringLiteral("1"));
     m_ui.click("cmdMoveToToFrom");
     QCOMPARE(listTexts("lsttolist").size(), 3);
-    QCOMPARE(listTexts("lstToToFrom"), QStringList({"    Anu - (1)"}));
+    QCOMPARE(listTexts("lstToToFrom"), QStringList({ "    Anu - (1)" }));
     QVERIFY(m_folder->messages.texts().isEmpty());
 
     tickItem("lstfromlist", 0, false);
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllFrom")->isChecked());
     m_ui.child<QPushButton>("cmdMoveFromToTo")->setEnabled(true);
     m_ui.click("cmdMoveFromToTo");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Select Student"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Select Student" }));
 
     // Another From division empties the To side: it must be chosen again.
     m_ui.pick("cbofromDivision", " ");
@@ -818,37 +826,38 @@ void tst_leaving::promotionSaveWritesTheRoster()
     addNextYears();
     for (int student = 1; student <= 4; ++student)
         QVERIFY(addStudent(student, student, QString::number(student),
-                           QStringList({"Anu", "Bala", "Cyril", "Dev"}).at(student - 1))
+            QStringList({ "Anu", "Bala", "Cyril", "Dev" }).at(student - 1))
                     .isEmpty());
-    for (int student : {1, 2, 3})
+    for (int student : { 1, 2, 3 })
         QVERIFY(place(student, 1, 2, 1).isEmpty());
     QVERIFY(place(4, 1, 1, 2).isEmpty());
     // Bala went to X-A last time; Dev came from X-B (retained there by
     // an earlier promotion of that division).
-    QVERIFY(m_folder->exec("UPDATE StudentClassDivision SET Status = 'N' WHERE StudentCode IN (2, 4)")
-                .isEmpty());
+    QVERIFY(
+        m_folder->exec("UPDATE StudentClassDivision SET Status = 'N' WHERE StudentCode IN (2, 4)")
+            .isEmpty());
     QVERIFY(place(2, 3, 1, 1).isEmpty());
     QVERIFY(place(4, 3, 1, 1).isEmpty());
     QVERIFY(openPromotion());
     choosePromotion();
-    QCOMPARE(listTexts("lsttolist"), QStringList({"   Bala - (2)", "   Dev - (4)"}));
+    QCOMPARE(listTexts("lsttolist"), QStringList({ "   Bala - (2)", "   Dev - (4)" }));
     tickItem("lstfromlist", 0); // Anu
     m_ui.click("cmdMoveFromToTo");
     tickItem("lsttolist", 0); // Bala taken out
     m_ui.click("cmdMoveToToFrom");
-    QCOMPARE(listTexts("lsttolist"), QStringList({"   Dev - (4)", "    Anu - (1)"}));
+    QCOMPARE(listTexts("lsttolist"), QStringList({ "   Dev - (4)", "    Anu - (1)" }));
     // Dev was not promoted from IX-A: he cannot be taken out here.
     tickItem("lsttolist", 0);
     m_ui.click("cmdMoveToToFrom");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Selected Class-Division On The 'From' Side  Is Not The Class-Division "
-                          "From Which The Student Was Promoted/Detained\r\n"
-                          "So Promote/Detain Entry Removal Is Not Allowed"}));
+        QStringList({ "Selected Class-Division On The 'From' Side  Is Not The Class-Division "
+                      "From Which The Student Was Promoted/Detained\r\n"
+                      "So Promote/Detain Entry Removal Is Not Allowed" }));
     QCOMPARE(listTexts("lsttolist").size(), 2);
     QCOMPARE(m_ui.child<QListWidget>("lsttolist")->item(0)->checkState(), Qt::Checked);
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(placements(3), QStringLiteral("1:11Y7,4:11Y7"));
     QCOMPARE(placements(1), QStringLiteral("1:21N0,2:21Y0,3:21Y0,4:12N0"));
     QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("fraMain"));
@@ -901,14 +910,16 @@ void tst_leaving::promotionSaveChecks()
         m_ui.click("cmdMoveFromToTo");
     }
     if (setup == "relievedTo")
-        QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T' WHERE StudentCode = 1").isEmpty());
+        QVERIFY(
+            m_folder->exec("UPDATE StudentMaster SET TCNo = 'T' WHERE StudentCode = 1").isEmpty());
     if (setup == "relievedFrom")
-        QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T' WHERE StudentCode = 2").isEmpty());
+        QVERIFY(
+            m_folder->exec("UPDATE StudentMaster SET TCNo = 'T' WHERE StudentCode = 2").isEmpty());
     if (setup == "unplaced")
         QVERIFY(m_folder->exec("DELETE FROM StudentClassDivision WHERE StudentCode = 1").isEmpty());
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = 3"), 0);
     QVERIFY(m_ui.enabled("cmdSave"));
     if (setup == "retainOther") {
