@@ -14,6 +14,9 @@ namespace students {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
+// Grid columns sized in twips were laid out for a smaller font than the
+// desktop's: a quarter more keeps dates and headings whole.
+constexpr int kGridTwipsPerPixel = 12;
 }
 
 void LockableComboBox::setLocked(bool locked)
@@ -71,6 +74,9 @@ QLabel *makeValueLabel(const QString &name, QWidget *parent)
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    // A value shown for viewing stays readable inside a disabled frame.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Active, QPalette::WindowText));
     label->setPalette(palette);
     label->setMinimumHeight(label->fontMetrics().height() + 6);
     label->setMinimumWidth(120);
@@ -149,6 +155,7 @@ SearchGrid::SearchGrid(const QString &name, int rowTwips, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowTwips / kTwipsPerPixel + 4);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setFixedHeight(fontMetrics().height() * 3 / 2 + 6);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -165,7 +172,7 @@ void SearchGrid::setColumnTwips(const QList<int> &twips)
         const int width = i < twips.size() ? twips.at(i) : 0;
         setColumnHidden(i, width == 0);
         if (width > 0)
-            setColumnWidth(i, width / kTwipsPerPixel);
+            setColumnWidth(i, width / kGridTwipsPerPixel);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 #include "students/frmMasStudentMaster.h"
 #include "students/frmMasStudentMasterSearch.h"
+#include "students/frmStudentList.h"
 
 void RegisterStudentForms()
 {
@@ -12,4 +13,5 @@ void RegisterStudentForms()
                  [] { return new frmMasStudentMasterSearch; });
     RegisterForm(QStringLiteral("frmMasOptionalAdmissionNoChange"),
                  [] { return new frmMasOptionalAdmissionNoChange; });
+    RegisterForm(QStringLiteral("frmStudentList"), [] { return new frmStudentList; });
 }

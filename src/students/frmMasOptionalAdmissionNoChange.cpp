@@ -392,7 +392,15 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
                                         {{"no", number}, {"code", code}});
         if (!count)
             return;
-        if (*count > 0) {
+        // Two rows given one number (moving from cell to cell without Enter)
+        // would both be written: the register holds no number twice.
+        bool givenAbove = false;
+        for (int above = 0; above < row && !givenAbove; ++above)
+            givenAbove = studentCodeAt(above) > 0
+                         && textAt(msgDetails, above, OptionalNo).trimmed().compare(
+                                number, Qt::CaseInsensitive)
+                                == 0;
+        if (*count > 0 || givenAbove) {
             MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
             PlaceEditor(row, OptionalNo);
             return;

@@ -48,6 +48,7 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     admissionRow->setContentsMargins(0, 0, 0, 0);
     dbcAdmissionNo = students::makeList(QStringLiteral("dbcAdmissionNo"), admissionHolder);
     lblAdmissionNo = students::makeValueLabel(QStringLiteral("lblAdmissionNo"), admissionHolder);
+    lblAdmissionNo->setMinimumWidth(dbcAdmissionNo->minimumWidth());
     lblAdmissionNo->hide();
     admissionRow->addWidget(dbcAdmissionNo);
     admissionRow->addWidget(lblAdmissionNo);

@@ -71,6 +71,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     txtSearchStudentName = masters::MasterScreen::makeEdit(
         QStringLiteral("txtSearchStudentName"), 100, KeyFilter::NoQuotes, byName);
     nameRow->addWidget(new QLabel(QStringLiteral("Student Name :"), byName));
+    txtSearchStudentName->setMinimumWidth(200);
     nameRow->addWidget(txtSearchStudentName, 1);
     grid->addWidget(byName, 0, 3, 3, 1);
     grid->setColumnStretch(3, 2);
@@ -88,7 +89,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     layout->addWidget(buttonFrame);
 
     dgdDetails = new students::SearchGrid(QStringLiteral("dgdDetails"), 250, this);
-    dgdDetails->setMinimumSize((1700 + 1700 + 1200 + 1100) / 15 + 30, 240);
+    dgdDetails->setMinimumSize((1700 + 1700 + 1200 + 1100) / 12 + 30, 240);
     layout->addWidget(dgdDetails, 1);
 
     setCancelButton(cmdExit);

@@ -323,6 +323,24 @@ bool frmMasStudentRelievingMaster::AdmissionMissing()
     return count.value_or(0) == 0;
 }
 
+long frmMasStudentRelievingMaster::typedStudentCode()
+{
+    QSqlQuery student = Sql::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
+                                                     "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+                                      {{QStringLiteral("no"), admissionNo()}});
+    return student.next() ? long(student.value(0).toLongLong()) : 0;
+}
+
+// While adding, a relieved student is refused. While editing, the picked
+// student's own number is accepted; moving the entry onto another student who
+// is relieved already would overwrite that student's transfer certificate.
+bool frmMasStudentRelievingMaster::relievedElsewhere()
+{
+    if (!CheckRelievingEntry())
+        return false;
+    return !mblnEditMode || typedStudentCode() != mlngOldStudentcode;
+}
+
 std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 {
     return Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
@@ -349,7 +367,7 @@ bool frmMasStudentRelievingMaster::txtOptionalAdmissionNo_Validate()
         refuseAdmissionNo(QStringLiteral("Admission No. Does Not Exist"));
         return true;
     }
-    if (!mblnEditMode && CheckRelievingEntry()) {
+    if (relievedElsewhere()) {
         refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
         return true;
     }
@@ -478,19 +496,13 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     };
     if (admissionNo().isEmpty())
         return refuse(QStringLiteral("Enter Admission No."), txtOptionalAdmissionNo);
-    if (!mblnEditMode && CheckRelievingEntry())
+    if (relievedElsewhere())
         return refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
     // The entry goes to the student whose number stands in the box, whatever
     // was shown before: a number typed after the last look-up, or one of a
     // student never placed, must not leave the former student in its place.
     LoadData();
-    {
-        QSqlQuery student = Sql::prepared(
-            QStringLiteral("SELECT StudentCode FROM StudentMaster "
-                           "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
-            {{QStringLiteral("no"), admissionNo()}});
-        mlngCurrentStudentCode = student.next() ? long(student.value(0).toLongLong()) : 0;
-    }
+    mlngCurrentStudentCode = typedStudentCode();
     if (AdmissionMissing())
         return refuse(QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
     if (PromotedOrDetained())

@@ -63,6 +63,8 @@ private:
     void ClearDetails();
     bool PromotedOrDetained();
     bool AdmissionMissing();
+    long typedStudentCode();
+    bool relievedElsewhere();
     std::optional<int> tcNumberCount();
     void refuseAdmissionNo(const QString &message);
     void setFrames(bool enabled);

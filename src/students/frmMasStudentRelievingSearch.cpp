@@ -102,7 +102,7 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     auto *gridLayout = new QVBoxLayout(frame2);
     dgdDetails = new students::SearchGrid(QStringLiteral("dgdDetails"), 220, frame2);
     dgdDetails->results()->dateColumns = {2, 4, 5};
-    dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 15 + 30, 240);
+    dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 12 + 30, 240);
     gridLayout->addWidget(dgdDetails);
     layout->addWidget(frame2, 1);
 

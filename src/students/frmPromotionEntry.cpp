@@ -215,7 +215,9 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
 
 void frmPromotionEntry::Form_Activate()
 {
-    if (mblnScreenLocked)
+    // A screen refused by another workstation may be activated once more
+    // while it closes: it is told once.
+    if (mblnScreenLocked || isUnloading())
         return;
     switch (setup::RegisterScreen(QString::fromLatin1(kScreenKey))) {
     case setup::Registration::Registered:

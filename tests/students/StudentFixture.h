@@ -123,7 +123,9 @@ protected:
                   {"admitted", admitted},
                   {"name", name},
                   {"city", city},
-                  {"tc", tcNo}}));
+                  // Writers store the empty text, never Null, for a student
+                  // who is not relieved.
+                  {"tc", tcNo.isNull() ? QStringLiteral("") : tcNo}}));
     }
 
     QString place(int student, int year, int classCode, int division, const QString &status = "Y")
