@@ -31,6 +31,14 @@ QString DisplayDate(const QDate &date)
     return date.isValid() ? english().toString(date, QStringLiteral("dd/MMM/yyyy")) : QString();
 }
 
+QDate ReadDisplayDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QDate();
+    return english().toDate(trimmed, QStringLiteral("dd/MMM/yyyy"));
+}
+
 QString StoredDate(const QDate &date)
 {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();

@@ -16,6 +16,10 @@ QDate DayOf(const QVariant &value);
 // whatever the machine's language. An invalid date gives an empty text.
 QString DisplayDate(const QDate &date);
 
+// A date typed or shown as "dd/MMM/yyyy" (English month names, any letter
+// case); an empty or unreadable text gives an invalid date.
+QDate ReadDisplayDate(const QString &text);
+
 // The date as the database stores it (ISO text).
 QString StoredDate(const QDate &date);
 

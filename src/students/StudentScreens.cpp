@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTableView>
@@ -71,10 +70,7 @@ bool IsFutureDate(const QDate &date)
 
 QDate OptionDate(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return QDate();
-    return QLocale(QLocale::English, QLocale::UnitedKingdom)
-        .toDate(text.trimmed(), QStringLiteral("dd/MMM/yyyy"));
+    return common::ReadDisplayDate(text);
 }
 
 void setupListGrid(QTableView *grid)

@@ -383,8 +383,14 @@ void tst_common::datesReadAndShown()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(common::DisplayDate(QDate(2026, 3, 5)), QString("05/Mar/2026"));
     QCOMPARE(common::DisplayDate(QDate(2030, 9, 1)), QString("01/Sep/2030"));
+    // What is shown reads back, September too.
+    QCOMPARE(common::ReadDisplayDate(QStringLiteral(" 01/Sep/2030 ")), QDate(2030, 9, 1));
     QLocale::setDefault(saved);
     QCOMPARE(common::DisplayDate(QDate()), QString());
+    QCOMPARE(common::ReadDisplayDate(QStringLiteral("05/Mar/2026")), QDate(2026, 3, 5));
+    QVERIFY(!common::ReadDisplayDate(QString()).isValid());
+    QVERIFY(!common::ReadDisplayDate(QStringLiteral("31/Feb/2026")).isValid());
+    QVERIFY(!common::ReadDisplayDate(QStringLiteral("01/Sept/2030")).isValid());
 
     QCOMPARE(common::DayOf(QVariant("2027-05-31 13:45:00")), QDate(2027, 5, 31));
     QCOMPARE(common::DayOf(QVariant("2026-06-01T08:00:00")), QDate(2026, 6, 1));
