@@ -358,7 +358,8 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
     msgDisplayDetails->setMinimumHeight(220);
-    msgDisplayDetails->horizontalHeader()->setStretchLastSection(true);
+    // The name column takes the width the marks leave.
+    msgDisplayDetails->horizontalHeader()->setMinimumSectionSize(44);
     mainLayout->addWidget(msgDisplayDetails, 1);
 
     // The button bar; Total Details sits beside it.
@@ -408,11 +409,11 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     for (int c = 0; c < 3; ++c)
         setHeader(msgGrade, c, QString());
     setHeader(msgGrade, 3, QStringLiteral(" Grade"));
-    msgGrade->setColumnWidth(0, 280);
+    msgGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     msgGrade->setColumnWidth(1, 120);
     msgGrade->setColumnWidth(2, 120);
     msgGrade->setColumnHidden(3, true);
-    msgGrade->setMinimumSize(540, 330);
+    msgGrade->setMinimumSize(540, 300);
     summaryLayout->addWidget(msgGrade);
     cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), Frame5);
     summaryLayout->addWidget(cmdClose, 0, Qt::AlignRight);
@@ -479,7 +480,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
         setHeader(msgDisplayDetails, c,
                   QStringList{QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
                               QStringLiteral("Class"), QStringLiteral("Division")}[c]);
-    msgDisplayDetails->setColumnWidth(0, 240);
+    msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     msgDisplayDetails->setRowHidden(0, true);
     emptyGrid(msgDetails);
     msgDetails->setColumnCount(4);
@@ -548,6 +549,7 @@ void frmRankCalculation::cmdCancel_Click()
     for (int c = 0; c < 4; ++c)
         msgDisplayDetails->setColumnHidden(c, false);
     msgDisplayDetails->setRowHidden(0, true);
+    msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     emptyGrid(msgGrade);
     m_list = RankList();
     cmdTotalDetails->setEnabled(false);
@@ -1164,7 +1166,9 @@ void frmRankCalculation::ShowResult()
     for (int c = 0; c < grid->columnCount(); ++c)
         cellItem(grid, averageRow, c)->setFont(bold);
     grid->resizeColumnsToContents();
-    grid->setColumnWidth(0, qMax(grid->columnWidth(0), 200));
+    for (int c = 1; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, grid->columnWidth(c) + 12);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void frmRankCalculation::DisplayByGrade(const QString &order)
@@ -1370,9 +1374,12 @@ void frmRankCalculation::LoadTotalDetails()
         setText(msgGrade, row, 1, query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
         appendRow(msgGrade);
     }
-    for (int r = 0; r < msgGrade->rowCount(); ++r)
+    // Column 0 holds the captions and looks like a heading.
+    for (int r = 0; r < msgGrade->rowCount(); ++r) {
+        cellItem(msgGrade, r, 0)->setBackground(palette().color(QPalette::Button));
         for (int c = 1; c <= 2; ++c)
             cellItem(msgGrade, r, c)->setTextAlignment(Qt::AlignCenter);
+    }
 }
 
 void frmRankCalculation::cmdTotalDetails_Click()
