@@ -85,6 +85,7 @@ private slots:
     void tickedDivisionsMustAgree();
     void referenceDivisionStaysUntilAllUnticked();
     void selectAllTicksUsableDivisions();
+    void selectAllAndAllSubjectsRecheck();
     void proceedNeedsASelection_data();
     void proceedNeedsASelection();
     void proceedComputesStoresAndShows();
@@ -497,6 +498,15 @@ void tst_ranklist::opensReadyForASelection()
     QCOMPARE(exams->currentIndex(), -1);
     QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentIndex(), -1);
     QVERIFY(!m_ui.enabled("cboClass"));
+
+    // F1 asks for help on the screen's topic; Enter moves the focus on.
+    QTest::keyClick(m_screen, Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 21L);
+    auto *skip = m_ui.child<QCheckBox>("chkRankSkipping");
+    skip->setFocus();
+    QTest::keyClick(skip, Qt::Key_Return);
+    QVERIFY(!skip->hasFocus());
+    QVERIFY(!skip->isChecked());
     QVERIFY(m_ui.child<QRadioButton>("optRankOrder")->isChecked());
     QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
     QVERIFY(!m_ui.child<QCheckBox>("chkRankSkipping")->isChecked());
@@ -669,6 +679,36 @@ void tst_ranklist::selectAllTicksUsableDivisions()
     QCOMPARE(texts(), QStringList{"Select Division(s)"});
 }
 
+void tst_ranklist::selectAllAndAllSubjectsRecheck()
+{
+    // B gives ART, not taken for rank, another maximum.
+    setUpClass();
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 40 WHERE DivisionCode = 2 AND "
+                  "SubjectCode = 3"),
+             QString());
+    QCOMPARE(exec("DELETE FROM ClassDivisionDetails WHERE DivisionCode = 3"), QString());
+    QVERIFY(openScreen());
+    choose("Terminal", "VII");
+    m_ui.child<QCheckBox>("chkSelectAll")->click();
+    QVERIFY(texts().isEmpty());
+    QCOMPARE(tickedNames(), (QStringList{"A", "B"}));
+
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
+    settle();
+    QCOMPARE(texts(), QStringList{"Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
+                                  "With The Non Selected Division(s)"});
+    QCOMPARE(tickedNames(), QStringList{"A"});
+    QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayyes")->isChecked());
+
+    // Select All again, with all subjects shown: the same refusal.
+    clearMessages();
+    m_ui.child<QCheckBox>("chkSelectAll")->click();
+    QCOMPARE(texts(), QStringList{"Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
+                                  "With The Non Selected Division(s)"});
+    QCOMPARE(tickedNames(), QStringList{"A"});
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
+}
+
 void tst_ranklist::proceedNeedsASelection_data()
 {
     QTest::addColumn<bool>("exam");
@@ -804,13 +844,19 @@ void tst_ranklist::allSubjectsShownWithTheirTotal()
     clearMessages();
     tick("A");
     tick("B");
+    // Marks in fractions, and ranks skipped after a tie.
+    gblnFractionMarks = true;
+    m_ui.child<QCheckBox>("chkRankSkipping")->setChecked(true);
     m_ui.click("cmdUpdate");
     QVERIFY(texts().isEmpty());
     auto *grid = m_ui.child<QTableWidget>("msgDisplayDetails");
     QVERIFY(!grid->isColumnHidden(7));
     QVERIFY(!grid->isColumnHidden(8));
     QVERIFY(grid->isColumnHidden(9));
-    QCOMPARE(shown(1, 8), QString("190")); // Devi over all subjects
+    QCOMPARE(shownNames().mid(0, 3), (QStringList{"Devi", "Asha", "Bala"}));
+    QCOMPARE((QStringList{shown(1, 5), shown(1, 7), shown(1, 8), shown(1, 10)}),
+             (QStringList{"90.00", "20.00", "190", "85.00"})); // Devi over all subjects
+    QCOMPARE(shown(3, 11), QString("3"));
 }
 
 void tst_ranklist::gradeSummaryPanel()
@@ -960,6 +1006,18 @@ void tst_ranklist::cancelAndExit()
     settle();
     QVERIFY(!LoadedForm("frmRankCalculation"));
     QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
+
+    // Closed by its frame, the screen leaves the table; the next Proceed
+    // makes it again.
+    QVERIFY(openScreen());
+    proceed({"A"});
+    m_screen->close();
+    settle();
+    QVERIFY(!LoadedForm("frmRankCalculation"));
+    QVERIFY(gobjTempConnection().tables().contains("TempRankCalculation"));
+    QVERIFY(openScreen());
+    proceed({"A", "B"});
+    QCOMPARE(shownNames().size(), 7);
 }
 
 QTEST_MAIN(tst_ranklist)
