@@ -17,7 +17,7 @@ const char kFailPrefix[] = "Fail";
 bool RankRow::hasFailedMark() const
 {
     return std::any_of(marks.cbegin(), marks.cend(),
-                       [](const MarkCell &c) { return c.state == CellState::Failed; });
+        [](const MarkCell &c) { return c.state == CellState::Failed; });
 }
 
 bool RankRow::absentForRank() const
@@ -32,9 +32,8 @@ QList<SubjectColumn> SubjectColumns(const QList<SubjectRow> &rows, double *rankM
     QList<SubjectColumn> columns;
     double maximum = 0;
     for (const SubjectRow &row : rows) {
-        const bool placed = std::any_of(columns.cbegin(), columns.cend(), [&](const SubjectColumn &c) {
-            return c.subjectCode == row.subjectCode;
-        });
+        const bool placed = std::any_of(columns.cbegin(), columns.cend(),
+            [&](const SubjectColumn &c) { return c.subjectCode == row.subjectCode; });
         if (placed)
             continue;
         SubjectColumn column;
@@ -80,16 +79,13 @@ QString AverageText(double average, const RankOptions &options)
 
 namespace {
 
-void fillMarks(RankRow &row,
-               const QList<SubjectColumn> &subjects,
-               const MarkLookup &marks,
-               const QList<GradeBand> &bands,
-               const RankOptions &options)
+void fillMarks(RankRow &row, const QList<SubjectColumn> &subjects, const MarkLookup &marks,
+    const QList<GradeBand> &bands, const RankOptions &options)
 {
     for (const SubjectColumn &subject : subjects) {
         MarkCell cell;
-        const std::optional<Mark> found = marks ? marks(row.student, subject.subjectCode)
-                                                : std::nullopt;
+        const std::optional<Mark> found
+            = marks ? marks(row.student, subject.subjectCode) : std::nullopt;
         if (found) {
             if (!found->present) {
                 cell.text = QStringLiteral("A");
@@ -154,9 +150,8 @@ void fillRanks(QList<RankRow> &rows, bool skipping)
     }
 }
 
-void fillMinMarksAndGrade(RankRow &row,
-                          const QList<SubjectColumn> &subjects,
-                          const QList<GradeBand> &bands)
+void fillMinMarksAndGrade(
+    RankRow &row, const QList<SubjectColumn> &subjects, const QList<GradeBand> &bands)
 {
     std::optional<double> lowest;
     for (int i = 0; i < subjects.size(); ++i) {
@@ -182,11 +177,8 @@ void fillMinMarksAndGrade(RankRow &row,
 
 } // namespace
 
-RankList CalculateRank(const QList<Student> &students,
-                       const QList<SubjectRow> &subjects,
-                       const MarkLookup &marks,
-                       const QList<GradeBand> &bands,
-                       const RankOptions &options)
+RankList CalculateRank(const QList<Student> &students, const QList<SubjectRow> &subjects,
+    const MarkLookup &marks, const QList<GradeBand> &bands, const RankOptions &options)
 {
     RankList list;
     list.subjects = SubjectColumns(subjects, &list.rankMaximum);
@@ -217,9 +209,8 @@ ResultRow ToResultRow(const RankRow &row)
     result.divisionCode = row.student.divisionCode;
     for (const MarkCell &cell : row.marks) {
         const QString text = cell.text.trimmed();
-        result.subjectValues.append(cell.state == CellState::Failed
-                                        ? QString::fromLatin1(kFailPrefix) + text
-                                        : text);
+        result.subjectValues.append(
+            cell.state == CellState::Failed ? QString::fromLatin1(kFailPrefix) + text : text);
     }
     result.total = LeadingNumber(row.total);
     result.average = LeadingNumber(row.average);

@@ -84,8 +84,8 @@ struct RankRow
 {
     Student student;
     QList<MarkCell> marks; // one per subject column
-    QString total;         // all subjects
-    QString rankTotal;     // subjects taken for rank; the ranking value
+    QString total; // all subjects
+    QString rankTotal; // subjects taken for rank; the ranking value
     QString average;
     QString rank;
     QString grade;
@@ -120,11 +120,8 @@ QString MarkText(double mark, const RankOptions &options);
 QString TotalText(double total, const RankOptions &options);
 QString AverageText(double average, const RankOptions &options);
 
-RankList CalculateRank(const QList<Student> &students,
-                       const QList<SubjectRow> &subjects,
-                       const MarkLookup &marks,
-                       const QList<GradeBand> &bands,
-                       const RankOptions &options);
+RankList CalculateRank(const QList<Student> &students, const QList<SubjectRow> &subjects,
+    const MarkLookup &marks, const QList<GradeBand> &bands, const RankOptions &options);
 
 // One row of the result table, as stored: a failing or absent mark of a
 // subject taken for rank is prefixed with "Fail".

@@ -15,7 +15,8 @@ const char kStudents[]
       "b.OptionalAdmissionNo FROM StudentClassDivision a "
       "JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
       "JOIN ClassDivisionMaster c ON c.ClassCode = a.ClassCode "
-      "JOIN ClassDivisionDetails d ON d.DivisionCode = a.DivisionCode AND d.ClassCode = c.ClassCode "
+      "JOIN ClassDivisionDetails d ON d.DivisionCode = a.DivisionCode AND d.ClassCode = "
+      "c.ClassCode "
       "WHERE a.ClassCode = :class AND a.DivisionCode %1 AND a.AcademicYearCode = :year "
       "AND b.StudentCode IN (SELECT DISTINCT StudentCode FROM MarkMaster WHERE ClassCode = :class "
       "AND DivisionCode %1 AND AcademicYearCode = :year AND ExamCode = :exam) "
@@ -53,9 +54,9 @@ const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYe
 
 QVariantMap selectionValues(const Selection &selection)
 {
-    return {{QStringLiteral("year"), selection.academicYear},
-            {QStringLiteral("exam"), selection.examCode},
-            {QStringLiteral("class"), selection.classCode}};
+    return { { QStringLiteral("year"), selection.academicYear },
+        { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode } };
 }
 
 QString markKey(int studentCode, int divisionCode, int subjectCode)
@@ -92,10 +93,8 @@ bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, Q
     return true;
 }
 
-std::optional<double> ScalarOf(QSqlDatabase db,
-                               const QString &sql,
-                               const QVariantMap &values,
-                               QString *error)
+std::optional<double> ScalarOf(
+    QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
 {
     QSqlQuery query(db);
     if (!RunQuery(query, sql, values, error))
@@ -120,7 +119,8 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
 std::optional<QList<Student>> LoadStudents(const Selection &selection, QString *error)
 {
     QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kStudents).arg(DivisionsIn(selection.divisions, values));
+    const QString sql
+        = QString::fromLatin1(kStudents).arg(DivisionsIn(selection.divisions, values));
     QSqlQuery query(gobjConnection());
     if (!RunQuery(query, sql, values, error))
         return std::nullopt;
@@ -141,7 +141,8 @@ std::optional<QList<Student>> LoadStudents(const Selection &selection, QString *
 std::optional<QList<SubjectRow>> LoadSubjectRows(const Selection &selection, QString *error)
 {
     QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kSubjects).arg(DivisionsIn(selection.divisions, values));
+    const QString sql
+        = QString::fromLatin1(kSubjects).arg(DivisionsIn(selection.divisions, values));
     QSqlQuery query(gobjConnection());
     if (!RunQuery(query, sql, values, error))
         return std::nullopt;
@@ -204,9 +205,8 @@ bool MarkTable::load(const Selection &selection, QString *error)
         Mark mark;
         mark.mark = query.value(3).toDouble();
         mark.present = query.value(4).toString() == QLatin1String("P");
-        m_marks.insert(markKey(query.value(0).toInt(), query.value(1).toInt(),
-                               query.value(2).toInt()),
-                       mark);
+        m_marks.insert(
+            markKey(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()), mark);
     }
     return true;
 }
@@ -241,7 +241,7 @@ DbResult CreateResultTable(QSqlDatabase scratch, const RankList &list)
     for (int i = 0; i < columns; ++i)
         marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO TempRankCalculation VALUES (")
-                           + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
 
     // One transaction on the scratch file keeps the inserts fast; the table
     // is dropped again when any of them fails, so no half list is left.
@@ -291,8 +291,8 @@ DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &
     QSqlQuery remove(main);
     QString error;
     if (!RunQuery(remove,
-                  QString::fromLatin1(kDeleteStored).arg(DivisionsIn(selection.divisions, values)),
-                  values, &error))
+            QString::fromLatin1(kDeleteStored).arg(DivisionsIn(selection.divisions, values)),
+            values, &error))
         return DbResult::failure(error);
 
     QSqlQuery result(scratch);
@@ -301,16 +301,16 @@ DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &
     while (result.next()) {
         const QVariant rank = result.value(3);
         const QVariant grade = result.value(4);
-        const QVariantMap row{
-            {QStringLiteral("student"), result.value(0)},
-            {QStringLiteral("year"), selection.academicYear},
-            {QStringLiteral("exam"), selection.examCode},
-            {QStringLiteral("class"), selection.classCode},
-            {QStringLiteral("division"), result.value(5)},
-            {QStringLiteral("total"), result.value(1)},
-            {QStringLiteral("average"), result.value(2)},
-            {QStringLiteral("rank"), rank.isNull() ? QVariant() : rank},
-            {QStringLiteral("grade"), grade.isNull() ? QStringLiteral("") : grade.toString()},
+        const QVariantMap row {
+            { QStringLiteral("student"), result.value(0) },
+            { QStringLiteral("year"), selection.academicYear },
+            { QStringLiteral("exam"), selection.examCode },
+            { QStringLiteral("class"), selection.classCode },
+            { QStringLiteral("division"), result.value(5) },
+            { QStringLiteral("total"), result.value(1) },
+            { QStringLiteral("average"), result.value(2) },
+            { QStringLiteral("rank"), rank.isNull() ? QVariant() : rank },
+            { QStringLiteral("grade"), grade.isNull() ? QStringLiteral("") : grade.toString() },
         };
         QSqlQuery insert(main);
         if (!RunQuery(insert, QString::fromLatin1(kInsertStored), row, &error))

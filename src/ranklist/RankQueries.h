@@ -32,10 +32,8 @@ struct Selection
 bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, QString *error);
 // The first column of the first row as a number (0 for NULL); nullopt on
 // an error.
-std::optional<double> ScalarOf(QSqlDatabase db,
-                               const QString &sql,
-                               const QVariantMap &values,
-                               QString *error);
+std::optional<double> ScalarOf(
+    QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error);
 
 // "IN (:div0, :div1, ...)" for a list of divisions, with the values bound
 // into `values`.

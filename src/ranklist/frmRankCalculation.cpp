@@ -154,7 +154,8 @@ void setColour(QTableWidget *grid, int row, int column, const QColor &colour)
 bool hasColour(const QTableWidget *grid, int row, int column, const QColor &colour)
 {
     const QTableWidgetItem *item = grid->item(row, column);
-    return item && item->background().style() != Qt::NoBrush && item->background().color() == colour;
+    return item && item->background().style() != Qt::NoBrush
+        && item->background().color() == colour;
 }
 
 void setHeader(QTableWidget *grid, int column, const QString &value)
@@ -260,12 +261,14 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
 
     auto *choice = new QGridLayout;
     choice->setHorizontalSpacing(10);
-    choice->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame2), 0, 0);
+    choice->addWidget(
+        makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame2), 0, 0);
     Cboexamname = new QComboBox(Frame2);
     Cboexamname->setObjectName(QStringLiteral("Cboexamname"));
     Cboexamname->setMinimumWidth(200);
     choice->addWidget(Cboexamname, 0, 1);
-    choice->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Class  :"), Frame2), 1, 0);
+    choice->addWidget(
+        makeLabel(QStringLiteral("Label1"), QStringLiteral("Class  :"), Frame2), 1, 0);
     cboClass = new QComboBox(Frame2);
     cboClass->setObjectName(QStringLiteral("cboClass"));
     choice->addWidget(cboClass, 1, 1);
@@ -295,7 +298,8 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     subjectGroup->addButton(Optsubjectdisplayyes);
     right->addWidget(Optsubjectdisplayno);
     right->addWidget(Optsubjectdisplayyes);
-    cmdUpdate = makeButton(QStringLiteral("cmdUpdate"), QStringLiteral("Clic&k Here To Proceed"), Frame2);
+    cmdUpdate
+        = makeButton(QStringLiteral("cmdUpdate"), QStringLiteral("Clic&k Here To Proceed"), Frame2);
     cmdUpdate->setMinimumHeight(30);
     right->addWidget(cmdUpdate, 0, Qt::AlignLeft);
     right->addStretch();
@@ -306,14 +310,13 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     legend->setHorizontalSpacing(2);
     legend->setVerticalSpacing(2);
     legend->addWidget(Label4, 0, 0, Qt::AlignTop);
-    const QStringList markerNames{QStringLiteral("Label2"), QStringLiteral("Label7"),
-                                  QStringLiteral("Label6"), QStringLiteral("Label8")};
-    const QStringList markers{QStringLiteral("."), QStringLiteral("*"), QStringLiteral("#"),
-                              QStringLiteral("$")};
-    const QStringList meanings{QStringLiteral("Denotes Students Are Not Admitted"),
-                               QStringLiteral("Denotes Maximum Mark Not Alloted"),
-                               QStringLiteral("Grade Are Not Set"),
-                               QStringLiteral("Denotes Marks Are Not Entered")};
+    const QStringList markerNames { QStringLiteral("Label2"), QStringLiteral("Label7"),
+        QStringLiteral("Label6"), QStringLiteral("Label8") };
+    const QStringList markers { QStringLiteral("."), QStringLiteral("*"), QStringLiteral("#"),
+        QStringLiteral("$") };
+    const QStringList meanings { QStringLiteral("Denotes Students Are Not Admitted"),
+        QStringLiteral("Denotes Maximum Mark Not Alloted"), QStringLiteral("Grade Are Not Set"),
+        QStringLiteral("Denotes Marks Are Not Entered") };
     for (int i = 0; i < markers.size(); ++i) {
         auto *open = new QLabel(QStringLiteral("["), Frame2);
         auto *marker = makeLabel(markerNames[i], markers[i], Frame2);
@@ -343,7 +346,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     optAlphabeticalOrder->setObjectName(QStringLiteral("optAlphabeticalOrder"));
     auto *orderGroup = new QButtonGroup(Frame3);
     for (QRadioButton *option :
-         {optRankOrder, optGradeOrder, optAdmissionNoOrder, optAlphabeticalOrder}) {
+        { optRankOrder, optGradeOrder, optAdmissionNoOrder, optAlphabeticalOrder }) {
         orderGroup->addButton(option);
         orderLayout->addWidget(option);
         orderLayout->addSpacing(20);
@@ -364,8 +367,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
 
     // The button bar; Total Details sits beside it.
     auto *bottom = new QHBoxLayout;
-    cmdTotalDetails = makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
-    cmdPrintSetup = makeButton(QStringLiteral("cmdPrintSetup"), QStringLiteral("     Print           Setup"), this);
+    cmdTotalDetails
+        = makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
+    cmdPrintSetup = makeButton(
+        QStringLiteral("cmdPrintSetup"), QStringLiteral("     Print           Setup"), this);
     cmdPrintSetup->setEnabled(false);
     cmdPrintSetup->hide();
     cmdupda = makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
@@ -380,7 +385,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    for (QPushButton *b : {cmdSave, cmdExport, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdSave, cmdExport, cmdCancel, cmdExit })
         buttons->addWidget(b);
     bottom->addWidget(Frame4);
     layout->addLayout(bottom);
@@ -424,7 +429,8 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmRankCalculation::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmRankCalculation::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmRankCalculation::cmdExit_Click);
-    connect(cmdTotalDetails, &QPushButton::clicked, this, &frmRankCalculation::cmdTotalDetails_Click);
+    connect(
+        cmdTotalDetails, &QPushButton::clicked, this, &frmRankCalculation::cmdTotalDetails_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmRankCalculation::cmdClose_Click);
     connect(cmdView, &QPushButton::clicked, this, &frmRankCalculation::ShowResult);
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] {
@@ -457,9 +463,9 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     connect(optRankOrder, &QRadioButton::clicked, this, &frmRankCalculation::optRankOrder_Click);
     connect(optGradeOrder, &QRadioButton::clicked, this, &frmRankCalculation::optGradeOrder_Click);
     connect(optAdmissionNoOrder, &QRadioButton::clicked, this,
-            &frmRankCalculation::optAdmissionNoOrder_Click);
+        &frmRankCalculation::optAdmissionNoOrder_Click);
     connect(optAlphabeticalOrder, &QRadioButton::clicked, this,
-            &frmRankCalculation::optAlphabeticalOrder_Click);
+        &frmRankCalculation::optAlphabeticalOrder_Click);
 
     setTabOrder(Cboexamname, cboClass);
     setTabOrder(cboClass, Lstdivision);
@@ -478,8 +484,8 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     msgDisplayDetails->setColumnCount(4);
     for (int c = 0; c < 4; ++c)
         setHeader(msgDisplayDetails, c,
-                  QStringList{QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
-                              QStringLiteral("Class"), QStringLiteral("Division")}[c]);
+            QStringList { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+                QStringLiteral("Class"), QStringLiteral("Division") }[c]);
     msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     msgDisplayDetails->setRowHidden(0, true);
     emptyGrid(msgDetails);
@@ -607,8 +613,9 @@ Selection frmRankCalculation::selection() const
 
 QString frmRankCalculation::subjectFilter(const QString &alias) const
 {
-    return Optsubjectdisplayyes->isChecked() ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
-                                             : alias + QStringLiteral("TakenForRank = 'Yes'");
+    return Optsubjectdisplayyes->isChecked()
+        ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
+        : alias + QStringLiteral("TakenForRank = 'Yes'");
 }
 
 std::optional<double> frmRankCalculation::scalar(const QString &sql, const QVariantMap &values)
@@ -644,7 +651,7 @@ void frmRankCalculation::cboClass_Click()
     QSqlQuery query(gobjConnection());
     QString error;
     const bool read = RunQuery(query, QString::fromLatin1(kDivisions),
-                               {{QStringLiteral("class"), classCode()}}, &error);
+        { { QStringLiteral("class"), classCode() } }, &error);
     m_quiet = true;
     Lstdivision->clear();
     m_quiet = false;
@@ -679,40 +686,39 @@ void frmRankCalculation::cboClass_Click()
 bool frmRankCalculation::CheckAdmission(int divisionCode)
 {
     const auto n = scalar(QString::fromLatin1(kAdmissions),
-                          {{QStringLiteral("year"), gintAcademicYearCode},
-                           {QStringLiteral("class"), classCode()},
-                           {QStringLiteral("division"), divisionCode}});
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), divisionCode } });
     return n && *n > 0;
 }
 
 bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
 {
     const auto n = scalar(QString::fromLatin1(kAllotments),
-                          {{QStringLiteral("year"), gintAcademicYearCode},
-                           {QStringLiteral("class"), classCode()},
-                           {QStringLiteral("division"), divisionCode}});
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), divisionCode } });
     return n && *n > 0;
 }
 
 bool frmRankCalculation::CheckRankSetup(int divisionCode)
 {
     const auto n = scalar(QString::fromLatin1(kBandsSet),
-                          {{QStringLiteral("year"), gintAcademicYearCode},
-                           {QStringLiteral("class"), classCode()},
-                           {QStringLiteral("division"), divisionCode},
-                           {QStringLiteral("exam"), examCode()}});
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("exam"), examCode() } });
     return n && *n > 0;
 }
 
 bool frmRankCalculation::CheckMarkEntry(int divisionCode)
 {
-    const QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode},
-                             {QStringLiteral("class"), classCode()},
-                             {QStringLiteral("division"), divisionCode},
-                             {QStringLiteral("exam"), examCode()}};
+    const QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+        { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
+        { QStringLiteral("exam"), examCode() } };
     QVariantMap countValues = values;
     countValues.remove(QStringLiteral("exam"));
-    const auto subjects = scalar(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
+    const auto subjects
+        = scalar(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
     if (!subjects)
         return true;
     const auto complete = scalar(
@@ -825,9 +831,9 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     }
     const int reference = mintSubjectReferenceDivision;
     const auto values = [&](int division) {
-        return QVariantMap{{QStringLiteral("class"), classCode()},
-                           {QStringLiteral("division"), division},
-                           {QStringLiteral("year"), gintAcademicYearCode}};
+        return QVariantMap { { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), division },
+            { QStringLiteral("year"), gintAcademicYearCode } };
     };
     const auto others = [&] {
         QList<QListWidgetItem *> items;
@@ -838,7 +844,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     };
 
     bool mismatch = false;
-    QStringList rankValues{QStringLiteral("Yes")};
+    QStringList rankValues { QStringLiteral("Yes") };
     if (Optsubjectdisplayyes->isChecked())
         rankValues << QStringLiteral("No");
     for (const QString &rank : rankValues) {
@@ -858,7 +864,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     QSqlQuery subjects(gobjConnection());
     QString error;
     if (!RunQuery(subjects, QString::fromLatin1(kReferenceSubjects).arg(subjectFilter()),
-                  values(reference), &error)) {
+            values(reference), &error)) {
         showEngineError(error);
         return mismatch;
     }
@@ -868,7 +874,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     };
     QList<Allotted> referenceRows;
     while (subjects.next())
-        referenceRows.append({subjects.value(0), subjects.value(1), subjects.value(2)});
+        referenceRows.append({ subjects.value(0), subjects.value(1), subjects.value(2) });
     if (referenceRows.isEmpty()) {
         for (QListWidgetItem *item : tickedItems())
             setTick(item, false);
@@ -880,7 +886,8 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
             w.insert(QStringLiteral("subject"), row.subject);
             w.insert(QStringLiteral("maximum"), row.maximum);
             w.insert(QStringLiteral("allowed"), row.allowed);
-            if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0) == 0) {
+            if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0)
+                == 0) {
                 setTick(item, false);
                 return true;
             }
@@ -900,10 +907,9 @@ bool frmRankCalculation::CheckRankGradeSetup()
     }
     const int reference = mintGradeReferenceDivision;
     const auto values = [&](int division) {
-        return QVariantMap{{QStringLiteral("year"), gintAcademicYearCode},
-                           {QStringLiteral("exam"), examCode()},
-                           {QStringLiteral("class"), classCode()},
-                           {QStringLiteral("division"), division}};
+        return QVariantMap { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), division } };
     };
     QSqlQuery bands(gobjConnection());
     QString error;
@@ -917,7 +923,7 @@ bool frmRankCalculation::CheckRankGradeSetup()
     };
     QList<Band> referenceBands;
     while (bands.next())
-        referenceBands.append({bands.value(0), bands.value(1), bands.value(2)});
+        referenceBands.append({ bands.value(0), bands.value(1), bands.value(2) });
     if (referenceBands.isEmpty()) {
         for (QListWidgetItem *item : ticked)
             if (item->data(Qt::UserRole).toInt() == reference)
@@ -1051,13 +1057,13 @@ bool frmRankCalculation::CalculateRank(QString *error)
     msgDetails->setColumnCount(0);
     msgDetails->setColumnCount(5 + subjectCount + 6);
     msgDetails->setRowCount(1 + int(m_list.rows.size()) + 1);
-    const QStringList fixed{QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
-                            QStringLiteral("Class"), QStringLiteral("Division"), QString()};
+    const QStringList fixed { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+        QStringLiteral("Class"), QStringLiteral("Division"), QString() };
     for (int c = 0; c < fixed.size(); ++c)
         setHeader(msgDetails, c, fixed[c]);
-    const QStringList totals{QStringLiteral("Total"), QStringLiteral("RankTotal"),
-                             QStringLiteral("Average"), QStringLiteral("Rank"),
-                             QStringLiteral("Grade"), QStringLiteral("MinMarks")};
+    const QStringList totals { QStringLiteral("Total"), QStringLiteral("RankTotal"),
+        QStringLiteral("Average"), QStringLiteral("Rank"), QStringLiteral("Grade"),
+        QStringLiteral("MinMarks") };
     for (int k = 0; k < totals.size(); ++k)
         setHeader(msgDetails, 5 + subjectCount + k, totals[k]);
     for (int k = 0; k < subjectCount; ++k) {
@@ -1083,8 +1089,8 @@ bool frmRankCalculation::CalculateRank(QString *error)
             else if (cell.state == CellState::Failed)
                 setColour(msgDetails, gridRow, 5 + k, kFailedColour);
         }
-        const QStringList values{row.total, row.rankTotal, row.average,
-                                 row.rank,  row.grade,     row.minMarks};
+        const QStringList values { row.total, row.rankTotal, row.average, row.rank, row.grade,
+            row.minMarks };
         for (int k = 0; k < values.size(); ++k)
             setText(msgDetails, gridRow, 5 + subjectCount + k, values[k]);
     }
@@ -1153,7 +1159,7 @@ void frmRankCalculation::ShowResult()
         }
         if (sum > 0 && count > 0)
             setText(grid, averageRow, c,
-                    common::RoundHalfEvenText(common::ShortestDecimal(sum / count), 2));
+                common::RoundHalfEvenText(common::ShortestDecimal(sum / count), 2));
     }
     if (hideNotForRank)
         for (int c = 5; c < grid->columnCount(); ++c)
@@ -1198,9 +1204,8 @@ void frmRankCalculation::DisplayByGrade(const QString &order)
     }
 
     if (order == QLatin1String("G")) {
-        QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode},
-                           {QStringLiteral("exam"), examCode()},
-                           {QStringLiteral("class"), classCode()}};
+        QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() } };
         const QList<int> divisions = selection().divisions;
         const QString in = DivisionsIn(divisions, values);
         QSqlQuery grades(gobjConnection());
@@ -1215,10 +1220,11 @@ void frmRankCalculation::DisplayByGrade(const QString &order)
             groupValues.insert(QStringLiteral("grade"), grades.value(0).toString());
             QSqlQuery students(gobjTempConnection());
             if (!RunQuery(students,
-                          QString::fromLatin1(kResultRows) + QStringLiteral(" WHERE Grade = :grade "
-                                                                            "AND DivisionCode ")
-                              + groupIn + QStringLiteral(" ORDER BY Rank, Total"),
-                          groupValues, &error)) {
+                    QString::fromLatin1(kResultRows)
+                        + QStringLiteral(" WHERE Grade = :grade "
+                                         "AND DivisionCode ")
+                        + groupIn + QStringLiteral(" ORDER BY Rank, Total"),
+                    groupValues, &error)) {
                 showEngineError(error);
                 return;
             }
@@ -1227,7 +1233,7 @@ void frmRankCalculation::DisplayByGrade(const QString &order)
         }
         DisplayResult(order, QStringLiteral(" WHERE Grade IS NULL OR trim(Grade) = ''"), subjects);
     } else if (order == QLatin1String("R") || order == QLatin1String("N")
-               || order == QLatin1String("A")) {
+        || order == QLatin1String("A")) {
         DisplayResult(order, QString(), subjects);
     }
 }
@@ -1263,7 +1269,8 @@ void frmRankCalculation::fillDisplayRow(const QSqlQuery &query, int subjects, bo
 {
     QTableWidget *grid = msgDisplayDetails;
     const QSqlRecord record = query.record();
-    const auto field = [&](const char *name) { return query.value(record.indexOf(QLatin1String(name))); };
+    const auto field
+        = [&](const char *name) { return query.value(record.indexOf(QLatin1String(name))); };
     const int r = grid->rowCount() - 1;
     const int cols = grid->columnCount();
 
@@ -1287,14 +1294,13 @@ void frmRankCalculation::fillDisplayRow(const QSqlQuery &query, int subjects, bo
     setText(grid, r, cols - 4, PlainNumber(field("RankTotal").toDouble()));
     const double average = field("Average").toDouble();
     setText(grid, r, cols - 3,
-            plainAverage ? PlainNumber(average)
-                         : common::RoundHalfEvenText(common::ShortestDecimal(average), 2));
+        plainAverage ? PlainNumber(average)
+                     : common::RoundHalfEvenText(common::ShortestDecimal(average), 2));
     const QVariant rank = field("Rank");
     setText(grid, r, cols - 2,
-            rank.isNull() || rank.toLongLong() == kUnranked ? QString()
-                                                            : PlainNumber(rank.toDouble()));
+        rank.isNull() || rank.toLongLong() == kUnranked ? QString() : PlainNumber(rank.toDouble()));
     setText(grid, r, cols - 1, absent ? QString() : field("Grade").toString());
-    for (int c : {cols - 5, cols - 4, cols - 3, cols - 2, cols - 1})
+    for (int c : { cols - 5, cols - 4, cols - 3, cols - 2, cols - 1 })
         cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
     for (int c = 5; c < 5 + subjects; ++c)
         cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
@@ -1320,10 +1326,10 @@ void frmRankCalculation::cmdExport_Click()
     for (QListWidgetItem *item : tickedItems())
         divisions << item->text();
     const QString subHeading = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
-                               + QStringLiteral("  Class :") + cboClass->currentText().trimmed()
-                               + QStringLiteral(" Division :") + divisions.join(QLatin1Char(','));
-    ExportReportGrid(QString::fromLatin1(kFormName), msgDisplayDetails, QStringLiteral("Rank List"),
-                     subHeading);
+        + QStringLiteral("  Class :") + cboClass->currentText().trimmed()
+        + QStringLiteral(" Division :") + divisions.join(QLatin1Char(','));
+    ExportReportGrid(
+        QString::fromLatin1(kFormName), msgDisplayDetails, QStringLiteral("Rank List"), subHeading);
 }
 
 // ---- Grade summary ---------------------------------------------------------------------------
@@ -1334,7 +1340,7 @@ void frmRankCalculation::LoadTotalDetails()
     const int lastColumn = grid->columnCount() - 1;
     QList<ShownRow> shown;
     for (int r = 1; r < grid->rowCount(); ++r)
-        shown.append({text(grid, r, 0), text(grid, r, 1), text(grid, r, lastColumn)});
+        shown.append({ text(grid, r, 0), text(grid, r, 1), text(grid, r, lastColumn) });
 
     QStringList grades;
     const int firstGrade = 1;
@@ -1359,10 +1365,10 @@ void frmRankCalculation::LoadTotalDetails()
         QSqlQuery query(gobjConnection());
         QString error;
         if (!RunQuery(query, QString::fromLatin1(kFullMark),
-                      {{QStringLiteral("year"), gintAcademicYearCode},
-                       {QStringLiteral("class"), classCode()},
-                       {QStringLiteral("division"), item->data(Qt::UserRole)}},
-                      &error)) {
+                { { QStringLiteral("year"), gintAcademicYearCode },
+                    { QStringLiteral("class"), classCode() },
+                    { QStringLiteral("division"), item->data(Qt::UserRole) } },
+                &error)) {
             showEngineError(error);
             return;
         }
@@ -1370,8 +1376,9 @@ void frmRankCalculation::LoadTotalDetails()
             continue;
         row = msgGrade->rowCount() - 1;
         setText(msgGrade, row, 0,
-                QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
-        setText(msgGrade, row, 1, query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
+            QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
+        setText(msgGrade, row, 1,
+            query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
         appendRow(msgGrade);
     }
     // Column 0 holds the captions and looks like a heading.
@@ -1404,8 +1411,8 @@ void frmRankCalculation::cmdClose_Click()
 void frmRankCalculation::placeSummaryPanel()
 {
     const QSize size = Frame5->sizeHint().expandedTo(QSize(580, 400)).boundedTo(this->size());
-    Frame5->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                        size.height());
+    Frame5->setGeometry(
+        (width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
 }
 
 void frmRankCalculation::resizeEvent(QResizeEvent *event)

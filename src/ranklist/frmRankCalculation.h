@@ -133,7 +133,7 @@ private:
     bool mblnGradeReferenceSet = false;
     int mintGradeReferenceDivision = 0;
 
-    ranklist::RankList m_list;     // the last computed list
+    ranklist::RankList m_list; // the last computed list
     QList<ranklist::GradeBand> m_bands;
     bool m_quiet = false; // the program, not the user, is filling the lists
 };

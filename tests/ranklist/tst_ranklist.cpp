@@ -28,7 +28,7 @@ QList<SubjectRow> subjectRows(const QStringList &specs)
     QList<SubjectRow> rows;
     for (const QString &spec : specs) {
         const QStringList p = spec.split(QLatin1Char(':'));
-        rows.append({p[0].toInt(), p[1], p[2], p[3].toDouble()});
+        rows.append({ p[0].toInt(), p[1], p[2], p[3].toDouble() });
     }
     return rows;
 }
@@ -39,7 +39,7 @@ QList<GradeBand> bands(const QStringList &specs)
     QList<GradeBand> out;
     for (const QString &spec : specs) {
         const QStringList p = spec.split(QLatin1Char(':'));
-        out.append({1, p[0].toInt(), p[1].toDouble(), p[2].toDouble(), p[3]});
+        out.append({ 1, p[0].toInt(), p[1].toDouble(), p[2].toDouble(), p[3] });
     }
     return out;
 }
@@ -56,7 +56,7 @@ QString cellCode(const MarkCell &cell)
     return code;
 }
 
-const QStringList kBands{"1:0:0:E", "1:35:35:C", "1:60:60:B", "1:80:80:A"};
+const QStringList kBands { "1:0:0:E", "1:35:35:C", "1:60:60:B", "1:80:80:A" };
 
 } // namespace
 
@@ -124,8 +124,8 @@ void tst_ranklist::calculate_data()
     QTest::addColumn<QString>("flags"); // F fractions, R rounded, S skipping
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList two{"1:MAT:Yes:100", "2:ENG:Yes:100"};
-    const QStringList withArt{"1:MAT:Yes:100", "2:ENG:Yes:100", "3:ART:No:50"};
+    const QStringList two { "1:MAT:Yes:100", "2:ENG:Yes:100" };
+    const QStringList withArt { "1:MAT:Yes:100", "2:ENG:Yes:100", "3:ART:No:50" };
 
     // clang-format off
     QTest::newRow("ties share a rank, next follows")
@@ -212,7 +212,7 @@ void tst_ranklist::calculate()
                 continue;
             const bool absent = values[k] == QLatin1String("A");
             marks.insert(QStringLiteral("%1/%2").arg(s.studentCode).arg(rows[k].subjectCode),
-                         {absent ? 0.0 : values[k].toDouble(), !absent});
+                { absent ? 0.0 : values[k].toDouble(), !absent });
         }
     }
     RankOptions options;
@@ -230,8 +230,8 @@ void tst_ranklist::calculate()
         QStringList cells;
         for (const MarkCell &cell : row.marks)
             cells << cellCode(cell);
-        got << QStringList{cells.join(QLatin1Char(' ')), row.total, row.rankTotal, row.average,
-                           row.rank, row.grade, row.minMarks}
+        got << QStringList { cells.join(QLatin1Char(' ')), row.total, row.rankTotal, row.average,
+            row.rank, row.grade, row.minMarks }
                    .join(QLatin1Char('|'));
     }
     QCOMPARE(got, expected);
@@ -242,7 +242,8 @@ void tst_ranklist::sharedSubjectGetsOneColumn()
     // Two divisions allot MAT; the first row in SlNo order places it.
     double maximum = -1;
     const QList<SubjectColumn> columns = SubjectColumns(
-        subjectRows({"1:MAT:Yes:100", "1:MAT:Yes:80", "2:ENG:Yes:50", "3:ART:No:40", "4:PT:Opt:30"}),
+        subjectRows(
+            { "1:MAT:Yes:100", "1:MAT:Yes:80", "2:ENG:Yes:50", "3:ART:No:40", "4:PT:Opt:30" }),
         &maximum);
     QCOMPARE(columns.size(), 4);
     QCOMPARE(columns[0].shortName, QString("MAT"));
@@ -276,35 +277,35 @@ void tst_ranklist::failsMark()
 
 void tst_ranklist::resultRowsCarryFailAndUnranked()
 {
-    const QList<SubjectRow> rows = subjectRows({"1:MAT:Yes:100", "2:ENG:Yes:100", "3:ART:No:50"});
-    QList<Student> students{{7, "  Asha ", "VII", "A", 1, "AD7"}, {8, "Bala", "VII", "A", 1, ""},
-                            {9, "Chitra", "VII", "A", 1, "AD9"}};
+    const QList<SubjectRow> rows = subjectRows({ "1:MAT:Yes:100", "2:ENG:Yes:100", "3:ART:No:50" });
+    QList<Student> students { { 7, "  Asha ", "VII", "A", 1, "AD7" },
+        { 8, "Bala", "VII", "A", 1, "" }, { 9, "Chitra", "VII", "A", 1, "AD9" } };
     const MarkLookup lookup = [](const Student &s, int subject) -> std::optional<Mark> {
         if (s.studentCode == 7)
-            return subject == 1 ? Mark{0, false} : Mark{60, true};
+            return subject == 1 ? Mark { 0, false } : Mark { 60, true };
         if (s.studentCode == 8)
-            return subject == 1 ? Mark{20, true} : Mark{70, true};
+            return subject == 1 ? Mark { 20, true } : Mark { 70, true };
         if (subject == 2)
             return std::nullopt;
-        return subject == 3 ? Mark{0, false} : Mark{0, true};
+        return subject == 3 ? Mark { 0, false } : Mark { 0, true };
     };
     const RankList list = CalculateRank(students, rows, lookup, bands(kBands), {});
 
     const ResultRow absent = ToResultRow(list.rows[0]);
     QCOMPARE(absent.studentName, QString("Asha"));
-    QCOMPARE(absent.subjectValues, (QStringList{"FailA", "60", "60"}));
+    QCOMPARE(absent.subjectValues, (QStringList { "FailA", "60", "60" }));
     QCOMPARE(absent.rank, kUnranked);
     QCOMPARE(absent.grade, QString(" "));
     QCOMPARE(absent.total, 120.0);
     QCOMPARE(absent.rankTotal, 60.0);
 
     const ResultRow failing = ToResultRow(list.rows[1]);
-    QCOMPARE(failing.subjectValues, (QStringList{"Fail20", "70", "70"}));
+    QCOMPARE(failing.subjectValues, (QStringList { "Fail20", "70", "70" }));
     QCOMPARE(failing.rank, kUnranked);
     QCOMPARE(failing.grade, QString("E")); // average 45, but lowest 20
 
     const ResultRow nothing = ToResultRow(list.rows[2]);
-    QCOMPARE(nothing.subjectValues, (QStringList{"Fail0", "", "A"}));
+    QCOMPARE(nothing.subjectValues, (QStringList { "Fail0", "", "A" }));
     QCOMPARE(nothing.total, 0.0);
     QCOMPARE(nothing.average, 0.0);
     QCOMPARE(nothing.rankTotal, 0.0);
@@ -321,12 +322,12 @@ void tst_ranklist::gradeSummaryCounts()
 {
     // The "Average" row and empty rows count nowhere; a graded row without an
     // admission number counts only in the strength.
-    const QList<ShownRow> rows{{"Asha", "A1", "A"}, {"Bala", "A2", "B"}, {"Chitra", "A3", ""},
-                               {"Devi", "", "A"},   {"Ezhil", "A5", "A"}, {"Average", "", ""},
-                               {"", "", ""}};
-    const GradeSummary summary = SummariseGrades(rows, {"A", "B", "C"});
+    const QList<ShownRow> rows { { "Asha", "A1", "A" }, { "Bala", "A2", "B" },
+        { "Chitra", "A3", "" }, { "Devi", "", "A" }, { "Ezhil", "A5", "A" }, { "Average", "", "" },
+        { "", "", "" } };
+    const GradeSummary summary = SummariseGrades(rows, { "A", "B", "C" });
     QCOMPARE(summary.strength, 5);
-    QCOMPARE(summary.gradeCounts, (QList<int>{2, 1, 0}));
+    QCOMPARE(summary.gradeCounts, (QList<int> { 2, 1, 0 }));
     QCOMPARE(summary.total, 3);
     QCOMPARE(summary.absentees, 1);
 }
@@ -365,14 +366,14 @@ void tst_ranklist::cleanup()
     finishFolder();
 }
 
-QString tst_ranklist::addStudent(int code, const QString &name, const QString &admissionNo,
-                                 int division)
+QString tst_ranklist::addStudent(
+    int code, const QString &name, const QString &admissionNo, int division)
 {
     QString error = addStudentIn(code, 1, division);
     if (error.isEmpty())
         error = exec("UPDATE StudentMaster SET StudentName = :n, OptionalAdmissionNo = :o "
                      "WHERE StudentCode = :s",
-                     vals({{"n", name}, {"o", admissionNo}, {"s", code}}));
+            vals({ { "n", name }, { "o", admissionNo }, { "s", code } }));
     return error;
 }
 
@@ -381,13 +382,13 @@ QString tst_ranklist::addBands(int division, const QList<QVariantList> &bands)
     QString error;
     for (int i = 0; error.isEmpty() && i < bands.size(); ++i)
         error = exec("INSERT INTO RankMaster VALUES (1, 1, 1, :d, :t, :s, :g, :st, NULL)",
-                     vals({{"d", division}, {"t", bands[i][0]}, {"s", bands[i][1]},
-                           {"g", bands[i][2]}, {"st", bands[i][3]}}));
+            vals({ { "d", division }, { "t", bands[i][0] }, { "s", bands[i][1] },
+                { "g", bands[i][2] }, { "st", bands[i][3] } }));
     return error;
 }
 
-const QList<QVariantList> kStandardBands{
-    {80, 80, "A", 1}, {60, 60, "B", 2}, {35, 35, "C", 3}, {0, 0, "E", 4}};
+const QList<QVariantList> kStandardBands { { 80, 80, "A", 1 }, { 60, 60, "B", 2 },
+    { 35, 35, "C", 3 }, { 0, 0, "E", 4 } };
 
 void tst_ranklist::setUpClass()
 {
@@ -396,7 +397,7 @@ void tst_ranklist::setUpClass()
     QCOMPARE(addSubject(2, "English"), QString());
     QCOMPARE(addSubject(3, "Art"), QString());
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
-    for (int d : {1, 2}) {
+    for (int d : { 1, 2 }) {
         QCOMPARE(addAllotmentRow(1, d, 1, 0, 100, 100, "Yes", 1), QString());
         QCOMPARE(addAllotmentRow(1, d, 2, 0, 100, 100, "Yes", 2), QString());
         QCOMPARE(addAllotmentRow(1, d, 3, 0, 50, 50, "No", 3), QString());
@@ -410,9 +411,9 @@ void tst_ranklist::setUpClass()
         const char *admission;
         int division;
         int marks[3];
-    } students[] = {{1, "Asha", "9", 1, {90, 80, 40}},   {2, "Bala", "10", 1, {60, 70, -1}},
-                    {3, "Chitra", "11", 1, {-1, 90, 30}}, {4, "Devi", "12", 2, {90, 80, 20}},
-                    {5, "Ezhil", "13", 2, {20, 50, 30}}};
+    } students[] = { { 1, "Asha", "9", 1, { 90, 80, 40 } }, { 2, "Bala", "10", 1, { 60, 70, -1 } },
+        { 3, "Chitra", "11", 1, { -1, 90, 30 } }, { 4, "Devi", "12", 2, { 90, 80, 20 } },
+        { 5, "Ezhil", "13", 2, { 20, 50, 30 } } };
     for (const auto &st : students) {
         QCOMPARE(addStudent(st.code, st.name, st.admission, st.division), QString());
         for (int k = 0; k < 3; ++k) {
@@ -420,8 +421,8 @@ void tst_ranklist::setUpClass()
             if (st.marks[k] < 0)
                 QCOMPARE(exec("UPDATE MarkMaster SET LeaveOrPresent = 'A' WHERE StudentCode = :s "
                               "AND SubjectCode = :k",
-                              vals({{"s", st.code}, {"k", k + 1}})),
-                         QString());
+                             vals({ { "s", st.code }, { "k", k + 1 } })),
+                    QString());
         }
     }
 }
@@ -510,7 +511,7 @@ void tst_ranklist::opensReadyForASelection()
     QVERIFY(m_ui.child<QRadioButton>("optRankOrder")->isChecked());
     QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
     QVERIFY(!m_ui.child<QCheckBox>("chkRankSkipping")->isChecked());
-    for (const char *button : {"cmdSave", "cmdExport", "cmdTotalDetails"})
+    for (const char *button : { "cmdSave", "cmdExport", "cmdTotalDetails" })
         QVERIFY2(!m_ui.enabled(button), button);
 
     // Choosing an exam opens the class list; a blank exam closes it again.
@@ -529,7 +530,7 @@ void tst_ranklist::divisionMarkers()
     QCOMPARE(addSubject(1, "Maths"), QString());
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
     int student = 1;
-    for (int d : {1, 3, 4, 5}) {
+    for (int d : { 1, 3, 4, 5 }) {
         for (int k = 0; k < 2; ++k, ++student) {
             QCOMPARE(addStudentIn(student, 2, d), QString());
             if (d != 5 || k == 0)
@@ -538,29 +539,28 @@ void tst_ranklist::divisionMarkers()
         if (d != 3)
             QCOMPARE(addAllotmentRow(2, d, 1, 0, 100, 100, "Yes", 1), QString());
     }
-    for (int d : {1, 5})
+    for (int d : { 1, 5 })
         QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, :d, 0, 0, 'E', 1, NULL)",
-                      vals({{"d", d}})),
-                 QString());
+                     vals({ { "d", d } })),
+            QString());
     QVERIFY(openScreen());
     choose("Terminal", "IX");
-    QCOMPARE(itemTexts(), (QStringList{"  A", ". B", "* C", "# D", "$ E"}));
+    QCOMPARE(itemTexts(), (QStringList { "  A", ". B", "* C", "# D", "$ E" }));
     QVERIFY(!m_ui.enabled("chkSelectAll"));
 
-    const QStringList refusals{
-        "Student Admission Entry Is Not Made In This Division",
+    const QStringList refusals { "Student Admission Entry Is Not Made In This Division",
         "'Classwise Subject-Teacher-Mark Entry' Is Not Made For This Division",
         "'Classwise Rank-Grade Setup' Is Not Made For This Division",
-        "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division"};
-    const QStringList names{"B", "C", "D", "E"};
+        "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division" };
+    const QStringList names { "B", "C", "D", "E" };
     for (int i = 0; i < names.size(); ++i) {
         clearMessages();
         tick(names[i]);
-        QCOMPARE(texts(), QStringList{refusals[i]});
+        QCOMPARE(texts(), QStringList { refusals[i] });
         QVERIFY(tickedNames().isEmpty());
     }
     tick("A");
-    QCOMPARE(tickedNames(), QStringList{"A"});
+    QCOMPARE(tickedNames(), QStringList { "A" });
 }
 
 void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
@@ -569,13 +569,13 @@ void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
     QCOMPARE(exec("DELETE FROM MarkMaster WHERE StudentCode = 1 AND SubjectCode = 3"), QString());
     QVERIFY(openScreen());
     choose("Terminal", "VII");
-    QCOMPARE(itemTexts(), (QStringList{"  A", "  B", ". C"}));
+    QCOMPARE(itemTexts(), (QStringList { "  A", "  B", ". C" }));
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
     settle();
-    QCOMPARE(texts(), QStringList{"Select Division(s)"});
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
     m_ui.pick("cboClass", " ");
     m_ui.pick("cboClass", "VII");
-    QCOMPARE(itemTexts(), (QStringList{"$ A", "  B", ". C"}));
+    QCOMPARE(itemTexts(), (QStringList { "$ A", "  B", ". C" }));
 }
 
 void tst_ranklist::tickedDivisionsMustAgree_data()
@@ -608,8 +608,8 @@ void tst_ranklist::tickedDivisionsMustAgree()
     choose("Terminal", "VII");
     tick("A");
     tick("B");
-    QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(tickedNames(), message.isEmpty() ? (QStringList{"A", "B"}) : QStringList{"A"});
+    QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList { message });
+    QCOMPARE(tickedNames(), message.isEmpty() ? (QStringList { "A", "B" }) : QStringList { "A" });
 }
 
 void tst_ranklist::referenceDivisionStaysUntilAllUnticked()
@@ -619,7 +619,7 @@ void tst_ranklist::referenceDivisionStaysUntilAllUnticked()
     QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'D', 4)"), QString());
     QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 "
                   "AND SubjectCode = 1"),
-             QString());
+        QString());
     QCOMPARE(addAllotmentRow(1, 4, 1, 0, 100, 90, "Yes", 1), QString());
     QCOMPARE(addAllotmentRow(1, 4, 2, 0, 100, 100, "Yes", 2), QString());
     QCOMPARE(addAllotmentRow(1, 4, 3, 0, 50, 50, "No", 3), QString());
@@ -629,19 +629,19 @@ void tst_ranklist::referenceDivisionStaysUntilAllUnticked()
         QCOMPARE(addMark(6, 1, 4, k, 70), QString());
     QVERIFY(openScreen());
     choose("Terminal", "VII");
-    QCOMPARE(itemTexts(), (QStringList{"  A", "  B", ". C", "  D"}));
+    QCOMPARE(itemTexts(), (QStringList { "  A", "  B", ". C", "  D" }));
 
     tick("A");
     tick("D"); // refused: A is the reference
-    QCOMPARE(tickedNames(), QStringList{"A"});
+    QCOMPARE(tickedNames(), QStringList { "A" });
     tick("A", false);
     tick("B");
     tick("D"); // B is the reference now
-    QCOMPARE(tickedNames(), (QStringList{"B", "D"}));
+    QCOMPARE(tickedNames(), (QStringList { "B", "D" }));
     tick("B", false);
     clearMessages();
     tick("A"); // still compared with B
-    QCOMPARE(tickedNames(), QStringList{"D"});
+    QCOMPARE(tickedNames(), QStringList { "D" });
     QCOMPARE(texts().size(), 1);
 }
 
@@ -654,21 +654,21 @@ void tst_ranklist::selectAllTicksUsableDivisions()
     auto *all = m_ui.child<QCheckBox>("chkSelectAll");
     QVERIFY(all->isEnabled());
     all->click();
-    QCOMPARE(tickedNames(), (QStringList{"A", "B"}));
+    QCOMPARE(tickedNames(), (QStringList { "A", "B" }));
     QVERIFY(texts().isEmpty());
 
     tick("A", false); // the box clears, the other tick stays
     QVERIFY(!all->isChecked());
-    QCOMPARE(tickedNames(), QStringList{"B"});
+    QCOMPARE(tickedNames(), QStringList { "B" });
     all->click();
-    QCOMPARE(tickedNames(), (QStringList{"A", "B"}));
+    QCOMPARE(tickedNames(), (QStringList { "A", "B" }));
     all->click(); // cleared by hand: every tick goes
     QVERIFY(tickedNames().isEmpty());
 
     // A class without divisions: nothing to tick, the box does not stay ticked.
     QCOMPARE(addClass(2, "VIII", 0, 2), QString());
     m_ui.child<QComboBox>("cboClass")->clear();
-    m_ui.child<QComboBox>("cboClass")->addItems({" "});
+    m_ui.child<QComboBox>("cboClass")->addItems({ " " });
     m_ui.child<QComboBox>("cboClass")->addItem("VIII", 2);
     m_ui.pick("cboClass", "VIII");
     QVERIFY(itemTexts().isEmpty());
@@ -676,7 +676,7 @@ void tst_ranklist::selectAllTicksUsableDivisions()
     clearMessages();
     all->click();
     QVERIFY(!all->isChecked());
-    QCOMPARE(texts(), QStringList{"Select Division(s)"});
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
 }
 
 void tst_ranklist::selectAllAndAllSubjectsRecheck()
@@ -685,27 +685,29 @@ void tst_ranklist::selectAllAndAllSubjectsRecheck()
     setUpClass();
     QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 40 WHERE DivisionCode = 2 AND "
                   "SubjectCode = 3"),
-             QString());
+        QString());
     QCOMPARE(exec("DELETE FROM ClassDivisionDetails WHERE DivisionCode = 3"), QString());
     QVERIFY(openScreen());
     choose("Terminal", "VII");
     m_ui.child<QCheckBox>("chkSelectAll")->click();
     QVERIFY(texts().isEmpty());
-    QCOMPARE(tickedNames(), (QStringList{"A", "B"}));
+    QCOMPARE(tickedNames(), (QStringList { "A", "B" }));
 
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
     settle();
-    QCOMPARE(texts(), QStringList{"Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
-                                  "With The Non Selected Division(s)"});
-    QCOMPARE(tickedNames(), QStringList{"A"});
+    QCOMPARE(texts(),
+        QStringList { "Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
+                      "With The Non Selected Division(s)" });
+    QCOMPARE(tickedNames(), QStringList { "A" });
     QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayyes")->isChecked());
 
     // Select All again, with all subjects shown: the same refusal.
     clearMessages();
     m_ui.child<QCheckBox>("chkSelectAll")->click();
-    QCOMPARE(texts(), QStringList{"Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
-                                  "With The Non Selected Division(s)"});
-    QCOMPARE(tickedNames(), QStringList{"A"});
+    QCOMPARE(texts(),
+        QStringList { "Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
+                      "With The Non Selected Division(s)" });
+    QCOMPARE(tickedNames(), QStringList { "A" });
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
 }
 
@@ -744,10 +746,10 @@ void tst_ranklist::proceedComputesStoresAndShows()
 {
     setUpClass();
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     QVERIFY(texts().isEmpty());
     QVERIFY(!m_ui.child<QGroupBox>("Frame2")->isVisible());
-    for (const char *button : {"cmdSave", "cmdExport", "cmdTotalDetails"})
+    for (const char *button : { "cmdSave", "cmdExport", "cmdTotalDetails" })
         QVERIFY2(m_ui.enabled(button), button);
 
     // The result table: subject values with "Fail", unranked, the absent grade.
@@ -762,14 +764,16 @@ void tst_ranklist::proceedComputesStoresAndShows()
             values << query.value(i).toString();
         rows << values.join('|');
     }
-    QCOMPARE(rows, (QStringList{"Asha|9|VII|A|1|90|80|40|210|85|1|A|170|1",
-                                "Bala|10|VII|A|1|60|70|A|130|65|2|B|130|2",
-                                "Chitra|11|VII|A|1|FailA|90|30|120|45|999999999| |90|3",
-                                "Devi|12|VII|B|2|90|80|20|190|85|1|A|170|4",
-                                "Ezhil|13|VII|B|2|Fail20|50|30|100|35|999999999|E|70|5"}));
+    QCOMPARE(rows,
+        (QStringList { "Asha|9|VII|A|1|90|80|40|210|85|1|A|170|1",
+            "Bala|10|VII|A|1|60|70|A|130|65|2|B|130|2",
+            "Chitra|11|VII|A|1|FailA|90|30|120|45|999999999| |90|3",
+            "Devi|12|VII|B|2|90|80|20|190|85|1|A|170|4",
+            "Ezhil|13|VII|B|2|Fail20|50|30|100|35|999999999|E|70|5" }));
 
     // Rank order: equal ranks by the all-subjects total, unranked last.
-    QCOMPARE(shownNames(), (QStringList{"Devi", "Asha", "Bala", "Ezhil", "Chitra", "", "Average"}));
+    QCOMPARE(
+        shownNames(), (QStringList { "Devi", "Asha", "Bala", "Ezhil", "Chitra", "", "Average" }));
     auto *grid = m_ui.child<QTableWidget>("msgDisplayDetails");
     QCOMPARE(grid->columnCount(), 13);
     QCOMPARE(grid->horizontalHeaderItem(9)->text(), QString("Total"));
@@ -780,9 +784,9 @@ void tst_ranklist::proceedComputesStoresAndShows()
     QVERIFY(!grid->isColumnHidden(9));
     // Devi: marks, rank total, average, rank, grade.
     QCOMPARE(column("msgDisplayDetails", 0).indexOf("Devi"), 1);
-    QCOMPARE((QStringList{shown(1, 1), shown(1, 5), shown(1, 9), shown(1, 10), shown(1, 11),
-                          shown(1, 12)}),
-             (QStringList{"12", "90", "170", "85.00", "1", "A"}));
+    QCOMPARE((QStringList {
+                 shown(1, 1), shown(1, 5), shown(1, 9), shown(1, 10), shown(1, 11), shown(1, 12) }),
+        (QStringList { "12", "90", "170", "85.00", "1", "A" }));
     // Chitra: absent on the failed colour, no rank, no grade.
     QCOMPARE(shown(5, 5), QString("A"));
     QCOMPARE(grid->item(5, 5)->background().color(), kFailed);
@@ -794,8 +798,8 @@ void tst_ranklist::proceedComputesStoresAndShows()
     QCOMPARE(shown(4, 12), QString("E"));
     QCOMPARE(grid->item(4, 7)->background().color(), kNotForRank);
     // Subject averages leave out absent marks; totals right of "Total" get none.
-    QCOMPARE((QStringList{shown(7, 5), shown(7, 6), shown(7, 7), shown(7, 8), shown(7, 9)}),
-             (QStringList{"65.00", "74.00", "30.00", "150.00", ""}));
+    QCOMPARE((QStringList { shown(7, 5), shown(7, 6), shown(7, 7), shown(7, 8), shown(7, 9) }),
+        (QStringList { "65.00", "74.00", "30.00", "150.00", "" }));
     // codes, five students, the empty row left by the listing, Average, one empty row
     QCOMPARE(grid->rowCount(), 9);
 }
@@ -804,23 +808,26 @@ void tst_ranklist::ordersOfTheList()
 {
     setUpClass();
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
 
     m_ui.child<QRadioButton>("optGradeOrder")->click();
     settle();
     // Grade groups from the highest band; within one by rank and total;
     // then those without a band grade.
-    QCOMPARE(shownNames(), (QStringList{"Devi", "Asha", "Bala", "Ezhil", "Chitra", "", "Average"}));
+    QCOMPARE(
+        shownNames(), (QStringList { "Devi", "Asha", "Bala", "Ezhil", "Chitra", "", "Average" }));
     QCOMPARE(shown(1, 10), QString("85")); // plain in the grade groups
     QCOMPARE(shown(5, 10), QString("45.00"));
 
     m_ui.child<QRadioButton>("optAdmissionNoOrder")->click();
     settle();
-    QCOMPARE(shownNames(), (QStringList{"Bala", "Chitra", "Devi", "Ezhil", "Asha", "", "Average"}));
+    QCOMPARE(
+        shownNames(), (QStringList { "Bala", "Chitra", "Devi", "Ezhil", "Asha", "", "Average" }));
 
     m_ui.child<QRadioButton>("optAlphabeticalOrder")->click();
     settle();
-    QCOMPARE(shownNames(), (QStringList{"Asha", "Bala", "Chitra", "Devi", "Ezhil", "", "Average"}));
+    QCOMPARE(
+        shownNames(), (QStringList { "Asha", "Bala", "Chitra", "Devi", "Ezhil", "", "Average" }));
 
     // Bands gone after the division was ticked: no group, every student in
     // the closing part.
@@ -831,7 +838,7 @@ void tst_ranklist::ordersOfTheList()
     m_ui.click("cmdUpdate");
     m_ui.child<QRadioButton>("optGradeOrder")->click();
     settle();
-    QCOMPARE(shownNames(), (QStringList{"Asha", "Bala", "Chitra", "", "Average"}));
+    QCOMPARE(shownNames(), (QStringList { "Asha", "Bala", "Chitra", "", "Average" }));
 }
 
 void tst_ranklist::allSubjectsShownWithTheirTotal()
@@ -853,9 +860,9 @@ void tst_ranklist::allSubjectsShownWithTheirTotal()
     QVERIFY(!grid->isColumnHidden(7));
     QVERIFY(!grid->isColumnHidden(8));
     QVERIFY(grid->isColumnHidden(9));
-    QCOMPARE(shownNames().mid(0, 3), (QStringList{"Devi", "Asha", "Bala"}));
-    QCOMPARE((QStringList{shown(1, 5), shown(1, 7), shown(1, 8), shown(1, 10)}),
-             (QStringList{"90.00", "20.00", "190", "85.00"})); // Devi over all subjects
+    QCOMPARE(shownNames().mid(0, 3), (QStringList { "Devi", "Asha", "Bala" }));
+    QCOMPARE((QStringList { shown(1, 5), shown(1, 7), shown(1, 8), shown(1, 10) }),
+        (QStringList { "90.00", "20.00", "190", "85.00" })); // Devi over all subjects
     QCOMPARE(shown(3, 11), QString("3"));
 }
 
@@ -863,7 +870,7 @@ void tst_ranklist::gradeSummaryPanel()
 {
     setUpClass();
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     m_ui.click("cmdTotalDetails");
     QVERIFY(m_ui.child<QGroupBox>("Frame5")->isVisible());
     QVERIFY(!m_ui.enabled("fraMain"));
@@ -873,12 +880,13 @@ void tst_ranklist::gradeSummaryPanel()
     QStringList rows;
     auto *grid = m_ui.child<QTableWidget>("msgGrade");
     for (int r = 0; r < grid->rowCount(); ++r)
-        rows << QStringList{cell("msgGrade", r, 0), cell("msgGrade", r, 1), cell("msgGrade", r, 2)}
+        rows << QStringList { cell("msgGrade", r, 0), cell("msgGrade", r, 1),
+            cell("msgGrade", r, 2) }
                     .join('|');
-    QCOMPARE(rows, (QStringList{"TOTAL STRENGTH|5|", "No. Of 'A' Grades||2",
-                                "No. Of 'B' Grades||1", "No. Of 'C' Grades||0",
-                                "No. Of 'E' Grades||1", "||", "TOTAL||4", "ABSENTEE||1", "||5",
-                                "Full Mark For VII  A|200|", "Full Mark For VII  B|200|", "||"}));
+    QCOMPARE(rows,
+        (QStringList { "TOTAL STRENGTH|5|", "No. Of 'A' Grades||2", "No. Of 'B' Grades||1",
+            "No. Of 'C' Grades||0", "No. Of 'E' Grades||1", "||", "TOTAL||4", "ABSENTEE||1", "||5",
+            "Full Mark For VII  A|200|", "Full Mark For VII  B|200|", "||" }));
 
     m_ui.click("cmdClose");
     QVERIFY(!m_ui.child<QGroupBox>("Frame5")->isVisible());
@@ -894,7 +902,7 @@ void tst_ranklist::saveReplacesTheStoredList()
     QCOMPARE(exec("INSERT INTO TempRankTotal VALUES (1, 1, 2, 1, 1, 1, 1, 1, 'A')"), QString());
     QCOMPARE(exec("INSERT INTO TempRankTotal VALUES (9, 1, 1, 1, 1, 1, 1, 1, 'A')"), QString());
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     m_ui.child<QRadioButton>("optGradeOrder")->click();
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
@@ -912,19 +920,19 @@ void tst_ranklist::saveReplacesTheStoredList()
 
     // The same selection again: one row per student.
     m_ui.click("cmdCancel");
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar(stored).toString(), expected);
 
     // Division A alone replaces A's rows and keeps B's.
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = 100 WHERE StudentCode = 2 AND SubjectCode = 1"),
-             QString());
+        QString());
     m_ui.click("cmdCancel");
-    proceed({"A"});
+    proceed({ "A" });
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar(stored).toString(),
-             QString("1,1,170.0,85.0,1,[A];2,1,170.0,85.0,1,[B];3,1,90.0,45.0,999999999,[ "
-                     "];4,2,170.0,85.0,1,[A];5,2,70.0,35.0,999999999,[E]"));
+        QString("1,1,170.0,85.0,1,[A];2,1,170.0,85.0,1,[B];3,1,90.0,45.0,999999999,[ "
+                "];4,2,170.0,85.0,1,[A];5,2,70.0,35.0,999999999,[E]"));
 }
 
 void tst_ranklist::failedSaveKeepsTheStoredList()
@@ -933,9 +941,9 @@ void tst_ranklist::failedSaveKeepsTheStoredList()
     QCOMPARE(exec("INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 5, 5, 7, 'X')"), QString());
     QCOMPARE(exec("CREATE TRIGGER refuse BEFORE INSERT ON TempRankTotal WHEN NEW.StudentCode = 4 "
                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-             QString());
+        QString());
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::None);
     QVERIFY(lastText().contains("disk full"));
@@ -950,7 +958,7 @@ void tst_ranklist::exportWritesTheShownList()
     RecordingWriter writer;
     platform::setWorkbookWriter(&writer);
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     m_ui.click("cmdExport");
     platform::setWorkbookWriter(nullptr);
     QCOMPARE(writer.workbooks.size(), 1);
@@ -966,7 +974,7 @@ void tst_ranklist::exportWritesTheShownList()
     QCOMPARE(sheet.text(9, 10), QString("A"));
 
     // Without the export right nothing is written.
-    QCOMPARE(m_folder->addLogin(2, "Clerk", "clerk", {{"frmRankCalculation", "D"}}), QString());
+    QCOMPARE(m_folder->addLogin(2, "Clerk", "clerk", { { "frmRankCalculation", "D" } }), QString());
     platform::setWorkbookWriter(&writer);
     m_ui.click("cmdExport");
     platform::setWorkbookWriter(nullptr);
@@ -980,7 +988,7 @@ void tst_ranklist::cancelAndExit()
     gblnConfirmExit = true;
     auto *screen = openScreen();
     QVERIFY(screen);
-    proceed({"A"});
+    proceed({ "A" });
     QVERIFY(screen->resultTableExists());
 
     // Exit answered No leaves the screen and its result.
@@ -1000,7 +1008,7 @@ void tst_ranklist::cancelAndExit()
     QVERIFY(!m_ui.enabled("cmdTotalDetails"));
     m_ui.click("cmdCancel"); // nothing left to drop
 
-    proceed({"A"});
+    proceed({ "A" });
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     settle();
@@ -1010,13 +1018,13 @@ void tst_ranklist::cancelAndExit()
     // Closed by its frame, the screen leaves the table; the next Proceed
     // makes it again.
     QVERIFY(openScreen());
-    proceed({"A"});
+    proceed({ "A" });
     m_screen->close();
     settle();
     QVERIFY(!LoadedForm("frmRankCalculation"));
     QVERIFY(gobjTempConnection().tables().contains("TempRankCalculation"));
     QVERIFY(openScreen());
-    proceed({"A", "B"});
+    proceed({ "A", "B" });
     QCOMPARE(shownNames().size(), 7);
 }
 
