@@ -89,6 +89,7 @@ private slots:
     void proceedNeedsASelection_data();
     void proceedNeedsASelection();
     void proceedComputesStoresAndShows();
+    void namesThatNeedQuoting();
     void ordersOfTheList();
     void allSubjectsShownWithTheirTotal();
     void gradeSummaryPanel();
@@ -802,6 +803,25 @@ void tst_ranklist::proceedComputesStoresAndShows()
         (QStringList { "65.00", "74.00", "30.00", "150.00", "" }));
     // codes, five students, the empty row left by the listing, Average, one empty row
     QCOMPARE(grid->rowCount(), 9);
+}
+
+void tst_ranklist::namesThatNeedQuoting()
+{
+    // A short name that is no plain column name, and an apostrophe in a name.
+    setUpClass();
+    QCOMPARE(exec("UPDATE SubjectMaster SET SubjectShortName = 'G.K \"1' WHERE SubjectCode = 1"),
+        QString());
+    QCOMPARE(
+        exec("UPDATE StudentMaster SET StudentName = 'D''Souza' WHERE StudentCode = 1"), QString());
+    QVERIFY(openScreen());
+    proceed({ "A" });
+    QVERIFY(texts().isEmpty());
+    QCOMPARE(m_ui.child<QTableWidget>("msgDisplayDetails")->horizontalHeaderItem(5)->text(),
+        QString("G.K \"1"));
+    QVERIFY(shownNames().contains("D'Souza"));
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Record Saved"));
+    QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 3);
 }
 
 void tst_ranklist::ordersOfTheList()
