@@ -23,22 +23,22 @@ using namespace ranklist;
 namespace {
 
 // Subjects as "code:short:rank:maximum".
-QList<SubjectRow> subjectRows(const QStringList &specs)
+QList<SubjectRow> subjectRows(const QStringList &entries)
 {
     QList<SubjectRow> rows;
-    for (const QString &spec : specs) {
-        const QStringList p = spec.split(QLatin1Char(':'));
+    for (const QString &entry : entries) {
+        const QStringList p = entry.split(QLatin1Char(':'));
         rows.append({ p[0].toInt(), p[1], p[2], p[3].toDouble() });
     }
     return rows;
 }
 
 // Bands as "division:totalAverage:subjectAverage:grade".
-QList<GradeBand> bands(const QStringList &specs)
+QList<GradeBand> bands(const QStringList &entries)
 {
     QList<GradeBand> out;
-    for (const QString &spec : specs) {
-        const QStringList p = spec.split(QLatin1Char(':'));
+    for (const QString &entry : entries) {
+        const QStringList p = entry.split(QLatin1Char(':'));
         out.append({ 1, p[0].toInt(), p[1].toDouble(), p[2].toDouble(), p[3] });
     }
     return out;
@@ -121,7 +121,7 @@ void tst_ranklist::calculate_data()
     // "cells|Total|RankTotal|Average|Rank|Grade|MinMarks".
     QTest::addColumn<QStringList>("subjects");
     QTest::addColumn<QStringList>("students");
-    QTest::addColumn<QStringList>("bandSpecs");
+    QTest::addColumn<QStringList>("bandRows");
     QTest::addColumn<QString>("flags"); // F fractions, R rounded, S skipping
     QTest::addColumn<QStringList>("expected");
 
@@ -193,7 +193,7 @@ void tst_ranklist::calculate()
 {
     QFETCH(QStringList, subjects);
     QFETCH(QStringList, students);
-    QFETCH(QStringList, bandSpecs);
+    QFETCH(QStringList, bandRows);
     QFETCH(QString, flags);
     QFETCH(QStringList, expected);
 
@@ -225,7 +225,7 @@ void tst_ranklist::calculate()
         return marks.contains(key) ? std::optional<Mark>(marks.value(key)) : std::nullopt;
     };
 
-    const RankList result = CalculateRank(list, rows, lookup, bands(bandSpecs), options);
+    const RankList result = CalculateRank(list, rows, lookup, bands(bandRows), options);
     QStringList got;
     for (const RankRow &row : result.rows) {
         QStringList cells;
@@ -255,7 +255,7 @@ void tst_ranklist::sharedSubjectGetsOneColumn()
 
 void tst_ranklist::failsMark_data()
 {
-    QTest::addColumn<QStringList>("bandSpecs");
+    QTest::addColumn<QStringList>("bandRows");
     QTest::addColumn<int>("mark");
     QTest::addColumn<bool>("fails");
     // clang-format off
@@ -270,10 +270,10 @@ void tst_ranklist::failsMark_data()
 
 void tst_ranklist::failsMark()
 {
-    QFETCH(QStringList, bandSpecs);
+    QFETCH(QStringList, bandRows);
     QFETCH(int, mark);
     QFETCH(bool, fails);
-    QCOMPARE(FailsMark(mark, bands(bandSpecs)), fails);
+    QCOMPARE(FailsMark(mark, bands(bandRows)), fails);
 }
 
 void tst_ranklist::resultRowsCarryFailAndUnranked()
