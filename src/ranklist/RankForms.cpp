@@ -1,7 +1,9 @@
 #include "ranklist/RankForms.h"
 
 #include "common/ChildForms.h"
+#include "ranklist/frmRankCalculation.h"
 
 void RegisterRankForms()
 {
+    RegisterForm(QStringLiteral("frmRankCalculation"), [] { return new frmRankCalculation; });
 }

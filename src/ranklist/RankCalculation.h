@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The rank list of one class for one exam, worked out apart from any screen:
+// each student's marks in their text form, totals, average, rank with or
+// without skipping, the lowest mark taken for rank, failures and the grade.
+namespace ranklist {
+
+// What a mark cell carries besides its text. A subject not taken for rank
+// marks every cell that has a mark row; an absent or failing mark of a
+// subject taken for rank is marked failed.
+enum class CellState { Plain, NotForRank, Failed };
+
+// The value of Rank for a student without rank, in the result table and in
+// the stored rank list.
+inline constexpr qint64 kUnranked = 999999999;
+
+// One allotment row of a selected division, in SlNo order.
+struct SubjectRow
+{
+    int subjectCode = 0;
+    QString shortName;
+    QString takenForRank; // "Yes", "No" (anything else counts neither way)
+    double maximumMark = 0;
+};
+
+// One subject column of the list: the first allotment row of a subject
+// places it.
+struct SubjectColumn
+{
+    int subjectCode = 0;
+    QString shortName;
+    bool notForRank = false;
+};
+
+struct Student
+{
+    int studentCode = 0;
+    QString studentName;
+    QString className;
+    QString divisionName;
+    int divisionCode = 0;
+    QString admissionNo;
+};
+
+struct Mark
+{
+    double mark = 0;
+    bool present = true;
+};
+
+// A grade band of a selected division. The bands come division by division
+// in the order the divisions were chosen, each division's bands by
+// ascending subject average.
+struct GradeBand
+{
+    int classCode = 0;
+    int divisionCode = 0;
+    double totalAverage = 0;
+    double subjectAverage = 0;
+    QString grade;
+};
+
+struct RankOptions
+{
+    bool fractionMarks = false;
+    bool roundedMarks = false;
+    bool rankSkipping = false; // "Skip Next Rank If Any Rank Repeats "
+};
+
+struct MarkCell
+{
+    QString text; // the mark, "A" when absent, empty without a mark row
+    CellState state = CellState::Plain;
+};
+
+struct RankRow
+{
+    Student student;
+    QList<MarkCell> marks; // one per subject column
+    QString total; // all subjects
+    QString rankTotal; // subjects taken for rank; the ranking value
+    QString average;
+    QString rank;
+    QString grade;
+    QString minMarks;
+
+    bool hasFailedMark() const;
+    // Absent in a subject taken for rank.
+    bool absentForRank() const;
+};
+
+struct RankList
+{
+    QList<SubjectColumn> subjects;
+    QList<RankRow> rows;
+    double rankMaximum = 0; // sum of the maximum marks of the subjects taken for rank
+};
+
+// The mark row of a student in a subject, looked up in the student's own
+// division; nullopt when no mark was entered.
+using MarkLookup = std::function<std::optional<Mark>(const Student &student, int subjectCode)>;
+
+// The subject columns of the allotment rows (a subject of several divisions
+// gets one column) and the rank maximum they add up to.
+QList<SubjectColumn> SubjectColumns(const QList<SubjectRow> &rows, double *rankMaximum);
+
+// Whether a mark (a whole number) fails against the bands: it equals the
+// total average of the first band, or is below that of the second.
+bool FailsMark(long mark, const QList<GradeBand> &bands);
+
+// Text forms of the values under the two mark-format options.
+QString MarkText(double mark, const RankOptions &options);
+QString TotalText(double total, const RankOptions &options);
+QString AverageText(double average, const RankOptions &options);
+
+RankList CalculateRank(const QList<Student> &students, const QList<SubjectRow> &subjects,
+    const MarkLookup &marks, const QList<GradeBand> &bands, const RankOptions &options);
+
+// One row of the result table, as stored: a failing or absent mark of a
+// subject taken for rank is prefixed with "Fail".
+struct ResultRow
+{
+    QString studentName;
+    QString admissionNo;
+    QString className;
+    QString divisionName;
+    int divisionCode = 0;
+    QStringList subjectValues;
+    double total = 0;
+    double average = 0;
+    qint64 rank = kUnranked;
+    QString grade; // a single blank for a student absent in a subject taken for rank
+    double rankTotal = 0;
+    int studentCode = 0;
+};
+
+ResultRow ToResultRow(const RankRow &row);
+
+// A stored subject value as the list shows it: the mark without the "Fail"
+// prefix, and whether it was failing or absent.
+struct ShownMark
+{
+    QString text;
+    bool failed = false;
+    bool absent = false;
+};
+ShownMark ShowStoredMark(const QString &stored);
+
+// The counts of the grade summary, over the shown rows of the list.
+struct ShownRow
+{
+    QString name;
+    QString admissionNo;
+    QString grade;
+};
+struct GradeSummary
+{
+    int strength = 0;
+    QList<int> gradeCounts; // one per grade asked for, in that order
+    int total = 0;
+    int absentees = 0;
+};
+GradeSummary SummariseGrades(const QList<ShownRow> &rows, const QStringList &grades);
+
+} // namespace ranklist

@@ -1,0 +1,1423 @@
+#include "ranklist/frmRankCalculation.h"
+
+#include "common/ExcelExport.h"
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace ranklist;
+
+namespace {
+
+const char kFormName[] = "frmRankCalculation";
+const char kCaption[] = "Rank List Preparation";
+const char kExitCaption[] = "Rank Calculation";
+
+const QColor kNotForRankColour(255, 255, 176);
+const QColor kFailedColour(255, 216, 176);
+
+const char kExams[] = "SELECT ExamName, ExamCode FROM ExamMaster ORDER BY ExamOrder";
+const char kClasses[] = "SELECT ClassName, ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder";
+const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                          "WHERE ClassCode = :class ORDER BY DivisionCode";
+
+const char kAdmissions[] = "SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = "
+                           ":year AND ClassCode = :class AND DivisionCode = :division";
+const char kAllotments[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
+                           ":year AND ClassCode = :class AND DivisionCode = :division";
+const char kBandsSet[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year AND "
+                         "ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam";
+const char kSubjectCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
+                             ":year AND ClassCode = :class AND DivisionCode = :division AND %1";
+// Subjects whose mark rows for the exam are as many as the division's
+// admissions; a subject without any mark row never counts.
+const char kCompleteSubjects[]
+    = "SELECT count(*) FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = "
+      "b.SubjectCode WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND "
+      "a.DivisionCode = :division AND %1 AND (SELECT count(*) FROM MarkMaster m WHERE "
+      "m.SubjectCode = a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND "
+      "m.DivisionCode = :division AND m.AcademicYearCode = :year) = (SELECT count(*) FROM "
+      "StudentClassDivision s WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
+      "s.AcademicYearCode = :year) AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
+      "a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND m.DivisionCode = "
+      ":division AND m.AcademicYearCode = :year)";
+const char kRankSubjectCount[] = "SELECT count(SubjectCode) FROM ClassSubjectTeacher WHERE "
+                                 "ClassCode = :class AND DivisionCode = :division AND "
+                                 "AcademicYearCode = :year AND TakenForRank = :rank";
+const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed FROM "
+                                  "ClassSubjectTeacher WHERE ClassCode = :class AND DivisionCode "
+                                  "= :division AND AcademicYearCode = :year AND %1 "
+                                  "ORDER BY SubjectCode";
+const char kSameSubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                            "AND DivisionCode = :division AND AcademicYearCode = :year AND %1 "
+                            "AND SubjectCode = :subject AND MaximumMark = :maximum AND "
+                            "MaximumAllowed = :allowed";
+const char kReferenceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
+                               "WHERE AcademicYearCode = :year AND ExamCode = :exam AND "
+                               "ClassCode = :class AND DivisionCode = :division";
+// The original engine matched grades with LIKE, which ignores case.
+const char kSameBand[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year AND "
+                         "ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division "
+                         "AND TotalAverage = :total AND SubjectAverage = :subject AND "
+                         "upper(Grade) = upper(:grade)";
+const char kFullMark[] = "SELECT sum(MaximumAllowed) FROM ClassSubjectTeacher WHERE "
+                         "AcademicYearCode = :year AND ClassCode = :class AND DivisionCode = "
+                         ":division AND TakenForRank = 'Yes'";
+const char kGradeGroups[] = "SELECT DISTINCT Grade, Status FROM RankMaster WHERE "
+                            "AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = "
+                            ":class AND DivisionCode %1 ORDER BY Status";
+const char kResultRows[] = "SELECT * FROM TempRankCalculation";
+
+const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
+const char kMarksIncomplete[]
+    = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
+const char kNoAllotment[] = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For This Division";
+const char kNoBands[] = "'Classwise Rank-Grade Setup' Is Not Made For This Division";
+const char kSubjectsDiffer[]
+    = "Selected Division's 'Subjects Taken For Rank' Does Not Match With Already Selected "
+      "Division(s)";
+const char kBandsDiffer[] = "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match With "
+                            "Already Selected Division(s)";
+const char kAllSubjectsDiffer[] = "Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
+                                  "With The Non Selected Division(s)";
+const char kAllBandsDiffer[] = "Selected Divisions' 'Classwise Rank-Grade Setup' Does Not Match "
+                               "With The Non Selected Division(s)";
+
+void info(const QString &text)
+{
+    MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+}
+
+void showEngineError(const QString &error)
+{
+    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+}
+
+// A grid standing for a flexible grid: the header is grid row 0, table row
+// r is grid row r + 1.
+QTableWidget *makeGrid(const QString &name, QWidget *parent)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->setWordWrap(false);
+    return grid;
+}
+
+QString text(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QTableWidgetItem *cellItem(QTableWidget *grid, int row, int column)
+{
+    QTableWidgetItem *item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+void setText(QTableWidget *grid, int row, int column, const QString &value)
+{
+    cellItem(grid, row, column)->setText(value);
+}
+
+void setColour(QTableWidget *grid, int row, int column, const QColor &colour)
+{
+    cellItem(grid, row, column)->setBackground(colour);
+}
+
+bool hasColour(const QTableWidget *grid, int row, int column, const QColor &colour)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item && item->background().style() != Qt::NoBrush
+        && item->background().color() == colour;
+}
+
+void setHeader(QTableWidget *grid, int column, const QString &value)
+{
+    grid->setHorizontalHeaderItem(column, new QTableWidgetItem(value));
+}
+
+QString header(const QTableWidget *grid, int column)
+{
+    const QTableWidgetItem *item = grid->horizontalHeaderItem(column);
+    return item ? item->text() : QString();
+}
+
+int appendRow(QTableWidget *grid)
+{
+    grid->setRowCount(grid->rowCount() + 1);
+    return grid->rowCount() - 1;
+}
+
+// Rows := 1, then Rows := 2: only the header and one empty row are left.
+void emptyGrid(QTableWidget *grid)
+{
+    grid->setRowCount(0);
+    grid->setRowCount(1);
+}
+
+void fillList(QComboBox *box, const QString &sql)
+{
+    QSqlQuery query(gobjConnection());
+    QString error;
+    box->clear();
+    box->addItem(QStringLiteral(" "), 0);
+    if (!RunQuery(query, sql, {}, &error)) {
+        showEngineError(error);
+        return;
+    }
+    while (query.next())
+        box->addItem(query.value(0).toString(), query.value(1));
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(96);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// Keeps the hourglass up until the work is done, however it ends.
+class Hourglass
+{
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { release(); }
+    void release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+} // namespace
+
+frmRankCalculation::frmRankCalculation(QWidget *parent)
+    : ChildForm(QString::fromLatin1(kFormName), parent)
+{
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setHelpTopic(21);
+    setFrameCloseAllowed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto *mainLayout = new QVBoxLayout(fraMain);
+    layout->addWidget(fraMain, 1);
+
+    Frame1 = new QGroupBox(fraMain);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *frame1Layout = new QVBoxLayout(Frame1);
+    mainLayout->addWidget(Frame1);
+
+    // The selection panel: exam, class and divisions on the left, the
+    // options, Proceed and the legend of the division markers on the right.
+    Frame2 = new QGroupBox(Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *frame2Layout = new QHBoxLayout(Frame2);
+    frame1Layout->addWidget(Frame2);
+
+    auto *choice = new QGridLayout;
+    choice->setHorizontalSpacing(10);
+    choice->addWidget(
+        makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame2), 0, 0);
+    Cboexamname = new QComboBox(Frame2);
+    Cboexamname->setObjectName(QStringLiteral("Cboexamname"));
+    Cboexamname->setMinimumWidth(200);
+    choice->addWidget(Cboexamname, 0, 1);
+    choice->addWidget(
+        makeLabel(QStringLiteral("Label1"), QStringLiteral("Class  :"), Frame2), 1, 0);
+    cboClass = new QComboBox(Frame2);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    choice->addWidget(cboClass, 1, 1);
+    auto *divisionLabel = makeLabel(QStringLiteral("Label1"), QStringLiteral("Division :"), Frame2);
+    choice->addWidget(divisionLabel, 2, 0, Qt::AlignTop);
+    Lstdivision = new QListWidget(Frame2);
+    Lstdivision->setObjectName(QStringLiteral("Lstdivision"));
+    Lstdivision->setFixedHeight(96);
+    choice->addWidget(Lstdivision, 2, 1);
+    chkSelectAll = new QCheckBox(QStringLiteral("Select All"), Frame2);
+    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    choice->addWidget(chkSelectAll, 3, 1);
+    frame2Layout->addLayout(choice);
+    frame2Layout->addSpacing(24);
+
+    auto *right = new QVBoxLayout;
+    chkRankSkipping = new QCheckBox(QStringLiteral("Skip Next Rank If Any Rank Repeats "), Frame2);
+    chkRankSkipping->setObjectName(QStringLiteral("chkRankSkipping"));
+    right->addWidget(chkRankSkipping);
+    Optsubjectdisplayno = new QRadioButton(
+        QStringLiteral("Don't Display The Subject(s) Which Is Not Taken For Rank"), Frame2);
+    Optsubjectdisplayno->setObjectName(QStringLiteral("Optsubjectdisplayno"));
+    Optsubjectdisplayyes = new QRadioButton(QStringLiteral("Display All Subject(s)"), Frame2);
+    Optsubjectdisplayyes->setObjectName(QStringLiteral("Optsubjectdisplayyes"));
+    auto *subjectGroup = new QButtonGroup(Frame2);
+    subjectGroup->addButton(Optsubjectdisplayno);
+    subjectGroup->addButton(Optsubjectdisplayyes);
+    right->addWidget(Optsubjectdisplayno);
+    right->addWidget(Optsubjectdisplayyes);
+    cmdUpdate
+        = makeButton(QStringLiteral("cmdUpdate"), QStringLiteral("Clic&k Here To Proceed"), Frame2);
+    cmdUpdate->setMinimumHeight(30);
+    right->addWidget(cmdUpdate, 0, Qt::AlignLeft);
+    right->addStretch();
+
+    // The legend: each marker in red inside its brackets.
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Note :"), Frame2);
+    auto *legend = new QGridLayout;
+    legend->setHorizontalSpacing(2);
+    legend->setVerticalSpacing(2);
+    legend->addWidget(Label4, 0, 0, Qt::AlignTop);
+    const QStringList markerNames { QStringLiteral("Label2"), QStringLiteral("Label7"),
+        QStringLiteral("Label6"), QStringLiteral("Label8") };
+    const QStringList markers { QStringLiteral("."), QStringLiteral("*"), QStringLiteral("#"),
+        QStringLiteral("$") };
+    const QStringList meanings { QStringLiteral("Denotes Students Are Not Admitted"),
+        QStringLiteral("Denotes Maximum Mark Not Alloted"), QStringLiteral("Grade Are Not Set"),
+        QStringLiteral("Denotes Marks Are Not Entered") };
+    for (int i = 0; i < markers.size(); ++i) {
+        auto *open = new QLabel(QStringLiteral("["), Frame2);
+        auto *marker = makeLabel(markerNames[i], markers[i], Frame2);
+        marker->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+        marker->setAlignment(Qt::AlignCenter);
+        marker->setMinimumWidth(12);
+        auto *close = new QLabel(QStringLiteral("]  ") + meanings[i], Frame2);
+        legend->addWidget(open, i, 1);
+        legend->addWidget(marker, i, 2);
+        legend->addWidget(close, i, 3);
+    }
+    legend->setColumnStretch(3, 1);
+    right->addLayout(legend);
+    frame2Layout->addLayout(right, 1);
+    makeLabel(QStringLiteral("Label5"), QString(), Frame2)->hide();
+
+    Frame3 = new QGroupBox(Frame1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *orderLayout = new QHBoxLayout(Frame3);
+    optRankOrder = new QRadioButton(QStringLiteral("Rank Order"), Frame3);
+    optRankOrder->setObjectName(QStringLiteral("optRankOrder"));
+    optGradeOrder = new QRadioButton(QStringLiteral("Grade Order"), Frame3);
+    optGradeOrder->setObjectName(QStringLiteral("optGradeOrder"));
+    optAdmissionNoOrder = new QRadioButton(QStringLiteral("Admission No. Order"), Frame3);
+    optAdmissionNoOrder->setObjectName(QStringLiteral("optAdmissionNoOrder"));
+    optAlphabeticalOrder = new QRadioButton(QStringLiteral("Alphabetic Order"), Frame3);
+    optAlphabeticalOrder->setObjectName(QStringLiteral("optAlphabeticalOrder"));
+    auto *orderGroup = new QButtonGroup(Frame3);
+    for (QRadioButton *option :
+        { optRankOrder, optGradeOrder, optAdmissionNoOrder, optAlphabeticalOrder }) {
+        orderGroup->addButton(option);
+        orderLayout->addWidget(option);
+        orderLayout->addSpacing(20);
+    }
+    orderLayout->addStretch();
+    cmdView = makeButton(QStringLiteral("cmdView"), QStringLiteral("View"), Frame3);
+    cmdView->hide();
+    orderLayout->addWidget(cmdView);
+    frame1Layout->addWidget(Frame3);
+
+    msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
+    msgDetails->hide();
+    msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
+    msgDisplayDetails->setMinimumHeight(220);
+    // The name column takes the width the marks leave.
+    msgDisplayDetails->horizontalHeader()->setMinimumSectionSize(44);
+    mainLayout->addWidget(msgDisplayDetails, 1);
+
+    // The button bar; Total Details sits beside it.
+    auto *bottom = new QHBoxLayout;
+    cmdTotalDetails
+        = makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
+    cmdPrintSetup = makeButton(
+        QStringLiteral("cmdPrintSetup"), QStringLiteral("     Print           Setup"), this);
+    cmdPrintSetup->setEnabled(false);
+    cmdPrintSetup->hide();
+    cmdupda = makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
+    cmdupda->hide();
+    bottom->addWidget(cmdTotalDetails);
+    bottom->addStretch();
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *buttons = new QHBoxLayout(Frame4);
+    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdExport = makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
+    cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    for (QPushButton *b : { cmdSave, cmdExport, cmdCancel, cmdExit })
+        buttons->addWidget(b);
+    bottom->addWidget(Frame4);
+    layout->addLayout(bottom);
+    setCancelButton(cmdExit);
+
+    // The working grid of the bands and the unused print panel are never shown.
+    msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this);
+    msgGradeDetails->setColumnCount(6);
+    msgGradeDetails->hide();
+    Frame6 = new QGroupBox(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    auto *printLayout = new QVBoxLayout(Frame6);
+    msgPrintSetupDetails = makeGrid(QStringLiteral("msgPrintSetupDetails"), Frame6);
+    cmdPrintClose = makeButton(QStringLiteral("cmdPrintClose"), QStringLiteral("Close"), Frame6);
+    printLayout->addWidget(msgPrintSetupDetails);
+    printLayout->addWidget(cmdPrintClose);
+    Frame6->hide();
+
+    // The grade summary panel floats over the result.
+    Frame5 = new QGroupBox(this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Frame5->setAutoFillBackground(true);
+    auto *summaryLayout = new QVBoxLayout(Frame5);
+    msgGrade = makeGrid(QStringLiteral("msgGrade"), Frame5);
+    msgGrade->setColumnCount(4);
+    for (int c = 0; c < 3; ++c)
+        setHeader(msgGrade, c, QString());
+    setHeader(msgGrade, 3, QStringLiteral(" Grade"));
+    msgGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    msgGrade->setColumnWidth(1, 120);
+    msgGrade->setColumnWidth(2, 120);
+    msgGrade->setColumnHidden(3, true);
+    msgGrade->setMinimumSize(540, 300);
+    summaryLayout->addWidget(msgGrade);
+    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), Frame5);
+    summaryLayout->addWidget(cmdClose, 0, Qt::AlignRight);
+    Frame5->hide();
+
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmRankCalculation::cmdUpdate_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmRankCalculation::cmdSave_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmRankCalculation::cmdExport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmRankCalculation::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmRankCalculation::cmdExit_Click);
+    connect(
+        cmdTotalDetails, &QPushButton::clicked, this, &frmRankCalculation::cmdTotalDetails_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmRankCalculation::cmdClose_Click);
+    connect(cmdView, &QPushButton::clicked, this, &frmRankCalculation::ShowResult);
+    connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            Cboexamname_Click();
+    });
+    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            cboClass_Click();
+    });
+    connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_quiet)
+            return;
+        // Only a change of the tick is a check; the item remembers its last tick.
+        const bool ticked = item->checkState() == Qt::Checked;
+        if (item->data(Qt::UserRole + 1).toBool() == ticked)
+            return;
+        item->setData(Qt::UserRole + 1, ticked);
+        Lstdivision_ItemCheck(item);
+        Lstdivision_Click();
+    });
+    connect(chkSelectAll, &QCheckBox::toggled, this, [this] {
+        if (!m_quiet)
+            chkSelectAll_Click();
+    });
+    connect(Optsubjectdisplayyes, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_quiet)
+            Optsubjectdisplayyes_Click();
+    });
+    connect(optRankOrder, &QRadioButton::clicked, this, &frmRankCalculation::optRankOrder_Click);
+    connect(optGradeOrder, &QRadioButton::clicked, this, &frmRankCalculation::optGradeOrder_Click);
+    connect(optAdmissionNoOrder, &QRadioButton::clicked, this,
+        &frmRankCalculation::optAdmissionNoOrder_Click);
+    connect(optAlphabeticalOrder, &QRadioButton::clicked, this,
+        &frmRankCalculation::optAlphabeticalOrder_Click);
+
+    setTabOrder(Cboexamname, cboClass);
+    setTabOrder(cboClass, Lstdivision);
+    setTabOrder(Lstdivision, chkSelectAll);
+    setTabOrder(chkSelectAll, chkRankSkipping);
+    setTabOrder(chkRankSkipping, Optsubjectdisplayno);
+    setTabOrder(Optsubjectdisplayno, cmdUpdate);
+
+    // Form_Load
+    Optsubjectdisplayno->setChecked(true);
+    optRankOrder->setChecked(true);
+    cmdExport->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdTotalDetails->setEnabled(false);
+    emptyGrid(msgDisplayDetails);
+    msgDisplayDetails->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        setHeader(msgDisplayDetails, c,
+            QStringList { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+                QStringLiteral("Class"), QStringLiteral("Division") }[c]);
+    msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    msgDisplayDetails->setRowHidden(0, true);
+    emptyGrid(msgDetails);
+    msgDetails->setColumnCount(4);
+    setHeader(msgDetails, 0, QStringLiteral("Student Name"));
+    emptyGrid(msgGrade);
+    emptyGrid(msgGradeDetails);
+    cboClass->setEnabled(false);
+    m_quiet = true;
+    LoadExamName();
+    LoadClassName();
+    m_quiet = false;
+    resize(1040, 680);
+    CenterForm(this);
+}
+
+// ---- Loading and closing ----------------------------------------------------------
+
+void frmRankCalculation::LoadExamName()
+{
+    fillList(Cboexamname, QString::fromLatin1(kExams));
+    Cboexamname->setCurrentIndex(-1);
+}
+
+void frmRankCalculation::LoadClassName()
+{
+    fillList(cboClass, QString::fromLatin1(kClasses));
+    cboClass->setCurrentIndex(-1);
+}
+
+bool frmRankCalculation::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (control == chkRankSkipping)
+        cmdExport->setEnabled(false);
+    return EnterMovesToNextField(control, event);
+}
+
+void frmRankCalculation::Form_Unload()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->setMainCaption(gstrMainCaption);
+}
+
+void frmRankCalculation::cmdCancel_Click()
+{
+    m_quiet = true;
+    ClearControls(this);
+    m_quiet = false;
+    Frame2->setVisible(true);
+    Optsubjectdisplayno->setChecked(true);
+    optRankOrder->setChecked(true);
+    cmdExport->setEnabled(false);
+    cboClass->setEnabled(false);
+    cmdSave->setEnabled(false);
+    chkSelectAll->setEnabled(true);
+    m_quiet = true;
+    LoadExamName();
+    LoadClassName();
+    m_quiet = false;
+    mblnSubjectReferenceSet = false;
+    mblnGradeReferenceSet = false;
+
+    emptyGrid(msgDetails);
+    msgDetails->setColumnCount(4);
+    emptyGrid(msgDisplayDetails);
+    msgDisplayDetails->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        msgDisplayDetails->setColumnHidden(c, false);
+    msgDisplayDetails->setRowHidden(0, true);
+    msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    emptyGrid(msgGrade);
+    m_list = RankList();
+    cmdTotalDetails->setEnabled(false);
+    cmdPrintSetup->setEnabled(false);
+    if (mblnResultTable) {
+        DropResultTable(gobjTempConnection());
+        mblnResultTable = false;
+    }
+    Cboexamname->setFocus();
+}
+
+void frmRankCalculation::cmdExit_Click()
+{
+    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+        return;
+    if (mblnResultTable) {
+        DropResultTable(gobjTempConnection());
+        mblnResultTable = false;
+    }
+    Unload();
+    RefreshBackground();
+}
+
+// ---- The selection --------------------------------------------------------------------
+
+int frmRankCalculation::examCode() const
+{
+    return Cboexamname->currentIndex() >= 0 ? Cboexamname->currentData().toInt() : 0;
+}
+
+int frmRankCalculation::classCode() const
+{
+    return cboClass->currentIndex() >= 0 ? cboClass->currentData().toInt() : 0;
+}
+
+QList<QListWidgetItem *> frmRankCalculation::tickedItems() const
+{
+    QList<QListWidgetItem *> items;
+    for (int i = 0; i < Lstdivision->count(); ++i)
+        if (Lstdivision->item(i)->checkState() == Qt::Checked)
+            items << Lstdivision->item(i);
+    return items;
+}
+
+Selection frmRankCalculation::selection() const
+{
+    Selection s;
+    s.academicYear = gintAcademicYearCode;
+    s.examCode = examCode();
+    s.classCode = classCode();
+    for (QListWidgetItem *item : tickedItems())
+        s.divisions << item->data(Qt::UserRole).toInt();
+    return s;
+}
+
+QString frmRankCalculation::subjectFilter(const QString &alias) const
+{
+    return Optsubjectdisplayyes->isChecked()
+        ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
+        : alias + QStringLiteral("TakenForRank = 'Yes'");
+}
+
+std::optional<double> frmRankCalculation::scalar(const QString &sql, const QVariantMap &values)
+{
+    QString error;
+    const std::optional<double> value = ScalarOf(gobjConnection(), sql, values, &error);
+    if (!value)
+        showEngineError(error);
+    return value;
+}
+
+void frmRankCalculation::setTick(QListWidgetItem *item, bool ticked)
+{
+    // Raises the list's check handlers as a user's tick would.
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmRankCalculation::Cboexamname_Click()
+{
+    m_quiet = true;
+    cboClass->setCurrentIndex(0);
+    m_quiet = false;
+    cboClass_Click();
+    cmdExport->setEnabled(false);
+    cboClass->setEnabled(!Cboexamname->currentText().trimmed().isEmpty());
+}
+
+void frmRankCalculation::cboClass_Click()
+{
+    chkSelectAll->setChecked(false);
+    cmdExport->setEnabled(false);
+
+    QSqlQuery query(gobjConnection());
+    QString error;
+    const bool read = RunQuery(query, QString::fromLatin1(kDivisions),
+        { { QStringLiteral("class"), classCode() } }, &error);
+    m_quiet = true;
+    Lstdivision->clear();
+    m_quiet = false;
+    if (!read) {
+        showEngineError(error);
+        return;
+    }
+    bool anyMarked = false;
+    while (query.next()) {
+        const int division = query.value(0).toInt();
+        QString marker = QStringLiteral("  ");
+        if (!CheckAdmission(division))
+            marker = QStringLiteral(". ");
+        else if (!CheckSubjectTeacher(division))
+            marker = QStringLiteral("* ");
+        else if (!CheckRankSetup(division))
+            marker = QStringLiteral("# ");
+        else if (CheckMarkEntry(division))
+            marker = QStringLiteral("$ ");
+        anyMarked = anyMarked || marker != QLatin1String("  ");
+        m_quiet = true;
+        auto *item = new QListWidgetItem(marker + query.value(1).toString(), Lstdivision);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setData(Qt::UserRole, division);
+        item->setData(Qt::UserRole + 1, false);
+        item->setCheckState(Qt::Unchecked);
+        m_quiet = false;
+    }
+    chkSelectAll->setEnabled(!anyMarked);
+}
+
+bool frmRankCalculation::CheckAdmission(int divisionCode)
+{
+    const auto n = scalar(QString::fromLatin1(kAdmissions),
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), divisionCode } });
+    return n && *n > 0;
+}
+
+bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
+{
+    const auto n = scalar(QString::fromLatin1(kAllotments),
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), divisionCode } });
+    return n && *n > 0;
+}
+
+bool frmRankCalculation::CheckRankSetup(int divisionCode)
+{
+    const auto n = scalar(QString::fromLatin1(kBandsSet),
+        { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("exam"), examCode() } });
+    return n && *n > 0;
+}
+
+bool frmRankCalculation::CheckMarkEntry(int divisionCode)
+{
+    const QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+        { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
+        { QStringLiteral("exam"), examCode() } };
+    QVariantMap countValues = values;
+    countValues.remove(QStringLiteral("exam"));
+    const auto subjects
+        = scalar(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
+    if (!subjects)
+        return true;
+    const auto complete = scalar(
+        QString::fromLatin1(kCompleteSubjects).arg(subjectFilter(QStringLiteral("a."))), values);
+    return !complete || *complete != *subjects;
+}
+
+void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
+{
+    if (Lstdivision->count() == 0)
+        return;
+    if (item->checkState() != Qt::Checked) {
+        mblnSkipDivisionSelectAll = true;
+        chkSelectAll->setChecked(false);
+        return;
+    }
+    const QChar marker = item->text().isEmpty() ? QChar() : item->text().at(0);
+    const char *refusal = nullptr;
+    if (marker == QLatin1Char('.'))
+        refusal = kNotAdmitted;
+    else if (marker == QLatin1Char('$'))
+        refusal = kMarksIncomplete;
+    else if (marker == QLatin1Char('*'))
+        refusal = kNoAllotment;
+    else if (marker == QLatin1Char('#'))
+        refusal = kNoBands;
+    if (refusal) {
+        info(QString::fromLatin1(refusal));
+        setTick(item, false);
+        return;
+    }
+    // Select All checks once for all the divisions it ticks.
+    if (chkSelectAll->isChecked())
+        return;
+    bool selectionMissing = false;
+    if (CheckSubjectsTakenForRank(&selectionMissing))
+        info(QString::fromLatin1(kSubjectsDiffer));
+    else if (!selectionMissing && CheckRankGradeSetup())
+        info(QString::fromLatin1(kBandsDiffer));
+}
+
+void frmRankCalculation::Lstdivision_Click()
+{
+    cmdExport->setEnabled(false);
+    if (tickedItems().isEmpty()) {
+        mblnSubjectReferenceSet = false;
+        mblnGradeReferenceSet = false;
+    }
+}
+
+void frmRankCalculation::chkSelectAll_Click()
+{
+    if (!chkSelectAll->isChecked() && mblnSkipDivisionSelectAll)
+        return;
+    mblnSkipDivisionSelectAll = false;
+    mblnSubjectReferenceSet = false;
+    mblnGradeReferenceSet = false;
+    if (!chkSelectAll->isChecked()) {
+        for (int i = 0; i < Lstdivision->count(); ++i)
+            setTick(Lstdivision->item(i), false);
+        return;
+    }
+    for (int i = 0; i < Lstdivision->count(); ++i) {
+        QListWidgetItem *item = Lstdivision->item(i);
+        if (item->text().startsWith(QLatin1Char(' ')))
+            setTick(item, true);
+    }
+    bool selectionMissing = false;
+    if (CheckSubjectsTakenForRank(&selectionMissing))
+        info(QString::fromLatin1(kAllSubjectsDiffer));
+    else if (!selectionMissing && CheckRankGradeSetup())
+        info(QString::fromLatin1(kAllBandsDiffer));
+    // Nothing could be ticked: the box does not stay ticked over an empty choice.
+    if (tickedItems().isEmpty() && chkSelectAll->isChecked())
+        chkSelectAll->setChecked(false);
+}
+
+void frmRankCalculation::Optsubjectdisplayyes_Click()
+{
+    if (CheckSubjectsTakenForRank())
+        info(QString::fromLatin1(kAllSubjectsDiffer));
+}
+
+bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
+{
+    if (selectionMissing)
+        *selectionMissing = true;
+    if (Cboexamname->currentText().trimmed().isEmpty()) {
+        info(QStringLiteral("Select Exam Name"));
+        Cboexamname->setFocus();
+        return false;
+    }
+    if (cboClass->currentText().trimmed().isEmpty()) {
+        info(QStringLiteral("Select Class"));
+        cboClass->setFocus();
+        return false;
+    }
+    QList<QListWidgetItem *> ticked = tickedItems();
+    if (ticked.isEmpty()) {
+        info(QStringLiteral("Select Division(s)"));
+        Lstdivision->setFocus();
+        return false;
+    }
+    if (selectionMissing)
+        *selectionMissing = false;
+
+    if (!mblnSubjectReferenceSet) {
+        mintSubjectReferenceDivision = ticked.first()->data(Qt::UserRole).toInt();
+        mblnSubjectReferenceSet = true;
+    }
+    const int reference = mintSubjectReferenceDivision;
+    const auto values = [&](int division) {
+        return QVariantMap { { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), division },
+            { QStringLiteral("year"), gintAcademicYearCode } };
+    };
+    const auto others = [&] {
+        QList<QListWidgetItem *> items;
+        for (QListWidgetItem *item : tickedItems())
+            if (item->data(Qt::UserRole).toInt() != reference)
+                items << item;
+        return items;
+    };
+
+    bool mismatch = false;
+    QStringList rankValues { QStringLiteral("Yes") };
+    if (Optsubjectdisplayyes->isChecked())
+        rankValues << QStringLiteral("No");
+    for (const QString &rank : rankValues) {
+        QVariantMap v = values(reference);
+        v.insert(QStringLiteral("rank"), rank);
+        const double referenceCount = scalar(QString::fromLatin1(kRankSubjectCount), v).value_or(0);
+        for (QListWidgetItem *item : others()) {
+            QVariantMap w = values(item->data(Qt::UserRole).toInt());
+            w.insert(QStringLiteral("rank"), rank);
+            if (scalar(QString::fromLatin1(kRankSubjectCount), w).value_or(-1) != referenceCount) {
+                setTick(item, false);
+                mismatch = true;
+            }
+        }
+    }
+
+    QSqlQuery subjects(gobjConnection());
+    QString error;
+    if (!RunQuery(subjects, QString::fromLatin1(kReferenceSubjects).arg(subjectFilter()),
+            values(reference), &error)) {
+        showEngineError(error);
+        return mismatch;
+    }
+    struct Allotted
+    {
+        QVariant subject, maximum, allowed;
+    };
+    QList<Allotted> referenceRows;
+    while (subjects.next())
+        referenceRows.append({ subjects.value(0), subjects.value(1), subjects.value(2) });
+    if (referenceRows.isEmpty()) {
+        for (QListWidgetItem *item : tickedItems())
+            setTick(item, false);
+        return mismatch;
+    }
+    for (QListWidgetItem *item : others()) {
+        for (const Allotted &row : referenceRows) {
+            QVariantMap w = values(item->data(Qt::UserRole).toInt());
+            w.insert(QStringLiteral("subject"), row.subject);
+            w.insert(QStringLiteral("maximum"), row.maximum);
+            w.insert(QStringLiteral("allowed"), row.allowed);
+            if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0)
+                == 0) {
+                setTick(item, false);
+                return true;
+            }
+        }
+    }
+    return mismatch;
+}
+
+bool frmRankCalculation::CheckRankGradeSetup()
+{
+    const QList<QListWidgetItem *> ticked = tickedItems();
+    if (ticked.isEmpty())
+        return false;
+    if (!mblnGradeReferenceSet) {
+        mintGradeReferenceDivision = ticked.first()->data(Qt::UserRole).toInt();
+        mblnGradeReferenceSet = true;
+    }
+    const int reference = mintGradeReferenceDivision;
+    const auto values = [&](int division) {
+        return QVariantMap { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() },
+            { QStringLiteral("division"), division } };
+    };
+    QSqlQuery bands(gobjConnection());
+    QString error;
+    if (!RunQuery(bands, QString::fromLatin1(kReferenceBands), values(reference), &error)) {
+        showEngineError(error);
+        return false;
+    }
+    struct Band
+    {
+        QVariant total, subject, grade;
+    };
+    QList<Band> referenceBands;
+    while (bands.next())
+        referenceBands.append({ bands.value(0), bands.value(1), bands.value(2) });
+    if (referenceBands.isEmpty()) {
+        for (QListWidgetItem *item : ticked)
+            if (item->data(Qt::UserRole).toInt() == reference)
+                setTick(item, false);
+        return false;
+    }
+    bool mismatch = false;
+    for (const Band &band : referenceBands) {
+        for (QListWidgetItem *item : tickedItems()) {
+            const int division = item->data(Qt::UserRole).toInt();
+            if (division == reference)
+                continue;
+            QVariantMap w = values(division);
+            w.insert(QStringLiteral("total"), band.total);
+            w.insert(QStringLiteral("subject"), band.subject);
+            w.insert(QStringLiteral("grade"), band.grade);
+            if (scalar(QString::fromLatin1(kSameBand), w).value_or(0) == 0) {
+                setTick(item, false);
+                mismatch = true;
+            }
+        }
+    }
+    return mismatch;
+}
+
+// ---- Proceed: bands, computation, result table, display, summary ------------------
+
+void frmRankCalculation::cmdUpdate_Click()
+{
+    if (Cboexamname->currentText().trimmed().isEmpty()) {
+        info(QStringLiteral("Select Exam Name"));
+        Cboexamname->setFocus();
+        return;
+    }
+    if (cboClass->currentText().trimmed().isEmpty()) {
+        info(QStringLiteral("Select Class"));
+        cboClass->setFocus();
+        return;
+    }
+    if (tickedItems().isEmpty()) {
+        info(QStringLiteral("Select Division(s)"));
+        Lstdivision->setFocus();
+        return;
+    }
+
+    Hourglass hourglass;
+    QString error;
+    // A list that could not be worked out whole is neither shown nor stored.
+    if (!LoadGradeBands(&error) || !CalculateRank(&error)) {
+        hourglass.release();
+        showEngineError(error);
+        return;
+    }
+    if (const DbResult made = CreateResultTable(gobjTempConnection(), m_list); !made) {
+        hourglass.release();
+        showEngineError(made.error());
+        return;
+    }
+    mblnResultTable = true;
+    Frame2->setVisible(false);
+    optRankOrder_Click();
+    hourglass.release();
+    LoadTotalDetails();
+    cmdSave->setEnabled(true);
+    cmdExport->setEnabled(true);
+    cmdTotalDetails->setEnabled(true);
+    cmdPrintSetup->setEnabled(true);
+}
+
+bool frmRankCalculation::LoadGradeBands(QString *error)
+{
+    const Selection s = selection();
+    emptyGrid(msgGrade);
+    setText(msgGrade, 0, 0, QStringLiteral("TOTAL STRENGTH"));
+    appendRow(msgGrade);
+    const std::optional<QStringList> grades = LoadDistinctGrades(s, error);
+    if (!grades)
+        return false;
+    for (const QString &grade : *grades) {
+        const int row = msgGrade->rowCount() - 1;
+        setText(msgGrade, row, 0, QStringLiteral("No. Of '") + grade + QStringLiteral("' Grades"));
+        setText(msgGrade, row, 3, grade);
+        appendRow(msgGrade);
+    }
+
+    emptyGrid(msgGradeDetails);
+    const std::optional<QList<GradeBand>> bands = ranklist::LoadGradeBands(s, error);
+    if (!bands)
+        return false;
+    m_bands = *bands;
+    for (const GradeBand &band : m_bands) {
+        const int row = msgGradeDetails->rowCount() - 1;
+        setText(msgGradeDetails, row, 0, QString::number(band.classCode));
+        setText(msgGradeDetails, row, 1, QString::number(band.divisionCode));
+        setText(msgGradeDetails, row, 2, PlainNumber(band.totalAverage));
+        setText(msgGradeDetails, row, 4, PlainNumber(band.subjectAverage));
+        setText(msgGradeDetails, row, 5, band.grade);
+        appendRow(msgGradeDetails);
+    }
+    return true;
+}
+
+bool frmRankCalculation::CalculateRank(QString *error)
+{
+    const Selection s = selection();
+    const auto students = LoadStudents(s, error);
+    if (!students)
+        return false;
+    const auto subjects = LoadSubjectRows(s, error);
+    if (!subjects)
+        return false;
+    MarkTable marks;
+    if (!marks.load(s, error))
+        return false;
+
+    RankOptions options;
+    options.fractionMarks = gblnFractionMarks;
+    options.roundedMarks = gblnRoundedMarks;
+    options.rankSkipping = chkRankSkipping->isChecked();
+    m_list = ranklist::CalculateRank(
+        *students, *subjects,
+        [&marks](const Student &student, int subject) {
+            return marks.find(student.studentCode, student.divisionCode, subject);
+        },
+        m_bands, options);
+
+    // The working grid: headers, the subject codes in the hidden first row,
+    // one row per student and one empty row.
+    const int subjectCount = int(m_list.subjects.size());
+    msgDetails->setRowCount(0);
+    msgDetails->setColumnCount(0);
+    msgDetails->setColumnCount(5 + subjectCount + 6);
+    msgDetails->setRowCount(1 + int(m_list.rows.size()) + 1);
+    const QStringList fixed { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+        QStringLiteral("Class"), QStringLiteral("Division"), QString() };
+    for (int c = 0; c < fixed.size(); ++c)
+        setHeader(msgDetails, c, fixed[c]);
+    const QStringList totals { QStringLiteral("Total"), QStringLiteral("RankTotal"),
+        QStringLiteral("Average"), QStringLiteral("Rank"), QStringLiteral("Grade"),
+        QStringLiteral("MinMarks") };
+    for (int k = 0; k < totals.size(); ++k)
+        setHeader(msgDetails, 5 + subjectCount + k, totals[k]);
+    for (int k = 0; k < subjectCount; ++k) {
+        const SubjectColumn &subject = m_list.subjects.at(k);
+        setHeader(msgDetails, 5 + k, subject.shortName);
+        setText(msgDetails, 0, 5 + k, QString::number(subject.subjectCode));
+        if (subject.notForRank)
+            setColour(msgDetails, 0, 5 + k, kNotForRankColour);
+    }
+    for (int r = 0; r < m_list.rows.size(); ++r) {
+        const RankRow &row = m_list.rows.at(r);
+        const int gridRow = r + 1;
+        setText(msgDetails, gridRow, 0, row.student.studentName);
+        setText(msgDetails, gridRow, 1, QString::number(row.student.studentCode));
+        setText(msgDetails, gridRow, 2, row.student.className);
+        setText(msgDetails, gridRow, 3, row.student.divisionName);
+        setText(msgDetails, gridRow, 4, QString::number(row.student.divisionCode));
+        for (int k = 0; k < subjectCount; ++k) {
+            const MarkCell &cell = row.marks.at(k);
+            setText(msgDetails, gridRow, 5 + k, cell.text);
+            if (cell.state == CellState::NotForRank)
+                setColour(msgDetails, gridRow, 5 + k, kNotForRankColour);
+            else if (cell.state == CellState::Failed)
+                setColour(msgDetails, gridRow, 5 + k, kFailedColour);
+        }
+        const QStringList values { row.total, row.rankTotal, row.average, row.rank, row.grade,
+            row.minMarks };
+        for (int k = 0; k < values.size(); ++k)
+            setText(msgDetails, gridRow, 5 + subjectCount + k, values[k]);
+    }
+    return true;
+}
+
+// ---- Display orders ---------------------------------------------------------------------
+
+void frmRankCalculation::optRankOrder_Click()
+{
+    Hourglass hourglass;
+    ShowResult();
+}
+
+void frmRankCalculation::optGradeOrder_Click()
+{
+    Hourglass hourglass;
+    ShowResult();
+}
+
+void frmRankCalculation::optAdmissionNoOrder_Click()
+{
+    Hourglass hourglass;
+    ShowResult();
+}
+
+void frmRankCalculation::optAlphabeticalOrder_Click()
+{
+    Hourglass hourglass;
+    ShowResult();
+}
+
+void frmRankCalculation::ShowResult()
+{
+    // Without a computed list there is nothing to order: the table could be
+    // missing or left over from an earlier run.
+    if (!mblnResultTable)
+        return;
+    const bool hideNotForRank = !Optsubjectdisplayyes->isChecked();
+    QString order;
+    if (optRankOrder->isChecked())
+        order = QStringLiteral("R");
+    else if (optGradeOrder->isChecked())
+        order = QStringLiteral("G");
+    else if (optAdmissionNoOrder->isChecked())
+        order = QStringLiteral("N");
+    else if (optAlphabeticalOrder->isChecked())
+        order = QStringLiteral("A");
+    DisplayByGrade(order);
+
+    QTableWidget *grid = msgDisplayDetails;
+    grid->setColumnHidden(4, true);
+    grid->setRowHidden(0, true);
+    const int averageRow = appendRow(grid);
+    setText(grid, averageRow, 0, QStringLiteral("Average"));
+    const int totalColumn = grid->columnCount() - 5;
+    for (int c = 5; c <= totalColumn; ++c) {
+        double sum = 0;
+        int count = 0;
+        for (int r = 1; r < averageRow; ++r) {
+            const double value = LeadingNumber(text(grid, r, c));
+            if (value > 0) {
+                sum += common::RoundHalfEven(value, 2);
+                ++count;
+            }
+        }
+        if (sum > 0 && count > 0)
+            setText(grid, averageRow, c,
+                common::RoundHalfEvenText(common::ShortestDecimal(sum / count), 2));
+    }
+    if (hideNotForRank)
+        for (int c = 5; c < grid->columnCount(); ++c)
+            if (hasColour(grid, 0, c, kNotForRankColour))
+                grid->setColumnHidden(c, true);
+    appendRow(grid);
+
+    QFont bold = grid->font();
+    bold.setBold(true);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        cellItem(grid, averageRow, c)->setFont(bold);
+    grid->resizeColumnsToContents();
+    for (int c = 1; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, grid->columnWidth(c) + 12);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void frmRankCalculation::DisplayByGrade(const QString &order)
+{
+    QTableWidget *grid = msgDisplayDetails;
+    emptyGrid(grid);
+    grid->setColumnCount(0);
+    grid->setColumnCount(qMax(msgDetails->columnCount() - 1, 4));
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnHidden(c, false);
+    grid->setRowHidden(0, false);
+    appendRow(grid);
+
+    int subjects = 0;
+    for (int c = 0; c <= msgDetails->columnCount() - 2; ++c) {
+        QString caption = header(msgDetails, c);
+        if (caption == QLatin1String("RankTotal"))
+            caption = QStringLiteral("Total");
+        setHeader(grid, c, caption);
+        const QString code = text(msgDetails, 0, c);
+        setText(grid, 0, c, code);
+        if (LeadingNumber(code) != 0) {
+            if (hasColour(msgDetails, 0, c, kNotForRankColour))
+                setColour(grid, 0, c, kNotForRankColour);
+            ++subjects;
+        }
+    }
+
+    if (order == QLatin1String("G")) {
+        QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() } };
+        const QList<int> divisions = selection().divisions;
+        const QString in = DivisionsIn(divisions, values);
+        QSqlQuery grades(gobjConnection());
+        QString error;
+        if (!RunQuery(grades, QString::fromLatin1(kGradeGroups).arg(in), values, &error)) {
+            showEngineError(error);
+            return;
+        }
+        while (grades.next()) {
+            QVariantMap groupValues;
+            const QString groupIn = DivisionsIn(divisions, groupValues);
+            groupValues.insert(QStringLiteral("grade"), grades.value(0).toString());
+            QSqlQuery students(gobjTempConnection());
+            if (!RunQuery(students,
+                    QString::fromLatin1(kResultRows)
+                        + QStringLiteral(" WHERE Grade = :grade "
+                                         "AND DivisionCode ")
+                        + groupIn + QStringLiteral(" ORDER BY Rank, Total"),
+                    groupValues, &error)) {
+                showEngineError(error);
+                return;
+            }
+            while (students.next())
+                fillDisplayRow(students, subjects, true);
+        }
+        DisplayResult(order, QStringLiteral(" WHERE Grade IS NULL OR trim(Grade) = ''"), subjects);
+    } else if (order == QLatin1String("R") || order == QLatin1String("N")
+        || order == QLatin1String("A")) {
+        DisplayResult(order, QString(), subjects);
+    }
+}
+
+void frmRankCalculation::DisplayResult(const QString &order, const QString &condition, int subjects)
+{
+    QString sql = QString::fromLatin1(kResultRows) + condition;
+    if (order == QLatin1String("R"))
+        sql += QStringLiteral(" ORDER BY Rank, Total");
+    else if (order == QLatin1String("N"))
+        sql += QStringLiteral(" ORDER BY AdmissionNo");
+    else if (order == QLatin1String("A"))
+        sql += QStringLiteral(" ORDER BY StudentName");
+    QSqlQuery query(gobjTempConnection());
+    QString error;
+    if (!RunQuery(query, sql, {}, &error)) {
+        showEngineError(error);
+        return;
+    }
+    while (query.next())
+        fillDisplayRow(query, subjects, false);
+
+    // One total column stays: over the subjects taken for rank, or over all
+    // subjects when all are shown.
+    const int cols = msgDisplayDetails->columnCount();
+    if (Optsubjectdisplayno->isChecked())
+        msgDisplayDetails->setColumnHidden(cols - 5, true);
+    else if (Optsubjectdisplayyes->isChecked())
+        msgDisplayDetails->setColumnHidden(cols - 4, true);
+}
+
+void frmRankCalculation::fillDisplayRow(const QSqlQuery &query, int subjects, bool plainAverage)
+{
+    QTableWidget *grid = msgDisplayDetails;
+    const QSqlRecord record = query.record();
+    const auto field
+        = [&](const char *name) { return query.value(record.indexOf(QLatin1String(name))); };
+    const int r = grid->rowCount() - 1;
+    const int cols = grid->columnCount();
+
+    setText(grid, r, 0, field("StudentName").toString());
+    setText(grid, r, 1, field("AdmissionNo").toString());
+    setText(grid, r, 2, field("Class").toString());
+    setText(grid, r, 3, field("Division").toString());
+    setText(grid, r, 4, field("DivisionCode").toString());
+    bool absent = false;
+    for (int k = 1; k <= subjects; ++k) {
+        const int c = k + 4;
+        if (hasColour(grid, 0, c, kNotForRankColour))
+            setColour(grid, r, c, kNotForRankColour);
+        const ShownMark shown = ShowStoredMark(query.value(c).toString());
+        if (shown.failed)
+            setColour(grid, r, c, kFailedColour);
+        absent = absent || shown.absent;
+        setText(grid, r, c, shown.text);
+    }
+    setText(grid, r, cols - 5, PlainNumber(field("Total").toDouble()));
+    setText(grid, r, cols - 4, PlainNumber(field("RankTotal").toDouble()));
+    const double average = field("Average").toDouble();
+    setText(grid, r, cols - 3,
+        plainAverage ? PlainNumber(average)
+                     : common::RoundHalfEvenText(common::ShortestDecimal(average), 2));
+    const QVariant rank = field("Rank");
+    setText(grid, r, cols - 2,
+        rank.isNull() || rank.toLongLong() == kUnranked ? QString() : PlainNumber(rank.toDouble()));
+    setText(grid, r, cols - 1, absent ? QString() : field("Grade").toString());
+    for (int c : { cols - 5, cols - 4, cols - 3, cols - 2, cols - 1 })
+        cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
+    for (int c = 5; c < 5 + subjects; ++c)
+        cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
+    appendRow(grid);
+}
+
+// ---- Save and export ---------------------------------------------------------------------
+
+void frmRankCalculation::cmdSave_Click()
+{
+    const DbResult saved = SaveRankList(gobjConnection(), gobjTempConnection(), selection());
+    if (!saved) {
+        MsgBox(saved.error(), MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    info(QStringLiteral("Record Saved"));
+    cmdSave->setEnabled(false);
+}
+
+void frmRankCalculation::cmdExport_Click()
+{
+    QStringList divisions;
+    for (QListWidgetItem *item : tickedItems())
+        divisions << item->text();
+    const QString subHeading = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
+        + QStringLiteral("  Class :") + cboClass->currentText().trimmed()
+        + QStringLiteral(" Division :") + divisions.join(QLatin1Char(','));
+    ExportReportGrid(
+        QString::fromLatin1(kFormName), msgDisplayDetails, QStringLiteral("Rank List"), subHeading);
+}
+
+// ---- Grade summary ---------------------------------------------------------------------------
+
+void frmRankCalculation::LoadTotalDetails()
+{
+    QTableWidget *grid = msgDisplayDetails;
+    const int lastColumn = grid->columnCount() - 1;
+    QList<ShownRow> shown;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        shown.append({ text(grid, r, 0), text(grid, r, 1), text(grid, r, lastColumn) });
+
+    QStringList grades;
+    const int firstGrade = 1;
+    const int lastGrade = msgGrade->rowCount() - 2;
+    for (int r = firstGrade; r <= lastGrade; ++r)
+        grades << text(msgGrade, r, 3).trimmed();
+    const GradeSummary summary = SummariseGrades(shown, grades);
+    for (int r = firstGrade; r <= lastGrade; ++r)
+        setText(msgGrade, r, 2, QString::number(summary.gradeCounts.at(r - firstGrade)));
+    setText(msgGrade, 0, 1, QString::number(summary.strength));
+
+    int row = appendRow(msgGrade);
+    setText(msgGrade, row, 0, QStringLiteral("TOTAL"));
+    setText(msgGrade, row, 2, QString::number(summary.total));
+    row = appendRow(msgGrade);
+    setText(msgGrade, row, 0, QStringLiteral("ABSENTEE"));
+    setText(msgGrade, row, 2, QString::number(summary.absentees));
+    row = appendRow(msgGrade);
+    setText(msgGrade, row, 2, QString::number(summary.total + summary.absentees));
+    appendRow(msgGrade);
+    for (QListWidgetItem *item : tickedItems()) {
+        QSqlQuery query(gobjConnection());
+        QString error;
+        if (!RunQuery(query, QString::fromLatin1(kFullMark),
+                { { QStringLiteral("year"), gintAcademicYearCode },
+                    { QStringLiteral("class"), classCode() },
+                    { QStringLiteral("division"), item->data(Qt::UserRole) } },
+                &error)) {
+            showEngineError(error);
+            return;
+        }
+        if (!query.next())
+            continue;
+        row = msgGrade->rowCount() - 1;
+        setText(msgGrade, row, 0,
+            QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
+        setText(msgGrade, row, 1,
+            query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
+        appendRow(msgGrade);
+    }
+    // Column 0 holds the captions and looks like a heading.
+    for (int r = 0; r < msgGrade->rowCount(); ++r) {
+        cellItem(msgGrade, r, 0)->setBackground(palette().color(QPalette::Button));
+        for (int c = 1; c <= 2; ++c)
+            cellItem(msgGrade, r, c)->setTextAlignment(Qt::AlignCenter);
+    }
+}
+
+void frmRankCalculation::cmdTotalDetails_Click()
+{
+    placeSummaryPanel();
+    Frame5->setVisible(true);
+    Frame5->raise();
+    fraMain->setEnabled(false);
+    Frame4->setEnabled(false);
+    cmdTotalDetails->setEnabled(false);
+    cmdClose->setFocus();
+}
+
+void frmRankCalculation::cmdClose_Click()
+{
+    Frame5->setVisible(false);
+    fraMain->setEnabled(true);
+    Frame4->setEnabled(true);
+    cmdTotalDetails->setEnabled(true);
+}
+
+void frmRankCalculation::placeSummaryPanel()
+{
+    const QSize size = Frame5->sizeHint().expandedTo(QSize(580, 400)).boundedTo(this->size());
+    Frame5->setGeometry(
+        (width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void frmRankCalculation::resizeEvent(QResizeEvent *event)
+{
+    ChildForm::resizeEvent(event);
+    if (Frame5 && Frame5->isVisible())
+        placeSummaryPanel();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "common/ChildForms.h"
+#include "ranklist/RankCalculation.h"
+#include "ranklist/RankQueries.h"
+
+#include <QVariantMap>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+// The rank list of one class for one exam over chosen divisions: computed,
+// shown in four orders with a grade summary, stored for the rank cards and
+// exported.
+class frmRankCalculation : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmRankCalculation(QWidget *parent = nullptr);
+
+    bool resultTableExists() const { return mblnResultTable; }
+
+    // Buttons
+    void cmdUpdate_Click();
+    void cmdSave_Click();
+    void cmdExport_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    void cmdTotalDetails_Click();
+    void cmdClose_Click();
+
+    // Selection
+    void Cboexamname_Click();
+    void cboClass_Click();
+    void Lstdivision_ItemCheck(QListWidgetItem *item);
+    void Lstdivision_Click();
+    void chkSelectAll_Click();
+    void Optsubjectdisplayyes_Click();
+
+    // Orders
+    void optRankOrder_Click();
+    void optGradeOrder_Click();
+    void optAdmissionNoOrder_Click();
+    void optAlphabeticalOrder_Click();
+    void ShowResult();
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    void Form_Unload() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void LoadExamName();
+    void LoadClassName();
+
+    bool CheckAdmission(int divisionCode);
+    bool CheckSubjectTeacher(int divisionCode);
+    bool CheckRankSetup(int divisionCode);
+    bool CheckMarkEntry(int divisionCode);
+    bool CheckSubjectsTakenForRank(bool *selectionMissing = nullptr);
+    bool CheckRankGradeSetup();
+
+    bool LoadGradeBands(QString *error);
+    bool CalculateRank(QString *error);
+    void DisplayByGrade(const QString &order);
+    void DisplayResult(const QString &order, const QString &condition, int subjects);
+    void LoadTotalDetails();
+
+    // The selection as the lists hold it.
+    int examCode() const;
+    int classCode() const;
+    QList<QListWidgetItem *> tickedItems() const;
+    ranklist::Selection selection() const;
+    QString subjectFilter(const QString &alias = QString()) const;
+
+    // A number read from the main connection; a failure is shown with the
+    // engine's message and gives nullopt.
+    std::optional<double> scalar(const QString &sql, const QVariantMap &values);
+    void setTick(QListWidgetItem *item, bool ticked);
+    void fillDisplayRow(const QSqlQuery &query, int subjects, bool plainAverage);
+    void placeSummaryPanel();
+
+    QGroupBox *fraMain = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    QGroupBox *Frame6 = nullptr;
+    QRadioButton *Optsubjectdisplayno = nullptr;
+    QRadioButton *Optsubjectdisplayyes = nullptr;
+    QComboBox *Cboexamname = nullptr;
+    QComboBox *cboClass = nullptr;
+    QListWidget *Lstdivision = nullptr;
+    QCheckBox *chkSelectAll = nullptr;
+    QCheckBox *chkRankSkipping = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QRadioButton *optAlphabeticalOrder = nullptr;
+    QRadioButton *optAdmissionNoOrder = nullptr;
+    QRadioButton *optGradeOrder = nullptr;
+    QRadioButton *optRankOrder = nullptr;
+    QPushButton *cmdView = nullptr;
+    QTableWidget *msgDetails = nullptr;
+    QTableWidget *msgDisplayDetails = nullptr;
+    QTableWidget *msgGradeDetails = nullptr;
+    QTableWidget *msgGrade = nullptr;
+    QTableWidget *msgPrintSetupDetails = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdPrintSetup = nullptr;
+    QPushButton *cmdPrintClose = nullptr;
+    QPushButton *cmdTotalDetails = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QPushButton *cmdupda = nullptr;
+    QLabel *Label4 = nullptr;
+
+    bool mblnResultTable = false;
+    bool mblnSkipDivisionSelectAll = false;
+    bool mblnSubjectReferenceSet = false;
+    int mintSubjectReferenceDivision = 0;
+    bool mblnGradeReferenceSet = false;
+    int mintGradeReferenceDivision = 0;
+
+    ranklist::RankList m_list; // the last computed list
+    QList<ranklist::GradeBand> m_bands;
+    bool m_quiet = false; // the program, not the user, is filling the lists
+};
