@@ -15,7 +15,9 @@ QString ShortestDecimal(double value)
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-QString RoundHalfEvenText(const QString &decimalText, int places)
+namespace {
+
+QString roundDecimalText(const QString &decimalText, int places, bool halvesAway)
 {
     QString text = decimalText.trimmed();
     bool negative = false;
@@ -48,7 +50,7 @@ QString RoundHalfEvenText(const QString &decimalText, int places)
 
         QString digits = whole + kept;
         const int lastDigit = digits.at(digits.size() - 1).digitValue();
-        const bool up = cmp > 0 || (cmp == 0 && (lastDigit % 2) == 1);
+        const bool up = cmp > 0 || (cmp == 0 && (halvesAway || (lastDigit % 2) == 1));
         if (up) {
             int i = digits.size() - 1;
             while (i >= 0) {
@@ -75,6 +77,18 @@ QString RoundHalfEvenText(const QString &decimalText, int places)
     if (negative && !isZero)
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+} // namespace
+
+QString RoundHalfEvenText(const QString &decimalText, int places)
+{
+    return roundDecimalText(decimalText, places, false);
+}
+
+QString FormatFixed(double value, int places)
+{
+    return roundDecimalText(ShortestDecimal(value), places, true);
 }
 
 double RoundHalfEven(double value, int places)

@@ -10,6 +10,11 @@ namespace common {
 QString RoundHalfEvenText(const QString &decimalText, int places);
 double RoundHalfEven(double value, int places);
 
+// A number written with a fixed count of decimals, as a display format
+// ("0.00") writes it: exact halves go away from zero (2.125 gives "2.13"),
+// unlike the program's Round.
+QString FormatFixed(double value, int places);
+
 // Whole number rounding, halves to even (the program's Round(x)).
 inline double RoundWhole(double value) { return RoundHalfEven(value, 0); }
 

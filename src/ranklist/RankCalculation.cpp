@@ -74,7 +74,8 @@ QString AverageText(double average, const RankOptions &options)
 {
     if (options.fractionMarks)
         return common::FormatMark(average, true, options.roundedMarks);
-    return common::RoundHalfEvenText(common::ShortestDecimal(average), 2);
+    // No Round step here: the display format alone writes the average.
+    return common::FormatFixed(average, 2);
 }
 
 namespace {

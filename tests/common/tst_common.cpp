@@ -374,6 +374,13 @@ void tst_common::formatMark()
     QCOMPARE(common::FormatMark(67.5, false, false), QString("68"));
     QCOMPARE(common::FormatMark(40, true, false), QString("40.00"));
     QCOMPARE(common::FormatMark(200.0 / 3, false, false), QString("67"));
+
+    // The plain display format takes exact halves away from zero.
+    QCOMPARE(common::FormatFixed(2.125, 2), QString("2.13"));
+    QCOMPARE(common::FormatFixed(2.135, 2), QString("2.14"));
+    QCOMPARE(common::FormatFixed(-2.125, 2), QString("-2.13"));
+    QCOMPARE(common::FormatFixed(2.124, 2), QString("2.12"));
+    QCOMPARE(common::FormatFixed(41, 2), QString("41.00"));
 }
 
 void tst_common::datesReadAndShown()
