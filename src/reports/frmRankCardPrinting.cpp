@@ -5,6 +5,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
+#include "reports/ReportLists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 
 using namespace classes;
+using reports::addCheckItem;
+using reports::makeCheckList;
+using reports::tickedCodes;
 
 namespace {
 
@@ -56,22 +60,6 @@ const char kSignatureLine[] = " Principal:                   Class Teacher:     
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QListWidget *makeCheckList(const QString &name, QWidget *parent)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(name);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    return list;
-}
-
-void addCheckItem(QListWidget *list, const QString &text, int code)
-{
-    auto *item = new QListWidgetItem(text, list);
-    item->setData(Qt::UserRole, code);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
 }
 
 void putCell(QTableWidget *grid, int row, int column, const QString &text, Qt::Alignment align)
@@ -490,15 +478,6 @@ void frmRankCardPrinting::LoadStudents()
                      student);
     }
     m_quiet = false;
-}
-
-QList<int> frmRankCardPrinting::tickedCodes(const QListWidget *list) const
-{
-    QList<int> codes;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            codes << list->item(i)->data(Qt::UserRole).toInt();
-    return codes;
 }
 
 void frmRankCardPrinting::setTicks(QListWidget *list, bool ticked, bool skipMarked)

@@ -67,7 +67,6 @@ private:
 
     // The work both Select All boxes share.
     void selectAll(QCheckBox *box, QListWidget *list, bool &skipFlag);
-    QList<int> tickedCodes(const QListWidget *list) const;
     void setTicks(QListWidget *list, bool ticked, bool skipMarked);
 
     QToolBar *Toolbar1 = nullptr;

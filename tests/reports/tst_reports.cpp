@@ -58,6 +58,13 @@ private slots:
     void rankCard_exportNeedsTheRight();
     void rankCard_cancelAndExit();
 
+    // Class list
+    void classList_divisionChoice();
+    void classList_view_data();
+    void classList_view();
+    void classList_refusals();
+    void classList_exportAndCancel();
+
 private:
     QString addStudent(int code, const QString &name, int classCode, int division, int year = 1,
         const QString &admission = QString())
@@ -176,7 +183,7 @@ private:
 void tst_reports::init()
 {
     startFolder();
-    if (!IsFormRegistered(QStringLiteral("frmRankCardPrinting")))
+    if (!IsFormRegistered(QStringLiteral("frmrptClassList")))
         RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);
@@ -679,6 +686,143 @@ void tst_reports::rankCard_cancelAndExit()
     QCOMPARE(LoadedForm("frmRankCardPrinting"), nullptr);
     QVERIFY(open("frmRankCardPrinting"));
     QCOMPARE(list("LstStudents")->count(), 0);
+}
+
+// ---- Class list ----------------------------------------------------------------------
+
+void tst_reports::classList_divisionChoice()
+{
+    QCOMPARE(exec("INSERT INTO ClassDivisionMaster VALUES (3, 'XI', 0, 3, 1)"), QString());
+    QVERIFY(open("frmrptClassList"));
+    QCOMPARE(m_screen->windowTitle(), QStringLiteral("Class  List"));
+    QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Admission.No."));
+    QCOMPARE(comboItems("cboClass"), (QStringList{ " ", "IX", "X", "XI" }));
+    QVERIFY(m_ui.child<QRadioButton>("optAlphabeticalOrder")->isChecked());
+    QVERIFY(!m_ui.enabled("cmdExport"));
+
+    // A class without divisions: nothing to choose, View stops.
+    m_ui.pick("cboClass", "XI");
+    QCOMPARE(list("Lstdivision")->count(), 0);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "Select Division(s)" });
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("Lstdivision"));
+
+    m_ui.pick("cboClass", "X");
+    QCOMPARE(items("Lstdivision"), (QStringList{ "A", "B" }));
+    check("chkSelectAll", true);
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    tick("Lstdivision", "A", false);
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
+    QVERIFY(ticked("Lstdivision", "B"));
+    check("chkSelectAll", true);
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+
+    // The blank class empties the division list and the grid.
+    QCOMPARE(addStudent(1, "Anu", 1, 1), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(grid()->rowCount(), 2);
+    m_ui.pick("cboClass", " ");
+    QCOMPARE(list("Lstdivision")->count(), 0);
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
+    QCOMPARE(grid()->rowCount(), 1);
+    QCOMPARE(cell("msgDetails", 0, 0), QString());
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_reports::classList_view_data()
+{
+    QTest::addColumn<bool>("admissionOrder");
+    QTest::addColumn<QStringList>("divisions");
+    QTest::addColumn<QStringList>("names");
+
+    // Admission numbers: Zara 1001, Anu 1002, Meera 1003 (division B),
+    // Binu 1005 (relieved later).
+    // clang-format off
+    QTest::newRow("by name, A")       << false << QStringList{ "A" }      << QStringList{ "Anu", "Binu", "Zara" };
+    QTest::newRow("by admission, A")  << true  << QStringList{ "A" }      << QStringList{ "Zara", "Anu", "Binu" };
+    QTest::newRow("by name, A and B") << false << QStringList{ "A", "B" } << QStringList{ "Anu", "Binu", "Meera", "Zara" };
+    QTest::newRow("B only")           << true  << QStringList{ "B" }      << QStringList{ "Meera" };
+    // clang-format on
+}
+
+void tst_reports::classList_view()
+{
+    QFETCH(bool, admissionOrder);
+    QFETCH(QStringList, divisions);
+    QFETCH(QStringList, names);
+
+    QCOMPARE(addStudent(1, "Zara", 1, 1), QString());
+    QCOMPARE(addStudent(2, "Anu", 1, 1), QString());
+    QCOMPARE(addStudent(3, "Meera", 1, 2), QString());
+    QCOMPARE(addStudent(5, "Binu", 1, 1), QString());
+    QCOMPARE(exec("UPDATE StudentMaster SET RelievingDate = '2025-01-10' WHERE StudentCode = 5"),
+        QString());
+    QCOMPARE(addStudent(6, "Other Year", 1, 1, 2), QString());
+    QCOMPARE(addStudent(7, "Other Class", 2, 1), QString());
+
+    QVERIFY(open("frmrptClassList"));
+    m_ui.pick("cboClass", "X");
+    for (const QString &division : divisions)
+        tick("Lstdivision", division);
+    if (admissionOrder)
+        m_ui.child<QRadioButton>("optAdmissionOrder")->click();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
+    QStringList expected = names;
+    expected << QString();
+    QCOMPARE(column("msgDetails", 1), expected);
+    QCOMPARE(cell("msgDetails", 0, 0),
+        QString("ADM%1").arg(names.first() == "Zara" ? 1 : names.first() == "Anu" ? 2 : 3));
+
+    // A change of the order clears the list.
+    m_ui.child<QRadioButton>(admissionOrder ? "optAlphabeticalOrder" : "optAdmissionOrder")->click();
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_reports::classList_refusals()
+{
+    QVERIFY(open("frmrptClassList"));
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "Select Class" });
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cboClass"));
+
+    clearMessages();
+    m_ui.pick("cboClass", "X");
+    tick("Lstdivision", "B");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_reports::classList_exportAndCancel()
+{
+    QCOMPARE(addStudent(1, "Zara", 1, 1, 1, "0012"), QString());
+    QCOMPARE(addStudent(2, "Anu", 1, 2), QString());
+    QVERIFY(open("frmrptClassList"));
+    m_ui.pick("cboClass", "X");
+    check("chkSelectAll", true);
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(texts(), QStringList());
+    const SheetModel sheet = lastSheet();
+    QCOMPARE(sheet.text(5, 1), QStringLiteral("CLASS LIST"));
+    QCOMPARE(sheet.text(6, 1), QStringLiteral("STUDENT LIST FOR CLASS   X A,B"));
+    QCOMPARE(sheet.text(7, 1), QStringLiteral("Admission.No."));
+    QCOMPARE(sheet.text(8, 1), QStringLiteral("ADM2"));
+    QCOMPARE(sheet.text(9, 1), QStringLiteral("0012"));
+    QCOMPARE(sheet.text(9, 2), QStringLiteral("Zara"));
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QStringLiteral(" "));
+    QCOMPARE(list("Lstdivision")->count(), 0);
+    QCOMPARE(grid()->rowCount(), 1);
+    QCOMPARE(grid()->columnCount(), 2);
+    QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Admission No."));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(m_ui.child<QRadioButton>("optAlphabeticalOrder")->isChecked());
 }
 
 QTEST_MAIN(tst_reports)
