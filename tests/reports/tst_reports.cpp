@@ -6,6 +6,7 @@
 #include "common/ExcelExport.h"
 #include "platform/WorkbookWriter.h"
 #include "reports/RankCardBuilder.h"
+#include "reports/frmrptClasssubjectteacher.h"
 #include "reports/ReportForms.h"
 
 #include <QCheckBox>
@@ -64,6 +65,14 @@ private slots:
     void classList_view();
     void classList_refusals();
     void classList_exportAndCancel();
+
+    // Classwise subject-teacher-marks report
+    void classwise_choices();
+    void classwise_view_data();
+    void classwise_view();
+    void classwise_export();
+    void classwise_sheetRules();
+    void classwise_cancelAndExit();
 
 private:
     QString addStudent(int code, const QString &name, int classCode, int division, int year = 1,
@@ -175,6 +184,17 @@ private:
         if (m_writer.workbooks.isEmpty())
             return SheetModel();
         return m_writer.workbooks.last().sheets.value(0);
+    }
+
+    // X-A comes from init(): Maths (Yes, 100), English (No, 50), Science
+    // (Yes, 100). X-C has nothing allotted.
+    void addClasswiseRows()
+    {
+        QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'C', 3)"), QString());
+        QCOMPARE(addAllotmentRow(1, 2, 1, 1, 80, 80, "Yes", 1), QString());
+        QCOMPARE(addAllotmentRow(2, 1, 3, 2, 50, 60, "No", 1), QString());
+        // Another year's allotment never shows.
+        QCOMPARE(addAllotmentRow(1, 1, 2, 1, 75, 75, "Yes", 9, 2), QString());
     }
 
     RecordingWriter m_writer;
@@ -823,6 +843,237 @@ void tst_reports::classList_exportAndCancel()
     QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Admission No."));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(m_ui.child<QRadioButton>("optAlphabeticalOrder")->isChecked());
+}
+
+// ---- Classwise subject-teacher-marks report -------------------------------------------
+
+void tst_reports::classwise_choices()
+{
+    addClasswiseRows();
+    QVERIFY(open("frmrptClasssubjectteacher"));
+    QCOMPARE(m_screen->windowTitle(), QStringLiteral("Classwise  Subject - Teacher - Marks Details"));
+    QVERIFY(m_ui.child<QRadioButton>("optAllClass")->isChecked());
+    QVERIFY(m_ui.child<QRadioButton>("optAllDivision")->isChecked());
+    QVERIFY(!m_ui.enabled("dbcClass"));
+    QVERIFY(!m_ui.enabled("dbcDivision"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QCOMPARE(comboItems("dbcClass"), (QStringList{ " ", "IX", "X" }));
+
+    m_ui.child<QRadioButton>("optSpecificClass")->click();
+    QVERIFY(m_ui.enabled("dbcClass"));
+    QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "Select Class" });
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcClass"));
+
+    // Every division of the class is offered, allotted or not.
+    m_ui.pick("dbcClass", "X");
+    QVERIFY(m_ui.child<QWidget>("Frame3")->isEnabled());
+    QCOMPARE(comboItems("dbcDivision"), (QStringList{ " ", "A", "B", "C" }));
+    m_ui.child<QRadioButton>("optSpecificDivision")->click();
+    QVERIFY(m_ui.enabled("dbcDivision"));
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "Select Division" });
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcDivision"));
+
+    clearMessages();
+    m_ui.pick("dbcDivision", "C");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+
+    // A View that finds nothing keeps Export as the last View left it.
+    clearMessages();
+    m_ui.pick("dbcDivision", "B");
+    m_ui.click("cmdView");
+    QVERIFY(m_ui.enabled("cmdExport"));
+    QCOMPARE(exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 1 AND DivisionCode = 2"),
+        QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(m_ui.enabled("cmdExport"));
+
+    // Back to every class: the lists are emptied and locked, the grid cleared.
+    m_ui.child<QRadioButton>("optAllClass")->click();
+    QVERIFY(!m_ui.enabled("dbcClass"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcClass")->currentText(), QStringLiteral(" "));
+    QVERIFY(m_ui.child<QRadioButton>("optAllDivision")->isChecked());
+    QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_reports::classwise_view_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("division");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("groups");
+
+    // clang-format off
+    QTest::newRow("every class") << "" << ""
+        << QStringList{ "1|IX|A|English|Bina Thomas|50|60|No|1", "2|X|A|Maths|Anil Kumar|100|100|Yes|1",
+                        "3|X|A|English|Bina Thomas|50|50|No|2", "4|X|A|Science|Bina Thomas|100|100|Yes|3",
+                        "5|X|B|Maths|Anil Kumar|80|80|Yes|1" } << 3;
+    QTest::newRow("one class") << "X" << ""
+        << QStringList{ "1|X|A|Maths|Anil Kumar|100|100|Yes|1", "2|X|A|English|Bina Thomas|50|50|No|2",
+                        "3|X|A|Science|Bina Thomas|100|100|Yes|3", "4|X|B|Maths|Anil Kumar|80|80|Yes|1" } << 2;
+    QTest::newRow("one division") << "X" << "B"
+        << QStringList{ "1|X|B|Maths|Anil Kumar|80|80|Yes|1" } << 1;
+    // clang-format on
+}
+
+void tst_reports::classwise_view()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, division);
+    QFETCH(QStringList, rows);
+    QFETCH(int, groups);
+
+    addClasswiseRows();
+    auto *screen = qobject_cast<frmrptClasssubjectteacher *>(open("frmrptClasssubjectteacher"));
+    QVERIFY(screen);
+    if (!className.isEmpty()) {
+        m_ui.child<QRadioButton>("optSpecificClass")->click();
+        m_ui.pick("dbcClass", className);
+    }
+    if (!division.isEmpty()) {
+        m_ui.child<QRadioButton>("optSpecificDivision")->click();
+        m_ui.pick("dbcDivision", division);
+    }
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QStringList shown;
+    for (int r = 0; r < grid()->rowCount() - 1; ++r)
+        shown << gridRow(r).join('|');
+    QCOMPARE(shown, rows);
+    QCOMPARE(gridRow(grid()->rowCount() - 1), QStringList(9, QString()));
+    QCOMPARE(screen->groupCount(), groups);
+    QVERIFY(m_ui.enabled("cmdExport"));
+
+    if (className.isEmpty())
+        m_ui.child<QRadioButton>("optSpecificClass")->click();
+    else
+        m_ui.pick("dbcDivision", division.isEmpty() ? "A" : " ");
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QCOMPARE(grid()->rowCount(), 1);
+}
+
+void tst_reports::classwise_export()
+{
+    addClasswiseRows();
+    // A class named like a number stays text in its heading line.
+    QCOMPARE(exec("UPDATE ClassDivisionMaster SET ClassName = '10' WHERE ClassCode = 2"), QString());
+    QVERIFY(open("frmrptClasssubjectteacher"));
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(texts(), QStringList());
+    const SheetModel sheet = lastSheet();
+
+    QCOMPARE(sheet.text(5, 1), QStringLiteral("Classwise  Subject / Teacher / Marks Details"));
+    QCOMPARE(sheet.text(6, 1), QString());
+    QVERIFY(sheet.text(4, 1).startsWith("User Name : Asha    Date : "));
+    const QStringList captions{ "S.No.", "", "", "Subject Name", "Teacher Name", "Maximum Mark",
+        "Maximum Allowed", "Taken For Rank", "Display Order" };
+    for (int c = 0; c < captions.size(); ++c)
+        QCOMPARE(sheet.text(7, c + 1), captions.at(c));
+
+    const auto line = [&sheet](int row) {
+        QStringList out;
+        for (int c = 1; c <= 9; ++c)
+            out << sheet.text(row, c);
+        return out.join('|');
+    };
+    QCOMPARE(line(8), QStringLiteral("Class :|||10|Division :|A|||"));
+    QVERIFY(sheet.styleAt(8, 4).textFormat && sheet.styleAt(8, 4).bold);
+    QVERIFY(sheet.styleAt(8, 1).right);
+    QCOMPARE(line(9), QStringLiteral("1|||English|Bina Thomas|50|60|No|1"));
+    // The first group takes nothing for rank: no total line.
+    QCOMPARE(line(10), QStringLiteral("Class :|||X|Division :|A|||"));
+    QCOMPARE(line(11), QStringLiteral("2|||Maths|Anil Kumar|100|100|Yes|1"));
+    QCOMPARE(line(13), QStringLiteral("4|||Science|Bina Thomas|100|100|Yes|3"));
+    QCOMPARE(line(14), QStringLiteral("||||Total :|200.00|||"));
+    QVERIFY(sheet.styleAt(14, 5).right);
+    for (int c = 3; c <= 7; ++c)
+        QVERIFY(sheet.styleAt(14, c).bold);
+    QCOMPARE(line(15), QStringLiteral("Class :|||X|Division :|B|||"));
+    QCOMPARE(line(16), QStringLiteral("5|||Maths|Anil Kumar|80|80|Yes|1"));
+    QCOMPARE(line(17), QStringLiteral("||||Total :|80.00|||"));
+    QVERIFY(sheet.styleAt(16, 4).wrap);
+
+    // The line count is (grid rows - 1) + 2 x groups - 1 = 11: borders run
+    // to row 19, the class and division columns are hidden.
+    QVERIFY(sheet.styleAt(19, 9).border);
+    QVERIFY(!sheet.styleAt(20, 1).border);
+    QVERIFY(!sheet.styleAt(7, 10).border);
+    QCOMPARE(sheet.columnWidth(2), std::optional<double>(0));
+    QCOMPARE(sheet.columnWidth(3), std::optional<double>(0));
+    QCOMPARE(sheet.columnWidth(4), std::optional<double>(QString("Subject Name").size() + 2.5));
+    QCOMPARE(sheet.columnWidth(6), std::optional<double>(QString("Maximum Mark").size() + 2.5));
+
+    // The sub-heading names the chosen class and division.
+    m_ui.child<QRadioButton>("optSpecificClass")->click();
+    m_ui.pick("dbcClass", "X");
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(lastSheet().text(6, 1), QStringLiteral("Class : X"));
+    m_ui.child<QRadioButton>("optSpecificDivision")->click();
+    m_ui.pick("dbcDivision", "A");
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(lastSheet().text(6, 1), QStringLiteral("Class : X  Division : A"));
+    QCOMPARE(m_writer.workbooks.size(), 3);
+}
+
+void tst_reports::classwise_sheetRules()
+{
+    // One group; a maximum mark that is no number counts its leading part.
+    QTableWidget table(3, 9);
+    table.setHorizontalHeaderLabels({ "S.No.", "Class  ", "Division", "Subject Name", "Teacher Name",
+        "Maximum Mark", "Maximum Allowed", "Taken For Rank", "Display Order" });
+    const QList<QStringList> rows{ { "1", "XII", "A", "Maths", "Anil", "40abc", "40", "Yes", "1" },
+        { "2", "XII", "A", "Art", "Bina", "x", "10", "Yes", "2" } };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 9; ++c)
+            table.setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    const SheetModel sheet = reports::ClasswiseSheet(&table, 3 + 2 - 1, 8, "T", "S", QDateTime());
+    QCOMPARE(sheet.text(8, 4), QStringLiteral("XII"));
+    QCOMPARE(sheet.text(10, 4), QStringLiteral("Art"));
+    // The total replaces the line of the grid's empty row; the bordered
+    // block ends one row below it.
+    QCOMPARE(sheet.text(11, 5), QStringLiteral("Total :"));
+    QCOMPARE(sheet.text(11, 6), QStringLiteral("40.00"));
+    QVERIFY(sheet.styleAt(12, 1).border);
+    QVERIFY(!sheet.styleAt(13, 1).border);
+}
+
+void tst_reports::classwise_cancelAndExit()
+{
+    QVERIFY(open("frmrptClasssubjectteacher"));
+    m_ui.child<QRadioButton>("optSpecificClass")->click();
+    m_ui.pick("dbcClass", "X");
+    m_ui.child<QRadioButton>("optSpecificDivision")->click();
+    m_ui.pick("dbcDivision", "A");
+    m_ui.click("cmdView");
+    m_ui.click("cmdCancel");
+    QVERIFY(m_ui.child<QRadioButton>("optAllClass")->isChecked());
+    QVERIFY(m_ui.child<QRadioButton>("optAllDivision")->isChecked());
+    QVERIFY(!m_ui.enabled("dbcClass") && !m_ui.enabled("dbcDivision"));
+    QCOMPARE(comboItems("dbcClass"), (QStringList{ " ", "IX", "X" }));
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+
+    gblnConfirmExit = true;
+    answer(MsgAnswer::No);
+    m_ui.click("cmdExit");
+    QCOMPARE(lastText(),
+        QStringLiteral("Do You Want To Exit Classwise  Subject / Teacher / Marks Details ?"));
+    QVERIFY(LoadedForm("frmrptClasssubjectteacher"));
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdExit");
+    QVERIFY(!LoadedForm("frmrptClasssubjectteacher"));
 }
 
 QTEST_MAIN(tst_reports)
