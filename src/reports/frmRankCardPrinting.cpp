@@ -189,6 +189,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     examLabel->setObjectName(QStringLiteral("Label1"));
     Lstexamnames = makeCheckList(QStringLiteral("Lstexamnames"), fraMain);
     Lstexamnames->setMinimumWidth(200);
+    Lstexamnames->setFixedHeight(150);
     chkSelectExamName = new QCheckBox(QStringLiteral("Select All"), fraMain);
     chkSelectExamName->setObjectName(QStringLiteral("chkSelectExamName"));
     selection->addWidget(examLabel, 0, 0);
@@ -233,6 +234,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     studentLabel->setObjectName(QStringLiteral("Label6"));
     LstStudents = makeCheckList(QStringLiteral("LstStudents"), fraMain);
     LstStudents->setMinimumWidth(260);
+    LstStudents->setFixedHeight(150);
     chkSelectStudents = new QCheckBox(QStringLiteral("Select All"), fraMain);
     chkSelectStudents->setObjectName(QStringLiteral("chkSelectStudents"));
     selection->addWidget(studentLabel, 0, 2);
@@ -257,10 +259,14 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Label4->setMinimumWidth(Label4->fontMetrics().horizontalAdvance(Label4->text()) + 8);
     layout->addWidget(Label4);
 
-    msgDetails = makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, {170, 250, 100, 60, 70}, this);
+    const QList<int> fixedWidths{130, 220, 100, 60, 70};
+    msgDetails = makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
     msgDetails->setMinimumHeight(240);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Subject and result columns come and go; the fixed ones keep their widths.
     msgDetails->horizontalHeader()->setDefaultSectionSize(kSubjectColumnWidth);
+    for (int c = 0; c < kFixedColumns; ++c)
+        msgDetails->setColumnWidth(c, fixedWidths.at(c));
     msgDetails->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(msgDetails, 1);
@@ -332,7 +338,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     cmdExport->setEnabled(false);
     LoadExams();
     LoadClasses();
-    resize(980, 680);
+    resize(1040, 680);
 }
 
 void frmRankCardPrinting::Form_Activate()
