@@ -5,7 +5,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
-#include "reports/ReportLists.h"
+#include "reports/ReportWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,19 +271,13 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(msgDetails, 1);
 
-    Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *buttons = new QHBoxLayout(Frame4);
-    cmdExport = makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
-    cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
-    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
     cmdPrint->hide();
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    buttons->addStretch();
-    for (QPushButton *b : {cmdExport, cmdPrint, cmdCancel, cmdExit})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    const reports::ReportButtons strip = reports::makeReportButtons(this, {cmdPrint});
+    Frame4 = strip.frame;
+    cmdExport = strip.cmdExport;
+    cmdCancel = strip.cmdCancel;
+    cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
 

@@ -4,6 +4,7 @@
 #include "common/ExcelExport.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "reports/ReportWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,17 +212,11 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
                        colDisplayOrder});
     layout->addWidget(msgDetails, 1);
 
-    auto *Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *buttons = new QHBoxLayout(Frame4);
-    cmdExport = makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
-    cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    buttons->addStretch();
-    for (QPushButton *b : {cmdExport, cmdCancel, cmdExit})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    const reports::ReportButtons strip = reports::makeReportButtons(this);
+    QGroupBox *Frame4 = strip.frame;
+    cmdExport = strip.cmdExport;
+    cmdCancel = strip.cmdCancel;
+    cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
 

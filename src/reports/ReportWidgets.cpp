@@ -1,6 +1,11 @@
-#include "reports/ReportLists.h"
+#include "reports/ReportWidgets.h"
 
+#include "classes/GridScreen.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace reports {
 
@@ -36,6 +41,28 @@ QStringList tickedTexts(const QListWidget *list)
         if (list->item(i)->checkState() == Qt::Checked)
             texts << list->item(i)->text();
     return texts;
+}
+
+ReportButtons makeReportButtons(QWidget *parent, const QList<QPushButton *> &extra)
+{
+    ReportButtons b;
+    b.frame = new QGroupBox(parent);
+    b.frame->setObjectName(QStringLiteral("Frame4"));
+    auto *row = new QHBoxLayout(b.frame);
+    b.cmdExport = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
+    b.cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
+    b.cmdCancel = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
+    b.cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
+    row->addStretch();
+    row->addWidget(b.cmdExport);
+    for (QPushButton *button : extra) {
+        button->setParent(b.frame);
+        row->addWidget(button);
+    }
+    row->addWidget(b.cmdCancel);
+    row->addWidget(b.cmdExit);
+    row->addStretch();
+    return b;
 }
 
 } // namespace reports
