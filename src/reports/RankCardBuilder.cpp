@@ -39,7 +39,8 @@ bool readFailed(const QSqlQuery &query, QString *error)
 
 RankCardBuilder::RankCardBuilder(RankCardRequest request)
     : m_request(std::move(request))
-{}
+{
+}
 
 QString RankCardBuilder::rankText(const QVariant &stored)
 {
@@ -61,18 +62,17 @@ bool RankCardBuilder::build(RankCards *cards, QString *error) const
 
 bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
 {
-    QString sql = QStringLiteral(
-        "SELECT a.SubjectShortName, a.SubjectCode FROM SubjectMaster a "
-        "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
-        "WHERE b.AcademicYearCode = :year AND b.ClassCode = :class "
-        "AND b.DivisionCode = :division");
+    QString sql = QStringLiteral("SELECT a.SubjectShortName, a.SubjectCode FROM SubjectMaster a "
+                                 "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
+                                 "WHERE b.AcademicYearCode = :year AND b.ClassCode = :class "
+                                 "AND b.DivisionCode = :division");
     if (!m_request.allSubjects)
         sql += QStringLiteral(" AND b.TakenForRank = 'Yes'");
     sql += QStringLiteral(" ORDER BY b.SlNo");
     QSqlQuery query = classes::runQuery(sql,
-                                        {{QStringLiteral("year"), m_request.academicYear},
-                                         {QStringLiteral("class"), m_request.classCode},
-                                         {QStringLiteral("division"), m_request.divisionCode}});
+        { { QStringLiteral("year"), m_request.academicYear },
+            { QStringLiteral("class"), m_request.classCode },
+            { QStringLiteral("division"), m_request.divisionCode } });
     if (readFailed(query, error))
         return false;
     while (query.next()) {
@@ -84,10 +84,10 @@ bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
 
 bool RankCardBuilder::readStudent(int studentCode, RankCards *cards, QString *error) const
 {
-    QVariantMap values{{QStringLiteral("year"), m_request.academicYear},
-                       {QStringLiteral("class"), m_request.classCode},
-                       {QStringLiteral("division"), m_request.divisionCode},
-                       {QStringLiteral("student"), studentCode}};
+    QVariantMap values { { QStringLiteral("year"), m_request.academicYear },
+        { QStringLiteral("class"), m_request.classCode },
+        { QStringLiteral("division"), m_request.divisionCode },
+        { QStringLiteral("student"), studentCode } };
     QStringList examHolders;
     for (int i = 0; i < m_request.examCodes.size(); ++i) {
         examHolders << QStringLiteral(":exam%1").arg(i);
@@ -96,19 +96,18 @@ bool RankCardBuilder::readStudent(int studentCode, RankCards *cards, QString *er
     if (examHolders.isEmpty())
         return true;
 
-    const QString sql
-        = QStringLiteral(
-              "SELECT c.ExamName, a.ExamCode, a.SubjectCode, a.Mark, d.ClassName, e.DivisionName, "
-              "b.StudentName, b.OptionalAdmissionNo FROM MarkMaster a "
-              "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
-              "JOIN ExamMaster c ON a.ExamCode = c.ExamCode "
-              "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
-              "JOIN ClassDivisionDetails e ON a.ClassCode = e.ClassCode "
-              "AND a.DivisionCode = e.DivisionCode "
-              "WHERE a.ClassCode = :class AND a.ExamCode IN (%1) AND a.StudentCode = :student "
-              "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
-              "ORDER BY c.ExamOrder")
-              .arg(examHolders.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral(
+        "SELECT c.ExamName, a.ExamCode, a.SubjectCode, a.Mark, d.ClassName, e.DivisionName, "
+        "b.StudentName, b.OptionalAdmissionNo FROM MarkMaster a "
+        "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
+        "JOIN ExamMaster c ON a.ExamCode = c.ExamCode "
+        "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
+        "JOIN ClassDivisionDetails e ON a.ClassCode = e.ClassCode "
+        "AND a.DivisionCode = e.DivisionCode "
+        "WHERE a.ClassCode = :class AND a.ExamCode IN (%1) AND a.StudentCode = :student "
+        "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
+        "ORDER BY c.ExamOrder")
+                            .arg(examHolders.join(QStringLiteral(", ")));
     QSqlQuery query = classes::runQuery(sql, values);
     if (readFailed(query, error))
         return false;
@@ -131,10 +130,9 @@ bool RankCardBuilder::readStudent(int studentCode, RankCards *cards, QString *er
         }
         const QVariant mark = query.value(3);
         current->marks.insert(query.value(2).toInt(),
-                              mark.isNull() ? QString()
-                                            : common::FormatMark(mark.toDouble(),
-                                                                 m_request.fractionMarks,
-                                                                 m_request.roundedMarks));
+            mark.isNull() ? QString()
+                          : common::FormatMark(
+                              mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks));
     }
     return !readFailed(query, error);
 }
@@ -145,11 +143,11 @@ bool RankCardBuilder::readResult(RankCardRow *row, QString *error) const
         QStringLiteral("SELECT Total, Rank, Grade, Average FROM TempRankTotal "
                        "WHERE ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
                        "AND StudentCode = :student AND AcademicYearCode = :year"),
-        {{QStringLiteral("class"), m_request.classCode},
-         {QStringLiteral("division"), m_request.divisionCode},
-         {QStringLiteral("exam"), row->examCode},
-         {QStringLiteral("student"), row->studentCode},
-         {QStringLiteral("year"), m_request.academicYear}});
+        { { QStringLiteral("class"), m_request.classCode },
+            { QStringLiteral("division"), m_request.divisionCode },
+            { QStringLiteral("exam"), row->examCode },
+            { QStringLiteral("student"), row->studentCode },
+            { QStringLiteral("year"), m_request.academicYear } });
     if (readFailed(query, error))
         return false;
     if (query.next()) {

@@ -45,7 +45,7 @@ struct RankCards
 {
     QStringList subjectNames; // short names, in display order
     QList<int> subjectCodes;
-    QList<RankCardRow> rows;  // card after card, each in exam order
+    QList<RankCardRow> rows; // card after card, each in exam order
 };
 
 // Reads the marks and the stored rank-list results into rank card rows.

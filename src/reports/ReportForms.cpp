@@ -9,6 +9,6 @@ void RegisterReportForms()
 {
     RegisterForm(QStringLiteral("frmRankCardPrinting"), [] { return new frmRankCardPrinting; });
     RegisterForm(QStringLiteral("frmrptClassList"), [] { return new frmrptClassList; });
-    RegisterForm(QStringLiteral("frmrptClasssubjectteacher"),
-                 [] { return new frmrptClasssubjectteacher; });
+    RegisterForm(
+        QStringLiteral("frmrptClasssubjectteacher"), [] { return new frmrptClasssubjectteacher; });
 }

@@ -49,9 +49,11 @@ ReportButtons makeReportButtons(QWidget *parent, const QList<QPushButton *> &ext
     b.frame = new QGroupBox(parent);
     b.frame->setObjectName(QStringLiteral("Frame4"));
     auto *row = new QHBoxLayout(b.frame);
-    b.cmdExport = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
+    b.cmdExport
+        = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
     b.cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
-    b.cmdCancel = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
+    b.cmdCancel
+        = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
     b.cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
     row->addStretch();
     row->addWidget(b.cmdExport);

@@ -35,11 +35,10 @@ const char kFormName[] = "frmRankCardPrinting";
 
 // The five fixed columns of the card grid; their padded captions are the
 // heading texts of row 0.
-const QStringList kFixedCaptions = {QStringLiteral("Exam Name") + QString(28, QLatin1Char(' ')),
-                                    QStringLiteral("Student Name") + QString(66, QLatin1Char(' ')),
-                                    QStringLiteral("Admission No") + QString(4, QLatin1Char(' ')),
-                                    QStringLiteral("Class") + QString(3, QLatin1Char(' ')),
-                                    QStringLiteral("Division")};
+const QStringList kFixedCaptions = { QStringLiteral("Exam Name") + QString(28, QLatin1Char(' ')),
+    QStringLiteral("Student Name") + QString(66, QLatin1Char(' ')),
+    QStringLiteral("Admission No") + QString(4, QLatin1Char(' ')),
+    QStringLiteral("Class") + QString(3, QLatin1Char(' ')), QStringLiteral("Division") };
 constexpr int kFixedColumns = 5;
 constexpr int kSubjectColumnWidth = 64;
 
@@ -79,8 +78,8 @@ void autoFitColumns(platform::SheetModel &sheet)
     for (auto it = sheet.cells().constBegin(); it != sheet.cells().constEnd(); ++it) {
         if (it.value().text.isEmpty() || sheet.mergeAt(it.key().first, it.key().second))
             continue;
-        longest[it.key().second] = qMax(longest.value(it.key().second),
-                                        int(it.value().text.size()));
+        longest[it.key().second]
+            = qMax(longest.value(it.key().second), int(it.value().text.size()));
     }
     for (auto it = longest.constBegin(); it != longest.constEnd(); ++it)
         sheet.setColumnWidth(it.key(), it.value() + 2);
@@ -99,12 +98,11 @@ namespace reports {
 platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int lastCol)
 {
     platform::SheetModel sheet;
-    const auto text = [grid](int row, int column) {
-        return common::GridCellText(grid, row, column);
-    };
+    const auto text
+        = [grid](int row, int column) { return common::GridCellText(grid, row, column); };
     // Grid column 0 and the subject and result columns; the student's own
     // columns go into the card's header lines instead.
-    QList<int> tableColumns{0};
+    QList<int> tableColumns { 0 };
     for (int j = kFixedColumns; j <= lastCol; ++j)
         tableColumns << j;
 
@@ -115,22 +113,21 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
         const int student = studentOfRow(grid, i);
         const int H = (T == 0) ? 1 : T;
 
-        const QString school[3] = {gstrHeaderSchoolName, gstrHeaderAddress, gstrHeaderCityLine};
+        const QString school[3] = { gstrHeaderSchoolName, gstrHeaderAddress, gstrHeaderCityLine };
         for (int k = 0; k < 3; ++k)
             sheet.setText(H + k, 1, school[k]);
         for (int row = H; row <= H + 4; ++row)
-            sheet.merge({row, 1, row, kCardColumns});
+            sheet.merge({ row, 1, row, kCardColumns });
         for (int row = H; row <= H + 2; ++row)
             for (int column = 1; column <= lastCol + 1; ++column)
                 sheet.style(row, column).centred = true;
 
-        const QString labels[4] = {QStringLiteral(" Student Name : "),
-                                   QStringLiteral("  Admission No : "),
-                                   QStringLiteral("               Class : "),
-                                   QStringLiteral("           Division : ")};
+        const QString labels[4] = { QStringLiteral(" Student Name : "),
+            QStringLiteral("  Admission No : "), QStringLiteral("               Class : "),
+            QStringLiteral("           Division : ") };
         for (int k = 0; k < 4; ++k) {
             sheet.setText(H + 6 + k, 1, labels[k] + text(i, 1 + k));
-            sheet.merge({H + 6 + k, 1, H + 6 + k, kCardColumns});
+            sheet.merge({ H + 6 + k, 1, H + 6 + k, kCardColumns });
             for (int column = 1; column <= lastCol + 1; ++column)
                 sheet.style(H + 6 + k, column).left = true;
         }
@@ -150,7 +147,7 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
                 sheet.style(row, column).border = true;
 
         sheet.setText(T + kSignatureOffset, 1, QString::fromLatin1(kSignatureLine));
-        sheet.merge({T + kSignatureOffset, 1, T + kSignatureOffset, kCardColumns});
+        sheet.merge({ T + kSignatureOffset, 1, T + kSignatureOffset, kCardColumns });
         T += kNextCard;
     }
 
@@ -227,7 +224,8 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     options->addWidget(Optsubjectdisplayyes);
     selection->addWidget(Frame1, 2, 1);
 
-    cmdView = makeButton(QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), fraMain);
+    cmdView
+        = makeButton(QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), fraMain);
     selection->addWidget(cmdView, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
 
     auto *studentLabel = new QLabel(QStringLiteral("Students :"), fraMain);
@@ -245,8 +243,8 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
 
     // The legend of the student marker: a red point inside the brackets.
     Label4 = new QLabel(QStringLiteral("Note :") + QString(53, QLatin1Char(' '))
-                            + QStringLiteral("[   ] Denotes Marks Are Not Entered "),
-                        this);
+            + QStringLiteral("[   ] Denotes Marks Are Not Entered "),
+        this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label5 = new QLabel(QStringLiteral("."), Label4);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -259,7 +257,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Label4->setMinimumWidth(Label4->fontMetrics().horizontalAdvance(Label4->text()) + 8);
     layout->addWidget(Label4);
 
-    const QList<int> fixedWidths{130, 220, 100, 60, 70};
+    const QList<int> fixedWidths { 130, 220, 100, 60, 70 };
     msgDetails = makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
     msgDetails->setMinimumHeight(240);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -273,7 +271,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
 
     cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
     cmdPrint->hide();
-    const reports::ReportButtons strip = reports::makeReportButtons(this, {cmdPrint});
+    const reports::ReportButtons strip = reports::makeReportButtons(this, { cmdPrint });
     Frame4 = strip.frame;
     cmdExport = strip.cmdExport;
     cmdCancel = strip.cmdCancel;
@@ -311,9 +309,11 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
         LstStudents_ItemCheck(item);
         LstStudents_Click(item);
     });
-    connect(chkSelectExamName, &QCheckBox::toggled, this, &frmRankCardPrinting::chkSelectExamName_Click);
-    connect(chkSelectStudents, &QCheckBox::toggled, this, &frmRankCardPrinting::chkSelectStudents_Click);
-    for (QRadioButton *option : {Optsubjectdisplayno, Optsubjectdisplayyes})
+    connect(chkSelectExamName, &QCheckBox::toggled, this,
+        &frmRankCardPrinting::chkSelectExamName_Click);
+    connect(chkSelectStudents, &QCheckBox::toggled, this,
+        &frmRankCardPrinting::chkSelectStudents_Click);
+    for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes })
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 ClearMSGrid();
@@ -381,8 +381,8 @@ void frmRankCardPrinting::ClearMSGrid()
 
 void frmRankCardPrinting::LoadExams()
 {
-    QSqlQuery query = runQuery(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query
+        = runQuery(QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -412,7 +412,7 @@ void frmRankCardPrinting::LoadDivisions()
     QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                               "ClassDivisionDetails WHERE ClassCode = :class "
                                               "ORDER BY DivisionCode"),
-                               {{QStringLiteral("class"), listCode(cboClass)}});
+        { { QStringLiteral("class"), listCode(cboClass) } });
     if (query.lastError().isValid()) {
         blankList(cboDivision);
         showReadError(query);
@@ -429,15 +429,15 @@ void frmRankCardPrinting::LoadStudents()
     if (listText(cboClass).trimmed().isEmpty() || listText(cboDivision).trimmed().isEmpty())
         return;
 
-    const QVariantMap where{{QStringLiteral("class"), listCode(cboClass)},
-                            {QStringLiteral("division"), listCode(cboDivision)},
-                            {QStringLiteral("year"), gintAcademicYearCode}};
-    QSqlQuery students = runQuery(
-        QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
-                       "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
-                       "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
-                       "AND b.AcademicYearCode = :year ORDER BY a.StudentName"),
-        where);
+    const QVariantMap where { { QStringLiteral("class"), listCode(cboClass) },
+        { QStringLiteral("division"), listCode(cboDivision) },
+        { QStringLiteral("year"), gintAcademicYearCode } };
+    QSqlQuery students
+        = runQuery(QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
+                                  "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
+                                  "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
+                                  "AND b.AcademicYearCode = :year ORDER BY a.StudentName"),
+            where);
     if (students.lastError().isValid()) {
         showReadError(students);
         return;
@@ -473,9 +473,9 @@ void frmRankCardPrinting::LoadStudents()
             }
         }
         addCheckItem(LstStudents,
-                     (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
-                         + students.value(0).toString(),
-                     student);
+            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
+                + students.value(0).toString(),
+            student);
     }
     m_quiet = false;
 }
@@ -562,8 +562,7 @@ void frmRankCardPrinting::LstStudents_ItemCheck(QListWidgetItem *item)
         || !item->text().startsWith(QLatin1Char('.')))
         return;
     MsgBox(QStringLiteral("'Classwise Mark Entry' Is Not Made For This Student - ") + item->text(),
-           MsgButtons::OK,
-           MsgIcon::Information);
+        MsgButtons::OK, MsgIcon::Information);
     m_quiet = true;
     item->setCheckState(Qt::Unchecked);
     m_quiet = false;
@@ -625,18 +624,18 @@ void frmRankCardPrinting::BuildRankCards()
         const int column = msgDetails->columnCount();
         msgDetails->setColumnCount(column + 1);
         msgDetails->setHorizontalHeaderItem(column, new QTableWidgetItem(cards.subjectNames.at(s)));
-        msgDetails->setItem(0, column, new QTableWidgetItem(QString::number(cards.subjectCodes.at(s))));
+        msgDetails->setItem(
+            0, column, new QTableWidgetItem(QString::number(cards.subjectCodes.at(s))));
         columnOfSubject.insert(cards.subjectCodes.at(s), column);
     }
     msgDetails->setRowHidden(0, true);
     const int results = msgDetails->columnCount();
     msgDetails->setColumnCount(results + 4);
-    const QStringList resultCaptions = {QStringLiteral("Total"),
-                                        QStringLiteral("Average"),
-                                        QStringLiteral("Rank"),
-                                        QStringLiteral("Grade")};
+    const QStringList resultCaptions = { QStringLiteral("Total"), QStringLiteral("Average"),
+        QStringLiteral("Rank"), QStringLiteral("Grade") };
     for (int k = 0; k < 4; ++k)
-        msgDetails->setHorizontalHeaderItem(results + k, new QTableWidgetItem(resultCaptions.at(k)));
+        msgDetails->setHorizontalHeaderItem(
+            results + k, new QTableWidgetItem(resultCaptions.at(k)));
 
     for (const reports::RankCardRow &card : cards.rows) {
         const int row = appendRow(msgDetails);
@@ -648,8 +647,9 @@ void frmRankCardPrinting::BuildRankCards()
         putCell(msgDetails, row, 4, card.divisionName, Qt::AlignHCenter);
         for (auto it = card.marks.constBegin(); it != card.marks.constEnd(); ++it)
             if (columnOfSubject.contains(it.key()))
-                putCell(msgDetails, row, columnOfSubject.value(it.key()), it.value(), Qt::AlignHCenter);
-        const QString result[4] = {card.total, card.average, card.rank, card.grade};
+                putCell(
+                    msgDetails, row, columnOfSubject.value(it.key()), it.value(), Qt::AlignHCenter);
+        const QString result[4] = { card.total, card.average, card.rank, card.grade };
         for (int k = 0; k < 4; ++k)
             putCell(msgDetails, row, results + k, result[k], Qt::AlignHCenter);
     }
@@ -659,28 +659,18 @@ void frmRankCardPrinting::BuildRankCards()
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
 }
 
-bool frmRankCardPrinting::ExportFlexGridToExcel1(QTableWidget *objGrid,
-                                                 int lngRows,
-                                                 int lngcols,
-                                                 const QString &,
-                                                 const QString &,
-                                                 QString *error)
+bool frmRankCardPrinting::ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows, int lngcols,
+    const QString &, const QString &, QString *error)
 {
     return ExportSheetToExcel(reports::RankCardSheet(objGrid, lngRows, lngcols),
-                              QStringLiteral("Rank Card"),
-                              QDateTime::currentDateTime(),
-                              error);
+        QStringLiteral("Rank Card"), QDateTime::currentDateTime(), error);
 }
 
 void frmRankCardPrinting::cmdExport_Click()
 {
     RunReportExport(formName(), [this](QString *error) {
-        return ExportFlexGridToExcel1(msgDetails,
-                                      msgDetails->rowCount(),
-                                      msgDetails->columnCount() - 1,
-                                      QString(),
-                                      QString(),
-                                      error);
+        return ExportFlexGridToExcel1(msgDetails, msgDetails->rowCount(),
+            msgDetails->columnCount() - 1, QString(), QString(), error);
     });
 }
 

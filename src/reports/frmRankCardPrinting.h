@@ -34,12 +34,8 @@ public:
     explicit frmRankCardPrinting(QWidget *parent = nullptr);
 
     void ClearMSGrid();
-    bool ExportFlexGridToExcel1(QTableWidget *objGrid,
-                                int lngRows,
-                                int lngcols,
-                                const QString &strReportHeading,
-                                const QString &strSubHeading1,
-                                QString *error = nullptr);
+    bool ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows, int lngcols,
+        const QString &strReportHeading, const QString &strSubHeading1, QString *error = nullptr);
 
     void Form_Activate() override;
 

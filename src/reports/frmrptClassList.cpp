@@ -90,7 +90,7 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     msgDetails->setSelectionMode(QAbstractItemView::NoSelection);
     msgDetails->verticalHeader()->setVisible(false);
     msgDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("Admission.No."), QStringLiteral("Student Name")});
+        { QStringLiteral("Admission.No."), QStringLiteral("Student Name") });
     msgDetails->setColumnWidth(0, kAdmissionWidth);
     msgDetails->setColumnWidth(1, kNameWidthEmpty);
     msgDetails->setMinimumSize(kAdmissionWidth + kNameWidthShown + 30, 300);
@@ -119,7 +119,7 @@ frmrptClassList::frmrptClassList(QWidget *parent)
         if (!m_quiet)
             Lstdivision_Click(item);
     });
-    for (QRadioButton *option : {optAdmissionOrder, optAlphabeticalOrder})
+    for (QRadioButton *option : { optAdmissionOrder, optAlphabeticalOrder })
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (!on)
                 return;
@@ -145,8 +145,8 @@ bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmrptClassList::LoadClasses()
 {
-    QSqlQuery query = runQuery(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = runQuery(
+        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -159,7 +159,7 @@ void frmrptClassList::LoadDivisionList()
     QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                               "ClassDivisionDetails WHERE ClassCode = :class "
                                               "ORDER BY DivisionCode"),
-                               {{QStringLiteral("class"), listCode(cboClass)}});
+        { { QStringLiteral("class"), listCode(cboClass) } });
     if (query.lastError().isValid()) {
         showReadError(query);
         return;
@@ -270,8 +270,8 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
     msgDetails->setRowCount(1);
     msgDetails->setColumnCount(2);
 
-    QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode},
-                       {QStringLiteral("class"), listCode(cboClass)}};
+    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+        { QStringLiteral("class"), listCode(cboClass) } };
     QStringList holders;
     const QList<int> divisions = reports::tickedCodes(Lstdivision);
     for (int i = 0; i < divisions.size(); ++i) {
@@ -307,7 +307,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
 void frmrptClassList::cmdExport_Click()
 {
     QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ") + listText(cboClass).trimmed()
-                       + QLatin1Char(' ');
+        + QLatin1Char(' ');
     subtitle += reports::tickedTexts(Lstdivision).join(QLatin1Char(','));
     ExportReportGrid(formName(), msgDetails, QStringLiteral("CLASS LIST"), subtitle);
 }
@@ -323,7 +323,7 @@ void frmrptClassList::cmdCancel_Click()
     Clearlist();
     msgDetails->setColumnWidth(1, kNameWidthEmpty);
     msgDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("Admission No."), QStringLiteral("Student Name")});
+        { QStringLiteral("Admission No."), QStringLiteral("Student Name") });
     optAlphabeticalOrder->setChecked(true);
     cboClass->setFocus();
 }

@@ -46,18 +46,13 @@ constexpr double kWidthMargin = 2.5;
 
 namespace reports {
 
-platform::SheetModel ClasswiseSheet(const QTableWidget *grid,
-                                    int lastLine,
-                                    int lastCol,
-                                    const QString &heading,
-                                    const QString &subHeading,
-                                    const QDateTime &now)
+platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now)
 {
     platform::SheetModel sheet;
     common::WriteExportHeader(sheet, lastLine, lastCol, heading, subHeading, now);
-    const auto text = [grid](int row, int column) {
-        return common::GridCellText(grid, row, column).trimmed();
-    };
+    const auto text
+        = [grid](int row, int column) { return common::GridCellText(grid, row, column).trimmed(); };
 
     double total = 0;
     const auto totalLine = [&sheet, &total](int row) {
@@ -137,7 +132,7 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid,
     for (int row = kGridTopRow; row <= lastLine + kGridTopRow + 1; ++row)
         for (int column = 1; column <= lastCol + 1; ++column)
             sheet.style(row, column).border = true;
-    for (int row : {1, 2, 3, kGridTopRow})
+    for (int row : { 1, 2, 3, kGridTopRow })
         for (int column = 1; column <= lastCol + 1; ++column)
             sheet.style(row, column).bold = true;
     return sheet;
@@ -191,25 +186,16 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     layout->addLayout(choice);
 
     msgDetails = makeGrid(QStringLiteral("msgDetails"),
-                          {QStringLiteral("S.No."),
-                           QStringLiteral("Class  "),
-                           QStringLiteral("Division"),
-                           QStringLiteral("Subject Name                     "),
-                           QStringLiteral("Teacher Name                    "),
-                           QStringLiteral("Maximum Mark"),
-                           QStringLiteral("Maximum Allowed"),
-                           QStringLiteral("Taken For Rank"),
-                           QStringLiteral("Display Order")},
-                          {48, 60, 66, 190, 190, 100, 115, 105, 100},
-                          this);
+        { QStringLiteral("S.No."), QStringLiteral("Class  "), QStringLiteral("Division"),
+            QStringLiteral("Subject Name                     "),
+            QStringLiteral("Teacher Name                    "), QStringLiteral("Maximum Mark"),
+            QStringLiteral("Maximum Allowed"), QStringLiteral("Taken For Rank"),
+            QStringLiteral("Display Order") },
+        { 48, 60, 66, 190, 190, 100, 115, 105, 100 }, this);
     msgDetails->setMinimumHeight(320);
     setCentredColumns(msgDetails,
-                      {colClass,
-                       colDivision,
-                       colMaximumMark,
-                       colMaximumAllowed,
-                       colTakenForRank,
-                       colDisplayOrder});
+        { colClass, colDivision, colMaximumMark, colMaximumAllowed, colTakenForRank,
+            colDisplayOrder });
     layout->addWidget(msgDetails, 1);
 
     const reports::ReportButtons strip = reports::makeReportButtons(this);
@@ -295,7 +281,7 @@ void frmrptClasssubjectteacher::LoadDivision()
     QSqlQuery query = runQuery(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
                                               "ClassDivisionDetails WHERE ClassCode = :class "
                                               "ORDER BY DivisionName"),
-                               {{QStringLiteral("class"), listCode(dbcClass)}});
+        { { QStringLiteral("class"), listCode(dbcClass) } });
     if (query.lastError().isValid()) {
         blankList(dbcDivision);
         showReadError(query);
@@ -389,7 +375,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
         "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
         "JOIN ClassDivisionDetails e ON a.ClassCode = e.ClassCode "
         "AND a.DivisionCode = e.DivisionCode WHERE a.AcademicYearCode = :year");
-    QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode}};
+    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode } };
     // The filters follow what the lists show, whichever option is chosen.
     if (!classText.isEmpty()) {
         sql += QStringLiteral(" AND a.ClassCode = :class");
@@ -417,15 +403,10 @@ void frmrptClasssubjectteacher::cmdView_Click()
     while (query.next()) {
         const QString className = query.value(6).toString();
         const QString divisionName = query.value(7).toString();
-        const QString cells[] = {QString::number(n + 1),
-                                 className,
-                                 divisionName,
-                                 query.value(0).toString(),
-                                 query.value(1).toString(),
-                                 PlainNumber(query.value(2).toDouble()),
-                                 PlainNumber(query.value(3).toDouble()),
-                                 query.value(4).toString(),
-                                 query.value(5).toString()};
+        const QString cells[] = { QString::number(n + 1), className, divisionName,
+            query.value(0).toString(), query.value(1).toString(),
+            PlainNumber(query.value(2).toDouble()), PlainNumber(query.value(3).toDouble()),
+            query.value(4).toString(), query.value(5).toString() };
         for (int c = colNumber; c <= colDisplayOrder; ++c)
             setCellText(msgDetails, n, c, cells[c]);
         if (divisionName != rememberedDivision) {
@@ -455,14 +436,14 @@ void frmrptClasssubjectteacher::cmdView_Click()
 void frmrptClasssubjectteacher::mergeEqualNeighbours()
 {
     const int rows = msgDetails->rowCount() - 1; // the last row stays empty
-    for (int column : {int(colClass), int(colDivision)}) {
+    for (int column : { int(colClass), int(colDivision) }) {
         int start = 0;
         for (int r = 1; r <= rows; ++r) {
-            const bool same = r < rows && cellText(msgDetails, r, colClass)
-                                                  == cellText(msgDetails, start, colClass)
-                              && (column == colClass
-                                  || cellText(msgDetails, r, colDivision)
-                                         == cellText(msgDetails, start, colDivision));
+            const bool same = r < rows
+                && cellText(msgDetails, r, colClass) == cellText(msgDetails, start, colClass)
+                && (column == colClass
+                    || cellText(msgDetails, r, colDivision)
+                        == cellText(msgDetails, start, colDivision));
             if (same)
                 continue;
             if (r - start > 1)
@@ -472,19 +453,13 @@ void frmrptClasssubjectteacher::mergeEqualNeighbours()
     }
 }
 
-bool frmrptClasssubjectteacher::ExportFlexGridToExcel1(QTableWidget *objGrid,
-                                                       int lngRows,
-                                                       int lngcols,
-                                                       const QString &strReportHeading,
-                                                       const QString &strSubHeading1,
-                                                       QString *error)
+bool frmrptClasssubjectteacher::ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows,
+    int lngcols, const QString &strReportHeading, const QString &strSubHeading1, QString *error)
 {
     const QDateTime now = QDateTime::currentDateTime();
     return ExportSheetToExcel(
         reports::ClasswiseSheet(objGrid, lngRows, lngcols, strReportHeading, strSubHeading1, now),
-        strReportHeading,
-        now,
-        error);
+        strReportHeading, now, error);
 }
 
 void frmrptClasssubjectteacher::cmdExport_Click()
@@ -495,12 +470,8 @@ void frmrptClasssubjectteacher::cmdExport_Click()
     if (!listText(dbcDivision).trimmed().isEmpty())
         subtitle += QStringLiteral("  Division : ") + listText(dbcDivision).trimmed();
     RunReportExport(formName(), [this, &subtitle](QString *error) {
-        return ExportFlexGridToExcel1(msgDetails,
-                                      msgDetails->rowCount() + 2 * mintGroupCount - 1,
-                                      msgDetails->columnCount() - 1,
-                                      QString::fromLatin1(kReportTitle),
-                                      subtitle,
-                                      error);
+        return ExportFlexGridToExcel1(msgDetails, msgDetails->rowCount() + 2 * mintGroupCount - 1,
+            msgDetails->columnCount() - 1, QString::fromLatin1(kReportTitle), subtitle, error);
     });
 }
 

@@ -18,12 +18,8 @@ namespace reports {
 // maximum mark of its subjects taken for rank after it; the grid's class
 // and division columns are hidden. `lastLine` counts the sheet lines from
 // the caption line (0).
-platform::SheetModel ClasswiseSheet(const QTableWidget *grid,
-                                    int lastLine,
-                                    int lastCol,
-                                    const QString &heading,
-                                    const QString &subHeading,
-                                    const QDateTime &now);
+platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now);
 
 } // namespace reports
 
@@ -38,12 +34,8 @@ public:
     explicit frmrptClasssubjectteacher(QWidget *parent = nullptr);
 
     void LoadDivision();
-    bool ExportFlexGridToExcel1(QTableWidget *objGrid,
-                                int lngRows,
-                                int lngcols,
-                                const QString &strReportHeading,
-                                const QString &strSubHeading1,
-                                QString *error = nullptr);
+    bool ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows, int lngcols,
+        const QString &strReportHeading, const QString &strSubHeading1, QString *error = nullptr);
 
     int groupCount() const { return mintGroupCount; }
 

@@ -6,8 +6,8 @@
 #include "common/ExcelExport.h"
 #include "platform/WorkbookWriter.h"
 #include "reports/RankCardBuilder.h"
-#include "reports/frmrptClasssubjectteacher.h"
 #include "reports/ReportForms.h"
+#include "reports/frmrptClasssubjectteacher.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -78,14 +78,14 @@ private:
     QString addStudent(int code, const QString &name, int classCode, int division, int year = 1,
         const QString &admission = QString())
     {
-        QString error = exec(
-            "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
-            "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
-            "BloodGroupCode, ManGenAutoGen) VALUES (:s, :a, :o, '2024-06-01', 1, :n, 'M', "
-            "'Street', 0, '2010-01-01', 0, 'A')",
-            vals({ { "s", code }, { "a", 1000 + code },
-                { "o", admission.isEmpty() ? QString("ADM%1").arg(code) : admission },
-                { "n", name } }));
+        QString error
+            = exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+                   "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+                   "BloodGroupCode, ManGenAutoGen) VALUES (:s, :a, :o, '2024-06-01', 1, :n, 'M', "
+                   "'Street', 0, '2010-01-01', 0, 'A')",
+                vals({ { "s", code }, { "a", 1000 + code },
+                    { "o", admission.isEmpty() ? QString("ADM%1").arg(code) : admission },
+                    { "n", name } }));
         if (error.isEmpty())
             error = exec("INSERT INTO StudentClassDivision VALUES (:s, :y, :c, :d, 'A', 1)",
                 vals({ { "s", code }, { "y", year }, { "c", classCode }, { "d", division } }));
@@ -108,8 +108,8 @@ private:
         const QVariant &rank, const QVariant &grade, int year = 1)
     {
         return exec("INSERT INTO TempRankTotal VALUES (:s, :y, :e, 1, 1, :t, :a, :r, :g)",
-            vals({ { "s", student }, { "y", year }, { "e", exam }, { "t", total },
-                { "a", average }, { "r", rank }, { "g", grade } }));
+            vals({ { "s", student }, { "y", year }, { "e", exam }, { "t", total }, { "a", average },
+                { "r", rank }, { "g", grade } }));
     }
 
     QListWidget *list(const QString &name) const { return m_ui.child<QListWidget>(name); }
@@ -243,9 +243,9 @@ void tst_reports::rankCard_opensEmpty()
 {
     QVERIFY(open("frmRankCardPrinting"));
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("Rank Card"));
-    QCOMPARE(items("Lstexamnames"), (QStringList{ "Quarterly", "Half Yearly", "Annual" }));
-    QCOMPARE(comboItems("cboClass"), (QStringList{ " ", "IX", "X" }));
-    QCOMPARE(comboItems("cboDivision"), QStringList{ " " });
+    QCOMPARE(items("Lstexamnames"), (QStringList { "Quarterly", "Half Yearly", "Annual" }));
+    QCOMPARE(comboItems("cboClass"), (QStringList { " ", "IX", "X" }));
+    QCOMPARE(comboItems("cboDivision"), QStringList { " " });
     QVERIFY(m_ui.enabled("cboClass"));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.child<QPushButton>("cmdPrint")->isVisible());
@@ -268,7 +268,7 @@ void tst_reports::rankCard_examTickResetsTheChoice()
 
     tick("Lstexamnames", "Annual");
     QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QStringLiteral(" "));
-    QCOMPARE(comboItems("cboDivision"), QStringList{ " " });
+    QCOMPARE(comboItems("cboDivision"), QStringList { " " });
     QCOMPARE(list("LstStudents")->count(), 0);
     QCOMPARE(grid()->rowCount(), 1);
     QCOMPARE(grid()->columnCount(), 5);
@@ -290,7 +290,7 @@ void tst_reports::rankCard_examTickResetsTheChoice()
     m_ui.click("cmdView");
     m_ui.pick("cboDivision", " ");
     QCOMPARE(grid()->rowCount(), 1);
-    QCOMPARE(items("LstStudents"), QStringList{ "  Anu" });
+    QCOMPARE(items("LstStudents"), QStringList { "  Anu" });
 }
 
 void tst_reports::rankCard_selectAllBoxes()
@@ -321,7 +321,7 @@ void tst_reports::rankCard_selectAllBoxes()
     tick("Lstexamnames", "Quarterly");
     m_ui.pick("cboClass", "X");
     m_ui.pick("cboDivision", "A");
-    QCOMPARE(items("LstStudents"), (QStringList{ "  Anu", "  Meera", ". Ravi" }));
+    QCOMPARE(items("LstStudents"), (QStringList { "  Anu", "  Meera", ". Ravi" }));
     check("chkSelectStudents", true);
     QVERIFY(ticked("LstStudents", "Anu") && ticked("LstStudents", "Meera"));
     QVERIFY(!ticked("LstStudents", "Ravi"));
@@ -332,8 +332,8 @@ void tst_reports::rankCard_selectAllBoxes()
     QVERIFY(ticked("LstStudents", "Anu"));
 
     tick("LstStudents", "Ravi");
-    QCOMPARE(texts(),
-        QStringList{ "'Classwise Mark Entry' Is Not Made For This Student - . Ravi" });
+    QCOMPARE(
+        texts(), QStringList { "'Classwise Mark Entry' Is Not Made For This Student - . Ravi" });
     QVERIFY(!ticked("LstStudents", "Ravi"));
 }
 
@@ -360,13 +360,13 @@ void tst_reports::rankCard_studentMarkers()
     m_ui.pick("cboClass", "X");
     m_ui.pick("cboDivision", "A");
     QCOMPARE(items("LstStudents"),
-        (QStringList{ "  Complete", "  ExtraRow", "  MissingOne", ". OtherYear" }));
+        (QStringList { "  Complete", "  ExtraRow", "  MissingOne", ". OtherYear" }));
 
     tick("Lstexamnames", "Annual");
     m_ui.pick("cboClass", "X");
     m_ui.pick("cboDivision", "A");
     QCOMPARE(items("LstStudents"),
-        (QStringList{ "  Complete", ". ExtraRow", ". MissingOne", ". OtherYear" }));
+        (QStringList { "  Complete", ". ExtraRow", ". MissingOne", ". OtherYear" }));
 }
 
 void tst_reports::rankCard_viewRefusals_data()
@@ -407,7 +407,7 @@ void tst_reports::rankCard_viewRefusals()
     clearMessages();
 
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ message });
+    QCOMPARE(texts(), QStringList { message });
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>(focus));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QCOMPARE(grid()->rowCount(), 1);
@@ -445,29 +445,29 @@ void tst_reports::rankCard_builderRows()
     reports::RankCards cards;
     QString error;
     QVERIFY(reports::RankCardBuilder(request).build(&cards, &error));
-    QCOMPARE(cards.subjectNames, (QStringList{ "MAT", "SCI" }));
-    QCOMPARE(cards.subjectCodes, (QList<int>{ 1, 2 }));
+    QCOMPARE(cards.subjectNames, (QStringList { "MAT", "SCI" }));
+    QCOMPARE(cards.subjectCodes, (QList<int> { 1, 2 }));
 
     const auto describe = [](const reports::RankCardRow &r) {
         QStringList marks;
         for (auto it = r.marks.constBegin(); it != r.marks.constEnd(); ++it)
             marks << QString("%1=%2").arg(it.key()).arg(it.value());
-        return QStringList{ r.examName, r.studentName, r.admissionNo, r.className,
-            r.divisionName, marks.join(' '), r.total, r.average, r.rank, r.grade }
+        return QStringList { r.examName, r.studentName, r.admissionNo, r.className, r.divisionName,
+            marks.join(' '), r.total, r.average, r.rank, r.grade }
             .join('|');
     };
     QStringList rows;
     for (const auto &r : cards.rows)
         rows << describe(r);
     QCOMPARE(rows,
-        (QStringList{ "Quarterly|Anu|A-01|X|A|1=60|60.5|30.25||E",
+        (QStringList { "Quarterly|Anu|A-01|X|A|1=60|60.5|30.25||E",
             "Annual|Anu|A-01|X|A|1=70 2=80 3=45|150|75|2|B", "Annual|Ravi|ADM2|X|A|1=90||||",
             "Quarterly|Binu|ADM4|X|A|2=33||||" }));
 
     // With every subject the English column comes in its display place.
     request.allSubjects = true;
     QVERIFY(reports::RankCardBuilder(request).build(&cards, &error));
-    QCOMPARE(cards.subjectNames, (QStringList{ "MAT", "ENG", "SCI" }));
+    QCOMPARE(cards.subjectNames, (QStringList { "MAT", "ENG", "SCI" }));
 }
 
 void tst_reports::rankCard_viewBuildsTheGrid()
@@ -485,7 +485,8 @@ void tst_reports::rankCard_viewBuildsTheGrid()
     QVERIFY(m_ui.enabled("cmdExport"));
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdExport"));
     QCOMPARE(headings().first(), QStringLiteral("Exam Name") + QString(28, ' '));
-    QCOMPARE(headings().mid(5), (QStringList{ "MAT", "SCI", "Total", "Average", "Rank", "Grade" }));
+    QCOMPARE(
+        headings().mid(5), (QStringList { "MAT", "SCI", "Total", "Average", "Rank", "Grade" }));
     // The hidden first row keys the subject columns.
     QVERIFY(grid()->isRowHidden(0));
     QCOMPARE(cell("msgDetails", 0, 5), QStringLiteral("1"));
@@ -502,10 +503,10 @@ void tst_reports::rankCard_viewBuildsTheGrid()
     check("chkSelectExamName", true);
     m_ui.click("cmdView");
     QCOMPARE(grid()->rowCount(), 5);
-    QCOMPARE(gridRow(1).mid(0, 2), (QStringList{ "Quarterly", "Anu" }));
-    QCOMPARE(gridRow(2).mid(0, 2), (QStringList{ "Annual", "Anu" }));
-    QCOMPARE(gridRow(2).mid(5, 2), (QStringList{ "66", "" }));
-    QCOMPARE(gridRow(3).mid(0, 2), (QStringList{ "Quarterly", "Ravi" }));
+    QCOMPARE(gridRow(1).mid(0, 2), (QStringList { "Quarterly", "Anu" }));
+    QCOMPARE(gridRow(2).mid(0, 2), (QStringList { "Annual", "Anu" }));
+    QCOMPARE(gridRow(2).mid(5, 2), (QStringList { "66", "" }));
+    QCOMPARE(gridRow(3).mid(0, 2), (QStringList { "Quarterly", "Ravi" }));
 }
 
 void tst_reports::rankCard_subjectsNotTakenForRank()
@@ -516,16 +517,16 @@ void tst_reports::rankCard_subjectsNotTakenForRank()
     QCOMPARE(mark(1, 2, 2, 52), QString());
     QVERIFY(open("frmRankCardPrinting"));
     viewCards({ "Quarterly" }, { "Anu" });
-    QCOMPARE(headings().mid(5, 3), (QStringList{ "MAT", "SCI", "Total" }));
-    QCOMPARE(gridRow(1).mid(5, 2), (QStringList{ "70", "52" }));
+    QCOMPARE(headings().mid(5, 3), (QStringList { "MAT", "SCI", "Total" }));
+    QCOMPARE(gridRow(1).mid(5, 2), (QStringList { "70", "52" }));
 
     // The option clears the cards but leaves Export as it was.
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(m_ui.enabled("cmdExport"));
     m_ui.click("cmdView");
-    QCOMPARE(headings().mid(5, 4), (QStringList{ "MAT", "ENG", "SCI", "Total" }));
-    QCOMPARE(gridRow(1).mid(5, 3), (QStringList{ "70", "41", "52" }));
+    QCOMPARE(headings().mid(5, 4), (QStringList { "MAT", "ENG", "SCI", "Total" }));
+    QCOMPARE(gridRow(1).mid(5, 3), (QStringList { "70", "41", "52" }));
 
     // Marks taken away since the list was loaded: only the empty row.
     QCOMPARE(exec("DELETE FROM MarkMaster"), QString());
@@ -606,7 +607,7 @@ void tst_reports::rankCard_export()
     QCOMPARE(sheet.text(2, 1), QStringLiteral("12 Lake Road"));
     QCOMPARE(sheet.text(3, 1), QStringLiteral("Kochi - 682001"));
     for (int row = 1; row <= 5; ++row)
-        QCOMPARE(sheet.mergeAt(row, 1), std::optional<CellRange>(CellRange{ row, 1, row, 11 }));
+        QCOMPARE(sheet.mergeAt(row, 1), std::optional<CellRange>(CellRange { row, 1, row, 11 }));
     QVERIFY(sheet.styleAt(1, 1).centred);
     QVERIFY(!sheet.mergeAt(6, 1));
     QCOMPARE(sheet.text(7, 1), QStringLiteral(" Student Name : Anu"));
@@ -614,8 +615,8 @@ void tst_reports::rankCard_export()
     QCOMPARE(sheet.text(9, 1), QStringLiteral("               Class : X"));
     QCOMPARE(sheet.text(10, 1), QStringLiteral("           Division : A"));
     QVERIFY(sheet.styleAt(9, 1).left);
-    QCOMPARE(sheet.mergeAt(10, 1), std::optional<CellRange>(CellRange{ 10, 1, 10, 11 }));
-    const QStringList captions{ "Exam Name", "MAT", "SCI", "Total", "Average", "Rank", "Grade" };
+    QCOMPARE(sheet.mergeAt(10, 1), std::optional<CellRange>(CellRange { 10, 1, 10, 11 }));
+    const QStringList captions { "Exam Name", "MAT", "SCI", "Total", "Average", "Rank", "Grade" };
     for (int c = 0; c < captions.size(); ++c)
         QCOMPARE(sheet.text(12, c + 1), captions.at(c));
     QCOMPARE(sheet.text(13, 1), QStringLiteral("Quarterly"));
@@ -634,7 +635,7 @@ void tst_reports::rankCard_export()
     QCOMPARE(sheet.text(25, 1),
         QStringLiteral(" Principal:                   Class Teacher:                  "
                        "Parents/Guardian:"));
-    QCOMPARE(sheet.mergeAt(25, 1), std::optional<CellRange>(CellRange{ 25, 1, 25, 11 }));
+    QCOMPARE(sheet.mergeAt(25, 1), std::optional<CellRange>(CellRange { 25, 1, 25, 11 }));
 
     // Second card (the other Anu, one row) starts at T + 25 = 28, three
     // rows below the signature line, with its table two rows below the
@@ -674,7 +675,7 @@ void tst_reports::rankCard_exportNeedsTheRight()
     QVERIFY(open("frmRankCardPrinting"));
     viewCards({ "Quarterly" }, { "Anu" });
     m_ui.click("cmdExport");
-    QCOMPARE(texts(), QStringList{ "You Have No Privilege To Export This Report" });
+    QCOMPARE(texts(), QStringList { "You Have No Privilege To Export This Report" });
     QVERIFY(m_writer.workbooks.isEmpty());
     QCOMPARE(grid()->rowCount(), 3);
 }
@@ -688,8 +689,8 @@ void tst_reports::rankCard_cancelAndExit()
     m_ui.pick("cboDivision", "A");
     check("chkSelectStudents", true);
     m_ui.click("cmdCancel");
-    QCOMPARE(comboItems("cboClass"), (QStringList{ " ", "IX", "X" }));
-    QCOMPARE(comboItems("cboDivision"), QStringList{ " " });
+    QCOMPARE(comboItems("cboClass"), (QStringList { " ", "IX", "X" }));
+    QCOMPARE(comboItems("cboDivision"), QStringList { " " });
     QCOMPARE(list("LstStudents")->count(), 0);
     QCOMPARE(items("Lstexamnames").size(), 3);
     QVERIFY(!ticked("Lstexamnames", "Annual"));
@@ -716,7 +717,7 @@ void tst_reports::classList_divisionChoice()
     QVERIFY(open("frmrptClassList"));
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("Class  List"));
     QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Admission.No."));
-    QCOMPARE(comboItems("cboClass"), (QStringList{ " ", "IX", "X", "XI" }));
+    QCOMPARE(comboItems("cboClass"), (QStringList { " ", "IX", "X", "XI" }));
     QVERIFY(m_ui.child<QRadioButton>("optAlphabeticalOrder")->isChecked());
     QVERIFY(!m_ui.enabled("cmdExport"));
 
@@ -724,11 +725,11 @@ void tst_reports::classList_divisionChoice()
     m_ui.pick("cboClass", "XI");
     QCOMPARE(list("Lstdivision")->count(), 0);
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "Select Division(s)" });
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("Lstdivision"));
 
     m_ui.pick("cboClass", "X");
-    QCOMPARE(items("Lstdivision"), (QStringList{ "A", "B" }));
+    QCOMPARE(items("Lstdivision"), (QStringList { "A", "B" }));
     check("chkSelectAll", true);
     QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
     tick("Lstdivision", "A", false);
@@ -793,10 +794,13 @@ void tst_reports::classList_view()
     expected << QString();
     QCOMPARE(column("msgDetails", 1), expected);
     QCOMPARE(cell("msgDetails", 0, 0),
-        QString("ADM%1").arg(names.first() == "Zara" ? 1 : names.first() == "Anu" ? 2 : 3));
+        QString("ADM%1").arg(names.first() == "Zara" ? 1
+                : names.first() == "Anu"             ? 2
+                                                     : 3));
 
     // A change of the order clears the list.
-    m_ui.child<QRadioButton>(admissionOrder ? "optAlphabeticalOrder" : "optAdmissionOrder")->click();
+    m_ui.child<QRadioButton>(admissionOrder ? "optAlphabeticalOrder" : "optAdmissionOrder")
+        ->click();
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
@@ -805,14 +809,14 @@ void tst_reports::classList_refusals()
 {
     QVERIFY(open("frmrptClassList"));
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "Select Class" });
+    QCOMPARE(texts(), QStringList { "Select Class" });
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cboClass"));
 
     clearMessages();
     m_ui.pick("cboClass", "X");
     tick("Lstdivision", "B");
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(texts(), QStringList { "No Record Exists" });
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
@@ -851,36 +855,37 @@ void tst_reports::classwise_choices()
 {
     addClasswiseRows();
     QVERIFY(open("frmrptClasssubjectteacher"));
-    QCOMPARE(m_screen->windowTitle(), QStringLiteral("Classwise  Subject - Teacher - Marks Details"));
+    QCOMPARE(
+        m_screen->windowTitle(), QStringLiteral("Classwise  Subject - Teacher - Marks Details"));
     QVERIFY(m_ui.child<QRadioButton>("optAllClass")->isChecked());
     QVERIFY(m_ui.child<QRadioButton>("optAllDivision")->isChecked());
     QVERIFY(!m_ui.enabled("dbcClass"));
     QVERIFY(!m_ui.enabled("dbcDivision"));
     QVERIFY(!m_ui.enabled("cmdExport"));
-    QCOMPARE(comboItems("dbcClass"), (QStringList{ " ", "IX", "X" }));
+    QCOMPARE(comboItems("dbcClass"), (QStringList { " ", "IX", "X" }));
 
     m_ui.child<QRadioButton>("optSpecificClass")->click();
     QVERIFY(m_ui.enabled("dbcClass"));
     QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "Select Class" });
+    QCOMPARE(texts(), QStringList { "Select Class" });
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcClass"));
 
     // Every division of the class is offered, allotted or not.
     m_ui.pick("dbcClass", "X");
     QVERIFY(m_ui.child<QWidget>("Frame3")->isEnabled());
-    QCOMPARE(comboItems("dbcDivision"), (QStringList{ " ", "A", "B", "C" }));
+    QCOMPARE(comboItems("dbcDivision"), (QStringList { " ", "A", "B", "C" }));
     m_ui.child<QRadioButton>("optSpecificDivision")->click();
     QVERIFY(m_ui.enabled("dbcDivision"));
     clearMessages();
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "Select Division" });
+    QCOMPARE(texts(), QStringList { "Select Division" });
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcDivision"));
 
     clearMessages();
     m_ui.pick("dbcDivision", "C");
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(texts(), QStringList { "No Record Exists" });
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 
@@ -892,7 +897,7 @@ void tst_reports::classwise_choices()
     QCOMPARE(exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 1 AND DivisionCode = 2"),
         QString());
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList{ "No Record Exists" });
+    QCOMPARE(texts(), QStringList { "No Record Exists" });
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(m_ui.enabled("cmdExport"));
 
@@ -965,7 +970,8 @@ void tst_reports::classwise_export()
 {
     addClasswiseRows();
     // A class named like a number stays text in its heading line.
-    QCOMPARE(exec("UPDATE ClassDivisionMaster SET ClassName = '10' WHERE ClassCode = 2"), QString());
+    QCOMPARE(
+        exec("UPDATE ClassDivisionMaster SET ClassName = '10' WHERE ClassCode = 2"), QString());
     QVERIFY(open("frmrptClasssubjectteacher"));
     m_ui.click("cmdView");
     m_ui.click("cmdExport");
@@ -975,7 +981,7 @@ void tst_reports::classwise_export()
     QCOMPARE(sheet.text(5, 1), QStringLiteral("Classwise  Subject / Teacher / Marks Details"));
     QCOMPARE(sheet.text(6, 1), QString());
     QVERIFY(sheet.text(4, 1).startsWith("User Name : Asha    Date : "));
-    const QStringList captions{ "S.No.", "", "", "Subject Name", "Teacher Name", "Maximum Mark",
+    const QStringList captions { "S.No.", "", "", "Subject Name", "Teacher Name", "Maximum Mark",
         "Maximum Allowed", "Taken For Rank", "Display Order" };
     for (int c = 0; c < captions.size(); ++c)
         QCOMPARE(sheet.text(7, c + 1), captions.at(c));
@@ -1031,9 +1037,9 @@ void tst_reports::classwise_sheetRules()
 {
     // One group; a maximum mark that is no number counts its leading part.
     QTableWidget table(3, 9);
-    table.setHorizontalHeaderLabels({ "S.No.", "Class  ", "Division", "Subject Name", "Teacher Name",
-        "Maximum Mark", "Maximum Allowed", "Taken For Rank", "Display Order" });
-    const QList<QStringList> rows{ { "1", "XII", "A", "Maths", "Anil", "40abc", "40", "Yes", "1" },
+    table.setHorizontalHeaderLabels({ "S.No.", "Class  ", "Division", "Subject Name",
+        "Teacher Name", "Maximum Mark", "Maximum Allowed", "Taken For Rank", "Display Order" });
+    const QList<QStringList> rows { { "1", "XII", "A", "Maths", "Anil", "40abc", "40", "Yes", "1" },
         { "2", "XII", "A", "Art", "Bina", "x", "10", "Yes", "2" } };
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 9; ++c)
@@ -1061,7 +1067,7 @@ void tst_reports::classwise_cancelAndExit()
     QVERIFY(m_ui.child<QRadioButton>("optAllClass")->isChecked());
     QVERIFY(m_ui.child<QRadioButton>("optAllDivision")->isChecked());
     QVERIFY(!m_ui.enabled("dbcClass") && !m_ui.enabled("dbcDivision"));
-    QCOMPARE(comboItems("dbcClass"), (QStringList{ " ", "IX", "X" }));
+    QCOMPARE(comboItems("dbcClass"), (QStringList { " ", "IX", "X" }));
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 
