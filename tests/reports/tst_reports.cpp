@@ -10,6 +10,7 @@
 #include "reports/frmrptClasssubjectteacher.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,15 +21,15 @@ using platform::SheetModel;
 
 namespace {
 
-// Takes the workbook an export hands to the writer instead of a file.
+// Keeps the workbook an export hands to the writer, and writes the real
+// file too, so every look a report asks for reaches the .xlsx writer.
 class RecordingWriter final : public platform::WorkbookWriter
 {
 public:
-    bool write(const platform::Workbook &workbook, const QString &path, QString *) override
+    bool write(const platform::Workbook &workbook, const QString &path, QString *error) override
     {
         workbooks << workbook;
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly);
+        return platform::XlsxWorkbookWriter().write(workbook, path, error);
     }
     QList<platform::Workbook> workbooks;
 };
@@ -1031,6 +1032,8 @@ void tst_reports::classwise_export()
     m_ui.click("cmdExport");
     QCOMPARE(lastSheet().text(6, 1), QStringLiteral("Class : X  Division : A"));
     QCOMPARE(m_writer.workbooks.size(), 3);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(QDir(m_folder->path("Exports")).entryList(QDir::Files).size(), 3);
 }
 
 void tst_reports::classwise_sheetRules()
