@@ -172,7 +172,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     layout->setContentsMargins(10, 6, 10, 10);
     layout->setSpacing(8);
 
-    // A strip without commands, kept for the screen's look on other desks.
+    // The toolbar strip has no commands; it is kept out of sight.
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->hide();
