@@ -50,21 +50,13 @@ bool IsGridRowHidden(const QTableWidget *grid, int row)
     return grid->isRowHidden(row - 1) || grid->rowHeight(row - 1) == 0;
 }
 
-platform::SheetModel BuildExportSheet(const QTableWidget *grid,
-                                      int lastRow,
-                                      int lastCol,
-                                      const QString &heading,
-                                      const QString &subHeading,
-                                      const QDateTime &now)
+void WriteExportHeader(platform::SheetModel &sheet,
+                       int lastRow,
+                       int lastCol,
+                       const QString &heading,
+                       const QString &subHeading,
+                       const QDateTime &now)
 {
-    platform::SheetModel sheet;
-
-    // The copied columns are counted once, before anything is written.
-    int copied = 0;
-    for (int c = 0; c <= lastCol; ++c)
-        if (!IsGridColumnHidden(grid, c))
-            ++copied;
-
     const QString userLine = QStringLiteral("User Name : ") + gstrUserName
                              + QStringLiteral("    Date : ") + DisplayDate(now.date())
                              + QStringLiteral("    Time : ")
@@ -82,6 +74,24 @@ platform::SheetModel BuildExportSheet(const QTableWidget *grid,
             sheet.style(row, column).centred = true;
     for (int row = 1; row <= lastRow + kGridTopRow; ++row)
         sheet.style(row, 1).vcentred = true;
+}
+
+platform::SheetModel BuildExportSheet(const QTableWidget *grid,
+                                      int lastRow,
+                                      int lastCol,
+                                      const QString &heading,
+                                      const QString &subHeading,
+                                      const QDateTime &now)
+{
+    platform::SheetModel sheet;
+
+    // The copied columns are counted once, before anything is written.
+    int copied = 0;
+    for (int c = 0; c <= lastCol; ++c)
+        if (!IsGridColumnHidden(grid, c))
+            ++copied;
+
+    WriteExportHeader(sheet, lastRow, lastCol, heading, subHeading, now);
 
     // A hidden row is not copied, but keeps its sheet row so that sheet rows
     // stay aligned with grid rows.
@@ -173,18 +183,14 @@ private:
 
 } // namespace
 
-bool ExportFlexGridToExcel(QTableWidget *grid,
-                           int lastRow,
-                           int lastCol,
-                           const QString &heading,
-                           const QString &subHeading,
-                           QString *error,
-                           QString *writtenTo)
+bool ExportSheetToExcel(const platform::SheetModel &sheet,
+                        const QString &heading,
+                        const QDateTime &now,
+                        QString *error,
+                        QString *writtenTo)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     platform::Workbook workbook;
-    workbook.sheets.append(
-        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now));
+    workbook.sheets.append(sheet);
 
     const QString folderPath = common::ProgramPath(QStringLiteral("Exports"));
     if (QFileInfo(folderPath).isFile() || !QDir().mkpath(folderPath)) {
@@ -229,21 +235,45 @@ bool ExportFlexGridToExcel(QTableWidget *grid,
     return true;
 }
 
-bool ExportReportGrid(const QString &formName,
-                      QTableWidget *grid,
-                      const QString &heading,
-                      const QString &subHeading)
+bool ExportFlexGridToExcel(QTableWidget *grid,
+                           int lastRow,
+                           int lastCol,
+                           const QString &heading,
+                           const QString &subHeading,
+                           QString *error,
+                           QString *writtenTo)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return ExportSheetToExcel(
+        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now),
+        heading,
+        now,
+        error,
+        writtenTo);
+}
+
+bool RunReportExport(const QString &formName, const std::function<bool(QString *error)> &exportFn)
 {
     if (!AskPrivilege(formName, QStringLiteral("P")))
         return false;
     WaitCursor wait;
     QString error;
-    const bool written = ExportFlexGridToExcel(
-        grid, grid->rowCount(), grid->columnCount() - 1, heading, subHeading, &error);
+    const bool written = exportFn(&error);
     wait.restore();
     if (!written)
         MsgBox(error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,
                MsgButtons::OK,
                MsgIcon::Information);
     return written;
+}
+
+bool ExportReportGrid(const QString &formName,
+                      QTableWidget *grid,
+                      const QString &heading,
+                      const QString &subHeading)
+{
+    return RunReportExport(formName, [&](QString *error) {
+        return ExportFlexGridToExcel(
+            grid, grid->rowCount(), grid->columnCount() - 1, heading, subHeading, error);
+    });
 }

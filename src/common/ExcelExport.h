@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QTableWidget;
 
 // The Excel export of the report grids: the grid copied under the school's
@@ -27,6 +29,17 @@ QString GridCellText(const QTableWidget *grid, int row, int column);
 bool IsGridColumnHidden(const QTableWidget *grid, int column);
 bool IsGridRowHidden(const QTableWidget *grid, int row);
 
+// The six header rows of a report sheet: the school's three lines, the
+// user with the date and time, the heading and the sub-heading, each merged
+// over A to I and centred over the grid's columns; column A is centred
+// vertically down to the grid's last row (`lastRow` + 7).
+void WriteExportHeader(platform::SheetModel &sheet,
+                       int lastRow,
+                       int lastCol,
+                       const QString &heading,
+                       const QString &subHeading,
+                       const QDateTime &now);
+
 // The sheet that the export writes for a grid, at the time `now`.
 platform::SheetModel BuildExportSheet(const QTableWidget *grid,
                                       int lastRow,
@@ -41,6 +54,15 @@ QString ExportFileName(const QString &heading, const QDateTime &now);
 
 } // namespace common
 
+// Writes a sheet that a report laid out itself the way ExportFlexGridToExcel
+// writes a grid's: into Exports/ under a name made from `heading` and `now`,
+// then opened. False, with the reason, when it could not be written.
+bool ExportSheetToExcel(const platform::SheetModel &sheet,
+                        const QString &heading,
+                        const QDateTime &now,
+                        QString *error = nullptr,
+                        QString *writtenTo = nullptr);
+
 // Exports a grid: builds the sheet, writes it under a temporary name in
 // Exports/ and renames it when complete, then opens it with the desktop's
 // default program; when nothing can open it the user is told where it is.
@@ -53,6 +75,11 @@ bool ExportFlexGridToExcel(QTableWidget *grid,
                            const QString &subHeading,
                            QString *error = nullptr,
                            QString *writtenTo = nullptr);
+
+// What every Export button does around its own export: the right "P" on the
+// screen (a refusal shows its text), the hourglass while `exportFn` runs and
+// its failure shown with the description it gives. Returns whether it wrote.
+bool RunReportExport(const QString &formName, const std::function<bool(QString *error)> &exportFn);
 
 // The Export button of a report screen: the right "P" on the screen (a
 // refusal shows its text), the hourglass while the workbook is made, the

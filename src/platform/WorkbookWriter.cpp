@@ -99,7 +99,9 @@ public:
         if (style == CellStyle())
             return nullptr;
         const int key = (style.bold ? 1 : 0) | (style.border ? 2 : 0) | (style.centred ? 4 : 0)
-                        | (style.vcentred ? 8 : 0);
+                        | (style.vcentred ? 8 : 0) | (style.left ? 16 : 0)
+                        | (style.right ? 32 : 0) | (style.wrap ? 64 : 0)
+                        | (style.textFormat ? 128 : 0);
         if (lxw_format *format = m_formats.value(key))
             return format;
         lxw_format *format = workbook_add_format(m_workbook);
@@ -111,6 +113,14 @@ public:
             format_set_align(format, LXW_ALIGN_CENTER);
         if (style.vcentred)
             format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        if (style.left)
+            format_set_align(format, LXW_ALIGN_LEFT);
+        if (style.right)
+            format_set_align(format, LXW_ALIGN_RIGHT);
+        if (style.wrap)
+            format_set_text_wrap(format);
+        if (style.textFormat)
+            format_set_num_format(format, "@");
         m_formats.insert(key, format);
         return format;
     }
@@ -161,7 +171,7 @@ lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel 
         double number = 0;
         if (text.isEmpty())
             e = worksheet_write_blank(ws, r, c, format);
-        else if (ReadsAsNumber(text, &number))
+        else if (!it.value().style.textFormat && ReadsAsNumber(text, &number))
             e = worksheet_write_number(ws, r, c, number, format);
         else
             e = worksheet_write_string(ws, r, c, text.toUtf8().constData(), format);

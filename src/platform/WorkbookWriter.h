@@ -16,11 +16,16 @@ struct CellStyle
     bool border = false;
     bool centred = false;  // horizontally
     bool vcentred = false; // vertically
+    bool left = false;     // horizontally, against the left edge
+    bool right = false;    // horizontally, against the right edge
+    bool wrap = false;     // long text wraps inside the cell
+    bool textFormat = false; // the cell holds text even when it reads as a number
 
     bool operator==(const CellStyle &o) const
     {
         return bold == o.bold && border == o.border && centred == o.centred
-               && vcentred == o.vcentred;
+               && vcentred == o.vcentred && left == o.left && right == o.right && wrap == o.wrap
+               && textFormat == o.textFormat;
     }
     bool operator!=(const CellStyle &o) const { return !(*this == o); }
 };

@@ -1,7 +1,14 @@
 #include "reports/ReportForms.h"
 
 #include "common/ChildForms.h"
+#include "reports/frmRankCardPrinting.h"
+#include "reports/frmrptClassList.h"
+#include "reports/frmrptClasssubjectteacher.h"
 
 void RegisterReportForms()
 {
+    RegisterForm(QStringLiteral("frmRankCardPrinting"), [] { return new frmRankCardPrinting; });
+    RegisterForm(QStringLiteral("frmrptClassList"), [] { return new frmrptClassList; });
+    RegisterForm(
+        QStringLiteral("frmrptClasssubjectteacher"), [] { return new frmrptClasssubjectteacher; });
 }

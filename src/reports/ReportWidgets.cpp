@@ -1,0 +1,70 @@
+#include "reports/ReportWidgets.h"
+
+#include "classes/GridScreen.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace reports {
+
+QListWidget *makeCheckList(const QString &name, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+void addCheckItem(QListWidget *list, const QString &text, int code)
+{
+    auto *item = new QListWidgetItem(text, list);
+    item->setData(Qt::UserRole, code);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+}
+
+QList<int> tickedCodes(const QListWidget *list)
+{
+    QList<int> codes;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            codes << list->item(i)->data(Qt::UserRole).toInt();
+    return codes;
+}
+
+QStringList tickedTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            texts << list->item(i)->text();
+    return texts;
+}
+
+ReportButtons makeReportButtons(QWidget *parent, const QList<QPushButton *> &extra)
+{
+    ReportButtons b;
+    b.frame = new QGroupBox(parent);
+    b.frame->setObjectName(QStringLiteral("Frame4"));
+    auto *row = new QHBoxLayout(b.frame);
+    b.cmdExport
+        = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
+    b.cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
+    b.cmdCancel
+        = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
+    b.cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
+    row->addStretch();
+    row->addWidget(b.cmdExport);
+    for (QPushButton *button : extra) {
+        button->setParent(b.frame);
+        row->addWidget(button);
+    }
+    row->addWidget(b.cmdCancel);
+    row->addWidget(b.cmdExit);
+    row->addStretch();
+    return b;
+}
+
+} // namespace reports
