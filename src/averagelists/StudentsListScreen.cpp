@@ -44,7 +44,7 @@ const char kSelectDivisions[] = "Select Division(s)";
 const char kNameHeading[] = "Student Name (Admission No)";
 
 // Pixel sizes of the grids (the twips of the original, 15 to a pixel).
-constexpr int kNameColumnWidth = 167; // 2500 twips
+constexpr int kNameColumnWidth = 230; // wide enough for its heading
 constexpr int kMarkColumnWidth = 70;
 constexpr int kLoadHeaderHeight = 21; // 315 twips
 
@@ -246,6 +246,7 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     msgSummary->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgSummary->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     msgSummary->setMinimumHeight(240);
+    msgSummary->setFixedWidth(260 + 150 + 4);
     summaryLayout->addWidget(msgSummary);
     summaryLayout->addStretch();
     root->addWidget(Frame6, 1);
@@ -1123,6 +1124,9 @@ bool StudentsListScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
+        // The subjects' Select All of the above list moves on once more.
+        if (m_twin.side == ListSide::Above && control == chkSelectAll)
+            focusNextChild();
         return true;
     }
     const QString text = event->text();

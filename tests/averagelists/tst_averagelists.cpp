@@ -865,6 +865,14 @@ void tst_averagelists::keysAndExit()
     m_ui.type("Txtgivenvalue", "4a.5x9");
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
 
+    // Enter moves on; from the subjects' Select All the above list moves twice.
+    auto *selectAll = m_ui.child<QCheckBox>("chkSelectAll");
+    selectAll->setFocus();
+    QTest::keyClick(selectAll, Qt::Key_Return);
+    QVERIFY(!selectAll->hasFocus());
+    QVERIFY(!m_ui.child<QWidget>("cboReportType")->hasFocus());
+    QVERIFY(!selectAll->isChecked());
+
     // The frame cannot close the screen; with the exit question on, No keeps it.
     screen->close();
     QVERIFY(LoadedForm("frmstudentslistabove"));
@@ -879,6 +887,12 @@ void tst_averagelists::keysAndExit()
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QVERIFY(!LoadedForm("frmstudentslistabove"));
+
+    QVERIFY(openList("frmstudentslistbelow"));
+    selectAll = m_ui.child<QCheckBox>("chkSelectAll");
+    selectAll->setFocus();
+    QTest::keyClick(selectAll, Qt::Key_Return);
+    QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
 }
 
 QTEST_MAIN(tst_averagelists)
