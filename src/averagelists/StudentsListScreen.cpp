@@ -103,6 +103,7 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent)
     list->setObjectName(name);
     list->setMinimumHeight(96);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSpacing(1);
     return list;
 }
 
@@ -339,7 +340,13 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     connect(cmdCancel, &QPushButton::clicked, this, &StudentsListScreen::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &StudentsListScreen::cmdExit_Click);
 
-    resize(1060, 760);
+    resize(sizeHint());
+}
+
+QSize StudentsListScreen::sizeHint() const
+{
+    // Room for the criteria in three columns and a result grid of some rows.
+    return QSize(1060, 760);
 }
 
 // ---- Layout helpers ----------------------------------------------------------------

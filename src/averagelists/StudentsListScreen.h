@@ -45,6 +45,8 @@ public:
     void cmdCancel_Click();
     void cmdExit_Click();
 
+    QSize sizeHint() const override;
+
 protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -362,6 +362,7 @@ void tst_averagelists::viewChecksInOrder()
 {
     QVERIFY(openList("frmstudentslistbelow"));
     QVERIFY(!m_ui.enabled("cboClass"));
+    m_screen->grab().save("/tmp/averagelists_start.png");
     const auto view = [this](const QString &message) {
         clearMessages();
         m_ui.click("cmdView");
@@ -504,6 +505,7 @@ void tst_averagelists::divisionMarkersAndSelectAll()
     QVERIFY(openList("frmstudentslistabove"));
     choose("Term 1", "IX");
     QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "$ D"}));
+    m_screen->grab().save("/tmp/averagelists_markers.png");
 
     // A marked division never stays ticked.
     clickItem("Lstdivision", "C");
@@ -529,6 +531,16 @@ void tst_averagelists::divisionMarkersAndSelectAll()
     clearMessages();
     m_ui.pick("cboClass", "IX");
     QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "  D"}));
+
+    // A class without divisions: Select All stays ticked and nothing is said.
+    QCOMPARE(addClass(3, "XI", 0, 3), QString());
+    UnloadAllForms();
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "XI");
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QVERIFY(m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
+    QCOMPARE(texts(), QStringList());
 }
 
 void tst_averagelists::inconsistentDivisionsAreUnticked()
@@ -865,6 +877,9 @@ void tst_averagelists::keysAndExit()
     m_ui.type("Txtgivenvalue", "4a.5x9");
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
 
+    QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 28L);
+
     // Enter moves on; from the subjects' Select All the above list moves twice.
     auto *selectAll = m_ui.child<QCheckBox>("chkSelectAll");
     selectAll->setFocus();
@@ -893,6 +908,8 @@ void tst_averagelists::keysAndExit()
     selectAll->setFocus();
     QTest::keyClick(selectAll, Qt::Key_Return);
     QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
+    QTest::keyClick(selectAll, Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 27L);
 }
 
 QTEST_MAIN(tst_averagelists)
