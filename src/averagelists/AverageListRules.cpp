@@ -148,7 +148,7 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
 
     QString columns;
     for (int code : selection.subjects)
-        columns += QStringLiteral(", S%1 DOUBLE").arg(code);
+        columns += QStringLiteral(", S%1 DOUBLE PRECISION").arg(code);
 
     QVariantMap values{{QStringLiteral("exam"), selection.examCode},
                        {QStringLiteral("class"), selection.classCode},

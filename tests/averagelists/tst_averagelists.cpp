@@ -64,6 +64,7 @@ private slots:
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void criteriaChangeResetsResults();
+    void failedBuildIsReported();
     void cancelRestoresStartState();
     void exportTitlesAndRights();
     void printWritesTextReports();
@@ -731,6 +732,28 @@ void tst_averagelists::criteriaChangeResetsResults()
     QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
     QCOMPARE(items("Lstdivision"), QStringList());
     QCOMPARE(items("Lstsubjects"), QStringList());
+}
+
+void tst_averagelists::failedBuildIsReported()
+{
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QVERIFY(m_ui.enabled("cmdExport"));
+
+    // Something else holds the working table's name: the engine's refusal is
+    // told, the results are cleared and the earlier state stays whole.
+    QCOMPARE(exec("DROP TABLE TempClassAverage"), QString());
+    QCOMPARE(exec("CREATE VIEW TempClassAverage AS SELECT 1 AS StudentCode"), QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QVERIFY(lastText().contains("view", Qt::CaseInsensitive));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QCOMPARE(gridRows("msgDetails"), 2);
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 1);
 }
 
 void tst_averagelists::cancelRestoresStartState()
