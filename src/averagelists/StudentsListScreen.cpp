@@ -316,7 +316,7 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
         connect(list, &QListWidget::itemChanged, this,
                 [this, list](QListWidgetItem *item) { userTicked(list, item); });
         connect(list, &QListWidget::itemClicked, this,
-                [this, list](QListWidgetItem *item) { toggleOnClick(list, item); });
+                [this](QListWidgetItem *item) { toggleOnClick(item); });
     }
     connect(chkSelectAllDivision, &QCheckBox::toggled, this,
             &StudentsListScreen::chkSelectAllDivision_Click);
@@ -1235,13 +1235,12 @@ void StudentsListScreen::userTicked(QListWidget *list, QListWidgetItem *item)
     }
 }
 
-void StudentsListScreen::toggleOnClick(QListWidget *list, QListWidgetItem *item)
+void StudentsListScreen::toggleOnClick(QListWidgetItem *item)
 {
     // A click on the item's text ticks it as a click on its box does.
     if (m_tickedByPress || !item)
         return;
     item->setCheckState(isTicked(item) ? Qt::Unchecked : Qt::Checked);
-    Q_UNUSED(list);
 }
 
 bool StudentsListScreen::anyDivisionTicked() const

@@ -108,7 +108,7 @@ private:
     void checkTickedDivisions();
     void setTick(QListWidget *list, int row, bool ticked);
     void userTicked(QListWidget *list, QListWidgetItem *item);
-    void toggleOnClick(QListWidget *list, QListWidgetItem *item);
+    void toggleOnClick(QListWidgetItem *item);
     bool anyDivisionTicked() const;
     QList<int> tickedCodes(const QListWidget *list) const;
     averagelists::SubjectDisplay display() const;
