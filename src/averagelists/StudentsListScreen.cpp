@@ -43,10 +43,10 @@ const char kUsableMarker[] = "  ";
 const char kSelectDivisions[] = "Select Division(s)";
 const char kNameHeading[] = "Student Name (Admission No)";
 
-// Pixel sizes of the grids (the twips of the original, 15 to a pixel).
+// Pixel sizes of the grids.
 constexpr int kNameColumnWidth = 230; // wide enough for its heading
 constexpr int kMarkColumnWidth = 70;
-constexpr int kLoadHeaderHeight = 21; // 315 twips
+constexpr int kLoadHeaderHeight = 21;
 
 bool isTicked(const QListWidgetItem *item)
 {

@@ -41,7 +41,7 @@ frmstudentslistabove::frmstudentslistabove(QWidget *parent)
                           QStringLiteral("Students Above Class Avg. / Given Value Report"),
                           28,
                           QStringLiteral(" Division : "),
-                          21, // 315 twips
+                          21,
                           true,
                           false},
                          parent)

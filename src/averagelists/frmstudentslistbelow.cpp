@@ -7,7 +7,7 @@ frmstudentslistbelow::frmstudentslistbelow(QWidget *parent)
                           QStringLiteral("List Of Students Below Class Average"),
                           27,
                           QStringLiteral(" Division :"),
-                          27, // 400 twips
+                          27,
                           false,
                           true},
                          parent)
