@@ -1,7 +1,11 @@
 #include "averagelists/AverageForms.h"
 
+#include "averagelists/frmstudentslistabove.h"
+#include "averagelists/frmstudentslistbelow.h"
 #include "common/ChildForms.h"
 
 void RegisterAverageForms()
 {
+    RegisterForm(QStringLiteral("frmstudentslistbelow"), [] { return new frmstudentslistbelow; });
+    RegisterForm(QStringLiteral("frmstudentslistabove"), [] { return new frmstudentslistabove; });
 }

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The computation behind the two class-average list screens, apart from
+// their widgets: the subjects offered, the class averages, the working
+// table TempClassAverage and the comparison of each student's marks with
+// the threshold of each subject.
+namespace averagelists {
+
+// Which screen: students below, or above, the threshold.
+enum class ListSide { Below, Above };
+
+// The taken-for-rank filter of the subject queries.
+enum class SubjectDisplay { None, RankOnly, All };
+
+// What a View works on: one exam, one class, the ticked divisions and the
+// ticked subjects (both in list order), in one academic year.
+struct Selection
+{
+    int year = 0;
+    int examCode = 0;
+    int classCode = 0;
+    QList<int> divisions;
+    QList<int> subjects;
+};
+
+struct SubjectItem
+{
+    int code = 0;
+    QString name;
+};
+
+// The subjects allotted to the divisions whose marks in the exam are
+// complete (as many mark rows as placements), in subject order.
+bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
+                      QList<SubjectItem> *subjects, QString *error);
+
+struct ClassAverageRow
+{
+    int subjectCode = 0;
+    double total = 0;       // sum of the marks above 0
+    double average = 0;     // per cent of the maximum mark
+    double maximumMark = 0; // the subject's full mark in the divisions
+};
+
+// One row per subject (and maximum mark) that has a mark above 0.
+bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error);
+
+// An average as written for the comparison: two decimals, halves away
+// from zero ("45.67").
+QString AverageText(double value);
+
+// A student row of TempClassAverage: one value per ticked subject, null
+// where no mark is counted. On the below list a mark of 0 is held as -1.
+struct StudentMarks
+{
+    int studentCode = 0;
+    QString name; // "Name(AdmissionNo)"
+    QList<QVariant> marks;
+};
+
+// Rebuilds TempClassAverage for the selection and reads it back in name
+// order. The table is built and read in one transaction, so two Views on
+// the same database never see each other's rows.
+bool BuildTempClassAverage(const Selection &selection, ListSide side,
+                           QList<StudentMarks> *students, QString *error);
+
+// What a mark is compared with. A class average is a percentage of the
+// subject's full mark, so the mark is compared as a percentage too; a given
+// value is compared with the mark as it stands.
+struct Threshold
+{
+    double value = 0;
+    double fullMark = 100; // 100 compares the mark itself
+};
+
+// Strict comparison: a mark equal to the threshold never qualifies.
+bool Qualifies(ListSide side, double stored, const Threshold &threshold);
+
+// The text of a listed mark (a stored -1 is the mark 0).
+QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks);
+
+struct ListedStudent
+{
+    QString name;
+    QStringList cells; // one per subject; empty when the mark does not qualify
+};
+
+struct Comparison
+{
+    bool recordsFound = false;   // the table held at least one student
+    QList<ListedStudent> listed; // students with at least one qualifying mark
+    QList<int> counts;           // per subject, the listed students counted in it
+};
+
+Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
+                           const QList<Threshold> &thresholds, bool fractionMarks,
+                           bool roundedMarks);
+
+} // namespace averagelists

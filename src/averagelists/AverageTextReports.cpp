@@ -1,0 +1,96 @@
+#include "averagelists/AverageTextReports.h"
+
+#include "common/Rounding.h"
+
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextStream>
+
+namespace averagelists {
+
+namespace {
+
+// (width - length) / 2 with halves to even; negative when the text is wider.
+int halfGap(int width, int length)
+{
+    return int(common::RoundHalfEven((width - length) / 2.0, 0));
+}
+
+} // namespace
+
+QString CutOrPad(const QString &text, int width)
+{
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString Centred(const QString &text, int width)
+{
+    const QString trimmed = text.trimmed();
+    const int blanks = qMax(0, halfGap(width, int(trimmed.size())));
+    return CutOrPad(QString(blanks, QLatin1Char(' ')) + trimmed, width);
+}
+
+QStringList SummaryTableLines(const QList<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows) {
+        const QString subject = row.value(0);
+        const QString count = row.value(1);
+        lines << QLatin1Char('|') + CutOrPad(subject, 10) + QLatin1Char('|') + Centred(count, 15)
+                     + QLatin1Char('|');
+    }
+    return lines;
+}
+
+QStringList DetailTableLines(const QList<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows) {
+        QString line = QLatin1Char('|') + CutOrPad(row.value(0), 15) + QLatin1Char('|');
+        for (int c = 1; c < row.size(); ++c)
+            line += Centred(row.at(c), 5) + QLatin1Char('|');
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList TextReportLines(const QStringList &headerLines, const QString &title,
+                            const QStringList &tableLines)
+{
+    const int width = tableLines.isEmpty() ? 0 : int(tableLines.first().size());
+    const QString rule(width, QLatin1Char('-'));
+    QStringList lines;
+    // Each text starts at its print position n, in column n; below 1 it
+    // starts in column 1.
+    for (const QString &text : headerLines + QStringList{title}) {
+        const int position = halfGap(width, int(text.size()));
+        lines << QString(qMax(0, position - 1), QLatin1Char(' ')) + text;
+    }
+    lines << rule;
+    for (const QString &line : tableLines)
+        lines << line << rule;
+    return lines;
+}
+
+bool WriteTextReport(const QString &path, const QStringList &lines, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::System);
+    for (const QString &line : lines)
+        out << line << "\r\n";
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace averagelists

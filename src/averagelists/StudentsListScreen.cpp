@@ -1,0 +1,1300 @@
+#include "averagelists/StudentsListScreen.h"
+
+#include "averagelists/DivisionChecks.h"
+#include "classes/GridScreen.h"
+#include "common/ExcelExport.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace averagelists;
+
+namespace {
+
+const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
+const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
+const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                          "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
+const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = :code";
+
+const char kNoStudentsMarker[] = ". ";
+const char kNoAllotmentMarker[] = "$ ";
+const char kUsableMarker[] = "  ";
+
+const char kSelectDivisions[] = "Select Division(s)";
+const char kNameHeading[] = "Student Name (Admission No)";
+
+// Pixel sizes of the grids.
+constexpr int kNameColumnWidth = 230; // wide enough for its heading
+constexpr int kMarkColumnWidth = 70;
+constexpr int kLoadHeaderHeight = 21;
+
+bool isTicked(const QListWidgetItem *item)
+{
+    return item && item->checkState() == Qt::Checked;
+}
+
+// A grid cell by the grid's own row numbers: row 0 is the heading row.
+void setGridText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (row == 0) {
+        QTableWidgetItem *header = grid->horizontalHeaderItem(column);
+        if (!header) {
+            header = new QTableWidgetItem;
+            grid->setHorizontalHeaderItem(column, header);
+        }
+        header->setText(text);
+        return;
+    }
+    classes::setCellText(grid, row - 1, column, text);
+}
+
+int addColumn(QTableWidget *grid)
+{
+    const int column = grid->columnCount();
+    grid->setColumnCount(column + 1);
+    grid->setHorizontalHeaderItem(column, new QTableWidgetItem);
+    return column;
+}
+
+QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    return option;
+}
+
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+QListWidget *makeCheckList(const QString &name, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setMinimumHeight(96);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSpacing(1);
+    return list;
+}
+
+} // namespace
+
+StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin, QWidget *parent)
+    : ChildForm(formName, parent)
+    , m_twin(twin)
+{
+    setWindowTitle(m_twin.caption);
+    setHelpTopic(m_twin.helpTopic);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setSpacing(8);
+
+    // ---- The criteria ---------------------------------------------------------
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *criteria = new QHBoxLayout(Frame1);
+    criteria->setSpacing(16);
+
+    auto *left = new QGridLayout;
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame1);
+    Cboexamname = new QComboBox(Frame1);
+    Cboexamname->setObjectName(QStringLiteral("Cboexamname"));
+    Cboexamname->setMinimumWidth(180);
+    cboClass = new QComboBox(Frame1);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    Lstdivision = makeCheckList(QStringLiteral("Lstdivision"), Frame1);
+    chkSelectAllDivision
+        = makeCheck(QStringLiteral("chkSelectAllDivision"), QStringLiteral("Select All"), Frame1);
+    left->addWidget(Label3, 0, 0);
+    left->addWidget(Cboexamname, 0, 1);
+    left->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Class  :"), Frame1), 1, 0);
+    left->addWidget(cboClass, 1, 1);
+    left->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Division :"), Frame1), 2, 0,
+                    Qt::AlignTop);
+    left->addWidget(Lstdivision, 2, 1);
+    left->addWidget(chkSelectAllDivision, 3, 1);
+    left->setRowStretch(2, 1);
+    criteria->addLayout(left, 3);
+
+    auto *middle = new QGridLayout;
+    auto *displayGroup = new QButtonGroup(Frame1);
+    Optsubjectdisplayno = makeOption(
+        QStringLiteral("Optsubjectdisplayno"),
+        QStringLiteral("Don't Display The Subject(s) Which Is Not Taken For Rank"), Frame1);
+    Optsubjectdisplayyes = makeOption(QStringLiteral("Optsubjectdisplayyes"),
+                                      QStringLiteral("Display All Subject(s)"), Frame1);
+    displayGroup->addButton(Optsubjectdisplayno);
+    displayGroup->addButton(Optsubjectdisplayyes);
+    Lstsubjects = makeCheckList(QStringLiteral("Lstsubjects"), Frame1);
+    chkSelectAll = makeCheck(QStringLiteral("chkSelectAll"), QStringLiteral("Select All"), Frame1);
+    middle->addWidget(Optsubjectdisplayno, 0, 0, 1, 2);
+    middle->addWidget(Optsubjectdisplayyes, 1, 0, 1, 2);
+    middle->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Subjects :"), Frame1), 2,
+                      0, Qt::AlignTop);
+    middle->addWidget(Lstsubjects, 2, 1);
+    middle->addWidget(chkSelectAll, 3, 1);
+    middle->setRowStretch(2, 1);
+    criteria->addLayout(middle, 4);
+
+    auto *right = new QVBoxLayout;
+    auto *typeRow = new QHBoxLayout;
+    cboReportType = new QComboBox(Frame1);
+    cboReportType->setObjectName(QStringLiteral("cboReportType"));
+    cboReportType->addItem(QStringLiteral(" "), 0);
+    cboReportType->addItem(QStringLiteral("Detail ( With Student Name)"), 1);
+    cboReportType->addItem(QStringLiteral("Summary ( No.Of Sudents)"), 2);
+    cboReportType->setCurrentIndex(-1);
+    typeRow->addWidget(
+        makeLabel(QStringLiteral("Label1"), QStringLiteral("Report Type  :"), Frame1));
+    typeRow->addWidget(cboReportType, 1);
+    right->addLayout(typeRow);
+
+    Frame5 = new QGroupBox(QStringLiteral("Average In"), Frame1);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *averageIn = new QHBoxLayout(Frame5);
+    optAll = makeOption(QStringLiteral("optAll"), QStringLiteral("All Subject"), Frame5);
+    optAnyOne = makeOption(QStringLiteral("optAnyOne"), QStringLiteral("Any One Subject"), Frame5);
+    averageIn->addWidget(optAll);
+    averageIn->addWidget(optAnyOne);
+    right->addWidget(Frame5);
+
+    Frame3 = new QGroupBox(Frame1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *reference = new QHBoxLayout(Frame3);
+    optClassAverage
+        = makeOption(QStringLiteral("optClassAverage"), QStringLiteral("Class Average"), Frame3);
+    optGivenValue
+        = makeOption(QStringLiteral("optGivenValue"), QStringLiteral("Given Value"), Frame3);
+    Txtgivenvalue = new QLineEdit(Frame3);
+    Txtgivenvalue->setObjectName(QStringLiteral("Txtgivenvalue"));
+    Txtgivenvalue->setMaxLength(3);
+    Txtgivenvalue->setMaximumWidth(56);
+    Txtgivenvalue->setAlignment(Qt::AlignCenter);
+    InstallKeyFilter(Txtgivenvalue, KeyFilter::Decimal);
+    reference->addWidget(optClassAverage);
+    reference->addWidget(optGivenValue);
+    reference->addWidget(Txtgivenvalue);
+    reference->addStretch();
+    right->addWidget(Frame3);
+
+    cmdView = classes::makeButton(QStringLiteral("cmdView"),
+                                  QStringLiteral("Clic&k Here To Proceed"), Frame1);
+    cmdView->setMinimumHeight(34);
+    right->addWidget(cmdView);
+    right->addStretch();
+    criteria->addLayout(right, 3);
+    root->addWidget(Frame1);
+
+    // ---- The results ------------------------------------------------------------
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *detailLayout = new QVBoxLayout(Frame2);
+    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"), {QString(), QString()},
+                                   {0, kNameColumnWidth}, Frame2);
+    msgDetails->setMinimumHeight(240);
+    detailLayout->addWidget(msgDetails);
+    // Work grids of the computation; never shown.
+    msgStudentDetails = classes::makeGrid(QStringLiteral("msgStudentDetails"),
+                                          {QStringLiteral("StudentCode")}, {90}, Frame2);
+    msgStudentDetails->hide();
+    msgClassAvgDetails = classes::makeGrid(
+        QStringLiteral("msgClassAvgDetails"),
+        {QStringLiteral("SubjectCode "), QStringLiteral("SubjectTotal"), QStringLiteral(" Average")},
+        {90, 90, 90}, Frame2);
+    msgClassAvgDetails->hide();
+    root->addWidget(Frame2, 1);
+
+    Frame6 = new QGroupBox(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    auto *summaryLayout = new QHBoxLayout(Frame6);
+    msgSummary = classes::makeGrid(QStringLiteral("msgSummary"),
+                                   {QStringLiteral("Subject") + QString(36, QLatin1Char(' ')),
+                                    QStringLiteral("No. Of Students  "),
+                                    QStringLiteral("SubjectCode")},
+                                   {260, 150, 90}, Frame6);
+    classes::setCentredColumns(msgSummary, {1});
+    msgSummary->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    msgSummary->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
+    msgSummary->setMinimumHeight(240);
+    msgSummary->setFixedWidth(260 + 150 + 4);
+    summaryLayout->addWidget(msgSummary);
+    summaryLayout->addStretch();
+    root->addWidget(Frame6, 1);
+
+    // ---- The legend and the buttons -----------------------------------------------
+    auto *bottom = new QHBoxLayout;
+    buildLegend(this);
+    bottom->addWidget(Label2, 1);
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *buttons = new QHBoxLayout(Frame4);
+    cmdExport = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
+    cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
+    cmdPrint = classes::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdExit->setToolTip(QStringLiteral("Exit"));
+    for (QPushButton *button : {cmdExport, cmdPrint, cmdCancel, cmdExit})
+        buttons->addWidget(button);
+    cmdPrint->setVisible(m_twin.withPrint);
+    bottom->addWidget(Frame4, 0, Qt::AlignBottom);
+    root->addLayout(bottom);
+    setCancelButton(cmdExit);
+
+    setTabOrder(Cboexamname, cboClass);
+    setTabOrder(cboClass, Lstdivision);
+    setTabOrder(Lstdivision, chkSelectAllDivision);
+    setTabOrder(chkSelectAllDivision, Optsubjectdisplayno);
+    setTabOrder(Optsubjectdisplayno, Optsubjectdisplayyes);
+    setTabOrder(Optsubjectdisplayyes, Lstsubjects);
+    setTabOrder(Lstsubjects, chkSelectAll);
+    setTabOrder(chkSelectAll, cboReportType);
+    setTabOrder(cboReportType, optAll);
+    setTabOrder(optAll, optAnyOne);
+    setTabOrder(optAnyOne, optClassAverage);
+    setTabOrder(optClassAverage, optGivenValue);
+    setTabOrder(optGivenValue, Txtgivenvalue);
+    setTabOrder(Txtgivenvalue, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdPrint);
+    setTabOrder(cmdPrint, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    // ---- Start state --------------------------------------------------------------------
+    Optsubjectdisplayno->setChecked(true);
+    optAll->setChecked(true);
+    optClassAverage->setChecked(true);
+    Txtgivenvalue->setEnabled(false);
+    Frame6->hide();
+    cmdExport->setEnabled(false);
+    InitDetailsGrid();
+    msgSummary->setColumnHidden(2, true);
+    msgDetails->horizontalHeader()->setFixedHeight(kLoadHeaderHeight);
+    cmdPrint->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+    cboClass->setEnabled(false);
+
+    connect(Cboexamname, &QComboBox::currentIndexChanged, this,
+            &StudentsListScreen::Cboexamname_Click);
+    connect(cboClass, &QComboBox::currentIndexChanged, this, &StudentsListScreen::cboClass_Click);
+    connect(cboReportType, &QComboBox::currentIndexChanged, this,
+            &StudentsListScreen::cboReportType_Click);
+    for (QListWidget *list : {Lstdivision, Lstsubjects}) {
+        connect(list, &QListWidget::itemPressed, this, [this] { m_tickedByPress = false; });
+        connect(list, &QListWidget::itemChanged, this,
+                [this, list](QListWidgetItem *item) { userTicked(list, item); });
+        connect(list, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem *item) { toggleOnClick(item); });
+    }
+    connect(chkSelectAllDivision, &QCheckBox::toggled, this,
+            &StudentsListScreen::chkSelectAllDivision_Click);
+    connect(chkSelectAll, &QCheckBox::toggled, this, &StudentsListScreen::chkSelectAll_Click);
+    const auto onSelected = [this](QRadioButton *option, void (StudentsListScreen::*handler)()) {
+        connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on)
+                (this->*handler)();
+        });
+    };
+    onSelected(Optsubjectdisplayno, &StudentsListScreen::Optsubjectdisplayno_Click);
+    onSelected(Optsubjectdisplayyes, &StudentsListScreen::Optsubjectdisplayyes_Click);
+    onSelected(optAll, &StudentsListScreen::optAll_Click);
+    onSelected(optAnyOne, &StudentsListScreen::optAnyOne_Click);
+    onSelected(optClassAverage, &StudentsListScreen::optClassAverage_Click);
+    onSelected(optGivenValue, &StudentsListScreen::optGivenValue_Click);
+    connect(Txtgivenvalue, &QLineEdit::textChanged, this,
+            &StudentsListScreen::Txtgivenvalue_Change);
+    connect(cmdView, &QPushButton::clicked, this, &StudentsListScreen::cmdView_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &StudentsListScreen::cmdExport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &StudentsListScreen::cmdCancel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &StudentsListScreen::cmdExit_Click);
+
+    resize(sizeHint());
+}
+
+QSize StudentsListScreen::sizeHint() const
+{
+    // Room for the criteria in three columns and a result grid of some rows.
+    return QSize(1060, 760);
+}
+
+// ---- Layout helpers ----------------------------------------------------------------
+
+void StudentsListScreen::buildLegend(QWidget *parent)
+{
+    Label2 = makeLabel(
+        QStringLiteral("Label2"),
+        QStringLiteral("Note : \n"
+                       "[   ] Prefix With Subject Name Denotes Mark Not Entered For That Subject.\n"
+                       "[   ] Prefix With Division Name Denotes Students Are Not Admitted For "
+                       "That Division.\n"
+                       "[   ] Prefix With Division Name Denotes Maximim Marks Not Alloted For "
+                       "That Division."),
+        parent);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setMargin(0);
+    Label2->setIndent(0);
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("."), Label2);
+    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("."), Label2);
+    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("$"), Label2);
+    for (QLabel *marker : {Label4, Label5, Label6}) {
+        marker->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        marker->setAlignment(Qt::AlignCenter);
+    }
+    Label2->installEventFilter(this);
+}
+
+void StudentsListScreen::placeLegendMarkers()
+{
+    // Each marker sits inside the brackets that open lines 2 to 4.
+    const QFontMetrics metrics(Label2->font());
+    const QRect area = Label2->contentsRect();
+    const int left = area.left() + metrics.horizontalAdvance(QLatin1Char('['));
+    const int inner = metrics.horizontalAdvance(QStringLiteral("   "));
+    int line = 1;
+    for (QLabel *marker : {Label4, Label5, Label6}) {
+        marker->setGeometry(left, area.top() + line * metrics.lineSpacing(), inner,
+                            metrics.lineSpacing());
+        marker->raise();
+        ++line;
+    }
+}
+
+// ---- Loading ---------------------------------------------------------------------------
+
+void StudentsListScreen::LoadExams()
+{
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kExams));
+    if (query.lastError().isValid()) {
+        classes::showReadError(query);
+        return;
+    }
+    const QSignalBlocker blocker(Cboexamname);
+    Cboexamname->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        Cboexamname->addItem(query.value(1).toString(), query.value(0));
+    Cboexamname->setCurrentIndex(-1);
+}
+
+void StudentsListScreen::LoadClasses()
+{
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kClasses));
+    if (query.lastError().isValid()) {
+        classes::showReadError(query);
+        return;
+    }
+    const QSignalBlocker blocker(cboClass);
+    cboClass->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        cboClass->addItem(query.value(1).toString(), query.value(0));
+    cboClass->setCurrentIndex(-1);
+}
+
+void StudentsListScreen::LoadDivisionList()
+{
+    const int classCode = classes::listCode(cboClass);
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kDivisions),
+                                        {{QStringLiteral("class"), classCode}});
+    if (query.lastError().isValid()) {
+        classes::showReadError(query);
+        return;
+    }
+    const QSignalBlocker blocker(Lstdivision);
+    Lstdivision->clear();
+    while (query.next()) {
+        const int division = query.value(0).toInt();
+        QString error;
+        const std::optional<bool> noStudents
+            = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
+        std::optional<bool> allotted = true;
+        if (noStudents && !*noStudents)
+            allotted = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(),
+                                         &error);
+        if (!noStudents || !allotted) {
+            showDatabaseError(error);
+            break;
+        }
+        const char *marker = *noStudents ? kNoStudentsMarker
+                             : !*allotted ? kNoAllotmentMarker
+                                          : kUsableMarker;
+        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + query.value(1).toString());
+        item->setData(Qt::UserRole, division);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        Lstdivision->addItem(item);
+    }
+    sizeMismatchDivisions();
+}
+
+// ---- Exam, class and report type ------------------------------------------------------------
+
+void StudentsListScreen::Cboexamname_Click()
+{
+    resetResults();
+    cboClass->setCurrentIndex(0);
+    if (!Cboexamname->currentText().trimmed().isEmpty()) {
+        cboClass->setEnabled(true);
+        mblnCleared = false;
+    } else {
+        cboClass->setEnabled(false);
+    }
+}
+
+void StudentsListScreen::cboClass_Click()
+{
+    ClearSubjectSelection();
+    resetResults();
+    {
+        const QSignalBlocker blocker(Lstdivision);
+        Lstdivision->clear();
+    }
+    mblnBaseDivisionSet = false;
+    mblnRecordsFound = false;
+    mblnSelectAllDivisionFocus = false;
+    if (!cboClass->currentText().trimmed().isEmpty())
+        LoadDivisionList();
+}
+
+void StudentsListScreen::cboReportType_Click()
+{
+    resetResults();
+}
+
+void StudentsListScreen::ClearSubjectSelection()
+{
+    chkSelectAll->setChecked(false);
+    chkSelectAllDivision->setChecked(false);
+    const QSignalBlocker blocker(Lstsubjects);
+    Lstsubjects->clear();
+}
+
+// ---- The division list -------------------------------------------------------------------------
+
+void StudentsListScreen::Lstdivision_ItemCheck(int index)
+{
+    if (Lstdivision->count() > 0 && !isTicked(Lstdivision->item(index))) {
+        mblnDivisionItemUnchecked = true;
+        chkSelectAllDivision->setChecked(false);
+    }
+}
+
+void StudentsListScreen::Lstdivision_Click()
+{
+    if (mblnCleared || chkSelectAllDivision->isChecked() || mblnSelectAllDivisionFocus)
+        return;
+    if (!anyDivisionTicked())
+        mblnBaseDivisionSet = false;
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    chkSelectAll->setChecked(false);
+    resetResults();
+
+    QListWidgetItem *current = Lstdivision->currentItem();
+    if (!current)
+        return;
+    if (!isTicked(current)) {
+        chkSelectAll->setChecked(false);
+        reloadSubjects();
+        return;
+    }
+    // A division without students or allotment never stays ticked; the
+    // subjects follow the divisions that are still ticked.
+    if (current->text().startsWith(QLatin1String(kNoAllotmentMarker))
+        || current->text().startsWith(QLatin1String(kNoStudentsMarker))) {
+        setTick(Lstdivision, Lstdivision->row(current), false);
+        reloadSubjects();
+        return;
+    }
+    for (int row = 0; row < Lstdivision->count(); ++row)
+        if (mismatchHolds(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
+            setTick(Lstdivision, row, false);
+    if (anyDivisionTicked())
+        reloadSubjects();
+}
+
+void StudentsListScreen::Lstdivision_GotFocus()
+{
+    mblnSelectAllDivisionFocus = false;
+}
+
+void StudentsListScreen::chkSelectAllDivision_GotFocus()
+{
+    mblnSelectAllDivisionFocus = true;
+}
+
+void StudentsListScreen::chkSelectAllDivision_Click()
+{
+    // The focus flag keeps the division list's own click handling idle while
+    // this runs. A run raised by the program (a division unticked in the
+    // list) must not leave it set: the list, which keeps the focus, would
+    // ignore every later click.
+    const bool focusBefore = mblnSelectAllDivisionFocus;
+    ++m_selectAllRuns;
+    const auto finish = qScopeGuard([this, focusBefore] {
+        --m_selectAllRuns;
+        if (!chkSelectAllDivision->hasFocus())
+            mblnSelectAllDivisionFocus = focusBefore;
+    });
+
+    chkSelectAllDivision_GotFocus();
+    if (Lstdivision->count() == 0)
+        return;
+    if (mvarMismatchDivisions.size() == 1)
+        sizeMismatchDivisions();
+    mlngMismatchCount = 0;
+    Lstdivision->setCurrentRow(0);
+
+    const bool ticked = chkSelectAllDivision->isChecked();
+    if (!ticked && mblnDivisionItemUnchecked)
+        return;
+    mblnDivisionItemUnchecked = false;
+
+    if (ticked) {
+        mblnSelectAllDivisionClicked = true;
+        QStringList noStudents;
+        QStringList noAllotment;
+        for (int row = 0; row < Lstdivision->count(); ++row) {
+            const QString text = Lstdivision->item(row)->text();
+            if (text.startsWith(QLatin1String(kNoStudentsMarker))) {
+                setTick(Lstdivision, row, false);
+                noStudents << text;
+            } else if (text.startsWith(QLatin1String(kNoAllotmentMarker))) {
+                setTick(Lstdivision, row, false);
+                noAllotment << text;
+            } else {
+                setTick(Lstdivision, row, true);
+            }
+        }
+        if (!noStudents.isEmpty()) {
+            MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
+                                  "Division(s) ")
+                       + noStudents.join(QStringLiteral(", ")),
+                   MsgButtons::OK, MsgIcon::Information);
+            chkSelectAllDivision->setChecked(false);
+        } else if (!noAllotment.isEmpty()) {
+            MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
+                                  "Following Division(s) ")
+                       + noAllotment.join(QStringLiteral(", ")),
+                   MsgButtons::OK, MsgIcon::Information);
+            chkSelectAllDivision->setChecked(false);
+        }
+
+        CheckMaximumMarks(Lstdivision->item(0)->data(Qt::UserRole).toInt());
+
+        for (int row = 0; row < Lstdivision->count(); ++row) {
+            const QString text = Lstdivision->item(row)->text();
+            if (text.startsWith(QLatin1String(kNoStudentsMarker))
+                || text.startsWith(QLatin1String(kNoAllotmentMarker))) {
+                setTick(Lstdivision, row, false);
+            } else if (mismatchHolds(Lstdivision->item(row)->data(Qt::UserRole).toInt())) {
+                chkSelectAllDivision->setChecked(false);
+                setTick(Lstdivision, row, false);
+            } else {
+                setTick(Lstdivision, row, true);
+            }
+        }
+    } else if (!mblnSelectAllDivisionClicked) {
+        for (int row = 0; row < Lstdivision->count(); ++row)
+            setTick(Lstdivision, row, false);
+    }
+    Optsubjectdisplayno_Click();
+}
+
+void StudentsListScreen::chkSelectAllDivision_Validate()
+{
+    // Never in the middle of a Select All run (a message box takes the
+    // focus while it runs).
+    if (m_selectAllRuns > 0)
+        return;
+    mvarMismatchDivisions = {std::nullopt};
+    mblnSelectAllDivisionClicked = false;
+    mblnSelectAllDivisionFocus = false;
+    if (!anyDivisionTicked()) {
+        {
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
+        }
+        chkSelectAll->setChecked(false);
+    }
+}
+
+void StudentsListScreen::chkSelectAll_Click()
+{
+    if (!chkSelectAll->isChecked() && mblnSubjectItemUnchecked)
+        return;
+    mblnSubjectItemUnchecked = false;
+    if (Lstsubjects->count() == 0)
+        chkSelectAll->setChecked(false);
+
+    bool changed = false;
+    const bool ticked = chkSelectAll->isChecked();
+    for (int row = 0; row < Lstsubjects->count(); ++row) {
+        QListWidgetItem *item = Lstsubjects->item(row);
+        if (ticked && item->text().startsWith(QLatin1Char('.')))
+            continue;
+        if (isTicked(item) != ticked) {
+            setTick(Lstsubjects, row, ticked);
+            changed = true;
+        }
+    }
+    if (changed)
+        resetResults();
+}
+
+// ---- Consistency of the ticked divisions ----------------------------------------------------------
+
+bool StudentsListScreen::CheckSubjectsTakenForRank()
+{
+    if (!mblnBaseDivisionSet) {
+        for (int row = 0; row < Lstdivision->count(); ++row) {
+            if (isTicked(Lstdivision->item(row))) {
+                mintBaseDivisionCode = Lstdivision->item(row)->data(Qt::UserRole).toInt();
+                mblnBaseDivisionSet = true;
+                break;
+            }
+        }
+        if (!mblnBaseDivisionSet)
+            return false;
+    }
+
+    QString error;
+    const std::optional<BaseCheck> check
+        = CheckAgainstBase(classes::listCode(cboClass), gintAcademicYearCode,
+                           mintBaseDivisionCode, tickedCodes(Lstdivision), display(), &error);
+    if (!check) {
+        showDatabaseError(error);
+        return false;
+    }
+    if (check->kind == BaseCheck::Matches)
+        return false;
+    if (check->kind == BaseCheck::BaseHasNoSubjects) {
+        for (int row = 0; row < Lstdivision->count(); ++row)
+            setTick(Lstdivision, row, false);
+        return true;
+    }
+
+    const bool withheld
+        = mblnSelectAllDivisionClicked
+          || (check->kind == BaseCheck::CountsDiffer && m_twin.withholdCountMessageOnFocus
+              && mblnSelectAllDivisionFocus);
+    if (!withheld)
+        MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match With "
+                              "Already Selected Division(s)"),
+               MsgButtons::OK, MsgIcon::Information);
+    for (int row = 0; row < Lstdivision->count(); ++row)
+        if (Lstdivision->item(row)->data(Qt::UserRole).toInt() == check->division)
+            setTick(Lstdivision, row, false);
+    return true;
+}
+
+void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
+{
+    for (std::optional<int> &entry : mvarMismatchDivisions)
+        entry = std::nullopt;
+    QString error;
+    const std::optional<QList<DivisionName>> differing = DivisionsDifferingFrom(
+        classes::listCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
+    if (!differing) {
+        showDatabaseError(error);
+        return;
+    }
+    QStringList names;
+    for (const DivisionName &division : *differing) {
+        names << division.name;
+        if (mlngMismatchCount < mvarMismatchDivisions.size())
+            mvarMismatchDivisions[mlngMismatchCount] = division.code;
+        ++mlngMismatchCount;
+    }
+    if (!names.isEmpty())
+        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+                   + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
+               MsgButtons::OK, MsgIcon::Information);
+}
+
+// ---- Subjects and options -------------------------------------------------------------------------
+
+void StudentsListScreen::LoadSubjectList()
+{
+    if (mblnCleared)
+        return;
+    Selection current = selection();
+    if (current.divisions.isEmpty()) {
+        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        return;
+    }
+    QList<SubjectItem> subjects;
+    QString error;
+    if (!CompleteSubjects(current, display(), &subjects, &error)) {
+        showDatabaseError(error);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    chkSelectAll->setChecked(false);
+    const QSignalBlocker blocker(Lstsubjects);
+    for (const SubjectItem &subject : subjects) {
+        auto *item = new QListWidgetItem(QStringLiteral("  ") + subject.name);
+        item->setData(Qt::UserRole, subject.code);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        Lstsubjects->addItem(item);
+    }
+}
+
+void StudentsListScreen::LoadOptSubjectdipalyno()
+{
+    resetResults();
+    chkSelectAll->setChecked(false);
+    LoadSubjectList();
+}
+
+void StudentsListScreen::Optsubjectdisplayno_Click()
+{
+    if (mblnCleared)
+        return;
+    if (anyDivisionTicked()) {
+        LoadOptSubjectdipalyno();
+        checkTickedDivisions();
+        return;
+    }
+    if (Cboexamname->currentText().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Exam"), MsgButtons::OK, MsgIcon::Information);
+        Cboexamname->setFocus();
+    } else if (cboClass->currentText().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        cboClass->setFocus();
+    } else {
+        {
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
+        }
+        chkSelectAll->setChecked(false);
+        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        Lstdivision->setFocus();
+    }
+    Optsubjectdisplayno->setChecked(true);
+}
+
+void StudentsListScreen::Optsubjectdisplayyes_Click()
+{
+    resetResults();
+    if (anyDivisionTicked()) {
+        chkSelectAll->setChecked(false);
+        LoadSubjectList();
+        checkTickedDivisions();
+        return;
+    }
+    if (Cboexamname->currentText().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Exam"), MsgButtons::OK, MsgIcon::Information);
+        Cboexamname->setFocus();
+    } else if (cboClass->currentText().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        cboClass->setFocus();
+    } else {
+        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        Lstdivision->setFocus();
+    }
+    Optsubjectdisplayno->setChecked(true);
+}
+
+void StudentsListScreen::Lstsubjects_ItemCheck(int index)
+{
+    if (Lstsubjects->count() > 0 && !isTicked(Lstsubjects->item(index))) {
+        mblnSubjectItemUnchecked = true;
+        chkSelectAll->setChecked(false);
+    }
+}
+
+void StudentsListScreen::Lstsubjects_Click()
+{
+    resetResults();
+}
+
+void StudentsListScreen::optAll_Click()
+{
+    InitDetailsGrid();
+    resetResults();
+}
+
+void StudentsListScreen::optAnyOne_Click()
+{
+    InitDetailsGrid();
+    resetResults();
+}
+
+void StudentsListScreen::optClassAverage_Click()
+{
+    resetResults();
+    Txtgivenvalue->setEnabled(false);
+    Txtgivenvalue->clear();
+}
+
+void StudentsListScreen::optGivenValue_Click()
+{
+    resetResults();
+    Txtgivenvalue->setEnabled(true);
+}
+
+void StudentsListScreen::Txtgivenvalue_Change()
+{
+    resetResults();
+}
+
+// ---- View ---------------------------------------------------------------------------------------
+
+void StudentsListScreen::cmdView_Click()
+{
+    mblnRecordsFound = false;
+
+    const auto refuse = [](const QString &message, QWidget *focus) {
+        MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+        if (focus)
+            focus->setFocus();
+    };
+    if (Cboexamname->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Exam Name"), Cboexamname);
+    if (cboClass->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Class"), cboClass);
+    if (!anyDivisionTicked())
+        return refuse(QString::fromLatin1(kSelectDivisions), Lstdivision);
+    if (!Optsubjectdisplayno->isChecked() && !Optsubjectdisplayyes->isChecked())
+        return refuse(QStringLiteral("Select 'Subjects Taken For Rank' Option"), nullptr);
+    if (tickedCodes(Lstsubjects).isEmpty())
+        return refuse(QStringLiteral("Select Subject(s)"), Lstsubjects);
+    if (optGivenValue->isChecked() && LeadingNumber(Txtgivenvalue->text()) <= 0)
+        return refuse(QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"),
+                      Txtgivenvalue);
+    if (cboReportType->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("Select Report Type"), cboReportType);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    const Selection current = selection();
+    QList<StudentMarks> students;
+    QString error;
+    InitDetailsGrid();
+    if (!LoadClassAverage(current, &error) || !BuildTempClassAverage(current, &students, &error)) {
+        cursor.dismiss();
+        QApplication::restoreOverrideCursor();
+        resetResults();
+        cmdPrint->setEnabled(false);
+        showDatabaseError(error);
+        return;
+    }
+    LoadDetails(current, students);
+    msgDetails->setColumnWidth(1, kNameColumnWidth);
+
+    const int type = reportType();
+    if (type == 1) {
+        Frame2->show();
+        Frame6->hide();
+    } else if (type == 2) {
+        Frame2->hide();
+        Frame6->show();
+    }
+    cmdPrint->setEnabled(mblnRecordsFound);
+    cmdExport->setEnabled(mblnRecordsFound);
+}
+
+bool StudentsListScreen::LoadClassAverage(const Selection &selection, QString *error)
+{
+    msgClassAvgDetails->setRowCount(0);
+    msgClassAvgDetails->setRowCount(1);
+    if (!ClassAverages(selection, &m_classAverages, error))
+        return false;
+    int row = 1;
+    for (const ClassAverageRow &average : std::as_const(m_classAverages)) {
+        setGridText(msgClassAvgDetails, row, 0, QString::number(average.subjectCode));
+        setGridText(msgClassAvgDetails, row, 1, PlainNumber(average.total));
+        if (optClassAverage->isChecked())
+            setGridText(msgClassAvgDetails, row, 2, AverageText(average.average));
+        else if (optGivenValue->isChecked())
+            setGridText(msgClassAvgDetails, row, 2,
+                        AverageText(LeadingNumber(Txtgivenvalue->text())));
+        classes::appendRow(msgClassAvgDetails);
+        ++row;
+    }
+    return true;
+}
+
+bool StudentsListScreen::BuildTempClassAverage(const Selection &selection,
+                                               QList<StudentMarks> *students, QString *error)
+{
+    msgStudentDetails->setRowCount(0);
+    msgStudentDetails->setRowCount(1);
+    msgStudentDetails->setColumnCount(1);
+    for (int code : selection.subjects)
+        setGridText(msgStudentDetails, 0, addColumn(msgStudentDetails), QString::number(code));
+    return averagelists::BuildTempClassAverage(selection, m_twin.side, students, error);
+}
+
+double StudentsListScreen::GetClassAverage(int subjectCode) const
+{
+    double value = 0;
+    for (int row = 1; row <= msgClassAvgDetails->rowCount(); ++row)
+        if (LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 0)) == subjectCode)
+            value = LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 2));
+    return value;
+}
+
+double StudentsListScreen::fullMarkOf(int subjectCode) const
+{
+    double fullMark = 100;
+    for (const ClassAverageRow &average : m_classAverages)
+        if (average.subjectCode == subjectCode)
+            fullMark = average.maximumMark;
+    return fullMark;
+}
+
+QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
+{
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kShortName),
+                                        {{QStringLiteral("code"), subjectCode}});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+void StudentsListScreen::LoadDetails(const Selection &selection,
+                                     const QList<StudentMarks> &students)
+{
+    InitDetailsGrid();
+    msgDetails->setRowCount(0);
+    msgDetails->setRowCount(1);
+    msgDetails->setColumnCount(2);
+    QList<int> markColumns;
+    for (int code : selection.subjects) {
+        const int column = addColumn(msgDetails);
+        setGridText(msgDetails, 0, column, GetSubjectShortName(code));
+        msgDetails->setColumnWidth(column, kMarkColumnWidth);
+        msgDetails->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
+        markColumns << column;
+    }
+    classes::setCentredColumns(msgDetails, markColumns);
+    setGridText(msgDetails, 0, 1, QString::fromLatin1(kNameHeading));
+    msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    msgDetails->setColumnWidth(1, kNameColumnWidth);
+    classes::appendRow(msgDetails);
+
+    QList<Threshold> thresholds;
+    for (int code : selection.subjects) {
+        if (optGivenValue->isChecked())
+            thresholds << Threshold{LeadingNumber(Txtgivenvalue->text()), 100};
+        else
+            thresholds << Threshold{GetClassAverage(code), fullMarkOf(code)};
+    }
+    const Comparison comparison = CompareStudents(m_twin.side, students, thresholds,
+                                                  gblnFractionMarks, gblnRoundedMarks);
+    mblnRecordsFound = comparison.recordsFound;
+    int row = 0;
+    for (const ListedStudent &listed : comparison.listed) {
+        classes::appendRow(msgDetails);
+        ++row;
+        setGridText(msgDetails, row, 1, listed.name);
+        for (int i = 0; i < listed.cells.size(); ++i)
+            if (!listed.cells.at(i).isEmpty())
+                setGridText(msgDetails, row, 2 + i, listed.cells.at(i));
+    }
+
+    // The closing row: each subject's threshold, matched by short name.
+    const int lastRow = msgDetails->rowCount();
+    for (int column = 2; column < msgDetails->columnCount(); ++column) {
+        const QString heading = common::GridCellText(msgDetails, 0, column);
+        if (heading.isEmpty())
+            continue;
+        for (int r = 1; r <= msgClassAvgDetails->rowCount(); ++r) {
+            const QString code = common::GridCellText(msgClassAvgDetails, r, 0);
+            if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
+                continue;
+            setGridText(msgDetails, lastRow, column,
+                        PlainNumber(LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2))));
+        }
+    }
+
+    ResetGrid(msgSummary);
+    for (int column = 2; column < msgDetails->columnCount(); ++column) {
+        const int summaryRow = column - 1;
+        const int count = comparison.counts.value(column - 2);
+        setGridText(msgSummary, summaryRow, 0, common::GridCellText(msgDetails, 0, column));
+        setGridText(msgSummary, summaryRow, 1, count > 0 ? QString::number(count) : QString());
+        setGridText(msgSummary, summaryRow, 2, QString::number(selection.subjects.at(column - 2)));
+        classes::appendRow(msgSummary);
+    }
+}
+
+void StudentsListScreen::InitDetailsGrid()
+{
+    msgDetails->setColumnCount(0);
+    msgDetails->setColumnCount(2);
+    msgDetails->setHorizontalHeaderLabels({QString(), QString()});
+    msgDetails->setRowCount(0);
+    msgDetails->setRowCount(1);
+    msgDetails->setColumnHidden(0, true);
+    msgDetails->setRowHeight(0, 0);
+    msgDetails->setColumnWidth(1, kNameColumnWidth);
+    msgDetails->horizontalHeader()->setFixedHeight(m_twin.headerHeight);
+}
+
+// ---- Export, Cancel and Exit ----------------------------------------------------------------------
+
+void StudentsListScreen::cmdExport_Click()
+{
+    const int type = reportType();
+    if (type != 1 && type != 2) {
+        AskPrivilege(formName(), QStringLiteral("P"));
+        return;
+    }
+    QStringList divisions;
+    for (int row = 0; row < Lstdivision->count(); ++row)
+        if (isTicked(Lstdivision->item(row)))
+            divisions << Lstdivision->item(row)->text();
+
+    QString title;
+    if (m_twin.side == ListSide::Above)
+        title = QStringLiteral("List Of Students Above Class Average");
+    else if (optClassAverage->isChecked())
+        title = QStringLiteral("List Of Students Below Class Average");
+    else if (optGivenValue->isChecked())
+        title = QStringLiteral("List Of Students Average Below ") + Txtgivenvalue->text();
+
+    const QString subtitle = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
+                             + QStringLiteral(" Class :") + cboClass->currentText().trimmed()
+                             + m_twin.divisionLabel + divisions.join(QLatin1Char(','));
+    ExportReportGrid(formName(), type == 2 ? msgSummary : msgDetails, title, subtitle);
+}
+
+void StudentsListScreen::cmdCancel_Click()
+{
+    mblnCleared = true;
+    Cboexamname->setCurrentIndex(0);
+    ClearControls(this);
+    optClassAverage->setChecked(true);
+    Optsubjectdisplayno->setChecked(true);
+    cboClass->setEnabled(false);
+    cmdExport->setEnabled(false);
+    mblnDivisionItemUnchecked = false;
+    mblnSubjectItemUnchecked = false;
+    mblnBaseDivisionSet = false;
+    optAll->setChecked(true);
+    Cboexamname->setFocus();
+    Frame2->show();
+    Frame6->hide();
+    cmdPrint->setEnabled(false);
+    InitDetailsGrid();
+}
+
+void StudentsListScreen::cmdExit_Click()
+{
+    if (!ConfirmExit(m_twin.exitCaption))
+        return;
+    Unload();
+    RefreshBackground();
+}
+
+// ---- Keys and focus ----------------------------------------------------------------------------------
+
+bool StudentsListScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        // The subjects' Select All of the above list moves on once more.
+        if (m_twin.side == ListSide::Above && control == chkSelectAll)
+            focusNextChild();
+        return true;
+    }
+    const QString text = event->text();
+    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+        return false;
+    // The blank still ticks a check box or a list item; in a text it is refused.
+    if (text.at(0) == QLatin1Char(' ') && !qobject_cast<QLineEdit *>(control))
+        return false;
+    return DecimalKeyPress(text.at(0).unicode() > 0x7f ? 0x7f : text.at(0).unicode()) == 0;
+}
+
+bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label2 && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeLegendMarkers();
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == chkSelectAllDivision)
+            chkSelectAllDivision_GotFocus();
+        else if (watched == Lstdivision)
+            Lstdivision_GotFocus();
+    } else if (event->type() == QEvent::FocusOut && watched == chkSelectAllDivision) {
+        // A message box or a drop-down list taking the focus is no move to
+        // another control.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            chkSelectAllDivision_Validate();
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+// ---- Small helpers -----------------------------------------------------------------------------------
+
+int StudentsListScreen::reportType() const
+{
+    return classes::listCode(cboReportType);
+}
+
+void StudentsListScreen::resetResults()
+{
+    ResetGrid(msgDetails);
+    ResetGrid(msgSummary);
+    cmdExport->setEnabled(false);
+}
+
+void StudentsListScreen::reloadSubjects()
+{
+    if (Optsubjectdisplayyes->isChecked() && !Optsubjectdisplayno->isChecked())
+        Optsubjectdisplayyes_Click();
+    else
+        Optsubjectdisplayno_Click();
+}
+
+void StudentsListScreen::checkTickedDivisions()
+{
+    // One check unticks at most one division; the subjects then follow the
+    // divisions still ticked, and the check runs again on them.
+    while (CheckSubjectsTakenForRank()) {
+        resetResults();
+        if (!anyDivisionTicked()) {
+            mblnBaseDivisionSet = false;
+            {
+                const QSignalBlocker blocker(Lstsubjects);
+                Lstsubjects->clear();
+            }
+            chkSelectAll->setChecked(false);
+            return;
+        }
+        chkSelectAll->setChecked(false);
+        LoadSubjectList();
+    }
+}
+
+void StudentsListScreen::setTick(QListWidget *list, int row, bool ticked)
+{
+    QListWidgetItem *item = list->item(row);
+    if (!item || isTicked(item) == ticked)
+        return;
+    {
+        const QSignalBlocker blocker(list);
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    if (list == Lstdivision)
+        Lstdivision_ItemCheck(row);
+    else
+        Lstsubjects_ItemCheck(row);
+}
+
+void StudentsListScreen::userTicked(QListWidget *list, QListWidgetItem *item)
+{
+    m_tickedByPress = true;
+    const int row = list->row(item);
+    list->setCurrentRow(row);
+    if (list == Lstdivision) {
+        Lstdivision_ItemCheck(row);
+        Lstdivision_Click();
+    } else {
+        Lstsubjects_ItemCheck(row);
+        Lstsubjects_Click();
+    }
+}
+
+void StudentsListScreen::toggleOnClick(QListWidgetItem *item)
+{
+    // A click on the item's text ticks it as a click on its box does.
+    if (m_tickedByPress || !item)
+        return;
+    item->setCheckState(isTicked(item) ? Qt::Unchecked : Qt::Checked);
+}
+
+bool StudentsListScreen::anyDivisionTicked() const
+{
+    return !tickedCodes(Lstdivision).isEmpty();
+}
+
+QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
+{
+    QList<int> codes;
+    for (int row = 0; row < list->count(); ++row)
+        if (isTicked(list->item(row)))
+            codes << list->item(row)->data(Qt::UserRole).toInt();
+    return codes;
+}
+
+SubjectDisplay StudentsListScreen::display() const
+{
+    if (Optsubjectdisplayno->isChecked())
+        return SubjectDisplay::RankOnly;
+    if (Optsubjectdisplayyes->isChecked())
+        return SubjectDisplay::All;
+    return SubjectDisplay::None;
+}
+
+Selection StudentsListScreen::selection() const
+{
+    Selection current;
+    current.year = gintAcademicYearCode;
+    current.examCode = classes::listCode(Cboexamname);
+    current.classCode = classes::listCode(cboClass);
+    current.divisions = tickedCodes(Lstdivision);
+    // A subject listed twice (two divisions give it different serial
+    // numbers) is one column of the working table.
+    for (int code : tickedCodes(Lstsubjects))
+        if (!current.subjects.contains(code))
+            current.subjects << code;
+    return current;
+}
+
+bool StudentsListScreen::mismatchHolds(int division) const
+{
+    for (const std::optional<int> &entry : mvarMismatchDivisions)
+        if (entry && *entry == division)
+            return true;
+    return false;
+}
+
+void StudentsListScreen::sizeMismatchDivisions()
+{
+    mvarMismatchDivisions = QList<std::optional<int>>(Lstdivision->count() + 1, std::nullopt);
+}
+
+void StudentsListScreen::showDatabaseError(const QString &error)
+{
+    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "averagelists/AverageListRules.h"
+#include "common/ChildForms.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+// The students of one class whose marks in one exam lie below, or above,
+// the class average of each chosen subject or a value typed by the user,
+// shown in detail or as a summary and exported. One design serves both
+// lists; the side decides the few points where they part.
+class StudentsListScreen : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    // What each of the two lists sets apart.
+    struct Twin
+    {
+        averagelists::ListSide side;
+        QString caption;
+        QString exitCaption;
+        long helpTopic;
+        QString divisionLabel; // in the export's subtitle
+        int headerHeight;      // of the detail grid's heading row, in pixels
+        bool withPrint;
+        bool withholdCountMessageOnFocus;
+    };
+
+    StudentsListScreen(const QString &formName, const Twin &twin, QWidget *parent = nullptr);
+
+    void cmdView_Click();
+    void cmdExport_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Item data of the chosen report type: 1 detail, 2 summary, 0 none.
+    int reportType() const;
+    QPushButton *printButton() const { return cmdPrint; }
+    QTableWidget *detailGrid() const { return msgDetails; }
+    QTableWidget *summaryGrid() const { return msgSummary; }
+
+private:
+    // Exam, class and divisions
+    void LoadExams();
+    void LoadClasses();
+    void LoadDivisionList();
+    void ClearSubjectSelection();
+    void Cboexamname_Click();
+    void cboClass_Click();
+    void cboReportType_Click();
+    void Lstdivision_ItemCheck(int index);
+    void Lstdivision_Click();
+    void Lstdivision_GotFocus();
+    void chkSelectAllDivision_Click();
+    void chkSelectAllDivision_GotFocus();
+    void chkSelectAllDivision_Validate();
+    void chkSelectAll_Click();
+
+    // Consistency of the ticked divisions
+    bool CheckSubjectsTakenForRank();
+    void CheckMaximumMarks(int referenceDivision);
+
+    // Subjects and options
+    void LoadSubjectList();
+    void LoadOptSubjectdipalyno();
+    void Optsubjectdisplayno_Click();
+    void Optsubjectdisplayyes_Click();
+    void Lstsubjects_ItemCheck(int index);
+    void Lstsubjects_Click();
+    void optAll_Click();
+    void optAnyOne_Click();
+    void optClassAverage_Click();
+    void optGivenValue_Click();
+    void Txtgivenvalue_Change();
+
+    // The computation and its grids
+    void InitDetailsGrid();
+    bool LoadClassAverage(const averagelists::Selection &selection, QString *error);
+    bool BuildTempClassAverage(const averagelists::Selection &selection,
+                               QList<averagelists::StudentMarks> *students, QString *error);
+    void LoadDetails(const averagelists::Selection &selection,
+                     const QList<averagelists::StudentMarks> &students);
+    double GetClassAverage(int subjectCode) const;
+    double fullMarkOf(int subjectCode) const;
+    QString GetSubjectShortName(int subjectCode) const;
+
+    // Helpers of the handlers
+    void resetResults();
+    void reloadSubjects();
+    void checkTickedDivisions();
+    void setTick(QListWidget *list, int row, bool ticked);
+    void userTicked(QListWidget *list, QListWidgetItem *item);
+    void toggleOnClick(QListWidgetItem *item);
+    bool anyDivisionTicked() const;
+    QList<int> tickedCodes(const QListWidget *list) const;
+    averagelists::SubjectDisplay display() const;
+    averagelists::Selection selection() const;
+    bool mismatchHolds(int division) const;
+    void sizeMismatchDivisions();
+    void showDatabaseError(const QString &error);
+    void buildLegend(QWidget *parent);
+    void placeLegendMarkers();
+
+    const Twin m_twin;
+
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *Cboexamname = nullptr;
+    QComboBox *cboClass = nullptr;
+    QListWidget *Lstdivision = nullptr;
+    QCheckBox *chkSelectAllDivision = nullptr;
+    QRadioButton *Optsubjectdisplayno = nullptr;
+    QRadioButton *Optsubjectdisplayyes = nullptr;
+    QListWidget *Lstsubjects = nullptr;
+    QCheckBox *chkSelectAll = nullptr;
+    QComboBox *cboReportType = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    QRadioButton *optAll = nullptr;
+    QRadioButton *optAnyOne = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QRadioButton *optClassAverage = nullptr;
+    QRadioButton *optGivenValue = nullptr;
+    QLineEdit *Txtgivenvalue = nullptr;
+    QPushButton *cmdView = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QTableWidget *msgDetails = nullptr;
+    QTableWidget *msgStudentDetails = nullptr;
+    QTableWidget *msgClassAvgDetails = nullptr;
+    QGroupBox *Frame6 = nullptr;
+    QTableWidget *msgSummary = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    bool mblnCleared = false;
+    bool mblnSelectAllDivisionFocus = false;
+    bool mblnSelectAllDivisionClicked = false;
+    bool mblnDivisionItemUnchecked = false;
+    bool mblnSubjectItemUnchecked = false;
+    bool mblnBaseDivisionSet = false;
+    int mintBaseDivisionCode = 0;
+    QList<std::optional<int>> mvarMismatchDivisions{std::nullopt};
+    int mlngMismatchCount = 0;
+    bool mblnRecordsFound = false;
+
+    // The full marks of the class averages, beside the grid that holds them.
+    QList<averagelists::ClassAverageRow> m_classAverages;
+    int m_selectAllRuns = 0; // nested runs of the divisions' Select All
+    bool m_tickedByPress = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "averagelists/StudentsListScreen.h"
+
+// The students whose marks lie below the class average or a given value.
+class frmstudentslistbelow : public StudentsListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmstudentslistbelow(QWidget *parent = nullptr);
+};

@@ -1,0 +1,939 @@
+// The class-average lists: the comparison and the text layout on their own,
+// then both screens driven through their controls, with the working table,
+// the grids, the export and the text reports they leave behind.
+
+#include "classes/ClassTestHelpers.h"
+
+#include "averagelists/AverageForms.h"
+#include "averagelists/AverageListRules.h"
+#include "averagelists/AverageTextReports.h"
+#include "platform/FileOpener.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace averagelists;
+
+namespace {
+
+class RecordingWriter final : public platform::WorkbookWriter
+{
+public:
+    bool write(const platform::Workbook &workbook, const QString &path, QString *) override
+    {
+        workbooks << workbook;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }
+    QList<platform::Workbook> workbooks;
+};
+
+} // namespace
+
+class tst_averagelists : public QObject, private ClassFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The rules on their own
+    void averageText_data();
+    void averageText();
+    void qualifies_data();
+    void qualifies();
+    void compareStudents();
+    void textLayout();
+
+    // The screens
+    void viewChecksInOrder();
+    void belowListDetailAndSummary();
+    void aboveListComparesPercentages();
+    void givenValueAndFractions();
+    void divisionMarkersAndSelectAll();
+    void inconsistentDivisionsAreUnticked();
+    void untickingUnderSelectAllKeepsListWorking();
+    void subjectListFollowsMarksAndOption();
+    void subjectListedTwiceIsOneColumn();
+    void criteriaChangeResetsResults();
+    void failedBuildIsReported();
+    void cancelRestoresStartState();
+    void exportTitlesAndRights();
+    void printWritesTextReports();
+    void keysAndExit();
+
+private:
+    QWidget *openList(const QString &form)
+    {
+        QWidget *screen = open(form);
+        if (screen)
+            screen->resize(1060, 760);
+        settle();
+        return screen;
+    }
+    QListWidget *list(const QString &name) const { return m_ui.child<QListWidget>(name); }
+    QListWidgetItem *itemOf(const QString &listName, const QString &text) const
+    {
+        QListWidget *l = list(listName);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().trimmed() == text.trimmed()
+                || l->item(i)->text().mid(2) == text)
+                return l->item(i);
+        qFatal("no item %s in %s", qPrintable(text), qPrintable(listName));
+        return nullptr;
+    }
+    // A click on the item's text, as the user ticks or unticks it.
+    void clickItem(const QString &listName, const QString &text)
+    {
+        QListWidget *l = list(listName);
+        QListWidgetItem *item = itemOf(listName, text);
+        l->scrollToItem(item);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(item).center());
+        settle();
+    }
+    bool ticked(const QString &listName, const QString &text) const
+    {
+        return itemOf(listName, text)->checkState() == Qt::Checked;
+    }
+    QStringList items(const QString &listName) const
+    {
+        QStringList out;
+        QListWidget *l = list(listName);
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    // The user clicks a check box: it takes the focus, then toggles.
+    void clickBox(const QString &name)
+    {
+        auto *box = m_ui.child<QCheckBox>(name);
+        box->setFocus(Qt::MouseFocusReason);
+        settle();
+        box->click();
+        settle();
+    }
+    void choose(const QString &exam, const QString &className)
+    {
+        m_ui.pick("Cboexamname", exam);
+        m_ui.pick("cboClass", className);
+    }
+    // Exam, class, the divisions and the subjects ticked one by one, a report type.
+    void prepare(const QStringList &divisions, const QStringList &subjects, const QString &type)
+    {
+        choose("Term 1", "X");
+        for (const QString &d : divisions)
+            clickItem("Lstdivision", d);
+        for (const QString &s : subjects)
+            clickItem("Lstsubjects", s);
+        m_ui.pick("cboReportType", type);
+    }
+    // A grid by its own row numbers: row 0 is the heading row.
+    QStringList gridRow(const QString &gridName, int row) const
+    {
+        auto *grid = m_ui.child<QTableWidget>(gridName);
+        QStringList out;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *item
+                = row == 0 ? grid->horizontalHeaderItem(c) : grid->item(row - 1, c);
+            out << (item ? item->text() : QString());
+        }
+        return out;
+    }
+    int gridRows(const QString &gridName) const
+    {
+        return m_ui.child<QTableWidget>(gridName)->rowCount() + 1;
+    }
+    QString addStudent(int code, const QString &name, int classCode, int division)
+    {
+        QString error = exec(
+            "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+            "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+            "BloodGroupCode, ManGenAutoGen) VALUES (:s, :s, :o, '2024-06-01', 1, :n, 'M', "
+            "'Street', 0, '2010-01-01', 0, 'A')",
+            vals({{"s", code}, {"o", QString(" O%1 ").arg(code)}, {"n", " " + name + " "}}));
+        if (error.isEmpty())
+            error = exec("INSERT INTO StudentClassDivision VALUES (:s, 1, :c, :d, 'N', 1)",
+                         vals({{"s", code}, {"c", classCode}, {"d", division}}));
+        return error;
+    }
+    void allot(int classCode, int division, int subject, double maximum, const QString &rank,
+               int order, double allowed = -1)
+    {
+        QCOMPARE(addAllotmentRow(classCode, division, subject, 0, maximum,
+                                 allowed < 0 ? maximum : allowed, rank, order),
+                 QString());
+    }
+    QVariant tempCell(int student, const QString &column) const
+    {
+        QSqlQuery q(gobjConnection());
+        q.exec(QString("SELECT %1 FROM TempClassAverage WHERE StudentCode = %2")
+                   .arg(column)
+                   .arg(student));
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("missing"));
+    }
+    QString readFile(const QString &name) const
+    {
+        QFile file(m_folder->path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("(none)");
+        return QString::fromLocal8Bit(file.readAll());
+    }
+
+    RecordingWriter m_writer;
+    QStringList m_opened;
+};
+
+void tst_averagelists::init()
+{
+    startFolder();
+    if (!IsFormRegistered("frmstudentslistbelow"))
+        RegisterAverageForms();
+    platform::setWorkbookWriter(&m_writer);
+    m_writer.workbooks.clear();
+    m_opened.clear();
+    platform::setFileOpener([this](const QString &path) {
+        m_opened << path;
+        return true;
+    });
+
+    // Class X, divisions A and B with one allotment; Drawing is not taken
+    // for rank. Marks of exam 1: Maths out of 100, Science out of 50.
+    QCOMPARE(addClass(1, "X", 2, 1), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(addSubject(2, "Science"), QString());
+    QCOMPARE(addSubject(3, "Drawing"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 1)"), QString());
+    for (int d = 1; d <= 2; ++d) {
+        allot(1, d, 1, 100, "Yes", 1);
+        allot(1, d, 2, 50, "Yes", 2);
+        allot(1, d, 3, 50, "No", 3);
+    }
+    QCOMPARE(addStudent(1, "Anu", 1, 1), QString());
+    QCOMPARE(addStudent(2, "Bala", 1, 1), QString());
+    QCOMPARE(addStudent(3, "Chitra", 1, 1), QString());
+    QCOMPARE(addStudent(4, "Deepa", 1, 2), QString());
+    const double maths[] = {80, 40, 0, 60};
+    const double science[] = {45, 20, 25, 30};
+    for (int s = 1; s <= 4; ++s) {
+        const int division = s == 4 ? 2 : 1;
+        QCOMPARE(addMark(s, 1, division, 1, maths[s - 1]), QString());
+        QCOMPARE(addMark(s, 1, division, 2, science[s - 1]), QString());
+        QCOMPARE(addMark(s, 1, division, 3, 30), QString());
+    }
+}
+
+void tst_averagelists::cleanup()
+{
+    platform::setWorkbookWriter(nullptr);
+    finishFolder();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// ---- The rules on their own ----------------------------------------------------------
+
+void tst_averagelists::averageText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("repeating") << 137.0 / 3 << "45.67";
+    QTest::newRow("half goes up") << 45.665 << "45.67";
+    QTest::newRow("half of even goes up too") << 0.125 << "0.13";
+    QTest::newRow("whole") << 60.0 << "60.00";
+    QTest::newRow("below half") << 12.3449 << "12.34";
+}
+
+void tst_averagelists::averageText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(AverageText(value), text);
+}
+
+void tst_averagelists::qualifies_data()
+{
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<double>("mark");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("below") << true << 40.0 << 60.0 << 100.0 << true;
+    QTest::newRow("equal is not below") << true << 45.67 << 45.67 << 100.0 << false;
+    QTest::newRow("equal is not above") << false << 45.67 << 45.67 << 100.0 << false;
+    QTest::newRow("above") << false << 80.0 << 60.0 << 100.0 << true;
+    QTest::newRow("mark 0 kept as -1") << true << -1.0 << 0.0 << 100.0 << true;
+    QTest::newRow("no average: any mark above") << false << 5.0 << 0.0 << 100.0 << true;
+    // Out of 50: 20 is 40 per cent, below an average of 60 per cent; 35 is
+    // 70 per cent, above it, though 35 is less than 60.
+    QTest::newRow("percent below") << true << 20.0 << 60.0 << 50.0 << true;
+    QTest::newRow("percent above") << false << 35.0 << 60.0 << 50.0 << true;
+    QTest::newRow("percent equal") << true << 30.0 << 60.0 << 50.0 << false;
+    QTest::newRow("percent not below") << true << 35.0 << 60.0 << 50.0 << false;
+}
+
+void tst_averagelists::qualifies()
+{
+    QFETCH(bool, below);
+    QFETCH(double, mark);
+    QFETCH(double, threshold);
+    QFETCH(double, fullMark);
+    QFETCH(bool, expected);
+    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above, mark, {threshold, fullMark}),
+             expected);
+}
+
+void tst_averagelists::compareStudents()
+{
+    const QList<StudentMarks> students{
+        {1, "Anu(1)", {QVariant(), QVariant(70.0)}},
+        {2, "Bala(2)", {QVariant(44.5), QVariant(-1.0)}},
+        {3, "Chitra(3)", {QVariant(45.5), QVariant(0.4)}},
+    };
+    const QList<Threshold> thresholds{{50, 100}, {50, 100}};
+
+    Comparison below = CompareStudents(ListSide::Below, students, thresholds, false, false);
+    QVERIFY(below.recordsFound);
+    QCOMPARE(below.listed.size(), 2);
+    QCOMPARE(below.listed[0].cells, QStringList({"44", "0"})); // halves to even, -1 shows 0
+    QCOMPARE(below.listed[1].cells, QStringList({"46", "0"}));
+    QCOMPARE(below.counts, QList<int>({2, 2}));
+
+    below = CompareStudents(ListSide::Below, students, thresholds, true, false);
+    QCOMPARE(below.listed[0].cells, QStringList({"44.50", "0.00"}));
+    QCOMPARE(CompareStudents(ListSide::Below, students, thresholds, true, true).listed[0].cells,
+             QStringList({"44", "0"}));
+
+    // A mark shown as "0" on the above list is still one of the listed students.
+    const Comparison above
+        = CompareStudents(ListSide::Above, students, {{50, 100}, {0.2, 100}}, false, false);
+    QCOMPARE(above.listed.size(), 2);
+    QCOMPARE(above.listed[0].name, QString("Anu(1)"));
+    QCOMPARE(above.listed[0].cells, QStringList({"", "70"}));
+    QCOMPARE(above.listed[1].cells, QStringList({"", "0"}));
+    QCOMPARE(above.counts, QList<int>({0, 2}));
+
+    const Comparison none = CompareStudents(ListSide::Above, {}, thresholds, false, false);
+    QVERIFY(!none.recordsFound);
+    QCOMPARE(none.counts, QList<int>({0, 0}));
+}
+
+void tst_averagelists::textLayout()
+{
+    QCOMPARE(CutOrPad("Subject" + QString(36, ' '), 10), QString("Subject   "));
+    QCOMPARE(Centred("3", 15), QString(7, ' ') + "3" + QString(7, ' '));
+    QCOMPARE(Centred("", 5), QString(5, ' '));
+    QCOMPARE(Centred("8", 5), QString("  8  "));
+    QCOMPARE(Centred("45", 5), QString("  45 ")); // 1.5 blanks: halves to even
+    QCOMPARE(Centred("45.5", 5), QString("45.5 "));
+    QCOMPARE(Centred("100.25", 5), QString("100.2"));
+    QCOMPARE(Centred("No. Of Students  ", 15), QString("No. Of Students"));
+
+    const QStringList summary = SummaryTableLines({{"Subject" + QString(36, ' '), "No. Of Students  "},
+                                                   {"MAT", "3"},
+                                                   {"SCI", ""}});
+    QCOMPARE(summary[0], QString("|Subject   |No. Of Students|"));
+    QCOMPARE(summary[1], QString("|MAT       |       3       |"));
+    QCOMPARE(summary[2], QString("|SCI       |" + QString(15, ' ') + "|"));
+
+    const QStringList details = DetailTableLines(
+        {{"Student Name (Admission No)", "MAT", "SCI"}, {"Anu(O1)", "80", ""}});
+    QCOMPARE(details[0], QString("|Student Name (A| MAT | SCI |"));
+    QCOMPARE(details[1], QString("|Anu(O1)        |  80 |     |"));
+
+    const QString school(20, 'S');
+    const QString title = "Summary of List of Students Above Class Average/Given value";
+    const QStringList lines = TextReportLines({school, "", "City-1"}, title, summary);
+    QCOMPARE(lines[0], QString(3, ' ') + school); // print position 4
+    QCOMPARE(lines[3], title);                    // wider than the table: column 1
+    QCOMPARE(lines[4], QString(28, '-'));
+    QCOMPARE(lines.size(), 5 + 2 * 3);
+    QCOMPARE(lines.last(), QString(28, '-'));
+}
+
+// ---- The screens ------------------------------------------------------------------------
+
+void tst_averagelists::viewChecksInOrder()
+{
+    QVERIFY(openList("frmstudentslistbelow"));
+    QVERIFY(!m_ui.enabled("cboClass"));
+    m_screen->grab().save("/tmp/averagelists_start.png");
+    const auto view = [this](const QString &message) {
+        clearMessages();
+        m_ui.click("cmdView");
+        QCOMPARE(texts(), QStringList{message});
+    };
+    view("Select Exam Name");
+    m_ui.pick("Cboexamname", "Term 1");
+    QVERIFY(m_ui.enabled("cboClass"));
+    view("Select Class");
+    m_ui.pick("cboClass", "X");
+    QCOMPARE(items("Lstdivision"), QStringList({"  A", "  B"}));
+    view("Select Division(s)");
+    clickItem("Lstdivision", "A");
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    view("Select Subject(s)");
+    clickItem("Lstsubjects", "Maths");
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    view("'Given Value' Should Be Greater Than 0(Zero)");
+    m_ui.type("Txtgivenvalue", "0");
+    view("'Given Value' Should Be Greater Than 0(Zero)");
+    m_ui.child<QRadioButton>("optClassAverage")->setChecked(true);
+    view("Select Report Type");
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_averagelists::belowListDetailAndSummary()
+{
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+
+    // The working table: every admitted student, the name with the admission
+    // number, a mark of 0 kept as -1.
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 4);
+    QCOMPARE(tempCell(1, "StudentName").toString(), QString("Anu(O1)"));
+    QCOMPARE(tempCell(3, "S1").toDouble(), -1.0);
+    QCOMPARE(tempCell(4, "S2").toDouble(), 30.0);
+
+    // Averages: Maths 180 / 3 marks above 0 = 60; Science 120 out of 4 x 50 = 60 %.
+    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({"1", "180", "60.00"}));
+    QCOMPARE(gridRow("msgClassAvgDetails", 2), QStringList({"2", "120", "60.00"}));
+
+    // Bala is below in both; Chitra's 0 shows as 0 and her 25 of 50 is 50 %;
+    // Deepa's 60 and 30 of 50 equal the averages.
+    QCOMPARE(gridRows("msgDetails"), 5);
+    QCOMPARE(gridRow("msgDetails", 0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40", "20"}));
+    QCOMPARE(gridRow("msgDetails", 2), QStringList({"", "Chitra(O3)", "0", "25"}));
+    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "", ""}));
+    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "60", "60"}));
+    auto *details = m_ui.child<QTableWidget>("msgDetails");
+    for (int r = 0; r < details->rowCount(); ++r)
+        QVERIFY(details->rowHeight(r) > 0);
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.child<QGroupBox>("Frame6")->isVisible());
+
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 3), QStringList({"MAT", "2", "1"}));
+    QCOMPARE(gridRow("msgSummary", 2).mid(0, 3), QStringList({"SCI", "2", "2"}));
+    QCOMPARE(gridRows("msgSummary"), 4);
+    QVERIFY(m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.child<QPushButton>("cmdPrint")->isVisible());
+
+    // The summary is shown for the other report type; a second View replaces
+    // the working table without a word.
+    m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.child<QGroupBox>("Frame6")->isVisible());
+    QVERIFY(!m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"MAT", "2"}));
+
+    m_screen->grab().save("/tmp/averagelists_below.png");
+}
+
+void tst_averagelists::aboveListComparesPercentages()
+{
+    QVERIFY(openList("frmstudentslistabove"));
+    QVERIFY(m_ui.child<QPushButton>("cmdPrint")->isVisible());
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+
+    // Marks of 0 never reach the above list's table.
+    QVERIFY(tempCell(3, "S1").isNull());
+    // Anu's 45 of 50 is 90 %, above the 60 % average; Deepa's 30 of 50
+    // equals it, and 30 out of 50 is not above 60 whatever it is compared as.
+    QCOMPARE(gridRows("msgDetails"), 4);
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
+    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "60", "60"}));
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"MAT", "1"}));
+    QCOMPARE(gridRow("msgSummary", 2).mid(0, 2), QStringList({"SCI", "1"}));
+    QVERIFY(m_ui.enabled("cmdPrint"));
+
+    m_screen->grab().save("/tmp/averagelists_above.png");
+}
+
+void tst_averagelists::givenValueAndFractions()
+{
+    QCOMPARE(exec("UPDATE MarkMaster SET Mark = 44.5 WHERE StudentCode = 2 AND SubjectCode = 1"),
+             QString());
+    gblnFractionMarks = true;
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    QVERIFY(m_ui.enabled("Txtgivenvalue"));
+    m_ui.type("Txtgivenvalue", "45");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    // Compared with the value as typed, not with the class average.
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "44.50"}));
+    QCOMPARE(gridRow("msgDetails", 2), QStringList({"", "Chitra(O3)", "0.00"}));
+    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "45"}));
+    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({"1", "124.5", "45.00"}));
+
+    // No admitted student in the ticked division: nothing found, Export off.
+    QCOMPARE(exec("DELETE FROM MarkMaster WHERE DivisionCode = 1"), QString());
+    QCOMPARE(exec("DELETE FROM StudentClassDivision WHERE DivisionCode = 1"), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 0);
+    QCOMPARE(gridRows("msgDetails"), 3);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_averagelists::divisionMarkersAndSelectAll()
+{
+    // Class IX: A usable, B without students, C without allotment, D with
+    // only a subject not taken for rank.
+    QCOMPARE(addClass(2, "IX", 4, 2), QString());
+    allot(2, 1, 1, 100, "Yes", 1);
+    allot(2, 4, 3, 50, "No", 1);
+    QCOMPARE(addStudent(11, "Esha", 2, 1), QString());
+    QCOMPARE(addStudent(12, "Farah", 2, 3), QString());
+    QCOMPARE(addStudent(13, "Gopi", 2, 4), QString());
+    QCOMPARE(addMark(11, 2, 1, 1, 50), QString());
+
+    QVERIFY(openList("frmstudentslistabove"));
+    choose("Term 1", "IX");
+    QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "$ D"}));
+    m_screen->grab().save("/tmp/averagelists_markers.png");
+
+    // A marked division never stays ticked.
+    clickItem("Lstdivision", "C");
+    QVERIFY(!ticked("Lstdivision", "C"));
+    clickItem("Lstdivision", "A");
+    QVERIFY(ticked("Lstdivision", "A"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+    clickItem("Lstdivision", "A");
+
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts().first(),
+             QString("Student Admission Entry Is Not Made For The Following Division(s) . B"));
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
+    QVERIFY(ticked("Lstdivision", "A"));
+    for (const char *d : {"B", "C", "D"})
+        QVERIFY(!ticked("Lstdivision", d));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+
+    // With all subjects shown, D counts as allotted when the class is chosen again.
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
+    m_ui.pick("cboClass", " ");
+    clearMessages();
+    m_ui.pick("cboClass", "IX");
+    QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "  D"}));
+
+    // A class without divisions: Select All stays ticked and nothing is said.
+    QCOMPARE(addClass(3, "XI", 0, 3), QString());
+    UnloadAllForms();
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "XI");
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QVERIFY(m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
+    QCOMPARE(texts(), QStringList());
+}
+
+void tst_averagelists::inconsistentDivisionsAreUnticked()
+{
+    // Division C of class X: same subjects, but Maths allows a different
+    // highest mark.
+    QCOMPARE(exec("UPDATE ClassDivisionMaster SET NoOfDivisions = 3 WHERE ClassCode = 1"),
+             QString());
+    QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'C', 3)"), QString());
+    allot(1, 3, 1, 100, "Yes", 1, 90);
+    allot(1, 3, 2, 50, "Yes", 2);
+    allot(1, 3, 3, 50, "No", 3);
+    QCOMPARE(addStudent(5, "Hari", 1, 3), QString());
+
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    clearMessages();
+    clickItem("Lstdivision", "C");
+    QCOMPARE(texts(), QStringList{"Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                                  "With Already Selected Division(s)"});
+    QVERIFY(!ticked("Lstdivision", "C"));
+    QVERIFY(ticked("Lstdivision", "A"));
+    clickItem("Lstdivision", "B");
+    QVERIFY(ticked("Lstdivision", "B"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+
+    // Select All names the differing division and leaves it unticked.
+    clickItem("Lstdivision", "A");
+    clickItem("Lstdivision", "B");
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(), QStringList{"Subjects' Maximum Mark For C Division(s) Does Not Match With "
+                                  "The Selected Division(s)"});
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(ticked("Lstdivision", "B"));
+    QVERIFY(!ticked("Lstdivision", "C"));
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+}
+
+void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
+{
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(), QStringList());
+    auto *all = m_ui.child<QCheckBox>("chkSelectAllDivision");
+    QVERIFY(all->isChecked());
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+
+    // Unticked again before the box lost the focus: the divisions stay.
+    all->click();
+    settle();
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    all->click();
+    settle();
+
+    // Unticking one division unticks the box only; the subjects follow B
+    // alone (Chitra's division is gone) and later clicks still count.
+    clickItem("Lstdivision", "A");
+    QVERIFY(!all->isChecked());
+    QVERIFY(ticked("Lstdivision", "B"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    clickItem("Lstdivision", "B");
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QCOMPARE(lastText(), QString("Select Division(s)"));
+    QCOMPARE(items("Lstsubjects"), QStringList());
+    clickItem("Lstdivision", "A");
+    QVERIFY(ticked("Lstdivision", "A"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+
+    // Unticked after the box lost and regained the focus: all go.
+    clickBox("chkSelectAllDivision");
+    clickItem("Lstdivision", "B");
+    clickBox("chkSelectAllDivision");
+    QVERIFY(all->isChecked());
+    list("Lstdivision")->setFocus(Qt::TabFocusReason);
+    settle();
+    clickBox("chkSelectAllDivision");
+    QVERIFY(!ticked("Lstdivision", "A") && !ticked("Lstdivision", "B"));
+}
+
+void tst_averagelists::subjectListFollowsMarksAndOption()
+{
+    // Deepa has no Science mark: Science is incomplete over A and B.
+    QCOMPARE(exec("DELETE FROM MarkMaster WHERE StudentCode = 4 AND SubjectCode = 2"), QString());
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    clickItem("Lstdivision", "B");
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+    QCOMPARE(addMark(4, 1, 2, 2, 30), QString());
+    clickItem("Lstdivision", "B");
+    clickItem("Lstdivision", "B");
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+
+    // Drawing is not taken for rank: offered only while all subjects show.
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science", "  Drawing"}));
+
+    clickBox("chkSelectAll");
+    QVERIFY(ticked("Lstsubjects", "Maths") && ticked("Lstsubjects", "Drawing"));
+    clickItem("Lstsubjects", "Science");
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
+    QVERIFY(ticked("Lstsubjects", "Maths") && ticked("Lstsubjects", "Drawing"));
+    QVERIFY(!ticked("Lstsubjects", "Science"));
+
+    m_ui.child<QRadioButton>("Optsubjectdisplayno")->setChecked(true);
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QVERIFY(!ticked("Lstsubjects", "Maths"));
+
+    // With no division ticked, "Display All" is refused twice and falls back.
+    clickItem("Lstdivision", "A");
+    clickItem("Lstdivision", "B");
+    clearMessages();
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
+    QCOMPARE(texts(), QStringList({"Select Division(s)", "Select Division(s)"}));
+    QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
+}
+
+void tst_averagelists::subjectListedTwiceIsOneColumn()
+{
+    // Division B gives Maths another serial number: Maths is offered twice.
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET SlNo = 5 WHERE DivisionCode = 2 "
+                  "AND SubjectCode = 1"),
+             QString());
+    QVERIFY(openList("frmstudentslistabove"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    clickItem("Lstdivision", "B");
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science", "  Maths"}));
+    clickBox("chkSelectAll");
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRow("msgDetails", 0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
+}
+
+void tst_averagelists::criteriaChangeResetsResults()
+{
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    const auto viewAgain = [this] {
+        m_ui.click("cmdView");
+        QVERIFY(m_ui.enabled("cmdExport"));
+        QCOMPARE(gridRows("msgDetails"), 4);
+    };
+    const auto isReset = [this] {
+        QVERIFY(!m_ui.enabled("cmdExport"));
+        QCOMPARE(gridRows("msgDetails"), 2);
+        QCOMPARE(gridRows("msgSummary"), 2);
+        QVERIFY(m_ui.enabled("cmdPrint")); // Print keeps its state
+    };
+    viewAgain();
+    m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
+    isReset();
+    QVERIFY(ticked("Lstsubjects", "Maths"));
+    viewAgain();
+    clickItem("Lstsubjects", "Science");
+    isReset();
+    viewAgain();
+    m_ui.child<QRadioButton>("optAnyOne")->setChecked(true);
+    isReset();
+    viewAgain();
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    isReset();
+    m_ui.type("Txtgivenvalue", "50");
+    viewAgain();
+    m_ui.type("Txtgivenvalue", "70");
+    isReset();
+    m_ui.child<QRadioButton>("optClassAverage")->setChecked(true);
+    QVERIFY(m_ui.child<QLineEdit>("Txtgivenvalue")->text().isEmpty());
+    QVERIFY(!m_ui.enabled("Txtgivenvalue"));
+
+    // Another exam: class back to blank, divisions and subjects gone.
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Term 2', 2, 1)"), QString());
+    UnloadAllForms();
+    QVERIFY(openList("frmstudentslistabove"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    clearMessages();
+    m_ui.pick("Cboexamname", "Term 2");
+    QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
+    QCOMPARE(items("Lstdivision"), QStringList());
+    QCOMPARE(items("Lstsubjects"), QStringList());
+}
+
+void tst_averagelists::failedBuildIsReported()
+{
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QVERIFY(m_ui.enabled("cmdExport"));
+
+    // Something else holds the working table's name: the engine's refusal is
+    // told, the results are cleared and the earlier state stays whole.
+    QCOMPARE(exec("DROP TABLE TempClassAverage"), QString());
+    QCOMPARE(exec("CREATE VIEW TempClassAverage AS SELECT 1 AS StudentCode"), QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QVERIFY(lastText().contains("view", Qt::CaseInsensitive));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QCOMPARE(gridRows("msgDetails"), 2);
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 1);
+}
+
+void tst_averagelists::cancelRestoresStartState()
+{
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A", "B"}, {}, "Summary ( No.Of Sudents)");
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
+    clickItem("Lstsubjects", "Drawing");
+    m_ui.child<QRadioButton>("optAnyOne")->setChecked(true);
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    m_ui.type("Txtgivenvalue", "20");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"DRA", "4"}));
+    QVERIFY(m_ui.enabled("cmdPrint"));
+    clearMessages();
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(texts(), QStringList());
+    auto *exam = m_ui.child<QComboBox>("Cboexamname");
+    QCOMPARE(exam->currentText(), QString(" "));
+    QVERIFY(exam->hasFocus());
+    QVERIFY(!m_ui.enabled("cboClass"));
+    QCOMPARE(items("Lstdivision"), QStringList());
+    QCOMPARE(items("Lstsubjects"), QStringList());
+    QCOMPARE(m_ui.child<QComboBox>("cboReportType")->currentText(), QString(" "));
+    for (const char *option : {"Optsubjectdisplayno", "optAll", "optClassAverage"})
+        QVERIFY(m_ui.child<QRadioButton>(option)->isChecked());
+    QVERIFY(m_ui.child<QLineEdit>("Txtgivenvalue")->text().isEmpty());
+    QVERIFY(!m_ui.enabled("Txtgivenvalue"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.child<QGroupBox>("Frame6")->isVisible());
+
+    // Before an exam is chosen, "Display All" asks for it once and falls back.
+    m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
+    QCOMPARE(texts(), QStringList{"Select Exam"});
+    QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
+    clearMessages();
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRow("msgDetails", 1).mid(1, 2), QStringList({"Anu(O1)", "80"}));
+}
+
+void tst_averagelists::exportTitlesAndRights()
+{
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    m_ui.type("Txtgivenvalue", "40");
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(m_writer.workbooks.size(), 1);
+    platform::SheetModel sheet = m_writer.workbooks.last().sheets.first();
+    QCOMPARE(sheet.text(5, 1), QString("List Of Students Average Below 40"));
+    QCOMPARE(sheet.text(6, 1), QString("Exam Name :Term 1 Class :X Division :  A,  B"));
+    QCOMPARE(sheet.text(7, 1), QString("Student Name (Admission No)"));
+    QCOMPARE(sheet.text(8, 1), QString("Bala(O2)"));
+    QCOMPARE(sheet.text(8, 2), QString());
+    QCOMPARE(sheet.text(8, 3), QString("20"));
+    QCOMPARE(sheet.text(10, 1), QString("Deepa(O4)"));
+    QCOMPARE(m_opened.size(), 1);
+
+    // The summary without its hidden code column.
+    m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    sheet = m_writer.workbooks.last().sheets.first();
+    QCOMPARE(sheet.text(7, 1), QString("Subject"));
+    QCOMPARE(sheet.text(8, 1), QString("MAT"));
+    QCOMPARE(sheet.text(8, 2), QString("1"));
+    QCOMPARE(sheet.text(8, 3), QString());
+    QCOMPARE(sheet.text(9, 2), QString("3"));
+
+    // The above list keeps its own title and division label.
+    UnloadAllForms();
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    sheet = m_writer.workbooks.last().sheets.first();
+    QCOMPARE(sheet.text(5, 1), QString("List Of Students Above Class Average"));
+    QCOMPARE(sheet.text(6, 1), QString("Exam Name :Term 1 Class :X Division :   A"));
+
+    // Without the right "P" nothing is exported.
+    m_folder->addLogin(2, "Clerk", "CLERK", {{"frmstudentslistabove", "D"}});
+    clearMessages();
+    m_ui.click("cmdExport");
+    QCOMPARE(texts(), QStringList{"You Have No Privilege To Export This Report"});
+    QCOMPARE(m_writer.workbooks.size(), 3);
+}
+
+void tst_averagelists::printWritesTextReports()
+{
+    QCOMPARE(exec("INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
+                  "VALUES (1, 0, 'Kochi', 0)"),
+             QString());
+    QCOMPARE(exec("INSERT INTO SchoolMaster VALUES ('Velmora School', 'Main Road', 'Ward 4', 1, "
+                  "'682001', 'JUN', 0)"),
+             QString());
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({"A", "B"}, {"Maths", "Science"}, "Summary ( No.Of Sudents)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+    QCOMPARE(m_opened, QStringList{m_folder->path("Summary.txt")});
+    const QString rule = QString(28, '-');
+    QCOMPARE(readFile("Summary.txt"),
+             QString(6, ' ') + "Velmora School\r\n" + QString(5, ' ') + "Main Road,Ward 4\r\n"
+                 + QString(7, ' ') + "Kochi-682001\r\n"
+                 + "Summary of List of Students Above Class Average/Given value\r\n"
+                     + rule + "\r\n|Subject   |No. Of Students|\r\n" + rule
+                     + "\r\n|MAT       |       1       |\r\n" + rule
+                     + "\r\n|SCI       |       1       |\r\n" + rule + "\r\n");
+
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+    const QStringList lines = readFile("Details.txt").split("\r\n");
+    QCOMPARE(lines.mid(5, 6), QStringList({"|Student Name (A| MAT | SCI |", QString(29, '-'),
+                                           "|Anu(O1)        |  80 |  45 |", QString(29, '-'),
+                                           "|               |  60 |  60 |", QString(29, '-')}));
+    QCOMPARE(m_opened.size(), 2);
+
+    // The blank report type prints nothing; without the right nothing is written.
+    m_ui.pick("cboReportType", " ");
+    m_ui.click("cmdPrint");
+    QCOMPARE(m_opened.size(), 2);
+    m_folder->addLogin(2, "Clerk", "CLERK", {{"frmstudentslistabove", "D"}});
+    QFile::remove(m_folder->path("Details.txt"));
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    clearMessages();
+    m_ui.click("cmdPrint");
+    QCOMPARE(texts(), QStringList{"You Have No Privilege To Export This Report"});
+    QVERIFY(!QFile::exists(m_folder->path("Details.txt")));
+}
+
+void tst_averagelists::keysAndExit()
+{
+    QWidget *screen = openList("frmstudentslistabove");
+    QVERIFY(screen);
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    m_ui.type("Txtgivenvalue", "4a.5x9");
+    QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
+
+    QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 28L);
+
+    // Enter moves on; from the subjects' Select All the above list moves twice.
+    auto *selectAll = m_ui.child<QCheckBox>("chkSelectAll");
+    selectAll->setFocus();
+    QTest::keyClick(selectAll, Qt::Key_Return);
+    QVERIFY(!selectAll->hasFocus());
+    QVERIFY(!m_ui.child<QWidget>("cboReportType")->hasFocus());
+    QVERIFY(!selectAll->isChecked());
+
+    // The frame cannot close the screen; with the exit question on, No keeps it.
+    screen->close();
+    QVERIFY(LoadedForm("frmstudentslistabove"));
+    gblnConfirmExit = true;
+    answer(MsgAnswer::No);
+    QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_Escape);
+    settle();
+    QCOMPARE(m_folder->messages.shown().last().title,
+             QString("Students Above Class Avg. / Given Value Report"));
+    QVERIFY(LoadedForm("frmstudentslistabove"));
+    QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdExit");
+    QVERIFY(!LoadedForm("frmstudentslistabove"));
+
+    QVERIFY(openList("frmstudentslistbelow"));
+    selectAll = m_ui.child<QCheckBox>("chkSelectAll");
+    selectAll->setFocus();
+    QTest::keyClick(selectAll, Qt::Key_Return);
+    QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
+    QTest::keyClick(selectAll, Qt::Key_F1);
+    QCOMPARE(glngHelpTopic, 27L);
+}
+
+QTEST_MAIN(tst_averagelists)
+#include "tst_averagelists.moc"
