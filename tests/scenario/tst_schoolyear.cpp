@@ -719,14 +719,15 @@ namespace {
 struct Student
 {
     const char *name;
-    const char *number;
+    const char *number;   // the school's admission number
+    const char *optional; // the number every screen shows
     const char *sex;
     int marks[3]; // Mathematics, Science, English
 };
-const Student kStudents[] = {{"Anu Thomas", "101", "Female", {95, 91, 88}},
-                             {"Bala Krishnan", "102", "Male", {70, 64, 61}},
-                             {"Chitra Nair", "103", "Female", {55, 30, 45}},
-                             {"Dev Menon", "104", "Male", {80, 75, 72}}};
+const Student kStudents[] = {{"Anu Thomas", "501", "S-101", "Female", {95, 91, 88}},
+                             {"Bala Krishnan", "502", "S-102", "Male", {70, 64, 61}},
+                             {"Chitra Nair", "503", "S-103", "Female", {55, 30, 45}},
+                             {"Dev Menon", "504", "S-104", "Male", {80, 75, 72}}};
 } // namespace
 
 void tst_schoolyear::step12_studentRegister()
@@ -738,7 +739,7 @@ void tst_schoolyear::step12_studentRegister()
         messages().clear();
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.type(QStringLiteral("txtAdmissionNumber"), QString::fromLatin1(s.number));
-        m_ui.type(QStringLiteral("txtOptionalAdmissionNo"), QString::fromLatin1(s.number));
+        m_ui.type(QStringLiteral("txtOptionalAdmissionNo"), QString::fromLatin1(s.optional));
         m_ui.child<QDateEdit>(QStringLiteral("dtpAdmissiondate"))->setDate(QDate(2026, 6, 3));
         m_ui.type(QStringLiteral("txtstudentName"), QString::fromLatin1(s.name));
         m_ui.pick(QStringLiteral("cboSex"), QString::fromLatin1(s.sex));
@@ -756,7 +757,7 @@ void tst_schoolyear::step12_studentRegister()
                   "AcademicYearCode || '|' || CityCode || '|' || TCNo || '|' || UserCode "
                   "FROM StudentMaster ORDER BY StudentCode")
                  .first(),
-             QStringLiteral("Anu Thomas|101|2026-06-03|1|1||1"));
+             QStringLiteral("Anu Thomas|501|2026-06-03|1|1||1"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
     exitScreen();
 }
@@ -767,7 +768,7 @@ void tst_schoolyear::step13_admission()
     for (const Student &s : kStudents) {
         messages().clear();
         m_ui.click(QStringLiteral("cmdNew"));
-        m_ui.pick(QStringLiteral("dbcAdmissionNo"), QString::fromLatin1(s.number));
+        m_ui.pick(QStringLiteral("dbcAdmissionNo"), QString::fromLatin1(s.optional));
         QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblStudentName"))->text(),
                  QString::fromLatin1(s.name));
         m_ui.pick(QStringLiteral("dbcClass"), QStringLiteral("IX"));
@@ -822,8 +823,8 @@ void tst_schoolyear::step15_markEntry()
         // The students of the class-division, each with the optional number.
         const QStringList shown = column(QStringLiteral("msgDetails"), 1);
         QCOMPARE(shown.mid(0, 4),
-                 QStringList({"Anu Thomas(101)", "Bala Krishnan(102)", "Chitra Nair(103)",
-                              "Dev Menon(104)"}));
+                 QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Chitra Nair(S-103)",
+                              "Dev Menon(S-104)"}));
         for (const Student &s : kStudents)
             typeEnter(QStringLiteral("txtmarkobtained"), QString::number(s.marks[k]));
         if (k == 0)
@@ -856,11 +857,11 @@ void tst_schoolyear::step16_rankList()
     const QString grid = QStringLiteral("msgDisplayDetails");
     QStringList shown;
     for (int r = 1; r <= 4; ++r)
-        shown << QStringList({cell(grid, r, 0), cell(grid, r, 9), cell(grid, r, 10),
+        shown << QStringList({cell(grid, r, 0), cell(grid, r, 1), cell(grid, r, 9), cell(grid, r, 10),
                               cell(grid, r, 11), cell(grid, r, 12)})
                      .join(QLatin1Char('|'));
-    QCOMPARE(shown, QStringList({"Anu Thomas|186|93.00|1|A", "Dev Menon|155|77.50|2|B",
-                                 "Bala Krishnan|134|67.00|3|B", "Chitra Nair|85|42.50||D"}));
+    QCOMPARE(shown, QStringList({"Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
+                                 "Bala Krishnan|S-102|134|67.00|3|B", "Chitra Nair|S-103|85|42.50||D"}));
     shoot(QStringLiteral("ranklist"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
@@ -882,7 +883,7 @@ void tst_schoolyear::step17_rankCards()
     QCOMPARE(messages().texts(), QStringList());
     // Marks from the mark entry, total, rank and grade as the rank list stored them.
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 1),
-             QStringList({"Mid Term", "Anu Thomas", "101", "IX", "A", "95", "91", "186", "93", "1",
+             QStringList({"Mid Term", "Anu Thomas", "S-101", "IX", "A", "95", "91", "186", "93", "1",
                           "A"}));
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(1, 1), QStringList({"Dev Menon"}));
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(7), QStringList({"155", "77.5", "2", "B"}));
@@ -906,7 +907,7 @@ void tst_schoolyear::step18_classListAndClasswiseReport()
     QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(column(QStringLiteral("msgDetails"), 1).mid(0, 4),
              QStringList({"Anu Thomas", "Bala Krishnan", "Chitra Nair", "Dev Menon"}));
-    QCOMPARE(cell(QStringLiteral("msgDetails"), 0, 0), QStringLiteral("101"));
+    QCOMPARE(cell(QStringLiteral("msgDetails"), 0, 0), QStringLiteral("S-101"));
     int before = int(m_writer.workbooks.size());
     m_ui.click(QStringLiteral("cmdExport"));
     QCOMPARE(m_writer.workbooks.size(), before + 1);
@@ -947,8 +948,8 @@ void tst_schoolyear::step19_classAverageLists()
     // Mathematics: 95, 70, 55 and 80 make a class average of 75.
     for (const auto &[form, names] :
          {std::pair{QStringLiteral("frmstudentslistbelow"),
-                    QStringList({"Bala Krishnan(102)", "Chitra Nair(103)"})},
-          {QStringLiteral("frmstudentslistabove"), QStringList({"Anu Thomas(101)", "Dev Menon(104)"})}}) {
+                    QStringList({"Bala Krishnan(S-102)", "Chitra Nair(S-103)"})},
+          {QStringLiteral("frmstudentslistabove"), QStringList({"Anu Thomas(S-101)", "Dev Menon(S-104)"})}}) {
         QVERIFY(openFromMenu(form));
         m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
         m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
@@ -974,7 +975,7 @@ void tst_schoolyear::step19_classAverageLists()
             const QStringList lines = readFile(QStringLiteral("Details.txt")).split(QStringLiteral("\r\n"));
             QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Velmora Higher Secondary School"));
             QCOMPARE(lines.value(2).trimmed(), QStringLiteral("Kochi-682001"));
-            QVERIFY2(lines.join('\n').contains(QStringLiteral("Dev Menon(104)")), qPrintable(lines.join('\n')));
+            QVERIFY2(lines.join('\n').contains(QStringLiteral("|Dev Menon(S-104|  80 |")), qPrintable(lines.join('\n')));
         }
         exitScreen();
     }
@@ -984,7 +985,7 @@ void tst_schoolyear::step20_relieving()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmMasStudentRelievingMaster")));
     m_ui.click(QStringLiteral("cmdNew"));
-    m_ui.type(QStringLiteral("txtOptionalAdmissionNo"), QStringLiteral("103"));
+    m_ui.type(QStringLiteral("txtOptionalAdmissionNo"), QStringLiteral("s-103"));
     settle();
     m_ui.child<QWidget>(QStringLiteral("dtpRelievingDate"))->setFocus();
     settle();
@@ -1030,7 +1031,7 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     for (int i = 0; i < from->count(); ++i)
         names << from->item(i)->text().trimmed();
     // The relieved student is not offered.
-    QCOMPARE(names, QStringList({"Anu Thomas - (101)", "Bala Krishnan - (102)", "Dev Menon - (104)"}));
+    QCOMPARE(names, QStringList({"Anu Thomas - (S-101)", "Bala Krishnan - (S-102)", "Dev Menon - (S-104)"}));
     for (int i = 0; i < from->count(); ++i)
         from->item(i)->setCheckState(Qt::Checked);
     settle();
