@@ -694,7 +694,7 @@ void tst_schoolyear::step11_subjectAllotment()
         const char *subject, *teacher, *maximum, *allowed, *rank, *order;
     } allotment[] = {{"Mathematics", "Anil Kumar", "100", "100", "Yes", "1"},
                      {"Science", "Bina Joseph", "100", "100", "Yes", "2"},
-                     {"English", "Anil Kumar", "100", "100", "No", "3"}};
+                     {"English", "Anil Kumar", "100", "90", "No", "3"}};
     for (const auto &a : allotment) {
         chooseEnter(QStringLiteral("dbcSubject"), QString::fromLatin1(a.subject));
         chooseEnter(QStringLiteral("dbcTeacher"), QString::fromLatin1(a.teacher));
@@ -706,11 +706,12 @@ void tst_schoolyear::step11_subjectAllotment()
     QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblMaximumMark"))->text(), QStringLiteral("200"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(rows("SELECT s.SubjectShortName, t.TeacherShortName, c.MaximumMark + 0.0, c.TakenForRank, "
+    QCOMPARE(rows("SELECT s.SubjectShortName, t.TeacherShortName, c.MaximumMark + 0.0, "
+                  "c.MaximumAllowed + 0.0, c.TakenForRank, "
                   "c.SlNo FROM ClassSubjectTeacher c JOIN SubjectMaster s ON s.SubjectCode = "
                   "c.SubjectCode JOIN TeacherMaster t ON t.TeacherCode = c.TeacherCode WHERE "
                   "c.AcademicYearCode = 1 AND c.ClassCode = 2 AND c.DivisionCode = 1 ORDER BY c.SlNo"),
-             QStringList({"MAT|AK|100|Yes|1", "SCI|BJ|100|Yes|2", "ENG|AK|100|No|3"}));
+             QStringList({"MAT|AK|100|100|Yes|1", "SCI|BJ|100|100|Yes|2", "ENG|AK|100|90|No|3"}));
     shoot(QStringLiteral("allotment"));
     exitScreen();
 }
@@ -724,8 +725,9 @@ struct Student
     const char *sex;
     int marks[3]; // Mathematics, Science, English
 };
+// A mark of -1 is an absence.
 const Student kStudents[] = {{"Anu Thomas", "501", "S-101", "Female", {95, 91, 88}},
-                             {"Bala Krishnan", "502", "S-102", "Male", {70, 64, 61}},
+                             {"Bala Krishnan", "502", "S-102", "Male", {70, 64, -1}},
                              {"Chitra Nair", "503", "S-103", "Female", {55, 30, 45}},
                              {"Dev Menon", "504", "S-104", "Male", {80, 75, 72}}};
 } // namespace
@@ -825,8 +827,23 @@ void tst_schoolyear::step15_markEntry()
         QCOMPARE(shown.mid(0, 4),
                  QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Chitra Nair(S-103)",
                               "Dev Menon(S-104)"}));
-        for (const Student &s : kStudents)
-            typeEnter(QStringLiteral("txtmarkobtained"), QString::number(s.marks[k]));
+        if (subjects.at(k) == QLatin1String("English")) {
+            // The allotment allows at most 90 of the 100 in English.
+            QTest::keyClicks(m_ui.child<QLineEdit>(QStringLiteral("txtmarkobtained")), QStringLiteral("95"));
+            settle();
+            QCOMPARE(lastText(), QStringLiteral("Entered Mark Should Not Exceed Maximum Allowed Mark : 90"));
+            QCOMPARE(cell(QStringLiteral("msgDetails"), 0, 2), QStringLiteral("0"));
+        }
+        for (const Student &s : kStudents) {
+            if (s.marks[k] >= 0) {
+                typeEnter(QStringLiteral("txtmarkobtained"), QString::number(s.marks[k]));
+                continue;
+            }
+            // A mark of 0 is followed by present or absent.
+            typeEnter(QStringLiteral("txtmarkobtained"), QStringLiteral("0"));
+            QVERIFY(m_ui.child<QWidget>(QStringLiteral("cboPresentAbsent"))->isVisible());
+            chooseEnter(QStringLiteral("cboPresentAbsent"), QStringLiteral("Absent"));
+        }
         if (k == 0)
             shoot(QStringLiteral("markentry"));
         answer(k + 1 < subjects.size() ? MsgAnswer::Yes : MsgAnswer::No);
@@ -837,7 +854,10 @@ void tst_schoolyear::step15_markEntry()
     }
     QCOMPARE(count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 1 AND ExamCode = 1 "
                    "AND ClassCode = 2 AND DivisionCode = 1 AND LeaveOrPresent = 'P' AND UserCode = 1"),
-             12);
+             11);
+    QCOMPARE(rows("SELECT StudentCode || '/' || SubjectCode || ':' || Mark || LeaveOrPresent "
+                  "FROM MarkMaster WHERE LeaveOrPresent <> 'P'"),
+             QStringList({"2/3:0.0A"}));
     QCOMPARE(rows("SELECT m.Mark || '/' || t.TeacherShortName FROM MarkMaster m JOIN TeacherMaster t "
                   "ON t.TeacherCode = m.TeacherCode WHERE m.StudentCode = 1 ORDER BY m.SubjectCode"),
              QStringList({"95.0/AK", "91.0/BJ", "88.0/AK"}));
@@ -860,6 +880,8 @@ void tst_schoolyear::step16_rankList()
         shown << QStringList({cell(grid, r, 0), cell(grid, r, 1), cell(grid, r, 9), cell(grid, r, 10),
                               cell(grid, r, 11), cell(grid, r, 12)})
                      .join(QLatin1Char('|'));
+    // Bala was absent in English, which is not taken for rank: ranked all the same.
+    QCOMPARE(cell(grid, 3, 0) + cell(grid, 3, 7) + cell(grid, 3, 8), QStringLiteral("Bala KrishnanA134"));
     QCOMPARE(shown, QStringList({"Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
                                  "Bala Krishnan|S-102|134|67.00|3|B", "Chitra Nair|S-103|85|42.50||D"}));
     shoot(QStringLiteral("ranklist"));
