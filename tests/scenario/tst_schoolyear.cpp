@@ -1025,6 +1025,19 @@ void tst_schoolyear::step20_relieving()
                  .toString(),
              QStringLiteral("2026-06-08|TC-1|2026-06-08"));
     exitScreen();
+
+    // The next exam's mark entry no longer offers her.
+    QVERIFY(openFromMenu(QStringLiteral("frmexammarkentry")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Annual"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("Mathematics"));
+    leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1),
+             QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", ""}));
+    m_ui.click(QStringLiteral("cmdCancel"));
+    exitScreen();
 }
 
 void tst_schoolyear::step21_promotionIntoNextYear()
