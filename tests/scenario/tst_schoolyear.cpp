@@ -588,6 +588,18 @@ void tst_schoolyear::step06_workingDateCalendar()
     QCOMPARE(count("SELECT count(*) FROM ApplicationDate WHERE UserCode = 1"), 7);
     exitScreen();
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
+
+    // Her allowance of working days, given with her login, lets her go back.
+    QVERIFY(openFromMenu(QStringLiteral("frmUtilApplicationDateChange")));
+    auto *picker = m_ui.child<QDateEdit>(QStringLiteral("dtpApplicationDate"));
+    for (const QDate &day : {QDate(2026, 6, 5), kWorkingDate}) {
+        picker->setDate(day);
+        m_ui.click(QStringLiteral("cmdSave"));
+        QCOMPARE(lastText(), QStringLiteral("Application Date Changed"));
+        QCOMPARE(gdtApplicationDate, day);
+        QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date :") + day.toString(QStringLiteral("dd/MMM/yyyy")));
+    }
+    exitScreen();
 }
 
 void tst_schoolyear::step07_options()
