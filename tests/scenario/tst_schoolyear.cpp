@@ -897,8 +897,27 @@ void tst_schoolyear::step16_rankList()
     QCOMPARE(shown, QStringList({"Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
                                  "Bala Krishnan|S-102|134|67.00|3|B", "Chitra Nair|S-103|85|42.50||D"}));
     shoot(QStringLiteral("ranklist"));
+
+    // The grade summary counts the bands of the grade setup.
+    m_ui.click(QStringLiteral("cmdTotalDetails"));
+    QStringList summary;
+    for (int r = 0; r < m_ui.child<QTableWidget>(QStringLiteral("msgGrade"))->rowCount(); ++r)
+        summary << QStringList({cell(QStringLiteral("msgGrade"), r, 0), cell(QStringLiteral("msgGrade"), r, 1),
+                                cell(QStringLiteral("msgGrade"), r, 2)})
+                       .join(QLatin1Char('|'));
+    QCOMPARE(summary, QStringList({"TOTAL STRENGTH|4|", "No. Of 'A' Grades||1", "No. Of 'B' Grades||2",
+                                   "No. Of 'C' Grades||0", "No. Of 'D' Grades||1", "||", "TOTAL||4",
+                                   "ABSENTEE||0", "||4", "Full Mark For IX  A|200|", "||"}));
+    m_ui.click(QStringLiteral("cmdClose"));
+
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
+    const int before = int(m_writer.workbooks.size());
+    m_ui.click(QStringLiteral("cmdExport"));
+    QCOMPARE(m_writer.workbooks.size(), before + 1);
+    QVERIFY2(lastSheetText().contains(QStringLiteral("Velmora Higher Secondary School"))
+                 && lastSheetText().contains(QStringLiteral("Chitra Nair")),
+             qPrintable(lastSheetText()));
     QCOMPARE(rows("SELECT StudentCode || ',' || Total || ',' || Rank || ',' || Grade FROM TempRankTotal "
                   "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
              QStringList({"1,186.0,1,A", "2,134.0,3,B", "3,85.0,999999999,D", "4,155.0,2,B"}));
