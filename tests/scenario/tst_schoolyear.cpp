@@ -123,6 +123,7 @@ private slots:
     void step21_promotionIntoNextYear();
     void step22_nextYearReadsThePromotion();
     void step23_backup();
+    void step24_nextMorning();
 
 private:
     // ---- sessions ----
@@ -1171,6 +1172,17 @@ void tst_schoolyear::step23_backup()
     QVERIFY(gobjConnection().isOpen());
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
     exitScreen();
+    closeProgram();
+}
+
+// The next start of the program finds the school where the office left it.
+void tst_schoolyear::step24_nextMorning()
+{
+    QVERIFY(login(QStringLiteral("asha"), QStringLiteral("Exam2026")));
+    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
+    QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 08/Jun/2026"));
+    QVERIFY(!IsChildFormOpen());
     closeProgram();
 }
 
