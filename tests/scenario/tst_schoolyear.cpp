@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/WorkbookWriter.h"
 #include "security/RightsCatalogue.h"
+#include "masters/frmTeacherMaster.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/frmSplash.h"
@@ -115,6 +116,7 @@ private slots:
     void step13_admission();
     void step14_gradeBands();
     void step15_markEntry();
+    void step15b_mastersInUseStay();
     void step16_rankList();
     void step17_rankCards();
     void step18_classListAndClasswiseReport();
@@ -875,6 +877,48 @@ void tst_schoolyear::step15_markEntry()
                   "ON t.TeacherCode = m.TeacherCode WHERE m.StudentCode = 1 ORDER BY m.SubjectCode"),
              QStringList({"95.0/AK", "91.0/BJ", "88.0/AK"}));
     exitScreen();
+}
+
+// The masters refuse to delete what the allotment and the marks use.
+void tst_schoolyear::step15b_mastersInUseStay()
+{
+    const struct
+    {
+        const char *form;
+        int column;
+        const char *name;
+        const char *table;
+    } inUse[] = {{"frmexamnamemaster", 0, "Mid Term", "ExamMaster"},
+                 {"frmSubjectMaster", 0, "Science", "SubjectMaster"},
+                 {"frmTeacherMaster", -1, "Bina Joseph", "TeacherMaster"}};
+    for (const auto &m : inUse) {
+        QVERIFY(openFromMenu(QString::fromLatin1(m.form)));
+        const int before = count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table)));
+        auto *grid = m_ui.screen()->findChild<QTableView *>(QStringLiteral("dgdDetails"));
+        if (grid && m.column >= 0) {
+            const int row = column(QStringLiteral("dgdDetails"), m.column).indexOf(QString::fromLatin1(m.name));
+            QVERIFY2(row >= 0, m.name);
+            answer(MsgAnswer::Yes);
+            clickCell(QStringLiteral("dgdDetails"), row, m.column);
+            QCOMPARE(lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
+        } else {
+            // The teacher is brought in as the teacher search hands one over.
+            auto *teacher = qobject_cast<frmTeacherMaster *>(m_ui.screen());
+            QVERIFY(teacher);
+            teacher->intOldTeacherCode
+                = scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n", vals({{"n", m.name}}))
+                      .toInt();
+            teacher->LoadData();
+            settle();
+        }
+        answer(MsgAnswer::Yes);
+        m_ui.click(QStringLiteral("cmdDelete"));
+        QCOMPARE(lastText(), QString::fromLatin1(kUsedByOtherScreens));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table))), before);
+        m_ui.click(QStringLiteral("cmdCancel"));
+        exitScreen();
+    }
+    QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 12);
 }
 
 void tst_schoolyear::step16_rankList()
