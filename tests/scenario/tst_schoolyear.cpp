@@ -1156,6 +1156,28 @@ void tst_schoolyear::step21_promotionIntoNextYear()
                    "Status = 'N'"),
              3);
     exitScreen();
+
+    // The next year's X-A takes this year's IX-A subjects.
+    QVERIFY(openFromMenu(QStringLiteral("frmClassSubjectTeacherTransfer")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("cboFromAcademicyear"), QStringLiteral("2026 - 2027"));
+    m_ui.pick(QStringLiteral("cboClassFrom"), QStringLiteral("IX"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1), QStringList({"Mathematics", "Science", "English", ""}));
+    m_ui.pick(QStringLiteral("cboAcademicYearTo"), QStringLiteral("2027 - 2028"));
+    m_ui.pick(QStringLiteral("cboClassTo"), QStringLiteral("X"));
+    m_ui.pick(QStringLiteral("cboDivisionTo"), QStringLiteral("A"));
+    leave(QStringLiteral("cboDivisionTo"), QStringLiteral("cmdCancel"));
+    m_ui.click(QStringLiteral("cmdTransfer"));
+    answer(MsgAnswer::No);
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
+             QStringList({"'Classwise Subject-Teacher-Mark Entry' Copied",
+                          "Do You Want To Copy This Setup To Any Other Class ?"}));
+    QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = 2 AND "
+                   "ClassCode = 1 AND DivisionCode = 1"),
+             3);
+    exitScreen();
 }
 
 void tst_schoolyear::step22_nextYearReadsThePromotion()
@@ -1179,6 +1201,20 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(column(QStringLiteral("msgDetails"), 1),
              QStringList({"Anu Thomas", "Bala Krishnan", "Dev Menon", ""}));
+    exitScreen();
+
+    // Its mark entry offers the promoted students with the copied subjects.
+    QVERIFY(openFromMenu(QStringLiteral("frmexammarkentry")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("X"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("English"));
+    leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1),
+             QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", ""}));
+    QCOMPARE(m_ui.child<QLineEdit>(QStringLiteral("txtmaximumallowed"))->text(), QStringLiteral("90"));
+    m_ui.click(QStringLiteral("cmdCancel"));
     exitScreen();
 
     // Back to the working year.
