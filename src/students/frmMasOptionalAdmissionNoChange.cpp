@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using studentregister::Sql;
+namespace Sql = common;
 
 namespace {
 
@@ -105,7 +105,7 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     msgDetails->setMinimumSize(50 + 260 + 110 + 170 + 24, 300);
     gridLayout->addWidget(msgDetails);
     // The floating editor of the optional number column lies over its cell.
-    txtOptionalAdmissionNo = Sql::makeEdit(
+    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, msgDetails->viewport());
     msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
     msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));

@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 const char kFormName[] = "frmMasStudentAdmissionEntry";

@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using studentregister::Sql;
+namespace Sql = common;
 
 namespace {
 
@@ -138,9 +138,9 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
 
-    txtAdmissionNumber = Sql::makeEdit(
+    txtAdmissionNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
-    txtOptionalAdmissionNo = Sql::makeEdit(
+    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
     txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
