@@ -1,6 +1,7 @@
 #include "security/frmUtilUserPrivileges.h"
 
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Passwords.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -50,14 +51,11 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
     return label;
 }
 
-QString listText(const QComboBox *box)
-{
-    return box->currentIndex() < 0 ? QString() : box->currentText();
-}
+using common::listText;
 
 int listCode(const QComboBox *box)
 {
-    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+    return common::boundCode(box);
 }
 
 void showEngineError(const QString &message)
