@@ -64,4 +64,15 @@ void showEngineError(const QSqlQuery &query)
     MsgBox(engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
 }
 
+void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal)
+{
+    if (result.isEngineRefusal()) {
+        MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+        if (afterRefusal)
+            afterRefusal();
+    } else {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
 } // namespace common

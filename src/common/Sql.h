@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // Statements with named values bound (":name"), the one way every screen
@@ -34,5 +35,12 @@ QString containsPattern(const QString &text);
 
 // Shows an engine error outside the save and delete handlers (critical icon).
 void showEngineError(const QSqlQuery &query);
+
+// Tells the user why a save failed, critical icon. A refusal by the engine
+// means a row the entry points at vanished meanwhile, or another workstation
+// saved the same key first: the fixed text, then `afterRefusal` (the screen's
+// Cancel, as the entry can no longer be saved). Any other failure shows the
+// engine's own message and leaves the entry as it is.
+void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal);
 
 } // namespace common

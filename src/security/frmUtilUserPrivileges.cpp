@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Lists.h"
 #include "common/Passwords.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "security/RightsCatalogue.h"
@@ -574,12 +575,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
                                                 security::TickedRows(tvwDisplay),
                                                 editing);
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            showEngineError(result.error());
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -1,6 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
@@ -427,12 +428,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         // Otherwise rolled back here: no number changes unless all do.
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(QStringLiteral("Record Updated"));

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
@@ -907,12 +908,7 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         if (adding)
             mlngStudentCode = 0;
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));
