@@ -1,6 +1,8 @@
 #include "classes/GridScreen.h"
 
 #include "common/Database.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -113,32 +115,25 @@ void blankList(QComboBox *box)
 
 int listCode(const QComboBox *box)
 {
-    return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
+    return common::boundCode(box);
 }
 
 QString listText(const QComboBox *box)
 {
-    return box->currentIndex() >= 0 ? box->currentText() : QString();
+    return common::listText(box);
 }
 
 QSqlQuery runQuery(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query(gobjConnection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return query;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    query.exec();
+    common::runBound(query, sql, values);
     return query;
 }
 
 DbResult execute(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = runQuery(sql, values);
-    if (query.lastError().isValid())
-        return common::failed(query);
-    return DbResult::ok();
+    return common::execute(sql, values);
 }
 
 std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
@@ -154,7 +149,7 @@ std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbRe
 
 void showReadError(const QSqlQuery &query)
 {
-    MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+    common::showEngineError(query);
 }
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -579,12 +580,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
@@ -707,12 +708,7 @@ void frmClassRankSetup::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

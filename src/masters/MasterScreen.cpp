@@ -1,6 +1,8 @@
 #include "masters/MasterScreen.h"
 
 #include "common/Database.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -451,55 +453,31 @@ void MasterScreen::cmdExit_Click()
 
 // ---- Reading and writing ------------------------------------------------------------
 
+// The masters call the shared helpers by these names.
+
 QSqlQuery MasterScreen::prepared(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query(gobjConnection());
-    query.setForwardOnly(false);
-    if (!query.prepare(sql))
-        return query;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    query.exec();
-    return query;
+    return common::prepared(sql, values);
 }
 
 std::optional<int> MasterScreen::countOf(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid() || !query.next()) {
-        showEngineError(query);
-        return std::nullopt;
-    }
-    return query.value(0).toInt();
+    return common::countOf(sql, values);
 }
 
 DbResult MasterScreen::execute(const QString &sql, const QVariantMap &values, bool oneRow)
 {
-    QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid())
-        return common::failed(query);
-    // An update of a row that another workstation deleted meanwhile touches
-    // nothing; it must not be reported as saved.
-    if (oneRow && query.numRowsAffected() != 1)
-        return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
-    return DbResult::ok();
+    return common::execute(sql, values, oneRow);
 }
 
 QString MasterScreen::containsPattern(const QString &text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return common::containsPattern(text);
 }
 
 void MasterScreen::showEngineError(const QSqlQuery &query)
 {
-    MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+    common::showEngineError(query);
 }
 
 bool MasterScreen::requireText(QLineEdit *field, const QString &message)
@@ -551,33 +529,22 @@ DbResult MasterScreen::insertWithNewCode(const QString &table,
 
 void MasterScreen::fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 {
-    const QSignalBlocker blocker(box);
-    box->clear();
-    if (query.lastError().isValid()) {
-        showEngineError(query);
-        return;
-    }
-    if (blankFirst)
-        box->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0).toInt());
-    box->setCurrentIndex(blankFirst ? 0 : -1);
+    common::fillList(box, std::move(query), blankFirst);
 }
 
 int MasterScreen::boundCode(const QComboBox *box)
 {
-    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+    return common::boundCode(box);
 }
 
 void MasterScreen::setListText(QComboBox *box, const QString &text)
 {
-    const QString wanted = text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
-    box->setCurrentIndex(box->findText(wanted, Qt::MatchExactly));
+    common::setListText(box, text);
 }
 
 QString MasterScreen::listText(const QComboBox *box)
 {
-    return box->currentIndex() < 0 ? QString() : box->currentText();
+    return common::listText(box);
 }
 
 } // namespace masters

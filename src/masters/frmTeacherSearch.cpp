@@ -1,6 +1,7 @@
 #include "masters/frmTeacherSearch.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "masters/frmTeacherMaster.h"
@@ -41,16 +42,7 @@ const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
 constexpr int kWidths[] = {3750, 1000, 1250, 1250, 2500, 0}; // twips
 
-QString containsPattern(const QString &text)
-{
-    QString escaped;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
+using common::containsPattern;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ranklist/RankQueries.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QSqlError>
@@ -78,14 +79,7 @@ QString subjectColumnName(const QString &shortName)
 bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, QString *error)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!query.exec()) {
+    if (!common::runBound(query, sql, values)) {
         if (error)
             *error = common::engineMessage(query.lastError());
         return false;

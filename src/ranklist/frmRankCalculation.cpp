@@ -1,6 +1,7 @@
 #include "ranklist/frmRankCalculation.h"
 
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -583,12 +584,12 @@ void frmRankCalculation::cmdExit_Click()
 
 int frmRankCalculation::examCode() const
 {
-    return Cboexamname->currentIndex() >= 0 ? Cboexamname->currentData().toInt() : 0;
+    return common::boundCode(Cboexamname);
 }
 
 int frmRankCalculation::classCode() const
 {
-    return cboClass->currentIndex() >= 0 ? cboClass->currentData().toInt() : 0;
+    return common::boundCode(cboClass);
 }
 
 QList<QListWidgetItem *> frmRankCalculation::tickedItems() const

@@ -1,6 +1,7 @@
 #include "security/UserRights.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,11 +20,7 @@ const char kHoldersOf[] = "SELECT count(*) FROM UserPrivilegeDetails a, UserPriv
 bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return false;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    return query.exec();
+    return common::runBound(query, sql, values);
 }
 
 // The first column of the first row; 0 when there is no row.

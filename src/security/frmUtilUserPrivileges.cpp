@@ -1,7 +1,9 @@
 #include "security/frmUtilUserPrivileges.h"
 
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Passwords.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "security/RightsCatalogue.h"
@@ -50,14 +52,11 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
     return label;
 }
 
-QString listText(const QComboBox *box)
-{
-    return box->currentIndex() < 0 ? QString() : box->currentText();
-}
+using common::listText;
 
 int listCode(const QComboBox *box)
 {
-    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+    return common::boundCode(box);
 }
 
 void showEngineError(const QString &message)
@@ -576,12 +575,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
                                                 security::TickedRows(tvwDisplay),
                                                 editing);
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            showEngineError(result.error());
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -17,18 +19,14 @@ class QWidget;
 // values on the main connection, and the fields and buttons they are built of.
 namespace setup {
 
-// A statement run on the main connection with named values bound (":name").
-QSqlQuery runQuery(const QString &sql, const QVariantMap &values = {});
-
-// The first column of the first row as a number; nullopt after an engine
-// error, which has been shown.
-std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
-
-// One statement of a save or delete, inside the caller's transaction.
-DbResult execute(const QString &sql, const QVariantMap &values = {});
-
-// An engine error outside a save or delete (critical icon).
-void showEngineError(const QSqlQuery &query);
+// The shared statement helpers, by the names the setup screens call them.
+inline QSqlQuery runQuery(const QString &sql, const QVariantMap &values = {})
+{
+    return common::prepared(sql, values);
+}
+using common::countOf;
+using common::execute;
+using common::showEngineError;
 
 // A text box that never takes an apostrophe and takes at most `maxLength`
 // characters; a paste that does not fit is refused whole, never cut.
@@ -36,11 +34,8 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = n
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
 
-// A list's text: empty when nothing is picked.
-QString listText(const QComboBox *box);
-// Picks the entry with that text; a blank text picks the blank entry, or none.
-void setListText(QComboBox *box, const QString &text);
-// The code carried by the picked entry, 0 when none.
-int boundCode(const QComboBox *box);
+using common::boundCode;
+using common::listText;
+using common::setListText;
 
 } // namespace setup

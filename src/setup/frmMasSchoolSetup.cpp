@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "setup/SetupScreens.h"
@@ -371,12 +372,7 @@ void frmMasSchoolSetup::cmdSave_Click()
         // Rolled back before anything is shown, so no lock outlives the click.
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Lists.h"
+#include "common/Sql.h"
 #include "masters/MasterScreen.h"
 
 #include <QComboBox>
@@ -13,22 +15,8 @@ class QPushButton;
 
 namespace students {
 
-// The bound-query helpers of the master screens, for the admission,
-// relieving and promotion screens that are no master screens themselves.
-class Sql final : public masters::MasterScreen
-{
-public:
-    Sql() = delete;
-    using MasterScreen::boundCode;
-    using MasterScreen::containsPattern;
-    using MasterScreen::countOf;
-    using MasterScreen::execute;
-    using MasterScreen::fillList;
-    using MasterScreen::listText;
-    using MasterScreen::prepared;
-    using MasterScreen::setListText;
-    using MasterScreen::showEngineError;
-};
+// The statement and list helpers every screen shares.
+namespace Sql = common;
 
 // A drop-down list that can be locked: it keeps its focus and passes Tab,
 // Enter, Esc and F1 on, but the user cannot change its choice. Code can.

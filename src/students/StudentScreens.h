@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Lists.h"
+#include "common/Sql.h"
 #include "masters/MasterScreen.h"
 
 #include <QDate>
@@ -13,23 +15,9 @@ class QWidget;
 
 namespace studentregister {
 
-// The master screens' query and list helpers, shared with the student
-// screens so that binding, LIKE escaping and lists with codes work alike
-// everywhere. Never instantiated.
-class Sql : public masters::MasterScreen
-{
-public:
-    using MasterScreen::boundCode;
-    using MasterScreen::containsPattern;
-    using MasterScreen::countOf;
-    using MasterScreen::execute;
-    using MasterScreen::fillList;
-    using MasterScreen::listText;
-    using MasterScreen::prepared;
-    using MasterScreen::setListText;
-    using MasterScreen::showEngineError;
-    Sql() = delete;
-};
+// The statement and list helpers every screen shares, so that binding, LIKE
+// escaping and lists with codes work alike everywhere.
+namespace Sql = common;
 
 // A text box of at most `maxLength` characters that never takes an
 // apostrophe, typed or pasted; a paste that does not fit is refused whole.

@@ -1,6 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
@@ -21,7 +22,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using studentregister::Sql;
+namespace Sql = common;
 
 namespace {
 
@@ -105,7 +106,7 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     msgDetails->setMinimumSize(50 + 260 + 110 + 170 + 24, 300);
     gridLayout->addWidget(msgDetails);
     // The floating editor of the optional number column lies over its cell.
-    txtOptionalAdmissionNo = Sql::makeEdit(
+    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, msgDetails->viewport());
     msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
     msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));
@@ -427,12 +428,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         // Otherwise rolled back here: no number changes unless all do.
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(QStringLiteral("Record Updated"));

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
@@ -15,7 +16,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 const char kFormName[] = "frmMasStudentAdmissionEntry";
@@ -414,12 +415,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         result = transaction.commit();
     if (!result) {
         transaction.rollback();
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
@@ -21,7 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using studentregister::Sql;
+namespace Sql = common;
 
 namespace {
 
@@ -138,9 +139,9 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
 
-    txtAdmissionNumber = Sql::makeEdit(
+    txtAdmissionNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
-    txtOptionalAdmissionNo = Sql::makeEdit(
+    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
     txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
@@ -907,12 +908,7 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         if (adding)
             mlngStudentCode = 0;
-        if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            cmdCancel_Click();
-        } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-        }
+        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
     }
     MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));

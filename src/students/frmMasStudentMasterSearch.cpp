@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using studentregister::Sql;
+namespace Sql = common;
 
 namespace {
 
@@ -110,7 +110,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     lblAdmissionFrom = dateLabel(QStringLiteral("lblAdmissionFrom"), frame3);
     dtpAdmissionTo = picker(QStringLiteral("dtpAdmissionTo"));
     lblAdmissionTo = dateLabel(QStringLiteral("lblAdmissionTo"), frame3);
-    txtAdmissionNo = Sql::makeEdit(
+    txtAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame3);
     dbcStateName = new QComboBox(frame3);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));

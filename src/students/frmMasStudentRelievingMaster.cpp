@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 

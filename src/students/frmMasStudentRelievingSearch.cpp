@@ -20,7 +20,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 using students::ClassChoice;
 using students::PromotionMode;
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include <algorithm>
 
-using students::Sql;
+namespace Sql = common;
 
 namespace {
 

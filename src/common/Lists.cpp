@@ -1,0 +1,41 @@
+#include "common/Lists.h"
+
+#include "common/Sql.h"
+
+#include <QComboBox>
+#include <QSqlError>
+
+namespace common {
+
+void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    if (query.lastError().isValid()) {
+        showEngineError(query);
+        return;
+    }
+    if (blankFirst)
+        box->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        box->addItem(query.value(1).toString(), query.value(0).toInt());
+    box->setCurrentIndex(blankFirst ? 0 : -1);
+}
+
+int boundCode(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
+void setListText(QComboBox *box, const QString &text)
+{
+    const QString wanted = text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
+    box->setCurrentIndex(box->findText(wanted, Qt::MatchExactly));
+}
+
+QString listText(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? QString() : box->currentText();
+}
+
+} // namespace common

@@ -1,0 +1,78 @@
+#include "common/Sql.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QSqlError>
+
+namespace common {
+
+bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
+}
+
+QSqlQuery prepared(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(false);
+    runBound(query, sql, values);
+    return query;
+}
+
+std::optional<int> countOf(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = prepared(sql, values);
+    if (query.lastError().isValid() || !query.next()) {
+        showEngineError(query);
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
+{
+    QSqlQuery query = prepared(sql, values);
+    if (query.lastError().isValid())
+        return failed(query);
+    // An update of a row that another workstation deleted meanwhile touches
+    // nothing; it must not be reported as saved.
+    if (oneRow && query.numRowsAffected() != 1)
+        return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+    return DbResult::ok();
+}
+
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+void showEngineError(const QSqlQuery &query)
+{
+    MsgBox(engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+}
+
+void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal)
+{
+    if (result.isEngineRefusal()) {
+        MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+        if (afterRefusal)
+            afterRefusal();
+    } else {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
+} // namespace common
