@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -52,6 +53,10 @@ const char kMarks[] = "SELECT StudentCode, SubjectCode, Mark FROM MarkMaster "
                       "WHERE AcademicYearCode = :year AND ClassCode = :class "
                       "AND DivisionCode IN (%1) AND SubjectCode IN (%2) AND ExamCode = :exam%3 "
                       "ORDER BY StudentCode";
+// Each mark is written to its student's row: without this index every
+// update would read the whole table.
+const char kIndexTable[]
+    = "CREATE INDEX TempClassAverage_StudentCode ON TempClassAverage (StudentCode)";
 const char kSetMark[] = "UPDATE TempClassAverage SET S%1 = :mark WHERE StudentCode = :student";
 const char kReadTable[] = "SELECT * FROM TempClassAverage ORDER BY upper(StudentName)";
 
@@ -165,6 +170,9 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
     QSqlQuery create = classes::runQuery(QString::fromLatin1(kCreateTable).arg(columns));
     if (failedQuery(create, error))
         return false;
+    QSqlQuery index = classes::runQuery(QString::fromLatin1(kIndexTable));
+    if (failedQuery(index, error))
+        return false;
     QSqlQuery insert
         = classes::runQuery(QString::fromLatin1(kInsertStudents).arg(divisions), studentValues);
     if (failedQuery(insert, error))
@@ -178,15 +186,27 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
         QString::fromLatin1(kMarks).arg(divisions, subjects, zeroFilter), values);
     if (failedQuery(marks, error))
         return false;
+    // One prepared update per subject column, kept for all its marks.
+    QHash<int, QSqlQuery> updates;
     while (marks.next()) {
+        const int subject = marks.value(1).toInt();
+        auto update = updates.find(subject);
+        if (update == updates.end()) {
+            update = updates.insert(subject, QSqlQuery(db));
+            if (!update->prepare(QString::fromLatin1(kSetMark).arg(subject))) {
+                failedQuery(*update, error);
+                return false;
+            }
+        }
         const double mark = marks.value(2).toDouble();
-        QSqlQuery update = classes::runQuery(
-            QString::fromLatin1(kSetMark).arg(marks.value(1).toInt()),
-            {{QStringLiteral("mark"), mark == 0 ? -1.0 : mark},
-             {QStringLiteral("student"), marks.value(0)}});
-        if (failedQuery(update, error))
+        update->bindValue(QStringLiteral(":mark"), mark == 0 ? -1.0 : mark);
+        update->bindValue(QStringLiteral(":student"), marks.value(0));
+        if (!update->exec()) {
+            failedQuery(*update, error);
             return false;
+        }
     }
+    updates.clear();
 
     QSqlQuery read = classes::runQuery(QString::fromLatin1(kReadTable));
     if (failedQuery(read, error))

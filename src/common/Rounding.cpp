@@ -1,7 +1,6 @@
 #include "common/Rounding.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +15,14 @@ QString ShortestDecimal(double value)
 }
 
 namespace {
+
+// Every rounding passes here, so no pattern is compiled for this test.
+bool hasNonZeroDigit(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
+}
 
 QString roundDecimalText(const QString &decimalText, int places, bool halvesAway)
 {
@@ -46,7 +53,7 @@ QString roundDecimalText(const QString &decimalText, int places, bool halvesAway
         else if (rest.at(0) < QLatin1Char('5'))
             cmp = -1;
         else
-            cmp = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))) ? 1 : 0;
+            cmp = hasNonZeroDigit(QStringView(rest).mid(1)) ? 1 : 0;
 
         QString digits = whole + kept;
         const int lastDigit = digits.at(digits.size() - 1).digitValue();
@@ -73,7 +80,7 @@ QString roundDecimalText(const QString &decimalText, int places, bool halvesAway
     QString out = whole;
     if (places > 0)
         out += QLatin1Char('.') + fraction;
-    const bool isZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool isZero = !hasNonZeroDigit(out);
     if (negative && !isZero)
         out.prepend(QLatin1Char('-'));
     return out;

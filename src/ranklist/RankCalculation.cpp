@@ -4,7 +4,7 @@
 #include "common/modScorelens.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 namespace ranklist {
 
@@ -129,24 +129,20 @@ void fillTotals(RankRow &row, double rankMaximum, const RankOptions &options)
 
 void fillRanks(QList<RankRow> &rows, bool skipping)
 {
-    // Ties are found on the ranking value as shown, after its rounding.
-    std::set<double, std::greater<double>> values;
-    for (const RankRow &row : rows) {
-        const double value = LeadingNumber(row.rankTotal);
-        if (value != 0)
-            values.insert(value);
+    // Ties are found on the ranking value as shown, after its rounding. Each
+    // row's value is read once: a class of a few hundred students has nearly
+    // as many distinct values as rows.
+    std::map<double, QList<int>, std::greater<double>> tied;
+    for (int i = 0; i < rows.size(); ++i) {
+        const double value = LeadingNumber(rows.at(i).rankTotal);
+        if (value != 0 && !rows.at(i).hasFailedMark())
+            tied[value].append(i);
     }
     int rank = 1;
-    for (double value : values) {
-        int ranked = 0;
-        for (RankRow &row : rows) {
-            if (LeadingNumber(row.rankTotal) != value || row.hasFailedMark())
-                continue;
-            row.rank = QString::number(rank);
-            ++ranked;
-        }
-        if (ranked == 0)
-            continue;
+    for (const auto &group : tied) {
+        for (int i : group.second)
+            rows[i].rank = QString::number(rank);
+        const int ranked = int(group.second.size());
         rank += (skipping && ranked >= 2) ? ranked : 1;
     }
 }

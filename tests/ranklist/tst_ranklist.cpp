@@ -138,6 +138,9 @@ void tst_ranklist::calculate_data()
     QTest::newRow("three ties with skipping")
         << two << QStringList{"1|50,50", "1|60,40", "1|40,60", "1|40,40"} << kBands << "S"
         << QStringList{"50 50|100|100|50.00|1|C|50", "60 40|100|100|50.00|1|C|40", "40 60|100|100|50.00|1|C|40", "40 40|80|80|40.00|4|C|40"};
+    QTest::newRow("failing students share totals but take no rank, with skipping")
+        << two << QStringList{"1|90,90", "1|20,100", "1|60,60", "1|20,90", "1|50,50"} << kBands << "S"
+        << QStringList{"90 90|180|180|90.00|1|A|90", "20! 100|120|120|60.00||E|20", "60 60|120|120|60.00|2|B|60", "20! 90|110|110|55.00||E|20", "50 50|100|100|50.00|3|C|50"};
     QTest::newRow("absent for rank: no rank, others not shifted")
         << two << QStringList{"1|A,90", "1|50,50", "1|40,40"} << kBands << ""
         << QStringList{"A! 90|90|90|45.00||C|90", "50 50|100|100|50.00|1|C|50", "40 40|80|80|40.00|2|C|40"};

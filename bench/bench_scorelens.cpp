@@ -1,0 +1,602 @@
+// What the examination office waits for, timed on a generated school (see
+// SchoolData.h): the rank list of a class over its divisions, the mark entry
+// grid, the class-average lists, the rank cards, the Excel export, code
+// allocation and opening a screen.
+#include "SchoolData.h"
+
+#include "averagelists/AverageListRules.h"
+#include "common/ChildForms.h"
+#include "common/Database.h"
+#include "common/ExcelExport.h"
+#include "common/modScorelens.h"
+#include "ranklist/RankCalculation.h"
+#include "ranklist/RankQueries.h"
+#include "reports/RankCardBuilder.h"
+#include "shell/FormCatalogue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+SchoolData *g_school = nullptr;
+
+// The class every per-class benchmark works on: one in the middle of the
+// school, so its rows sit among the others' in every table.
+constexpr int kClass = 7;
+constexpr int kDivision = 2;
+constexpr int kExam = 2;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+template<class T>
+T *control(QWidget *screen, const char *name)
+{
+    T *found = screen->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void chooseCode(QComboBox *box, int code)
+{
+    const int index = box->findData(code);
+    if (index < 0)
+        qFatal("no entry with code %d in %s", code, qPrintable(box->objectName()));
+    box->setCurrentIndex(index);
+}
+
+ranklist::Selection rankSelection(int exam)
+{
+    ranklist::Selection s;
+    s.academicYear = g_school->academicYear();
+    s.examCode = exam;
+    s.classCode = kClass;
+    s.divisions = g_school->divisionsOf();
+    return s;
+}
+
+// What the rank list reads from the database before it computes.
+struct RankInputs
+{
+    QStringList grades;
+    QList<ranklist::GradeBand> bands;
+    QList<ranklist::Student> students;
+    QList<ranklist::SubjectRow> subjects;
+    ranklist::MarkTable marks;
+};
+
+bool readRankInputs(const ranklist::Selection &s, RankInputs *in, QString *error)
+{
+    const auto grades = ranklist::LoadDistinctGrades(s, error);
+    const auto bands = grades ? ranklist::LoadGradeBands(s, error) : std::nullopt;
+    const auto students = bands ? ranklist::LoadStudents(s, error) : std::nullopt;
+    const auto subjects = students ? ranklist::LoadSubjectRows(s, error) : std::nullopt;
+    if (!subjects || !in->marks.load(s, error))
+        return false;
+    in->grades = *grades;
+    in->bands = *bands;
+    in->students = *students;
+    in->subjects = *subjects;
+    return true;
+}
+
+ranklist::RankList computeRank(const RankInputs &in)
+{
+    ranklist::RankOptions options;
+    options.fractionMarks = gblnFractionMarks;
+    options.roundedMarks = gblnRoundedMarks;
+    const ranklist::MarkTable &marks = in.marks;
+    return ranklist::CalculateRank(
+        in.students, in.subjects,
+        [&marks](const ranklist::Student &student, int subject) {
+            return marks.find(student.studentCode, student.divisionCode, subject);
+        },
+        in.bands, options);
+}
+
+// ---- Rank list of one class over its four divisions -------------------------
+
+void BM_RankList_Read(benchmark::State &state)
+{
+    const ranklist::Selection s = rankSelection(kExam);
+    for (auto _ : state) {
+        RankInputs in;
+        QString error;
+        if (!readRankInputs(s, &in, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        benchmark::DoNotOptimize(in.students.size());
+    }
+}
+
+void BM_RankList_Compute(benchmark::State &state)
+{
+    RankInputs in;
+    QString error;
+    if (!readRankInputs(rankSelection(kExam), &in, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        const ranklist::RankList list = computeRank(in);
+        benchmark::DoNotOptimize(list.rows.size());
+    }
+    state.counters["students"] = double(in.students.size());
+}
+
+void BM_RankList_ResultTable(benchmark::State &state)
+{
+    RankInputs in;
+    QString error;
+    if (!readRankInputs(rankSelection(kExam), &in, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const ranklist::RankList list = computeRank(in);
+    for (auto _ : state) {
+        const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), list);
+        if (!made) {
+            state.SkipWithError(qPrintable(made.error()));
+            break;
+        }
+    }
+}
+
+// Read, compute and fill the result table: what Proceed waits for before
+// the display.
+void BM_RankList_Prepare(benchmark::State &state)
+{
+    const ranklist::Selection s = rankSelection(kExam);
+    for (auto _ : state) {
+        RankInputs in;
+        QString error;
+        if (!readRankInputs(s, &in, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
+        if (!made) {
+            state.SkipWithError(qPrintable(made.error()));
+            break;
+        }
+    }
+}
+
+void BM_RankList_Save(benchmark::State &state)
+{
+    const ranklist::Selection s = rankSelection(kExam);
+    RankInputs in;
+    QString error;
+    if (!readRankInputs(s, &in, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
+    if (!made) {
+        state.SkipWithError(qPrintable(made.error()));
+        return;
+    }
+    for (auto _ : state) {
+        const DbResult saved = ranklist::SaveRankList(gobjConnection(), gobjTempConnection(), s);
+        if (!saved) {
+            state.SkipWithError(qPrintable(saved.error()));
+            break;
+        }
+    }
+}
+
+// The rank list screen's Proceed with the four divisions ticked: read,
+// compute, result table, the rank-order display and the grade summary.
+void BM_RankListScreen_Proceed(benchmark::State &state)
+{
+    if (!ShowChildForm(QStringLiteral("frmRankCalculation"))) {
+        state.SkipWithError("the rank list screen did not open");
+        return;
+    }
+    QWidget *screen = LoadedForm(QStringLiteral("frmRankCalculation"));
+    settle();
+    chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    settle();
+    auto *divisions = control<QListWidget>(screen, "Lstdivision");
+    for (int i = 0; i < divisions->count(); ++i) {
+        divisions->item(i)->setCheckState(Qt::Checked);
+        settle();
+    }
+    auto *proceed = control<QPushButton>(screen, "cmdUpdate");
+    auto *shown = control<QTableWidget>(screen, "msgDisplayDetails");
+    const int before = g_school->messages.shown();
+    for (auto _ : state) {
+        proceed->click();
+        benchmark::DoNotOptimize(shown->rowCount());
+    }
+    if (g_school->messages.shown() != before)
+        state.SkipWithError(qPrintable(g_school->messages.lastText()));
+    else if (shown->rowCount() < g_school->shape().divisions * g_school->shape().studentsPerDivision)
+        state.SkipWithError("the rank list showed too few students");
+    state.counters["rows"] = double(shown->rowCount());
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- Mark entry ---------------------------------------------------------------
+
+struct MarkEntry
+{
+    QWidget *screen = nullptr;
+    QComboBox *exam = nullptr;
+    QComboBox *classes = nullptr;
+    QComboBox *division = nullptr;
+    QComboBox *subject = nullptr;
+    QTableWidget *grid = nullptr;
+
+    bool open()
+    {
+        if (!ShowChildForm(QStringLiteral("frmexammarkentry")))
+            return false;
+        screen = LoadedForm(QStringLiteral("frmexammarkentry"));
+        settle();
+        exam = control<QComboBox>(screen, "dbcExam");
+        classes = control<QComboBox>(screen, "cboClass");
+        division = control<QComboBox>(screen, "cboDivision");
+        subject = control<QComboBox>(screen, "dbcSubject");
+        grid = control<QTableWidget>(screen, "msgDetails");
+        return true;
+    }
+    void chooseClass()
+    {
+        chooseCode(exam, kExam);
+        chooseCode(classes, kClass);
+    }
+    // Choosing the division builds the student rows, choosing the subject
+    // fills in its marks.
+    void loadGrid(int subjectCode)
+    {
+        division->setCurrentIndex(0);
+        chooseCode(division, kDivision);
+        chooseCode(subject, subjectCode);
+    }
+    void close()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+void BM_MarkEntry_LoadGrid(benchmark::State &state)
+{
+    MarkEntry entry;
+    if (!entry.open()) {
+        state.SkipWithError("the mark entry screen did not open");
+        return;
+    }
+    entry.chooseClass();
+    const int subjectCode = g_school->subjectsOf(kClass).at(2);
+    for (auto _ : state) {
+        entry.loadGrid(subjectCode);
+        benchmark::DoNotOptimize(entry.grid->rowCount());
+    }
+    if (entry.grid->rowCount() != g_school->shape().studentsPerDivision + 1)
+        state.SkipWithError("the grid does not hold the division's students");
+    state.counters["rows"] = double(entry.grid->rowCount() - 1);
+    entry.close();
+}
+
+// Edit of a subject's whole mark set and Save: the set is deleted and
+// written again in one transaction. The selection, the question about the
+// stored marks and Edit run outside the timing.
+void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
+{
+    MarkEntry entry;
+    if (!entry.open()) {
+        state.SkipWithError("the mark entry screen did not open");
+        return;
+    }
+    auto *newButton = control<QPushButton>(entry.screen, "cmdNew");
+    auto *editButton = control<QPushButton>(entry.screen, "cmdEdit");
+    auto *saveButton = control<QPushButton>(entry.screen, "cmdSave");
+    const int subjectCode = g_school->subjectsOf(kClass).at(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        newButton->click();
+        entry.chooseClass();
+        entry.loadGrid(subjectCode);
+        // Leaving the subject list asks whether to view the stored marks.
+        g_school->messages.answerNext(MsgAnswer::Yes);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(entry.subject, &leave);
+        settle();
+        editButton->click();
+        const bool editing = saveButton->isEnabled();
+        state.ResumeTiming();
+        if (!editing) {
+            state.SkipWithError("the stored marks did not open for editing");
+            break;
+        }
+        saveButton->click();
+        if (g_school->messages.lastText() != QLatin1String("Record Updated")) {
+            state.SkipWithError(qPrintable(g_school->messages.lastText()));
+            break;
+        }
+    }
+    state.counters["marks"] = double(g_school->shape().studentsPerDivision);
+    entry.close();
+}
+
+// ---- Class-average lists ---------------------------------------------------------
+
+void BM_ClassAverageList_Build(benchmark::State &state)
+{
+    const auto side = state.range(0) == 0 ? averagelists::ListSide::Below
+                                          : averagelists::ListSide::Above;
+    averagelists::Selection s;
+    s.year = g_school->academicYear();
+    s.examCode = kExam;
+    s.classCode = kClass;
+    s.divisions = g_school->divisionsOf();
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        QString error;
+        QList<averagelists::SubjectItem> subjects;
+        if (!averagelists::CompleteSubjects(s, averagelists::SubjectDisplay::All, &subjects,
+                                            &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        s.subjects.clear();
+        for (const auto &subject : subjects)
+            s.subjects << subject.code;
+        QList<averagelists::ClassAverageRow> averages;
+        QList<averagelists::StudentMarks> students;
+        if (!averagelists::ClassAverages(s, &averages, &error)
+            || !averagelists::BuildTempClassAverage(s, side, &students, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        QList<averagelists::Threshold> thresholds;
+        for (int code : s.subjects) {
+            averagelists::Threshold t;
+            for (const auto &row : averages)
+                if (row.subjectCode == code) {
+                    t.value = averagelists::AverageText(row.average).toDouble();
+                    t.fullMark = row.maximumMark;
+                }
+            thresholds << t;
+        }
+        const auto result = averagelists::CompareStudents(side, students, thresholds,
+                                                          gblnFractionMarks, gblnRoundedMarks);
+        listed = std::size_t(result.listed.size());
+    }
+    state.counters["subjects"] = double(s.subjects.size());
+    state.counters["listed"] = double(listed);
+}
+
+// ---- Rank cards -------------------------------------------------------------------
+
+// The stored rank lists the cards read: one per exam for the class.
+bool storeRankLists(QString *error)
+{
+    for (int exam = 1; exam <= g_school->shape().exams; ++exam) {
+        const ranklist::Selection s = rankSelection(exam);
+        RankInputs in;
+        if (!readRankInputs(s, &in, error))
+            return false;
+        DbResult result = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
+        if (result)
+            result = ranklist::SaveRankList(gobjConnection(), gobjTempConnection(), s);
+        if (!result) {
+            *error = result.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_RankCards_Build(benchmark::State &state)
+{
+    QString error;
+    if (!storeRankLists(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    reports::RankCardRequest request;
+    request.academicYear = g_school->academicYear();
+    request.classCode = kClass;
+    request.divisionCode = kDivision;
+    request.allSubjects = true;
+    for (int exam = 1; exam <= g_school->shape().exams; ++exam)
+        request.examCodes << exam;
+    request.studentCodes = g_school->studentsOf(kClass, kDivision);
+    const reports::RankCardBuilder builder(request);
+    reports::RankCards cards;
+    for (auto _ : state) {
+        if (!builder.build(&cards, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        benchmark::DoNotOptimize(cards.rows.size());
+    }
+    state.counters["cards"] = double(request.studentCodes.size());
+    state.counters["rows"] = double(cards.rows.size());
+}
+
+// ---- Excel export of a large grid ----------------------------------------------------
+
+// A rank-list-shaped grid: name, admission number, class, division, the
+// marks, total, average, rank and grade, for `rows` students.
+std::unique_ptr<QTableWidget> reportGrid(int rows)
+{
+    const int subjects = g_school->shape().subjects;
+    auto grid = std::make_unique<QTableWidget>(rows + 1, 4 + subjects + 4);
+    QStringList headings{QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+                         QStringLiteral("Class"), QStringLiteral("Division")};
+    for (int k = 1; k <= subjects; ++k)
+        headings << QStringLiteral("SUB%1").arg(k);
+    headings << QStringLiteral("Total") << QStringLiteral("Average") << QStringLiteral("Rank")
+             << QStringLiteral("Grade");
+    grid->setHorizontalHeaderLabels(headings);
+    for (int r = 0; r < rows; ++r) {
+        int c = 0;
+        const auto put = [&](const QString &text) {
+            grid->setItem(r, c++, new QTableWidgetItem(text));
+        };
+        put(QStringLiteral("Student %1 of the school").arg(r + 1));
+        put(QStringLiteral("S%1").arg(r + 1, 5, 10, QLatin1Char('0')));
+        put(QStringLiteral("VII"));
+        put(QString(QChar(QLatin1Char('A').unicode() + r % 4)));
+        int total = 0;
+        for (int k = 0; k < subjects; ++k) {
+            const int mark = 35 + (r * 7 + k * 13) % 65;
+            total += mark;
+            put(QString::number(mark));
+        }
+        put(QString::number(total));
+        put(QString::number(total / double(subjects), 'f', 2));
+        put(QString::number(r + 1));
+        put(QStringLiteral("B"));
+    }
+    return grid;
+}
+
+void BM_ExcelExport_BuildSheet(benchmark::State &state)
+{
+    const auto grid = reportGrid(int(state.range(0)));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        const platform::SheetModel sheet
+            = common::BuildExportSheet(grid.get(), grid->rowCount(), grid->columnCount() - 1,
+                                       QStringLiteral("Rank List"), QStringLiteral("VII"), now);
+        benchmark::DoNotOptimize(sheet.cells().size());
+    }
+    state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
+}
+
+// The whole export: the sheet, the .xlsx file in Exports/ and its rename.
+void BM_ExcelExport_Write(benchmark::State &state)
+{
+    const auto grid = reportGrid(int(state.range(0)));
+    for (auto _ : state) {
+        QString error;
+        QString written;
+        if (!ExportFlexGridToExcel(grid.get(), grid->rowCount(), grid->columnCount() - 1,
+                                   QStringLiteral("Rank List"), QStringLiteral("VII"), &error,
+                                   &written)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        state.PauseTiming();
+        QFile::remove(written);
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
+}
+
+// ---- Code allocation and screens -----------------------------------------------------
+
+void BM_GenerateCode(benchmark::State &state, const char *table, const char *column)
+{
+    for (auto _ : state) {
+        QString error;
+        const auto code = GenerateCode(QString::fromLatin1(table), QString::fromLatin1(column), 0,
+                                       &error);
+        if (!code) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        benchmark::DoNotOptimize(*code);
+    }
+}
+
+void BM_ShowChildForm(benchmark::State &state, const char *formName)
+{
+    const QString name = QString::fromLatin1(formName);
+    for (auto _ : state) {
+        if (!ShowChildForm(name)) {
+            state.SkipWithError("the screen did not open");
+            break;
+        }
+        settle();
+        state.PauseTiming();
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+// The offscreen platform warns about every window it cannot raise; only
+// real failures reach the terminal, so the tables stay readable.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+BENCHMARK(BM_RankList_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_Compute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_ResultTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_Prepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkEntry_SaveMarkSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassAverageList_Build)->ArgName("above")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankCards_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport_BuildSheet)->ArgName("rows")->Arg(180)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport_Write)->ArgName("rows")->Arg(180)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateCode, StudentCode, "StudentMaster", "StudentCode")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GenerateCode, AdmissionNo, "StudentMaster", "AdmissionNo")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmexammarkentry, "frmexammarkentry")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmRankCalculation, "frmRankCalculation")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMaster, "frmMasStudentMaster")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // Screens are built on the offscreen platform unless one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterAllForms();
+
+    QElapsedTimer timer;
+    timer.start();
+    SchoolData school;
+    if (!school.isReady()) {
+        std::fprintf(stderr, "cannot generate the school: %s\n", qPrintable(school.error()));
+        return 1;
+    }
+    std::fprintf(stderr, "school generated in %lld ms: %d students, %d mark rows\n",
+                 static_cast<long long>(timer.elapsed()),
+                 school.shape().classes * school.shape().divisions
+                     * school.shape().studentsPerDivision,
+                 school.markRows());
+    g_school = &school;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_school = nullptr;
+    return 0;
+}
