@@ -38,7 +38,8 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(name);
-    list->setMinimumHeight(110);
+    list->setMinimumHeight(100);
+    list->setMaximumHeight(150);
     return list;
 }
 
@@ -181,7 +182,7 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     msgDetails->horizontalHeader()->setHighlightSections(false);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     msgDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    msgDetails->setMinimumHeight(170);
+    msgDetails->setMinimumHeight(200);
     gridLayout->addWidget(msgDetails);
 
     auto *bottom = new QHBoxLayout;
@@ -294,7 +295,14 @@ QCheckBox *AnalysisScreen::makeSelectAll(const QString &name)
 
 void AnalysisScreen::cmdExit_Click()
 {
-    ExitForm();
+    if (m_exitCaption.isEmpty()) {
+        ExitForm();
+        return;
+    }
+    if (!ConfirmExit(m_exitCaption))
+        return;
+    Unload();
+    RefreshBackground();
 }
 
 // ---- The result grid -----------------------------------------------------------------

@@ -68,6 +68,9 @@ protected:
     QComboBox *makeChoice(const QString &name);
     QCheckBox *makeSelectAll(const QString &name);
 
+    // The text that the exit question names (the caption unless set).
+    void setExitCaption(const QString &caption) { m_exitCaption = caption; }
+
     // ---- The result grid
     void resetResult(); // the grid emptied, chart frame and Export disabled
     void layoutFixedColumns(const QStringList &headers, const QList<int> &twips,
@@ -150,4 +153,5 @@ protected:
 private:
     QList<Qt::Alignment> m_alignments;
     QWidget *m_subjectPanel = nullptr;
+    QString m_exitCaption;
 };

@@ -42,7 +42,9 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
     cboClass = makeChoice(QStringLiteral("cboClass"));
     cboDivision = makeChoice(QStringLiteral("cboDivision"));
 
-    auto *choices = new QFormLayout;
+    auto *choiceBox = new QWidget(Frame1);
+    auto *choices = new QFormLayout(choiceBox);
+    choices->setContentsMargins(0, 0, 0, 0);
     choices->addRow(QStringLiteral("Class  :"), cboClass);
     choices->addRow(QStringLiteral("Division :"), cboDivision);
     if (m_withStudent) {
@@ -53,8 +55,9 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
 
     auto *grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(16);
-    grid->addWidget(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName), 0, 0);
-    grid->addLayout(choices, 0, 1, Qt::AlignTop);
+    grid->addWidget(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName), 0, 0,
+                    Qt::AlignTop);
+    grid->addWidget(choiceBox, 0, 1, Qt::AlignTop);
     grid->addWidget(subjectPanel(), 0, 2);
     grid->addWidget(buildNote({{QStringLiteral("."),
                                 QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "

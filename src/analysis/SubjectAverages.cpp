@@ -124,6 +124,33 @@ bool DivisionHasMark(int year, int classCode, int division, int exam, int subjec
            > 0;
 }
 
+QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
+{
+    QVariantMap values{{"student", student}};
+    QSqlQuery query = runQuery(
+        QStringLiteral("SELECT DISTINCT b.SubjectCode, b.SubjectName, b.SubjectShortName "
+                       "FROM MarkMaster a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+                       "WHERE a.StudentCode = :student AND a.AcademicYearCode IN ")
+            + inList(QStringLiteral("y"), years, values)
+            + QStringLiteral(" ORDER BY b.SubjectName, b.SubjectCode"),
+        values);
+    QList<SubjectItem> out;
+    if (failedRead(query, error))
+        return out;
+    while (query.next())
+        out.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+    return out;
+}
+
+bool StudentHasYearMark(int student, int year, int exam, int subject)
+{
+    return countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
+                                  "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
+                                  "ExamCode = :exam"),
+                   {{"student", student}, {"year", year}, {"subject", subject}, {"exam", exam}})
+           > 0;
+}
+
 QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
                                      const QList<int> &subjects, SubjectOption option,
                                      QString *error)

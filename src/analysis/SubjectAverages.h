@@ -45,6 +45,13 @@ bool StudentHasMark(int classCode, int division, int student, int exam, int subj
 // subject in the exam of the year.
 bool DivisionHasMark(int year, int classCode, int division, int exam, int subject);
 
+// The subjects in which the student has any mark row in the given years,
+// by name (no short names).
+QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error = nullptr);
+
+// Whether the student has a mark row for the subject in the exam of a year.
+bool StudentHasYearMark(int student, int year, int exam, int subject);
+
 // ---- Values -----------------------------------------------------------------------
 
 // One student's mark per subject in one exam of the year (the mean of the

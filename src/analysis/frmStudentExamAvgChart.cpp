@@ -147,6 +147,16 @@ void frmStudentExamAvgChart::redraw()
     delete old;
 }
 
+void frmStudentExamAvgChart::paintEvent(QPaintEvent *event)
+{
+    ChildForm::paintEvent(event);
+    // Without a title bar, a thin line keeps the window apart from the
+    // main window behind it.
+    QPainter painter(this);
+    painter.setPen(QColor(0x8a, 0x97, 0xa8));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void frmStudentExamAvgChart::cmdClose_Click()
 {
     ExitForm();

@@ -37,6 +37,9 @@ public:
     void cmdClose_Click();
     void cmdPrint_Click();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void redraw();
 

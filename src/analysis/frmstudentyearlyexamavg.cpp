@@ -1,0 +1,412 @@
+#include "analysis/frmstudentyearlyexamavg.h"
+
+#include "classes/GridScreen.h"
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+using namespace analysis;
+
+namespace {
+
+const char kCaption[] = "Subject Marks Based On AcademicYear(s)";
+const char kNoChart[] = "Required Data Is Not Available For Displaying The Chart";
+constexpr int kShortNameRole = Qt::UserRole + 1;
+
+QList<QPair<int, QString>> readChoices(QSqlQuery &query)
+{
+    QList<QPair<int, QString>> items;
+    while (query.next())
+        items.append({query.value(0).toInt(), query.value(1).toString()});
+    return items;
+}
+
+} // namespace
+
+frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
+    : AnalysisScreen(QStringLiteral("frmstudentyearlyexamavg"), QString::fromLatin1(kCaption), 26,
+                     false, true, parent)
+{
+    cboClass = makeChoice(QStringLiteral("cboClass"));
+    cboDivision = makeChoice(QStringLiteral("cboDivision"));
+    cbostudent = makeChoice(QStringLiteral("cbostudent"));
+    cbostudent->setMinimumWidth(240);
+    Cboexamname = makeChoice(QStringLiteral("Cboexamname"));
+    chkSelectYear = makeSelectAll(QStringLiteral("chkSelectYear"));
+    Lstacademicyear = makeCheckList(QStringLiteral("Lstacademicyear"), Frame1);
+    Lstacademicyear->setMinimumWidth(210);
+    cmdPrint->hide();
+
+    auto *choiceBox = new QWidget(Frame1);
+    auto *choices = new QFormLayout(choiceBox);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->addRow(QStringLiteral("Current Class  :"), cboClass);
+    choices->addRow(QStringLiteral("Division :"), cboDivision);
+    choices->addRow(QStringLiteral("Student Name :"), cbostudent);
+    choices->addRow(QStringLiteral("Exam Name :"), Cboexamname);
+
+    auto *grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(16);
+    grid->addWidget(choiceBox, 0, 0, Qt::AlignTop);
+    grid->addWidget(labelled(QStringLiteral("Academic Year :"), Lstacademicyear, chkSelectYear), 0,
+                    1, Qt::AlignTop);
+    grid->addWidget(subjectPanel(), 0, 2);
+    grid->addWidget(buildNote({{QStringLiteral("."),
+                                QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
+                                               "For That  Subject.")}}),
+                    1, 0, 1, 2);
+    grid->addWidget(cmdView, 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    setTabOrder(cboClass, cboDivision);
+    setTabOrder(cboDivision, cbostudent);
+    setTabOrder(cbostudent, chkSelectYear);
+    setTabOrder(chkSelectYear, Lstacademicyear);
+    setTabOrder(Lstacademicyear, Cboexamname);
+    setTabOrder(Cboexamname, chkSelectSubjects);
+    setTabOrder(chkSelectSubjects, Lstsubjects);
+    setTabOrder(Lstsubjects, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] { cboDivision_Click(); });
+    connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });
+    connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
+    connect(chkSelectYear, &QCheckBox::toggled, this, [this] { chkSelectYear_Click(); });
+    connect(Lstacademicyear, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        itemUntickedByHand(chkSelectYear, Lstacademicyear, item, mblnSkipYearSelectAll);
+        Lstacademicyear_Click();
+    });
+    connect(cmdView, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdView_Click);
+    connect(cmdChart, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdChart_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdExport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdCancel_Click);
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(true);
+    cmdPrint->setEnabled(false);
+    cmdExport->setEnabled(false);
+    optLineGrph->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+}
+
+int frmstudentyearlyexamavg::code(const QComboBox *box) const
+{
+    return classes::listCode(box);
+}
+
+void frmstudentyearlyexamavg::ClearSelection()
+{
+    untickBox(chkSelectYear);
+    untickBox(chkSelectSubjects);
+    {
+        const QSignalBlocker years(Lstacademicyear);
+        Lstacademicyear->clear();
+        const QSignalBlocker subjects(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    fillChoices(cbostudent, {}, false);
+    const QSignalBlocker exam(Cboexamname);
+    Cboexamname->setCurrentIndex(0);
+}
+
+void frmstudentyearlyexamavg::LoadExams()
+{
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    fillChoices(Cboexamname, readChoices(query), false);
+}
+
+void frmstudentyearlyexamavg::LoadClasses()
+{
+    QSqlQuery query = classes::runQuery(QStringLiteral(
+        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    fillChoices(cboClass, readChoices(query), false);
+    fillChoices(cboDivision, {}, false);
+    fillChoices(cbostudent, {}, false);
+}
+
+void frmstudentyearlyexamavg::cboClass_Click()
+{
+    resetResult();
+    ClearSelection();
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                       "WHERE ClassCode = :class ORDER BY DivisionCode"),
+        {{"class", code(cboClass)}});
+    fillChoices(cboDivision, readChoices(query), true);
+    fillChoices(cbostudent, {}, false);
+}
+
+void frmstudentyearlyexamavg::cboDivision_Click()
+{
+    ClearSelection();
+    resetResult();
+    if (code(cboClass) != 0 && code(cboDivision) != 0)
+        LoadStudent();
+    else
+        fillChoices(cbostudent, {}, false);
+}
+
+void frmstudentyearlyexamavg::LoadStudent()
+{
+    fillChoices(cbostudent, {}, false);
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT a.StudentCode, b.OptionalAdmissionNo, b.StudentName "
+                       "FROM StudentClassDivision a JOIN StudentMaster b ON "
+                       "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
+                       "a.DivisionCode = :division AND a.AcademicYearCode = :year "
+                       "ORDER BY b.StudentName, b.OptionalAdmissionNo"),
+        {{"class", code(cboClass)}, {"division", code(cboDivision)}, {"year", gintAcademicYearCode}});
+    QList<QPair<int, QString>> students;
+    while (query.next())
+        students.append({query.value(0).toInt(), query.value(2).toString().trimmed()
+                                                     + QStringLiteral(" (")
+                                                     + query.value(1).toString()
+                                                     + QLatin1Char(')')});
+    if (students.isEmpty()) {
+        MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
+        return;
+    }
+    fillChoices(cbostudent, students, false);
+}
+
+void frmstudentyearlyexamavg::setExamBlank()
+{
+    {
+        const QSignalBlocker blocker(Cboexamname);
+        Cboexamname->setCurrentIndex(0);
+    }
+    Cboexamname_Click();
+}
+
+void frmstudentyearlyexamavg::cbostudent_Click()
+{
+    resetResult();
+    setExamBlank();
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    if (code(cbostudent) != 0)
+        loadYears();
+    else {
+        const QSignalBlocker blocker(Lstacademicyear);
+        Lstacademicyear->clear();
+    }
+    untickBox(chkSelectYear);
+}
+
+void frmstudentyearlyexamavg::loadYears()
+{
+    const QSignalBlocker blocker(Lstacademicyear);
+    Lstacademicyear->clear();
+    // Every placement of the student, in the order of the academic years.
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT a.AcademicYearCode, y.YearFrom, y.YearTo, c.ClassName, "
+                       "d.DivisionName FROM StudentClassDivision a "
+                       "LEFT JOIN AcademicYearSetup y ON y.AcademicYearCode = a.AcademicYearCode "
+                       "LEFT JOIN ClassDivisionMaster c ON c.ClassCode = a.ClassCode "
+                       "LEFT JOIN ClassDivisionDetails d ON d.ClassCode = a.ClassCode AND "
+                       "d.DivisionCode = a.DivisionCode WHERE a.StudentCode = :student "
+                       "ORDER BY y.YearFrom, a.AcademicYearCode"),
+        {{"student", code(cbostudent)}});
+    while (query.next())
+        addCheckItem(Lstacademicyear,
+                     query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
+                         + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
+                         + query.value(4).toString(),
+                     query.value(0).toInt());
+}
+
+void frmstudentyearlyexamavg::chkSelectYear_Click()
+{
+    selectAllClicked(chkSelectYear, Lstacademicyear, mblnSkipYearSelectAll, false);
+}
+
+void frmstudentyearlyexamavg::Lstacademicyear_Click()
+{
+    resetResult();
+    setExamBlank();
+    const bool several = tickedCount(Lstacademicyear) > 1;
+    optLineGrph->setEnabled(several);
+    if (!several)
+        optBarGrph->setChecked(true);
+}
+
+void frmstudentyearlyexamavg::Cboexamname_Click()
+{
+    resetResult();
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    untickBox(chkSelectSubjects);
+    if (code(Cboexamname) != 0)
+        LoadSubjects();
+}
+
+void frmstudentyearlyexamavg::LoadSubjects()
+{
+    const QSignalBlocker blocker(Lstsubjects);
+    Lstsubjects->clear();
+    const QList<int> years = tickedCodes(Lstacademicyear);
+    if (years.isEmpty())
+        return;
+    const int student = code(cbostudent);
+    for (const SubjectItem &subject : StudentSubjects(student, years)) {
+        bool missing = false;
+        for (int year : years)
+            missing = missing || !StudentHasYearMark(student, year, code(Cboexamname), subject.code);
+        addCheckItem(Lstsubjects,
+                     (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name,
+                     subject.code);
+        Lstsubjects->item(Lstsubjects->count() - 1)->setData(kShortNameRole, subject.shortName);
+    }
+}
+
+void frmstudentyearlyexamavg::cmdView_Click()
+{
+    cmdChart->setEnabled(true);
+    const struct
+    {
+        bool missing;
+        const char *message;
+        QWidget *focus;
+    } checks[] = {
+        {code(cboClass) == 0, "Select Class", cboClass},
+        {code(cboDivision) == 0, "Select Division", cboDivision},
+        {code(cbostudent) == 0, "Select Student", cbostudent},
+        {tickedCount(Lstacademicyear) == 0, "Select Academic Year(s)", Lstacademicyear},
+        {code(Cboexamname) == 0, "Select Exam Name", Cboexamname},
+        {tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects},
+    };
+    for (const auto &check : checks) {
+        if (check.missing) {
+            MsgBox(QString::fromLatin1(check.message));
+            focusTo(check.focus);
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BuildGrid();
+    QApplication::restoreOverrideCursor();
+    Frame3->setEnabled(true);
+    cmdExport->setEnabled(true);
+    focusTo(cmdExport);
+}
+
+void frmstudentyearlyexamavg::BuildGrid()
+{
+    layoutFixedColumns({QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
+                        QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div")},
+                       {525, 3000, 0, 0, 0},
+                       {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter});
+    const QList<QListWidgetItem *> years = tickedItems(Lstacademicyear);
+    int row = 1;
+    for (QListWidgetItem *year : years) {
+        setGridText(row, 0, QString::number(row));
+        setGridText(row, 1, year->text());
+        appendGridRow();
+        ++row;
+    }
+    QList<SubjectItem> subjects;
+    for (QListWidgetItem *item : tickedItems(Lstsubjects))
+        subjects.append({itemCode(item), item->text(), item->data(kShortNameRole).toString()});
+    addSubjectColumns(subjects, Qt::AlignRight | Qt::AlignVCenter);
+
+    QList<int> codes;
+    for (const SubjectItem &subject : subjects)
+        codes << subject.code;
+    row = 1;
+    QString error;
+    for (QListWidgetItem *year : years) {
+        for (const SubjectValue &value :
+             StudentYearMarks(itemCode(year), code(Cboexamname), code(cbostudent), codes, &error))
+            placeValue(row, value.subjectCode, QStringLiteral("0"),
+                       common::FormatMark(value.value, gblnFractionMarks, gblnRoundedMarks));
+        ++row;
+    }
+    if (!error.isEmpty())
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+}
+
+void frmstudentyearlyexamavg::BuildChartTable()
+{
+    ChartTable table;
+    table.labelColumn = QStringLiteral("AcdYear");
+    table.seriesColumns = visibleSubjectHeaders();
+    for (int row = 1; row < gridRows(); ++row) {
+        if (gridText(row, 6).trimmed().isEmpty())
+            continue;
+        ChartRow chartRow;
+        chartRow.label = gridText(row, 1).trimmed();
+        for (int col = 5; col < gridCols(); ++col)
+            if (isGridColumnVisible(col))
+                chartRow.values << gridText(row, col).trimmed();
+        table.rows << chartRow;
+    }
+    int inserted = 0;
+    // A year with a value for the first subject but not for another cannot
+    // be drawn: the chart is refused rather than drawn with a gap.
+    if (!writeChartTable(table, true, &inserted) || inserted == 0) {
+        MsgBox(QString::fromLatin1(kNoChart));
+        cmdChart->setEnabled(false);
+        mblnNoChartData = true;
+    }
+}
+
+void frmstudentyearlyexamavg::cmdChart_Click()
+{
+    mblnNoChartData = false;
+    const QString title = QStringLiteral("Examwise Comparison for ") + cbostudent->currentText()
+                          + QStringLiteral(" For ") + Cboexamname->currentText();
+    BuildChartTable();
+    if (mblnNoChartData)
+        return;
+    showChart(title, QStringLiteral("ACADEMIC YEAR"), QStringLiteral("MARKS"));
+}
+
+void frmstudentyearlyexamavg::cmdExport_Click()
+{
+    exportGrid(QString::fromLatin1(kCaption),
+               QStringLiteral("Class :") + cboClass->currentText().trimmed()
+                   + QStringLiteral(" Division :") + cboDivision->currentText().trimmed()
+                   + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed()
+                   + QStringLiteral(" Exam Name : ") + Cboexamname->currentText().trimmed());
+}
+
+void frmstudentyearlyexamavg::cmdCancel_Click()
+{
+    ClearControls(this);
+    fraMain->setEnabled(true);
+    Frame1->setEnabled(true);
+    Frame4->setEnabled(true);
+    Frame3->setEnabled(false);
+    untickBox(chkSelectYear);
+    untickBox(chkSelectSubjects);
+    optBarGrph->setChecked(true);
+    cmdPrint->setEnabled(false);
+    cmdExport->setEnabled(false);
+    cmdChart->setEnabled(true);
+    optLineGrph->setEnabled(false);
+    focusTo(cboClass);
+    LoadClasses();
+    resetResult();
+}
