@@ -204,7 +204,17 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
         return;
     }
     if (hasMarker(item)) {
-        setTicked(item, false); // runs these rules again for the untick
+        // Refused silently: the tick goes, and the subjects of the divisions
+        // still ticked come back.
+        {
+            const QSignalBlocker blocker(Lstdivision);
+            setTicked(item, false);
+        }
+        untickBox(chkSelectSubjects);
+        if (tickedCount(Lstdivision) == 0)
+            mblnReferenceDivisionSet = false;
+        else
+            reloadSubjectsUnderOption();
         return;
     }
     reloadSubjectsUnderOption();

@@ -43,7 +43,7 @@ bool frmstudentexamavg::markMissing(int exam, int subject) const
 
 void frmstudentexamavg::TotalAverage()
 {
-    const int totalRow = appendGridRow() - 1;
+    const int totalRow = appendGridRow();
     setGridText(totalRow, 2, QStringLiteral("Total Average"));
     for (int col = 6; col < gridCols(); ++col) {
         QList<double> values;

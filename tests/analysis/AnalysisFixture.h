@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisForms.h"
 #include "analysis/frmStudentExamAvgChart.h"
+#include "analysis/frmclassdivisionsubjectavg.h"
 #include "classes/ClassTestHelpers.h"
 #include "common/ChildForms.h"
 #include "platform/FileOpener.h"
