@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
+#include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -106,6 +108,42 @@ void fillChoices(QComboBox *box, QList<QPair<int, QString>> items, bool sorted)
     for (const auto &item : items)
         box->addItem(item.second, item.first);
     box->setCurrentIndex(0);
+}
+
+namespace {
+
+QList<QPair<int, QString>> readChoices(QSqlQuery &query)
+{
+    QList<QPair<int, QString>> items;
+    while (query.next())
+        items.append({query.value(0).toInt(), query.value(1).toString()});
+    return items;
+}
+
+} // namespace
+
+QList<QPair<int, QString>> ExamChoices()
+{
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    return readChoices(query);
+}
+
+QList<QPair<int, QString>> ClassChoices()
+{
+    QSqlQuery query = classes::runQuery(QStringLiteral(
+        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    return readChoices(query);
+}
+
+QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
+{
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                       "WHERE ClassCode = :class ORDER BY ")
+            + (byName ? QStringLiteral("DivisionName") : QStringLiteral("DivisionCode")),
+        {{"class", classCode}});
+    return readChoices(query);
 }
 
 } // namespace analysis

@@ -37,6 +37,12 @@ QString choiceText(const QComboBox *box);
 // without running its handler; `sorted` keeps the items in text order.
 void fillChoices(QComboBox *box, QList<QPair<int, QString>> items, bool sorted);
 
+// (code, name) rows for the lists: every exam by its order, every class by
+// its order, the divisions of a class by code or by name.
+QList<QPair<int, QString>> ExamChoices();
+QList<QPair<int, QString>> ClassChoices();
+QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName);
+
 } // namespace analysis
 
 // What the mark comparison screens share: a selection panel above a result

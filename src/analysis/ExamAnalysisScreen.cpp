@@ -19,18 +19,6 @@
 
 using namespace analysis;
 
-namespace {
-
-QList<QPair<int, QString>> readChoices(QSqlQuery &query)
-{
-    QList<QPair<int, QString>> items;
-    while (query.next())
-        items.append({query.value(0).toInt(), query.value(1).toString()});
-    return items;
-}
-
-} // namespace
-
 ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &caption,
                                        long helpTopic, bool withStudent, QWidget *parent)
     : AnalysisScreen(formName, caption, helpTopic, true, false, parent)
@@ -123,17 +111,13 @@ void ExamAnalysisScreen::LoadExams()
 {
     const QSignalBlocker blocker(Lstexamnames);
     Lstexamnames->clear();
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
-    while (query.next())
-        addCheckItem(Lstexamnames, query.value(1).toString(), query.value(0).toInt());
+    for (const auto &exam : ExamChoices())
+        addCheckItem(Lstexamnames, exam.second, exam.first);
 }
 
 void ExamAnalysisScreen::LoadClasses()
 {
-    QSqlQuery query = classes::runQuery(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
-    fillChoices(cboClass, readChoices(query), false);
+    fillChoices(cboClass, ClassChoices(), false);
     fillChoices(cboDivision, {}, false);
     if (cbostudent)
         fillChoices(cbostudent, {}, false);
@@ -180,11 +164,7 @@ void ExamAnalysisScreen::cboClass_Click()
         return;
     mblnDivisionMessageShown = false;
     // The student screen lists divisions by name, the other by code.
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY DivisionCode"),
-        {{"class", classCode()}});
-    fillChoices(cboDivision, readChoices(query), m_withStudent);
+    fillChoices(cboDivision, DivisionChoices(classCode(), m_withStudent), false);
 }
 
 void ExamAnalysisScreen::cboDivision_Click()

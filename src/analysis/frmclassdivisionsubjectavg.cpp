@@ -23,13 +23,6 @@ using namespace analysis;
 
 namespace {
 
-QList<QPair<int, QString>> readChoices(QSqlQuery &query)
-{
-    QList<QPair<int, QString>> items;
-    while (query.next())
-        items.append({query.value(0).toInt(), query.value(1).toString()});
-    return items;
-}
 
 bool hasMarker(const QListWidgetItem *item)
 {
@@ -112,16 +105,12 @@ int frmclassdivisionsubjectavg::classCode() const
 
 void frmclassdivisionsubjectavg::LoadExams()
 {
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
-    fillChoices(Cboexamname, readChoices(query), false);
+    fillChoices(Cboexamname, ExamChoices(), false);
 }
 
 void frmclassdivisionsubjectavg::LoadClasses()
 {
-    QSqlQuery query = classes::runQuery(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
-    fillChoices(cboClass, readChoices(query), false);
+    fillChoices(cboClass, ClassChoices(), false);
 }
 
 void frmclassdivisionsubjectavg::gridToOneColumn()
@@ -156,13 +145,9 @@ void frmclassdivisionsubjectavg::cboClass_Click()
         Lstdivision->clear();
     }
     const int classChosen = classCode();
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY DivisionName"),
-        {{"class", classChosen}});
     const SubjectOption option = subjectOption();
-    while (query.next()) {
-        const int division = query.value(0).toInt();
+    for (const auto &choice : DivisionChoices(classChosen, true)) {
+        const int division = choice.first;
         QString marker = QStringLiteral("  ");
         if (classChosen != 0 && CheckAdmission(gintAcademicYearCode, classChosen, division))
             marker = QStringLiteral(". ");
@@ -172,7 +157,7 @@ void frmclassdivisionsubjectavg::cboClass_Click()
             marker = QStringLiteral("# ");
         if (marker != QLatin1String("  "))
             ChkSelectDivision->setEnabled(false);
-        addCheckItem(Lstdivision, marker + query.value(1).toString(), division);
+        addCheckItem(Lstdivision, marker + choice.second, division);
     }
     mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
@@ -288,16 +273,13 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
 {
     QList<int> mismatches;
     QStringList names;
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT DivisionName, DivisionCode FROM ClassDivisionDetails WHERE "
-                       "ClassCode = :class AND DivisionCode <> :reference ORDER BY DivisionName"),
-        {{"class", classCode()}, {"reference", reference}});
-    while (query.next()) {
-        const int division = query.value(1).toInt();
-        if (AllotmentMatches(gintAcademicYearCode, classCode(), reference, division,
+    for (const auto &choice : DivisionChoices(classCode(), true)) {
+        const int division = choice.first;
+        if (division == reference
+            || AllotmentMatches(gintAcademicYearCode, classCode(), reference, division,
                              subjectOption()))
             continue;
-        names << query.value(0).toString();
+        names << choice.second;
         mismatches << division;
     }
     if (!names.isEmpty())

@@ -24,14 +24,6 @@ const char kCaption[] = "Subject Marks Based On AcademicYear(s)";
 const char kNoChart[] = "Required Data Is Not Available For Displaying The Chart";
 constexpr int kShortNameRole = Qt::UserRole + 1;
 
-QList<QPair<int, QString>> readChoices(QSqlQuery &query)
-{
-    QList<QPair<int, QString>> items;
-    while (query.next())
-        items.append({query.value(0).toInt(), query.value(1).toString()});
-    return items;
-}
-
 } // namespace
 
 frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
@@ -127,16 +119,12 @@ void frmstudentyearlyexamavg::ClearSelection()
 
 void frmstudentyearlyexamavg::LoadExams()
 {
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
-    fillChoices(Cboexamname, readChoices(query), false);
+    fillChoices(Cboexamname, ExamChoices(), false);
 }
 
 void frmstudentyearlyexamavg::LoadClasses()
 {
-    QSqlQuery query = classes::runQuery(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
-    fillChoices(cboClass, readChoices(query), false);
+    fillChoices(cboClass, ClassChoices(), false);
     fillChoices(cboDivision, {}, false);
     fillChoices(cbostudent, {}, false);
 }
@@ -145,11 +133,7 @@ void frmstudentyearlyexamavg::cboClass_Click()
 {
     resetResult();
     ClearSelection();
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY DivisionCode"),
-        {{"class", code(cboClass)}});
-    fillChoices(cboDivision, readChoices(query), true);
+    fillChoices(cboDivision, DivisionChoices(code(cboClass), true), false);
     fillChoices(cbostudent, {}, false);
 }
 
