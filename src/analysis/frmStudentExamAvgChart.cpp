@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
@@ -155,6 +156,13 @@ void frmStudentExamAvgChart::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(QColor(0x8a, 0x97, 0xa8));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool frmStudentExamAvgChart::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (qobject_cast<QPushButton *>(control))
+        return EnterMovesToNextField(control, event);
+    return false;
 }
 
 void frmStudentExamAvgChart::cmdClose_Click()

@@ -39,6 +39,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter presses the button that has the focus (Close when it opens).
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
     void redraw();

@@ -23,7 +23,6 @@ using namespace analysis;
 
 namespace {
 
-
 bool hasMarker(const QListWidgetItem *item)
 {
     return !item->text().startsWith(QStringLiteral("  "));

@@ -38,6 +38,7 @@ private slots:
     void yearValuesFollowMarkOptions_data();
     void yearValuesFollowMarkOptions();
     void yearChartAndItsRefusal();
+    void yearViewRefusals();
 
     // Subject average by class-division
     void divisionMarkers();
@@ -375,13 +376,17 @@ void tst_analysis::studentChartAndExport()
     QCOMPARE(sheet.text(6, 1), QString("Class :VIII Division : B Student Name :Xavier (12)"));
     QCOMPARE(sheet.text(11, 2), QString("Total Average"));
 
-    // The chart window closes by Esc through the exit question, which
-    // names its empty caption.
+    // The chart window closes by Esc, or Enter on Close, through the exit
+    // question, which names its empty caption.
     gblnConfirmExit = true;
-    answer(MsgAnswer::Yes);
+    answer(MsgAnswer::No);
     QTest::keyClick(chart, Qt::Key_Escape);
     settle();
     QCOMPARE(lastText(), QString("Do You Want To Exit  ?"));
+    QVERIFY(chartWindow());
+    answer(MsgAnswer::Yes);
+    QTest::keyClick(chart->findChild<QPushButton *>("cmdClose"), Qt::Key_Return);
+    settle();
     QVERIFY(!chartWindow());
 }
 
@@ -510,6 +515,40 @@ void tst_analysis::yearChartAndItsRefusal()
     QVERIFY(!usable("cmdChart"));
     m_ui.click("cmdView");
     QVERIFY(usable("cmdChart"));
+}
+
+void tst_analysis::yearViewRefusals()
+{
+    yearSchool();
+    const QList<std::function<void()>> steps{
+        [this] { m_ui.pick("cboClass", " "); },
+        [this] { m_ui.pick("cboClass", "VIII"); },
+        [this] { m_ui.pick("cboDivision", "A"); },
+        [this] { m_ui.pick("cbostudent", "Ravi (R1)"); },
+        [this] { tick("Lstacademicyear", "2024 - 2025 VIII/A"); },
+        [this] { m_ui.pick("Cboexamname", "TERM 1"); },
+    };
+    const QStringList refusals{"Select Class", "Select Division", "Select Student",
+                               "Select Academic Year(s)", "Select Exam Name", "Select Subject(s)"};
+    for (int i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        clearMessages();
+        m_ui.click("cmdView");
+        QCOMPARE(texts(), QStringList({refusals[i]}));
+        QVERIFY(!m_ui.enabled("cmdExport"));
+    }
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(m_workbooks.workbooks.first().sheets.first().text(6, 1),
+             QString("Class :VIII Division :A Student Name :Ravi (R1) Exam Name : TERM 1"));
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
+    QCOMPARE(choices("cbostudent"), QStringList({" "}));
+    QCOMPARE(items("Lstacademicyear"), QStringList());
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
 }
 
 // ---- Subject average by class-division -------------------------------------------
