@@ -13,9 +13,9 @@ void RegisterAnalysisForms()
     RegisterForm(
         QStringLiteral("frmstudentyearlyexamavg"), [] { return new frmstudentyearlyexamavg; });
     RegisterForm(QStringLiteral("frmclassdivisionsubjectavg"),
-                 [] { return new frmclassdivisionsubjectavg; });
-    RegisterForm(QStringLiteral("frmdivisionsubjectexamavg"),
-                 [] { return new frmdivisionsubjectexamavg; });
-    RegisterForm(QStringLiteral("frmStudentExamAvgChart"),
-                 [] { return new frmStudentExamAvgChart; });
+        [] { return new frmclassdivisionsubjectavg; });
+    RegisterForm(
+        QStringLiteral("frmdivisionsubjectexamavg"), [] { return new frmdivisionsubjectexamavg; });
+    RegisterForm(
+        QStringLiteral("frmStudentExamAvgChart"), [] { return new frmStudentExamAvgChart; });
 }

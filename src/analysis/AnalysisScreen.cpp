@@ -101,7 +101,7 @@ void fillChoices(QComboBox *box, QList<QPair<int, QString>> items, bool sorted)
 {
     if (sorted)
         std::stable_sort(items.begin(), items.end(),
-                         [](const auto &a, const auto &b) { return a.second < b.second; });
+            [](const auto &a, const auto &b) { return a.second < b.second; });
     const QSignalBlocker blocker(box);
     box->clear();
     box->addItem(QStringLiteral(" "), 0);
@@ -116,7 +116,7 @@ QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 {
     QList<QPair<int, QString>> items;
     while (query.next())
-        items.append({query.value(0).toInt(), query.value(1).toString()});
+        items.append({ query.value(0).toInt(), query.value(1).toString() });
     return items;
 }
 
@@ -131,8 +131,8 @@ QList<QPair<int, QString>> ExamChoices()
 
 QList<QPair<int, QString>> ClassChoices()
 {
-    QSqlQuery query = classes::runQuery(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     return readChoices(query);
 }
 
@@ -142,7 +142,7 @@ QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                        "WHERE ClassCode = :class ORDER BY ")
             + (byName ? QStringLiteral("DivisionName") : QStringLiteral("DivisionCode")),
-        {{"class", classCode}});
+        { { "class", classCode } });
     return readChoices(query);
 }
 
@@ -151,7 +151,7 @@ QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
 using namespace analysis;
 
 AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
-                               bool subjectOptions, bool printButton, QWidget *parent)
+    bool subjectOptions, bool printButton, QWidget *parent)
     : ChildForm(formName, parent)
 {
     setWindowTitle(caption);
@@ -195,7 +195,7 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
         Optsubjectdisplayyes->setObjectName(QStringLiteral("Optsubjectdisplayyes"));
         // Either option, or neither, may be chosen: the screen keeps them
         // apart itself.
-        for (QRadioButton *option : {Optsubjectdisplayno, Optsubjectdisplayyes}) {
+        for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes }) {
             option->setAutoExclusive(false);
             connect(option, &QRadioButton::clicked, this, [this, option] { selectOption(option); });
         }
@@ -289,9 +289,10 @@ QWidget *AnalysisScreen::buildNote(const QList<QPair<QString, QString>> &markers
     Label4->setFont(bold);
     grid->addWidget(Label4, 0, 0, Qt::AlignTop);
     for (int i = 0; i < markers.size(); ++i) {
-        auto *marker = new QLabel(QStringLiteral("[ <span style=\"color:#d00000;\"><b>%1</b></span> ]")
-                                      .arg(markers.at(i).first.toHtmlEscaped()),
-                                  note);
+        auto *marker
+            = new QLabel(QStringLiteral("[ <span style=\"color:#d00000;\"><b>%1</b></span> ]")
+                             .arg(markers.at(i).first.toHtmlEscaped()),
+                note);
         marker->setObjectName(QStringLiteral("Label%1").arg(5 + i));
         marker->setTextFormat(Qt::RichText);
         auto *text = new QLabel(markers.at(i).second, note);
@@ -409,8 +410,8 @@ bool AnalysisScreen::isGridColumnVisible(int col) const
     return !common::IsGridColumnHidden(msgDetails, col);
 }
 
-void AnalysisScreen::layoutFixedColumns(const QStringList &headers, const QList<int> &twips,
-                                        const QList<Qt::Alignment> &alignments)
+void AnalysisScreen::layoutFixedColumns(
+    const QStringList &headers, const QList<int> &twips, const QList<Qt::Alignment> &alignments)
 {
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
@@ -425,8 +426,8 @@ void AnalysisScreen::layoutFixedColumns(const QStringList &headers, const QList<
     }
 }
 
-void AnalysisScreen::addSubjectColumns(const QList<SubjectItem> &subjects,
-                                       Qt::Alignment valueAlignment)
+void AnalysisScreen::addSubjectColumns(
+    const QList<SubjectItem> &subjects, Qt::Alignment valueAlignment)
 {
     int col = gridCols();
     msgDetails->setColumnCount(col + 2 * int(subjects.size()));
@@ -437,13 +438,14 @@ void AnalysisScreen::addSubjectColumns(const QList<SubjectItem> &subjects,
         setGridText(0, col, QString::number(subject.code));
         msgDetails->setColumnHidden(col, true);
         setGridText(0, col + 1, subject.shortName);
-        msgDetails->setColumnWidth(col + 1, qMax(px(600), fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 14));
+        msgDetails->setColumnWidth(
+            col + 1, qMax(px(600), fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 14));
         col += 2;
     }
 }
 
-bool AnalysisScreen::placeValue(int row, int subjectCode, const QString &codeCell,
-                                const QString &value)
+bool AnalysisScreen::placeValue(
+    int row, int subjectCode, const QString &codeCell, const QString &value)
 {
     const QString code = QString::number(subjectCode);
     for (int col = 5; col + 1 < gridCols(); col += 2) {
@@ -497,8 +499,8 @@ void AnalysisScreen::chkSelectSubjects_Click()
     selectAllClicked(chkSelectSubjects, Lstsubjects, mblnSkipSubjectSelectAll, true);
 }
 
-void AnalysisScreen::selectAllClicked(QCheckBox *box, QListWidget *list, bool &skipFlag,
-                                      bool skipMarked)
+void AnalysisScreen::selectAllClicked(
+    QCheckBox *box, QListWidget *list, bool &skipFlag, bool skipMarked)
 {
     if (!box->isChecked() && skipFlag)
         return;
@@ -517,8 +519,8 @@ void AnalysisScreen::selectAllClicked(QCheckBox *box, QListWidget *list, bool &s
     }
 }
 
-void AnalysisScreen::itemUntickedByHand(QCheckBox *box, QListWidget *list, QListWidgetItem *item,
-                                        bool &skipFlag)
+void AnalysisScreen::itemUntickedByHand(
+    QCheckBox *box, QListWidget *list, QListWidgetItem *item, bool &skipFlag)
 {
     if (list->count() == 0 || isTicked(item))
         return;
@@ -542,7 +544,8 @@ bool AnalysisScreen::anySubjectOption() const
 
 void AnalysisScreen::selectOption(QRadioButton *option)
 {
-    QRadioButton *other = option == Optsubjectdisplayno ? Optsubjectdisplayyes : Optsubjectdisplayno;
+    QRadioButton *other
+        = option == Optsubjectdisplayno ? Optsubjectdisplayyes : Optsubjectdisplayno;
     option->setChecked(true);
     if (other)
         other->setChecked(false);
@@ -569,8 +572,8 @@ bool AnalysisScreen::writeChartTable(const ChartTable &table, bool emptyValueFai
     return WriteChartTable(table, emptyValueFails, nullptr, inserted);
 }
 
-void AnalysisScreen::showChart(const QString &title, const QString &categoryAxis,
-                               const QString &valueAxis)
+void AnalysisScreen::showChart(
+    const QString &title, const QString &categoryAxis, const QString &valueAxis)
 {
     const QString name = QStringLiteral("frmStudentExamAvgChart");
     const bool open = LoadedForm(name) != nullptr;

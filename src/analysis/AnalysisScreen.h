@@ -58,7 +58,7 @@ public:
     // `subjectOptions`: the two subject options under the subject list;
     // `printButton`: a Print button among the buttons.
     AnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
-                   bool subjectOptions, bool printButton, QWidget *parent = nullptr);
+        bool subjectOptions, bool printButton, QWidget *parent = nullptr);
 
     void cmdExit_Click();
 
@@ -80,9 +80,9 @@ protected:
     // ---- The result grid
     void resetResult(); // the grid emptied, chart frame and Export disabled
     void layoutFixedColumns(const QStringList &headers, const QList<int> &twips,
-                            const QList<Qt::Alignment> &alignments);
-    void addSubjectColumns(const QList<analysis::SubjectItem> &subjects,
-                           Qt::Alignment valueAlignment);
+        const QList<Qt::Alignment> &alignments);
+    void addSubjectColumns(
+        const QList<analysis::SubjectItem> &subjects, Qt::Alignment valueAlignment);
     // The value cell of a subject in a row; false when no column holds it.
     bool placeValue(int row, int subjectCode, const QString &codeCell, const QString &value);
     int gridRows() const;
@@ -102,8 +102,8 @@ protected:
     // The refusal shown for ticking a subject marked ".", empty when marked
     // subjects may be ticked.
     virtual QString markedSubjectRefusal(const QString &itemText) const;
-    virtual void Optsubjectdisplayno_Click() {}
-    virtual void Optsubjectdisplayyes_Click() {}
+    virtual void Optsubjectdisplayno_Click() { }
+    virtual void Optsubjectdisplayyes_Click() { }
     analysis::SubjectOption subjectOption() const;
     bool anySubjectOption() const;
     // Chooses an option as a click does, running its handler.
@@ -115,13 +115,13 @@ protected:
     // (but those marked "." when `skipMarked`), unticking it by hand unticks
     // every item, and a box unticked because one item was unticked stops.
     void selectAllClicked(QCheckBox *box, QListWidget *list, bool &skipFlag, bool skipMarked);
-    void itemUntickedByHand(QCheckBox *box, QListWidget *list, QListWidgetItem *item,
-                            bool &skipFlag);
+    void itemUntickedByHand(
+        QCheckBox *box, QListWidget *list, QListWidgetItem *item, bool &skipFlag);
 
     // ---- Chart and export
     // Writes the chart table; false with the engine's message on a failure.
-    bool writeChartTable(const analysis::ChartTable &table, bool emptyValueFails,
-                         int *inserted = nullptr);
+    bool writeChartTable(
+        const analysis::ChartTable &table, bool emptyValueFails, int *inserted = nullptr);
     // Shows the chart window with the titles and the chart type of the
     // graph options.
     void showChart(const QString &title, const QString &categoryAxis, const QString &valueAxis);

@@ -46,16 +46,16 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
     if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE TempChartReport")))
         return fail(query, error);
 
-    QStringList columns{identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)")};
+    QStringList columns { identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)") };
     for (const QString &series : table.seriesColumns)
         columns << identifier(series) + QStringLiteral(" REAL");
-    if (!query.exec(QStringLiteral("CREATE TABLE TempChartReport (") + columns.join(QStringLiteral(", "))
-                    + QLatin1Char(')')))
+    if (!query.exec(QStringLiteral("CREATE TABLE TempChartReport (")
+            + columns.join(QStringLiteral(", ")) + QLatin1Char(')')))
         return fail(query, error);
 
     QStringList marks(table.seriesColumns.size() + 1, QStringLiteral("?"));
     const QString insert = QStringLiteral("INSERT INTO TempChartReport VALUES (")
-                           + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (const ChartRow &row : table.rows) {
         QSqlQuery add(db);
         if (!add.prepare(insert))

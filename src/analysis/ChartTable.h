@@ -29,7 +29,7 @@ struct ChartTable
 // rows written until then. An empty value is written as NULL unless
 // `emptyValueFails`, when it counts as a failure of its row.
 bool WriteChartTable(const ChartTable &table, bool emptyValueFails = false,
-                     QString *error = nullptr, int *inserted = nullptr);
+    QString *error = nullptr, int *inserted = nullptr);
 
 // Reads the table back: the first column labels, the others are series.
 // A missing table reads as no table at all (false).

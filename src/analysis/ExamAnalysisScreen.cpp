@@ -20,7 +20,7 @@
 using namespace analysis;
 
 ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &caption,
-                                       long helpTopic, bool withStudent, QWidget *parent)
+    long helpTopic, bool withStudent, QWidget *parent)
     : AnalysisScreen(formName, caption, helpTopic, true, false, parent)
     , m_withStudent(withStudent)
 {
@@ -44,13 +44,13 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
     auto *grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(16);
     grid->addWidget(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName), 0, 0,
-                    Qt::AlignTop);
+        Qt::AlignTop);
     grid->addWidget(choiceBox, 0, 1, Qt::AlignTop);
     grid->addWidget(subjectPanel(), 0, 2);
-    grid->addWidget(buildNote({{QStringLiteral("."),
-                                QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
-                                               "For That Subject.")}}),
-                    1, 0, 1, 2);
+    grid->addWidget(buildNote({ { QStringLiteral("."),
+                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
+                                       "For That Subject.") } }),
+        1, 0, 1, 2);
     grid->addWidget(cmdView, 1, 2);
     grid->setColumnStretch(2, 1);
 
@@ -201,12 +201,13 @@ void ExamAnalysisScreen::LoadStudents()
                        "FROM StudentClassDivision a JOIN StudentMaster b ON "
                        "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year"),
-        {{"class", classCode()}, {"division", divisionCode()}, {"year", gintAcademicYearCode}});
+        { { "class", classCode() }, { "division", divisionCode() },
+            { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
     while (query.next())
-        students.append({query.value(0).toInt(), query.value(2).toString() + QStringLiteral(" (")
-                                                     + query.value(1).toString()
-                                                     + QLatin1Char(')')});
+        students.append({ query.value(0).toInt(),
+            query.value(2).toString() + QStringLiteral(" (") + query.value(1).toString()
+                + QLatin1Char(')') });
     if (students.isEmpty()) {
         MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
         return;
@@ -283,8 +284,8 @@ void ExamAnalysisScreen::LoadSubjects()
         bool missing = false;
         for (int exam : exams)
             missing = missing || markMissing(exam, subject.code);
-        addCheckItem(Lstsubjects, (missing ? QStringLiteral(". ") : QStringLiteral("  "))
-                                      + subject.name, subject.code);
+        addCheckItem(Lstsubjects,
+            (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name, subject.code);
     }
 }
 
@@ -331,12 +332,12 @@ void ExamAnalysisScreen::cmdView_Click()
 
 void ExamAnalysisScreen::BuildGrid()
 {
-    layoutFixedColumns(fixedHeaders(), {525, 0, 3000, 0, 0},
-                       {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
-                        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter});
+    layoutFixedColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
+        { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+            Qt::AlignCenter, Qt::AlignCenter });
     addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(),
-                                       allotmentOption(), tickedCodes(Lstsubjects)),
-                      valueAlignment());
+                          allotmentOption(), tickedCodes(Lstsubjects)),
+        valueAlignment());
     m_examRows = 0;
     QString error;
     for (QListWidgetItem *exam : tickedItems(Lstexamnames)) {
@@ -344,8 +345,8 @@ void ExamAnalysisScreen::BuildGrid()
         setGridText(row, 0, QString::number(row));
         setGridText(row, 2, exam->text());
         for (const SubjectValue &value : rowValues(itemCode(exam), &error))
-            placeValue(row, value.subjectCode, codeCellText(value.subjectCode),
-                       valueText(value.value));
+            placeValue(
+                row, value.subjectCode, codeCellText(value.subjectCode), valueText(value.value));
         appendGridRow();
     }
     if (!error.isEmpty())

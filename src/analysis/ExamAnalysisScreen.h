@@ -23,7 +23,7 @@ public:
 protected:
     // `withStudent`: the screen compares one student of the class-division.
     ExamAnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
-                       bool withStudent, QWidget *parent = nullptr);
+        bool withStudent, QWidget *parent = nullptr);
 
     // What differs between the screens.
     virtual QStringList fixedHeaders() const = 0;
@@ -32,7 +32,7 @@ protected:
     virtual QList<analysis::SubjectValue> rowValues(int exam, QString *error) const = 0;
     virtual QString valueText(double value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
-    virtual void afterBuild() {}
+    virtual void afterBuild() { }
     // Whether a subject lacks mark entry for an exam (its ". " marker).
     virtual bool markMissing(int exam, int subject) const = 0;
 

@@ -58,7 +58,7 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
     while (query.next()) {
         if (query.value(1).isNull())
             continue;
-        out.append({query.value(0).toInt(), query.value(1).toDouble()});
+        out.append({ query.value(0).toInt(), query.value(1).toDouble() });
     }
     return out;
 }
@@ -72,61 +72,57 @@ int countOf(const QString &sql, const QVariantMap &values)
 } // namespace
 
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-                                    const QList<int> &onlyCodes, QString *error)
+    const QList<int> &onlyCodes, QString *error)
 {
-    QVariantMap values{{"year", year}, {"class", classCode}, {"division", division}};
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
     QString sql = QStringLiteral(
         "SELECT a.SubjectCode, b.SubjectName, b.SubjectShortName FROM ClassSubjectTeacher a "
         "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = :year "
         "AND a.ClassCode = :class AND a.DivisionCode = :division");
     sql += rankCondition(option, QStringLiteral("a"));
     if (!onlyCodes.isEmpty())
-        sql += QStringLiteral(" AND a.SubjectCode IN ") + inList(QStringLiteral("s"), onlyCodes, values);
+        sql += QStringLiteral(" AND a.SubjectCode IN ")
+            + inList(QStringLiteral("s"), onlyCodes, values);
     sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
     QList<SubjectItem> out;
     if (failedRead(query, error))
         return out;
     while (query.next())
-        out.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+        out.append(
+            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
     return out;
 }
 
 bool StudentHasMark(int classCode, int division, int student, int exam, int subject)
 {
-    return countOf(QStringLiteral(
-                       "SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
-                       "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-                       "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
-                       "b.DivisionCode = :division AND b.StudentCode = :student AND "
-                       "a.ExamCode = :exam AND a.SubjectCode = :subject"),
-                   {{"class", classCode},
-                    {"division", division},
-                    {"student", student},
-                    {"exam", exam},
-                    {"subject", subject}})
-           > 0;
+    return countOf(
+               QStringLiteral("SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
+                              "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+                              "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
+                              "b.DivisionCode = :division AND b.StudentCode = :student AND "
+                              "a.ExamCode = :exam AND a.SubjectCode = :subject"),
+               { { "class", classCode }, { "division", division }, { "student", student },
+                   { "exam", exam }, { "subject", subject } })
+        > 0;
 }
 
 bool DivisionHasMark(int year, int classCode, int division, int exam, int subject)
 {
-    return countOf(QStringLiteral(
-                       "SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
-                       "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-                       "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
-                       "b.DivisionCode = :division AND a.ExamCode = :exam AND "
-                       "a.SubjectCode = :subject AND a.AcademicYearCode = :year"),
-                   {{"class", classCode},
-                    {"division", division},
-                    {"exam", exam},
-                    {"subject", subject},
-                    {"year", year}})
-           > 0;
+    return countOf(
+               QStringLiteral("SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
+                              "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+                              "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
+                              "b.DivisionCode = :division AND a.ExamCode = :exam AND "
+                              "a.SubjectCode = :subject AND a.AcademicYearCode = :year"),
+               { { "class", classCode }, { "division", division }, { "exam", exam },
+                   { "subject", subject }, { "year", year } })
+        > 0;
 }
 
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
 {
-    QVariantMap values{{"student", student}};
+    QVariantMap values { { "student", student } };
     QSqlQuery query = runQuery(
         QStringLiteral("SELECT DISTINCT b.SubjectCode, b.SubjectName, b.SubjectShortName "
                        "FROM MarkMaster a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
@@ -138,7 +134,8 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
     if (failedRead(query, error))
         return out;
     while (query.next())
-        out.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+        out.append(
+            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
     return out;
 }
 
@@ -147,19 +144,16 @@ bool StudentHasYearMark(int student, int year, int exam, int subject)
     return countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
                                   "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
                                   "ExamCode = :exam"),
-                   {{"student", student}, {"year", year}, {"subject", subject}, {"exam", exam}})
-           > 0;
+               { { "student", student }, { "year", year }, { "subject", subject },
+                   { "exam", exam } })
+        > 0;
 }
 
 QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-                                     const QList<int> &subjects, SubjectOption option,
-                                     QString *error)
+    const QList<int> &subjects, SubjectOption option, QString *error)
 {
-    QVariantMap values{{"year", year},
-                       {"exam", exam},
-                       {"class", classCode},
-                       {"division", division},
-                       {"student", student}};
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division }, { "student", student } };
     const QString sql
         = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
                          "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
@@ -168,16 +162,16 @@ QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int divi
                          "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND "
                          "a.DivisionCode = :division AND a.AcademicYearCode = :year AND "
                          "a.StudentCode = :student AND a.SubjectCode IN ")
-          + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-          + QStringLiteral(" GROUP BY a.SubjectCode");
+        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
+        + QStringLiteral(" GROUP BY a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
     return readValues(query, error);
 }
 
-QList<SubjectValue> StudentYearMarks(int year, int exam, int student, const QList<int> &subjects,
-                                     QString *error)
+QList<SubjectValue> StudentYearMarks(
+    int year, int exam, int student, const QList<int> &subjects, QString *error)
 {
-    QVariantMap values{{"year", year}, {"exam", exam}, {"student", student}};
+    QVariantMap values { { "year", year }, { "exam", exam }, { "student", student } };
     const QString sql
         = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
@@ -185,8 +179,8 @@ QList<SubjectValue> StudentYearMarks(int year, int exam, int student, const QLis
                          "c.AcademicYearCode = a.AcademicYearCode "
                          "WHERE a.ExamCode = :exam AND a.AcademicYearCode = :year AND "
                          "a.StudentCode = :student AND a.SubjectCode IN ")
-          + inList(QStringLiteral("s"), subjects, values)
-          + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode, a.StudentCode");
+        + inList(QStringLiteral("s"), subjects, values)
+        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode, a.StudentCode");
     QSqlQuery query = runQuery(sql, values);
     return readValues(query, error);
 }
@@ -196,40 +190,39 @@ namespace {
 // The present marks of one exam in a class-division, per subject, with the
 // allotment row of the same year beside them.
 QString presentMarksQuery(const QString &valueExpression, const QList<int> &subjects,
-                          SubjectOption option, QVariantMap &values)
+    SubjectOption option, QVariantMap &values)
 {
     return QStringLiteral("SELECT a.SubjectCode, ") + valueExpression
-           + QStringLiteral(
-               " FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
-               "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-               "a.AcademicYearCode = b.AcademicYearCode "
-               "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
-               "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
-               "a.DivisionCode = d.DivisionCode "
-               "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND a.DivisionCode = :division "
-               "AND a.AcademicYearCode = :year AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
-           + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-           + QStringLiteral(" GROUP BY a.SubjectCode, b.MaximumMark");
+        + QStringLiteral(
+            " FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
+            "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+            "a.AcademicYearCode = b.AcademicYearCode "
+            "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
+            "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
+            "a.DivisionCode = d.DivisionCode "
+            "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND a.DivisionCode = :division "
+            "AND a.AcademicYearCode = :year AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
+        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
+        + QStringLiteral(" GROUP BY a.SubjectCode, b.MaximumMark");
 }
 
 } // namespace
 
 QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-                                     const QList<int> &subjects, SubjectOption option,
-                                     QString *error)
+    const QList<int> &subjects, SubjectOption option, QString *error)
 {
-    QVariantMap values{{"year", year}, {"exam", exam}, {"class", classCode}, {"division", division}};
-    QSqlQuery query
-        = runQuery(presentMarksQuery(QStringLiteral("avg(a.Mark)"), subjects, option, values),
-                   values);
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division } };
+    QSqlQuery query = runQuery(
+        presentMarksQuery(QStringLiteral("avg(a.Mark)"), subjects, option, values), values);
     return readValues(query, error);
 }
 
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-                                               const QList<int> &subjects, SubjectOption option,
-                                               QString *error)
+    const QList<int> &subjects, SubjectOption option, QString *error)
 {
-    QVariantMap values{{"year", year}, {"exam", exam}, {"class", classCode}, {"division", division}};
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division } };
     // A maximum mark of 0 divides by zero, which the engine answers with
     // NULL: the subject then shows no average rather than a wrong one.
     QSqlQuery query = runQuery(
@@ -260,8 +253,8 @@ bool CheckAdmission(int year, int classCode, int division)
     return countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
                                   "ClassCode = :class AND DivisionCode = :division AND "
                                   "AcademicYearCode = :year"),
-                   {{"class", classCode}, {"division", division}, {"year", year}})
-           <= 0;
+               { { "class", classCode }, { "division", division }, { "year", year } })
+        <= 0;
 }
 
 namespace {
@@ -271,8 +264,8 @@ int allottedCount(int year, int classCode, int division, SubjectOption option)
     return countOf(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
                                   "a.ClassCode = :class AND a.DivisionCode = :division AND "
                                   "a.AcademicYearCode = :year")
-                       + rankCondition(option, QStringLiteral("a")),
-                   {{"class", classCode}, {"division", division}, {"year", year}});
+            + rankCondition(option, QStringLiteral("a")),
+        { { "class", classCode }, { "division", division }, { "year", year } });
 }
 
 } // namespace
@@ -288,10 +281,9 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
     // A subject is complete when its mark rows for the exam number the
     // students placed in the division; one without any mark row is not.
     QSqlQuery query = runQuery(
-        QStringLiteral(
-            "SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
-            "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
-            "a.DivisionCode = :division AND a.AcademicYearCode = :year")
+        QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
+                       "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
+                       "a.DivisionCode = :division AND a.AcademicYearCode = :year")
             + rankCondition(option, QStringLiteral("a"))
             + QStringLiteral(
                 " AND (SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
@@ -302,7 +294,7 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
-        {{"class", classCode}, {"division", division}, {"year", year}, {"exam", exam}});
+        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
     if (!query.next())
         return true;
     return query.value(0).toInt() != subjects;
@@ -311,7 +303,7 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
 bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option)
 {
     return allottedCount(year, classCode, first, option)
-           != allottedCount(year, classCode, second, option);
+        != allottedCount(year, classCode, second, option);
 }
 
 bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option)
@@ -326,42 +318,43 @@ bool AllotmentMatches(int year, int classCode, int reference, int other, Subject
                 "b.AcademicYearCode = :year AND b.SubjectCode = a.SubjectCode AND "
                 "b.MaximumMark = a.MaximumMark AND b.MaximumAllowed = a.MaximumAllowed AND "
                 "b.TakenForRank = a.TakenForRank)"),
-        {{"class", classCode}, {"reference", reference}, {"other", other}, {"year", year}});
+        { { "class", classCode }, { "reference", reference }, { "other", other },
+            { "year", year } });
     if (missing > 0)
         return false;
     return !CompareSubjectCounts(year, classCode, reference, other, option);
 }
 
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
-                                    SubjectOption option, QString *error)
+    SubjectOption option, QString *error)
 {
-    QVariantMap values{{"year", year}, {"exam", exam}, {"class", classCode}};
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
     const QString divisionsA = inList(QStringLiteral("a"), divisions, values);
     const QString divisionsM = inList(QStringLiteral("m"), divisions, values);
     const QString divisionsC = inList(QStringLiteral("c"), divisions, values);
-    const QString marks = QStringLiteral(
-                              "(SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
-                              "m.ClassCode = :class AND m.AcademicYearCode = :year AND "
-                              "m.SubjectCode = a.SubjectCode AND m.DivisionCode IN ")
-                          + divisionsM + QLatin1Char(')');
+    const QString marks
+        = QStringLiteral("(SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                         "m.ClassCode = :class AND m.AcademicYearCode = :year AND "
+                         "m.SubjectCode = a.SubjectCode AND m.DivisionCode IN ")
+        + divisionsM + QLatin1Char(')');
     const QString sql
         = QStringLiteral("SELECT DISTINCT a.SubjectCode, s.SubjectName, s.SubjectShortName, a.SlNo "
                          "FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                          "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
                          "a.AcademicYearCode = :year AND a.DivisionCode IN ")
-          + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ")
-          + marks
-          + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
-                           "c.ClassCode = :class AND c.AcademicYearCode = :year AND "
-                           "c.DivisionCode IN ")
-          + divisionsC + QStringLiteral(") AND ") + marks
-          + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
+        + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
+        + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
+                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND "
+                         "c.DivisionCode IN ")
+        + divisionsC + QStringLiteral(") AND ") + marks
+        + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
     QList<SubjectItem> out;
     if (failedRead(query, error))
         return out;
     while (query.next())
-        out.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+        out.append(
+            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
     return out;
 }
 

@@ -35,7 +35,7 @@ struct SubjectItem
 // The subjects allotted to a class-division in a year, in allotment order;
 // `onlyCodes` (when not empty) keeps only those subjects.
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-                                    const QList<int> &onlyCodes = {}, QString *error = nullptr);
+    const QList<int> &onlyCodes = {}, QString *error = nullptr);
 
 // Whether the student has a mark row for the subject in the exam in that
 // class-division (any year: the test follows the placement rows).
@@ -57,26 +57,23 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 // One student's mark per subject in one exam of the year (the mean of the
 // mark rows, present or absent), for the ticked subjects.
 QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-                                     const QList<int> &subjects, SubjectOption option,
-                                     QString *error = nullptr);
+    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
 
 // One student's mark per subject in one exam of one academic year, for the
 // years in which the student was placed.
-QList<SubjectValue> StudentYearMarks(int year, int exam, int student, const QList<int> &subjects,
-                                     QString *error = nullptr);
+QList<SubjectValue> StudentYearMarks(
+    int year, int exam, int student, const QList<int> &subjects, QString *error = nullptr);
 
 // The mean of the present students' marks per subject in one exam of a
 // class-division; absent rows count in neither the sum nor the count.
 QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-                                     const QList<int> &subjects, SubjectOption option,
-                                     QString *error = nullptr);
+    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
 
 // A division's average per subject as a percentage of the maximum mark:
 // the present students' marks over (maximum mark x their number) x 100.
 // A subject allotted with a maximum mark of 0 gives no value.
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-                                               const QList<int> &subjects, SubjectOption option,
-                                               QString *error = nullptr);
+    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
 
 // The mean of the values above 0 (a 0 means no mark); nullopt when none is.
 std::optional<double> MeanOfPositive(const QList<double> &values);
@@ -101,6 +98,6 @@ bool AllotmentMatches(int year, int classCode, int reference, int other, Subject
 // divisions together: as many mark rows as placed students, and at least
 // one; distinct per allotment order.
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
-                                    SubjectOption option, QString *error = nullptr);
+    SubjectOption option, QString *error = nullptr);
 
 } // namespace analysis

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     : ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
@@ -42,7 +42,7 @@ frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setDefault(true);
-    for (QPushButton *b : {cmdPrint, cmdClose})
+    for (QPushButton *b : { cmdPrint, cmdClose })
         b->setMinimumWidth(90);
     bottom->addWidget(Label1);
     bottom->addStretch();

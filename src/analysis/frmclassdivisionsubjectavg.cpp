@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,8 +33,7 @@ bool hasMarker(const QListWidgetItem *item)
 
 frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     : AnalysisScreen(QStringLiteral("frmclassdivisionsubjectavg"),
-                     QStringLiteral("Subject Average Based On Class - Division"), 23, true, true,
-                     parent)
+        QStringLiteral("Subject Average Based On Class - Division"), 23, true, true, parent)
 {
     setExitCaption(QStringLiteral("Class - Division-Wise Subject Average"));
     Cboexamname = makeChoice(QStringLiteral("Cboexamname"));
@@ -51,22 +51,22 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     auto *grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(16);
     grid->addWidget(choiceBox, 0, 0, Qt::AlignTop);
-    grid->addWidget(labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision), 0, 1,
-                    Qt::AlignTop);
+    grid->addWidget(
+        labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision), 0, 1, Qt::AlignTop);
     grid->addWidget(subjectPanel(), 0, 2);
     grid->addWidget(
-        buildNote({{QStringLiteral("."),
-                    QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
-                                   "Subject.")},
-                   {QStringLiteral("."),
-                    QStringLiteral("Prefix With Division Name Denotes Students Are Not Admitted "
-                                   "For That Division.")},
-                   {QStringLiteral("$"),
-                    QStringLiteral("Prefix With Division Name Denotes Maximim Marks Not Alloted "
-                                   "For That Division.")},
-                   {QStringLiteral("#"),
-                    QStringLiteral("Prefix With Division Name Denotes Marks Are Not Entered To "
-                                   "All Students.")}}),
+        buildNote({ { QStringLiteral("."),
+                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
+                                       "Subject.") },
+            { QStringLiteral("."),
+                QStringLiteral("Prefix With Division Name Denotes Students Are Not Admitted "
+                               "For That Division.") },
+            { QStringLiteral("$"),
+                QStringLiteral("Prefix With Division Name Denotes Maximim Marks Not Alloted "
+                               "For That Division.") },
+            { QStringLiteral("#"),
+                QStringLiteral("Prefix With Division Name Denotes Marks Are Not Entered To "
+                               "All Students.") } }),
         1, 0, 1, 2);
     grid->addWidget(cmdView, 1, 2, Qt::AlignBottom);
     grid->setColumnStretch(2, 1);
@@ -257,8 +257,8 @@ void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
     for (QListWidgetItem *item : ticked) {
         if (itemCode(item) == mintReferenceDivision)
             continue;
-        if (CompareSubjectCounts(gintAcademicYearCode, classCode(), mintReferenceDivision,
-                                 itemCode(item), option)) {
+        if (CompareSubjectCounts(
+                gintAcademicYearCode, classCode(), mintReferenceDivision, itemCode(item), option)) {
             setTicked(item, false);
             return;
         }
@@ -275,15 +275,15 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
     for (const auto &choice : DivisionChoices(classCode(), true)) {
         const int division = choice.first;
         if (division == reference
-            || AllotmentMatches(gintAcademicYearCode, classCode(), reference, division,
-                             subjectOption()))
+            || AllotmentMatches(
+                gintAcademicYearCode, classCode(), reference, division, subjectOption()))
             continue;
         names << choice.second;
         mismatches << division;
     }
     if (!names.isEmpty())
         MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
-               + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
     return mismatches;
 }
 
@@ -296,8 +296,8 @@ void frmclassdivisionsubjectavg::LoadSubjects()
         MsgBox(QStringLiteral("Select Division(s)"));
         return;
     }
-    const QList<SubjectItem> subjects = CompleteSubjects(gintAcademicYearCode, examCode(),
-                                                         classCode(), divisions, subjectOption());
+    const QList<SubjectItem> subjects = CompleteSubjects(
+        gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -355,11 +355,11 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         const char *message;
         QWidget *focus;
     } checks[] = {
-        {examCode() == 0, "Select Exam Name", Cboexamname},
-        {classCode() == 0, "Select Class", cboClass},
-        {tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision},
-        {!anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno},
-        {tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects},
+        { examCode() == 0, "Select Exam Name", Cboexamname },
+        { classCode() == 0, "Select Class", cboClass },
+        { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
+        { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+        { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects },
     };
     for (const auto &check : checks) {
         if (check.missing) {
@@ -379,11 +379,12 @@ void frmclassdivisionsubjectavg::cmdView_Click()
 
 void frmclassdivisionsubjectavg::BuildGrid()
 {
-    layoutFixedColumns({QStringLiteral("Sl.No."), QStringLiteral("Student Name"),
-                        QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div")},
-                       {525, 0, 0, 500, 500},
-                       {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter,
-                        Qt::AlignCenter, Qt::AlignCenter});
+    layoutFixedColumns(
+        { QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Ad.No"),
+            QStringLiteral("Class"), QStringLiteral("Div") },
+        { 525, 0, 0, 500, 500 },
+        { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
+            Qt::AlignCenter });
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
     int row = 1;
     for (QListWidgetItem *division : divisions) {
@@ -395,20 +396,19 @@ void frmclassdivisionsubjectavg::BuildGrid()
     }
     const QList<int> subjects = tickedCodes(Lstsubjects);
     const SubjectOption option = subjectOption() == SubjectOption::RankOnly
-                                     ? SubjectOption::RankOnly
-                                     : SubjectOption::Unrestricted;
+        ? SubjectOption::RankOnly
+        : SubjectOption::Unrestricted;
     // The subject columns come from the first ticked division.
     addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(),
-                                       itemCode(divisions.first()), option, subjects),
-                      Qt::AlignRight | Qt::AlignVCenter);
+                          itemCode(divisions.first()), option, subjects),
+        Qt::AlignRight | Qt::AlignVCenter);
     row = 1;
     QString error;
     for (QListWidgetItem *division : divisions) {
-        for (const SubjectValue &value :
-             DivisionSubjectPercentages(gintAcademicYearCode, examCode(), classCode(),
-                                        itemCode(division), subjects, option, &error))
+        for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode,
+                 examCode(), classCode(), itemCode(division), subjects, option, &error))
             placeValue(row, value.subjectCode, QString::number(value.subjectCode),
-                       common::RoundHalfEvenText(common::ShortestDecimal(value.value), 2));
+                common::RoundHalfEvenText(common::ShortestDecimal(value.value), 2));
         ++row;
     }
     if (!error.isEmpty())
@@ -431,14 +431,15 @@ void frmclassdivisionsubjectavg::cmdChart_Click()
         table.rows << chartRow;
     }
     writeChartTable(table, false);
-    showChart(QStringLiteral("Class-Division wise Subject Average For ") + Cboexamname->currentText(),
-              QStringLiteral("CLASS"), QStringLiteral("AVERAGE"));
+    showChart(
+        QStringLiteral("Class-Division wise Subject Average For ") + Cboexamname->currentText(),
+        QStringLiteral("CLASS"), QStringLiteral("AVERAGE"));
 }
 
 void frmclassdivisionsubjectavg::cmdExport_Click()
 {
     exportGrid(QStringLiteral("Subject Average Based On Class/Division"),
-               QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed());
+        QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed());
 }
 
 void frmclassdivisionsubjectavg::cmdCancel_Click()
@@ -469,6 +470,18 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
     cmdPrint->setEnabled(false);
     focusTo(Cboexamname);
     optBarGrph->setChecked(true);
+}
+
+bool frmclassdivisionsubjectavg::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (control == Optsubjectdisplayno || control == Optsubjectdisplayyes)) {
+        LoadSubjects();
+        untickBox(chkSelectSubjects);
+        focusNextChild();
+        return true;
+    }
+    return AnalysisScreen::Form_KeyPress(control, event);
 }
 
 bool frmclassdivisionsubjectavg::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,7 @@ protected:
     void Optsubjectdisplayno_Click() override;
     void Optsubjectdisplayyes_Click() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
     void LoadExams();

@@ -10,20 +10,20 @@ using namespace analysis;
 
 frmdivisionsubjectexamavg::frmdivisionsubjectexamavg(QWidget *parent)
     : ExamAnalysisScreen(QStringLiteral("frmdivisionsubjectexamavg"),
-                         QStringLiteral("Subject Average Based On Exam(s)"), 24, false, parent)
+        QStringLiteral("Subject Average Based On Exam(s)"), 24, false, parent)
 {
 }
 
 QStringList frmdivisionsubjectexamavg::fixedHeaders() const
 {
-    return {QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Exam Name"),
-            QStringLiteral("Class"), QStringLiteral("Div")};
+    return { QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Exam Name"),
+        QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
 QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *error) const
 {
     return ExamSubjectMeans(gintAcademicYearCode, exam, classCode(), divisionCode(),
-                            tickedCodes(Lstsubjects), allotmentOption(), error);
+        tickedCodes(Lstsubjects), allotmentOption(), error);
 }
 
 QString frmdivisionsubjectexamavg::valueText(double value) const
@@ -44,19 +44,19 @@ bool frmdivisionsubjectexamavg::markMissing(int exam, int subject) const
 QString frmdivisionsubjectexamavg::markedSubjectRefusal(const QString &itemText) const
 {
     return QStringLiteral("'Classwise Mark Entry' Is Not Made To The Subject-") + itemText
-           + QStringLiteral(" For One Or More Student(s)");
+        + QStringLiteral(" For One Or More Student(s)");
 }
 
 void frmdivisionsubjectexamavg::cmdChart_Click()
 {
     writeChartTable(examChartTable(gridRows() - 1), false);
     showChart(QStringLiteral("Classwise Comparison For Multiple Exams Marks"),
-              QStringLiteral("EXAMS"), QStringLiteral("MARKS"));
+        QStringLiteral("EXAMS"), QStringLiteral("MARKS"));
 }
 
 void frmdivisionsubjectexamavg::cmdExport_Click()
 {
     exportGrid(QStringLiteral("Subject Average Based On Exam(s)"),
-               QStringLiteral("Class :") + cboClass->currentText().trimmed()
-                   + QStringLiteral("  Division :") + cboDivision->currentText().trimmed());
+        QStringLiteral("Class :") + cboClass->currentText().trimmed()
+            + QStringLiteral("  Division :") + cboDivision->currentText().trimmed());
 }

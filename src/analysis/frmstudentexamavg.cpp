@@ -10,20 +10,20 @@ using namespace analysis;
 
 frmstudentexamavg::frmstudentexamavg(QWidget *parent)
     : ExamAnalysisScreen(QStringLiteral("frmstudentexamavg"),
-                         QStringLiteral("Student Marks Based on Exam(s)"), 25, true, parent)
+        QStringLiteral("Student Marks Based on Exam(s)"), 25, true, parent)
 {
 }
 
 QStringList frmstudentexamavg::fixedHeaders() const
 {
-    return {QStringLiteral("SlNo"), QStringLiteral("Student Name"), QStringLiteral("ExamName"),
-            QStringLiteral("Class"), QStringLiteral("Div")};
+    return { QStringLiteral("SlNo"), QStringLiteral("Student Name"), QStringLiteral("ExamName"),
+        QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
 QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
 {
     return StudentExamMarks(gintAcademicYearCode, exam, classCode(), divisionCode(), studentCode(),
-                            tickedCodes(Lstsubjects), allotmentOption(), error);
+        tickedCodes(Lstsubjects), allotmentOption(), error);
 }
 
 QString frmstudentexamavg::valueText(double value) const
@@ -54,10 +54,12 @@ void frmstudentexamavg::TotalAverage()
             values << value;
             // A 0 (or an empty cell) stays as it was written.
             if (value > 0)
-                setGridText(row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
+                setGridText(
+                    row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
         }
         if (const auto mean = MeanOfPositive(values))
-            setGridText(totalRow, col, common::RoundHalfEvenText(common::ShortestDecimal(*mean), 2));
+            setGridText(
+                totalRow, col, common::RoundHalfEvenText(common::ShortestDecimal(*mean), 2));
     }
     appendGridRow();
 }
@@ -65,8 +67,8 @@ void frmstudentexamavg::TotalAverage()
 void frmstudentexamavg::cmdChart_Click()
 {
     const QString title = QStringLiteral("Examwise Comparison for ") + cbostudent->currentText()
-                          + QStringLiteral(" (") + cboClass->currentText() + QLatin1Char(' ')
-                          + cboDivision->currentText() + QLatin1Char(')');
+        + QStringLiteral(" (") + cboClass->currentText() + QLatin1Char(' ')
+        + cboDivision->currentText() + QLatin1Char(')');
     // The exam rows and the empty row after them; never the total.
     writeChartTable(examChartTable(gridRows() - 3), false);
     showChart(title, QStringLiteral("EXAMS"), QStringLiteral("MARKS"));
@@ -75,7 +77,7 @@ void frmstudentexamavg::cmdChart_Click()
 void frmstudentexamavg::cmdExport_Click()
 {
     exportGrid(QStringLiteral("Student Marks Based on Exam(s)"),
-               QStringLiteral("Class :") + cboClass->currentText().trimmed()
-                   + QStringLiteral(" Division : ") + cboDivision->currentText()
-                   + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed());
+        QStringLiteral("Class :") + cboClass->currentText().trimmed()
+            + QStringLiteral(" Division : ") + cboDivision->currentText()
+            + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed());
 }

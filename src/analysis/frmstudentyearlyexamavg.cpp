@@ -28,7 +28,7 @@ constexpr int kShortNameRole = Qt::UserRole + 1;
 
 frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     : AnalysisScreen(QStringLiteral("frmstudentyearlyexamavg"), QString::fromLatin1(kCaption), 26,
-                     false, true, parent)
+        false, true, parent)
 {
     cboClass = makeChoice(QStringLiteral("cboClass"));
     cboDivision = makeChoice(QStringLiteral("cboDivision"));
@@ -52,12 +52,12 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     grid->setHorizontalSpacing(16);
     grid->addWidget(choiceBox, 0, 0, Qt::AlignTop);
     grid->addWidget(labelled(QStringLiteral("Academic Year :"), Lstacademicyear, chkSelectYear), 0,
-                    1, Qt::AlignTop);
+        1, Qt::AlignTop);
     grid->addWidget(subjectPanel(), 0, 2);
-    grid->addWidget(buildNote({{QStringLiteral("."),
-                                QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
-                                               "For That  Subject.")}}),
-                    1, 0, 1, 2);
+    grid->addWidget(buildNote({ { QStringLiteral("."),
+                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
+                                       "For That  Subject.") } }),
+        1, 0, 1, 2);
     grid->addWidget(cmdView, 1, 2);
     grid->setColumnStretch(2, 1);
 
@@ -156,13 +156,13 @@ void frmstudentyearlyexamavg::LoadStudent()
                        "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year "
                        "ORDER BY b.StudentName, b.OptionalAdmissionNo"),
-        {{"class", code(cboClass)}, {"division", code(cboDivision)}, {"year", gintAcademicYearCode}});
+        { { "class", code(cboClass) }, { "division", code(cboDivision) },
+            { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
     while (query.next())
-        students.append({query.value(0).toInt(), query.value(2).toString().trimmed()
-                                                     + QStringLiteral(" (")
-                                                     + query.value(1).toString()
-                                                     + QLatin1Char(')')});
+        students.append({ query.value(0).toInt(),
+            query.value(2).toString().trimmed() + QStringLiteral(" (") + query.value(1).toString()
+                + QLatin1Char(')') });
     if (students.isEmpty()) {
         MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
         return;
@@ -209,13 +209,13 @@ void frmstudentyearlyexamavg::loadYears()
                        "LEFT JOIN ClassDivisionDetails d ON d.ClassCode = a.ClassCode AND "
                        "d.DivisionCode = a.DivisionCode WHERE a.StudentCode = :student "
                        "ORDER BY y.YearFrom, a.AcademicYearCode"),
-        {{"student", code(cbostudent)}});
+        { { "student", code(cbostudent) } });
     while (query.next())
         addCheckItem(Lstacademicyear,
-                     query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
-                         + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
-                         + query.value(4).toString(),
-                     query.value(0).toInt());
+            query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
+                + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
+                + query.value(4).toString(),
+            query.value(0).toInt());
 }
 
 void frmstudentyearlyexamavg::chkSelectYear_Click()
@@ -256,10 +256,10 @@ void frmstudentyearlyexamavg::LoadSubjects()
     for (const SubjectItem &subject : StudentSubjects(student, years)) {
         bool missing = false;
         for (int year : years)
-            missing = missing || !StudentHasYearMark(student, year, code(Cboexamname), subject.code);
+            missing
+                = missing || !StudentHasYearMark(student, year, code(Cboexamname), subject.code);
         addCheckItem(Lstsubjects,
-                     (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name,
-                     subject.code);
+            (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name, subject.code);
         Lstsubjects->item(Lstsubjects->count() - 1)->setData(kShortNameRole, subject.shortName);
     }
 }
@@ -273,12 +273,12 @@ void frmstudentyearlyexamavg::cmdView_Click()
         const char *message;
         QWidget *focus;
     } checks[] = {
-        {code(cboClass) == 0, "Select Class", cboClass},
-        {code(cboDivision) == 0, "Select Division", cboDivision},
-        {code(cbostudent) == 0, "Select Student", cbostudent},
-        {tickedCount(Lstacademicyear) == 0, "Select Academic Year(s)", Lstacademicyear},
-        {code(Cboexamname) == 0, "Select Exam Name", Cboexamname},
-        {tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects},
+        { code(cboClass) == 0, "Select Class", cboClass },
+        { code(cboDivision) == 0, "Select Division", cboDivision },
+        { code(cbostudent) == 0, "Select Student", cbostudent },
+        { tickedCount(Lstacademicyear) == 0, "Select Academic Year(s)", Lstacademicyear },
+        { code(Cboexamname) == 0, "Select Exam Name", Cboexamname },
+        { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects },
     };
     for (const auto &check : checks) {
         if (check.missing) {
@@ -297,11 +297,12 @@ void frmstudentyearlyexamavg::cmdView_Click()
 
 void frmstudentyearlyexamavg::BuildGrid()
 {
-    layoutFixedColumns({QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
-                        QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div")},
-                       {525, 3000, 0, 0, 0},
-                       {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
-                        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter});
+    layoutFixedColumns(
+        { QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
+            QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div") },
+        { 525, 3000, 0, 0, 0 },
+        { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+            Qt::AlignCenter, Qt::AlignCenter });
     const QList<QListWidgetItem *> years = tickedItems(Lstacademicyear);
     int row = 1;
     for (QListWidgetItem *year : years) {
@@ -312,7 +313,7 @@ void frmstudentyearlyexamavg::BuildGrid()
     }
     QList<SubjectItem> subjects;
     for (QListWidgetItem *item : tickedItems(Lstsubjects))
-        subjects.append({itemCode(item), item->text(), item->data(kShortNameRole).toString()});
+        subjects.append({ itemCode(item), item->text(), item->data(kShortNameRole).toString() });
     addSubjectColumns(subjects, Qt::AlignRight | Qt::AlignVCenter);
 
     QList<int> codes;
@@ -322,9 +323,9 @@ void frmstudentyearlyexamavg::BuildGrid()
     QString error;
     for (QListWidgetItem *year : years) {
         for (const SubjectValue &value :
-             StudentYearMarks(itemCode(year), code(Cboexamname), code(cbostudent), codes, &error))
+            StudentYearMarks(itemCode(year), code(Cboexamname), code(cbostudent), codes, &error))
             placeValue(row, value.subjectCode, QStringLiteral("0"),
-                       common::FormatMark(value.value, gblnFractionMarks, gblnRoundedMarks));
+                common::FormatMark(value.value, gblnFractionMarks, gblnRoundedMarks));
         ++row;
     }
     if (!error.isEmpty())
@@ -360,7 +361,7 @@ void frmstudentyearlyexamavg::cmdChart_Click()
 {
     mblnNoChartData = false;
     const QString title = QStringLiteral("Examwise Comparison for ") + cbostudent->currentText()
-                          + QStringLiteral(" For ") + Cboexamname->currentText();
+        + QStringLiteral(" For ") + Cboexamname->currentText();
     BuildChartTable();
     if (mblnNoChartData)
         return;
@@ -370,10 +371,10 @@ void frmstudentyearlyexamavg::cmdChart_Click()
 void frmstudentyearlyexamavg::cmdExport_Click()
 {
     exportGrid(QString::fromLatin1(kCaption),
-               QStringLiteral("Class :") + cboClass->currentText().trimmed()
-                   + QStringLiteral(" Division :") + cboDivision->currentText().trimmed()
-                   + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed()
-                   + QStringLiteral(" Exam Name : ") + Cboexamname->currentText().trimmed());
+        QStringLiteral("Class :") + cboClass->currentText().trimmed()
+            + QStringLiteral(" Division :") + cboDivision->currentText().trimmed()
+            + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed()
+            + QStringLiteral(" Exam Name : ") + Cboexamname->currentText().trimmed());
 }
 
 void frmstudentyearlyexamavg::cmdCancel_Click()

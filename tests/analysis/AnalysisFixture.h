@@ -46,14 +46,14 @@ protected:
         gblnRoundedMarks = false;
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2023, 2024, '2023-06-01', "
                       "'2024-05-31', 'N', 'Y', 1)"),
-                 QString());
+            QString());
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (3, 2022, 2023, '2022-06-01', "
                       "'2023-05-31', 'N', 'Y', 1)"),
-                 QString());
+            QString());
         for (int e = 1; e <= 3; ++e)
             QCOMPARE(exec("INSERT INTO ExamMaster VALUES (:e, :n, :e, 1)",
-                          vals({{"e", e}, {"n", QString("TERM %1").arg(e)}})),
-                     QString());
+                         vals({ { "e", e }, { "n", QString("TERM %1").arg(e) } })),
+                QString());
         QCOMPARE(addSubject(1, "English"), QString());
         QCOMPARE(addSubject(2, "Maths"), QString());
         QCOMPARE(addSubject(3, "Science"), QString());
@@ -71,20 +71,18 @@ protected:
     QString addClassNamed(int code, const QString &name, int order)
     {
         return exec("INSERT INTO ClassDivisionMaster VALUES (:c, :n, 0, :o, 1)",
-                    vals({{"c", code}, {"n", name}, {"o", order}}));
+            vals({ { "c", code }, { "n", name }, { "o", order } }));
     }
     QString addDivision(int classCode, int division, const QString &name)
     {
         return exec("INSERT INTO ClassDivisionDetails VALUES (:c, :n, :d)",
-                    vals({{"c", classCode}, {"n", name}, {"d", division}}));
+            vals({ { "c", classCode }, { "n", name }, { "d", division } }));
     }
     QString allot(int classCode, int division, int subject, double maximum = 100,
-                  const QString &rank = "Yes", int order = 0, int year = 1,
-                  double allowed = -1)
+        const QString &rank = "Yes", int order = 0, int year = 1, double allowed = -1)
     {
         return addAllotmentRow(classCode, division, subject, 0, maximum,
-                               allowed < 0 ? maximum : allowed, rank, order ? order : subject,
-                               year);
+            allowed < 0 ? maximum : allowed, rank, order ? order : subject, year);
     }
     QString student(int code, const QString &name, const QString &admission = QString())
     {
@@ -92,25 +90,21 @@ protected:
                     "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
                     "BloodGroupCode, ManGenAutoGen) VALUES (:s, :s, :o, '2022-06-01', 1, :n, "
                     "'M', 'Street', 0, '2010-01-01', 0, 'A')",
-                    vals({{"s", code}, {"o", admission.isNull() ? QString("A%1").arg(code) : admission}, {"n", name}}));
+            vals(
+                { { "s", code }, { "o", admission.isNull() ? QString("A%1").arg(code) : admission },
+                    { "n", name } }));
     }
     QString place(int studentCode, int classCode, int division, int year = 1)
     {
         return exec("INSERT INTO StudentClassDivision VALUES (:s, :y, :c, :d, 'Y', 1)",
-                    vals({{"s", studentCode}, {"y", year}, {"c", classCode}, {"d", division}}));
+            vals({ { "s", studentCode }, { "y", year }, { "c", classCode }, { "d", division } }));
     }
     QString mark(int studentCode, int exam, int subject, double value, int classCode = 1,
-                 int division = 1, int year = 1, const QString &present = "P")
+        int division = 1, int year = 1, const QString &present = "P")
     {
         return exec("INSERT INTO MarkMaster VALUES (:y, :s, :e, :c, :d, :sub, :m, :p, 0, 1)",
-                    vals({{"y", year},
-                          {"s", studentCode},
-                          {"e", exam},
-                          {"c", classCode},
-                          {"d", division},
-                          {"sub", subject},
-                          {"m", value},
-                          {"p", present}}));
+            vals({ { "y", year }, { "s", studentCode }, { "e", exam }, { "c", classCode },
+                { "d", division }, { "sub", subject }, { "m", value }, { "p", present } }));
     }
 
     // ---- Working the screen
@@ -213,7 +207,7 @@ protected:
         QSqlQuery query(gobjTempConnection());
         QStringList out;
         if (!query.exec("SELECT * FROM TempChartReport"))
-            return {QStringLiteral("(no table)")};
+            return { QStringLiteral("(no table)") };
         while (query.next()) {
             QStringList row;
             for (int i = 0; i < query.record().count(); ++i)

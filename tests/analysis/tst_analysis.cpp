@@ -53,19 +53,19 @@ private:
     void divisionSchool();
     QString percentText(int division, int subject)
     {
-        const auto values = DivisionSubjectPercentages(1, 1, 1, division, {subject},
-                                                       SubjectOption::RankOnly);
+        const auto values
+            = DivisionSubjectPercentages(1, 1, 1, division, { subject }, SubjectOption::RankOnly);
         return values.isEmpty()
-                   ? QString()
-                   : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
+            ? QString()
+            : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
     }
     QString meanText(int division, int subject)
     {
         const auto values
-            = ExamSubjectMeans(1, 1, 1, division, {subject}, SubjectOption::RankOnly);
+            = ExamSubjectMeans(1, 1, 1, division, { subject }, SubjectOption::RankOnly);
         return values.isEmpty()
-                   ? QString()
-                   : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
+            ? QString()
+            : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
     }
 };
 
@@ -99,35 +99,35 @@ void tst_analysis::averagesOfPresentMarks()
     for (int i = 0; i < marks.size(); ++i) {
         QCOMPARE(student(i + 1, QString("S%1").arg(i)), QString());
         QCOMPARE(place(i + 1, 1, 1), QString());
-        QCOMPARE(mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)),
-                 QString());
+        QCOMPARE(
+            mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
     QCOMPARE(percentText(1, 1), percent);
     QCOMPARE(meanText(1, 1), mean);
-    QCOMPARE(MeanOfPositive({40, 0, 50}).value_or(-1), 45.0);
-    QVERIFY(!MeanOfPositive({0, 0}));
+    QCOMPARE(MeanOfPositive({ 40, 0, 50 }).value_or(-1), 45.0);
+    QVERIFY(!MeanOfPositive({ 0, 0 }));
 }
 
 void tst_analysis::divisionChecks()
 {
     QCOMPARE(addClassNamed(1, "6", 1), QString());
-    const QStringList names{"A", "B", "C", "D", "E", "F"};
+    const QStringList names { "A", "B", "C", "D", "E", "F" };
     for (int d = 1; d <= 6; ++d)
         QCOMPARE(addDivision(1, d, names[d - 1]), QString());
     // A complete; B no students; C no allotment; D one mark missing;
     // E only subjects not taken for rank; F an absent row, which counts.
-    for (int d : {1, 2, 4, 6})
+    for (int d : { 1, 2, 4, 6 })
         QCOMPARE(allot(1, d, 1), QString());
     QCOMPARE(allot(1, 5, 4, 50, "No"), QString());
     int code = 1;
-    for (int d : {1, 3, 4, 5, 6}) {
+    for (int d : { 1, 3, 4, 5, 6 }) {
         for (int k = 0; k < 2; ++k, ++code) {
             QCOMPARE(student(code, QString("S%1").arg(code)), QString());
             QCOMPARE(place(code, 1, d), QString());
             const bool missing = d == 4 && k == 1;
             if (!missing)
                 QCOMPARE(mark(code, 1, d == 5 ? 4 : 1, 50, 1, d, 1, d == 6 && k == 1 ? "A" : "P"),
-                         QString());
+                    QString());
         }
     }
     const auto rank = SubjectOption::RankOnly;
@@ -172,8 +172,8 @@ void tst_analysis::allotmentComparison()
     QCOMPARE(allot(1, 1, 2, 50), QString());
     for (const QString &row : other) {
         const QStringList f = row.split('/');
-        QCOMPARE(allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()),
-                 QString());
+        QCOMPARE(
+            allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
     }
     QCOMPARE(AllotmentMatches(1, 1, 1, 2, SubjectOption::RankOnly), matches);
     QCOMPARE(CompareSubjectCounts(1, 1, 1, 2, SubjectOption::RankOnly), countsDiffer);
@@ -184,27 +184,27 @@ void tst_analysis::chartTable()
     dropChartTable();
     ChartTable table;
     table.labelColumn = "ExamName";
-    table.seriesColumns = {"ENG", "ORDER"}; // a keyword, quoted as a column name
-    table.rows = {{"TERM 1", {"43.67", "10.12"}}, {"TERM 2", {"10.38", "0"}}};
+    table.seriesColumns = { "ENG", "ORDER" }; // a keyword, quoted as a column name
+    table.rows = { { "TERM 1", { "43.67", "10.12" } }, { "TERM 2", { "10.38", "0" } } };
     int inserted = -1;
     QVERIFY(WriteChartTable(table, false, nullptr, &inserted));
     QCOMPARE(inserted, 2);
-    QCOMPARE(chartColumns(), QStringList({"ExamName", "ENG", "ORDER"}));
-    QCOMPARE(chartRows(), QStringList({"TERM 1|43.67|10.12", "TERM 2|10.38|0"}));
+    QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "ORDER" }));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|10.12", "TERM 2|10.38|0" }));
     ChartTable back;
     QVERIFY(ReadChartTable(&back));
     QCOMPARE(back.seriesColumns, table.seriesColumns);
     QCOMPARE(back.rows.size(), 2);
 
     // Each chart replaces the table; a failing build reports it.
-    table.seriesColumns = {"ENG", "ENG"};
+    table.seriesColumns = { "ENG", "ENG" };
     QString error;
     QVERIFY(!WriteChartTable(table, false, &error));
     QVERIFY(!error.isEmpty());
-    table.seriesColumns = {"ENG", "MAT"};
-    table.rows = {{"TERM 1", {"43.67", ""}}};
+    table.seriesColumns = { "ENG", "MAT" };
+    table.rows = { { "TERM 1", { "43.67", "" } } };
     QVERIFY(WriteChartTable(table, false, nullptr, &inserted));
-    QCOMPARE(chartRows(), QStringList({"TERM 1|43.67|"}));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|" }));
     QVERIFY(!WriteChartTable(table, true, nullptr, &inserted));
     QCOMPARE(inserted, 0);
 }
@@ -226,10 +226,10 @@ void tst_analysis::studentSchool()
     QCOMPARE(student(11, "Xavier", "12"), QString());
     QCOMPARE(student(12, "Anu", ""), QString());
     QCOMPARE(student(13, "Mini", "7"), QString());
-    for (int s : {11, 12, 13})
+    for (int s : { 11, 12, 13 })
         QCOMPARE(place(s, 1, 1), QString());
-    const double english[] = {45.5, 44.5, 50};
-    const double maths[] = {40, 0, 50};
+    const double english[] = { 45.5, 44.5, 50 };
+    const double maths[] = { 40, 0, 50 };
     for (int e = 1; e <= 3; ++e) {
         QCOMPARE(mark(11, e, 1, english[e - 1]), QString());
         QCOMPARE(mark(11, e, 2, maths[e - 1]), QString());
@@ -246,11 +246,11 @@ void tst_analysis::studentSelectionAndSubjectMarkers()
     tick("Lstexamnames", "TERM 1");
     QVERIFY(m_ui.enabled("cboClass"));
     m_ui.pick("cboClass", "VIII");
-    QCOMPARE(choices("cboDivision"), QStringList({" ", "A", "B"})); // by name
+    QCOMPARE(choices("cboDivision"), QStringList({ " ", "A", "B" })); // by name
     m_ui.pick("cboDivision", "B");
-    QCOMPARE(choices("cbostudent"), QStringList({" ", "Anu ()", "Mini (7)", "Xavier (12)"}));
+    QCOMPARE(choices("cbostudent"), QStringList({ " ", "Anu ()", "Mini (7)", "Xavier (12)" }));
     m_ui.pick("cbostudent", "Xavier (12)");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", "  Science" }));
 
     // Ticking an exam starts the class over; Science lacks TERM 2.
     tick("Lstexamnames", "TERM 2");
@@ -259,21 +259,22 @@ void tst_analysis::studentSelectionAndSubjectMarkers()
     m_ui.pick("cboClass", "VIII");
     m_ui.pick("cboDivision", "B");
     m_ui.pick("cbostudent", "Xavier (12)");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths", ". Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", ". Science" }));
     check("chkSelectSubjects", true);
-    QCOMPARE(tickedItems("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
     tick("Lstsubjects", "Science");
-    QCOMPARE(texts(),
-             QStringList({"'Classwise Mark Entry' Is Not Made For The Subject - . Science"}));
+    QCOMPARE(
+        texts(), QStringList({ "'Classwise Mark Entry' Is Not Made For The Subject - . Science" }));
     QVERIFY(!ticked("Lstsubjects", "Science"));
     QVERIFY(!isChecked("chkSelectSubjects"));
-    QCOMPARE(tickedItems("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
 
     // A division without placements this year.
     clearMessages();
     m_ui.pick("cboDivision", "A");
-    QCOMPARE(texts(), QStringList({"Student Admission Entry Is Not Made In This Class-Division"}));
-    QCOMPARE(choices("cbostudent"), QStringList({" "}));
+    QCOMPARE(
+        texts(), QStringList({ "Student Admission Entry Is Not Made In This Class-Division" }));
+    QCOMPARE(choices("cbostudent"), QStringList({ " " }));
 
     // Drawing is offered only with every subject.
     m_ui.pick("cboDivision", "B");
@@ -313,36 +314,37 @@ void tst_analysis::studentMarksAndTotalAverage()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(gridRow(0),
-             QStringList({"SlNo", "Student Name", "ExamName", "Class", "Div", "1", "ENG", "2",
-                          "MAT"}));
+        QStringList(
+            { "SlNo", "Student Name", "ExamName", "Class", "Div", "1", "ENG", "2", "MAT" }));
     QCOMPARE(gridRows(), 7); // heading, 3 exams, empty, total, empty
     for (int r = 1; r <= 3; ++r) {
-        QCOMPARE(visibleRow(r), QStringList({QString::number(r), QString("TERM %1").arg(r),
-                                             english[r - 1], maths[r - 1]}));
+        QCOMPARE(visibleRow(r),
+            QStringList(
+                { QString::number(r), QString("TERM %1").arg(r), english[r - 1], maths[r - 1] }));
         QCOMPARE(gridText(r, 5), QString("0"));
     }
-    QCOMPARE(visibleRow(4), QStringList({"", "", "", ""}));
-    QCOMPARE(visibleRow(5), QStringList({"", "Total Average", english[3], maths[3]}));
-    QCOMPARE(visibleRow(6), QStringList({"", "", "", ""}));
+    QCOMPARE(visibleRow(4), QStringList({ "", "", "", "" }));
+    QCOMPARE(visibleRow(5), QStringList({ "", "Total Average", english[3], maths[3] }));
+    QCOMPARE(visibleRow(6), QStringList({ "", "", "", "" }));
 }
 
 void tst_analysis::studentViewRefusals()
 {
     studentSchool();
-    const QList<std::function<void()>> steps{
+    const QList<std::function<void()>> steps {
         [] {},
         [this] { tick("Lstexamnames", "TERM 1"); },
         [this] { m_ui.pick("cboClass", "VIII"); },
         [this] { m_ui.pick("cboDivision", "B"); },
         [this] { m_ui.pick("cbostudent", "Xavier (12)"); },
     };
-    const QStringList refusals{"Select Exam Name(s)", "Select Class", "Select Division",
-                               "Select Student", "Select Subject(s)"};
+    const QStringList refusals { "Select Exam Name(s)", "Select Class", "Select Division",
+        "Select Student", "Select Subject(s)" };
     for (int i = 0; i < steps.size(); ++i) {
         steps[i]();
         clearMessages();
         m_ui.click("cmdView");
-        QCOMPARE(texts(), QStringList({refusals[i]}));
+        QCOMPARE(texts(), QStringList({ refusals[i] }));
         QVERIFY(!m_ui.enabled("cmdExport"));
     }
 }
@@ -359,9 +361,9 @@ void tst_analysis::studentChartAndExport()
     m_ui.click("cmdView");
     QVERIFY(usable("optLineGrph"));
     m_ui.click("cmdChart");
-    QCOMPARE(chartColumns(), QStringList({"ExamName", "ENG", "MAT"}));
+    QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "MAT" }));
     // The total average is never charted; a 0 mark is charted as 0.
-    QCOMPARE(chartRows(), QStringList({"TERM 1|45.5|40", "TERM 2|44.5|0"}));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|45.5|40", "TERM 2|44.5|0" }));
     frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart && chart->isVisible());
     QCOMPARE(chart->chartTitle(), QString("Examwise Comparison for Xavier (12) (VIII B)"));
@@ -395,7 +397,7 @@ void tst_analysis::studentChartAndExport()
 // Ravi was in VI/A in 2022 - 2023, VII/A in 2023 - 2024 and is in VIII/A now.
 void tst_analysis::yearSchool()
 {
-    const QStringList classes{"VIII", "VII", "VI"};
+    const QStringList classes { "VIII", "VII", "VI" };
     for (int c = 1; c <= 3; ++c) {
         QCOMPARE(addClassNamed(c, classes[c - 1], c), QString());
         QCOMPARE(addDivision(c, 1, "A"), QString());
@@ -419,32 +421,32 @@ void tst_analysis::yearSchool()
 void tst_analysis::yearsAndSubjectsOfTheStudent()
 {
     yearSchool();
-    QCOMPARE(choices("cbostudent"), QStringList({" ", "Bala (B1)", "Ravi (R1)"}));
+    QCOMPARE(choices("cbostudent"), QStringList({ " ", "Bala (B1)", "Ravi (R1)" }));
     m_ui.pick("cbostudent", "Ravi (R1)");
     QCOMPARE(items("Lstacademicyear"),
-             QStringList({"2022 - 2023 VI/A", "2023 - 2024 VII/A", "2024 - 2025 VIII/A"}));
+        QStringList({ "2022 - 2023 VI/A", "2023 - 2024 VII/A", "2024 - 2025 VIII/A" }));
     tick("Lstacademicyear", "2023 - 2024 VII/A");
     QVERIFY(!usable("optLineGrph"));
     tick("Lstacademicyear", "2024 - 2025 VIII/A");
     QVERIFY(usable("optLineGrph"));
     m_ui.pick("Cboexamname", "TERM 1");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
 
     // One more year sets the exam back; Maths lacks a mark in 2022 - 2023.
     tick("Lstacademicyear", "2022 - 2023 VI/A");
     QCOMPARE(m_ui.child<QComboBox>("Cboexamname")->currentText(), QString(" "));
     QCOMPARE(items("Lstsubjects"), QStringList());
     m_ui.pick("Cboexamname", "TERM 1");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", ". Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", ". Maths" }));
     check("chkSelectSubjects", true);
-    QCOMPARE(tickedItems("Lstsubjects"), QStringList({"  English"}));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English" }));
 
     // Select All of the years, then one unticked: the others stay ticked.
     check("chkSelectYear", true);
     tick("Lstacademicyear", "2022 - 2023 VI/A", false);
     QVERIFY(!isChecked("chkSelectYear"));
-    QCOMPARE(tickedItems("Lstacademicyear"),
-             QStringList({"2023 - 2024 VII/A", "2024 - 2025 VIII/A"}));
+    QCOMPARE(
+        tickedItems("Lstacademicyear"), QStringList({ "2023 - 2024 VII/A", "2024 - 2025 VIII/A" }));
 }
 
 void tst_analysis::yearValuesFollowMarkOptions_data()
@@ -475,12 +477,13 @@ void tst_analysis::yearValuesFollowMarkOptions()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(gridRows(), 4);
-    QCOMPARE(visibleRow(0), QStringList({"Sl.No.", "Academic Year/Class/Division", "ENG", "MAT"}));
+    QCOMPARE(
+        visibleRow(0), QStringList({ "Sl.No.", "Academic Year/Class/Division", "ENG", "MAT" }));
     const QString seventy = fractions && !rounded ? "70.00" : "70";
     const QString sixty = fractions && !rounded ? "60.00" : "60";
-    QCOMPARE(visibleRow(1).mid(0, 3), QStringList({"1", "2023 - 2024 VII/A", seventy}));
-    QCOMPARE(visibleRow(2), QStringList({"2", "2024 - 2025 VIII/A", english, sixty}));
-    QCOMPARE(visibleRow(3), QStringList({"", "", "", ""}));
+    QCOMPARE(visibleRow(1).mid(0, 3), QStringList({ "1", "2023 - 2024 VII/A", seventy }));
+    QCOMPARE(visibleRow(2), QStringList({ "2", "2024 - 2025 VIII/A", english, sixty }));
+    QCOMPARE(visibleRow(3), QStringList({ "", "", "", "" }));
 }
 
 void tst_analysis::yearChartAndItsRefusal()
@@ -495,8 +498,8 @@ void tst_analysis::yearChartAndItsRefusal()
     m_ui.click("cmdView");
     m_ui.click("cmdChart");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(chartColumns(), QStringList({"AcdYear", "ENG", "MAT"}));
-    QCOMPARE(chartRows(), QStringList({"2023 - 2024 VII/A|70|65", "2024 - 2025 VIII/A|45.5|60"}));
+    QCOMPARE(chartColumns(), QStringList({ "AcdYear", "ENG", "MAT" }));
+    QCOMPARE(chartRows(), QStringList({ "2023 - 2024 VII/A|70|65", "2024 - 2025 VIII/A|45.5|60" }));
     frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart);
     QCOMPARE(chart->chartTitle(), QString("Examwise Comparison for Ravi (R1) For TERM 1"));
@@ -510,7 +513,7 @@ void tst_analysis::yearChartAndItsRefusal()
     QVERIFY(blocker.exec("CREATE VIEW TempChartReport AS SELECT 1 AS x"));
     m_ui.click("cmdView");
     m_ui.click("cmdChart");
-    QCOMPARE(texts(), QStringList({"Required Data Is Not Available For Displaying The Chart"}));
+    QCOMPARE(texts(), QStringList({ "Required Data Is Not Available For Displaying The Chart" }));
     QVERIFY(!chartWindow());
     QVERIFY(!usable("cmdChart"));
     m_ui.click("cmdView");
@@ -520,7 +523,7 @@ void tst_analysis::yearChartAndItsRefusal()
 void tst_analysis::yearViewRefusals()
 {
     yearSchool();
-    const QList<std::function<void()>> steps{
+    const QList<std::function<void()>> steps {
         [this] { m_ui.pick("cboClass", " "); },
         [this] { m_ui.pick("cboClass", "VIII"); },
         [this] { m_ui.pick("cboDivision", "A"); },
@@ -528,24 +531,24 @@ void tst_analysis::yearViewRefusals()
         [this] { tick("Lstacademicyear", "2024 - 2025 VIII/A"); },
         [this] { m_ui.pick("Cboexamname", "TERM 1"); },
     };
-    const QStringList refusals{"Select Class", "Select Division", "Select Student",
-                               "Select Academic Year(s)", "Select Exam Name", "Select Subject(s)"};
+    const QStringList refusals { "Select Class", "Select Division", "Select Student",
+        "Select Academic Year(s)", "Select Exam Name", "Select Subject(s)" };
     for (int i = 0; i < steps.size(); ++i) {
         steps[i]();
         clearMessages();
         m_ui.click("cmdView");
-        QCOMPARE(texts(), QStringList({refusals[i]}));
+        QCOMPARE(texts(), QStringList({ refusals[i] }));
         QVERIFY(!m_ui.enabled("cmdExport"));
     }
     check("chkSelectSubjects", true);
     m_ui.click("cmdView");
     m_ui.click("cmdExport");
     QCOMPARE(m_workbooks.workbooks.first().sheets.first().text(6, 1),
-             QString("Class :VIII Division :A Student Name :Ravi (R1) Exam Name : TERM 1"));
+        QString("Class :VIII Division :A Student Name :Ravi (R1) Exam Name : TERM 1"));
 
     m_ui.click("cmdCancel");
     QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
-    QCOMPARE(choices("cbostudent"), QStringList({" "}));
+    QCOMPARE(choices("cbostudent"), QStringList({ " " }));
     QCOMPARE(items("Lstacademicyear"), QStringList());
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
@@ -560,7 +563,7 @@ void tst_analysis::divisionSchool()
 {
     QCOMPARE(addClassNamed(5, "5", 1), QString());
     QCOMPARE(addClassNamed(6, "6", 2), QString());
-    const QStringList names{"A", "B", "C", "D", "E"};
+    const QStringList names { "A", "B", "C", "D", "E" };
     for (int d = 1; d <= 4; ++d)
         QCOMPARE(addDivision(5, d, names[d - 1]), QString());
     for (int d = 1; d <= 5; ++d)
@@ -580,16 +583,15 @@ void tst_analysis::divisionSchool()
         bool englishAbsent;
         bool mathsAbsent;
     };
-    const Row rows[] = {{1, 40, 67, false, false}, {1, 35, 72, false, false},
-                        {1, 0, 0, false, true},    {1, 0, 0, true, true},
-                        {2, 25, 80, false, false}, {2, 25, 90, false, false},
-                        {3, 50, 70, false, false}, {4, 50, 50, false, false}};
+    const Row rows[] = { { 1, 40, 67, false, false }, { 1, 35, 72, false, false },
+        { 1, 0, 0, false, true }, { 1, 0, 0, true, true }, { 2, 25, 80, false, false },
+        { 2, 25, 90, false, false }, { 3, 50, 70, false, false }, { 4, 50, 50, false, false } };
     int code = 1;
     for (const Row &r : rows) {
         QCOMPARE(student(code, QString("S%1").arg(code)), QString());
         QCOMPARE(place(code, 5, r.division), QString());
-        QCOMPARE(mark(code, 1, 1, r.english, 5, r.division, 1, r.englishAbsent ? "A" : "P"),
-                 QString());
+        QCOMPARE(
+            mark(code, 1, 1, r.english, 5, r.division, 1, r.englishAbsent ? "A" : "P"), QString());
         QCOMPARE(mark(code, 1, 2, r.maths, 5, r.division, 1, r.mathsAbsent ? "A" : "P"), QString());
         if (r.division == 4)
             QCOMPARE(mark(code, 1, 3, 50, 5, 4), QString());
@@ -600,7 +602,7 @@ void tst_analysis::divisionSchool()
     QCOMPARE(allot(6, 2, 1), QString());
     QCOMPARE(allot(6, 4, 1), QString());
     QCOMPARE(allot(6, 5, 4, 50, "No"), QString());
-    for (int d : {1, 3, 4, 5}) {
+    for (int d : { 1, 3, 4, 5 }) {
         for (int k = 0; k < 2; ++k, ++code) {
             QCOMPARE(student(code, QString("S%1").arg(code)), QString());
             QCOMPARE(place(code, 6, d), QString());
@@ -620,7 +622,7 @@ void tst_analysis::divisionMarkers()
 {
     divisionSchool();
     m_ui.pick("cboClass", "6");
-    QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "# D", "$ E"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", ". B", "$ C", "# D", "$ E" }));
     QVERIFY(!m_ui.enabled("ChkSelectDivision"));
     tick("Lstdivision", "C");
     QVERIFY(!ticked("Lstdivision", "C"));
@@ -631,10 +633,10 @@ void tst_analysis::divisionMarkers()
     m_ui.click("Optsubjectdisplayyes");
     m_ui.pick("cboClass", "5");
     m_ui.pick("cboClass", "6");
-    QCOMPARE(items("Lstdivision"), QStringList({"# A", ". B", "$ C", "# D", "  E"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "# A", ". B", "$ C", "# D", "  E" }));
 
     m_ui.pick("cboClass", "5");
-    QCOMPARE(items("Lstdivision"), QStringList({"  A", "  B", "  C", "  D"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", "  B", "  C", "  D" }));
     QVERIFY(m_ui.enabled("ChkSelectDivision"));
 }
 
@@ -643,20 +645,21 @@ void tst_analysis::selectAllUnticksMismatchedDivisions()
     divisionSchool();
     m_ui.pick("cboClass", "5");
     check("ChkSelectDivision", true);
-    QCOMPARE(texts(), QStringList({"Subjects' Maximum Mark For C, D Division(s) Does Not Match "
-                                   "With The Selected Division(s)"}));
-    QCOMPARE(tickedItems("Lstdivision"), QStringList({"  A", "  B"}));
+    QCOMPARE(texts(),
+        QStringList({ "Subjects' Maximum Mark For C, D Division(s) Does Not Match "
+                      "With The Selected Division(s)" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
     QVERIFY(!isChecked("ChkSelectDivision"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
     QVERIFY(usable("optLineGrph"));
 
     // With every division agreeing: one unticked by hand keeps the others,
     // and unticking the box by hand unticks every division.
     QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 50, MaximumAllowed = 50 "
                   "WHERE ClassCode = 5 AND SubjectCode = 1"),
-             QString());
-    QCOMPARE(exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 5 AND SubjectCode = 3"),
-             QString());
+        QString());
+    QCOMPARE(
+        exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 5 AND SubjectCode = 3"), QString());
     m_ui.pick("cboClass", "6");
     m_ui.pick("cboClass", "5");
     clearMessages();
@@ -666,12 +669,12 @@ void tst_analysis::selectAllUnticksMismatchedDivisions()
     QVERIFY(isChecked("ChkSelectDivision"));
     tick("Lstdivision", "B", false);
     QVERIFY(!isChecked("ChkSelectDivision"));
-    QCOMPARE(tickedItems("Lstdivision"), QStringList({"  A", "  C", "  D"}));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  C", "  D" }));
     check("ChkSelectDivision", true);
     QCOMPARE(tickedItems("Lstdivision").size(), 4);
     check("ChkSelectDivision", false);
     QCOMPARE(tickedItems("Lstdivision"), QStringList());
-    QCOMPARE(texts(), QStringList({"Select Division(s)"}));
+    QCOMPARE(texts(), QStringList({ "Select Division(s)" }));
 }
 
 void tst_analysis::handTicksKeepDivisionsComparable()
@@ -685,12 +688,12 @@ void tst_analysis::handTicksKeepDivisionsComparable()
     QCOMPARE(screen->referenceDivision(), 2); // B, the first ticked
     // D has one subject more: its tick is taken back, without a message.
     tick("Lstdivision", "D");
-    QCOMPARE(tickedItems("Lstdivision"), QStringList({"  A", "  B"}));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
     // C has as many subjects (a different maximum only): accepted here.
     tick("Lstdivision", "C");
-    QCOMPARE(tickedItems("Lstdivision"), QStringList({"  A", "  B", "  C"}));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B", "  C" }));
     QCOMPARE(texts(), QStringList());
-    for (const QString &d : {"A", "B", "C"})
+    for (const QString &d : { "A", "B", "C" })
         tick("Lstdivision", d, false);
     QCOMPARE(screen->referenceDivision(), -1);
 }
@@ -705,17 +708,17 @@ void tst_analysis::divisionAveragesChartAndExport()
     check("chkSelectSubjects", true);
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(visibleRow(0), QStringList({"Sl.No.", "Class", "Div", "ENG", "MAT"}));
+    QCOMPARE(visibleRow(0), QStringList({ "Sl.No.", "Class", "Div", "ENG", "MAT" }));
     // English: (40 + 35 + 0) / (50 x 3) x 100; the absent student counts nowhere.
-    QCOMPARE(visibleRow(1), QStringList({"1", "5", "  A", "50.00", "69.50"}));
-    QCOMPARE(visibleRow(2), QStringList({"2", "5", "  B", "50.00", "85.00"}));
+    QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  A", "50.00", "69.50" }));
+    QCOMPARE(visibleRow(2), QStringList({ "2", "5", "  B", "50.00", "85.00" }));
     QCOMPARE(gridText(1, 5), QString("1"));
     QCOMPARE(gridRows(), 4);
     QVERIFY(m_ui.enabled("cmdPrint"));
 
     m_ui.click("cmdChart");
-    QCOMPARE(chartColumns(), QStringList({"Class", "ENG", "MAT"}));
-    QCOMPARE(chartRows(), QStringList({"5 A|50|69.5", "5 B|50|85"}));
+    QCOMPARE(chartColumns(), QStringList({ "Class", "ENG", "MAT" }));
+    QCOMPARE(chartRows(), QStringList({ "5 A|50|69.5", "5 B|50|85" }));
     frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart);
     QCOMPARE(chart->chartTitle(), QString("Class-Division wise Subject Average For TERM 1"));
@@ -741,10 +744,10 @@ void tst_analysis::subjectsNeedCompleteMarks()
     divisionSchool();
     m_ui.pick("cboClass", "6");
     tick("Lstdivision", "A");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English" }));
     // Drawing of 6 A has no marks: not offered with every subject either.
     m_ui.click("Optsubjectdisplayyes");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English" }));
     QCOMPARE(texts(), QStringList());
 
     m_ui.click("cmdCancel");

@@ -75,34 +75,34 @@ void tst_examaverages::averagesOfPresentStudentsPerExam()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(gridRows(), 4); // heading, two exams, one empty row
     QCOMPARE(gridRow(0),
-             QStringList({"Sl.No.", "Student Name", "Exam Name", "Class", "Div", "1", "ENG", "2",
-                          "MAT"}));
+        QStringList(
+            { "Sl.No.", "Student Name", "Exam Name", "Class", "Div", "1", "ENG", "2", "MAT" }));
     // Absent rows count nowhere; halves of a hundredth go to the even digit.
-    QCOMPARE(visibleRow(1), QStringList({"1", "TERM 1", "43.67", "10.12"}));
-    QCOMPARE(visibleRow(2), QStringList({"2", "TERM 2", "10.38", ""}));
+    QCOMPARE(visibleRow(1), QStringList({ "1", "TERM 1", "43.67", "10.12" }));
+    QCOMPARE(visibleRow(2), QStringList({ "2", "TERM 2", "10.38", "" }));
     QCOMPARE(gridText(1, 5), QString("1"));
     QCOMPARE(gridText(2, 7), QString()); // no present Maths mark in TERM 2
-    QCOMPARE(visibleRow(3), QStringList({"", "", "", ""}));
+    QCOMPARE(visibleRow(3), QStringList({ "", "", "", "" }));
     QVERIFY(m_ui.enabled("cmdExport"));
     QVERIFY(m_ui.child<QWidget>("Frame3")->isEnabled());
 
     // The mark-format options play no part here.
     gblnFractionMarks = false;
     m_ui.click("cmdView");
-    QCOMPARE(visibleRow(1), QStringList({"1", "TERM 1", "43.67", "10.12"}));
+    QCOMPARE(visibleRow(1), QStringList({ "1", "TERM 1", "43.67", "10.12" }));
 }
 
 void tst_examaverages::rankOptionDecidesSubjectsAndColumns()
 {
     chooseAll();
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
     m_ui.click("Optsubjectdisplayyes");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths", "  Drawing"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", "  Drawing" }));
     QVERIFY(!isChecked("Optsubjectdisplayno"));
     check("chkSelectSubjects", true);
     m_ui.click("cmdView");
-    QCOMPARE(visibleRow(0), QStringList({"Sl.No.", "Exam Name", "ENG", "MAT", "DRA"}));
-    QCOMPARE(visibleRow(1), QStringList({"1", "TERM 1", "43.67", "10.12", "30.00"}));
+    QCOMPARE(visibleRow(0), QStringList({ "Sl.No.", "Exam Name", "ENG", "MAT", "DRA" }));
+    QCOMPARE(visibleRow(1), QStringList({ "1", "TERM 1", "43.67", "10.12", "30.00" }));
 
     // Changing the option empties the result again.
     m_ui.click("Optsubjectdisplayno");
@@ -118,24 +118,24 @@ void tst_examaverages::examTicksResetTheSelection()
     tick("Lstexamnames", "TERM 2");
     QVERIFY(usable("optLineGrph"));
     m_ui.pick("cboClass", "10");
-    QCOMPARE(choices("cboDivision"), QStringList({" ", "A", "B"}));
+    QCOMPARE(choices("cboDivision"), QStringList({ " ", "A", "B" }));
     m_ui.pick("cboDivision", "A");
     QCOMPARE(items("Lstsubjects").size(), 2);
 
     // Any change of the exams sets the class back to blank.
     tick("Lstexamnames", "TERM 2", false);
     QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
-    QCOMPARE(choices("cboDivision"), QStringList({" "}));
+    QCOMPARE(choices("cboDivision"), QStringList({ " " }));
     QCOMPARE(items("Lstsubjects"), QStringList());
     QVERIFY(!usable("optLineGrph"));
     QVERIFY(isChecked("optBarGrph"));
 
     // Select All, then one exam unticked by hand: the others stay.
     check("chkSelectExamName", true);
-    QCOMPARE(tickedItems("Lstexamnames"), QStringList({"TERM 1", "TERM 2", "TERM 3"}));
+    QCOMPARE(tickedItems("Lstexamnames"), QStringList({ "TERM 1", "TERM 2", "TERM 3" }));
     tick("Lstexamnames", "TERM 3", false);
     QVERIFY(!isChecked("chkSelectExamName"));
-    QCOMPARE(tickedItems("Lstexamnames"), QStringList({"TERM 1", "TERM 2"}));
+    QCOMPARE(tickedItems("Lstexamnames"), QStringList({ "TERM 1", "TERM 2" }));
     // Unticking the box by hand unticks every exam.
     check("chkSelectExamName", true);
     check("chkSelectExamName", false);
@@ -146,7 +146,7 @@ void tst_examaverages::examTicksResetTheSelection()
 void tst_examaverages::subjectOptionRefusals()
 {
     m_ui.click("Optsubjectdisplayyes");
-    QCOMPARE(texts(), QStringList({"Select Exam Name(s)"}));
+    QCOMPARE(texts(), QStringList({ "Select Exam Name(s)" }));
     QVERIFY(isChecked("Optsubjectdisplayno"));
     QVERIFY(!isChecked("Optsubjectdisplayyes"));
     clearMessages();
@@ -154,7 +154,7 @@ void tst_examaverages::subjectOptionRefusals()
     tick("Lstexamnames", "TERM 1");
     m_ui.pick("cboClass", "10");
     m_ui.click("Optsubjectdisplayyes");
-    QCOMPARE(texts(), QStringList({"Select Division"}));
+    QCOMPARE(texts(), QStringList({ "Select Division" }));
     QVERIFY(!isChecked("Optsubjectdisplayno"));
     QVERIFY(!isChecked("Optsubjectdisplayyes"));
     clearMessages();
@@ -162,12 +162,12 @@ void tst_examaverages::subjectOptionRefusals()
     m_ui.pick("cboDivision", "A");
     check("chkSelectSubjects", true);
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList({"Select 'Subjects Taken For Rank' Option"}));
+    QCOMPARE(texts(), QStringList({ "Select 'Subjects Taken For Rank' Option" }));
     clearMessages();
     m_ui.click("Optsubjectdisplayno");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
     m_ui.click("cmdView");
-    QCOMPARE(texts(), QStringList({"Select Subject(s)"}));
+    QCOMPARE(texts(), QStringList({ "Select Subject(s)" }));
 }
 
 void tst_examaverages::markedSubjectCannotBeTicked()
@@ -177,15 +177,16 @@ void tst_examaverages::markedSubjectCannotBeTicked()
     tick("Lstexamnames", "TERM 1");
     m_ui.pick("cboClass", "10");
     m_ui.pick("cboDivision", "A");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  English", "  Maths", ". Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", ". Science" }));
     check("chkSelectSubjects", true);
-    QCOMPARE(tickedItems("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
     tick("Lstsubjects", "Science");
-    QCOMPARE(lastText(), QString("'Classwise Mark Entry' Is Not Made To The Subject-. Science For "
-                                 "One Or More Student(s)"));
+    QCOMPARE(lastText(),
+        QString("'Classwise Mark Entry' Is Not Made To The Subject-. Science For "
+                "One Or More Student(s)"));
     QVERIFY(!ticked("Lstsubjects", "Science"));
     QVERIFY(!isChecked("chkSelectSubjects"));
-    QCOMPARE(tickedItems("Lstsubjects"), QStringList({"  English", "  Maths"}));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
 }
 
 void tst_examaverages::chartTableAndWindow()
@@ -197,11 +198,11 @@ void tst_examaverages::chartTableAndWindow()
     tick("Lstexamnames", "TERM 3");
     chooseAll();
     m_ui.click("cmdView");
-    QCOMPARE(visibleRow(3), QStringList({"3", "TERM 3", "", "60.00"}));
+    QCOMPARE(visibleRow(3), QStringList({ "3", "TERM 3", "", "60.00" }));
     m_ui.child<QRadioButton>("optLineGrph")->setChecked(true);
     m_ui.click("cmdChart");
-    QCOMPARE(chartColumns(), QStringList({"ExamName", "ENG", "MAT"}));
-    QCOMPARE(chartRows(), QStringList({"TERM 1|43.67|10.12", "TERM 2|10.38|0"}));
+    QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "MAT" }));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|10.12", "TERM 2|10.38|0" }));
     frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart);
     QVERIFY(chart->isVisible());
@@ -211,7 +212,7 @@ void tst_examaverages::chartTableAndWindow()
     QCOMPARE(chart->valueAxisTitle(), QString("MARKS"));
     QCOMPARE(chart->chartType(), int(frmStudentExamAvgChart::LineChart));
     QCOMPARE(chart->chartData().rows.size(), 2);
-    QCOMPARE(chart->chartData().seriesColumns, QStringList({"ENG", "MAT"}));
+    QCOMPARE(chart->chartData().seriesColumns, QStringList({ "ENG", "MAT" }));
 }
 
 void tst_examaverages::exportAndItsRight()
@@ -226,8 +227,8 @@ void tst_examaverages::exportAndItsRight()
     QCOMPARE(sheet.text(7, 2), QString("Exam Name"));
     QCOMPARE(sheet.text(8, 3), QString("43.67"));
 
-    QCOMPARE(m_folder->addLogin(5, "Clerk", "clerk", {{"frmdivisionsubjectexamavg", "D"}}),
-             QString());
+    QCOMPARE(m_folder->addLogin(5, "Clerk", "clerk", { { "frmdivisionsubjectexamavg", "D" } }),
+        QString());
     m_ui.click("cmdExport");
     QCOMPARE(lastText(), QString("You Have No Privilege To Export This Report"));
     QCOMPARE(m_workbooks.workbooks.size(), 1);
@@ -238,7 +239,7 @@ void tst_examaverages::cancelStartsOver()
     chooseAll();
     m_ui.click("cmdView");
     m_ui.click("cmdCancel");
-    QCOMPARE(choices("cboDivision"), QStringList({" "}));
+    QCOMPARE(choices("cboDivision"), QStringList({ " " }));
     QCOMPARE(tickedItems("Lstexamnames"), QStringList());
     QCOMPARE(items("Lstexamnames").size(), 3);
     QCOMPARE(items("Lstsubjects"), QStringList());
