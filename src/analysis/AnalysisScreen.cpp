@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -580,6 +581,9 @@ void AnalysisScreen::showChart(
     auto *chart = Form<frmStudentExamAvgChart>(name);
     if (!chart)
         return;
+    // A window of its own, kept in front of the main window.
+    if (!chart->parentWidget() && MainWindow() && MainWindow()->mdiArea())
+        chart->setParent(MainWindow()->mdiArea()->window(), chart->windowFlags());
     // A window still open from an earlier chart shows the new table too.
     if (open)
         chart->BindChart();

@@ -491,8 +491,10 @@ bool frmclassdivisionsubjectavg::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut
         && (watched == Lstdivision || watched == ChkSelectDivision)) {
         QWidget *next = QApplication::focusWidget();
-        if (next && next != Lstdivision && next->window() == window() && isAncestorOf(next)
-            && !Lstdivision->isAncestorOf(next)) {
+        // Leaving for Cancel or Exit asks for nothing.
+        const bool leaving = next == cmdCancel || next == cmdExit;
+        if (next && !leaving && next != Lstdivision && next->window() == window()
+            && isAncestorOf(next) && !Lstdivision->isAncestorOf(next)) {
             if (watched == ChkSelectDivision)
                 mblnSelectAllDivisions = false;
             if (examCode() != 0 && classCode() != 0)
