@@ -609,6 +609,40 @@ QString AnalysisScreen::chartValue(const QString &cellText)
     return text.toDouble() > 0 ? text : QStringLiteral("0");
 }
 
+bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
+{
+    for (const Requirement &requirement : requirements) {
+        if (requirement.missing) {
+            MsgBox(QString::fromLatin1(requirement.message));
+            focusTo(requirement.focus);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int division)
+{
+    fillChoices(box, {}, false);
+    QSqlQuery query = classes::runQuery(
+        QStringLiteral("SELECT a.StudentCode, b.OptionalAdmissionNo, b.StudentName "
+                       "FROM StudentClassDivision a JOIN StudentMaster b ON "
+                       "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
+                       "a.DivisionCode = :division AND a.AcademicYearCode = :year "
+                       "ORDER BY b.StudentName, b.OptionalAdmissionNo"),
+        { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
+    QList<QPair<int, QString>> students;
+    while (query.next())
+        students.append({ query.value(0).toInt(),
+            query.value(2).toString().trimmed() + QStringLiteral(" (") + query.value(1).toString()
+                + QLatin1Char(')') });
+    if (students.isEmpty()) {
+        MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
+        return;
+    }
+    fillChoices(box, students, false);
+}
+
 bool AnalysisScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)

@@ -130,6 +130,20 @@ protected:
     // is empty or not above 0.
     static QString chartValue(const QString &cellText);
 
+    // A choice the user still has to make: its message and its control.
+    struct Requirement
+    {
+        bool missing;
+        const char *message;
+        QWidget *focus;
+    };
+    // Shows the first missing choice's message and moves the focus to its
+    // control; true when nothing is missing.
+    bool requireAll(std::initializer_list<Requirement> requirements);
+    // The students placed in the class-division this year, "name (adm. no)"
+    // by name; with none, the box keeps its blank entry and the user is told.
+    void loadStudentChoices(QComboBox *box, int classCode, int division);
+
     // Enter moves on from lists, boxes and option buttons, and presses buttons.
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
     void focusTo(QWidget *control);

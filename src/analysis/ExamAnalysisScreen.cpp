@@ -196,23 +196,7 @@ void ExamAnalysisScreen::cbostudent_Click()
 
 void ExamAnalysisScreen::LoadStudents()
 {
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT a.StudentCode, b.OptionalAdmissionNo, b.StudentName "
-                       "FROM StudentClassDivision a JOIN StudentMaster b ON "
-                       "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
-                       "a.DivisionCode = :division AND a.AcademicYearCode = :year"),
-        { { "class", classCode() }, { "division", divisionCode() },
-            { "year", gintAcademicYearCode } });
-    QList<QPair<int, QString>> students;
-    while (query.next())
-        students.append({ query.value(0).toInt(),
-            query.value(2).toString() + QStringLiteral(" (") + query.value(1).toString()
-                + QLatin1Char(')') });
-    if (students.isEmpty()) {
-        MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
-        return;
-    }
-    fillChoices(cbostudent, students, true);
+    loadStudentChoices(cbostudent, classCode(), divisionCode());
 }
 
 void ExamAnalysisScreen::Optsubjectdisplayno_Click()
@@ -256,23 +240,11 @@ void ExamAnalysisScreen::Optsubjectdisplayyes_Click()
 
 void ExamAnalysisScreen::LoadSubjects()
 {
-    if (m_withStudent) {
-        if (classCode() == 0) {
-            MsgBox(QStringLiteral("Select Class"));
-            focusTo(cboClass);
-            return;
-        }
-        if (divisionCode() == 0) {
-            MsgBox(QStringLiteral("Select Division"));
-            focusTo(cboDivision);
-            return;
-        }
-        if (studentCode() == 0) {
-            MsgBox(QStringLiteral("Select Student"));
-            focusTo(cbostudent);
-            return;
-        }
-    }
+    if (m_withStudent
+        && !requireAll({ { classCode() == 0, "Select Class", cboClass },
+            { divisionCode() == 0, "Select Division", cboDivision },
+            { studentCode() == 0, "Select Student", cbostudent } }))
+        return;
     const QSignalBlocker blocker(Lstsubjects);
     Lstsubjects->clear();
     if (classCode() == 0 || divisionCode() == 0)
@@ -291,36 +263,13 @@ void ExamAnalysisScreen::LoadSubjects()
 
 void ExamAnalysisScreen::cmdView_Click()
 {
-    if (tickedCount(Lstexamnames) == 0) {
-        MsgBox(QStringLiteral("Select Exam Name(s)"));
-        focusTo(Lstexamnames);
+    if (!requireAll({ { tickedCount(Lstexamnames) == 0, "Select Exam Name(s)", Lstexamnames },
+            { classCode() == 0, "Select Class", cboClass },
+            { divisionCode() == 0, "Select Division", cboDivision },
+            { m_withStudent && studentCode() == 0, "Select Student", cbostudent },
+            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    }
-    if (classCode() == 0) {
-        MsgBox(QStringLiteral("Select Class"));
-        focusTo(cboClass);
-        return;
-    }
-    if (divisionCode() == 0) {
-        MsgBox(QStringLiteral("Select Division"));
-        focusTo(cboDivision);
-        return;
-    }
-    if (m_withStudent && studentCode() == 0) {
-        MsgBox(QStringLiteral("Select Student"));
-        focusTo(cbostudent);
-        return;
-    }
-    if (!anySubjectOption()) {
-        MsgBox(QStringLiteral("Select 'Subjects Taken For Rank' Option"));
-        focusTo(Optsubjectdisplayno);
-        return;
-    }
-    if (tickedCount(Lstsubjects) == 0) {
-        MsgBox(QStringLiteral("Select Subject(s)"));
-        focusTo(Lstsubjects);
-        return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BuildGrid();
     afterBuild();

@@ -94,30 +94,41 @@ QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, Subje
     return out;
 }
 
+namespace {
+
+// Whether a mark row exists for the subject in the exam whose student is
+// placed in the class-division; for one student, or for the year's marks.
+bool placedMarkExists(int classCode, int division, int exam, int subject,
+    std::optional<int> student, std::optional<int> year)
+{
+    QVariantMap values { { "class", classCode }, { "division", division }, { "exam", exam },
+        { "subject", subject } };
+    QString sql = QStringLiteral(
+        "SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
+        "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+        "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
+        "b.DivisionCode = :division AND a.ExamCode = :exam AND a.SubjectCode = :subject");
+    if (student) {
+        sql += QStringLiteral(" AND b.StudentCode = :student");
+        values.insert(QStringLiteral("student"), *student);
+    }
+    if (year) {
+        sql += QStringLiteral(" AND a.AcademicYearCode = :year");
+        values.insert(QStringLiteral("year"), *year);
+    }
+    return countOf(sql, values) > 0;
+}
+
+} // namespace
+
 bool StudentHasMark(int classCode, int division, int student, int exam, int subject)
 {
-    return countOf(
-               QStringLiteral("SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
-                              "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-                              "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
-                              "b.DivisionCode = :division AND b.StudentCode = :student AND "
-                              "a.ExamCode = :exam AND a.SubjectCode = :subject"),
-               { { "class", classCode }, { "division", division }, { "student", student },
-                   { "exam", exam }, { "subject", subject } })
-        > 0;
+    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt);
 }
 
 bool DivisionHasMark(int year, int classCode, int division, int exam, int subject)
 {
-    return countOf(
-               QStringLiteral("SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
-                              "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-                              "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
-                              "b.DivisionCode = :division AND a.ExamCode = :exam AND "
-                              "a.SubjectCode = :subject AND a.AcademicYearCode = :year"),
-               { { "class", classCode }, { "division", division }, { "exam", exam },
-                   { "subject", subject }, { "year", year } })
-        > 0;
+    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year);
 }
 
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)

@@ -349,25 +349,12 @@ void frmclassdivisionsubjectavg::Optsubjectdisplayyes_Click()
 void frmclassdivisionsubjectavg::cmdView_Click()
 {
     msgDetails->verticalHeader()->setMinimumSectionSize(315 / 12);
-    const struct
-    {
-        bool missing;
-        const char *message;
-        QWidget *focus;
-    } checks[] = {
-        { examCode() == 0, "Select Exam Name", Cboexamname },
-        { classCode() == 0, "Select Class", cboClass },
-        { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
-        { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
-        { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects },
-    };
-    for (const auto &check : checks) {
-        if (check.missing) {
-            MsgBox(QString::fromLatin1(check.message));
-            focusTo(check.focus);
-            return;
-        }
-    }
+    if (!requireAll({ { examCode() == 0, "Select Exam Name", Cboexamname },
+            { classCode() == 0, "Select Class", cboClass },
+            { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
+            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BuildGrid();
     QApplication::restoreOverrideCursor();

@@ -149,25 +149,7 @@ void frmstudentyearlyexamavg::cboDivision_Click()
 
 void frmstudentyearlyexamavg::LoadStudent()
 {
-    fillChoices(cbostudent, {}, false);
-    QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT a.StudentCode, b.OptionalAdmissionNo, b.StudentName "
-                       "FROM StudentClassDivision a JOIN StudentMaster b ON "
-                       "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
-                       "a.DivisionCode = :division AND a.AcademicYearCode = :year "
-                       "ORDER BY b.StudentName, b.OptionalAdmissionNo"),
-        { { "class", code(cboClass) }, { "division", code(cboDivision) },
-            { "year", gintAcademicYearCode } });
-    QList<QPair<int, QString>> students;
-    while (query.next())
-        students.append({ query.value(0).toInt(),
-            query.value(2).toString().trimmed() + QStringLiteral(" (") + query.value(1).toString()
-                + QLatin1Char(')') });
-    if (students.isEmpty()) {
-        MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
-        return;
-    }
-    fillChoices(cbostudent, students, false);
+    loadStudentChoices(cbostudent, code(cboClass), code(cboDivision));
 }
 
 void frmstudentyearlyexamavg::setExamBlank()
@@ -267,26 +249,13 @@ void frmstudentyearlyexamavg::LoadSubjects()
 void frmstudentyearlyexamavg::cmdView_Click()
 {
     cmdChart->setEnabled(true);
-    const struct
-    {
-        bool missing;
-        const char *message;
-        QWidget *focus;
-    } checks[] = {
-        { code(cboClass) == 0, "Select Class", cboClass },
-        { code(cboDivision) == 0, "Select Division", cboDivision },
-        { code(cbostudent) == 0, "Select Student", cbostudent },
-        { tickedCount(Lstacademicyear) == 0, "Select Academic Year(s)", Lstacademicyear },
-        { code(Cboexamname) == 0, "Select Exam Name", Cboexamname },
-        { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects },
-    };
-    for (const auto &check : checks) {
-        if (check.missing) {
-            MsgBox(QString::fromLatin1(check.message));
-            focusTo(check.focus);
-            return;
-        }
-    }
+    if (!requireAll({ { code(cboClass) == 0, "Select Class", cboClass },
+            { code(cboDivision) == 0, "Select Division", cboDivision },
+            { code(cbostudent) == 0, "Select Student", cbostudent },
+            { tickedCount(Lstacademicyear) == 0, "Select Academic Year(s)", Lstacademicyear },
+            { code(Cboexamname) == 0, "Select Exam Name", Cboexamname },
+            { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BuildGrid();
     QApplication::restoreOverrideCursor();

@@ -16,6 +16,8 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include <functional>
+
 // Keeps the workbooks an export hands over, instead of writing files.
 class KeptWorkbooks final : public platform::WorkbookWriter
 {
@@ -128,22 +130,26 @@ protected:
     {
         return item(list, name)->checkState() == Qt::Checked;
     }
-    QStringList items(const QString &list) const
+    QStringList items(const QString &list, bool tickedOnly = false) const
     {
         auto *widget = m_ui.child<QListWidget>(list);
         QStringList out;
         for (int i = 0; i < widget->count(); ++i)
-            out << widget->item(i)->text();
-        return out;
-    }
-    QStringList tickedItems(const QString &list) const
-    {
-        auto *widget = m_ui.child<QListWidget>(list);
-        QStringList out;
-        for (int i = 0; i < widget->count(); ++i)
-            if (widget->item(i)->checkState() == Qt::Checked)
+            if (!tickedOnly || widget->item(i)->checkState() == Qt::Checked)
                 out << widget->item(i)->text();
         return out;
+    }
+    QStringList tickedItems(const QString &list) const { return items(list, true); }
+    // After each step, View refuses with the next message and no result.
+    void expectRefusals(const QList<std::function<void()>> &steps, const QStringList &refusals)
+    {
+        for (int i = 0; i < steps.size(); ++i) {
+            steps[i]();
+            clearMessages();
+            m_ui.click("cmdView");
+            QCOMPARE(texts(), QStringList({ refusals[i] }));
+            QVERIFY(!m_ui.enabled("cmdExport"));
+        }
     }
     QStringList choices(const QString &combo) const
     {

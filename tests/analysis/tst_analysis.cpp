@@ -51,18 +51,8 @@ private:
     void studentSchool();
     void yearSchool();
     void divisionSchool();
-    QString percentText(int division, int subject)
+    static QString firstValue(const QList<SubjectValue> &values)
     {
-        const auto values
-            = DivisionSubjectPercentages(1, 1, 1, division, { subject }, SubjectOption::RankOnly);
-        return values.isEmpty()
-            ? QString()
-            : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
-    }
-    QString meanText(int division, int subject)
-    {
-        const auto values
-            = ExamSubjectMeans(1, 1, 1, division, { subject }, SubjectOption::RankOnly);
         return values.isEmpty()
             ? QString()
             : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
@@ -102,8 +92,9 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(percentText(1, 1), percent);
-    QCOMPARE(meanText(1, 1), mean);
+    QCOMPARE(firstValue(DivisionSubjectPercentages(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)),
+        percent);
+    QCOMPARE(firstValue(ExamSubjectMeans(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
     QCOMPARE(MeanOfPositive({ 40, 0, 50 }).value_or(-1), 45.0);
     QVERIFY(!MeanOfPositive({ 0, 0 }));
 }
@@ -340,13 +331,7 @@ void tst_analysis::studentViewRefusals()
     };
     const QStringList refusals { "Select Exam Name(s)", "Select Class", "Select Division",
         "Select Student", "Select Subject(s)" };
-    for (int i = 0; i < steps.size(); ++i) {
-        steps[i]();
-        clearMessages();
-        m_ui.click("cmdView");
-        QCOMPARE(texts(), QStringList({ refusals[i] }));
-        QVERIFY(!m_ui.enabled("cmdExport"));
-    }
+    expectRefusals(steps, refusals);
 }
 
 void tst_analysis::studentChartAndExport()
@@ -533,13 +518,7 @@ void tst_analysis::yearViewRefusals()
     };
     const QStringList refusals { "Select Class", "Select Division", "Select Student",
         "Select Academic Year(s)", "Select Exam Name", "Select Subject(s)" };
-    for (int i = 0; i < steps.size(); ++i) {
-        steps[i]();
-        clearMessages();
-        m_ui.click("cmdView");
-        QCOMPARE(texts(), QStringList({ refusals[i] }));
-        QVERIFY(!m_ui.enabled("cmdExport"));
-    }
+    expectRefusals(steps, refusals);
     check("chkSelectSubjects", true);
     m_ui.click("cmdView");
     m_ui.click("cmdExport");
