@@ -305,6 +305,18 @@ QWidget *AnalysisScreen::buildNote(const QList<QPair<QString, QString>> &markers
     return note;
 }
 
+void AnalysisScreen::layoutSelection(QWidget *first, QWidget *second, QWidget *note)
+{
+    auto *grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(16);
+    grid->addWidget(first, 0, 0, Qt::AlignTop);
+    grid->addWidget(second, 0, 1, Qt::AlignTop);
+    grid->addWidget(m_subjectPanel, 0, 2);
+    grid->addWidget(note, 1, 0, 1, 2);
+    grid->addWidget(cmdView, 1, 2, Qt::AlignBottom);
+    grid->setColumnStretch(2, 1);
+}
+
 QWidget *AnalysisScreen::labelled(const QString &caption, QWidget *control, QWidget *extra)
 {
     auto *box = new QWidget(control->parentWidget());

@@ -69,6 +69,9 @@ protected:
     QWidget *subjectPanel() const { return m_subjectPanel; }
     // The note below the lists: one line per marker and its meaning.
     QWidget *buildNote(const QList<QPair<QString, QString>> &markers);
+    // Lays out Frame1: two columns of choices, the subject panel, the note
+    // below them and the View button.
+    void layoutSelection(QWidget *first, QWidget *second, QWidget *note);
     // A labelled control of the selection panel.
     static QWidget *labelled(const QString &caption, QWidget *control, QWidget *extra = nullptr);
     QComboBox *makeChoice(const QString &name);

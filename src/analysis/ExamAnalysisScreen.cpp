@@ -41,18 +41,11 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
         choices->addRow(QStringLiteral("Student :"), cbostudent);
     }
 
-    auto *grid = new QGridLayout(Frame1);
-    grid->setHorizontalSpacing(16);
-    grid->addWidget(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName), 0, 0,
-        Qt::AlignTop);
-    grid->addWidget(choiceBox, 0, 1, Qt::AlignTop);
-    grid->addWidget(subjectPanel(), 0, 2);
-    grid->addWidget(buildNote({ { QStringLiteral("."),
-                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
-                                       "For That Subject.") } }),
-        1, 0, 1, 2);
-    grid->addWidget(cmdView, 1, 2);
-    grid->setColumnStretch(2, 1);
+    layoutSelection(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName),
+        choiceBox,
+        buildNote({ { QStringLiteral("."),
+            QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
+                           "Subject.") } }));
 
     connect(Lstexamnames, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         itemUntickedByHand(chkSelectExamName, Lstexamnames, item, mblnSkipExamSelectAll);

@@ -63,6 +63,18 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
     return out;
 }
 
+// Rows of (code, name, short name).
+QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
+{
+    QList<SubjectItem> out;
+    if (failedRead(query, error))
+        return out;
+    while (query.next())
+        out.append(
+            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
+    return out;
+}
+
 int countOf(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query = runQuery(sql, values);
@@ -85,13 +97,7 @@ QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, Subje
             + inList(QStringLiteral("s"), onlyCodes, values);
     sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
-    QList<SubjectItem> out;
-    if (failedRead(query, error))
-        return out;
-    while (query.next())
-        out.append(
-            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
-    return out;
+    return readSubjects(query, error);
 }
 
 namespace {
@@ -360,13 +366,7 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
         + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
-    QList<SubjectItem> out;
-    if (failedRead(query, error))
-        return out;
-    while (query.next())
-        out.append(
-            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
-    return out;
+    return readSubjects(query, error);
 }
 
 } // namespace analysis

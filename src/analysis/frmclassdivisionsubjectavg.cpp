@@ -48,13 +48,8 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     choices->addRow(QStringLiteral("Exam Name :"), Cboexamname);
     choices->addRow(QStringLiteral("Class  :"), cboClass);
 
-    auto *grid = new QGridLayout(Frame1);
-    grid->setHorizontalSpacing(16);
-    grid->addWidget(choiceBox, 0, 0, Qt::AlignTop);
-    grid->addWidget(
-        labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision), 0, 1, Qt::AlignTop);
-    grid->addWidget(subjectPanel(), 0, 2);
-    grid->addWidget(
+    layoutSelection(choiceBox,
+        labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision),
         buildNote({ { QStringLiteral("."),
                         QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
                                        "Subject.") },
@@ -66,10 +61,7 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
                                "For That Division.") },
             { QStringLiteral("#"),
                 QStringLiteral("Prefix With Division Name Denotes Marks Are Not Entered To "
-                               "All Students.") } }),
-        1, 0, 1, 2);
-    grid->addWidget(cmdView, 1, 2, Qt::AlignBottom);
-    grid->setColumnStretch(2, 1);
+                               "All Students.") } }));
 
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
     connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });

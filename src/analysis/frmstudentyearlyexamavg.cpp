@@ -48,18 +48,11 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     choices->addRow(QStringLiteral("Student Name :"), cbostudent);
     choices->addRow(QStringLiteral("Exam Name :"), Cboexamname);
 
-    auto *grid = new QGridLayout(Frame1);
-    grid->setHorizontalSpacing(16);
-    grid->addWidget(choiceBox, 0, 0, Qt::AlignTop);
-    grid->addWidget(labelled(QStringLiteral("Academic Year :"), Lstacademicyear, chkSelectYear), 0,
-        1, Qt::AlignTop);
-    grid->addWidget(subjectPanel(), 0, 2);
-    grid->addWidget(buildNote({ { QStringLiteral("."),
-                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered "
-                                       "For That  Subject.") } }),
-        1, 0, 1, 2);
-    grid->addWidget(cmdView, 1, 2);
-    grid->setColumnStretch(2, 1);
+    layoutSelection(choiceBox,
+        labelled(QStringLiteral("Academic Year :"), Lstacademicyear, chkSelectYear),
+        buildNote({ { QStringLiteral("."),
+            QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That  "
+                           "Subject.") } }));
 
     setTabOrder(cboClass, cboDivision);
     setTabOrder(cboDivision, cbostudent);
