@@ -268,6 +268,10 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     layout->addLayout(bottom);
     setCancelButton(cmdExit);
 
+    connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
+    connect(cmdChart, &QPushButton::clicked, this, [this] { cmdChart_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &AnalysisScreen::cmdExit_Click);
     connect(Lstsubjects, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         Lstsubjects_ItemCheck(item);

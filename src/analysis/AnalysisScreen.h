@@ -60,6 +60,10 @@ public:
     AnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
         bool subjectOptions, bool printButton, QWidget *parent = nullptr);
 
+    virtual void cmdView_Click() = 0;
+    virtual void cmdChart_Click() = 0;
+    virtual void cmdExport_Click() = 0;
+    virtual void cmdCancel_Click() = 0;
     void cmdExit_Click();
 
 protected:

@@ -56,10 +56,6 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
     connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] { cboDivision_Click(); });
     if (cbostudent)
         connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });
-    connect(cmdView, &QPushButton::clicked, this, &ExamAnalysisScreen::cmdView_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &ExamAnalysisScreen::cmdCancel_Click);
-    connect(cmdChart, &QPushButton::clicked, this, [this] { cmdChart_Click(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
 
     // Form_Load
     CenterForm(this);

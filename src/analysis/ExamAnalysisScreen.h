@@ -11,10 +11,8 @@ class ExamAnalysisScreen : public AnalysisScreen
     Q_OBJECT
 
 public:
-    void cmdView_Click();
-    void cmdCancel_Click();
-    virtual void cmdChart_Click() = 0;
-    virtual void cmdExport_Click() = 0;
+    void cmdView_Click() override;
+    void cmdCancel_Click() override;
 
     void LoadExams();
     void LoadClasses();

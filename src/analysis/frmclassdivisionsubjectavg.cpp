@@ -70,10 +70,6 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
         Lstdivision_Click(item);
     });
     connect(ChkSelectDivision, &QCheckBox::toggled, this, [this] { ChkSelectDivision_Click(); });
-    connect(cmdView, &QPushButton::clicked, this, &frmclassdivisionsubjectavg::cmdView_Click);
-    connect(cmdChart, &QPushButton::clicked, this, &frmclassdivisionsubjectavg::cmdChart_Click);
-    connect(cmdExport, &QPushButton::clicked, this, &frmclassdivisionsubjectavg::cmdExport_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmclassdivisionsubjectavg::cmdCancel_Click);
 
     // Form_Load
     CenterForm(this);

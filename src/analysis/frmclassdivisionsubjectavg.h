@@ -12,10 +12,10 @@ class frmclassdivisionsubjectavg : public AnalysisScreen
 public:
     explicit frmclassdivisionsubjectavg(QWidget *parent = nullptr);
 
-    void cmdView_Click();
-    void cmdChart_Click();
-    void cmdExport_Click();
-    void cmdCancel_Click();
+    void cmdView_Click() override;
+    void cmdChart_Click() override;
+    void cmdExport_Click() override;
+    void cmdCancel_Click() override;
 
     void LoadSubjects();
     void CheckSubjectsTakenForRank();

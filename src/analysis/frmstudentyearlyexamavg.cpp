@@ -75,10 +75,6 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
         itemUntickedByHand(chkSelectYear, Lstacademicyear, item, mblnSkipYearSelectAll);
         Lstacademicyear_Click();
     });
-    connect(cmdView, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdView_Click);
-    connect(cmdChart, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdChart_Click);
-    connect(cmdExport, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdExport_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmstudentyearlyexamavg::cmdCancel_Click);
 
     // Form_Load
     CenterForm(this);

@@ -13,10 +13,10 @@ public:
 
     void LoadStudent();
 
-    void cmdView_Click();
-    void cmdChart_Click();
-    void cmdExport_Click();
-    void cmdCancel_Click();
+    void cmdView_Click() override;
+    void cmdChart_Click() override;
+    void cmdExport_Click() override;
+    void cmdCancel_Click() override;
 
     bool noChartData() const { return mblnNoChartData; }
 
