@@ -147,13 +147,7 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
             + inList(QStringLiteral("y"), years, values)
             + QStringLiteral(" ORDER BY b.SubjectName, b.SubjectCode"),
         values);
-    QList<SubjectItem> out;
-    if (failedRead(query, error))
-        return out;
-    while (query.next())
-        out.append(
-            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
-    return out;
+    return readSubjects(query, error);
 }
 
 bool StudentHasYearMark(int student, int year, int exam, int subject)
