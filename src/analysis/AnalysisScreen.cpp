@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -319,6 +320,16 @@ void AnalysisScreen::layoutSelection(QWidget *first, QWidget *second, QWidget *n
     grid->addWidget(note, 1, 0, 1, 2);
     grid->addWidget(cmdView, 1, 2, Qt::AlignBottom);
     grid->setColumnStretch(2, 1);
+}
+
+QWidget *AnalysisScreen::choiceColumn(const QList<QPair<QString, QWidget *>> &rows)
+{
+    auto *column = new QWidget(Frame1);
+    auto *form = new QFormLayout(column);
+    form->setContentsMargins(0, 0, 0, 0);
+    for (const auto &row : rows)
+        form->addRow(row.first, row.second);
+    return column;
 }
 
 QWidget *AnalysisScreen::labelled(const QString &caption, QWidget *control, QWidget *extra)

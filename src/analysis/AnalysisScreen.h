@@ -76,6 +76,8 @@ protected:
     // Lays out Frame1: two columns of choices, the subject panel, the note
     // below them and the View button.
     void layoutSelection(QWidget *first, QWidget *second, QWidget *note);
+    // A column of drop-down lists, each with its label before it.
+    QWidget *choiceColumn(const QList<QPair<QString, QWidget *>> &rows);
     // A labelled control of the selection panel.
     static QWidget *labelled(const QString &caption, QWidget *control, QWidget *extra = nullptr);
     QComboBox *makeChoice(const QString &name);

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -30,16 +28,14 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
     cboClass = makeChoice(QStringLiteral("cboClass"));
     cboDivision = makeChoice(QStringLiteral("cboDivision"));
 
-    auto *choiceBox = new QWidget(Frame1);
-    auto *choices = new QFormLayout(choiceBox);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->addRow(QStringLiteral("Class  :"), cboClass);
-    choices->addRow(QStringLiteral("Division :"), cboDivision);
+    QList<QPair<QString, QWidget *>> rows { { QStringLiteral("Class  :"), cboClass },
+        { QStringLiteral("Division :"), cboDivision } };
     if (m_withStudent) {
         cbostudent = makeChoice(QStringLiteral("cbostudent"));
         cbostudent->setMinimumWidth(230);
-        choices->addRow(QStringLiteral("Student :"), cbostudent);
+        rows.append({ QStringLiteral("Student :"), cbostudent });
     }
+    QWidget *choiceBox = choiceColumn(rows);
 
     layoutSelection(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName),
         choiceBox,

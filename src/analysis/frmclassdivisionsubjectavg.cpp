@@ -9,8 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,11 +40,8 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     Lstdivision->setMinimumWidth(150);
     ChkSelectDivision = makeSelectAll(QStringLiteral("ChkSelectDivision"));
 
-    auto *choiceBox = new QWidget(Frame1);
-    auto *choices = new QFormLayout(choiceBox);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->addRow(QStringLiteral("Exam Name :"), Cboexamname);
-    choices->addRow(QStringLiteral("Class  :"), cboClass);
+    QWidget *choiceBox = choiceColumn({ { QStringLiteral("Exam Name :"), Cboexamname },
+        { QStringLiteral("Class  :"), cboClass } });
 
     layoutSelection(choiceBox,
         labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision),

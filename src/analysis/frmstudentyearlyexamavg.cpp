@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,13 +38,10 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     Lstacademicyear->setMinimumWidth(210);
     cmdPrint->hide();
 
-    auto *choiceBox = new QWidget(Frame1);
-    auto *choices = new QFormLayout(choiceBox);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->addRow(QStringLiteral("Current Class  :"), cboClass);
-    choices->addRow(QStringLiteral("Division :"), cboDivision);
-    choices->addRow(QStringLiteral("Student Name :"), cbostudent);
-    choices->addRow(QStringLiteral("Exam Name :"), Cboexamname);
+    QWidget *choiceBox = choiceColumn({ { QStringLiteral("Current Class  :"), cboClass },
+        { QStringLiteral("Division :"), cboDivision },
+        { QStringLiteral("Student Name :"), cbostudent },
+        { QStringLiteral("Exam Name :"), Cboexamname } });
 
     layoutSelection(choiceBox,
         labelled(QStringLiteral("Academic Year :"), Lstacademicyear, chkSelectYear),
