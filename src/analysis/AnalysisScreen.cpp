@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -646,6 +647,16 @@ bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
         }
     }
     return true;
+}
+
+void AnalysisScreen::showResult(const std::function<void()> &build)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    build();
+    QApplication::restoreOverrideCursor();
+    Frame3->setEnabled(true);
+    cmdExport->setEnabled(true);
+    focusTo(cmdExport);
 }
 
 void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int division)

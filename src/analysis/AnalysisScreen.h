@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -149,6 +151,8 @@ protected:
     // Shows the first missing choice's message and moves the focus to its
     // control; true when nothing is missing.
     bool requireAll(std::initializer_list<Requirement> requirements);
+    // Builds the result with the hourglass, then offers the chart and Export.
+    void showResult(const std::function<void()> &build);
     // The students placed in the class-division this year, "name (adm. no)"
     // by name; with none, the box keeps its blank entry and the user is told.
     void loadStudentChoices(QComboBox *box, int classCode, int division);

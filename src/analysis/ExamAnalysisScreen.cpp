@@ -255,13 +255,10 @@ void ExamAnalysisScreen::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildGrid();
-    afterBuild();
-    QApplication::restoreOverrideCursor();
-    Frame3->setEnabled(true);
-    cmdExport->setEnabled(true);
-    focusTo(cmdExport);
+    showResult([this] {
+        BuildGrid();
+        afterBuild();
+    });
 }
 
 void ExamAnalysisScreen::BuildGrid()

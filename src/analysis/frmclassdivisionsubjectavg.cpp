@@ -338,13 +338,8 @@ void frmclassdivisionsubjectavg::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildGrid();
-    QApplication::restoreOverrideCursor();
-    Frame3->setEnabled(true);
+    showResult([this] { BuildGrid(); });
     cmdPrint->setEnabled(true);
-    cmdExport->setEnabled(true);
-    focusTo(cmdExport);
 }
 
 void frmclassdivisionsubjectavg::BuildGrid()

@@ -240,12 +240,7 @@ void frmstudentyearlyexamavg::cmdView_Click()
             { code(Cboexamname) == 0, "Select Exam Name", Cboexamname },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildGrid();
-    QApplication::restoreOverrideCursor();
-    Frame3->setEnabled(true);
-    cmdExport->setEnabled(true);
-    focusTo(cmdExport);
+    showResult([this] { BuildGrid(); });
 }
 
 void frmstudentyearlyexamavg::BuildGrid()
