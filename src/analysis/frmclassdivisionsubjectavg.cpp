@@ -326,7 +326,10 @@ void frmclassdivisionsubjectavg::Optsubjectdisplayyes_Click()
         MsgBox(QStringLiteral("Select Division(s)"));
         focusTo(Lstdivision);
     }
-    selectOption(Optsubjectdisplayno);
+    // Back to the first option; with no division ticked there is no
+    // subject list to load, so the user hears of it once.
+    Optsubjectdisplayno->setChecked(true);
+    Optsubjectdisplayyes->setChecked(false);
 }
 
 void frmclassdivisionsubjectavg::cmdView_Click()

@@ -721,6 +721,11 @@ void tst_analysis::divisionAveragesChartAndExport()
 void tst_analysis::subjectsNeedCompleteMarks()
 {
     divisionSchool();
+    m_ui.click("Optsubjectdisplayyes");
+    QCOMPARE(texts(), QStringList({ "Select Class" }));
+    QVERIFY(isChecked("Optsubjectdisplayno"));
+    QVERIFY(!isChecked("Optsubjectdisplayyes"));
+    clearMessages();
     m_ui.pick("cboClass", "6");
     tick("Lstdivision", "A");
     QCOMPARE(items("Lstsubjects"), QStringList({ "  English" }));
