@@ -3,6 +3,33 @@
 
 #include "AnalysisFixture.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// Stands in for the main window: a window holding an MDI area.
+class HostWindow final : public MainWindowHost
+{
+public:
+    HostWindow()
+    {
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        window.resize(1100, 800);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
+    QSize screenSize() const override { return { 1280, 1024 }; }
+};
+
+} // namespace
+
 class tst_examaverages : public QObject, private AnalysisFixture
 {
     Q_OBJECT
@@ -19,6 +46,7 @@ private slots:
     void chartTableAndWindow();
     void exportAndItsRight();
     void cancelStartsOver();
+    void insideTheMainWindow();
 
 private:
     // TERM 1 and TERM 2 ticked, class 10, division A, every usable subject.
@@ -248,6 +276,30 @@ void tst_examaverages::cancelStartsOver()
     QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
     QVERIFY(isChecked("Optsubjectdisplayno"));
     QCOMPARE(grid()->columnCount(), 1);
+}
+
+void tst_examaverages::insideTheMainWindow()
+{
+    // The screen opens as a child of the main window; the chart window is a
+    // window of its own in front of it, not a child screen.
+    UnloadAllForms();
+    HostWindow host;
+    SetMainWindowHost(&host);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QVERIFY(open("frmdivisionsubjectexamavg"));
+    QVERIFY(qobject_cast<QMdiSubWindow *>(m_screen->parentWidget()));
+    chooseAll();
+    m_ui.click("cmdView");
+    m_ui.click("cmdChart");
+    frmStudentExamAvgChart *chart = chartWindow();
+    QVERIFY(chart);
+    QVERIFY(chart->isWindow());
+    QCOMPARE(chart->window(), static_cast<QWidget *>(chart));
+    QCOMPARE(chart->parentWidget(), static_cast<QWidget *>(&host.window));
+    QCOMPARE(host.area->subWindowList().size(), 1);
+    UnloadAllForms();
+    SetMainWindowHost(nullptr);
 }
 
 QTEST_MAIN(tst_examaverages)
