@@ -1,0 +1,108 @@
+#include "analysis/ChartTable.h"
+
+#include "common/Database.h"
+#include "common/modScorelens.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace analysis {
+
+namespace {
+
+// Column names come from the subjects' short names: quoted as identifiers so
+// that no name can change the statement.
+QString identifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool fail(const QSqlQuery &query, QString *error)
+{
+    if (error)
+        *error = common::engineMessage(query.lastError());
+    return false;
+}
+
+bool tableExists(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'TempChartReport'"));
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+} // namespace
+
+bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *error, int *inserted)
+{
+    if (inserted)
+        *inserted = 0;
+    QSqlDatabase db = gobjTempConnection();
+    QSqlQuery query(db);
+    if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE TempChartReport")))
+        return fail(query, error);
+
+    QStringList columns { identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)") };
+    for (const QString &series : table.seriesColumns)
+        columns << identifier(series) + QStringLiteral(" REAL");
+    if (!query.exec(QStringLiteral("CREATE TABLE TempChartReport (")
+            + columns.join(QStringLiteral(", ")) + QLatin1Char(')')))
+        return fail(query, error);
+
+    QStringList marks(table.seriesColumns.size() + 1, QStringLiteral("?"));
+    const QString insert = QStringLiteral("INSERT INTO TempChartReport VALUES (")
+        + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const ChartRow &row : table.rows) {
+        QSqlQuery add(db);
+        if (!add.prepare(insert))
+            return fail(add, error);
+        add.addBindValue(row.label);
+        for (int i = 0; i < table.seriesColumns.size(); ++i) {
+            const QString text = i < row.values.size() ? row.values.at(i).trimmed() : QString();
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            if (!ok && (emptyValueFails || !text.isEmpty())) {
+                if (error)
+                    *error = QStringLiteral("Not a number: '%1'").arg(text);
+                return false;
+            }
+            add.addBindValue(ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Double)));
+        }
+        if (!add.exec())
+            return fail(add, error);
+        if (inserted)
+            ++*inserted;
+    }
+    return true;
+}
+
+bool ReadChartTable(ChartTable *table, QString *error)
+{
+    *table = ChartTable();
+    QSqlDatabase db = gobjTempConnection();
+    if (!tableExists(db))
+        return false;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT * FROM TempChartReport")))
+        return fail(query, error);
+    const QSqlRecord record = query.record();
+    if (record.count() == 0)
+        return false;
+    table->labelColumn = record.fieldName(0);
+    for (int i = 1; i < record.count(); ++i)
+        table->seriesColumns << record.fieldName(i);
+    while (query.next()) {
+        ChartRow row;
+        row.label = query.value(0).toString();
+        for (int i = 1; i < record.count(); ++i)
+            row.values << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        table->rows.append(row);
+    }
+    return true;
+}
+
+} // namespace analysis

@@ -1,0 +1,344 @@
+#include "analysis/ExamAnalysisScreen.h"
+
+#include "classes/GridScreen.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace analysis;
+
+ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &caption,
+    long helpTopic, bool withStudent, QWidget *parent)
+    : AnalysisScreen(formName, caption, helpTopic, true, false, parent)
+    , m_withStudent(withStudent)
+{
+    Lstexamnames = makeCheckList(QStringLiteral("Lstexamnames"), Frame1);
+    Lstexamnames->setMinimumWidth(200);
+    chkSelectExamName = makeSelectAll(QStringLiteral("chkSelectExamName"));
+    cboClass = makeChoice(QStringLiteral("cboClass"));
+    cboDivision = makeChoice(QStringLiteral("cboDivision"));
+
+    QList<QPair<QString, QWidget *>> rows { { QStringLiteral("Class  :"), cboClass },
+        { QStringLiteral("Division :"), cboDivision } };
+    if (m_withStudent) {
+        cbostudent = makeChoice(QStringLiteral("cbostudent"));
+        cbostudent->setMinimumWidth(230);
+        rows.append({ QStringLiteral("Student :"), cbostudent });
+    }
+    QWidget *choiceBox = choiceColumn(rows);
+
+    layoutSelection(labelled(QStringLiteral("Exam Name :"), Lstexamnames, chkSelectExamName),
+        choiceBox,
+        buildNote({ { QStringLiteral("."),
+            QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
+                           "Subject.") } }));
+
+    connect(Lstexamnames, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        itemUntickedByHand(chkSelectExamName, Lstexamnames, item, mblnSkipExamSelectAll);
+        Lstexamnames_Click();
+    });
+    connect(chkSelectExamName, &QCheckBox::toggled, this, [this] { chkSelectExamName_Click(); });
+    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] { cboDivision_Click(); });
+    if (cbostudent)
+        connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(true);
+    optLineGrph->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+    cboClass->setEnabled(false);
+}
+
+int ExamAnalysisScreen::classCode() const
+{
+    return classes::listCode(cboClass);
+}
+
+int ExamAnalysisScreen::divisionCode() const
+{
+    return classes::listCode(cboDivision);
+}
+
+int ExamAnalysisScreen::studentCode() const
+{
+    return cbostudent ? classes::listCode(cbostudent) : 0;
+}
+
+SubjectOption ExamAnalysisScreen::allotmentOption() const
+{
+    // Only the first option restricts these screens' subjects.
+    return subjectOption() == SubjectOption::RankOnly ? SubjectOption::RankOnly
+                                                      : SubjectOption::Unrestricted;
+}
+
+void ExamAnalysisScreen::setBlank(QComboBox *box)
+{
+    const QSignalBlocker blocker(box);
+    if (box->count() == 0)
+        box->addItem(QStringLiteral(" "), 0);
+    box->setCurrentIndex(0);
+}
+
+void ExamAnalysisScreen::LoadExams()
+{
+    const QSignalBlocker blocker(Lstexamnames);
+    Lstexamnames->clear();
+    for (const auto &exam : ExamChoices())
+        addCheckItem(Lstexamnames, exam.second, exam.first);
+}
+
+void ExamAnalysisScreen::LoadClasses()
+{
+    fillChoices(cboClass, ClassChoices(), false);
+    fillChoices(cboDivision, {}, false);
+    if (cbostudent)
+        fillChoices(cbostudent, {}, false);
+}
+
+void ExamAnalysisScreen::Lstexamnames_Click()
+{
+    resetResult();
+    setBlank(cboClass);
+    cboClass_Click();
+    const int exams = tickedCount(Lstexamnames);
+    if (exams == 0) {
+        cboClass->setEnabled(false);
+    } else {
+        mblnDivisionMessageShown = false;
+        cboClass->setEnabled(true);
+    }
+    optLineGrph->setEnabled(exams > 1);
+    if (exams <= 1)
+        optBarGrph->setChecked(true);
+}
+
+void ExamAnalysisScreen::chkSelectExamName_Click()
+{
+    if (m_withStudent)
+        optBarGrph->setChecked(true);
+    selectAllClicked(chkSelectExamName, Lstexamnames, mblnSkipExamSelectAll, false);
+    if (tickedCount(Lstexamnames) == 0)
+        cboClass->setEnabled(false);
+}
+
+void ExamAnalysisScreen::cboClass_Click()
+{
+    resetResult();
+    untickBox(chkSelectSubjects);
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    fillChoices(cboDivision, {}, false);
+    if (cbostudent)
+        fillChoices(cbostudent, {}, false);
+    if (classCode() == 0)
+        return;
+    mblnDivisionMessageShown = false;
+    // The student screen lists divisions by name, the other by code.
+    fillChoices(cboDivision, DivisionChoices(classCode(), m_withStudent), false);
+}
+
+void ExamAnalysisScreen::cboDivision_Click()
+{
+    resetResult();
+    if (!m_withStudent) {
+        if (divisionCode() != 0)
+            Optsubjectdisplayno_Click();
+        return;
+    }
+    untickBox(chkSelectSubjects);
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    fillChoices(cbostudent, {}, false);
+    if (classCode() != 0 && divisionCode() != 0) {
+        mblnDivisionMessageShown = false;
+        LoadStudents();
+    }
+}
+
+void ExamAnalysisScreen::cbostudent_Click()
+{
+    resetResult();
+    if (studentCode() != 0)
+        Optsubjectdisplayno_Click();
+}
+
+void ExamAnalysisScreen::LoadStudents()
+{
+    loadStudentChoices(cbostudent, classCode(), divisionCode());
+}
+
+void ExamAnalysisScreen::Optsubjectdisplayno_Click()
+{
+    resetResult();
+    if (cboDivision->count() <= 1)
+        return;
+    if (divisionCode() == 0) {
+        if (!mblnDivisionMessageShown)
+            MsgBox(QStringLiteral("Select Division"));
+        clearOption(Optsubjectdisplayno);
+        mblnDivisionMessageShown = false;
+        return;
+    }
+    LoadSubjects();
+    untickBox(chkSelectSubjects);
+}
+
+void ExamAnalysisScreen::Optsubjectdisplayyes_Click()
+{
+    resetResult();
+    if (tickedCount(Lstexamnames) == 0) {
+        MsgBox(QStringLiteral("Select Exam Name(s)"));
+        focusTo(Lstexamnames);
+        selectOption(Optsubjectdisplayno);
+    } else if (classCode() == 0 && cboClass->isEnabled()) {
+        MsgBox(QStringLiteral("Select Class"));
+        focusTo(cboClass);
+        selectOption(Optsubjectdisplayno);
+    } else if (divisionCode() == 0) {
+        if (!mblnDivisionMessageShown) {
+            MsgBox(QStringLiteral("Select Division"));
+            mblnDivisionMessageShown = true;
+        }
+        selectOption(Optsubjectdisplayno);
+    } else {
+        LoadSubjects();
+        untickBox(chkSelectSubjects);
+    }
+}
+
+void ExamAnalysisScreen::LoadSubjects()
+{
+    if (m_withStudent
+        && !requireAll({ { classCode() == 0, "Select Class", cboClass },
+            { divisionCode() == 0, "Select Division", cboDivision },
+            { studentCode() == 0, "Select Student", cbostudent } }))
+        return;
+    const QSignalBlocker blocker(Lstsubjects);
+    Lstsubjects->clear();
+    if (classCode() == 0 || divisionCode() == 0)
+        return;
+    const QList<int> exams = tickedCodes(Lstexamnames);
+    const QList<SubjectItem> subjects
+        = AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption());
+    for (const SubjectItem &subject : subjects) {
+        bool missing = false;
+        for (int exam : exams)
+            missing = missing || markMissing(exam, subject.code);
+        addCheckItem(Lstsubjects,
+            (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name, subject.code);
+    }
+}
+
+void ExamAnalysisScreen::cmdView_Click()
+{
+    if (!requireAll({ { tickedCount(Lstexamnames) == 0, "Select Exam Name(s)", Lstexamnames },
+            { classCode() == 0, "Select Class", cboClass },
+            { divisionCode() == 0, "Select Division", cboDivision },
+            { m_withStudent && studentCode() == 0, "Select Student", cbostudent },
+            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
+        return;
+    showResult([this] {
+        BuildGrid();
+        afterBuild();
+    });
+}
+
+void ExamAnalysisScreen::BuildGrid()
+{
+    layoutFixedColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
+        { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+            Qt::AlignCenter, Qt::AlignCenter });
+    addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(),
+                          allotmentOption(), tickedCodes(Lstsubjects)),
+        valueAlignment());
+    m_examRows = 0;
+    QString error;
+    for (QListWidgetItem *exam : tickedItems(Lstexamnames)) {
+        const int row = ++m_examRows;
+        setGridText(row, 0, QString::number(row));
+        setGridText(row, 2, exam->text());
+        for (const SubjectValue &value : rowValues(itemCode(exam), &error))
+            placeValue(
+                row, value.subjectCode, codeCellText(value.subjectCode), valueText(value.value));
+        appendGridRow();
+    }
+    if (!error.isEmpty())
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+}
+
+ChartTable ExamAnalysisScreen::examChartTable(int lastRow) const
+{
+    ChartTable table;
+    table.labelColumn = QStringLiteral("ExamName");
+    table.seriesColumns = visibleSubjectHeaders();
+    for (int row = 1; row <= lastRow && row < gridRows(); ++row) {
+        if (gridText(row, 6).trimmed().isEmpty())
+            continue;
+        ChartRow chartRow;
+        chartRow.label = gridText(row, 2).trimmed();
+        for (int col = 5; col < gridCols(); ++col)
+            if (isGridColumnVisible(col))
+                chartRow.values << chartValue(gridText(row, col));
+        table.rows << chartRow;
+    }
+    return table;
+}
+
+void ExamAnalysisScreen::cmdCancel_Click()
+{
+    ClearControls(this);
+    LoadExams();
+    LoadClasses();
+    fraMain->setEnabled(true);
+    Frame4->setEnabled(true);
+    Frame3->setEnabled(false);
+    cmdExport->setEnabled(false);
+    untickBox(chkSelectExamName);
+    untickBox(chkSelectSubjects);
+    Optsubjectdisplayno->setChecked(true);
+    Optsubjectdisplayyes->setChecked(false);
+    mblnSkipExamSelectAll = false;
+    mblnSkipSubjectSelectAll = false;
+    cboClass->setEnabled(false);
+    optBarGrph->setChecked(true);
+    optLineGrph->setEnabled(false);
+    resetResult();
+    focusTo(Lstexamnames);
+}
+
+bool ExamAnalysisScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (control == Optsubjectdisplayno || control == Optsubjectdisplayyes)) {
+        if (m_withStudent && classCode() == 0) {
+            MsgBox(QStringLiteral("Select Class"));
+        } else if (!m_withStudent || divisionCode() != 0) {
+            LoadSubjects();
+            untickBox(chkSelectSubjects);
+            focusNextChild();
+        } else if (!mblnDivisionMessageShown) {
+            MsgBox(QStringLiteral("Select Division"));
+            mblnDivisionMessageShown = true;
+        }
+        return true;
+    }
+    return AnalysisScreen::Form_KeyPress(control, event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "analysis/AnalysisScreen.h"
+
+// The analysis screens that compare ticked exams of one class-division, one
+// grid row per exam: a student's marks, or the division's subject averages.
+// Exams are ticked first, then the class, the division (and the student),
+// the subject option and the subjects.
+class ExamAnalysisScreen : public AnalysisScreen
+{
+    Q_OBJECT
+
+public:
+    void cmdView_Click() override;
+    void cmdCancel_Click() override;
+
+    void LoadExams();
+    void LoadClasses();
+    virtual void LoadSubjects();
+
+protected:
+    // `withStudent`: the screen compares one student of the class-division.
+    ExamAnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
+        bool withStudent, QWidget *parent = nullptr);
+
+    // What differs between the screens.
+    virtual QStringList fixedHeaders() const = 0;
+    virtual Qt::Alignment valueAlignment() const { return Qt::AlignRight | Qt::AlignVCenter; }
+    // The values of one exam's row, and how a value and its code cell read.
+    virtual QList<analysis::SubjectValue> rowValues(int exam, QString *error) const = 0;
+    virtual QString valueText(double value) const = 0;
+    virtual QString codeCellText(int subjectCode) const = 0;
+    virtual void afterBuild() { }
+    // Whether a subject lacks mark entry for an exam (its ". " marker).
+    virtual bool markMissing(int exam, int subject) const = 0;
+
+    void Lstexamnames_Click();
+    void chkSelectExamName_Click();
+    void cboClass_Click();
+    void cboDivision_Click();
+    void cbostudent_Click();
+    void Optsubjectdisplayno_Click() override;
+    void Optsubjectdisplayyes_Click() override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+
+    void BuildGrid();
+    void LoadStudents();
+    analysis::SubjectOption allotmentOption() const;
+    int classCode() const;
+    int divisionCode() const;
+    int studentCode() const;
+    // The grid rows of the exams (1 .. number of ticked exams).
+    int examRows() const { return m_examRows; }
+    // A chart table of the exam rows whose first subject has a value.
+    analysis::ChartTable examChartTable(int lastRow) const;
+
+    QListWidget *Lstexamnames = nullptr;
+    QCheckBox *chkSelectExamName = nullptr;
+    QComboBox *cboClass = nullptr;
+    QComboBox *cboDivision = nullptr;
+    QComboBox *cbostudent = nullptr;
+
+    bool mblnSkipExamSelectAll = false;
+    bool mblnDivisionMessageShown = false;
+
+private:
+    void setBlank(QComboBox *box);
+    bool m_withStudent;
+    int m_examRows = 0;
+};

@@ -1,0 +1,366 @@
+#include "analysis/SubjectAverages.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace analysis {
+
+namespace {
+
+using classes::runQuery;
+
+// The condition on the allotment rows (alias `alias`) for a subject option.
+QString rankCondition(SubjectOption option, const QString &alias)
+{
+    switch (option) {
+    case SubjectOption::RankOnly:
+        return QStringLiteral(" AND %1.TakenForRank = 'Yes'").arg(alias);
+    case SubjectOption::All:
+        return QStringLiteral(" AND %1.TakenForRank IN ('Yes', 'No')").arg(alias);
+    case SubjectOption::Unrestricted:
+        break;
+    }
+    return QString();
+}
+
+// "(:prefix0, :prefix1, ...)" for the codes, whose values go into `values`.
+QString inList(const QString &prefix, const QList<int> &codes, QVariantMap &values)
+{
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        names << QLatin1Char(':') + name;
+        values.insert(name, codes.at(i));
+    }
+    if (names.isEmpty())
+        return QStringLiteral("(NULL)");
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool failedRead(const QSqlQuery &query, QString *error)
+{
+    if (!query.lastError().isValid())
+        return false;
+    if (error)
+        *error = common::engineMessage(query.lastError());
+    return true;
+}
+
+QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
+{
+    QList<SubjectValue> out;
+    if (failedRead(query, error))
+        return out;
+    while (query.next()) {
+        if (query.value(1).isNull())
+            continue;
+        out.append({ query.value(0).toInt(), query.value(1).toDouble() });
+    }
+    return out;
+}
+
+// Rows of (code, name, short name).
+QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
+{
+    QList<SubjectItem> out;
+    if (failedRead(query, error))
+        return out;
+    while (query.next())
+        out.append(
+            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
+    return out;
+}
+
+int countOf(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = runQuery(sql, values);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+} // namespace
+
+QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
+    const QList<int> &onlyCodes, QString *error)
+{
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
+    QString sql = QStringLiteral(
+        "SELECT a.SubjectCode, b.SubjectName, b.SubjectShortName FROM ClassSubjectTeacher a "
+        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = :year "
+        "AND a.ClassCode = :class AND a.DivisionCode = :division");
+    sql += rankCondition(option, QStringLiteral("a"));
+    if (!onlyCodes.isEmpty())
+        sql += QStringLiteral(" AND a.SubjectCode IN ")
+            + inList(QStringLiteral("s"), onlyCodes, values);
+    sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
+    QSqlQuery query = runQuery(sql, values);
+    return readSubjects(query, error);
+}
+
+namespace {
+
+// Whether a mark row exists for the subject in the exam whose student is
+// placed in the class-division; for one student, or for the year's marks.
+bool placedMarkExists(int classCode, int division, int exam, int subject,
+    std::optional<int> student, std::optional<int> year)
+{
+    QVariantMap values { { "class", classCode }, { "division", division }, { "exam", exam },
+        { "subject", subject } };
+    QString sql = QStringLiteral(
+        "SELECT count(*) FROM MarkMaster a JOIN StudentClassDivision b ON "
+        "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+        "a.StudentCode = b.StudentCode WHERE b.ClassCode = :class AND "
+        "b.DivisionCode = :division AND a.ExamCode = :exam AND a.SubjectCode = :subject");
+    if (student) {
+        sql += QStringLiteral(" AND b.StudentCode = :student");
+        values.insert(QStringLiteral("student"), *student);
+    }
+    if (year) {
+        sql += QStringLiteral(" AND a.AcademicYearCode = :year");
+        values.insert(QStringLiteral("year"), *year);
+    }
+    return countOf(sql, values) > 0;
+}
+
+} // namespace
+
+bool StudentHasMark(int classCode, int division, int student, int exam, int subject)
+{
+    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt);
+}
+
+bool DivisionHasMark(int year, int classCode, int division, int exam, int subject)
+{
+    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year);
+}
+
+QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
+{
+    QVariantMap values { { "student", student } };
+    QSqlQuery query = runQuery(
+        QStringLiteral("SELECT DISTINCT b.SubjectCode, b.SubjectName, b.SubjectShortName "
+                       "FROM MarkMaster a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+                       "WHERE a.StudentCode = :student AND a.AcademicYearCode IN ")
+            + inList(QStringLiteral("y"), years, values)
+            + QStringLiteral(" ORDER BY b.SubjectName, b.SubjectCode"),
+        values);
+    return readSubjects(query, error);
+}
+
+bool StudentHasYearMark(int student, int year, int exam, int subject)
+{
+    return countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
+                                  "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
+                                  "ExamCode = :exam"),
+               { { "student", student }, { "year", year }, { "subject", subject },
+                   { "exam", exam } })
+        > 0;
+}
+
+QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
+    const QList<int> &subjects, SubjectOption option, QString *error)
+{
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division }, { "student", student } };
+    const QString sql
+        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+                         "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
+                         "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+                         "a.AcademicYearCode = b.AcademicYearCode "
+                         "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND "
+                         "a.DivisionCode = :division AND a.AcademicYearCode = :year AND "
+                         "a.StudentCode = :student AND a.SubjectCode IN ")
+        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
+        + QStringLiteral(" GROUP BY a.SubjectCode");
+    QSqlQuery query = runQuery(sql, values);
+    return readValues(query, error);
+}
+
+QList<SubjectValue> StudentYearMarks(
+    int year, int exam, int student, const QList<int> &subjects, QString *error)
+{
+    QVariantMap values { { "year", year }, { "exam", exam }, { "student", student } };
+    const QString sql
+        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+                         "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
+                         "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
+                         "c.AcademicYearCode = a.AcademicYearCode "
+                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode = :year AND "
+                         "a.StudentCode = :student AND a.SubjectCode IN ")
+        + inList(QStringLiteral("s"), subjects, values)
+        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode, a.StudentCode");
+    QSqlQuery query = runQuery(sql, values);
+    return readValues(query, error);
+}
+
+namespace {
+
+// The present marks of one exam in a class-division, per subject, with the
+// allotment row of the same year beside them.
+QString presentMarksQuery(const QString &valueExpression, const QList<int> &subjects,
+    SubjectOption option, QVariantMap &values)
+{
+    return QStringLiteral("SELECT a.SubjectCode, ") + valueExpression
+        + QStringLiteral(
+            " FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
+            "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
+            "a.AcademicYearCode = b.AcademicYearCode "
+            "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
+            "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
+            "a.DivisionCode = d.DivisionCode "
+            "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND a.DivisionCode = :division "
+            "AND a.AcademicYearCode = :year AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
+        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
+        + QStringLiteral(" GROUP BY a.SubjectCode, b.MaximumMark");
+}
+
+} // namespace
+
+QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
+    const QList<int> &subjects, SubjectOption option, QString *error)
+{
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division } };
+    QSqlQuery query = runQuery(
+        presentMarksQuery(QStringLiteral("avg(a.Mark)"), subjects, option, values), values);
+    return readValues(query, error);
+}
+
+QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
+    const QList<int> &subjects, SubjectOption option, QString *error)
+{
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
+        { "division", division } };
+    // A maximum mark of 0 divides by zero, which the engine answers with
+    // NULL: the subject then shows no average rather than a wrong one.
+    QSqlQuery query = runQuery(
+        presentMarksQuery(
+            QStringLiteral("(sum(a.Mark) / (b.MaximumMark * count(a.StudentCode))) * 100"),
+            subjects, option, values),
+        values);
+    return readValues(query, error);
+}
+
+std::optional<double> MeanOfPositive(const QList<double> &values)
+{
+    double sum = 0;
+    int count = 0;
+    for (double v : values) {
+        if (v > 0) {
+            sum += v;
+            ++count;
+        }
+    }
+    if (count == 0 || sum <= 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+bool CheckAdmission(int year, int classCode, int division)
+{
+    return countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
+                                  "ClassCode = :class AND DivisionCode = :division AND "
+                                  "AcademicYearCode = :year"),
+               { { "class", classCode }, { "division", division }, { "year", year } })
+        <= 0;
+}
+
+namespace {
+
+int allottedCount(int year, int classCode, int division, SubjectOption option)
+{
+    return countOf(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
+                                  "a.ClassCode = :class AND a.DivisionCode = :division AND "
+                                  "a.AcademicYearCode = :year")
+            + rankCondition(option, QStringLiteral("a")),
+        { { "class", classCode }, { "division", division }, { "year", year } });
+}
+
+} // namespace
+
+bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption option)
+{
+    return allottedCount(year, classCode, division, option) > 0;
+}
+
+bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option)
+{
+    const int subjects = allottedCount(year, classCode, division, option);
+    // A subject is complete when its mark rows for the exam number the
+    // students placed in the division; one without any mark row is not.
+    QSqlQuery query = runQuery(
+        QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
+                       "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
+                       "a.DivisionCode = :division AND a.AcademicYearCode = :year")
+            + rankCondition(option, QStringLiteral("a"))
+            + QStringLiteral(
+                " AND (SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                "m.ClassCode = :class AND m.DivisionCode = :division AND "
+                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode) = "
+                "(SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class AND "
+                "c.DivisionCode = :division AND c.AcademicYearCode = :year) "
+                "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                "m.ClassCode = :class AND m.DivisionCode = :division AND "
+                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
+        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
+    if (!query.next())
+        return true;
+    return query.value(0).toInt() != subjects;
+}
+
+bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option)
+{
+    return allottedCount(year, classCode, first, option)
+        != allottedCount(year, classCode, second, option);
+}
+
+bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option)
+{
+    const int missing = countOf(
+        QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE a.ClassCode = :class AND "
+                       "a.DivisionCode = :reference AND a.AcademicYearCode = :year")
+            + rankCondition(option, QStringLiteral("a"))
+            + QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM ClassSubjectTeacher b WHERE "
+                "b.ClassCode = :class AND b.DivisionCode = :other AND "
+                "b.AcademicYearCode = :year AND b.SubjectCode = a.SubjectCode AND "
+                "b.MaximumMark = a.MaximumMark AND b.MaximumAllowed = a.MaximumAllowed AND "
+                "b.TakenForRank = a.TakenForRank)"),
+        { { "class", classCode }, { "reference", reference }, { "other", other },
+            { "year", year } });
+    if (missing > 0)
+        return false;
+    return !CompareSubjectCounts(year, classCode, reference, other, option);
+}
+
+QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
+    SubjectOption option, QString *error)
+{
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
+    const QString divisionsA = inList(QStringLiteral("a"), divisions, values);
+    const QString divisionsM = inList(QStringLiteral("m"), divisions, values);
+    const QString divisionsC = inList(QStringLiteral("c"), divisions, values);
+    const QString marks
+        = QStringLiteral("(SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                         "m.ClassCode = :class AND m.AcademicYearCode = :year AND "
+                         "m.SubjectCode = a.SubjectCode AND m.DivisionCode IN ")
+        + divisionsM + QLatin1Char(')');
+    const QString sql
+        = QStringLiteral("SELECT DISTINCT a.SubjectCode, s.SubjectName, s.SubjectShortName, a.SlNo "
+                         "FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
+                         "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
+                         "a.AcademicYearCode = :year AND a.DivisionCode IN ")
+        + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
+        + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
+                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND "
+                         "c.DivisionCode IN ")
+        + divisionsC + QStringLiteral(") AND ") + marks
+        + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
+    QSqlQuery query = runQuery(sql, values);
+    return readSubjects(query, error);
+}
+
+} // namespace analysis

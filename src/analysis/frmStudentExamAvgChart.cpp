@@ -1,0 +1,185 @@
+#include "analysis/frmStudentExamAvgChart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
+    : ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFrameCloseAllowed(true);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    resize(820, 560);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    mscChart = new QChartView(this);
+    mscChart->setObjectName(QStringLiteral("mscChart"));
+    mscChart->setRenderHint(QPainter::Antialiasing);
+    mscChart->setChart(new QChart);
+    layout->addWidget(mscChart, 1);
+
+    auto *bottom = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("Press Esc/Enter To Cancel"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+    for (QPushButton *b : { cmdPrint, cmdClose })
+        b->setMinimumWidth(90);
+    bottom->addWidget(Label1);
+    bottom->addStretch();
+    bottom->addWidget(cmdPrint);
+    bottom->addWidget(cmdClose);
+    layout->addLayout(bottom);
+
+    setCancelButton(cmdClose);
+    setTabOrder(cmdClose, cmdPrint);
+    connect(cmdClose, &QPushButton::clicked, this, &frmStudentExamAvgChart::cmdClose_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmStudentExamAvgChart::cmdPrint_Click);
+
+    // Form_Load
+    BindChart();
+    cmdClose->setFocus();
+}
+
+void frmStudentExamAvgChart::BindChart()
+{
+    analysis::ChartTable table;
+    analysis::ReadChartTable(&table);
+    m_data = table;
+    redraw();
+}
+
+void frmStudentExamAvgChart::setAxisTitles(const QString &categoryAxis, const QString &valueAxis)
+{
+    m_categoryTitle = categoryAxis;
+    m_valueTitle = valueAxis;
+    redraw();
+}
+
+void frmStudentExamAvgChart::setChartTitle(const QString &title)
+{
+    m_title = title;
+    redraw();
+}
+
+void frmStudentExamAvgChart::setChartType(int type)
+{
+    m_type = type == LineChart ? LineChart : BarChart;
+    redraw();
+}
+
+void frmStudentExamAvgChart::redraw()
+{
+    auto *chart = new QChart;
+    chart->setTitle(m_title);
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSize(titleFont.pointSize() + 2);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->legend()->setAlignment(Qt::AlignRight);
+
+    QStringList categories;
+    for (const analysis::ChartRow &row : m_data.rows)
+        categories << row.label;
+    auto *axisX = new QBarCategoryAxis;
+    axisX->append(categories);
+    axisX->setTitleText(m_categoryTitle);
+    auto *axisY = new QValueAxis;
+    axisY->setTitleText(m_valueTitle);
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+
+    double highest = 0;
+    auto valueOf = [](const analysis::ChartRow &row, int series) {
+        return series < row.values.size() ? row.values.at(series).toDouble() : 0.0;
+    };
+    if (m_type == BarChart) {
+        auto *bars = new QBarSeries;
+        for (int s = 0; s < m_data.seriesColumns.size(); ++s) {
+            auto *set = new QBarSet(m_data.seriesColumns.at(s));
+            for (const analysis::ChartRow &row : m_data.rows) {
+                *set << valueOf(row, s);
+                highest = qMax(highest, valueOf(row, s));
+            }
+            bars->append(set);
+        }
+        chart->addSeries(bars);
+        bars->attachAxis(axisX);
+        bars->attachAxis(axisY);
+    } else {
+        for (int s = 0; s < m_data.seriesColumns.size(); ++s) {
+            auto *line = new QLineSeries;
+            line->setName(m_data.seriesColumns.at(s));
+            line->setPointsVisible(true);
+            for (int i = 0; i < m_data.rows.size(); ++i) {
+                line->append(i, valueOf(m_data.rows.at(i), s));
+                highest = qMax(highest, valueOf(m_data.rows.at(i), s));
+            }
+            chart->addSeries(line);
+            line->attachAxis(axisX);
+            line->attachAxis(axisY);
+        }
+    }
+    axisY->setRange(0, highest > 0 ? highest * 1.1 : 100);
+    axisY->applyNiceNumbers();
+
+    QChart *old = mscChart->chart();
+    mscChart->setChart(chart);
+    delete old;
+}
+
+void frmStudentExamAvgChart::paintEvent(QPaintEvent *event)
+{
+    ChildForm::paintEvent(event);
+    // Without a title bar, a thin line keeps the window apart from the
+    // main window behind it.
+    QPainter painter(this);
+    painter.setPen(QColor(0x8a, 0x97, 0xa8));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool frmStudentExamAvgChart::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    if (qobject_cast<QPushButton *>(control))
+        return EnterMovesToNextField(control, event);
+    return false;
+}
+
+void frmStudentExamAvgChart::cmdClose_Click()
+{
+    ExitForm();
+}
+
+void frmStudentExamAvgChart::cmdPrint_Click()
+{
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QPixmap picture = mscChart->grab();
+    const QRect page = painter.viewport();
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    painter.end();
+}

@@ -1,0 +1,473 @@
+#include "analysis/frmclassdivisionsubjectavg.h"
+
+#include "classes/GridScreen.h"
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace analysis;
+
+namespace {
+
+bool hasMarker(const QListWidgetItem *item)
+{
+    return !item->text().startsWith(QStringLiteral("  "));
+}
+
+} // namespace
+
+frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
+    : AnalysisScreen(QStringLiteral("frmclassdivisionsubjectavg"),
+        QStringLiteral("Subject Average Based On Class - Division"), 23, true, true, parent)
+{
+    setExitCaption(QStringLiteral("Class - Division-Wise Subject Average"));
+    Cboexamname = makeChoice(QStringLiteral("Cboexamname"));
+    cboClass = makeChoice(QStringLiteral("cboClass"));
+    Lstdivision = makeCheckList(QStringLiteral("Lstdivision"), Frame1);
+    Lstdivision->setMinimumWidth(150);
+    ChkSelectDivision = makeSelectAll(QStringLiteral("ChkSelectDivision"));
+
+    QWidget *choiceBox = choiceColumn({ { QStringLiteral("Exam Name :"), Cboexamname },
+        { QStringLiteral("Class  :"), cboClass } });
+
+    layoutSelection(choiceBox,
+        labelled(QStringLiteral("Division :"), Lstdivision, ChkSelectDivision),
+        buildNote({ { QStringLiteral("."),
+                        QStringLiteral("Prefix With Subject Name Denotes Mark Not Entered For That "
+                                       "Subject.") },
+            { QStringLiteral("."),
+                QStringLiteral("Prefix With Division Name Denotes Students Are Not Admitted "
+                               "For That Division.") },
+            { QStringLiteral("$"),
+                QStringLiteral("Prefix With Division Name Denotes Maximim Marks Not Alloted "
+                               "For That Division.") },
+            { QStringLiteral("#"),
+                QStringLiteral("Prefix With Division Name Denotes Marks Are Not Entered To "
+                               "All Students.") } }));
+
+    connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
+    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+        Lstdivision_Click(item);
+    });
+    connect(ChkSelectDivision, &QCheckBox::toggled, this, [this] { ChkSelectDivision_Click(); });
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(true);
+    cmdPrint->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+    cboClass->setEnabled(false);
+}
+
+int frmclassdivisionsubjectavg::examCode() const
+{
+    return classes::listCode(Cboexamname);
+}
+
+int frmclassdivisionsubjectavg::classCode() const
+{
+    return classes::listCode(cboClass);
+}
+
+void frmclassdivisionsubjectavg::LoadExams()
+{
+    fillChoices(Cboexamname, ExamChoices(), false);
+}
+
+void frmclassdivisionsubjectavg::LoadClasses()
+{
+    fillChoices(cboClass, ClassChoices(), false);
+}
+
+void frmclassdivisionsubjectavg::gridToOneColumn()
+{
+    ResetGrid(msgDetails);
+}
+
+void frmclassdivisionsubjectavg::Cboexamname_Click()
+{
+    resetResult();
+    {
+        const QSignalBlocker blocker(cboClass);
+        cboClass->setCurrentIndex(0);
+    }
+    cboClass_Click();
+    cboClass->setEnabled(examCode() != 0);
+}
+
+void frmclassdivisionsubjectavg::cboClass_Click()
+{
+    resetResult();
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    untickBox(chkSelectSubjects);
+    ChkSelectDivision->setEnabled(true);
+    // A new class starts without a reference division.
+    mblnReferenceDivisionSet = false;
+    {
+        const QSignalBlocker blocker(Lstdivision);
+        Lstdivision->clear();
+    }
+    const int classChosen = classCode();
+    const SubjectOption option = subjectOption();
+    for (const auto &choice : DivisionChoices(classChosen, true)) {
+        const int division = choice.first;
+        QString marker = QStringLiteral("  ");
+        if (classChosen != 0 && CheckAdmission(gintAcademicYearCode, classChosen, division))
+            marker = QStringLiteral(". ");
+        else if (!CheckSubjectTeacher(gintAcademicYearCode, classChosen, division, option))
+            marker = QStringLiteral("$ ");
+        else if (MarksIncomplete(gintAcademicYearCode, examCode(), classChosen, division, option))
+            marker = QStringLiteral("# ");
+        if (marker != QLatin1String("  "))
+            ChkSelectDivision->setEnabled(false);
+        addCheckItem(Lstdivision, marker + choice.second, division);
+    }
+    mvarMismatchDivisions.clear();
+    untickBox(ChkSelectDivision);
+}
+
+void frmclassdivisionsubjectavg::reloadSubjectsUnderOption()
+{
+    if (Optsubjectdisplayyes->isChecked())
+        Optsubjectdisplayyes_Click();
+    else
+        Optsubjectdisplayno_Click();
+}
+
+void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
+{
+    if (ChkSelectDivision->isChecked() || mblnSelectAllDivisions)
+        return;
+    if (tickedCount(Lstdivision) == 0)
+        mblnReferenceDivisionSet = false;
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    ResetGrid(msgDetails);
+    cmdExport->setEnabled(false);
+    if (!isTicked(item)) {
+        untickBox(chkSelectSubjects);
+        reloadSubjectsUnderOption();
+        return;
+    }
+    if (hasMarker(item)) {
+        // Refused silently: the tick goes, and the subjects of the divisions
+        // still ticked come back.
+        {
+            const QSignalBlocker blocker(Lstdivision);
+            setTicked(item, false);
+        }
+        untickBox(chkSelectSubjects);
+        if (tickedCount(Lstdivision) == 0)
+            mblnReferenceDivisionSet = false;
+        else
+            reloadSubjectsUnderOption();
+        return;
+    }
+    reloadSubjectsUnderOption();
+    if (anySubjectOption())
+        CheckSubjectsTakenForRank();
+}
+
+void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
+{
+    if (!ChkSelectDivision->isChecked() && mblnSkipDivisionSelectAll)
+        return;
+    if (mblnSelectAllDivisions)
+        return; // the pass itself unticked the box
+    mblnSkipDivisionSelectAll = false;
+    if (Lstdivision->count() == 0) {
+        const QSignalBlocker blocker(ChkSelectDivision);
+        ChkSelectDivision->setChecked(false);
+        return;
+    }
+    // The division list's own rules wait until the pass is over.
+    mblnSelectAllDivisions = true;
+    if (!ChkSelectDivision->isChecked()) {
+        for (int i = 0; i < Lstdivision->count(); ++i)
+            setTicked(Lstdivision->item(i), false);
+    } else {
+        for (int i = 0; i < Lstdivision->count(); ++i)
+            setTicked(Lstdivision->item(i), true);
+        mvarMismatchDivisions = CheckMaximumMarks(itemCode(Lstdivision->item(0)));
+        bool unticked = false;
+        for (int i = 0; i < Lstdivision->count(); ++i) {
+            QListWidgetItem *item = Lstdivision->item(i);
+            if (mvarMismatchDivisions.contains(itemCode(item))) {
+                setTicked(item, false);
+                unticked = true;
+            }
+        }
+        if (unticked)
+            ChkSelectDivision->setChecked(false);
+    }
+    mblnSelectAllDivisions = false;
+    if (tickedCount(Lstdivision) == 0)
+        mblnReferenceDivisionSet = false;
+    Optsubjectdisplayno_Click();
+}
+
+void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
+{
+    const QList<QListWidgetItem *> ticked = tickedItems(Lstdivision);
+    if (!mblnReferenceDivisionSet && !ticked.isEmpty()) {
+        mintReferenceDivision = itemCode(ticked.first());
+        mblnReferenceDivisionSet = true;
+    }
+    if (!mblnReferenceDivisionSet)
+        return;
+    const SubjectOption option = subjectOption();
+    for (QListWidgetItem *item : ticked) {
+        if (itemCode(item) == mintReferenceDivision)
+            continue;
+        if (CompareSubjectCounts(
+                gintAcademicYearCode, classCode(), mintReferenceDivision, itemCode(item), option)) {
+            setTicked(item, false);
+            return;
+        }
+    }
+    if (!CheckSubjectTeacher(gintAcademicYearCode, classCode(), mintReferenceDivision, option))
+        for (QListWidgetItem *item : tickedItems(Lstdivision))
+            setTicked(item, false);
+}
+
+QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
+{
+    QList<int> mismatches;
+    QStringList names;
+    for (const auto &choice : DivisionChoices(classCode(), true)) {
+        const int division = choice.first;
+        if (division == reference
+            || AllotmentMatches(
+                gintAcademicYearCode, classCode(), reference, division, subjectOption()))
+            continue;
+        names << choice.second;
+        mismatches << division;
+    }
+    if (!names.isEmpty())
+        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+    return mismatches;
+}
+
+void frmclassdivisionsubjectavg::LoadSubjects()
+{
+    const QList<int> divisions = tickedCodes(Lstdivision);
+    if (examCode() == 0)
+        return;
+    if (divisions.isEmpty()) {
+        MsgBox(QStringLiteral("Select Division(s)"));
+        return;
+    }
+    const QList<SubjectItem> subjects = CompleteSubjects(
+        gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+        for (const SubjectItem &subject : subjects)
+            addCheckItem(Lstsubjects, QStringLiteral("  ") + subject.name, subject.code);
+    }
+    Frame3->setEnabled(false);
+    cmdExport->setEnabled(false);
+    const bool several = divisions.size() >= 2;
+    optLineGrph->setEnabled(several);
+    if (!several)
+        optBarGrph->setChecked(true);
+}
+
+void frmclassdivisionsubjectavg::chkSelectSubjects_Click()
+{
+    AnalysisScreen::chkSelectSubjects_Click();
+    cmdPrint->setEnabled(false);
+    gridToOneColumn();
+}
+
+void frmclassdivisionsubjectavg::Optsubjectdisplayno_Click()
+{
+    LoadSubjects();
+}
+
+void frmclassdivisionsubjectavg::Optsubjectdisplayyes_Click()
+{
+    resetResult();
+    if (tickedCount(Lstdivision) > 0) {
+        LoadSubjects();
+        untickBox(chkSelectSubjects);
+        gridToOneColumn();
+        return;
+    }
+    if (examCode() == 0) {
+        MsgBox(QStringLiteral("Select Exam Name"));
+        focusTo(Cboexamname);
+    } else if (classCode() == 0) {
+        MsgBox(QStringLiteral("Select Class"));
+        focusTo(cboClass);
+    } else {
+        MsgBox(QStringLiteral("Select Division(s)"));
+        focusTo(Lstdivision);
+    }
+    // Back to the first option; with no division ticked there is no
+    // subject list to load, so the user hears of it once.
+    Optsubjectdisplayno->setChecked(true);
+    Optsubjectdisplayyes->setChecked(false);
+}
+
+void frmclassdivisionsubjectavg::cmdView_Click()
+{
+    msgDetails->verticalHeader()->setMinimumSectionSize(315 / 12);
+    if (!requireAll({ { examCode() == 0, "Select Exam Name", Cboexamname },
+            { classCode() == 0, "Select Class", cboClass },
+            { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
+            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
+        return;
+    showResult([this] { BuildGrid(); });
+    cmdPrint->setEnabled(true);
+}
+
+void frmclassdivisionsubjectavg::BuildGrid()
+{
+    layoutFixedColumns(
+        { QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Ad.No"),
+            QStringLiteral("Class"), QStringLiteral("Div") },
+        { 525, 0, 0, 500, 500 },
+        { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
+            Qt::AlignCenter });
+    const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
+    int row = 1;
+    for (QListWidgetItem *division : divisions) {
+        setGridText(row, 0, QString::number(row));
+        setGridText(row, 3, cboClass->currentText());
+        setGridText(row, 4, division->text());
+        appendGridRow();
+        ++row;
+    }
+    const QList<int> subjects = tickedCodes(Lstsubjects);
+    const SubjectOption option = subjectOption() == SubjectOption::RankOnly
+        ? SubjectOption::RankOnly
+        : SubjectOption::Unrestricted;
+    // The subject columns come from the first ticked division.
+    addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(),
+                          itemCode(divisions.first()), option, subjects),
+        Qt::AlignRight | Qt::AlignVCenter);
+    row = 1;
+    QString error;
+    for (QListWidgetItem *division : divisions) {
+        for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode,
+                 examCode(), classCode(), itemCode(division), subjects, option, &error))
+            placeValue(row, value.subjectCode, QString::number(value.subjectCode),
+                common::RoundHalfEvenText(common::ShortestDecimal(value.value), 2));
+        ++row;
+    }
+    if (!error.isEmpty())
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+}
+
+void frmclassdivisionsubjectavg::cmdChart_Click()
+{
+    ChartTable table;
+    table.labelColumn = gridText(0, 3).trimmed();
+    table.seriesColumns = visibleSubjectHeaders();
+    for (int row = 1; row < gridRows(); ++row) {
+        if (gridText(row, 6).trimmed().isEmpty())
+            continue;
+        ChartRow chartRow;
+        chartRow.label = gridText(row, 3).trimmed() + QLatin1Char(' ') + gridText(row, 4).trimmed();
+        for (int col = 5; col < gridCols(); ++col)
+            if (isGridColumnVisible(col))
+                chartRow.values << chartValue(gridText(row, col));
+        table.rows << chartRow;
+    }
+    writeChartTable(table, false);
+    showChart(
+        QStringLiteral("Class-Division wise Subject Average For ") + Cboexamname->currentText(),
+        QStringLiteral("CLASS"), QStringLiteral("AVERAGE"));
+}
+
+void frmclassdivisionsubjectavg::cmdExport_Click()
+{
+    exportGrid(QStringLiteral("Subject Average Based On Class/Division"),
+        QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed());
+}
+
+void frmclassdivisionsubjectavg::cmdCancel_Click()
+{
+    {
+        const QSignalBlocker blocker(Cboexamname);
+        Cboexamname->setCurrentIndex(0);
+    }
+    ClearControls(this);
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
+    fraMain->setEnabled(true);
+    Frame1->setEnabled(true);
+    Frame4->setEnabled(true);
+    Frame3->setEnabled(false);
+    cmdExport->setEnabled(false);
+    untickBox(ChkSelectDivision);
+    untickBox(chkSelectSubjects);
+    Optsubjectdisplayno->setChecked(true);
+    Optsubjectdisplayyes->setChecked(false);
+    mblnReferenceDivisionSet = false;
+    mblnSkipDivisionSelectAll = false;
+    mblnSkipSubjectSelectAll = false;
+    cboClass->setEnabled(false);
+    gridToOneColumn();
+    cmdPrint->setEnabled(false);
+    focusTo(Cboexamname);
+    optBarGrph->setChecked(true);
+}
+
+bool frmclassdivisionsubjectavg::Form_KeyPress(QObject *control, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (control == Optsubjectdisplayno || control == Optsubjectdisplayyes)) {
+        LoadSubjects();
+        untickBox(chkSelectSubjects);
+        focusNextChild();
+        return true;
+    }
+    return AnalysisScreen::Form_KeyPress(control, event);
+}
+
+bool frmclassdivisionsubjectavg::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the division list (or its "Select All" box) for another
+    // control of this screen loads the subjects of the ticked divisions.
+    if (event->type() == QEvent::FocusOut
+        && (watched == Lstdivision || watched == ChkSelectDivision)) {
+        QWidget *next = QApplication::focusWidget();
+        // Leaving for Cancel or Exit asks for nothing.
+        const bool leaving = next == cmdCancel || next == cmdExit;
+        if (next && !leaving && next != Lstdivision && next->window() == window()
+            && isAncestorOf(next) && !Lstdivision->isAncestorOf(next)) {
+            if (watched == ChkSelectDivision)
+                mblnSelectAllDivisions = false;
+            if (examCode() != 0 && classCode() != 0)
+                LoadSubjects();
+        }
+    }
+    return AnalysisScreen::eventFilter(watched, event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "analysis/AnalysisScreen.h"
+
+// The divisions of one class side by side in one exam: per ticked division
+// and subject, the present students' marks as a percentage of the maximum.
+// Only divisions whose allotments agree can be ticked together.
+class frmclassdivisionsubjectavg : public AnalysisScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmclassdivisionsubjectavg(QWidget *parent = nullptr);
+
+    void cmdView_Click() override;
+    void cmdChart_Click() override;
+    void cmdExport_Click() override;
+    void cmdCancel_Click() override;
+
+    void LoadSubjects();
+    void CheckSubjectsTakenForRank();
+    // The divisions whose allotment differs from the reference division's,
+    // named in a message; returns their codes.
+    QList<int> CheckMaximumMarks(int reference);
+
+    int referenceDivision() const { return mblnReferenceDivisionSet ? mintReferenceDivision : -1; }
+
+protected:
+    QString markedSubjectRefusal(const QString &) const override { return QString(); }
+    void chkSelectSubjects_Click() override;
+    void Optsubjectdisplayno_Click() override;
+    void Optsubjectdisplayyes_Click() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
+
+private:
+    void LoadExams();
+    void LoadClasses();
+    void BuildGrid();
+    void Cboexamname_Click();
+    void cboClass_Click();
+    void Lstdivision_Click(QListWidgetItem *item);
+    void ChkSelectDivision_Click();
+    void reloadSubjectsUnderOption();
+    void gridToOneColumn();
+    int examCode() const;
+    int classCode() const;
+
+    QComboBox *Cboexamname = nullptr;
+    QComboBox *cboClass = nullptr;
+    QListWidget *Lstdivision = nullptr;
+    QCheckBox *ChkSelectDivision = nullptr;
+
+    bool mblnSkipDivisionSelectAll = false;
+    bool mblnSelectAllDivisions = false;
+    int mintReferenceDivision = 0;
+    bool mblnReferenceDivisionSet = false;
+    QList<int> mvarMismatchDivisions;
+};

@@ -1,0 +1,62 @@
+#include "analysis/frmdivisionsubjectexamavg.h"
+
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+
+using namespace analysis;
+
+frmdivisionsubjectexamavg::frmdivisionsubjectexamavg(QWidget *parent)
+    : ExamAnalysisScreen(QStringLiteral("frmdivisionsubjectexamavg"),
+        QStringLiteral("Subject Average Based On Exam(s)"), 24, false, parent)
+{
+}
+
+QStringList frmdivisionsubjectexamavg::fixedHeaders() const
+{
+    return { QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Exam Name"),
+        QStringLiteral("Class"), QStringLiteral("Div") };
+}
+
+QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *error) const
+{
+    return ExamSubjectMeans(gintAcademicYearCode, exam, classCode(), divisionCode(),
+        tickedCodes(Lstsubjects), allotmentOption(), error);
+}
+
+QString frmdivisionsubjectexamavg::valueText(double value) const
+{
+    return common::RoundHalfEvenText(common::ShortestDecimal(value), 2);
+}
+
+QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const
+{
+    return QString::number(subjectCode);
+}
+
+bool frmdivisionsubjectexamavg::markMissing(int exam, int subject) const
+{
+    return !DivisionHasMark(gintAcademicYearCode, classCode(), divisionCode(), exam, subject);
+}
+
+QString frmdivisionsubjectexamavg::markedSubjectRefusal(const QString &itemText) const
+{
+    return QStringLiteral("'Classwise Mark Entry' Is Not Made To The Subject-") + itemText
+        + QStringLiteral(" For One Or More Student(s)");
+}
+
+void frmdivisionsubjectexamavg::cmdChart_Click()
+{
+    writeChartTable(examChartTable(gridRows() - 1), false);
+    showChart(QStringLiteral("Classwise Comparison For Multiple Exams Marks"),
+        QStringLiteral("EXAMS"), QStringLiteral("MARKS"));
+}
+
+void frmdivisionsubjectexamavg::cmdExport_Click()
+{
+    exportGrid(QStringLiteral("Subject Average Based On Exam(s)"),
+        QStringLiteral("Class :") + cboClass->currentText().trimmed()
+            + QStringLiteral("  Division :") + cboDivision->currentText().trimmed());
+}

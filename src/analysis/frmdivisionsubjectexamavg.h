@@ -1,0 +1,24 @@
+#pragma once
+
+#include "analysis/ExamAnalysisScreen.h"
+
+// The average mark of a class-division's present students in each chosen
+// subject, for each chosen exam of the year.
+class frmdivisionsubjectexamavg : public ExamAnalysisScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmdivisionsubjectexamavg(QWidget *parent = nullptr);
+
+    void cmdChart_Click() override;
+    void cmdExport_Click() override;
+
+protected:
+    QStringList fixedHeaders() const override;
+    QList<analysis::SubjectValue> rowValues(int exam, QString *error) const override;
+    QString valueText(double value) const override;
+    QString codeCellText(int subjectCode) const override;
+    bool markMissing(int exam, int subject) const override;
+    QString markedSubjectRefusal(const QString &itemText) const override;
+};

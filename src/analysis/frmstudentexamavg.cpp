@@ -1,0 +1,83 @@
+#include "analysis/frmstudentexamavg.h"
+
+#include "common/Rounding.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+
+using namespace analysis;
+
+frmstudentexamavg::frmstudentexamavg(QWidget *parent)
+    : ExamAnalysisScreen(QStringLiteral("frmstudentexamavg"),
+        QStringLiteral("Student Marks Based on Exam(s)"), 25, true, parent)
+{
+}
+
+QStringList frmstudentexamavg::fixedHeaders() const
+{
+    return { QStringLiteral("SlNo"), QStringLiteral("Student Name"), QStringLiteral("ExamName"),
+        QStringLiteral("Class"), QStringLiteral("Div") };
+}
+
+QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
+{
+    return StudentExamMarks(gintAcademicYearCode, exam, classCode(), divisionCode(), studentCode(),
+        tickedCodes(Lstsubjects), allotmentOption(), error);
+}
+
+QString frmstudentexamavg::valueText(double value) const
+{
+    return common::RoundHalfEvenText(common::ShortestDecimal(value), 2);
+}
+
+QString frmstudentexamavg::codeCellText(int) const
+{
+    return QStringLiteral("0");
+}
+
+bool frmstudentexamavg::markMissing(int exam, int subject) const
+{
+    return !StudentHasMark(classCode(), divisionCode(), studentCode(), exam, subject);
+}
+
+void frmstudentexamavg::TotalAverage()
+{
+    const int totalRow = appendGridRow();
+    setGridText(totalRow, 2, QStringLiteral("Total Average"));
+    for (int col = 6; col < gridCols(); ++col) {
+        QList<double> values;
+        for (int row = 1; row < gridRows(); ++row) {
+            if (gridText(row, 0).trimmed().isEmpty())
+                continue;
+            const double value = gridText(row, col).toDouble();
+            values << value;
+            // A 0 (or an empty cell) stays as it was written.
+            if (value > 0)
+                setGridText(
+                    row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
+        }
+        if (const auto mean = MeanOfPositive(values))
+            setGridText(
+                totalRow, col, common::RoundHalfEvenText(common::ShortestDecimal(*mean), 2));
+    }
+    appendGridRow();
+}
+
+void frmstudentexamavg::cmdChart_Click()
+{
+    const QString title = QStringLiteral("Examwise Comparison for ") + cbostudent->currentText()
+        + QStringLiteral(" (") + cboClass->currentText() + QLatin1Char(' ')
+        + cboDivision->currentText() + QLatin1Char(')');
+    // The exam rows and the empty row after them; never the total.
+    writeChartTable(examChartTable(gridRows() - 3), false);
+    showChart(title, QStringLiteral("EXAMS"), QStringLiteral("MARKS"));
+}
+
+void frmstudentexamavg::cmdExport_Click()
+{
+    exportGrid(QStringLiteral("Student Marks Based on Exam(s)"),
+        QStringLiteral("Class :") + cboClass->currentText().trimmed()
+            + QStringLiteral(" Division : ") + cboDivision->currentText()
+            + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed());
+}

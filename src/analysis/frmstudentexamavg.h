@@ -1,0 +1,25 @@
+#pragma once
+
+#include "analysis/ExamAnalysisScreen.h"
+
+// One student's marks in the chosen subjects for each chosen exam of the
+// year, with the mean of each subject over the exams below them.
+class frmstudentexamavg : public ExamAnalysisScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmstudentexamavg(QWidget *parent = nullptr);
+
+    void cmdChart_Click() override;
+    void cmdExport_Click() override;
+    void TotalAverage();
+
+protected:
+    QStringList fixedHeaders() const override;
+    QList<analysis::SubjectValue> rowValues(int exam, QString *error) const override;
+    QString valueText(double value) const override;
+    QString codeCellText(int subjectCode) const override;
+    void afterBuild() override { TotalAverage(); }
+    bool markMissing(int exam, int subject) const override;
+};

@@ -1,0 +1,746 @@
+// The mark comparison screens: the averages and division checks on their
+// own, the chart table, a student's marks across exams and across academic
+// years, the class-division subject averages and the chart window.
+
+#include "AnalysisFixture.h"
+
+#include "analysis/ChartTable.h"
+#include "analysis/SubjectAverages.h"
+#include "common/Rounding.h"
+
+using namespace analysis;
+
+class tst_analysis : public QObject, private AnalysisFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { startSchool(); }
+    void cleanup() { finishSchool(); }
+
+    // Plain functions
+    void averagesOfPresentMarks_data();
+    void averagesOfPresentMarks();
+    void divisionChecks();
+    void allotmentComparison_data();
+    void allotmentComparison();
+    void chartTable();
+
+    // Student marks across exams
+    void studentSelectionAndSubjectMarkers();
+    void studentMarksAndTotalAverage_data();
+    void studentMarksAndTotalAverage();
+    void studentViewRefusals();
+    void studentChartAndExport();
+
+    // Student marks across academic years
+    void yearsAndSubjectsOfTheStudent();
+    void yearValuesFollowMarkOptions_data();
+    void yearValuesFollowMarkOptions();
+    void yearChartAndItsRefusal();
+    void yearViewRefusals();
+
+    // Subject average by class-division
+    void divisionMarkers();
+    void selectAllUnticksMismatchedDivisions();
+    void handTicksKeepDivisionsComparable();
+    void divisionAveragesChartAndExport();
+    void subjectsNeedCompleteMarks();
+
+private:
+    void studentSchool();
+    void yearSchool();
+    void divisionSchool();
+    static QString firstValue(const QList<SubjectValue> &values)
+    {
+        return values.isEmpty()
+            ? QString()
+            : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
+    }
+};
+
+// ---- Plain functions ---------------------------------------------------------------
+
+void tst_analysis::averagesOfPresentMarks_data()
+{
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QStringList>("marks"); // "P40", "A0" ...
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("mean");
+    // clang-format off
+    QTest::newRow("absent left out, zero counts") << 50.0 << QStringList{"P40", "P35", "P0", "A0"} << "50.00" << "25.00";
+    QTest::newRow("two marks")                     << 100.0 << QStringList{"P67", "P72"} << "69.50" << "69.50";
+    QTest::newRow("half to even, down")            << 100.0 << QStringList{"P10", "P10.25"} << "10.12" << "10.12";
+    QTest::newRow("half to even, up")              << 100.0 << QStringList{"P10", "P10.75"} << "10.38" << "10.38";
+    QTest::newRow("only absent")                   << 100.0 << QStringList{"A12"} << "" << "";
+    QTest::newRow("maximum of 0")                  << 0.0 << QStringList{"P40"} << "" << "40.00";
+    // clang-format on
+}
+
+void tst_analysis::averagesOfPresentMarks()
+{
+    QFETCH(double, maximum);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, percent);
+    QFETCH(QString, mean);
+    QCOMPARE(addClassNamed(1, "5", 1), QString());
+    QCOMPARE(addDivision(1, 1, "A"), QString());
+    QCOMPARE(allot(1, 1, 1, maximum), QString());
+    for (int i = 0; i < marks.size(); ++i) {
+        QCOMPARE(student(i + 1, QString("S%1").arg(i)), QString());
+        QCOMPARE(place(i + 1, 1, 1), QString());
+        QCOMPARE(
+            mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
+    }
+    QCOMPARE(firstValue(DivisionSubjectPercentages(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)),
+        percent);
+    QCOMPARE(firstValue(ExamSubjectMeans(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
+    QCOMPARE(MeanOfPositive({ 40, 0, 50 }).value_or(-1), 45.0);
+    QVERIFY(!MeanOfPositive({ 0, 0 }));
+}
+
+void tst_analysis::divisionChecks()
+{
+    QCOMPARE(addClassNamed(1, "6", 1), QString());
+    const QStringList names { "A", "B", "C", "D", "E", "F" };
+    for (int d = 1; d <= 6; ++d)
+        QCOMPARE(addDivision(1, d, names[d - 1]), QString());
+    // A complete; B no students; C no allotment; D one mark missing;
+    // E only subjects not taken for rank; F an absent row, which counts.
+    for (int d : { 1, 2, 4, 6 })
+        QCOMPARE(allot(1, d, 1), QString());
+    QCOMPARE(allot(1, 5, 4, 50, "No"), QString());
+    int code = 1;
+    for (int d : { 1, 3, 4, 5, 6 }) {
+        for (int k = 0; k < 2; ++k, ++code) {
+            QCOMPARE(student(code, QString("S%1").arg(code)), QString());
+            QCOMPARE(place(code, 1, d), QString());
+            const bool missing = d == 4 && k == 1;
+            if (!missing)
+                QCOMPARE(mark(code, 1, d == 5 ? 4 : 1, 50, 1, d, 1, d == 6 && k == 1 ? "A" : "P"),
+                    QString());
+        }
+    }
+    const auto rank = SubjectOption::RankOnly;
+    QCOMPARE(CheckAdmission(1, 1, 1), false);
+    QCOMPARE(CheckAdmission(1, 1, 2), true);
+    QCOMPARE(CheckSubjectTeacher(1, 1, 3, rank), false);
+    QCOMPARE(CheckSubjectTeacher(1, 1, 5, rank), false);
+    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::All), true);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 1, rank), false);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 4, rank), true);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::All), false);
+    QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
+    QCOMPARE(CompareSubjectCounts(1, 1, 1, 3, rank), true);
+    QCOMPARE(CompareSubjectCounts(1, 1, 1, 4, rank), false);
+}
+
+void tst_analysis::allotmentComparison_data()
+{
+    QTest::addColumn<QStringList>("other"); // "subject/maximum/allowed/rank"
+    QTest::addColumn<bool>("matches");
+    QTest::addColumn<bool>("countsDiffer");
+    // clang-format off
+    QTest::newRow("same")             << QStringList{"1/100/100/Yes", "2/50/50/Yes"} << true << false;
+    QTest::newRow("maximum differs")  << QStringList{"1/100/100/Yes", "2/60/50/Yes"} << false << false;
+    QTest::newRow("allowed differs")  << QStringList{"1/100/90/Yes", "2/50/50/Yes"} << false << false;
+    QTest::newRow("rank flag differs")<< QStringList{"1/100/100/Yes", "2/50/50/No"} << false << true;
+    QTest::newRow("other subject")    << QStringList{"1/100/100/Yes", "3/50/50/Yes"} << false << false;
+    QTest::newRow("one subject more") << QStringList{"1/100/100/Yes", "2/50/50/Yes", "3/50/50/Yes"} << false << true;
+    // clang-format on
+}
+
+void tst_analysis::allotmentComparison()
+{
+    QFETCH(QStringList, other);
+    QFETCH(bool, matches);
+    QFETCH(bool, countsDiffer);
+    QCOMPARE(addClassNamed(1, "5", 1), QString());
+    QCOMPARE(addDivision(1, 1, "A"), QString());
+    QCOMPARE(addDivision(1, 2, "B"), QString());
+    QCOMPARE(allot(1, 1, 1, 100), QString());
+    QCOMPARE(allot(1, 1, 2, 50), QString());
+    for (const QString &row : other) {
+        const QStringList f = row.split('/');
+        QCOMPARE(
+            allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
+    }
+    QCOMPARE(AllotmentMatches(1, 1, 1, 2, SubjectOption::RankOnly), matches);
+    QCOMPARE(CompareSubjectCounts(1, 1, 1, 2, SubjectOption::RankOnly), countsDiffer);
+}
+
+void tst_analysis::chartTable()
+{
+    dropChartTable();
+    ChartTable table;
+    table.labelColumn = "ExamName";
+    table.seriesColumns = { "ENG", "ORDER" }; // a keyword, quoted as a column name
+    table.rows = { { "TERM 1", { "43.67", "10.12" } }, { "TERM 2", { "10.38", "0" } } };
+    int inserted = -1;
+    QVERIFY(WriteChartTable(table, false, nullptr, &inserted));
+    QCOMPARE(inserted, 2);
+    QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "ORDER" }));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|10.12", "TERM 2|10.38|0" }));
+    ChartTable back;
+    QVERIFY(ReadChartTable(&back));
+    QCOMPARE(back.seriesColumns, table.seriesColumns);
+    QCOMPARE(back.rows.size(), 2);
+
+    // Each chart replaces the table; a failing build reports it.
+    table.seriesColumns = { "ENG", "ENG" };
+    QString error;
+    QVERIFY(!WriteChartTable(table, false, &error));
+    QVERIFY(!error.isEmpty());
+    table.seriesColumns = { "ENG", "MAT" };
+    table.rows = { { "TERM 1", { "43.67", "" } } };
+    QVERIFY(WriteChartTable(table, false, nullptr, &inserted));
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|" }));
+    QVERIFY(!WriteChartTable(table, true, nullptr, &inserted));
+    QCOMPARE(inserted, 0);
+}
+
+// ---- Student marks across exams ----------------------------------------------------
+
+// Class VIII with divisions B (code 1) and A (code 2); three students in B.
+// Xavier's marks: English 45.5, 44.5, 50 and Maths 40, 0, 50 in TERM 1 to 3;
+// Science only in TERM 1; Drawing (not for rank) in TERM 1.
+void tst_analysis::studentSchool()
+{
+    QCOMPARE(addClassNamed(1, "VIII", 1), QString());
+    QCOMPARE(addDivision(1, 1, "B"), QString());
+    QCOMPARE(addDivision(1, 2, "A"), QString());
+    QCOMPARE(allot(1, 1, 1), QString());
+    QCOMPARE(allot(1, 1, 2), QString());
+    QCOMPARE(allot(1, 1, 3), QString());
+    QCOMPARE(allot(1, 1, 4, 50, "No"), QString());
+    QCOMPARE(student(11, "Xavier", "12"), QString());
+    QCOMPARE(student(12, "Anu", ""), QString());
+    QCOMPARE(student(13, "Mini", "7"), QString());
+    for (int s : { 11, 12, 13 })
+        QCOMPARE(place(s, 1, 1), QString());
+    const double english[] = { 45.5, 44.5, 50 };
+    const double maths[] = { 40, 0, 50 };
+    for (int e = 1; e <= 3; ++e) {
+        QCOMPARE(mark(11, e, 1, english[e - 1]), QString());
+        QCOMPARE(mark(11, e, 2, maths[e - 1]), QString());
+    }
+    QCOMPARE(mark(11, 1, 3, 70), QString());
+    QCOMPARE(mark(11, 1, 4, 30), QString());
+    QVERIFY(open("frmstudentexamavg"));
+}
+
+void tst_analysis::studentSelectionAndSubjectMarkers()
+{
+    studentSchool();
+    QVERIFY(!m_ui.enabled("cboClass"));
+    tick("Lstexamnames", "TERM 1");
+    QVERIFY(m_ui.enabled("cboClass"));
+    m_ui.pick("cboClass", "VIII");
+    QCOMPARE(choices("cboDivision"), QStringList({ " ", "A", "B" })); // by name
+    m_ui.pick("cboDivision", "B");
+    QCOMPARE(choices("cbostudent"), QStringList({ " ", "Anu ()", "Mini (7)", "Xavier (12)" }));
+    m_ui.pick("cbostudent", "Xavier (12)");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", "  Science" }));
+
+    // Ticking an exam starts the class over; Science lacks TERM 2.
+    tick("Lstexamnames", "TERM 2");
+    QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
+    QCOMPARE(items("Lstsubjects"), QStringList());
+    m_ui.pick("cboClass", "VIII");
+    m_ui.pick("cboDivision", "B");
+    m_ui.pick("cbostudent", "Xavier (12)");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths", ". Science" }));
+    check("chkSelectSubjects", true);
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
+    tick("Lstsubjects", "Science");
+    QCOMPARE(
+        texts(), QStringList({ "'Classwise Mark Entry' Is Not Made For The Subject - . Science" }));
+    QVERIFY(!ticked("Lstsubjects", "Science"));
+    QVERIFY(!isChecked("chkSelectSubjects"));
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English", "  Maths" }));
+
+    // A division without placements this year.
+    clearMessages();
+    m_ui.pick("cboDivision", "A");
+    QCOMPARE(
+        texts(), QStringList({ "Student Admission Entry Is Not Made In This Class-Division" }));
+    QCOMPARE(choices("cbostudent"), QStringList({ " " }));
+
+    // Drawing is offered only with every subject.
+    m_ui.pick("cboDivision", "B");
+    m_ui.pick("cbostudent", "Xavier (12)");
+    m_ui.click("Optsubjectdisplayyes");
+    QCOMPARE(items("Lstsubjects").last(), QString(". Drawing"));
+}
+
+void tst_analysis::studentMarksAndTotalAverage_data()
+{
+    QTest::addColumn<bool>("fractions");
+    QTest::addColumn<bool>("rounded");
+    QTest::addColumn<QStringList>("english"); // TERM 1 to 3, then the total average
+    QTest::addColumn<QStringList>("maths");
+    // clang-format off
+    QTest::newRow("fractions") << true << false << QStringList{"45.50", "44.50", "50.00", "46.67"} << QStringList{"40.00", "0.00", "50.00", "45.00"};
+    QTest::newRow("rounded")   << true << true  << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"};
+    QTest::newRow("whole")     << false << false << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"};
+    // clang-format on
+}
+
+void tst_analysis::studentMarksAndTotalAverage()
+{
+    QFETCH(bool, fractions);
+    QFETCH(bool, rounded);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, maths);
+    gblnFractionMarks = fractions;
+    gblnRoundedMarks = rounded;
+    studentSchool();
+    check("chkSelectExamName", true);
+    m_ui.pick("cboClass", "VIII");
+    m_ui.pick("cboDivision", "B");
+    m_ui.pick("cbostudent", "Xavier (12)");
+    tick("Lstsubjects", "English");
+    tick("Lstsubjects", "Maths");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRow(0),
+        QStringList(
+            { "SlNo", "Student Name", "ExamName", "Class", "Div", "1", "ENG", "2", "MAT" }));
+    QCOMPARE(gridRows(), 7); // heading, 3 exams, empty, total, empty
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(visibleRow(r),
+            QStringList(
+                { QString::number(r), QString("TERM %1").arg(r), english[r - 1], maths[r - 1] }));
+        QCOMPARE(gridText(r, 5), QString("0"));
+    }
+    QCOMPARE(visibleRow(4), QStringList({ "", "", "", "" }));
+    QCOMPARE(visibleRow(5), QStringList({ "", "Total Average", english[3], maths[3] }));
+    QCOMPARE(visibleRow(6), QStringList({ "", "", "", "" }));
+}
+
+void tst_analysis::studentViewRefusals()
+{
+    studentSchool();
+    const QList<std::function<void()>> steps {
+        [] {},
+        [this] { tick("Lstexamnames", "TERM 1"); },
+        [this] { m_ui.pick("cboClass", "VIII"); },
+        [this] { m_ui.pick("cboDivision", "B"); },
+        [this] { m_ui.pick("cbostudent", "Xavier (12)"); },
+    };
+    const QStringList refusals { "Select Exam Name(s)", "Select Class", "Select Division",
+        "Select Student", "Select Subject(s)" };
+    expectRefusals(steps, refusals);
+}
+
+void tst_analysis::studentChartAndExport()
+{
+    studentSchool();
+    tick("Lstexamnames", "TERM 1");
+    tick("Lstexamnames", "TERM 2");
+    m_ui.pick("cboClass", "VIII");
+    m_ui.pick("cboDivision", "B");
+    m_ui.pick("cbostudent", "Xavier (12)");
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QVERIFY(usable("optLineGrph"));
+    m_ui.click("cmdChart");
+    QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "MAT" }));
+    // The total average is never charted; a 0 mark is charted as 0.
+    QCOMPARE(chartRows(), QStringList({ "TERM 1|45.5|40", "TERM 2|44.5|0" }));
+    frmStudentExamAvgChart *chart = chartWindow();
+    QVERIFY(chart && chart->isVisible());
+    QCOMPARE(chart->chartTitle(), QString("Examwise Comparison for Xavier (12) (VIII B)"));
+    QCOMPARE(chart->categoryAxisTitle(), QString("EXAMS"));
+    QCOMPARE(chart->valueAxisTitle(), QString("MARKS"));
+    QCOMPARE(chart->chartType(), int(frmStudentExamAvgChart::BarChart));
+
+    m_ui.click("cmdExport");
+    QCOMPARE(m_workbooks.workbooks.size(), 1);
+    const platform::SheetModel sheet = m_workbooks.workbooks.first().sheets.first();
+    QCOMPARE(sheet.text(5, 1), QString("Student Marks Based on Exam(s)"));
+    QCOMPARE(sheet.text(6, 1), QString("Class :VIII Division : B Student Name :Xavier (12)"));
+    QCOMPARE(sheet.text(11, 2), QString("Total Average"));
+
+    // The chart window closes by Esc, or Enter on Close, through the exit
+    // question, which names its empty caption.
+    gblnConfirmExit = true;
+    answer(MsgAnswer::No);
+    QTest::keyClick(chart, Qt::Key_Escape);
+    settle();
+    QCOMPARE(lastText(), QString("Do You Want To Exit  ?"));
+    QVERIFY(chartWindow());
+    answer(MsgAnswer::Yes);
+    QTest::keyClick(chart->findChild<QPushButton *>("cmdClose"), Qt::Key_Return);
+    settle();
+    QVERIFY(!chartWindow());
+}
+
+// ---- Student marks across academic years -----------------------------------------
+
+// Ravi was in VI/A in 2022 - 2023, VII/A in 2023 - 2024 and is in VIII/A now.
+void tst_analysis::yearSchool()
+{
+    const QStringList classes { "VIII", "VII", "VI" };
+    for (int c = 1; c <= 3; ++c) {
+        QCOMPARE(addClassNamed(c, classes[c - 1], c), QString());
+        QCOMPARE(addDivision(c, 1, "A"), QString());
+    }
+    QCOMPARE(student(21, "Ravi", "R1"), QString());
+    QCOMPARE(student(22, "Bala", "B1"), QString());
+    for (int y = 1; y <= 3; ++y)
+        QCOMPARE(place(21, y, 1, y), QString());
+    QCOMPARE(place(22, 1, 1, 1), QString());
+    // TERM 1: English 45.5 / 70 / 55, Maths 60 / 65 / none.
+    QCOMPARE(mark(21, 1, 1, 45.5, 1, 1, 1), QString());
+    QCOMPARE(mark(21, 1, 2, 60, 1, 1, 1), QString());
+    QCOMPARE(mark(21, 1, 1, 70, 2, 1, 2), QString());
+    QCOMPARE(mark(21, 1, 2, 65, 2, 1, 2), QString());
+    QCOMPARE(mark(21, 1, 1, 55, 3, 1, 3), QString());
+    QVERIFY(open("frmstudentyearlyexamavg"));
+    m_ui.pick("cboClass", "VIII");
+    m_ui.pick("cboDivision", "A");
+}
+
+void tst_analysis::yearsAndSubjectsOfTheStudent()
+{
+    yearSchool();
+    QCOMPARE(choices("cbostudent"), QStringList({ " ", "Bala (B1)", "Ravi (R1)" }));
+    m_ui.pick("cbostudent", "Ravi (R1)");
+    QCOMPARE(items("Lstacademicyear"),
+        QStringList({ "2022 - 2023 VI/A", "2023 - 2024 VII/A", "2024 - 2025 VIII/A" }));
+    tick("Lstacademicyear", "2023 - 2024 VII/A");
+    QVERIFY(!usable("optLineGrph"));
+    tick("Lstacademicyear", "2024 - 2025 VIII/A");
+    QVERIFY(usable("optLineGrph"));
+    m_ui.pick("Cboexamname", "TERM 1");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
+
+    // One more year sets the exam back; Maths lacks a mark in 2022 - 2023.
+    tick("Lstacademicyear", "2022 - 2023 VI/A");
+    QCOMPARE(m_ui.child<QComboBox>("Cboexamname")->currentText(), QString(" "));
+    QCOMPARE(items("Lstsubjects"), QStringList());
+    m_ui.pick("Cboexamname", "TERM 1");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", ". Maths" }));
+    check("chkSelectSubjects", true);
+    QCOMPARE(tickedItems("Lstsubjects"), QStringList({ "  English" }));
+
+    // Select All of the years, then one unticked: the others stay ticked.
+    check("chkSelectYear", true);
+    tick("Lstacademicyear", "2022 - 2023 VI/A", false);
+    QVERIFY(!isChecked("chkSelectYear"));
+    QCOMPARE(
+        tickedItems("Lstacademicyear"), QStringList({ "2023 - 2024 VII/A", "2024 - 2025 VIII/A" }));
+}
+
+void tst_analysis::yearValuesFollowMarkOptions_data()
+{
+    QTest::addColumn<bool>("fractions");
+    QTest::addColumn<bool>("rounded");
+    QTest::addColumn<QString>("english");
+    // clang-format off
+    QTest::newRow("fractions") << true << false << "45.50";
+    QTest::newRow("rounded")   << true << true << "46";
+    QTest::newRow("whole")     << false << false << "46";
+    // clang-format on
+}
+
+void tst_analysis::yearValuesFollowMarkOptions()
+{
+    QFETCH(bool, fractions);
+    QFETCH(bool, rounded);
+    QFETCH(QString, english);
+    gblnFractionMarks = fractions;
+    gblnRoundedMarks = rounded;
+    yearSchool();
+    m_ui.pick("cbostudent", "Ravi (R1)");
+    tick("Lstacademicyear", "2023 - 2024 VII/A");
+    tick("Lstacademicyear", "2024 - 2025 VIII/A");
+    m_ui.pick("Cboexamname", "TERM 1");
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRows(), 4);
+    QCOMPARE(
+        visibleRow(0), QStringList({ "Sl.No.", "Academic Year/Class/Division", "ENG", "MAT" }));
+    const QString seventy = fractions && !rounded ? "70.00" : "70";
+    const QString sixty = fractions && !rounded ? "60.00" : "60";
+    QCOMPARE(visibleRow(1).mid(0, 3), QStringList({ "1", "2023 - 2024 VII/A", seventy }));
+    QCOMPARE(visibleRow(2), QStringList({ "2", "2024 - 2025 VIII/A", english, sixty }));
+    QCOMPARE(visibleRow(3), QStringList({ "", "", "", "" }));
+}
+
+void tst_analysis::yearChartAndItsRefusal()
+{
+    yearSchool();
+    m_ui.pick("cbostudent", "Ravi (R1)");
+    tick("Lstacademicyear", "2023 - 2024 VII/A");
+    tick("Lstacademicyear", "2024 - 2025 VIII/A");
+    m_ui.pick("Cboexamname", "TERM 1");
+    tick("Lstsubjects", "English");
+    tick("Lstsubjects", "Maths");
+    m_ui.click("cmdView");
+    m_ui.click("cmdChart");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(chartColumns(), QStringList({ "AcdYear", "ENG", "MAT" }));
+    QCOMPARE(chartRows(), QStringList({ "2023 - 2024 VII/A|70|65", "2024 - 2025 VIII/A|45.5|60" }));
+    frmStudentExamAvgChart *chart = chartWindow();
+    QVERIFY(chart);
+    QCOMPARE(chart->chartTitle(), QString("Examwise Comparison for Ravi (R1) For TERM 1"));
+    QCOMPARE(chart->categoryAxisTitle(), QString("ACADEMIC YEAR"));
+    UnloadForm(chart);
+    settle();
+
+    // A chart table that cannot be made (something else holds its name).
+    QSqlQuery blocker(gobjTempConnection());
+    QVERIFY(blocker.exec("DROP TABLE IF EXISTS TempChartReport"));
+    QVERIFY(blocker.exec("CREATE VIEW TempChartReport AS SELECT 1 AS x"));
+    m_ui.click("cmdView");
+    m_ui.click("cmdChart");
+    QCOMPARE(texts(), QStringList({ "Required Data Is Not Available For Displaying The Chart" }));
+    QVERIFY(!chartWindow());
+    QVERIFY(!usable("cmdChart"));
+    m_ui.click("cmdView");
+    QVERIFY(usable("cmdChart"));
+}
+
+void tst_analysis::yearViewRefusals()
+{
+    yearSchool();
+    const QList<std::function<void()>> steps {
+        [this] { m_ui.pick("cboClass", " "); },
+        [this] { m_ui.pick("cboClass", "VIII"); },
+        [this] { m_ui.pick("cboDivision", "A"); },
+        [this] { m_ui.pick("cbostudent", "Ravi (R1)"); },
+        [this] { tick("Lstacademicyear", "2024 - 2025 VIII/A"); },
+        [this] { m_ui.pick("Cboexamname", "TERM 1"); },
+    };
+    const QStringList refusals { "Select Class", "Select Division", "Select Student",
+        "Select Academic Year(s)", "Select Exam Name", "Select Subject(s)" };
+    expectRefusals(steps, refusals);
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    m_ui.click("cmdExport");
+    QCOMPARE(m_workbooks.workbooks.first().sheets.first().text(6, 1),
+        QString("Class :VIII Division :A Student Name :Ravi (R1) Exam Name : TERM 1"));
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(m_ui.child<QComboBox>("cboClass")->currentText(), QString(" "));
+    QCOMPARE(choices("cbostudent"), QStringList({ " " }));
+    QCOMPARE(items("Lstacademicyear"), QStringList());
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
+}
+
+// ---- Subject average by class-division -------------------------------------------
+
+// Class 5: A and B agree (English of 50, Maths of 100); C has English of 100;
+// D has Science besides. Class 6: A complete; B without students; C without
+// allotment; D with a mark missing; E with Drawing (not for rank) only.
+void tst_analysis::divisionSchool()
+{
+    QCOMPARE(addClassNamed(5, "5", 1), QString());
+    QCOMPARE(addClassNamed(6, "6", 2), QString());
+    const QStringList names { "A", "B", "C", "D", "E" };
+    for (int d = 1; d <= 4; ++d)
+        QCOMPARE(addDivision(5, d, names[d - 1]), QString());
+    for (int d = 1; d <= 5; ++d)
+        QCOMPARE(addDivision(6, d, names[d - 1]), QString());
+    for (int d = 1; d <= 4; ++d) {
+        QCOMPARE(allot(5, d, 1, d == 3 ? 100 : 50), QString());
+        QCOMPARE(allot(5, d, 2, 100), QString());
+    }
+    QCOMPARE(allot(5, 4, 3, 100), QString());
+    // Class 5 marks in TERM 1 (English, Maths): A 40/67, 35/72, 0/absent and
+    // an absent student; B 25/80, 25/90; C 50/70; D 50/50 and Science 50.
+    struct Row
+    {
+        int division;
+        double english;
+        double maths;
+        bool englishAbsent;
+        bool mathsAbsent;
+    };
+    const Row rows[] = { { 1, 40, 67, false, false }, { 1, 35, 72, false, false },
+        { 1, 0, 0, false, true }, { 1, 0, 0, true, true }, { 2, 25, 80, false, false },
+        { 2, 25, 90, false, false }, { 3, 50, 70, false, false }, { 4, 50, 50, false, false } };
+    int code = 1;
+    for (const Row &r : rows) {
+        QCOMPARE(student(code, QString("S%1").arg(code)), QString());
+        QCOMPARE(place(code, 5, r.division), QString());
+        QCOMPARE(
+            mark(code, 1, 1, r.english, 5, r.division, 1, r.englishAbsent ? "A" : "P"), QString());
+        QCOMPARE(mark(code, 1, 2, r.maths, 5, r.division, 1, r.mathsAbsent ? "A" : "P"), QString());
+        if (r.division == 4)
+            QCOMPARE(mark(code, 1, 3, 50, 5, 4), QString());
+        ++code;
+    }
+    QCOMPARE(allot(6, 1, 1), QString());
+    QCOMPARE(allot(6, 1, 4, 50, "No"), QString());
+    QCOMPARE(allot(6, 2, 1), QString());
+    QCOMPARE(allot(6, 4, 1), QString());
+    QCOMPARE(allot(6, 5, 4, 50, "No"), QString());
+    for (int d : { 1, 3, 4, 5 }) {
+        for (int k = 0; k < 2; ++k, ++code) {
+            QCOMPARE(student(code, QString("S%1").arg(code)), QString());
+            QCOMPARE(place(code, 6, d), QString());
+            if (d == 1 || (d == 4 && k == 0))
+                QCOMPARE(mark(code, 1, 1, 60, 6, d), QString());
+            if (d == 5)
+                QCOMPARE(mark(code, 1, 4, 30, 6, d), QString());
+        }
+    }
+    QVERIFY(open("frmclassdivisionsubjectavg"));
+    QVERIFY(!m_ui.enabled("cboClass"));
+    m_ui.pick("Cboexamname", "TERM 1");
+    QVERIFY(m_ui.enabled("cboClass"));
+}
+
+void tst_analysis::divisionMarkers()
+{
+    divisionSchool();
+    m_ui.pick("cboClass", "6");
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", ". B", "$ C", "# D", "$ E" }));
+    QVERIFY(!m_ui.enabled("ChkSelectDivision"));
+    tick("Lstdivision", "C");
+    QVERIFY(!ticked("Lstdivision", "C"));
+    QCOMPARE(texts(), QStringList());
+
+    // Markers follow the subject option chosen when the class is chosen.
+    tick("Lstdivision", "A");
+    m_ui.click("Optsubjectdisplayyes");
+    m_ui.pick("cboClass", "5");
+    m_ui.pick("cboClass", "6");
+    QCOMPARE(items("Lstdivision"), QStringList({ "# A", ". B", "$ C", "# D", "  E" }));
+
+    m_ui.pick("cboClass", "5");
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", "  B", "  C", "  D" }));
+    QVERIFY(m_ui.enabled("ChkSelectDivision"));
+}
+
+void tst_analysis::selectAllUnticksMismatchedDivisions()
+{
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    check("ChkSelectDivision", true);
+    QCOMPARE(texts(),
+        QStringList({ "Subjects' Maximum Mark For C, D Division(s) Does Not Match "
+                      "With The Selected Division(s)" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
+    QVERIFY(!isChecked("ChkSelectDivision"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English", "  Maths" }));
+    QVERIFY(usable("optLineGrph"));
+
+    // With every division agreeing: one unticked by hand keeps the others,
+    // and unticking the box by hand unticks every division.
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 50, MaximumAllowed = 50 "
+                  "WHERE ClassCode = 5 AND SubjectCode = 1"),
+        QString());
+    QCOMPARE(
+        exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 5 AND SubjectCode = 3"), QString());
+    m_ui.pick("cboClass", "6");
+    m_ui.pick("cboClass", "5");
+    clearMessages();
+    check("ChkSelectDivision", true);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedItems("Lstdivision").size(), 4);
+    QVERIFY(isChecked("ChkSelectDivision"));
+    tick("Lstdivision", "B", false);
+    QVERIFY(!isChecked("ChkSelectDivision"));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  C", "  D" }));
+    check("ChkSelectDivision", true);
+    QCOMPARE(tickedItems("Lstdivision").size(), 4);
+    check("ChkSelectDivision", false);
+    QCOMPARE(tickedItems("Lstdivision"), QStringList());
+    QCOMPARE(texts(), QStringList({ "Select Division(s)" }));
+}
+
+void tst_analysis::handTicksKeepDivisionsComparable()
+{
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "B");
+    tick("Lstdivision", "A");
+    auto *screen = qobject_cast<frmclassdivisionsubjectavg *>(m_screen);
+    QVERIFY(screen);
+    QCOMPARE(screen->referenceDivision(), 2); // B, the first ticked
+    // D has one subject more: its tick is taken back, without a message.
+    tick("Lstdivision", "D");
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
+    // C has as many subjects (a different maximum only): accepted here.
+    tick("Lstdivision", "C");
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B", "  C" }));
+    QCOMPARE(texts(), QStringList());
+    for (const QString &d : { "A", "B", "C" })
+        tick("Lstdivision", d, false);
+    QCOMPARE(screen->referenceDivision(), -1);
+}
+
+void tst_analysis::divisionAveragesChartAndExport()
+{
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    QVERIFY(!usable("optLineGrph"));
+    tick("Lstdivision", "B");
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(0), QStringList({ "Sl.No.", "Class", "Div", "ENG", "MAT" }));
+    // English: (40 + 35 + 0) / (50 x 3) x 100; the absent student counts nowhere.
+    QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  A", "50.00", "69.50" }));
+    QCOMPARE(visibleRow(2), QStringList({ "2", "5", "  B", "50.00", "85.00" }));
+    QCOMPARE(gridText(1, 5), QString("1"));
+    QCOMPARE(gridRows(), 4);
+    QVERIFY(m_ui.enabled("cmdPrint"));
+
+    m_ui.click("cmdChart");
+    QCOMPARE(chartColumns(), QStringList({ "Class", "ENG", "MAT" }));
+    QCOMPARE(chartRows(), QStringList({ "5 A|50|69.5", "5 B|50|85" }));
+    frmStudentExamAvgChart *chart = chartWindow();
+    QVERIFY(chart);
+    QCOMPARE(chart->chartTitle(), QString("Class-Division wise Subject Average For TERM 1"));
+    QCOMPARE(chart->categoryAxisTitle(), QString("CLASS"));
+    QCOMPARE(chart->valueAxisTitle(), QString("AVERAGE"));
+    QCOMPARE(chart->chartData().rows.size(), 2);
+
+    m_ui.click("cmdExport");
+    const platform::SheetModel sheet = m_workbooks.workbooks.first().sheets.first();
+    QCOMPARE(sheet.text(5, 1), QString("Subject Average Based On Class/Division"));
+    QCOMPARE(sheet.text(6, 1), QString("Exam Name :TERM 1"));
+
+    // Exit asks with the screen's own words, not its caption.
+    gblnConfirmExit = true;
+    answer(MsgAnswer::No);
+    m_ui.click("cmdExit");
+    QCOMPARE(lastText(), QString("Do You Want To Exit Class - Division-Wise Subject Average ?"));
+    QVERIFY(LoadedForm("frmclassdivisionsubjectavg"));
+}
+
+void tst_analysis::subjectsNeedCompleteMarks()
+{
+    divisionSchool();
+    m_ui.click("Optsubjectdisplayyes");
+    QCOMPARE(texts(), QStringList({ "Select Class" }));
+    QVERIFY(isChecked("Optsubjectdisplayno"));
+    QVERIFY(!isChecked("Optsubjectdisplayyes"));
+    clearMessages();
+    m_ui.pick("cboClass", "6");
+    tick("Lstdivision", "A");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English" }));
+    // Drawing of 6 A has no marks: not offered with every subject either.
+    m_ui.click("Optsubjectdisplayyes");
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  English" }));
+    QCOMPARE(texts(), QStringList());
+
+    m_ui.click("cmdCancel");
+    QCOMPARE(m_ui.child<QComboBox>("Cboexamname")->currentText(), QString(" "));
+    QCOMPARE(items("Lstdivision"), QStringList());
+    QVERIFY(!m_ui.enabled("cboClass"));
+    QVERIFY(isChecked("Optsubjectdisplayno"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+QTEST_MAIN(tst_analysis)
+#include "tst_analysis.moc"
