@@ -568,6 +568,7 @@ BENCHMARK_CAPTURE(BM_GenerateCode, AdmissionNo, "StudentMaster", "AdmissionNo")-
 BENCHMARK_CAPTURE(BM_ShowChildForm, frmexammarkentry, "frmexammarkentry")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowChildForm, frmRankCalculation, "frmRankCalculation")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMaster, "frmMasStudentMaster")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMasterSearch, "frmMasStudentMasterSearch")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
