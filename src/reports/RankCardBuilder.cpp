@@ -151,9 +151,9 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         row.examName = query.value(0).toString();
         row.subjectCode = query.value(2).toInt();
         const QVariant mark = query.value(3);
-        row.text = mark.isNull() ? QString()
-                                 : common::FormatMark(mark.toDouble(), m_request.fractionMarks,
-                                     m_request.roundedMarks);
+        row.text = mark.isNull()
+            ? QString()
+            : common::FormatMark(mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks);
         row.className = query.value(4).toString();
         row.divisionName = query.value(5).toString();
         row.studentName = query.value(6).toString();
