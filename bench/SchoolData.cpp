@@ -19,19 +19,18 @@
 
 namespace {
 
-const char *const kFirstNames[] = {"Aarav", "Meera", "Kabir", "Ananya", "Rohan", "Diya",
-                                   "Vivaan", "Isha", "Arjun", "Saanvi", "Ishaan", "Kavya",
-                                   "Nikhil", "Priya", "Aditya", "Riya", "Karthik", "Lakshmi",
-                                   "Manav", "Nandini", "Omkar", "Pooja", "Rahul", "Sneha"};
-const char *const kSurnames[] = {"Sharma", "Iyer", "Nair", "Menon", "Reddy", "Patel", "Das",
-                                 "Pillai", "Rao", "Kumar", "Singh", "Joshi", "Bose", "Gupta",
-                                 "Mehta", "Varma", "Shetty", "Kulkarni"};
-const char *const kSubjectNames[] = {"English", "Mathematics", "Science", "Social Studies",
-                                     "Hindi", "Tamil", "Computer Science", "Physics",
-                                     "Chemistry", "Biology", "Drawing", "Moral Science"};
-const char *const kClassNames[] = {"I", "II", "III", "IV", "V", "VI",
-                                   "VII", "VIII", "IX", "X", "XI", "XII"};
-const char *const kExamNames[] = {"First Term", "Mid Term", "Second Term", "Annual"};
+const char *const kFirstNames[] = { "Aarav", "Meera", "Kabir", "Ananya", "Rohan", "Diya", "Vivaan",
+    "Isha", "Arjun", "Saanvi", "Ishaan", "Kavya", "Nikhil", "Priya", "Aditya", "Riya", "Karthik",
+    "Lakshmi", "Manav", "Nandini", "Omkar", "Pooja", "Rahul", "Sneha" };
+const char *const kSurnames[]
+    = { "Sharma", "Iyer", "Nair", "Menon", "Reddy", "Patel", "Das", "Pillai", "Rao", "Kumar",
+          "Singh", "Joshi", "Bose", "Gupta", "Mehta", "Varma", "Shetty", "Kulkarni" };
+const char *const kSubjectNames[]
+    = { "English", "Mathematics", "Science", "Social Studies", "Hindi", "Tamil", "Computer Science",
+          "Physics", "Chemistry", "Biology", "Drawing", "Moral Science" };
+const char *const kClassNames[]
+    = { "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII" };
+const char *const kExamNames[] = { "First Term", "Mid Term", "Second Term", "Annual" };
 
 // Grade bands from the highest (Status 1) down to the zero band; the second
 // lowest total average is the pass mark.
@@ -41,7 +40,8 @@ struct Band
     double subjectAverage;
     const char *grade;
 };
-const Band kBands[] = {{80, 60, "A"}, {65, 50, "B"}, {50, 40, "C"}, {35, 35, "D"}, {0, 0, "E"}};
+const Band kBands[]
+    = { { 80, 60, "A" }, { 65, 50, "B" }, { 50, 40, "C" }, { 35, 35, "D" }, { 0, 0, "E" } };
 
 int subjectPool(const SchoolShape &shape)
 {
@@ -113,8 +113,8 @@ SchoolData::SchoolData(const SchoolShape &shape)
         m_error = QStringLiteral("cannot make a temporary folder");
         return;
     }
-    const char *files[] = {common::kMainDatabaseFile, common::kTempDatabaseFile,
-                           common::kBackupDatabaseFile, common::kHelpDatabaseFile};
+    const char *files[] = { common::kMainDatabaseFile, common::kTempDatabaseFile,
+        common::kBackupDatabaseFile, common::kHelpDatabaseFile };
     for (const char *file : files) {
         QString error;
         if (!common::createShippedDatabase(m_dir.filePath(QString::fromLatin1(file)), &error)) {
@@ -188,7 +188,7 @@ QList<int> SchoolData::studentsOf(int classCode, int divisionCode) const
     QList<int> students;
     const int first
         = ((classCode - 1) * m_shape.divisions + (divisionCode - 1)) * m_shape.studentsPerDivision
-          + 1;
+        + 1;
     for (int i = 0; i < m_shape.studentsPerDivision; ++i)
         students << first + i;
     return students;
@@ -206,57 +206,54 @@ bool SchoolData::populate(QString *error)
     QString failure;
 
     Insert year(db, QStringLiteral("INSERT INTO AcademicYearSetup VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                &failure);
-    year({academicYear(), 2025, 2026, QDate(2025, 6, 1), QDate(2026, 5, 31), QStringLiteral("A"),
-          QStringLiteral("N"), 0});
+        &failure);
+    year({ academicYear(), 2025, 2026, QDate(2025, 6, 1), QDate(2026, 5, 31), QStringLiteral("A"),
+        QStringLiteral("N"), 0 });
 
     Insert exam(db, QStringLiteral("INSERT INTO ExamMaster VALUES (?, ?, ?, ?)"), &failure);
     for (int e = 1; e <= m_shape.exams; ++e)
-        exam({e,
-              e <= 4 ? QString::fromLatin1(kExamNames[e - 1]) : QStringLiteral("Exam %1").arg(e),
-              e, 0});
+        exam(
+            { e, e <= 4 ? QString::fromLatin1(kExamNames[e - 1]) : QStringLiteral("Exam %1").arg(e),
+                e, 0 });
 
     Insert subject(db, QStringLiteral("INSERT INTO SubjectMaster VALUES (?, ?, ?, ?)"), &failure);
     for (int s = 1; s <= subjectPool(m_shape); ++s) {
         const QString name = s <= 12 ? QString::fromLatin1(kSubjectNames[s - 1])
                                      : QStringLiteral("Subject %1").arg(s);
-        subject({s, name, QStringLiteral("SUB%1").arg(s), 0});
+        subject({ s, name, QStringLiteral("SUB%1").arg(s), 0 });
     }
 
     const int teachers = 30;
     Insert teacher(db,
-                   QStringLiteral("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
-                                  "TeacherShortName, MaritalStatus, CityCode, BloodGroupCode, "
-                                  "UserCode) VALUES (?, ?, ?, 'S', 0, 0, 0)"),
-                   &failure);
+        QStringLiteral("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
+                       "TeacherShortName, MaritalStatus, CityCode, BloodGroupCode, "
+                       "UserCode) VALUES (?, ?, ?, 'S', 0, 0, 0)"),
+        &failure);
     for (int t = 1; t <= teachers; ++t)
-        teacher({t, QStringLiteral("Teacher %1").arg(t), QStringLiteral("T%1").arg(t, 2, 10,
-                                                                                   QLatin1Char('0'))});
+        teacher({ t, QStringLiteral("Teacher %1").arg(t),
+            QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0')) });
 
-    Insert classRow(db, QStringLiteral("INSERT INTO ClassDivisionMaster VALUES (?, ?, ?, ?, 0)"),
-                    &failure);
-    Insert division(db, QStringLiteral("INSERT INTO ClassDivisionDetails VALUES (?, ?, ?)"),
-                    &failure);
+    Insert classRow(
+        db, QStringLiteral("INSERT INTO ClassDivisionMaster VALUES (?, ?, ?, ?, 0)"), &failure);
+    Insert division(
+        db, QStringLiteral("INSERT INTO ClassDivisionDetails VALUES (?, ?, ?)"), &failure);
     Insert allotment(db,
-                     QStringLiteral("INSERT INTO ClassSubjectTeacher VALUES "
-                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     &failure);
+        QStringLiteral("INSERT INTO ClassSubjectTeacher VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        &failure);
     Insert student(db,
-                   QStringLiteral("INSERT INTO StudentMaster (StudentCode, AdmissionNo, "
-                                  "OptionalAdmissionNo, AdmissionDate, AcademicYearCode, "
-                                  "StudentName, FgName, Sex, Address1, CityCode, DOB, "
-                                  "BloodGroupCode, ManGenAutoGen, TCNo, UserCode) VALUES "
-                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 'A', '', 0)"),
-                   &failure);
+        QStringLiteral("INSERT INTO StudentMaster (StudentCode, AdmissionNo, "
+                       "OptionalAdmissionNo, AdmissionDate, AcademicYearCode, "
+                       "StudentName, FgName, Sex, Address1, CityCode, DOB, "
+                       "BloodGroupCode, ManGenAutoGen, TCNo, UserCode) VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 'A', '', 0)"),
+        &failure);
     Insert placement(db,
-                     QStringLiteral("INSERT INTO StudentClassDivision VALUES (?, ?, ?, ?, 'A', 0)"),
-                     &failure);
-    Insert mark(db,
-                QStringLiteral("INSERT INTO MarkMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                &failure);
-    Insert band(db,
-                QStringLiteral("INSERT INTO RankMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL)"),
-                &failure);
+        QStringLiteral("INSERT INTO StudentClassDivision VALUES (?, ?, ?, ?, 'A', 0)"), &failure);
+    Insert mark(db, QStringLiteral("INSERT INTO MarkMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+        &failure);
+    Insert band(db, QStringLiteral("INSERT INTO RankMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL)"),
+        &failure);
 
     std::uniform_int_distribution<int> firstName(0, int(std::size(kFirstNames)) - 1);
     std::uniform_int_distribution<int> surname(0, int(std::size(kSurnames)) - 1);
@@ -266,44 +263,41 @@ bool SchoolData::populate(QString *error)
     m_markRows = 0;
 
     for (int c = 1; c <= m_shape.classes && failure.isEmpty(); ++c) {
-        classRow({c,
-                  c <= 12 ? QString::fromLatin1(kClassNames[c - 1]) : QStringLiteral("C%1").arg(c),
-                  m_shape.divisions, c});
+        classRow(
+            { c, c <= 12 ? QString::fromLatin1(kClassNames[c - 1]) : QStringLiteral("C%1").arg(c),
+                m_shape.divisions, c });
         const QList<int> subjects = subjectsOf(c);
         for (int d = 1; d <= m_shape.divisions; ++d) {
-            division({c, QString(QChar(QLatin1Char('A').unicode() + (d - 1) % 26)), d});
+            division({ c, QString(QChar(QLatin1Char('A').unicode() + (d - 1) % 26)), d });
             for (int k = 0; k < subjects.size(); ++k) {
                 const bool forRank = k + 1 < subjects.size();
-                allotment({academicYear(), c, d, subjects.at(k), (c + d + k) % teachers + 1,
-                           100.0, 100.0, forRank ? QStringLiteral("Yes") : QStringLiteral("No"),
-                           k + 1});
+                allotment({ academicYear(), c, d, subjects.at(k), (c + d + k) % teachers + 1, 100.0,
+                    100.0, forRank ? QStringLiteral("Yes") : QStringLiteral("No"), k + 1 });
             }
             for (int e = 1; e <= m_shape.exams; ++e)
                 for (int b = 0; b < int(std::size(kBands)); ++b)
-                    band({academicYear(), e, c, d, kBands[b].totalAverage,
-                          kBands[b].subjectAverage, QString::fromLatin1(kBands[b].grade), b + 1});
+                    band({ academicYear(), e, c, d, kBands[b].totalAverage,
+                        kBands[b].subjectAverage, QString::fromLatin1(kBands[b].grade), b + 1 });
 
             for (int code : studentsOf(c, d)) {
                 const QString name = QString::fromLatin1(kFirstNames[firstName(random)])
-                                     + QLatin1Char(' ')
-                                     + QString::fromLatin1(kSurnames[surname(random)]);
-                student({code, 1000 + code,
-                         QStringLiteral("S%1").arg(code, 5, 10, QLatin1Char('0')),
-                         QDate(2025, 6, 1), academicYear(), name,
-                         QStringLiteral("Parent of ") + name,
-                         percent(random) < 500 ? QStringLiteral("M") : QStringLiteral("F"),
-                         QStringLiteral("%1 Main Street").arg(code),
-                         QDate(2019 - c, 1 + code % 12, 1 + code % 28)});
-                placement({code, academicYear(), c, d});
+                    + QLatin1Char(' ') + QString::fromLatin1(kSurnames[surname(random)]);
+                student({ code, 1000 + code,
+                    QStringLiteral("S%1").arg(code, 5, 10, QLatin1Char('0')), QDate(2025, 6, 1),
+                    academicYear(), name, QStringLiteral("Parent of ") + name,
+                    percent(random) < 500 ? QStringLiteral("M") : QStringLiteral("F"),
+                    QStringLiteral("%1 Main Street").arg(code),
+                    QDate(2019 - c, 1 + code % 12, 1 + code % 28) });
+                placement({ code, academicYear(), c, d });
                 const int level = ability(random);
                 for (int e = 1; e <= m_shape.exams; ++e) {
                     for (int k = 0; k < subjects.size(); ++k) {
                         const bool absent = percent(random) < 15;
                         const int value = std::clamp(level + spread(random), 0, 100);
-                        mark({academicYear(), code, e, c, d, subjects.at(k),
-                              absent ? 0.0 : double(value),
-                              absent ? QStringLiteral("A") : QStringLiteral("P"),
-                              (c + d + k) % teachers + 1});
+                        mark({ academicYear(), code, e, c, d, subjects.at(k),
+                            absent ? 0.0 : double(value),
+                            absent ? QStringLiteral("A") : QStringLiteral("P"),
+                            (c + d + k) % teachers + 1 });
                         ++m_markRows;
                     }
                 }

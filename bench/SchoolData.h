@@ -13,9 +13,9 @@
 struct SchoolShape
 {
     int classes = 12;
-    int divisions = 4;           // per class
+    int divisions = 4; // per class
     int studentsPerDivision = 45;
-    int subjects = 8;            // allotted to each class-division
+    int subjects = 8; // allotted to each class-division
     int exams = 4;
 };
 

@@ -45,8 +45,7 @@ void settle()
         QApplication::processEvents();
 }
 
-template<class T>
-T *control(QWidget *screen, const char *name)
+template<class T> T *control(QWidget *screen, const char *name)
 {
     T *found = screen->findChild<T *>(QString::fromLatin1(name));
     if (!found)
@@ -230,7 +229,8 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
     }
     if (g_school->messages.shown() != before)
         state.SkipWithError(qPrintable(g_school->messages.lastText()));
-    else if (shown->rowCount() < g_school->shape().divisions * g_school->shape().studentsPerDivision)
+    else if (shown->rowCount()
+        < g_school->shape().divisions * g_school->shape().studentsPerDivision)
         state.SkipWithError("the rank list showed too few students");
     state.counters["rows"] = double(shown->rowCount());
     UnloadAllForms();
@@ -345,8 +345,8 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
 
 void BM_ClassAverageList_Build(benchmark::State &state)
 {
-    const auto side = state.range(0) == 0 ? averagelists::ListSide::Below
-                                          : averagelists::ListSide::Above;
+    const auto side
+        = state.range(0) == 0 ? averagelists::ListSide::Below : averagelists::ListSide::Above;
     averagelists::Selection s;
     s.year = g_school->academicYear();
     s.examCode = kExam;
@@ -356,8 +356,8 @@ void BM_ClassAverageList_Build(benchmark::State &state)
     for (auto _ : state) {
         QString error;
         QList<averagelists::SubjectItem> subjects;
-        if (!averagelists::CompleteSubjects(s, averagelists::SubjectDisplay::All, &subjects,
-                                            &error)) {
+        if (!averagelists::CompleteSubjects(
+                s, averagelists::SubjectDisplay::All, &subjects, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -381,8 +381,8 @@ void BM_ClassAverageList_Build(benchmark::State &state)
                 }
             thresholds << t;
         }
-        const auto result = averagelists::CompareStudents(side, students, thresholds,
-                                                          gblnFractionMarks, gblnRoundedMarks);
+        const auto result = averagelists::CompareStudents(
+            side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);
         listed = std::size_t(result.listed.size());
     }
     state.counters["subjects"] = double(s.subjects.size());
@@ -446,8 +446,8 @@ std::unique_ptr<QTableWidget> reportGrid(int rows)
 {
     const int subjects = g_school->shape().subjects;
     auto grid = std::make_unique<QTableWidget>(rows + 1, 4 + subjects + 4);
-    QStringList headings{QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
-                         QStringLiteral("Class"), QStringLiteral("Division")};
+    QStringList headings { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
+        QStringLiteral("Class"), QStringLiteral("Division") };
     for (int k = 1; k <= subjects; ++k)
         headings << QStringLiteral("SUB%1").arg(k);
     headings << QStringLiteral("Total") << QStringLiteral("Average") << QStringLiteral("Rank")
@@ -455,9 +455,8 @@ std::unique_ptr<QTableWidget> reportGrid(int rows)
     grid->setHorizontalHeaderLabels(headings);
     for (int r = 0; r < rows; ++r) {
         int c = 0;
-        const auto put = [&](const QString &text) {
-            grid->setItem(r, c++, new QTableWidgetItem(text));
-        };
+        const auto put
+            = [&](const QString &text) { grid->setItem(r, c++, new QTableWidgetItem(text)); };
         put(QStringLiteral("Student %1 of the school").arg(r + 1));
         put(QStringLiteral("S%1").arg(r + 1, 5, 10, QLatin1Char('0')));
         put(QStringLiteral("VII"));
@@ -481,9 +480,8 @@ void BM_ExcelExport_BuildSheet(benchmark::State &state)
     const auto grid = reportGrid(int(state.range(0)));
     const QDateTime now = QDateTime::currentDateTime();
     for (auto _ : state) {
-        const platform::SheetModel sheet
-            = common::BuildExportSheet(grid.get(), grid->rowCount(), grid->columnCount() - 1,
-                                       QStringLiteral("Rank List"), QStringLiteral("VII"), now);
+        const platform::SheetModel sheet = common::BuildExportSheet(grid.get(), grid->rowCount(),
+            grid->columnCount() - 1, QStringLiteral("Rank List"), QStringLiteral("VII"), now);
         benchmark::DoNotOptimize(sheet.cells().size());
     }
     state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
@@ -497,8 +495,7 @@ void BM_ExcelExport_Write(benchmark::State &state)
         QString error;
         QString written;
         if (!ExportFlexGridToExcel(grid.get(), grid->rowCount(), grid->columnCount() - 1,
-                                   QStringLiteral("Rank List"), QStringLiteral("VII"), &error,
-                                   &written)) {
+                QStringLiteral("Rank List"), QStringLiteral("VII"), &error, &written)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -515,8 +512,8 @@ void BM_GenerateCode(benchmark::State &state, const char *table, const char *col
 {
     for (auto _ : state) {
         QString error;
-        const auto code = GenerateCode(QString::fromLatin1(table), QString::fromLatin1(column), 0,
-                                       &error);
+        const auto code
+            = GenerateCode(QString::fromLatin1(table), QString::fromLatin1(column), 0, &error);
         if (!code) {
             state.SkipWithError(qPrintable(error));
             break;
@@ -559,15 +556,34 @@ BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_SaveMarkSet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClassAverageList_Build)->ArgName("above")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassAverageList_Build)
+    ->ArgName("above")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankCards_Build)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelExport_BuildSheet)->ArgName("rows")->Arg(180)->Arg(2160)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelExport_Write)->ArgName("rows")->Arg(180)->Arg(2160)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateCode, StudentCode, "StudentMaster", "StudentCode")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GenerateCode, AdmissionNo, "StudentMaster", "AdmissionNo")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShowChildForm, frmexammarkentry, "frmexammarkentry")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ShowChildForm, frmRankCalculation, "frmRankCalculation")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMaster, "frmMasStudentMaster")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport_BuildSheet)
+    ->ArgName("rows")
+    ->Arg(180)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport_Write)
+    ->ArgName("rows")
+    ->Arg(180)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateCode, StudentCode, "StudentMaster", "StudentCode")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GenerateCode, AdmissionNo, "StudentMaster", "AdmissionNo")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmexammarkentry, "frmexammarkentry")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmRankCalculation, "frmRankCalculation")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMaster, "frmMasStudentMaster")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMasterSearch, "frmMasStudentMasterSearch")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -589,10 +605,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fprintf(stderr, "school generated in %lld ms: %d students, %d mark rows\n",
-                 static_cast<long long>(timer.elapsed()),
-                 school.shape().classes * school.shape().divisions
-                     * school.shape().studentsPerDivision,
-                 school.markRows());
+        static_cast<long long>(timer.elapsed()),
+        school.shape().classes * school.shape().divisions * school.shape().studentsPerDivision,
+        school.markRows());
     g_school = &school;
 
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -54,9 +55,38 @@ bool RankCardBuilder::build(RankCards *cards, QString *error) const
     *cards = RankCards();
     if (!readSubjects(cards, error))
         return false;
-    for (int student : m_request.studentCodes)
-        if (!readStudent(student, cards, error))
-            return false;
+    if (m_request.examCodes.isEmpty() || m_request.studentCodes.isEmpty())
+        return true;
+    // The marks and the stored results of all the cards are read at once,
+    // then laid out card by card in the order of the student list.
+    QHash<int, QList<MarkRow>> marks;
+    QHash<QPair<int, int>, StoredResult> results;
+    if (!readMarks(&marks, error) || !readResults(&results, error))
+        return false;
+    for (int student : m_request.studentCodes) {
+        RankCardRow *current = nullptr;
+        for (const MarkRow &mark : marks.value(student)) {
+            if (!current || current->examCode != mark.examCode) {
+                cards->rows.append(RankCardRow());
+                current = &cards->rows.last();
+                current->studentCode = student;
+                current->examCode = mark.examCode;
+                current->examName = mark.examName;
+                current->studentName = mark.studentName;
+                current->admissionNo = mark.admissionNo;
+                current->className = mark.className;
+                current->divisionName = mark.divisionName;
+                const auto result = results.constFind({ student, mark.examCode });
+                if (result != results.constEnd()) {
+                    current->total = result->total;
+                    current->rank = result->rank;
+                    current->grade = result->grade;
+                    current->average = result->average;
+                }
+            }
+            current->marks.insert(mark.subjectCode, mark.text);
+        }
+    }
     return true;
 }
 
@@ -82,81 +112,83 @@ bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
     return true;
 }
 
-bool RankCardBuilder::readStudent(int studentCode, RankCards *cards, QString *error) const
+// Placeholders ":<prefix>0, :<prefix>1, ..." with their values.
+QString RankCardBuilder::inList(const QString &prefix, const QList<int> &codes, QVariantMap *values)
+{
+    QStringList holders;
+    for (int i = 0; i < codes.size(); ++i) {
+        holders << QLatin1Char(':') + prefix + QString::number(i);
+        values->insert(prefix + QString::number(i), codes.at(i));
+    }
+    return holders.join(QStringLiteral(", "));
+}
+
+bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *error) const
 {
     QVariantMap values { { QStringLiteral("year"), m_request.academicYear },
         { QStringLiteral("class"), m_request.classCode },
-        { QStringLiteral("division"), m_request.divisionCode },
-        { QStringLiteral("student"), studentCode } };
-    QStringList examHolders;
-    for (int i = 0; i < m_request.examCodes.size(); ++i) {
-        examHolders << QStringLiteral(":exam%1").arg(i);
-        values.insert(QStringLiteral("exam%1").arg(i), m_request.examCodes.at(i));
-    }
-    if (examHolders.isEmpty())
-        return true;
-
+        { QStringLiteral("division"), m_request.divisionCode } };
+    const QString exams = inList(QStringLiteral("exam"), m_request.examCodes, &values);
+    const QString students = inList(QStringLiteral("student"), m_request.studentCodes, &values);
     const QString sql = QStringLiteral(
         "SELECT c.ExamName, a.ExamCode, a.SubjectCode, a.Mark, d.ClassName, e.DivisionName, "
-        "b.StudentName, b.OptionalAdmissionNo FROM MarkMaster a "
+        "b.StudentName, b.OptionalAdmissionNo, a.StudentCode FROM MarkMaster a "
         "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
         "JOIN ExamMaster c ON a.ExamCode = c.ExamCode "
         "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
         "JOIN ClassDivisionDetails e ON a.ClassCode = e.ClassCode "
         "AND a.DivisionCode = e.DivisionCode "
-        "WHERE a.ClassCode = :class AND a.ExamCode IN (%1) AND a.StudentCode = :student "
+        "WHERE a.ClassCode = :class AND a.ExamCode IN (%1) AND a.StudentCode IN (%2) "
         "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
         "ORDER BY c.ExamOrder")
-                            .arg(examHolders.join(QStringLiteral(", ")));
+                            .arg(exams, students);
     QSqlQuery query = classes::runQuery(sql, values);
     if (readFailed(query, error))
         return false;
-
-    RankCardRow *current = nullptr;
     while (query.next()) {
-        const int exam = query.value(1).toInt();
-        if (!current || current->examCode != exam) {
-            cards->rows.append(RankCardRow());
-            current = &cards->rows.last();
-            current->studentCode = studentCode;
-            current->examCode = exam;
-            current->examName = query.value(0).toString();
-            current->studentName = query.value(6).toString();
-            current->admissionNo = storedText(query.value(7));
-            current->className = query.value(4).toString();
-            current->divisionName = query.value(5).toString();
-            if (!readResult(current, error))
-                return false;
-        }
+        MarkRow row;
+        row.examCode = query.value(1).toInt();
+        row.examName = query.value(0).toString();
+        row.subjectCode = query.value(2).toInt();
         const QVariant mark = query.value(3);
-        current->marks.insert(query.value(2).toInt(),
-            mark.isNull() ? QString()
-                          : common::FormatMark(
-                              mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks));
+        row.text = mark.isNull()
+            ? QString()
+            : common::FormatMark(mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks);
+        row.className = query.value(4).toString();
+        row.divisionName = query.value(5).toString();
+        row.studentName = query.value(6).toString();
+        row.admissionNo = storedText(query.value(7));
+        (*marks)[query.value(8).toInt()].append(row);
     }
     return !readFailed(query, error);
 }
 
-bool RankCardBuilder::readResult(RankCardRow *row, QString *error) const
+bool RankCardBuilder::readResults(
+    QHash<QPair<int, int>, StoredResult> *results, QString *error) const
 {
+    QVariantMap values { { QStringLiteral("year"), m_request.academicYear },
+        { QStringLiteral("class"), m_request.classCode },
+        { QStringLiteral("division"), m_request.divisionCode } };
+    const QString exams = inList(QStringLiteral("exam"), m_request.examCodes, &values);
+    const QString students = inList(QStringLiteral("student"), m_request.studentCodes, &values);
     QSqlQuery query = classes::runQuery(
-        QStringLiteral("SELECT Total, Rank, Grade, Average FROM TempRankTotal "
-                       "WHERE ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
-                       "AND StudentCode = :student AND AcademicYearCode = :year"),
-        { { QStringLiteral("class"), m_request.classCode },
-            { QStringLiteral("division"), m_request.divisionCode },
-            { QStringLiteral("exam"), row->examCode },
-            { QStringLiteral("student"), row->studentCode },
-            { QStringLiteral("year"), m_request.academicYear } });
+        QStringLiteral("SELECT StudentCode, ExamCode, Total, Rank, Grade, Average "
+                       "FROM TempRankTotal WHERE ClassCode = :class AND DivisionCode = :division "
+                       "AND ExamCode IN (%1) AND StudentCode IN (%2) "
+                       "AND AcademicYearCode = :year")
+            .arg(exams, students),
+        values);
     if (readFailed(query, error))
         return false;
-    if (query.next()) {
-        row->total = storedText(query.value(0));
-        row->rank = rankText(query.value(1));
-        row->grade = storedText(query.value(2));
-        row->average = storedText(query.value(3));
+    while (query.next()) {
+        StoredResult result;
+        result.total = storedText(query.value(2));
+        result.rank = rankText(query.value(3));
+        result.grade = storedText(query.value(4));
+        result.average = storedText(query.value(5));
+        results->insert({ query.value(0).toInt(), query.value(1).toInt() }, result);
     }
-    return true;
+    return !readFailed(query, error);
 }
 
 } // namespace reports

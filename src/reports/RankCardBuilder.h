@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,9 +67,33 @@ public:
     static constexpr qint64 kUnranked = 999999999;
 
 private:
+    // One mark of a student as the card shows it, with what its row repeats.
+    struct MarkRow
+    {
+        int examCode = 0;
+        QString examName;
+        int subjectCode = 0;
+        QString text;
+        QString studentName;
+        QString admissionNo;
+        QString className;
+        QString divisionName;
+    };
+    // What the rank list stored for a student in an exam, as the card shows it.
+    struct StoredResult
+    {
+        QString total;
+        QString average;
+        QString rank;
+        QString grade;
+    };
+
+    static QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *values);
     bool readSubjects(RankCards *cards, QString *error) const;
-    bool readStudent(int studentCode, RankCards *cards, QString *error) const;
-    bool readResult(RankCardRow *row, QString *error) const;
+    // Each requested student's marks in the requested exams, in exam order.
+    bool readMarks(QHash<int, QList<MarkRow>> *marks, QString *error) const;
+    // The stored results by (student, exam).
+    bool readResults(QHash<QPair<int, int>, StoredResult> *results, QString *error) const;
 
     RankCardRequest m_request;
 };
