@@ -1252,6 +1252,28 @@ void tst_schoolyear::step23_backup()
     QVERIFY(gobjConnection().isOpen());
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
     exitScreen();
+
+    // A subject added after the backup goes when the backup is restored.
+    QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.type(QStringLiteral("txtSubjectName"), QStringLiteral("Hindi"));
+    m_ui.type(QStringLiteral("txtSubjectShort"), QStringLiteral("HIN"));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Saved"));
+    exitScreen();
+    QVERIFY(openFromMenu(QStringLiteral("frmUtilBackupRestore")));
+    m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
+    m_dialogs.answers.enqueue(target);
+    m_ui.click(QStringLiteral("cmdSourcePath"));
+    answer(MsgAnswer::Yes);
+    answer(MsgAnswer::OK);
+    m_ui.click(QStringLiteral("cmdBackup"));
+    QCOMPARE(lastText(), QStringLiteral("Database Restore Completed"));
+    exitScreen();
+    QCOMPARE(count("SELECT count(*) FROM SubjectMaster WHERE SubjectName = 'Hindi'"), 0);
+    QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
+    QCOMPARE(column(QStringLiteral("dgdDetails"), 0).size(), 3);
+    exitScreen();
     closeProgram();
 }
 
