@@ -195,6 +195,12 @@ void tst_schoolyear::initTestCase()
 
 void tst_schoolyear::cleanup()
 {
+    // A step that failed half-way leaves its screens behind; the next step
+    // starts from the main window all the same.
+    if (QTest::currentTestFailed()) {
+        UnloadAllForms();
+        settle();
+    }
     // Every question of a step was answered by the step and every answer used.
     QCOMPARE(messages().unscriptedQuestions(), 0);
     QCOMPARE(messages().unusedAnswers(), 0);
@@ -612,6 +618,8 @@ void tst_schoolyear::step07_options()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmUtilOptions")));
     m_ui.pick(QStringLiteral("cboGender"), QStringLiteral("All"));
+    // Marks may carry fractions, shown with two places.
+    m_ui.click(QStringLiteral("chkFractionMarks"));
     auto *calendar
         = m_ui.child<QDateEdit>(QStringLiteral("DTPDateOfBirthSetting"))->calendarWidget();
     emit calendar->clicked(QDate(2022, 5, 31));
@@ -619,6 +627,9 @@ void tst_schoolyear::step07_options()
     QCOMPARE(lastText(), QStringLiteral("Settings Saved"));
     QCOMPARE(scalar("SELECT DateOfBirthSetting || GenderOption FROM Options").toString(),
         QStringLiteral("2022-05-31A"));
+    QCOMPARE(scalar("SELECT FractionMarks || RoundedMarks FROM Options").toString(),
+        QStringLiteral("YN"));
+    QVERIFY(gblnFractionMarks && !gblnRoundedMarks);
     exitScreen();
 }
 
@@ -745,11 +756,11 @@ struct Student
     const char *number; // the school's admission number
     const char *optional; // the number every screen shows
     const char *sex;
-    int marks[3]; // Mathematics, Science, English
+    double marks[3]; // Mathematics, Science, English
 };
 // A mark of -1 is an absence.
 const Student kStudents[] = { { "Anu Thomas", "501", "S-101", "Female", { 95, 91, 88 } },
-    { "Bala Krishnan", "502", "S-102", "Male", { 70, 64, -1 } },
+    { "Bala Krishnan", "502", "S-102", "Male", { 70, 64.5, -1 } },
     { "Chitra Nair", "503", "S-103", "Female", { 55, 30, 45 } },
     { "Dev Menon", "504", "S-104", "Male", { 80, 75, 72 } } };
 } // namespace
@@ -952,11 +963,15 @@ void tst_schoolyear::step16_rankList()
                                  cell(grid, r, 10), cell(grid, r, 11), cell(grid, r, 12) })
                      .join(QLatin1Char('|'));
     // Bala was absent in English, which is not taken for rank: ranked all the same.
+    // The subject averages under the list, in the "0.00" display format: Science's
+    // 65.125 shows as 65.13.
+    QCOMPARE(
+        gridRow(grid, 6).mid(0, 7), QStringList({ "Average", "", "", "", "", "75.00", "65.13" }));
     QCOMPARE(cell(grid, 3, 0) + cell(grid, 3, 7) + cell(grid, 3, 8),
-        QStringLiteral("Bala KrishnanA134"));
+        QStringLiteral("Bala KrishnanA134.5"));
     QCOMPARE(shown,
         QStringList({ "Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
-            "Bala Krishnan|S-102|134|67.00|3|B", "Chitra Nair|S-103|85|42.50||D" }));
+            "Bala Krishnan|S-102|134.5|67.25|3|B", "Chitra Nair|S-103|85|42.50||D" }));
     shoot(QStringLiteral("ranklist"));
 
     // The grade summary counts the bands of the grade setup.
@@ -984,7 +999,7 @@ void tst_schoolyear::step16_rankList()
     QCOMPARE(
         rows("SELECT StudentCode || ',' || Total || ',' || Rank || ',' || Grade FROM TempRankTotal "
              "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
-        QStringList({ "1,186.0,1,A", "2,134.0,3,B", "3,85.0,999999999,D", "4,155.0,2,B" }));
+        QStringList({ "1,186.0,1,A", "2,134.5,3,B", "3,85.0,999999999,D", "4,155.0,2,B" }));
     exitScreen();
 }
 
@@ -1000,8 +1015,8 @@ void tst_schoolyear::step17_rankCards()
     QCOMPARE(messages().texts(), QStringList());
     // Marks from the mark entry, total, rank and grade as the rank list stored them.
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 1),
-        QStringList(
-            { "Mid Term", "Anu Thomas", "S-101", "IX", "A", "95", "91", "186", "93", "1", "A" }));
+        QStringList({ "Mid Term", "Anu Thomas", "S-101", "IX", "A", "95.00", "91.00", "186", "93",
+            "1", "A" }));
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(1, 1), QStringList({ "Dev Menon" }));
     QCOMPARE(
         gridRow(QStringLiteral("msgDetails"), 4).mid(7), QStringList({ "155", "77.5", "2", "B" }));
@@ -1065,7 +1080,9 @@ void tst_schoolyear::step19_classAverageLists()
             list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         settle();
     };
-    // Mathematics: 95, 70, 55 and 80 make a class average of 75.
+    // Mathematics: 95, 70, 55 and 80 make a class average of 75; Science: 91, 64.5,
+    // 30 and 75 one of 65.125, written 65.13 as in the rank list. The same two
+    // students fall below, and the same two rise above, in both.
     for (const auto &[form, names] :
         { std::pair { QStringLiteral("frmstudentslistbelow"),
               QStringList({ "Bala Krishnan(S-102)", "Chitra Nair(S-103)" }) },
@@ -1076,6 +1093,7 @@ void tst_schoolyear::step19_classAverageLists()
         m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
         clickItem(QStringLiteral("Lstdivision"), QStringLiteral("A"));
         clickItem(QStringLiteral("Lstsubjects"), QStringLiteral("Mathematics"));
+        clickItem(QStringLiteral("Lstsubjects"), QStringLiteral("Science"));
         m_ui.child<QRadioButton>(QStringLiteral("optClassAverage"))->setChecked(true);
         m_ui.pick(QStringLiteral("cboReportType"), QStringLiteral("Detail ( With Student Name)"));
         m_ui.click(QStringLiteral("cmdView"));
@@ -1088,6 +1106,7 @@ void tst_schoolyear::step19_classAverageLists()
         QCOMPARE(listed, names);
         auto *averages = m_ui.child<QTableWidget>(QStringLiteral("msgClassAvgDetails"));
         QCOMPARE(averages->item(0, 2)->text(), QStringLiteral("75.00"));
+        QCOMPARE(averages->item(1, 2)->text(), QStringLiteral("65.13"));
         if (form.endsWith(QLatin1String("below"))) {
             shoot(QStringLiteral("belowaverage"));
         } else {
@@ -1097,7 +1116,7 @@ void tst_schoolyear::step19_classAverageLists()
                 = readFile(QStringLiteral("Details.txt")).split(QStringLiteral("\r\n"));
             QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Velmora Higher Secondary School"));
             QCOMPARE(lines.value(2).trimmed(), QStringLiteral("Kochi-682001"));
-            QVERIFY2(lines.join('\n').contains(QStringLiteral("|Dev Menon(S-104|  80 |")),
+            QVERIFY2(lines.join('\n').contains(QStringLiteral("|Dev Menon(S-104|80.00|75.00|")),
                 qPrintable(lines.join('\n')));
         }
         exitScreen();
