@@ -736,6 +736,7 @@ void tst_schoolyear::step11_subjectAllotment()
         typeEnter(QStringLiteral("txtOrder"), QString::fromLatin1(a.order));
     }
     QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblMaximumMark"))->text(), QStringLiteral("200"));
+    shoot(QStringLiteral("allotment"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(
@@ -745,7 +746,6 @@ void tst_schoolyear::step11_subjectAllotment()
              "c.SubjectCode JOIN TeacherMaster t ON t.TeacherCode = c.TeacherCode WHERE "
              "c.AcademicYearCode = 1 AND c.ClassCode = 2 AND c.DivisionCode = 1 ORDER BY c.SlNo"),
         QStringList({ "MAT|AK|100|100|Yes|1", "SCI|BJ|100|100|Yes|2", "ENG|AK|100|90|No|3" }));
-    shoot(QStringLiteral("allotment"));
     exitScreen();
 }
 
