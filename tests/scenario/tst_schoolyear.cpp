@@ -118,6 +118,7 @@ private slots:
     void step15_markEntry();
     void step15b_mastersInUseStay();
     void step16_rankList();
+    void step16b_correctedMarkReachesTheRankList();
     void step17_rankCards();
     void step18_classListAndClasswiseReport();
     void step19_classAverageLists();
@@ -1003,6 +1004,52 @@ void tst_schoolyear::step16_rankList()
     exitScreen();
 }
 
+// A re-valuation raises Chitra's Science from a failing 30 to 40: the
+// corrected set replaces the old one and the next rank list ranks her.
+void tst_schoolyear::step16b_correctedMarkReachesTheRankList()
+{
+    QVERIFY(openFromMenu(QStringLiteral("frmexammarkentry")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.child<QRadioButton>(QStringLiteral("Optstudent"))->click();
+    settle();
+    answer(MsgAnswer::Yes);
+    m_ui.pick(QStringLiteral("dbcStudent"), QStringLiteral("Chitra Nair(S-103)"));
+    leave(QStringLiteral("dbcStudent"), QStringLiteral("msgDetails"));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1).mid(0, 3),
+        QStringList({ "Mathematics", "Science", "English" }));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 2), QStringList({ "55", "30", "45", "" }));
+    m_ui.click(QStringLiteral("cmdEdit"));
+    clickCell(QStringLiteral("msgDetails"), 1, 2);
+    typeEnter(QStringLiteral("txtmarkobtained"), QStringLiteral("40"));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(rows("SELECT Mark || LeaveOrPresent FROM MarkMaster WHERE StudentCode = 3 ORDER BY "
+                  "SubjectCode"),
+        QStringList({ "55.0P", "40.0P", "45.0P" }));
+    exitScreen();
+
+    QVERIFY(openFromMenu(QStringLiteral("frmRankCalculation")));
+    m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
+    tickItem(QStringLiteral("Lstdivision"), QStringLiteral("A"));
+    m_ui.click(QStringLiteral("cmdUpdate"));
+    const QString grid = QStringLiteral("msgDisplayDetails");
+    QCOMPARE(QStringList({ cell(grid, 4, 0), cell(grid, 4, 9), cell(grid, 4, 10), cell(grid, 4, 11),
+                 cell(grid, 4, 12) }),
+        QStringList({ "Chitra Nair", "95", "47.50", "4", "C" }));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 4);
+    QCOMPARE(scalar("SELECT Total || ',' || Rank || ',' || Grade FROM TempRankTotal WHERE "
+                    "StudentCode = 3")
+                 .toString(),
+        QStringLiteral("95.0,4,C"));
+    exitScreen();
+}
+
 void tst_schoolyear::step17_rankCards()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmRankCardPrinting")));
@@ -1020,6 +1067,8 @@ void tst_schoolyear::step17_rankCards()
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(1, 1), QStringList({ "Dev Menon" }));
     QCOMPARE(
         gridRow(QStringLiteral("msgDetails"), 4).mid(7), QStringList({ "155", "77.5", "2", "B" }));
+    QCOMPARE(gridRow(QStringLiteral("msgDetails"), 3).mid(5),
+        QStringList({ "55.00", "40.00", "95", "47.5", "4", "C" }));
     const int before = int(m_writer.workbooks.size());
     m_ui.click(QStringLiteral("cmdExport"));
     QCOMPARE(m_writer.workbooks.size(), before + 1);
@@ -1081,7 +1130,7 @@ void tst_schoolyear::step19_classAverageLists()
         settle();
     };
     // Mathematics: 95, 70, 55 and 80 make a class average of 75; Science: 91, 64.5,
-    // 30 and 75 one of 65.125, written 65.13 as in the rank list. The same two
+    // 40 and 75 one of 67.625, written 67.63 as the rank list writes it. The same two
     // students fall below, and the same two rise above, in both.
     for (const auto &[form, names] :
         { std::pair { QStringLiteral("frmstudentslistbelow"),
@@ -1106,7 +1155,7 @@ void tst_schoolyear::step19_classAverageLists()
         QCOMPARE(listed, names);
         auto *averages = m_ui.child<QTableWidget>(QStringLiteral("msgClassAvgDetails"));
         QCOMPARE(averages->item(0, 2)->text(), QStringLiteral("75.00"));
-        QCOMPARE(averages->item(1, 2)->text(), QStringLiteral("65.13"));
+        QCOMPARE(averages->item(1, 2)->text(), QStringLiteral("67.63"));
         if (form.endsWith(QLatin1String("below"))) {
             shoot(QStringLiteral("belowaverage"));
         } else {
