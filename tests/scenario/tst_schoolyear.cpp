@@ -458,8 +458,10 @@ void tst_schoolyear::step01_firstLoginOfNewInstallation()
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserPrivileges"))->isEnabled());
     QVERIFY(!main()->menuItem(QStringLiteral("mnufrmMasStudentMaster"))->isEnabled());
-    // No school yet: the school setup is in front.
+    // No school yet: the school setup is in front and holds the menus, the
+    // user administration included, until a school and an active year exist.
     QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
 }
 
 void tst_schoolyear::step02_schoolSetupIsForced()
@@ -523,6 +525,7 @@ void tst_schoolyear::step03_academicYearSetup()
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     exitScreen();
     QVERIFY(!IsChildFormOpen());
+    QVERIFY(main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
     // The first session still offers only the user administration.
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
 }
