@@ -1278,6 +1278,29 @@ void tst_schoolyear::step21_promotionIntoNextYear()
                    "ClassCode = 1 AND DivisionCode = 1"),
         3);
     exitScreen();
+
+    // And this year's grade bands of the Mid Term.
+    QVERIFY(openFromMenu(QStringLiteral("frmClassRankTransferSetup")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("cboFromAcademicyear"), QStringLiteral("2026 - 2027"));
+    m_ui.pick(QStringLiteral("dbcExamFrom"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboFromClass"), QStringLiteral("IX"));
+    leave(QStringLiteral("cboFromClass"), QStringLiteral("cboFromDivision"));
+    m_ui.pick(QStringLiteral("cboFromDivision"), QStringLiteral("A"));
+    leave(QStringLiteral("cboFromDivision"), QStringLiteral("cboToAcademicYear"));
+    m_ui.pick(QStringLiteral("cboToAcademicYear"), QStringLiteral("2027 - 2028"));
+    m_ui.pick(QStringLiteral("dbcExamTo"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboToClass"), QStringLiteral("X"));
+    m_ui.child<QListWidget>(QStringLiteral("lstDivision"))->item(0)->setCheckState(Qt::Checked);
+    settle();
+    m_ui.click(QStringLiteral("cmdTransfer"));
+    answer(MsgAnswer::No);
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"));
+    QCOMPARE(rows("SELECT TotalAverage || '/' || Grade FROM RankMaster WHERE AcademicYearCode = 2 "
+                  "AND ExamCode = 1 AND ClassCode = 1 AND DivisionCode = 1 ORDER BY Status"),
+        QStringList({ "90.0/A", "60.0/B", "35.0/C", "0.0/D" }));
+    exitScreen();
 }
 
 void tst_schoolyear::step22_nextYearReadsThePromotion()
@@ -1316,6 +1339,29 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     QCOMPARE(
         m_ui.child<QLineEdit>(QStringLiteral("txtmaximumallowed"))->text(), QStringLiteral("90"));
     m_ui.click(QStringLiteral("cmdCancel"));
+    // Mathematics marks of the new class.
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("X"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("Mathematics"));
+    leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
+    for (const char *mark : { "88", "77", "66" })
+        typeEnter(QStringLiteral("txtmarkobtained"), QString::fromLatin1(mark));
+    answer(MsgAnswer::No);
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(
+        count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 2 AND ClassCode = 1"), 3);
+    exitScreen();
+
+    QVERIFY(openFromMenu(QStringLiteral("frmRankCalculation")));
+    m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("X"));
+    // X-A has its admissions, the copied subjects and the copied bands; only
+    // the marks of its other subjects are still to come. X-B has nobody.
+    auto *divisions = m_ui.child<QListWidget>(QStringLiteral("Lstdivision"));
+    QCOMPARE(QStringList({ divisions->item(0)->text(), divisions->item(1)->text() }),
+        QStringList({ "$ A", ". B" }));
     exitScreen();
 
     // Back to the working year.
@@ -1347,7 +1393,7 @@ void tst_schoolyear::step23_backup()
         QSqlQuery query(copy);
         QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM MarkMaster")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 12);
+        QCOMPARE(query.value(0).toInt(), 15);
         copy.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("yearend"));
