@@ -1153,14 +1153,15 @@ void frmRankCalculation::ShowResult()
         int count = 0;
         for (int r = 1; r < averageRow; ++r) {
             const double value = LeadingNumber(text(grid, r, c));
+            // The row is written in the "0.00" display format, which sends
+            // exact halves away from zero (65.125 shows as 65.13), unlike Round.
             if (value > 0) {
-                sum += common::RoundHalfEven(value, 2);
+                sum += common::FormatFixed(value, 2).toDouble();
                 ++count;
             }
         }
         if (sum > 0 && count > 0)
-            setText(grid, averageRow, c,
-                common::RoundHalfEvenText(common::ShortestDecimal(sum / count), 2));
+            setText(grid, averageRow, c, common::FormatFixed(sum / count, 2));
     }
     if (hideNotForRank)
         for (int c = 5; c < grid->columnCount(); ++c)

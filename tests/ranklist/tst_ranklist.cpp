@@ -92,6 +92,7 @@ private slots:
     void namesThatNeedQuoting();
     void ordersOfTheList();
     void allSubjectsShownWithTheirTotal();
+    void averageRowHalvesGoUp();
     void gradeSummaryPanel();
     void saveReplacesTheStoredList();
     void failedSaveKeepsTheStoredList();
@@ -887,6 +888,24 @@ void tst_ranklist::allSubjectsShownWithTheirTotal()
     QCOMPARE((QStringList { shown(1, 5), shown(1, 7), shown(1, 8), shown(1, 10) }),
         (QStringList { "90.00", "20.00", "190", "85.00" })); // Devi over all subjects
     QCOMPARE(shown(3, 11), QString("3"));
+}
+
+// The subject averages under the list are written in the "0.00" display
+// format: an exact half in the third place goes up, as in the class-average lists.
+void tst_ranklist::averageRowHalvesGoUp()
+{
+    setUpClass();
+    gblnFractionMarks = true;
+    // MAT: 90, 60, 90 and 20.5 over four present marks is 65.125.
+    QCOMPARE(exec("UPDATE MarkMaster SET Mark = 20.5 WHERE StudentCode = 5 AND SubjectCode = 1"),
+        QString());
+    QVERIFY(openScreen());
+    proceed({ "A", "B" });
+    QVERIFY(texts().isEmpty());
+    const int averageRow = column("msgDisplayDetails", 0).indexOf("Average");
+    QVERIFY(averageRow > 0);
+    QCOMPARE(shown(averageRow, 5), QString("65.13"));
+    QCOMPARE(shown(averageRow, 6), QString("74.00"));
 }
 
 void tst_ranklist::gradeSummaryPanel()

@@ -6,12 +6,12 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
+#include "masters/frmTeacherMaster.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileOpener.h"
 #include "platform/SingleInstance.h"
 #include "platform/WorkbookWriter.h"
 #include "security/RightsCatalogue.h"
-#include "masters/frmTeacherMaster.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/frmSplash.h"
@@ -118,6 +118,7 @@ private slots:
     void step15_markEntry();
     void step15b_mastersInUseStay();
     void step16_rankList();
+    void step16b_correctedMarkReachesTheRankList();
     void step17_rankCards();
     void step18_classListAndClasswiseReport();
     void step19_classAverageLists();
@@ -195,6 +196,12 @@ void tst_schoolyear::initTestCase()
 
 void tst_schoolyear::cleanup()
 {
+    // A step that failed half-way leaves its screens behind; the next step
+    // starts from the main window all the same.
+    if (QTest::currentTestFailed()) {
+        UnloadAllForms();
+        settle();
+    }
     // Every question of a step was answered by the step and every answer used.
     QCOMPARE(messages().unscriptedQuestions(), 0);
     QCOMPARE(messages().unusedAnswers(), 0);
@@ -219,8 +226,8 @@ void tst_schoolyear::cleanupTestCase()
 // databases and shows the login.
 void tst_schoolyear::startProgram()
 {
-    platform::setSingleInstanceKey(QStringLiteral("scorelens-schoolyear-")
-                                   + QUuid::createUuid().toString(QUuid::Id128));
+    platform::setSingleInstanceKey(
+        QStringLiteral("scorelens-schoolyear-") + QUuid::createUuid().toString(QUuid::Id128));
     m_splash = std::make_unique<frmSplash>();
     QVERIFY(m_splash->Form_Load());
     m_splash->show();
@@ -409,7 +416,7 @@ QStringList tst_schoolyear::rows(const QString &sql, bool tempDatabase) const
     QSqlQuery query(tempDatabase ? gobjTempConnection() : gobjConnection());
     QStringList out;
     if (!query.exec(sql))
-        return {QStringLiteral("(failed) ") + sql};
+        return { QStringLiteral("(failed) ") + sql };
     while (query.next()) {
         QStringList values;
         for (int i = 0; i < query.record().count(); ++i)
@@ -451,8 +458,10 @@ void tst_schoolyear::step01_firstLoginOfNewInstallation()
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserPrivileges"))->isEnabled());
     QVERIFY(!main()->menuItem(QStringLiteral("mnufrmMasStudentMaster"))->isEnabled());
-    // No school yet: the school setup is in front.
+    // No school yet: the school setup is in front and holds the menus, the
+    // user administration included, until a school and an active year exist.
     QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
 }
 
 void tst_schoolyear::step02_schoolSetupIsForced()
@@ -492,7 +501,7 @@ void tst_schoolyear::step02_schoolSetupIsForced()
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(rows("SELECT s.SchoolName, c.CityName, s.MonthShortName FROM SchoolMaster s "
                   "JOIN CityMaster c ON c.CityCode = s.CCityCode"),
-             QStringList({"Velmora Higher Secondary School|Kochi|Jun"}));
+        QStringList({ "Velmora Higher Secondary School|Kochi|Jun" }));
     QVERIFY(gblnSchoolExists);
     // Without an active year, leaving goes on to the academic-year setup.
     exitScreen();
@@ -511,11 +520,12 @@ void tst_schoolyear::step03_academicYearSetup()
     QCOMPARE(lastText(), QStringLiteral("Academic Year Saved"));
     QCOMPARE(rows("SELECT AcademicYearCode, YearFrom, YearTo, FromDate, ToDate, Status "
                   "FROM AcademicYearSetup"),
-             QStringList({"1|2026|2027|2026-06-01|2027-05-31|Y"}));
+        QStringList({ "1|2026|2027|2026-06-01|2027-05-31|Y" }));
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     exitScreen();
     QVERIFY(!IsChildFormOpen());
+    QVERIFY(main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
     // The first session still offers only the user administration.
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
 }
@@ -545,9 +555,11 @@ void tst_schoolyear::step04_userAndPrivileges()
         tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(count("SELECT count(*) FROM UserPrivilegeMaster WHERE LoginId = 'asha' AND Block = 'N'"),
-             1);
-    QCOMPARE(count("SELECT count(*) FROM UserPrivilegeDetails"), security::RightsCatalogue().size());
+    QCOMPARE(
+        count("SELECT count(*) FROM UserPrivilegeMaster WHERE LoginId = 'asha' AND Block = 'N'"),
+        1);
+    QCOMPARE(
+        count("SELECT count(*) FROM UserPrivilegeDetails"), security::RightsCatalogue().size());
     exitScreen();
     closeProgram();
 }
@@ -564,8 +576,8 @@ void tst_schoolyear::step05_loginAsTheNewUser()
     QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 01/Jun/2026"));
     // Every screen she holds the open right of is on the menu, save those
     // that are built elsewhere.
-    const QSet<QString> unbuilt = {"mnufrmclassdivisionsubjectavg", "mnufrmdivisionsubjectexamavg",
-                                   "mnufrmstudentexamavg", "mnufrmstudentyearlyexamavg"};
+    const QSet<QString> unbuilt = { "mnufrmclassdivisionsubjectavg", "mnufrmdivisionsubjectexamavg",
+        "mnufrmstudentexamavg", "mnufrmstudentyearlyexamavg" };
     QStringList disabled;
     for (const QString &item : main()->menuItemNames()) {
         if (unbuilt.contains(item) || mdiScorelens::formOfMenuItem(item).isEmpty())
@@ -586,7 +598,7 @@ void tst_schoolyear::step06_workingDateCalendar()
     }
     QCOMPARE(count("SELECT count(*) FROM ApplicationDate"), 8);
     QCOMPARE(scalar("SELECT max(ApplicationDate) FROM ApplicationDate").toString(),
-             QStringLiteral("2026-06-08"));
+        QStringLiteral("2026-06-08"));
     QCOMPARE(gdtApplicationDate, kWorkingDate);
     QCOMPARE(count("SELECT count(*) FROM ApplicationDate WHERE UserCode = 1"), 7);
     exitScreen();
@@ -595,12 +607,13 @@ void tst_schoolyear::step06_workingDateCalendar()
     // Her allowance of working days, given with her login, lets her go back.
     QVERIFY(openFromMenu(QStringLiteral("frmUtilApplicationDateChange")));
     auto *picker = m_ui.child<QDateEdit>(QStringLiteral("dtpApplicationDate"));
-    for (const QDate &day : {QDate(2026, 6, 5), kWorkingDate}) {
+    for (const QDate &day : { QDate(2026, 6, 5), kWorkingDate }) {
         picker->setDate(day);
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(lastText(), QStringLiteral("Application Date Changed"));
         QCOMPARE(gdtApplicationDate, day);
-        QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date :") + day.toString(QStringLiteral("dd/MMM/yyyy")));
+        QCOMPARE(main()->statusPanelText(3),
+            QStringLiteral("Application Date :") + day.toString(QStringLiteral("dd/MMM/yyyy")));
     }
     exitScreen();
 }
@@ -609,19 +622,25 @@ void tst_schoolyear::step07_options()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmUtilOptions")));
     m_ui.pick(QStringLiteral("cboGender"), QStringLiteral("All"));
-    auto *calendar = m_ui.child<QDateEdit>(QStringLiteral("DTPDateOfBirthSetting"))->calendarWidget();
+    // Marks may carry fractions, shown with two places.
+    m_ui.click(QStringLiteral("chkFractionMarks"));
+    auto *calendar
+        = m_ui.child<QDateEdit>(QStringLiteral("DTPDateOfBirthSetting"))->calendarWidget();
     emit calendar->clicked(QDate(2022, 5, 31));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Settings Saved"));
     QCOMPARE(scalar("SELECT DateOfBirthSetting || GenderOption FROM Options").toString(),
-             QStringLiteral("2022-05-31A"));
+        QStringLiteral("2022-05-31A"));
+    QCOMPARE(scalar("SELECT FractionMarks || RoundedMarks FROM Options").toString(),
+        QStringLiteral("YN"));
+    QVERIFY(gblnFractionMarks && !gblnRoundedMarks);
     exitScreen();
 }
 
 void tst_schoolyear::step08_codeMasters()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmexamnamemaster")));
-    for (const auto &[name, order] : {std::pair{"Mid Term", "1"}, {"Annual", "2"}}) {
+    for (const auto &[name, order] : { std::pair { "Mid Term", "1" }, { "Annual", "2" } }) {
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.type(QStringLiteral("txtExamName"), QString::fromLatin1(name));
         m_ui.type(QStringLiteral("txtExamOrder"), QString::fromLatin1(order));
@@ -632,7 +651,7 @@ void tst_schoolyear::step08_codeMasters()
 
     QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
     for (const auto &[name, shortName] :
-         {std::pair{"Mathematics", "MAT"}, {"Science", "SCI"}, {"English", "ENG"}}) {
+        { std::pair { "Mathematics", "MAT" }, { "Science", "SCI" }, { "English", "ENG" } }) {
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.type(QStringLiteral("txtSubjectName"), QString::fromLatin1(name));
         m_ui.type(QStringLiteral("txtSubjectShort"), QString::fromLatin1(shortName));
@@ -642,7 +661,7 @@ void tst_schoolyear::step08_codeMasters()
     exitScreen();
 
     QVERIFY(openFromMenu(QStringLiteral("frmSalutationMaster")));
-    for (const char *name : {"Mr", "Ms"}) {
+    for (const char *name : { "Mr", "Ms" }) {
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.type(QStringLiteral("txtSalutationName"), QString::fromLatin1(name));
         m_ui.click(QStringLiteral("cmdSave"));
@@ -650,11 +669,12 @@ void tst_schoolyear::step08_codeMasters()
     }
     exitScreen();
 
-    QCOMPARE(rows("SELECT ExamName || ExamOrder FROM ExamMaster WHERE ExamCode > 0 ORDER BY ExamCode"),
-             QStringList({"Mid Term1", "Annual2"}));
+    QCOMPARE(
+        rows("SELECT ExamName || ExamOrder FROM ExamMaster WHERE ExamCode > 0 ORDER BY ExamCode"),
+        QStringList({ "Mid Term1", "Annual2" }));
     QCOMPARE(rows("SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode > 0 "
                   "ORDER BY SubjectCode"),
-             QStringList({"MAT", "SCI", "ENG"}));
+        QStringList({ "MAT", "SCI", "ENG" }));
     QCOMPARE(count("SELECT count(*) FROM ExamMaster WHERE UserCode = 1"), 2);
 }
 
@@ -662,7 +682,7 @@ void tst_schoolyear::step09_teachers()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmTeacherMaster")));
     for (const auto &[salutation, name, shortName] :
-         {std::tuple{"Mr", "Anil Kumar", "AK"}, {"Ms", "Bina Joseph", "BJ"}}) {
+        { std::tuple { "Mr", "Anil Kumar", "AK" }, { "Ms", "Bina Joseph", "BJ" } }) {
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.pick(QStringLiteral("cboPrefix"), QString::fromLatin1(salutation));
         m_ui.type(QStringLiteral("txtTeacherName"), QString::fromLatin1(name));
@@ -670,9 +690,10 @@ void tst_schoolyear::step09_teachers()
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     }
-    QCOMPARE(rows("SELECT t.TeacherName || '/' || s.SalutationName FROM TeacherMaster t JOIN "
-                  "SalutationMaster s ON s.SalutationCode = t.SalutationCode ORDER BY t.TeacherCode"),
-             QStringList({"Anil Kumar/Mr", "Bina Joseph/Ms"}));
+    QCOMPARE(
+        rows("SELECT t.TeacherName || '/' || s.SalutationName FROM TeacherMaster t JOIN "
+             "SalutationMaster s ON s.SalutationCode = t.SalutationCode ORDER BY t.TeacherCode"),
+        QStringList({ "Anil Kumar/Mr", "Bina Joseph/Ms" }));
     exitScreen();
 }
 
@@ -693,7 +714,7 @@ void tst_schoolyear::step10_classesAndDivisions()
     QCOMPARE(rows("SELECT m.ClassName || m.ClassOrder || '-' || d.DivisionName FROM "
                   "ClassDivisionMaster m JOIN ClassDivisionDetails d ON d.ClassCode = m.ClassCode "
                   "ORDER BY m.ClassOrder, d.DivisionCode"),
-             QStringList({"X1-A", "X1-B", "IX2-A"}));
+        QStringList({ "X1-A", "X1-B", "IX2-A" }));
     exitScreen();
 }
 
@@ -707,9 +728,9 @@ void tst_schoolyear::step11_subjectAllotment()
     const struct
     {
         const char *subject, *teacher, *maximum, *allowed, *rank, *order;
-    } allotment[] = {{"Mathematics", "Anil Kumar", "100", "100", "Yes", "1"},
-                     {"Science", "Bina Joseph", "100", "100", "Yes", "2"},
-                     {"English", "Anil Kumar", "100", "90", "No", "3"}};
+    } allotment[] = { { "Mathematics", "Anil Kumar", "100", "100", "Yes", "1" },
+        { "Science", "Bina Joseph", "100", "100", "Yes", "2" },
+        { "English", "Anil Kumar", "100", "90", "No", "3" } };
     for (const auto &a : allotment) {
         chooseEnter(QStringLiteral("dbcSubject"), QString::fromLatin1(a.subject));
         chooseEnter(QStringLiteral("dbcTeacher"), QString::fromLatin1(a.teacher));
@@ -719,15 +740,16 @@ void tst_schoolyear::step11_subjectAllotment()
         typeEnter(QStringLiteral("txtOrder"), QString::fromLatin1(a.order));
     }
     QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblMaximumMark"))->text(), QStringLiteral("200"));
+    shoot(QStringLiteral("allotment"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(rows("SELECT s.SubjectShortName, t.TeacherShortName, c.MaximumMark + 0.0, "
-                  "c.MaximumAllowed + 0.0, c.TakenForRank, "
-                  "c.SlNo FROM ClassSubjectTeacher c JOIN SubjectMaster s ON s.SubjectCode = "
-                  "c.SubjectCode JOIN TeacherMaster t ON t.TeacherCode = c.TeacherCode WHERE "
-                  "c.AcademicYearCode = 1 AND c.ClassCode = 2 AND c.DivisionCode = 1 ORDER BY c.SlNo"),
-             QStringList({"MAT|AK|100|100|Yes|1", "SCI|BJ|100|100|Yes|2", "ENG|AK|100|90|No|3"}));
-    shoot(QStringLiteral("allotment"));
+    QCOMPARE(
+        rows("SELECT s.SubjectShortName, t.TeacherShortName, c.MaximumMark + 0.0, "
+             "c.MaximumAllowed + 0.0, c.TakenForRank, "
+             "c.SlNo FROM ClassSubjectTeacher c JOIN SubjectMaster s ON s.SubjectCode = "
+             "c.SubjectCode JOIN TeacherMaster t ON t.TeacherCode = c.TeacherCode WHERE "
+             "c.AcademicYearCode = 1 AND c.ClassCode = 2 AND c.DivisionCode = 1 ORDER BY c.SlNo"),
+        QStringList({ "MAT|AK|100|100|Yes|1", "SCI|BJ|100|100|Yes|2", "ENG|AK|100|90|No|3" }));
     exitScreen();
 }
 
@@ -735,16 +757,16 @@ namespace {
 struct Student
 {
     const char *name;
-    const char *number;   // the school's admission number
+    const char *number; // the school's admission number
     const char *optional; // the number every screen shows
     const char *sex;
-    int marks[3]; // Mathematics, Science, English
+    double marks[3]; // Mathematics, Science, English
 };
 // A mark of -1 is an absence.
-const Student kStudents[] = {{"Anu Thomas", "501", "S-101", "Female", {95, 91, 88}},
-                             {"Bala Krishnan", "502", "S-102", "Male", {70, 64, -1}},
-                             {"Chitra Nair", "503", "S-103", "Female", {55, 30, 45}},
-                             {"Dev Menon", "504", "S-104", "Male", {80, 75, 72}}};
+const Student kStudents[] = { { "Anu Thomas", "501", "S-101", "Female", { 95, 91, 88 } },
+    { "Bala Krishnan", "502", "S-102", "Male", { 70, 64.5, -1 } },
+    { "Chitra Nair", "503", "S-103", "Female", { 55, 30, 45 } },
+    { "Dev Menon", "504", "S-104", "Male", { 80, 75, 72 } } };
 } // namespace
 
 void tst_schoolyear::step12_studentRegister()
@@ -768,13 +790,13 @@ void tst_schoolyear::step12_studentRegister()
         m_ui.child<QPushButton>(QStringLiteral("cmdSave"))->setFocus();
         settle();
         m_ui.click(QStringLiteral("cmdSave"));
-        QCOMPARE(messages().texts(), QStringList({QStringLiteral("Record Saved")}));
+        QCOMPARE(messages().texts(), QStringList({ QStringLiteral("Record Saved") }));
     }
     QCOMPARE(rows("SELECT StudentName || '|' || AdmissionNo || '|' || AdmissionDate || '|' || "
                   "AcademicYearCode || '|' || CityCode || '|' || TCNo || '|' || UserCode "
                   "FROM StudentMaster ORDER BY StudentCode")
                  .first(),
-             QStringLiteral("Anu Thomas|501|2026-06-03|1|1||1"));
+        QStringLiteral("Anu Thomas|501|2026-06-03|1|1||1"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
     exitScreen();
 }
@@ -787,16 +809,16 @@ void tst_schoolyear::step13_admission()
         m_ui.click(QStringLiteral("cmdNew"));
         m_ui.pick(QStringLiteral("dbcAdmissionNo"), QString::fromLatin1(s.optional));
         QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblStudentName"))->text(),
-                 QString::fromLatin1(s.name));
+            QString::fromLatin1(s.name));
         m_ui.pick(QStringLiteral("dbcClass"), QStringLiteral("IX"));
         m_ui.pick(QStringLiteral("dbcDivision"), QStringLiteral("A"));
         m_ui.click(QStringLiteral("cmdSave"));
-        QCOMPARE(messages().texts(), QStringList({QStringLiteral("Record Saved")}));
+        QCOMPARE(messages().texts(), QStringList({ QStringLiteral("Record Saved") }));
     }
     QCOMPARE(rows("SELECT group_concat(StudentCode) || '|' || ClassCode || DivisionCode || Status "
                   "FROM StudentClassDivision WHERE AcademicYearCode = 1 GROUP BY ClassCode, "
                   "DivisionCode, Status"),
-             QStringList({"1,2,3,4|21Y"}));
+        QStringList({ "1,2,3,4|21Y" }));
     exitScreen();
 }
 
@@ -811,8 +833,8 @@ void tst_schoolyear::step14_gradeBands()
     enter(QStringLiteral("cboDivision"));
     // Each band asks its average of the total and of every subject; the
     // second band's value is the pass mark.
-    for (const auto &[total, subject, grade] :
-         {std::tuple{"90", "90", "A"}, {"60", "60", "B"}, {"35", "35", "C"}, {"0", "0", "D"}}) {
+    for (const auto &[total, subject, grade] : { std::tuple { "90", "90", "A" },
+             { "60", "60", "B" }, { "35", "35", "C" }, { "0", "0", "D" } }) {
         typeEnter(QStringLiteral("Txttotalaverage"), QString::fromLatin1(total));
         typeEnter(QStringLiteral("txtsubjectaverage"), QString::fromLatin1(subject));
         typeEnter(QStringLiteral("Txtgrade"), QString::fromLatin1(grade));
@@ -822,7 +844,7 @@ void tst_schoolyear::step14_gradeBands()
     QCOMPARE(rows("SELECT TotalAverage || '/' || Grade || '/' || Status FROM RankMaster WHERE "
                   "AcademicYearCode = 1 AND ExamCode = 1 AND ClassCode = 2 AND DivisionCode = 1 "
                   "ORDER BY Status"),
-             QStringList({"90.0/A/1", "60.0/B/2", "35.0/C/3", "0.0/D/4"}));
+        QStringList({ "90.0/A/1", "60.0/B/2", "35.0/C/3", "0.0/D/4" }));
     exitScreen();
 }
 
@@ -833,20 +855,22 @@ void tst_schoolyear::step15_markEntry()
     m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
     m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
     m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
-    const QStringList subjects = {"Mathematics", "Science", "English"};
+    const QStringList subjects = { "Mathematics", "Science", "English" };
     for (int k = 0; k < subjects.size(); ++k) {
         m_ui.pick(QStringLiteral("dbcSubject"), subjects.at(k));
         leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
         // The students of the class-division, each with the optional number.
         const QStringList shown = column(QStringLiteral("msgDetails"), 1);
         QCOMPARE(shown.mid(0, 4),
-                 QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Chitra Nair(S-103)",
-                              "Dev Menon(S-104)"}));
+            QStringList({ "Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Chitra Nair(S-103)",
+                "Dev Menon(S-104)" }));
         if (subjects.at(k) == QLatin1String("English")) {
             // The allotment allows at most 90 of the 100 in English.
-            QTest::keyClicks(m_ui.child<QLineEdit>(QStringLiteral("txtmarkobtained")), QStringLiteral("95"));
+            QTest::keyClicks(
+                m_ui.child<QLineEdit>(QStringLiteral("txtmarkobtained")), QStringLiteral("95"));
             settle();
-            QCOMPARE(lastText(), QStringLiteral("Entered Mark Should Not Exceed Maximum Allowed Mark : 90"));
+            QCOMPARE(lastText(),
+                QStringLiteral("Entered Mark Should Not Exceed Maximum Allowed Mark : 90"));
             QCOMPARE(cell(QStringLiteral("msgDetails"), 0, 2), QStringLiteral("0"));
         }
         for (const Student &s : kStudents) {
@@ -864,18 +888,20 @@ void tst_schoolyear::step15_markEntry()
         answer(k + 1 < subjects.size() ? MsgAnswer::Yes : MsgAnswer::No);
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
-                 QStringList({"Record Saved",
-                              "Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"}));
+            QStringList({ "Record Saved",
+                "Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?" }));
     }
-    QCOMPARE(count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 1 AND ExamCode = 1 "
-                   "AND ClassCode = 2 AND DivisionCode = 1 AND LeaveOrPresent = 'P' AND UserCode = 1"),
-             11);
+    QCOMPARE(
+        count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 1 AND ExamCode = 1 "
+              "AND ClassCode = 2 AND DivisionCode = 1 AND LeaveOrPresent = 'P' AND UserCode = 1"),
+        11);
     QCOMPARE(rows("SELECT StudentCode || '/' || SubjectCode || ':' || Mark || LeaveOrPresent "
                   "FROM MarkMaster WHERE LeaveOrPresent <> 'P'"),
-             QStringList({"2/3:0.0A"}));
-    QCOMPARE(rows("SELECT m.Mark || '/' || t.TeacherShortName FROM MarkMaster m JOIN TeacherMaster t "
-                  "ON t.TeacherCode = m.TeacherCode WHERE m.StudentCode = 1 ORDER BY m.SubjectCode"),
-             QStringList({"95.0/AK", "91.0/BJ", "88.0/AK"}));
+        QStringList({ "2/3:0.0A" }));
+    QCOMPARE(
+        rows("SELECT m.Mark || '/' || t.TeacherShortName FROM MarkMaster m JOIN TeacherMaster t "
+             "ON t.TeacherCode = m.TeacherCode WHERE m.StudentCode = 1 ORDER BY m.SubjectCode"),
+        QStringList({ "95.0/AK", "91.0/BJ", "88.0/AK" }));
     exitScreen();
 }
 
@@ -888,15 +914,17 @@ void tst_schoolyear::step15b_mastersInUseStay()
         int column;
         const char *name;
         const char *table;
-    } inUse[] = {{"frmexamnamemaster", 0, "Mid Term", "ExamMaster"},
-                 {"frmSubjectMaster", 0, "Science", "SubjectMaster"},
-                 {"frmTeacherMaster", -1, "Bina Joseph", "TeacherMaster"}};
+    } inUse[] = { { "frmexamnamemaster", 0, "Mid Term", "ExamMaster" },
+        { "frmSubjectMaster", 0, "Science", "SubjectMaster" },
+        { "frmTeacherMaster", -1, "Bina Joseph", "TeacherMaster" } };
     for (const auto &m : inUse) {
         QVERIFY(openFromMenu(QString::fromLatin1(m.form)));
-        const int before = count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table)));
+        const int before
+            = count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table)));
         auto *grid = m_ui.screen()->findChild<QTableView *>(QStringLiteral("dgdDetails"));
         if (grid && m.column >= 0) {
-            const int row = column(QStringLiteral("dgdDetails"), m.column).indexOf(QString::fromLatin1(m.name));
+            const int row = column(QStringLiteral("dgdDetails"), m.column)
+                                .indexOf(QString::fromLatin1(m.name));
             QVERIFY2(row >= 0, m.name);
             answer(MsgAnswer::Yes);
             clickCell(QStringLiteral("dgdDetails"), row, m.column);
@@ -905,16 +933,17 @@ void tst_schoolyear::step15b_mastersInUseStay()
             // The teacher is brought in as the teacher search hands one over.
             auto *teacher = qobject_cast<frmTeacherMaster *>(m_ui.screen());
             QVERIFY(teacher);
-            teacher->intOldTeacherCode
-                = scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n", vals({{"n", m.name}}))
-                      .toInt();
+            teacher->intOldTeacherCode = scalar(
+                "SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n",
+                vals({ { "n", m.name } })).toInt();
             teacher->LoadData();
             settle();
         }
         answer(MsgAnswer::Yes);
         m_ui.click(QStringLiteral("cmdDelete"));
         QCOMPARE(lastText(), QString::fromLatin1(kUsedByOtherScreens));
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table))), before);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table))),
+            before);
         m_ui.click(QStringLiteral("cmdCancel"));
         exitScreen();
     }
@@ -934,25 +963,33 @@ void tst_schoolyear::step16_rankList()
     const QString grid = QStringLiteral("msgDisplayDetails");
     QStringList shown;
     for (int r = 1; r <= 4; ++r)
-        shown << QStringList({cell(grid, r, 0), cell(grid, r, 1), cell(grid, r, 9), cell(grid, r, 10),
-                              cell(grid, r, 11), cell(grid, r, 12)})
+        shown << QStringList({ cell(grid, r, 0), cell(grid, r, 1), cell(grid, r, 9),
+                                 cell(grid, r, 10), cell(grid, r, 11), cell(grid, r, 12) })
                      .join(QLatin1Char('|'));
     // Bala was absent in English, which is not taken for rank: ranked all the same.
-    QCOMPARE(cell(grid, 3, 0) + cell(grid, 3, 7) + cell(grid, 3, 8), QStringLiteral("Bala KrishnanA134"));
-    QCOMPARE(shown, QStringList({"Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
-                                 "Bala Krishnan|S-102|134|67.00|3|B", "Chitra Nair|S-103|85|42.50||D"}));
+    // The subject averages under the list, in the "0.00" display format: Science's
+    // 65.125 shows as 65.13.
+    QCOMPARE(
+        gridRow(grid, 6).mid(0, 7), QStringList({ "Average", "", "", "", "", "75.00", "65.13" }));
+    QCOMPARE(cell(grid, 3, 0) + cell(grid, 3, 7) + cell(grid, 3, 8),
+        QStringLiteral("Bala KrishnanA134.5"));
+    QCOMPARE(shown,
+        QStringList({ "Anu Thomas|S-101|186|93.00|1|A", "Dev Menon|S-104|155|77.50|2|B",
+            "Bala Krishnan|S-102|134.5|67.25|3|B", "Chitra Nair|S-103|85|42.50||D" }));
     shoot(QStringLiteral("ranklist"));
 
     // The grade summary counts the bands of the grade setup.
     m_ui.click(QStringLiteral("cmdTotalDetails"));
     QStringList summary;
     for (int r = 0; r < m_ui.child<QTableWidget>(QStringLiteral("msgGrade"))->rowCount(); ++r)
-        summary << QStringList({cell(QStringLiteral("msgGrade"), r, 0), cell(QStringLiteral("msgGrade"), r, 1),
-                                cell(QStringLiteral("msgGrade"), r, 2)})
+        summary << QStringList(
+            { cell(QStringLiteral("msgGrade"), r, 0), cell(QStringLiteral("msgGrade"), r, 1),
+                cell(QStringLiteral("msgGrade"), r, 2) })
                        .join(QLatin1Char('|'));
-    QCOMPARE(summary, QStringList({"TOTAL STRENGTH|4|", "No. Of 'A' Grades||1", "No. Of 'B' Grades||2",
-                                   "No. Of 'C' Grades||0", "No. Of 'D' Grades||1", "||", "TOTAL||4",
-                                   "ABSENTEE||0", "||4", "Full Mark For IX  A|200|", "||"}));
+    QCOMPARE(summary,
+        QStringList({ "TOTAL STRENGTH|4|", "No. Of 'A' Grades||1", "No. Of 'B' Grades||2",
+            "No. Of 'C' Grades||0", "No. Of 'D' Grades||1", "||", "TOTAL||4", "ABSENTEE||0", "||4",
+            "Full Mark For IX  A|200|", "||" }));
     m_ui.click(QStringLiteral("cmdClose"));
 
     m_ui.click(QStringLiteral("cmdSave"));
@@ -961,11 +998,58 @@ void tst_schoolyear::step16_rankList()
     m_ui.click(QStringLiteral("cmdExport"));
     QCOMPARE(m_writer.workbooks.size(), before + 1);
     QVERIFY2(lastSheetText().contains(QStringLiteral("Velmora Higher Secondary School"))
-                 && lastSheetText().contains(QStringLiteral("Chitra Nair")),
-             qPrintable(lastSheetText()));
-    QCOMPARE(rows("SELECT StudentCode || ',' || Total || ',' || Rank || ',' || Grade FROM TempRankTotal "
-                  "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
-             QStringList({"1,186.0,1,A", "2,134.0,3,B", "3,85.0,999999999,D", "4,155.0,2,B"}));
+            && lastSheetText().contains(QStringLiteral("Chitra Nair")),
+        qPrintable(lastSheetText()));
+    QCOMPARE(
+        rows("SELECT StudentCode || ',' || Total || ',' || Rank || ',' || Grade FROM TempRankTotal "
+             "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
+        QStringList({ "1,186.0,1,A", "2,134.5,3,B", "3,85.0,999999999,D", "4,155.0,2,B" }));
+    exitScreen();
+}
+
+// A re-valuation raises Chitra's Science from a failing 30 to 40: the
+// corrected set replaces the old one and the next rank list ranks her.
+void tst_schoolyear::step16b_correctedMarkReachesTheRankList()
+{
+    QVERIFY(openFromMenu(QStringLiteral("frmexammarkentry")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.child<QRadioButton>(QStringLiteral("Optstudent"))->click();
+    settle();
+    answer(MsgAnswer::Yes);
+    m_ui.pick(QStringLiteral("dbcStudent"), QStringLiteral("Chitra Nair(S-103)"));
+    leave(QStringLiteral("dbcStudent"), QStringLiteral("msgDetails"));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1).mid(0, 3),
+        QStringList({ "Mathematics", "Science", "English" }));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 2), QStringList({ "55", "30", "45", "" }));
+    m_ui.click(QStringLiteral("cmdEdit"));
+    clickCell(QStringLiteral("msgDetails"), 1, 2);
+    typeEnter(QStringLiteral("txtmarkobtained"), QStringLiteral("40"));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(rows("SELECT Mark || LeaveOrPresent FROM MarkMaster WHERE StudentCode = 3 ORDER BY "
+                  "SubjectCode"),
+        QStringList({ "55.0P", "40.0P", "45.0P" }));
+    exitScreen();
+
+    QVERIFY(openFromMenu(QStringLiteral("frmRankCalculation")));
+    m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
+    tickItem(QStringLiteral("Lstdivision"), QStringLiteral("A"));
+    m_ui.click(QStringLiteral("cmdUpdate"));
+    const QString grid = QStringLiteral("msgDisplayDetails");
+    QCOMPARE(QStringList({ cell(grid, 4, 0), cell(grid, 4, 9), cell(grid, 4, 10), cell(grid, 4, 11),
+                 cell(grid, 4, 12) }),
+        QStringList({ "Chitra Nair", "95", "47.50", "4", "C" }));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 4);
+    QCOMPARE(scalar("SELECT Total || ',' || Rank || ',' || Grade FROM TempRankTotal WHERE "
+                    "StudentCode = 3")
+                 .toString(),
+        QStringLiteral("95.0,4,C"));
     exitScreen();
 }
 
@@ -981,16 +1065,19 @@ void tst_schoolyear::step17_rankCards()
     QCOMPARE(messages().texts(), QStringList());
     // Marks from the mark entry, total, rank and grade as the rank list stored them.
     QCOMPARE(gridRow(QStringLiteral("msgDetails"), 1),
-             QStringList({"Mid Term", "Anu Thomas", "S-101", "IX", "A", "95", "91", "186", "93", "1",
-                          "A"}));
-    QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(1, 1), QStringList({"Dev Menon"}));
-    QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(7), QStringList({"155", "77.5", "2", "B"}));
+        QStringList({ "Mid Term", "Anu Thomas", "S-101", "IX", "A", "95.00", "91.00", "186", "93",
+            "1", "A" }));
+    QCOMPARE(gridRow(QStringLiteral("msgDetails"), 4).mid(1, 1), QStringList({ "Dev Menon" }));
+    QCOMPARE(
+        gridRow(QStringLiteral("msgDetails"), 4).mid(7), QStringList({ "155", "77.5", "2", "B" }));
+    QCOMPARE(gridRow(QStringLiteral("msgDetails"), 3).mid(5),
+        QStringList({ "55.00", "40.00", "95", "47.5", "4", "C" }));
     const int before = int(m_writer.workbooks.size());
     m_ui.click(QStringLiteral("cmdExport"));
     QCOMPARE(m_writer.workbooks.size(), before + 1);
     // The workbook carries the school's heading from the school setup.
     QVERIFY2(lastSheetText().contains(QStringLiteral("Velmora Higher Secondary School")),
-             qPrintable(lastSheetText()));
+        qPrintable(lastSheetText()));
     QVERIFY2(lastSheetText().contains(QStringLiteral("Dev Menon")), qPrintable(lastSheetText()));
 }
 
@@ -1004,7 +1091,7 @@ void tst_schoolyear::step18_classListAndClasswiseReport()
     m_ui.click(QStringLiteral("cmdView"));
     QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(column(QStringLiteral("msgDetails"), 1).mid(0, 4),
-             QStringList({"Anu Thomas", "Bala Krishnan", "Chitra Nair", "Dev Menon"}));
+        QStringList({ "Anu Thomas", "Bala Krishnan", "Chitra Nair", "Dev Menon" }));
     QCOMPARE(cell(QStringLiteral("msgDetails"), 0, 0), QStringLiteral("S-101"));
     int before = int(m_writer.workbooks.size());
     m_ui.click(QStringLiteral("cmdExport"));
@@ -1012,14 +1099,15 @@ void tst_schoolyear::step18_classListAndClasswiseReport()
     QVERIFY2(lastSheetText().contains(QStringLiteral("Chitra Nair")), qPrintable(lastSheetText()));
 
     QVERIFY(openFromMenu(QStringLiteral("frmrptClasssubjectteacher"),
-                         QStringLiteral("mnufrmrptClassSubjectteacher")));
+        QStringLiteral("mnufrmrptClassSubjectteacher")));
     m_ui.click(QStringLiteral("cmdView"));
     QCOMPARE(messages().texts(), QStringList());
     // Only IX-A has an allotment this year: its three subjects and the closing empty row.
     QCOMPARE(m_ui.child<QTableWidget>(QStringLiteral("msgDetails"))->rowCount(), 4);
     const QString first = gridRow(QStringLiteral("msgDetails"), 0).join(QLatin1Char('|'));
-    QVERIFY2(first.contains(QStringLiteral("Mathematics")) && first.contains(QStringLiteral("Anil Kumar")),
-             qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Mathematics"))
+            && first.contains(QStringLiteral("Anil Kumar")),
+        qPrintable(first));
     before = int(m_writer.workbooks.size());
     m_ui.click(QStringLiteral("cmdExport"));
     QCOMPARE(m_writer.workbooks.size(), before + 1);
@@ -1040,19 +1128,24 @@ void tst_schoolyear::step19_classAverageLists()
         auto *list = m_ui.child<QListWidget>(listName);
         QListWidgetItem *item = listItem(listName, text);
         list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         settle();
     };
-    // Mathematics: 95, 70, 55 and 80 make a class average of 75.
+    // Mathematics: 95, 70, 55 and 80 make a class average of 75; Science: 91, 64.5,
+    // 40 and 75 one of 67.625, written 67.63 as the rank list writes it. The same two
+    // students fall below, and the same two rise above, in both.
     for (const auto &[form, names] :
-         {std::pair{QStringLiteral("frmstudentslistbelow"),
-                    QStringList({"Bala Krishnan(S-102)", "Chitra Nair(S-103)"})},
-          {QStringLiteral("frmstudentslistabove"), QStringList({"Anu Thomas(S-101)", "Dev Menon(S-104)"})}}) {
+        { std::pair { QStringLiteral("frmstudentslistbelow"),
+              QStringList({ "Bala Krishnan(S-102)", "Chitra Nair(S-103)" }) },
+            { QStringLiteral("frmstudentslistabove"),
+                QStringList({ "Anu Thomas(S-101)", "Dev Menon(S-104)" }) } }) {
         QVERIFY(openFromMenu(form));
         m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
         m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
         clickItem(QStringLiteral("Lstdivision"), QStringLiteral("A"));
         clickItem(QStringLiteral("Lstsubjects"), QStringLiteral("Mathematics"));
+        clickItem(QStringLiteral("Lstsubjects"), QStringLiteral("Science"));
         m_ui.child<QRadioButton>(QStringLiteral("optClassAverage"))->setChecked(true);
         m_ui.pick(QStringLiteral("cboReportType"), QStringLiteral("Detail ( With Student Name)"));
         m_ui.click(QStringLiteral("cmdView"));
@@ -1065,15 +1158,18 @@ void tst_schoolyear::step19_classAverageLists()
         QCOMPARE(listed, names);
         auto *averages = m_ui.child<QTableWidget>(QStringLiteral("msgClassAvgDetails"));
         QCOMPARE(averages->item(0, 2)->text(), QStringLiteral("75.00"));
+        QCOMPARE(averages->item(1, 2)->text(), QStringLiteral("67.63"));
         if (form.endsWith(QLatin1String("below"))) {
             shoot(QStringLiteral("belowaverage"));
         } else {
             // The text report heads with the school's name and address.
             m_ui.click(QStringLiteral("cmdPrint"));
-            const QStringList lines = readFile(QStringLiteral("Details.txt")).split(QStringLiteral("\r\n"));
+            const QStringList lines
+                = readFile(QStringLiteral("Details.txt")).split(QStringLiteral("\r\n"));
             QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Velmora Higher Secondary School"));
             QCOMPARE(lines.value(2).trimmed(), QStringLiteral("Kochi-682001"));
-            QVERIFY2(lines.join('\n').contains(QStringLiteral("|Dev Menon(S-104|  80 |")), qPrintable(lines.join('\n')));
+            QVERIFY2(lines.join('\n').contains(QStringLiteral("|Dev Menon(S-104|80.00|75.00|")),
+                qPrintable(lines.join('\n')));
         }
         exitScreen();
     }
@@ -1087,7 +1183,8 @@ void tst_schoolyear::step20_relieving()
     settle();
     m_ui.child<QWidget>(QStringLiteral("dtpRelievingDate"))->setFocus();
     settle();
-    QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblStudentName"))->text(), QStringLiteral("Chitra Nair"));
+    QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblStudentName"))->text(),
+        QStringLiteral("Chitra Nair"));
     QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblClassName"))->text(), QStringLiteral("IX"));
     QCOMPARE(m_ui.child<QLabel>(QStringLiteral("lblDivisionName"))->text(), QStringLiteral("A"));
     m_ui.child<QDateEdit>(QStringLiteral("dtpRelievingDate"))->setDate(kWorkingDate);
@@ -1095,11 +1192,11 @@ void tst_schoolyear::step20_relieving()
     m_ui.type(QStringLiteral("txtTCNo"), QStringLiteral("TC-1"));
     m_ui.child<QDateEdit>(QStringLiteral("dtpTCDate"))->setDate(kWorkingDate);
     m_ui.click(QStringLiteral("cmdSave"));
-    QCOMPARE(messages().texts(), QStringList({QStringLiteral("Record Saved")}));
+    QCOMPARE(messages().texts(), QStringList({ QStringLiteral("Record Saved") }));
     QCOMPARE(scalar("SELECT RelievingDate || '|' || TCNo || '|' || TCDate FROM StudentMaster "
                     "WHERE StudentCode = 3")
                  .toString(),
-             QStringLiteral("2026-06-08|TC-1|2026-06-08"));
+        QStringLiteral("2026-06-08|TC-1|2026-06-08"));
     exitScreen();
 
     // The next exam's mark entry no longer offers her.
@@ -1111,7 +1208,7 @@ void tst_schoolyear::step20_relieving()
     m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("Mathematics"));
     leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
     QCOMPARE(column(QStringLiteral("msgDetails"), 1),
-             QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", ""}));
+        QStringList({ "Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", "" }));
     m_ui.click(QStringLiteral("cmdCancel"));
     exitScreen();
 }
@@ -1130,7 +1227,8 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     QCOMPARE(gintAcademicYearCode, 1);
     exitScreen();
 
-    QVERIFY(openFromMenu(QStringLiteral("frmPromotionEntry"), QStringLiteral("mnufrmpromotionentry")));
+    QVERIFY(
+        openFromMenu(QStringLiteral("frmPromotionEntry"), QStringLiteral("mnufrmpromotionentry")));
     m_ui.click(QStringLiteral("cmdNew"));
     m_ui.child<QRadioButton>(QStringLiteral("optpromote"))->click();
     settle();
@@ -1142,7 +1240,8 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     for (int i = 0; i < from->count(); ++i)
         names << from->item(i)->text().trimmed();
     // The relieved student is not offered.
-    QCOMPARE(names, QStringList({"Anu Thomas - (S-101)", "Bala Krishnan - (S-102)", "Dev Menon - (S-104)"}));
+    QCOMPARE(names,
+        QStringList({ "Anu Thomas - (S-101)", "Bala Krishnan - (S-102)", "Dev Menon - (S-104)" }));
     for (int i = 0; i < from->count(); ++i)
         from->item(i)->setCheckState(Qt::Checked);
     settle();
@@ -1151,10 +1250,10 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(rows("SELECT group_concat(StudentCode) || '|' || ClassCode || DivisionCode || Status "
                   "FROM StudentClassDivision WHERE AcademicYearCode = 2"),
-             QStringList({"1,2,4|11Y"}));
+        QStringList({ "1,2,4|11Y" }));
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = 1 AND "
                    "Status = 'N'"),
-             3);
+        3);
     exitScreen();
 
     // The next year's X-A takes this year's IX-A subjects.
@@ -1163,7 +1262,8 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.pick(QStringLiteral("cboFromAcademicyear"), QStringLiteral("2026 - 2027"));
     m_ui.pick(QStringLiteral("cboClassFrom"), QStringLiteral("IX"));
     m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
-    QCOMPARE(column(QStringLiteral("msgDetails"), 1), QStringList({"Mathematics", "Science", "English", ""}));
+    QCOMPARE(column(QStringLiteral("msgDetails"), 1),
+        QStringList({ "Mathematics", "Science", "English", "" }));
     m_ui.pick(QStringLiteral("cboAcademicYearTo"), QStringLiteral("2027 - 2028"));
     m_ui.pick(QStringLiteral("cboClassTo"), QStringLiteral("X"));
     m_ui.pick(QStringLiteral("cboDivisionTo"), QStringLiteral("A"));
@@ -1172,11 +1272,34 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     answer(MsgAnswer::No);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
-             QStringList({"'Classwise Subject-Teacher-Mark Entry' Copied",
-                          "Do You Want To Copy This Setup To Any Other Class ?"}));
+        QStringList({ "'Classwise Subject-Teacher-Mark Entry' Copied",
+            "Do You Want To Copy This Setup To Any Other Class ?" }));
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = 2 AND "
                    "ClassCode = 1 AND DivisionCode = 1"),
-             3);
+        3);
+    exitScreen();
+
+    // And this year's grade bands of the Mid Term.
+    QVERIFY(openFromMenu(QStringLiteral("frmClassRankTransferSetup")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("cboFromAcademicyear"), QStringLiteral("2026 - 2027"));
+    m_ui.pick(QStringLiteral("dbcExamFrom"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboFromClass"), QStringLiteral("IX"));
+    leave(QStringLiteral("cboFromClass"), QStringLiteral("cboFromDivision"));
+    m_ui.pick(QStringLiteral("cboFromDivision"), QStringLiteral("A"));
+    leave(QStringLiteral("cboFromDivision"), QStringLiteral("cboToAcademicYear"));
+    m_ui.pick(QStringLiteral("cboToAcademicYear"), QStringLiteral("2027 - 2028"));
+    m_ui.pick(QStringLiteral("dbcExamTo"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboToClass"), QStringLiteral("X"));
+    m_ui.child<QListWidget>(QStringLiteral("lstDivision"))->item(0)->setCheckState(Qt::Checked);
+    settle();
+    m_ui.click(QStringLiteral("cmdTransfer"));
+    answer(MsgAnswer::No);
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"));
+    QCOMPARE(rows("SELECT TotalAverage || '/' || Grade FROM RankMaster WHERE AcademicYearCode = 2 "
+                  "AND ExamCode = 1 AND ClassCode = 1 AND DivisionCode = 1 ORDER BY Status"),
+        QStringList({ "90.0/A", "60.0/B", "35.0/C", "0.0/D" }));
     exitScreen();
 }
 
@@ -1200,7 +1323,7 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     m_ui.click(QStringLiteral("cmdView"));
     QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(column(QStringLiteral("msgDetails"), 1),
-             QStringList({"Anu Thomas", "Bala Krishnan", "Dev Menon", ""}));
+        QStringList({ "Anu Thomas", "Bala Krishnan", "Dev Menon", "" }));
     exitScreen();
 
     // Its mark entry offers the promoted students with the copied subjects.
@@ -1212,9 +1335,33 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("English"));
     leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
     QCOMPARE(column(QStringLiteral("msgDetails"), 1),
-             QStringList({"Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", ""}));
-    QCOMPARE(m_ui.child<QLineEdit>(QStringLiteral("txtmaximumallowed"))->text(), QStringLiteral("90"));
+        QStringList({ "Anu Thomas(S-101)", "Bala Krishnan(S-102)", "Dev Menon(S-104)", "" }));
+    QCOMPARE(
+        m_ui.child<QLineEdit>(QStringLiteral("txtmaximumallowed"))->text(), QStringLiteral("90"));
     m_ui.click(QStringLiteral("cmdCancel"));
+    // Mathematics marks of the new class.
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.pick(QStringLiteral("dbcExam"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("X"));
+    m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
+    m_ui.pick(QStringLiteral("dbcSubject"), QStringLiteral("Mathematics"));
+    leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
+    for (const char *mark : { "88", "77", "66" })
+        typeEnter(QStringLiteral("txtmarkobtained"), QString::fromLatin1(mark));
+    answer(MsgAnswer::No);
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(
+        count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 2 AND ClassCode = 1"), 3);
+    exitScreen();
+
+    QVERIFY(openFromMenu(QStringLiteral("frmRankCalculation")));
+    m_ui.pick(QStringLiteral("Cboexamname"), QStringLiteral("Mid Term"));
+    m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("X"));
+    // X-A has its admissions, the copied subjects and the copied bands; only
+    // the marks of its other subjects are still to come. X-B has nobody.
+    auto *divisions = m_ui.child<QListWidget>(QStringLiteral("Lstdivision"));
+    QCOMPARE(QStringList({ divisions->item(0)->text(), divisions->item(1)->text() }),
+        QStringList({ "$ A", ". B" }));
     exitScreen();
 
     // Back to the working year.
@@ -1239,18 +1386,41 @@ void tst_schoolyear::step23_backup()
     QVERIFY(QFileInfo::exists(target));
     // The copy holds the year's work.
     {
-        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("yearend"));
+        QSqlDatabase copy
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("yearend"));
         copy.setDatabaseName(target);
         QVERIFY(copy.open());
         QSqlQuery query(copy);
         QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM MarkMaster")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 12);
+        QCOMPARE(query.value(0).toInt(), 15);
         copy.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("yearend"));
     QVERIFY(gobjConnection().isOpen());
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
+    exitScreen();
+
+    // A subject added after the backup goes when the backup is restored.
+    QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.type(QStringLiteral("txtSubjectName"), QStringLiteral("Hindi"));
+    m_ui.type(QStringLiteral("txtSubjectShort"), QStringLiteral("HIN"));
+    m_ui.click(QStringLiteral("cmdSave"));
+    QCOMPARE(lastText(), QStringLiteral("Record Saved"));
+    exitScreen();
+    QVERIFY(openFromMenu(QStringLiteral("frmUtilBackupRestore")));
+    m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
+    m_dialogs.answers.enqueue(target);
+    m_ui.click(QStringLiteral("cmdSourcePath"));
+    answer(MsgAnswer::Yes);
+    answer(MsgAnswer::OK);
+    m_ui.click(QStringLiteral("cmdBackup"));
+    QCOMPARE(lastText(), QStringLiteral("Database Restore Completed"));
+    exitScreen();
+    QCOMPARE(count("SELECT count(*) FROM SubjectMaster WHERE SubjectName = 'Hindi'"), 0);
+    QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
+    QCOMPARE(column(QStringLiteral("dgdDetails"), 0).size(), 3);
     exitScreen();
     closeProgram();
 }
