@@ -734,8 +734,7 @@ void frmClassRankSetup::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-            MsgButtons::OK, MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

@@ -421,9 +421,7 @@ void MasterScreen::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     if (m_messageBeforeResetOnDelete) {
