@@ -3,6 +3,7 @@
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -83,19 +84,8 @@ QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *p
     return option;
 }
 
-QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    return check;
-}
+using common::makeCheck;
+using common::makeLabel;
 
 QListWidget *makeCheckList(const QString &name, QWidget *parent)
 {

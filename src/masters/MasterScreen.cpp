@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -69,13 +70,7 @@ private:
     int m_maxLength;
 };
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
+using common::makeButton;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Rounding.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -206,12 +207,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
+using common::makeLabel;
 
 // Keeps the hourglass up until the work is done, however it ends.
 class Hourglass

@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -28,11 +29,8 @@ using common::countOf;
 using common::execute;
 using common::showEngineError;
 
-// A text box that never takes an apostrophe and takes at most `maxLength`
-// characters; a paste that does not fit is refused whole, never cut.
-QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
-
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
+using common::makeButton;
+using common::makeTextField;
 
 using common::boundCode;
 using common::listText;

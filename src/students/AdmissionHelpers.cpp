@@ -84,14 +84,6 @@ QLabel *makeValueLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
-
 LockableComboBox *makeList(const QString &name, QWidget *parent)
 {
     auto *box = new LockableComboBox(parent);

@@ -2,6 +2,7 @@
 
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "masters/MasterScreen.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ private:
 
 // A read-only value label: white, with a single border.
 QLabel *makeValueLabel(const QString &name, QWidget *parent);
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+using common::makeButton;
 // A list whose first entry is the blank " " of code 0.
 LockableComboBox *makeList(const QString &name, QWidget *parent);
 

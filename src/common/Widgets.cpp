@@ -1,16 +1,12 @@
-#include "setup/SetupScreens.h"
+#include "common/Widgets.h"
 
-#include "common/Database.h"
-#include "common/modScorelens.h"
-#include "platform/MessageService.h"
-
-#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QValidator>
 
-namespace setup {
+namespace common {
 
 namespace {
 
@@ -35,14 +31,6 @@ private:
 
 } // namespace
 
-QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setValidator(new TextFieldValidator(maxLength, edit));
-    return edit;
-}
-
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
@@ -51,4 +39,26 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-} // namespace setup
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new TextFieldValidator(maxLength, edit));
+    return edit;
+}
+
+} // namespace common
