@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class ChildForm;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -35,5 +36,13 @@ using common::makeTextField;
 using common::boundCode;
 using common::listText;
 using common::setListText;
+
+// The screens that change the working year or date open only while no other
+// screen is open. Otherwise the screen closes first, then shows `refusal`
+// (the menus were never locked) and the answer is false. Opened, it locks the
+// main menus until CloseExclusively.
+bool OpenExclusively(ChildForm *form, const QString &refusal);
+// `opened`: whether OpenExclusively let the screen open.
+void CloseExclusively(bool opened);
 
 } // namespace setup
