@@ -2,11 +2,14 @@
 
 #include "common/Dates.h"
 #include "common/modScorelens.h"
+#include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -118,6 +121,25 @@ void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
                                                "ORDER BY DivisionName"),
                                 {{QStringLiteral("c"), classCode}}),
                   blankFirst);
+}
+
+bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery query = Sql::prepared(sql, values);
+    QApplication::restoreOverrideCursor();
+    if (query.lastError().isValid()) {
+        model->clear();
+        Sql::showEngineError(query);
+        return false;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        model->clear();
+        return false;
+    }
+    model->setQuery(std::move(query));
+    return true;
 }
 
 QString GenderText(const QVariant &sex)

@@ -59,6 +59,11 @@ void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst);
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);
 
+// Runs a search into a result grid's model, with the hourglass up. An engine
+// error (shown) or no row at all ("No Record Exists") empties the model and
+// answers false.
+bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values);
+
 // The result grid of a search: read-only rows, some columns shown as dates.
 class SearchModel final : public QSqlQueryModel
 {
