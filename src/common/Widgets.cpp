@@ -1,9 +1,11 @@
 #include "common/Widgets.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QValidator>
 
 namespace common {
@@ -59,6 +61,22 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
     edit->setObjectName(name);
     edit->setValidator(new TextFieldValidator(maxLength, edit));
     return edit;
+}
+
+void setupListGrid(QTableView *grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A row of 250 twips.
+    grid->verticalHeader()->setDefaultSectionSize(250 / 15 + 2);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().height() * 3 / 2 + 6);
 }
 
 } // namespace common

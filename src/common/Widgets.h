@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // The plain controls the screens are built of, each named so that it can be
@@ -22,5 +23,9 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 // characters, typed or pasted; a paste that does not fit is refused whole,
 // never cut.
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
+
+// A read-only list grid: whole rows picked one at a time, fixed column widths
+// and row heights, headings on the left.
+void setupListGrid(QTableView *grid);
 
 } // namespace common

@@ -197,17 +197,7 @@ void MasterScreen::addSearchAndGrid(QLineEdit *searchBox,
     auto *gridLayout = new QVBoxLayout(Frame2);
     dgdDetails = new QTableView(Frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgdDetails->setTabKeyNavigation(false);
-    dgdDetails->verticalHeader()->setVisible(false);
-    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / kTwipsPerPixel + 2);
-    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->horizontalHeader()->setHighlightSections(false);
-    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
-    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    common::setupListGrid(dgdDetails);
     int width = 0;
     for (const GridColumn &column : columns)
         width += column.twips / kTwipsPerPixel;

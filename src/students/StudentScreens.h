@@ -39,7 +39,6 @@ bool IsFutureDate(const QDate &date);
 // The date-of-birth limit of the options ("dd/MMM/yyyy"), or an invalid date.
 QDate OptionDate(const QString &text);
 
-// A read-only list grid with fixed column widths and rows.
-void setupListGrid(QTableView *grid);
+using common::setupListGrid;
 
 } // namespace studentregister
