@@ -63,6 +63,16 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
     return edit;
 }
 
+QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("+"), parent);
+    button->setObjectName(name);
+    button->setFixedSize(24, 24);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::ClickFocus);
+    return button;
+}
+
 void setupListGrid(QTableView *grid)
 {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -24,6 +24,10 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 // never cut.
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
 
+// The small "+" button beside a list that opens the list's master screen.
+// It is reached by the mouse only: leaving it reloads the list.
+QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent);
+
 // A read-only list grid: whole rows picked one at a time, fixed column widths
 // and row heights, headings on the left.
 void setupListGrid(QTableView *grid);

@@ -2,13 +2,8 @@
 
 #include "common/Dates.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSqlError>
-#include <QTableView>
-#include <QValidator>
 
 namespace studentregister {
 
