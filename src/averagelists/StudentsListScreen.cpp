@@ -3,6 +3,7 @@
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -83,18 +84,22 @@ QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *p
     return option;
 }
 
-QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
+using common::makeCheck;
+using common::makeLabel;
 
-QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
+// A blank entry, then the (code, name) rows of the query; nothing is picked.
+void fillChoiceList(QComboBox *box, const QString &sql)
 {
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    return check;
+    QSqlQuery query = classes::runQuery(sql);
+    if (query.lastError().isValid()) {
+        classes::showReadError(query);
+        return;
+    }
+    const QSignalBlocker blocker(box);
+    box->addItem(QStringLiteral(" "), 0);
+    while (query.next())
+        box->addItem(query.value(1).toString(), query.value(0));
+    box->setCurrentIndex(-1);
 }
 
 QListWidget *makeCheckList(const QString &name, QWidget *parent)
@@ -395,30 +400,12 @@ void StudentsListScreen::placeLegendMarkers()
 
 void StudentsListScreen::LoadExams()
 {
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kExams));
-    if (query.lastError().isValid()) {
-        classes::showReadError(query);
-        return;
-    }
-    const QSignalBlocker blocker(Cboexamname);
-    Cboexamname->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        Cboexamname->addItem(query.value(1).toString(), query.value(0));
-    Cboexamname->setCurrentIndex(-1);
+    fillChoiceList(Cboexamname, QString::fromLatin1(kExams));
 }
 
 void StudentsListScreen::LoadClasses()
 {
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kClasses));
-    if (query.lastError().isValid()) {
-        classes::showReadError(query);
-        return;
-    }
-    const QSignalBlocker blocker(cboClass);
-    cboClass->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        cboClass->addItem(query.value(1).toString(), query.value(0));
-    cboClass->setCurrentIndex(-1);
+    fillChoiceList(cboClass, QString::fromLatin1(kClasses));
 }
 
 void StudentsListScreen::LoadDivisionList()

@@ -152,12 +152,4 @@ void showReadError(const QSqlQuery &query)
     common::showEngineError(query);
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
-
 } // namespace classes

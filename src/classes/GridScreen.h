@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/Widgets.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -61,6 +62,6 @@ std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbRe
 // Shows a failed read with the engine's message (critical).
 void showReadError(const QSqlQuery &query);
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+using common::makeButton;
 
 } // namespace classes

@@ -54,23 +54,18 @@ const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicY
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 // A key that types something (the keys a key filter looks at).
 bool isTypedKey(const QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab
         || event->key() == Qt::Key_Backtab)
         return false;
-    return !event->text().isEmpty() || isEnter(event);
+    return !event->text().isEmpty() || IsEnterKey(event);
 }
 
 bool passesNumericFilter(const QKeyEvent *event)
 {
-    if (isEnter(event) || event->key() == Qt::Key_Backspace)
+    if (IsEnterKey(event) || event->key() == Qt::Key_Backspace)
         return true;
     const QString text = event->text();
     return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
@@ -778,7 +773,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     if (!isTypedKey(event))
         return false;
-    const bool enter = isEnter(event);
+    const bool enter = IsEnterKey(event);
 
     if (control == dbcSubject || control == dbcTeacher) {
         if (!enter)
@@ -1068,8 +1063,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-            MsgButtons::OK, MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

@@ -91,15 +91,10 @@ bool isTypedKey(const QKeyEvent *event)
         || event->key() == Qt::Key_Enter;
 }
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 bool isDigitOrControl(const QKeyEvent *event)
 {
     const QString text = event->text();
-    if (isEnter(event) || event->key() == Qt::Key_Backspace)
+    if (IsEnterKey(event) || event->key() == Qt::Key_Backspace)
         return true;
     return text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128;
 }
@@ -545,7 +540,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     const int row = currentClassRow();
 
     if (control == txtClassName) {
-        if (!isEnter(event))
+        if (!IsEnterKey(event))
             return false;
         if (!txtClassName->text().trimmed().isEmpty()) {
             mblnNameRefused = false;
@@ -560,7 +555,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
             return true;
         if (!isDigitOrControl(event))
             return true;
-        if (!isEnter(event))
+        if (!IsEnterKey(event))
             return false;
         const int count = CellNumber(txtNoOfDivisions->text());
         if (count > 0) {
@@ -579,7 +574,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
             return true;
         if (!isDigitOrControl(event))
             return true;
-        if (!isEnter(event))
+        if (!IsEnterKey(event))
             return false;
         ShiftClassOrders();
         if (row == msgClassDetails->rowCount() - 1) {
@@ -598,7 +593,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     }
 
     if (control == txtDivisionName) {
-        if (!isEnter(event))
+        if (!IsEnterKey(event))
             return false;
         const int next
             = qMin(msgDivisionDetails->currentRow() + 1, msgDivisionDetails->rowCount() - 1);
@@ -609,7 +604,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (control == txtDeleteSlNo) {
         if (cmdNew->isEnabled() || cmdEdit->isEnabled())
             return true;
-        if (isEnter(event)) {
+        if (IsEnterKey(event)) {
             if (cmdDeleteRow->isEnabled())
                 cmdDeleteRow->setFocus();
             return true;
@@ -617,7 +612,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
         return false;
     }
 
-    if (isEnter(event)) {
+    if (IsEnterKey(event)) {
         if (auto *button = qobject_cast<QPushButton *>(control)) {
             if (button->isEnabled())
                 button->click();

@@ -468,9 +468,14 @@ bool ChildForm::Form_KeyPress(QObject *, QKeyEvent *)
     return false;
 }
 
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
 bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!IsEnterKey(event))
         return false;
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         if (button->isEnabled())

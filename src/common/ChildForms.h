@@ -86,6 +86,9 @@ bool CheckOtherFormsOpen(QWidget *form);
 bool IsChildFormOpen();
 void ShowUtilityMenus();
 
+// Return or the keypad's Enter.
+bool IsEnterKey(const QKeyEvent *event);
+
 // Whether a screen of width x height pixels counts as small (800 x 600 does).
 bool IsSmallScreen(const QSize &pixels);
 

@@ -2,6 +2,7 @@
 
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
+#include "common/WaitCursor.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
@@ -163,24 +164,6 @@ QString freePath(const QDir &folder, const QString &fileName)
     return path;
 }
 
-// The hourglass while the workbook is made; the default pointer again
-// however the export ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
-
 } // namespace
 
 bool ExportSheetToExcel(const platform::SheetModel &sheet,
@@ -256,7 +239,7 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
 {
     if (!AskPrivilege(formName, QStringLiteral("P")))
         return false;
-    WaitCursor wait;
+    common::WaitCursor wait;
     QString error;
     const bool written = exportFn(&error);
     wait.restore();

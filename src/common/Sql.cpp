@@ -75,4 +75,11 @@ void showSaveFailure(const DbResult &result, const std::function<void()> &afterR
     }
 }
 
+void showDeleteFailure(const DbResult &result)
+{
+    MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+           MsgButtons::OK,
+           MsgIcon::Critical);
+}
+
 } // namespace common

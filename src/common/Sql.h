@@ -43,4 +43,9 @@ void showEngineError(const QSqlQuery &query);
 // engine's own message and leaves the entry as it is.
 void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal);
 
+// Tells the user why a delete failed, critical icon: a refusal by the engine
+// means other rows still use the row; any other failure shows the engine's
+// own message.
+void showDeleteFailure(const DbResult &result);
+
 } // namespace common

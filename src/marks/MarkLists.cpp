@@ -66,12 +66,3 @@ void ChooseBlank(QComboBox *box)
 }
 
 } // namespace marks
-
-namespace marks {
-
-bool IsEnterKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-} // namespace marks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ChildForms.h"
+
 class QComboBox;
 class QKeyEvent;
 
@@ -23,6 +25,6 @@ bool IsChosen(const QComboBox *box);
 // Back to the blank entry (or to no entry when the list has none).
 void ChooseBlank(QComboBox *box);
 
-bool IsEnterKey(const QKeyEvent *event);
+using ::IsEnterKey;
 
 } // namespace marks

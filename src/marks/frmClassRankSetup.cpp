@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
@@ -55,16 +56,7 @@ QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget
     return edit;
 }
 
-QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral("+"), parent);
-    button->setObjectName(name);
-    button->setFixedSize(24, 24);
-    button->setToolTip(tip);
-    // Reached by the mouse only: leaving it reloads its list.
-    button->setFocusPolicy(Qt::ClickFocus);
-    return button;
-}
+using common::makeAddButton;
 
 } // namespace
 
@@ -734,8 +726,7 @@ void frmClassRankSetup::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-            MsgButtons::OK, MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
@@ -64,15 +65,7 @@ QTableWidget *makeBandGrid(const QString &name, QWidget *parent)
     return grid;
 }
 
-QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral("+"), parent);
-    button->setObjectName(name);
-    button->setFixedSize(24, 24);
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::ClickFocus);
-    return button;
-}
+using common::makeAddButton;
 
 QString yearText(int from, int to)
 {

@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
@@ -128,12 +129,8 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     auto *choice = new QGridLayout(Frame1);
     choice->setHorizontalSpacing(8);
     dbcExam = makeList(QStringLiteral("dbcExam"), Frame1, 180);
-    cmdAddExam = new QPushButton(QStringLiteral("+"), Frame1);
-    cmdAddExam->setObjectName(QStringLiteral("cmdAddExam"));
-    cmdAddExam->setFixedSize(24, 24);
-    cmdAddExam->setToolTip(QStringLiteral("Exam Name Master"));
-    // Reached by the mouse only: leaving it reloads the exams.
-    cmdAddExam->setFocusPolicy(Qt::ClickFocus);
+    cmdAddExam = common::makeAddButton(
+        QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame1);
     cboClass = makeList(QStringLiteral("cboClass"), Frame1, 100);
     cboDivision = makeList(QStringLiteral("cboDivision"), Frame1, 90);
     choice->addWidget(makeLabel(QStringLiteral("Exam Name :"), Frame1), 0, 0);
@@ -1107,8 +1104,7 @@ void frmexammarkentry::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-            MsgButtons::OK, MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -69,13 +70,7 @@ private:
     int m_maxLength;
 };
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
+using common::makeButton;
 
 } // namespace
 
@@ -202,17 +197,7 @@ void MasterScreen::addSearchAndGrid(QLineEdit *searchBox,
     auto *gridLayout = new QVBoxLayout(Frame2);
     dgdDetails = new QTableView(Frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgdDetails->setTabKeyNavigation(false);
-    dgdDetails->verticalHeader()->setVisible(false);
-    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / kTwipsPerPixel + 2);
-    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->horizontalHeader()->setHighlightSections(false);
-    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
-    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    common::setupListGrid(dgdDetails);
     int width = 0;
     for (const GridColumn &column : columns)
         width += column.twips / kTwipsPerPixel;
@@ -421,9 +406,7 @@ void MasterScreen::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     if (m_messageBeforeResetOnDelete) {

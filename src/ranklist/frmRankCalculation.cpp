@@ -3,6 +3,8 @@
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Rounding.h"
+#include "common/WaitCursor.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -206,29 +208,9 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
+using common::makeLabel;
 
-// Keeps the hourglass up until the work is done, however it ends.
-class Hourglass
-{
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
+using Hourglass = common::WaitCursor;
 
 } // namespace
 
@@ -974,19 +956,19 @@ void frmRankCalculation::cmdUpdate_Click()
     QString error;
     // A list that could not be worked out whole is neither shown nor stored.
     if (!LoadGradeBands(&error) || !CalculateRank(&error)) {
-        hourglass.release();
+        hourglass.restore();
         showEngineError(error);
         return;
     }
     if (const DbResult made = CreateResultTable(gobjTempConnection(), m_list); !made) {
-        hourglass.release();
+        hourglass.restore();
         showEngineError(made.error());
         return;
     }
     mblnResultTable = true;
     Frame2->setVisible(false);
     optRankOrder_Click();
-    hourglass.release();
+    hourglass.restore();
     LoadTotalDetails();
     cmdSave->setEnabled(true);
     cmdExport->setEnabled(true);

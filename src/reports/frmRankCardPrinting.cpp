@@ -56,11 +56,6 @@ constexpr int kNextCard = 25;
 const char kSignatureLine[] = " Principal:                   Class Teacher:                  "
                               "Parents/Guardian:";
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 void putCell(QTableWidget *grid, int row, int column, const QString &text, Qt::Alignment align)
 {
     auto *item = new QTableWidgetItem(text);
@@ -343,7 +338,7 @@ void frmRankCardPrinting::Form_Activate()
 
 bool frmRankCardPrinting::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (!isEnter(event))
+    if (!IsEnterKey(event))
         return false;
     if (control == cboClass) {
         if (!listText(cboClass).trimmed().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
@@ -34,13 +35,7 @@ const char kRestoreCaption[] = "  Re Store";
 const char kDetailsCaption[] = "Details  >>";
 constexpr int kTwipsPerPixel = 15;
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
+using common::makeButton;
 
 void information(const QString &text, QWidget *focus = nullptr)
 {

@@ -4,6 +4,7 @@
 #include "common/Lists.h"
 #include "common/Passwords.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "security/RightsCatalogue.h"
@@ -29,13 +30,7 @@ namespace {
 
 const char kFormName[] = "frmUtilUserPrivileges";
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
+using common::makeButton;
 
 QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent)
 {
@@ -45,12 +40,7 @@ QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent)
     return edit;
 }
 
-QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
+using common::makeLabel;
 
 using common::listText;
 

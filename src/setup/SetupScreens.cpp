@@ -1,54 +1,29 @@
 #include "setup/SetupScreens.h"
 
-#include "common/Database.h"
+#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSqlError>
-#include <QValidator>
-
 namespace setup {
 
-namespace {
-
-// The box's own length limit would cut a long paste and store a text the
-// user never chose: a text that is too long is refused whole instead.
-class TextFieldValidator final : public QValidator
+bool OpenExclusively(ChildForm *form, const QString &refusal)
 {
-public:
-    TextFieldValidator(int maxLength, QObject *parent)
-        : QValidator(parent)
-        , m_maxLength(maxLength)
-    {}
-    State validate(QString &input, int &) const override
-    {
-        return input.size() <= m_maxLength && !input.contains(QLatin1Char('\'')) ? Acceptable
-                                                                                 : Invalid;
+    if (CheckOtherFormsOpen(form)) {
+        form->Unload();
+        RefreshBackground();
+        MsgBox(refusal);
+        return false;
     }
-
-private:
-    int m_maxLength;
-};
-
-} // namespace
-
-QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setValidator(new TextFieldValidator(maxLength, edit));
-    return edit;
+    DisableMainMenus();
+    gblnExclusiveScreenOpen = true;
+    return true;
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+void CloseExclusively(bool opened)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
+    gblnExclusiveScreenOpen = false;
+    if (opened)
+        EnableMainMenus();
 }
 
 } // namespace setup

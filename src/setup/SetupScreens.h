@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class ChildForm;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -28,14 +30,19 @@ using common::countOf;
 using common::execute;
 using common::showEngineError;
 
-// A text box that never takes an apostrophe and takes at most `maxLength`
-// characters; a paste that does not fit is refused whole, never cut.
-QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
-
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
+using common::makeButton;
+using common::makeTextField;
 
 using common::boundCode;
 using common::listText;
 using common::setListText;
+
+// The screens that change the working year or date open only while no other
+// screen is open. Otherwise the screen closes first, then shows `refusal`
+// (the menus were never locked) and the answer is false. Opened, it locks the
+// main menus until CloseExclusively.
+bool OpenExclusively(ChildForm *form, const QString &refusal);
+// `opened`: whether OpenExclusively let the screen open.
+void CloseExclusively(bool opened);
 
 } // namespace setup

@@ -89,24 +89,17 @@ void frmMasAcademicYearChange::Form_Activate()
 {
     if (mblnActivated)
         return;
-    if (CheckOtherFormsOpen(this)) {
-        // The screen goes first, then says why: the menus were never locked.
-        Unload();
-        RefreshBackground();
-        MsgBox(QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
-                              "Opened. First Close Other Forms"));
+    if (!setup::OpenExclusively(
+            this,
+            QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
+                           "Opened. First Close Other Forms")))
         return;
-    }
-    DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
     mblnActivated = true;
 }
 
 void frmMasAcademicYearChange::Form_Unload()
 {
-    gblnExclusiveScreenOpen = false;
-    if (mblnActivated)
-        EnableMainMenus();
+    setup::CloseExclusively(mblnActivated);
 }
 
 void frmMasAcademicYearChange::LoadData()

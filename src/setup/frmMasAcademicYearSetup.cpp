@@ -2,6 +2,8 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "platform/MessageService.h"
@@ -176,17 +178,7 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     auto *gridLayout = new QVBoxLayout(Frame2);
     dgdDetails = new QTableView(Frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    dgdDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdDetails->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgdDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgdDetails->setTabKeyNavigation(false);
-    dgdDetails->verticalHeader()->setVisible(false);
-    dgdDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->verticalHeader()->setDefaultSectionSize(250 / kTwipsPerPixel + 2);
-    dgdDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dgdDetails->horizontalHeader()->setHighlightSections(false);
-    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().height() * 3 / 2 + 6);
-    dgdDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    common::setupListGrid(dgdDetails);
     // Wide enough for the five columns with their headings in full.
     const QFontMetrics metrics = dgdDetails->fontMetrics();
     int gridWidth = 0;
@@ -621,8 +613,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK, MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     if (mintAcademicYearCode == gintAcademicYearCode) {

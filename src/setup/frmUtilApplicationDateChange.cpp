@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/SetupScreens.h"
 #include "setup/WorkingDateCalendar.h"
 
 #include <QDateEdit>
@@ -162,25 +163,17 @@ void frmUtilApplicationDateChange::Form_Activate()
 {
     if (mblnActivated || isUnloading())
         return;
-    if (CheckOtherFormsOpen(this)) {
-        Unload();
-        RefreshBackground();
-        MsgBox(QStringLiteral("You Cannot Open 'Application Date Change' Form When Other Forms Are "
-                              "Opened. First Close Other Forms"),
-               MsgButtons::OK,
-               MsgIcon::Information);
+    if (!setup::OpenExclusively(
+            this,
+            QStringLiteral("You Cannot Open 'Application Date Change' Form When Other Forms Are "
+                           "Opened. First Close Other Forms")))
         return;
-    }
-    DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
     mblnActivated = true;
 }
 
 void frmUtilApplicationDateChange::Form_Unload()
 {
-    gblnExclusiveScreenOpen = false;
-    if (mblnActivated)
-        EnableMainMenus();
+    setup::CloseExclusively(mblnActivated);
 }
 
 bool frmUtilApplicationDateChange::Form_KeyPress(QObject *control, QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
 #include "setup/WorkingDateCalendar.h"
 
 #include <QDateEdit>
@@ -122,17 +123,11 @@ void frmUtilApplicationDateSetup::Form_Activate()
 {
     if (mblnActivated || isUnloading())
         return;
-    if (CheckOtherFormsOpen(this)) {
-        Unload();
-        RefreshBackground();
-        MsgBox(QStringLiteral("You Cannot Open 'Application Date Setup' Form When Other Forms Are "
-                              "Opened. First Close Other Forms"),
-               MsgButtons::OK,
-               MsgIcon::Information);
+    if (!setup::OpenExclusively(
+            this,
+            QStringLiteral("You Cannot Open 'Application Date Setup' Form When Other Forms Are "
+                           "Opened. First Close Other Forms")))
         return;
-    }
-    DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
     mblnActivated = true;
 
     if (mblnScreenRegistered)
@@ -159,9 +154,7 @@ void frmUtilApplicationDateSetup::Form_Unload()
 {
     if (mblnScreenRegistered)
         ScreenStatus();
-    gblnExclusiveScreenOpen = false;
-    if (mblnActivated)
-        EnableMainMenus();
+    setup::CloseExclusively(mblnActivated);
 }
 
 bool frmUtilApplicationDateSetup::Form_KeyPress(QObject *control, QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -32,12 +33,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    return check;
-}
+using common::makeCheck;
 
 QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {

@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/WaitCursor.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -139,22 +140,7 @@ bool exec(QSqlQuery &query, QString *error)
     return fail(error, common::engineMessage(query.lastError()));
 }
 
-// The hourglass over the program while the files are worked on.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
+using common::WaitCursor;
 
 // The compaction after the user said OK. The steps run in this order, each
 // for a reason:

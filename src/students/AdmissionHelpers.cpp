@@ -2,11 +2,14 @@
 
 #include "common/Dates.h"
 #include "common/modScorelens.h"
+#include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -84,14 +87,6 @@ QLabel *makeValueLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
-
 LockableComboBox *makeList(const QString &name, QWidget *parent)
 {
     auto *box = new LockableComboBox(parent);
@@ -126,6 +121,25 @@ void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
                                                "ORDER BY DivisionName"),
                                 {{QStringLiteral("c"), classCode}}),
                   blankFirst);
+}
+
+bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery query = Sql::prepared(sql, values);
+    QApplication::restoreOverrideCursor();
+    if (query.lastError().isValid()) {
+        model->clear();
+        Sql::showEngineError(query);
+        return false;
+    }
+    if (!query.first()) {
+        MsgBox(QStringLiteral("No Record Exists"));
+        model->clear();
+        return false;
+    }
+    model->setQuery(std::move(query));
+    return true;
 }
 
 QString GenderText(const QVariant &sex)

@@ -2,6 +2,7 @@
 
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "masters/MasterScreen.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ private:
 
 // A read-only value label: white, with a single border.
 QLabel *makeValueLabel(const QString &name, QWidget *parent);
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+using common::makeButton;
 // A list whose first entry is the blank " " of code 0.
 LockableComboBox *makeList(const QString &name, QWidget *parent);
 
@@ -57,6 +58,11 @@ void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst);
 
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);
+
+// Runs a search into a result grid's model, with the hourglass up. An engine
+// error (shown) or no row at all ("No Record Exists") empties the model and
+// answers false.
+bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values);
 
 // The result grid of a search: read-only rows, some columns shown as dates.
 class SearchModel final : public QSqlQueryModel

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace students {
 
 QString FromListMarker(bool placedInNextYear)
@@ -36,10 +38,18 @@ bool exists(const QString &sql, const QVariantMap &values)
     return query.next();
 }
 
-} // namespace
+bool placedIn(long studentCode, int year)
+{
+    return exists(QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
+                                 "AND AcademicYearCode = :y"),
+                  {{QStringLiteral("s"), qlonglong(studentCode)}, {QStringLiteral("y"), year}});
+}
 
-std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear, int classCode,
-                                                        int divisionCode)
+// The students of a division in a year who have not left, by name, each
+// behind the marker `markerOf` gives for its code; nullopt after an engine
+// error, which has been shown.
+std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int divisionCode,
+                                                    const std::function<QString(long)> &markerOf)
 {
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode "
@@ -47,7 +57,7 @@ std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear
                        "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
                        "ORDER BY upper(a.StudentName)"),
-        {{QStringLiteral("y"), fromYear},
+        {{QStringLiteral("y"), year},
          {QStringLiteral("c"), classCode},
          {QStringLiteral("d"), divisionCode}});
     if (query.lastError().isValid()) {
@@ -57,35 +67,26 @@ std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear
     QList<PromotionStudent> students;
     while (query.next()) {
         const long code = long(query.value(2).toLongLong());
-        const bool placed = exists(
-            QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), toYear}});
         students.append({code,
-                         PromotionItemText(FromListMarker(placed), query.value(1).toString(),
+                         PromotionItemText(markerOf(code), query.value(1).toString(),
                                            query.value(0).toString())});
     }
     return students;
 }
 
+} // namespace
+
+std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear, int classCode,
+                                                        int divisionCode)
+{
+    return loadDivision(fromYear, classCode, divisionCode, [toYear](long code) {
+        return FromListMarker(placedIn(code, toYear));
+    });
+}
+
 std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode)
 {
-    QSqlQuery query = Sql::prepared(
-        QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode, a.AdmissionNo "
-                       "FROM StudentMaster a, StudentClassDivision b "
-                       "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
-                       "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
-                       "ORDER BY upper(a.StudentName)"),
-        {{QStringLiteral("y"), toYear},
-         {QStringLiteral("c"), classCode},
-         {QStringLiteral("d"), divisionCode}});
-    if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
-        return std::nullopt;
-    }
-    QList<PromotionStudent> students;
-    while (query.next()) {
-        const long code = long(query.value(2).toLongLong());
+    return loadDivision(toYear, classCode, divisionCode, [=](long code) {
         const bool marks = exists(
             QStringLiteral("SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
                            "AND ClassCode = :c AND DivisionCode = :d"),
@@ -93,15 +94,8 @@ std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode,
              {QStringLiteral("y"), toYear},
              {QStringLiteral("c"), classCode},
              {QStringLiteral("d"), divisionCode}});
-        const bool later = exists(
-            QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), toYear + 1}});
-        students.append({code,
-                         PromotionItemText(ToListMarker(marks, later), query.value(1).toString(),
-                                           query.value(0).toString())});
-    }
-    return students;
+        return ToListMarker(marks, placedIn(code, toYear + 1));
+    });
 }
 
 ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPosition,

@@ -2,56 +2,16 @@
 
 #include "common/Dates.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSqlError>
-#include <QTableView>
-#include <QValidator>
 
 namespace studentregister {
 
 namespace {
 
-// The box's own length limit would cut a long paste and store a text the
-// user never chose, so a text that is too long is refused whole.
-class TextValidator final : public QValidator
-{
-public:
-    TextValidator(int maxLength, QObject *parent)
-        : QValidator(parent)
-        , m_maxLength(maxLength)
-    {}
-    State validate(QString &input, int &) const override
-    {
-        return input.size() <= m_maxLength && !input.contains(QLatin1Char('\'')) ? Acceptable
-                                                                                 : Invalid;
-    }
-
-private:
-    int m_maxLength;
-};
-
 const char kFutureDate[] = "SELECT count(*) FROM ApplicationDate WHERE ApplicationDate >= :day";
 
 } // namespace
-
-QLineEdit *makeTextEdit(const QString &name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setValidator(new TextValidator(maxLength, edit));
-    return edit;
-}
-
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(80);
-    return button;
-}
 
 QLabel *mandatoryMark(QWidget *parent, const QString &name)
 {
@@ -71,21 +31,6 @@ bool IsFutureDate(const QDate &date)
 QDate OptionDate(const QString &text)
 {
     return common::ReadDisplayDate(text);
-}
-
-void setupListGrid(QTableView *grid)
-{
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(250 / 15 + 2);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().height() * 3 / 2 + 6);
 }
 
 } // namespace studentregister

@@ -2,6 +2,7 @@
 
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "masters/MasterScreen.h"
 
 #include <QDate>
@@ -21,9 +22,12 @@ namespace Sql = common;
 
 // A text box of at most `maxLength` characters that never takes an
 // apostrophe, typed or pasted; a paste that does not fit is refused whole.
-QLineEdit *makeTextEdit(const QString &name, int maxLength, QWidget *parent);
+inline QLineEdit *makeTextEdit(const QString &name, int maxLength, QWidget *parent)
+{
+    return common::makeTextField(name, maxLength, parent);
+}
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+using common::makeButton;
 
 // A red "*" beside a mandatory field.
 QLabel *mandatoryMark(QWidget *parent, const QString &name = QString());
@@ -35,7 +39,6 @@ bool IsFutureDate(const QDate &date);
 // The date-of-birth limit of the options ("dd/MMM/yyyy"), or an invalid date.
 QDate OptionDate(const QString &text);
 
-// A read-only list grid with fixed column widths and rows.
-void setupListGrid(QTableView *grid);
+using common::setupListGrid;
 
 } // namespace studentregister

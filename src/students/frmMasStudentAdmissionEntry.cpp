@@ -442,9 +442,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
         result = transaction.commit();
     if (!result) {
         transaction.rollback();
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));

@@ -188,21 +188,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     }
     sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, upper(a.StudentName)");
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery query = Sql::prepared(sql, values);
-    QApplication::restoreOverrideCursor();
-    if (query.lastError().isValid()) {
-        dgdDetails->results()->clear();
-        Sql::showEngineError(query);
-        return;
-    }
-    if (!query.first()) {
-        MsgBox(QStringLiteral("No Record Exists"));
-        dgdDetails->results()->clear();
-        return;
-    }
-    dgdDetails->results()->setQuery(std::move(query));
-    AlignGrid();
+    if (students::runSearch(dgdDetails->results(), sql, values))
+        AlignGrid();
 }
 
 void frmMasStudentAdmissionSearch::AlignGrid()

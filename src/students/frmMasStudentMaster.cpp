@@ -702,9 +702,7 @@ void frmMasStudentMaster::cmdDelete_Click()
             result = transaction.commit();
     }
     if (!result) {
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "students/AdmissionHelpers.h"
 #include "students/StudentScreens.h"
 #include "students/frmMasStudentMaster.h"
 
@@ -357,21 +358,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     }
     sql += QString::fromLatin1(kOrder);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery query = Sql::prepared(sql, values);
-    QApplication::restoreOverrideCursor();
-    if (query.lastError().isValid()) {
-        clearGrid();
-        Sql::showEngineError(query);
-        return;
-    }
-    if (!query.first()) {
-        MsgBox(QStringLiteral("No Record Exists"));
-        clearGrid();
-        return;
-    }
-    m_model->setQuery(std::move(query));
-    AlignGrid();
+    if (students::runSearch(m_model, sql, values))
+        AlignGrid();
 }
 
 void frmMasStudentMasterSearch::AlignGrid()

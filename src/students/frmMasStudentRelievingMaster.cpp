@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
@@ -577,9 +578,7 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
         result = transaction.commit();
     if (!result) {
         transaction.rollback();
-        MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-               MsgButtons::OK,
-               MsgIcon::Critical);
+        common::showDeleteFailure(result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));

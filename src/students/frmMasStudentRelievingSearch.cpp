@@ -268,21 +268,8 @@ void frmMasStudentRelievingSearch::cmdSearch_Click()
     QVariantMap values;
     FormQuery(sql, values);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery query = Sql::prepared(sql, values);
-    QApplication::restoreOverrideCursor();
-    if (query.lastError().isValid()) {
-        dgdDetails->results()->clear();
-        Sql::showEngineError(query);
-        return;
-    }
-    if (!query.first()) {
-        MsgBox(QStringLiteral("No Record Exists"));
-        dgdDetails->results()->clear();
-        return;
-    }
-    dgdDetails->results()->setQuery(std::move(query));
-    AlignGrid();
+    if (students::runSearch(dgdDetails->results(), sql, values))
+        AlignGrid();
 }
 
 void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) const

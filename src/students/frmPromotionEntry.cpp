@@ -27,11 +27,6 @@ namespace {
 const char kScreenKey[] = "PromotionEntry";
 const char kExitCaption[] = "Promoted / Not Promoted Details Entry";
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 // The first character of an item's trimmed text tells its marker.
 QChar markerOf(const QListWidgetItem *item)
 {
@@ -249,7 +244,7 @@ bool frmPromotionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     if (event->text() == QLatin1String("'"))
         return true;
-    if (control == cbotoclass && isEnter(event)) {
+    if (control == cbotoclass && IsEnterKey(event)) {
         // A refused class keeps the focus in the list for another choice.
         if (cbotoclass_KeyDown())
             return true;

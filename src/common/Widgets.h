@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+// The plain controls the screens are built of, each named so that it can be
+// found by its name.
+namespace common {
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
+
+QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent);
+
+QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent);
+
+// A text box that never takes an apostrophe and takes at most `maxLength`
+// characters, typed or pasted; a paste that does not fit is refused whole,
+// never cut.
+QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
+
+// The small "+" button beside a list that opens the list's master screen.
+// It is reached by the mouse only: leaving it reloads the list.
+QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent);
+
+// A read-only list grid: whole rows picked one at a time, fixed column widths
+// and row heights, headings on the left.
+void setupListGrid(QTableView *grid);
+
+} // namespace common

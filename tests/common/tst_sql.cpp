@@ -1,0 +1,134 @@
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/modScorelens.h"
+#include "support/TestProgramFolder.h"
+
+#include <QComboBox>
+#include <QTest>
+
+// The statement, list and failure-report helpers every screen uses.
+class tst_sql : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneRowWritesReportAVanishedRow();
+    void likePatternsKeepWildcardsPlain();
+    void failedReadsAreShown();
+    void saveAndDeleteFailures();
+    void listsCarryCodes();
+};
+
+void tst_sql::oneRowWritesReportAVanishedRow()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')").isEmpty());
+    const QString update = QStringLiteral("UPDATE StateMaster SET StateName = :name WHERE StateCode = :code");
+
+    QVERIFY(common::execute(update, {{"name", "Goa"}, {"code", 1}}, true));
+    const DbResult vanished = common::execute(update, {{"name", "Goa"}, {"code", 7}}, true);
+    QVERIFY(!vanished);
+    QVERIFY(vanished.isEngineRefusal());
+    QCOMPARE(vanished.error(), QString::fromLatin1(kMasterDataDeleted));
+    // Without the one-row rule an update of nothing is no failure.
+    QVERIFY(common::execute(update, {{"name", "Goa"}, {"code", 7}}));
+
+    const DbResult duplicate = common::execute(
+        QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (:code, 'X')"), {{"code", 1}});
+    QVERIFY(!duplicate);
+    QVERIFY(duplicate.isEngineRefusal());
+    QCOMPARE(folder.scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
+             QStringLiteral("Goa"));
+    QVERIFY(folder.messages.shown().isEmpty());
+}
+
+void tst_sql::likePatternsKeepWildcardsPlain()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    int code = 1;
+    for (const char *name : {"50% Off", "500 Off", "A_B", "AXB", "C\\D"})
+        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (:c, :n)",
+                            {{"c", code++}, {"n", QString::fromLatin1(name)}}).isEmpty());
+    const QString sql = QStringLiteral(
+        "SELECT count(*) FROM StateMaster WHERE StateCode > 0 AND StateName LIKE :p ESCAPE '\\'");
+    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("0%")}}), std::optional<int>(1));
+    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("_")}}), std::optional<int>(1));
+    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("\\")}}), std::optional<int>(1));
+    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("")}}), std::optional<int>(5));
+}
+
+void tst_sql::failedReadsAreShown()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QCOMPARE(common::countOf(QStringLiteral("SELECT count(*) FROM NoSuchTable")), std::nullopt);
+    QCOMPARE(folder.messages.shown().size(), 1);
+    QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+
+    QComboBox box;
+    box.addItem(QStringLiteral("stale"), 9);
+    common::fillList(&box, common::prepared(QStringLiteral("SELECT a, b FROM NoSuchTable")), true);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(common::boundCode(&box), 0);
+    QCOMPARE(common::listText(&box), QString());
+    QCOMPARE(folder.messages.shown().size(), 2);
+}
+
+void tst_sql::saveAndDeleteFailures()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    int cancelled = 0;
+    const auto cancel = [&cancelled] { ++cancelled; };
+
+    common::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), cancel);
+    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(cancelled, 1);
+
+    // Any other failure keeps the entry for another try.
+    common::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), cancel);
+    QCOMPARE(folder.messages.lastText(), QStringLiteral("disk I/O error"));
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(cancelled, 1);
+
+    common::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
+    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    common::showDeleteFailure(DbResult::failure(QStringLiteral("database is locked")));
+    QCOMPARE(folder.messages.lastText(), QStringLiteral("database is locked"));
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+}
+
+void tst_sql::listsCarryCodes()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (4, 'Goa')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')").isEmpty());
+    const QString sql = QStringLiteral(
+        "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 ORDER BY StateName");
+
+    QComboBox box;
+    common::fillList(&box, common::prepared(sql), true);
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.currentIndex(), 0);
+    QCOMPARE(common::boundCode(&box), 0);
+    common::setListText(&box, QStringLiteral("Kerala"));
+    QCOMPARE(common::boundCode(&box), 2);
+    QCOMPARE(common::listText(&box), QStringLiteral("Kerala"));
+    common::setListText(&box, QString());
+    QCOMPARE(box.currentIndex(), 0);
+
+    common::fillList(&box, common::prepared(sql), false);
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.currentIndex(), -1);
+    QCOMPARE(common::listText(&box), QString());
+    common::setListText(&box, QStringLiteral(" "));
+    QCOMPARE(box.currentIndex(), -1);
+    QVERIFY(folder.messages.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_sql)
+#include "tst_sql.moc"
