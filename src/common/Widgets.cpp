@@ -89,4 +89,14 @@ void setupListGrid(QTableView *grid)
     grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().height() * 3 / 2 + 6);
 }
 
+void setColumnTwips(QTableView *grid, const QList<int> &twips)
+{
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    for (int i = 0; i < columns && i < twips.size(); ++i) {
+        grid->setColumnHidden(i, twips.at(i) == 0);
+        if (twips.at(i) > 0)
+            grid->setColumnWidth(i, twips.at(i) / 15);
+    }
+}
+
 } // namespace common

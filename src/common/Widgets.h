@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QCheckBox;
@@ -31,5 +32,9 @@ QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *par
 // A read-only list grid: whole rows picked one at a time, fixed column widths
 // and row heights, headings on the left.
 void setupListGrid(QTableView *grid);
+
+// Widths in twips of a list grid's first columns, as many as its model has;
+// 0 hides a column.
+void setColumnTwips(QTableView *grid, const QList<int> &twips);
 
 } // namespace common

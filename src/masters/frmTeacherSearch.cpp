@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "masters/frmTeacherMaster.h"
@@ -40,7 +41,7 @@ const char kNameFilter[] = "AND upper(a.TeacherName) LIKE :name ESCAPE '\\' ";
 const char kCityFilter[] = "AND upper(b.CityName) LIKE :city ESCAPE '\\' ";
 const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
-constexpr int kWidths[] = {3750, 1000, 1250, 1250, 2500, 0}; // twips
+const QList<int> kWidths = {3750, 1000, 1250, 1250, 2500, 0}; // twips
 
 using common::containsPattern;
 
@@ -188,11 +189,7 @@ void frmTeacherSearch::cmdSearch_Click()
 
 void frmTeacherSearch::FormatGrid()
 {
-    for (int i = 0; i < m_listModel->columnCount() && i < int(std::size(kWidths)); ++i) {
-        dgdDetails->setColumnHidden(i, kWidths[i] == 0);
-        if (kWidths[i] > 0)
-            dgdDetails->setColumnWidth(i, kWidths[i] / 15);
-    }
+    common::setColumnTwips(dgdDetails, kWidths);
 }
 
 void frmTeacherSearch::clearList()

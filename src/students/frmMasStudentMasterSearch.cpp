@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
@@ -51,7 +52,7 @@ const char kStateFilter[] = "AND b.StateCode = :state ";
 const char kCityFilter[] = "AND a.CityCode = :city ";
 const char kOrder[] = "ORDER BY upper(a.StudentName)";
 
-constexpr int kWidths[] = {0, 1400, 1200, 2800, 0, 2000, 2000, 0}; // twips
+const QList<int> kWidths = {0, 1400, 1200, 2800, 0, 2000, 2000, 0}; // twips
 constexpr int kDateColumn = 2;
 
 // The search result, with the admission date shown as every screen shows dates.
@@ -364,11 +365,7 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
 
 void frmMasStudentMasterSearch::AlignGrid()
 {
-    for (int i = 0; i < m_model->columnCount() && i < int(std::size(kWidths)); ++i) {
-        dgdDetails->setColumnHidden(i, kWidths[i] == 0);
-        if (kWidths[i] > 0)
-            dgdDetails->setColumnWidth(i, kWidths[i] / 15);
-    }
+    common::setColumnTwips(dgdDetails, kWidths);
 }
 
 void frmMasStudentMasterSearch::clearGrid()
