@@ -25,7 +25,9 @@ QLabel *mandatoryMark(QWidget *parent, const QString &name)
 bool IsFutureDate(const QDate &date)
 {
     const auto count = Sql::countOf(QString::fromLatin1(kFutureDate), {{"day", date}});
-    return count && *count == 0;
+    // An unreadable calendar refuses the date rather than let it through; the
+    // engine's message has been shown.
+    return !count || *count == 0;
 }
 
 QDate OptionDate(const QString &text)
