@@ -450,7 +450,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
                == MsgAnswer::OK) {
         const DbResult result = security::CopyWholeFile(source, destination);
         if (!result) {
-            critical(result.error());
+            critical(security::IsBadFileName(destination) ? QStringLiteral("Invalid File Name")
+                                                          : result.error());
             QString error;
             if (!reopenMainConnection(&error))
                 critical(error);

@@ -190,6 +190,8 @@ private slots:
     void backup_existingDestination();
     void backup_refusedPaths_data();
     void backup_refusedPaths();
+    void backup_failedCopy_data();
+    void backup_failedCopy();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
 
@@ -1035,6 +1037,35 @@ void tst_security::backup_refusedPaths()
     QCOMPARE(m_folder->messages.texts(), QStringList{message});
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
+}
+
+void tst_security::backup_failedCopy_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("badName");
+    QTest::newRow("missing folder") << "no/such/folder/x.db" << false;
+    QTest::newRow("name too long") << QString(260, QLatin1Char('n')) + ".db" << true;
+}
+
+// The copy fails after the main connection was closed: the user is told
+// why, nothing is logged and the program works on as before.
+void tst_security::backup_failedCopy()
+{
+    QFETCH(QString, destination);
+    QFETCH(bool, badName);
+    openBackup();
+    m_ui.type("txtDestinationPath", m_folder->path(destination));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    if (badName)
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Invalid File Name"));
+    else
+        QVERIFY(m_folder->messages.lastText() != QStringLiteral("Invalid File Name"));
+    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QVERIFY(mainConnectionWorks());
+    m_ui.click("cmdCancel"); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
 }
 
 void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
