@@ -79,9 +79,11 @@ bool IsBadFileName(const QString &path)
     const QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         return true;
+#ifdef Q_OS_WIN
     for (QChar c : name)
-        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*\\").contains(c))
+        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*").contains(c))
             return true;
+#endif
     return false;
 }
 

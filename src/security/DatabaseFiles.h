@@ -15,7 +15,7 @@ inline const char kDatabaseSuffix[] = ".db";
 bool IsScorelensDatabase(const QString &path, QString *reason = nullptr);
 
 // Whether a path names no possible file: a part longer than file systems
-// allow, or a file name with a character that Windows refuses. Only asked
+// allow, or (on Windows) a file name with a character it refuses. Only asked
 // after a copy has failed, to tell the user the name is at fault.
 bool IsBadFileName(const QString &path);
 
