@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -65,6 +66,25 @@ bool IsScorelensDatabase(const QString &path, QString *reason)
     }
     QSqlDatabase::removeDatabase(connection);
     return valid;
+}
+
+bool IsBadFileName(const QString &path)
+{
+    constexpr int kLongestName = 255; // bytes, on every common file system
+    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'),
+                                                                    Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        if (part.toUtf8().size() > kLongestName)
+            return true;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return true;
+#ifdef Q_OS_WIN
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*").contains(c))
+            return true;
+#endif
+    return false;
 }
 
 DbResult CopyWholeFile(const QString &source, const QString &destination)

@@ -14,6 +14,11 @@ inline const char kDatabaseSuffix[] = ".db";
 // (letter case ignored). The file is opened read-only and never changed.
 bool IsScorelensDatabase(const QString &path, QString *reason = nullptr);
 
+// Whether a path names no possible file: a part longer than file systems
+// allow, or (on Windows) a file name with a character it refuses. Only asked
+// after a copy has failed, to tell the user the name is at fault.
+bool IsBadFileName(const QString &path);
+
 // Copies a file as a whole. The copy is written beside the destination and
 // takes its place only when complete, so a failed copy leaves the file that
 // was there as it was. The destination keeps owner-only permissions.

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -147,6 +148,12 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     msgDetails->verticalHeader()->setVisible(false);
     msgDetails->setSelectionMode(QAbstractItemView::NoSelection);
     msgDetails->setMinimumHeight(200);
+    // Wide enough for its three columns, so the path column is never cut
+    // off behind a horizontal scroll bar.
+    msgDetails->setWordWrap(false);
+    msgDetails->setMinimumWidth((600 + 7300) / kTwipsPerPixel + dateColumnWidth()
+                                + 2 * msgDetails->frameWidth()
+                                + msgDetails->verticalScrollBar()->sizeHint().width());
     auto *log = new QVBoxLayout(Frame2);
     log->addWidget(msgDetails);
 
@@ -258,7 +265,7 @@ void frmUtilBackupRestore::LoadDetails()
 {
     msgDetails->setRowCount(0);
     msgDetails->setColumnWidth(0, 600 / kTwipsPerPixel);
-    msgDetails->setColumnWidth(1, 1250 / kTwipsPerPixel);
+    msgDetails->setColumnWidth(1, dateColumnWidth());
     msgDetails->setColumnWidth(2, 7300 / kTwipsPerPixel);
     QSqlDatabase db = logConnection();
     if (db.isOpen()) {
@@ -286,6 +293,14 @@ void frmUtilBackupRestore::LoadDetails()
     }
     // The grid always ends with an empty row.
     msgDetails->insertRow(msgDetails->rowCount());
+}
+
+// At least its designed width, and never narrower than a date in its
+// widest month, which would otherwise wrap onto a second line.
+int frmUtilBackupRestore::dateColumnWidth() const
+{
+    const int text = msgDetails->fontMetrics().horizontalAdvance(QStringLiteral("28/May/2026"));
+    return qMax(1250 / kTwipsPerPixel, text + 16);
 }
 
 void frmUtilBackupRestore::showLog(bool shown)
@@ -430,7 +445,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
                == MsgAnswer::OK) {
         const DbResult result = security::CopyWholeFile(source, destination);
         if (!result) {
-            critical(result.error());
+            critical(security::IsBadFileName(destination) ? QStringLiteral("Invalid File Name")
+                                                          : result.error());
             QString error;
             if (!reopenMainConnection(&error))
                 critical(error);

@@ -40,6 +40,7 @@ protected:
 
 private:
     void showLog(bool shown);
+    int dateColumnWidth() const;
     QSqlDatabase logConnection() const;
     std::optional<int> GenerateLogCode(const QString &table, const QString &column, QString *error);
     bool writeLogRow(const QString &path, QString *error);

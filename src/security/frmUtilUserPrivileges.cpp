@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -221,7 +223,27 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     LoadFromUSerName();
     LoadToUserName();
     DisplayTreeView();
+    fitTreeToCaptions();
     setState(State::Idle);
+}
+
+// The tree is as wide as its longest caption at its depth, so that no
+// screen name is cut short.
+void frmUtilUserPrivileges::fitTreeToCaptions()
+{
+    const QFontMetrics metrics(tvwDisplay->font());
+    const int checkBox = tvwDisplay->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    int widest = 0;
+    for (QTreeWidgetItem *node : security::TreeNodes(tvwDisplay)) {
+        int depth = 1;
+        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            ++depth;
+        widest = qMax(widest,
+                      depth * tvwDisplay->indentation() + checkBox
+                          + metrics.horizontalAdvance(node->text(0)) + 16);
+    }
+    tvwDisplay->setMinimumWidth(widest + 2 * tvwDisplay->frameWidth()
+                                + tvwDisplay->verticalScrollBar()->sizeHint().width());
 }
 
 void frmUtilUserPrivileges::setState(State state)

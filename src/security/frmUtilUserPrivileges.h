@@ -43,6 +43,7 @@ protected:
 
 private:
     void setState(State state);
+    void fitTreeToCaptions();
     void cmdAddUserName_Click();
     void cmdAddUserName_LostFocus();
     void dbcUserName_LostFocus();

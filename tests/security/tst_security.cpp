@@ -190,6 +190,8 @@ private slots:
     void backup_existingDestination();
     void backup_refusedPaths_data();
     void backup_refusedPaths();
+    void backup_failedCopy_data();
+    void backup_failedCopy();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
 
@@ -1037,6 +1039,35 @@ void tst_security::backup_refusedPaths()
     QVERIFY(mainConnectionWorks());
 }
 
+void tst_security::backup_failedCopy_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("badName");
+    QTest::newRow("missing folder") << "no/such/folder/x.db" << false;
+    QTest::newRow("name too long") << QString(260, QLatin1Char('n')) + ".db" << true;
+}
+
+// The copy fails after the main connection was closed: the user is told
+// why, nothing is logged and the program works on as before.
+void tst_security::backup_failedCopy()
+{
+    QFETCH(QString, destination);
+    QFETCH(bool, badName);
+    openBackup();
+    m_ui.type("txtDestinationPath", m_folder->path(destination));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    if (badName)
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Invalid File Name"));
+    else
+        QVERIFY(m_folder->messages.lastText() != QStringLiteral("Invalid File Name"));
+    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QVERIFY(mainConnectionWorks());
+    m_ui.click("cmdCancel"); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+}
+
 void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
 {
     frmUtilBackupRestore *screen = openBackup();
@@ -1133,16 +1164,55 @@ void tst_security::restore_replacesLiveDatabase()
 
 void tst_security::screens_lookFinished()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
+                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}})
+                .isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina",
+                               {{"Transactions", "D"}, {"frmClassSubjectTeacherTransfer", "DN"}})
+                .isEmpty());
+    QVERIFY(addUser(3, "Chandrasekharan Venkataraman").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    for (const char *form : {"frmUtilUserPrivileges", "frmUtilUserMaster"}) {
-        QWidget *screen = openScreen(form);
-        QVERIFY(screen);
-        QVERIFY(screen->grab().save(QStringLiteral("/tmp/%1.png").arg(form)));
-        UnloadAllForms();
+
+    // The privileges screen showing a login with its rights; every caption
+    // of the tree is shown whole.
+    frmUtilUserPrivileges *privileges = openPrivileges();
+    QVERIFY(privileges);
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Bina");
+    QCOMPARE(privileges->state(), frmUtilUserPrivileges::State::Viewing);
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+    const QFontMetrics metrics(tree->font());
+    for (QTreeWidgetItem *node : security::TreeNodes(tree)) {
+        if (node->parent() && !node->parent()->isExpanded())
+            continue;
+        const QRect shown = tree->visualItemRect(node);
+        QVERIFY2(shown.right() < tree->viewport()->width(), qPrintable(node->text(0)));
+        QVERIFY2(metrics.horizontalAdvance(node->text(0)) < shown.width(), qPrintable(node->text(0)));
     }
+    QVERIFY(privileges->grab().save(QStringLiteral("/tmp/frmUtilUserPrivileges.png")));
+    UnloadAllForms();
+
+    QWidget *master = openScreen("frmUtilUserMaster");
+    QVERIFY(master);
+    QVERIFY(master->grab().save(QStringLiteral("/tmp/frmUtilUserMaster.png")));
+    UnloadAllForms();
+
+    // The backup log with a row: its columns fit the grid.
     frmUtilBackupRestore *backup = openBackup();
+    m_ui.type("txtDestinationPath", m_folder->path("a-backup-with-a-rather-long-file-name.db"));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
     m_ui.click("cmdDetails");
+    auto *log = m_ui.child<QTableWidget>("msgDetails");
+    QCOMPARE(log->rowCount(), 2);
+    int columns = 0;
+    for (int c = 0; c < log->columnCount(); ++c)
+        columns += log->columnWidth(c);
+    const QString date = log->item(0, 1)->text();
+    QVERIFY2(log->fontMetrics().horizontalAdvance(date) < log->columnWidth(1), qPrintable(date));
+    QVERIFY2(columns <= log->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(log->viewport()->width())));
     QVERIFY(backup->grab().save("/tmp/frmUtilBackupRestore.png"));
 }
 
