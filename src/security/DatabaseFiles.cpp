@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
+
 namespace security {
 
 namespace {
@@ -87,8 +89,66 @@ bool IsBadFileName(const QString &path)
     return false;
 }
 
-DbResult CopyWholeFile(const QString &source, const QString &destination)
+namespace {
+
+// Holds a read transaction on a database file for as long as it lives: other
+// connections may read but none can write the file meanwhile.
+class SharedLock
 {
+public:
+    SharedLock(const QString &path, int waitMs)
+        : m_connection(QStringLiteral("scorelens-copy-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;"
+                                            "QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(waitMs));
+        if (!db.open()) {
+            m_error = common::engineMessage(db.lastError());
+            return;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("BEGIN"))
+            || !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+            m_error = common::engineMessage(query.lastError());
+    }
+    ~SharedLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_connection;
+    QString m_error;
+};
+
+bool looksLikeDatabase(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs)
+{
+    std::optional<SharedLock> lock;
+    if (looksLikeDatabase(source)) {
+        lock.emplace(source, waitMs);
+        if (!lock->error().isEmpty())
+            return DbResult::failure(lock->error());
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return DbResult::failure(in.errorString());

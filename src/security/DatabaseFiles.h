@@ -22,6 +22,9 @@ bool IsBadFileName(const QString &path);
 // Copies a file as a whole. The copy is written beside the destination and
 // takes its place only when complete, so a failed copy leaves the file that
 // was there as it was. The destination keeps owner-only permissions.
-DbResult CopyWholeFile(const QString &source, const QString &destination);
+// A database source is read under a shared lock, so a workstation in the
+// middle of writing it is waited for (up to `waitMs`) rather than copied
+// half-written; when it does not finish, nothing is copied.
+DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs = 5000);
 
 } // namespace security

@@ -192,6 +192,7 @@ private slots:
     void backup_refusedPaths();
     void backup_failedCopy_data();
     void backup_failedCopy();
+    void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
 
@@ -1049,6 +1050,38 @@ void tst_security::backup_failedCopy_data()
 
 // The copy fails after the main connection was closed: the user is told
 // why, nothing is logged and the program works on as before.
+void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
+{
+    const QString live = m_folder->path("Scorelens.db");
+    const QString copy = m_folder->path("copy.db");
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
+        writer.setDatabaseName(live);
+        QVERIFY(writer.open());
+        QSqlQuery write(writer);
+        QVERIFY(write.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(write.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Half')"));
+
+        const DbResult refused = security::CopyWholeFile(live, copy, 50);
+        QVERIFY(!refused);
+        QVERIFY(!refused.error().isEmpty());
+        QVERIFY(!QFile::exists(copy));
+
+        QVERIFY(write.exec("COMMIT"));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase("other-workstation");
+    QVERIFY(security::CopyWholeFile(live, copy, 50));
+    QVERIFY(security::IsScorelensDatabase(copy));
+    // Other files are copied as they are.
+    const QString text = m_folder->path("notes.txt");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    QVERIFY(security::CopyWholeFile(text, m_folder->path("notes-copy.txt")));
+}
+
 void tst_security::backup_failedCopy()
 {
     QFETCH(QString, destination);
