@@ -84,8 +84,12 @@ void setupListGrid(QTableView *grid)
     grid->verticalHeader()->setDefaultSectionSize(250 / 15 + 2);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().height() * 3 / 2 + 6);
+    // The columns keep their fixed widths, so a heading wider than its
+    // column goes on a second line rather than being cut off.
+    grid->horizontalHeader()->setDefaultAlignment(
+        Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) | Qt::Alignment(Qt::TextWordWrap));
+    grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().lineSpacing() * 2 + 8);
 }
 
 } // namespace studentregister

@@ -73,6 +73,7 @@ private slots:
     void calendar_secondWorkstationTurnedAway();
     void calendar_workingDateMovedBackLeavesNoDoubleDay();
     void calendar_yearWithoutDays();
+    void calendar_yearWithoutDaysKeepsTheOtherYearsDays();
     void calendar_opensWhenTheYearSetupCloses();
 
     void change_window_data();
@@ -634,6 +635,27 @@ void tst_workingdate::calendar_yearWithoutDays()
                           "'2024-05-25'")
                  .toInt(),
              0);
+}
+
+void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
+{
+    // The current year has no day; the login left the working date on a day
+    // of the following year, which is where the picker starts.
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addYear(2, d(2025, 6, 1), d(2026, 5, 31), false);
+    addDays(d(2025, 6, 1), d(2025, 6, 3));
+    gdtApplicationDate = d(2025, 6, 3);
+    QVERIFY(startMainWindow());
+    QVERIFY(open("frmUtilApplicationDateSetup"));
+
+    messages().answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDeleteLastDay");
+    QCOMPARE(messages().texts(),
+             QStringList({"Do You Want To Delete Application Date : 03/Jun/2025 ?",
+                          "03/Jun/2025 Is The First Date Of This Academic Year.\r\n"
+                          "So You Cannot Delete Application Date"}));
+    QCOMPARE(storedDays(), QStringList({"2025-06-01", "2025-06-02", "2025-06-03"}));
+    QCOMPARE(gdtApplicationDate, d(2025, 6, 3));
 }
 
 void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
