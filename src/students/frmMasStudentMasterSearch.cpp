@@ -195,6 +195,13 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
         QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
     });
+    // Enter in the drop-down closes it on the chosen day as a click does.
+    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::activated, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
+    });
+    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
+    });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move picks: loading the list does not.
         if (m_gridUserMove)

@@ -31,6 +31,8 @@ private slots:
     void leavingTheDatesAndNumbers();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
+    void saveRefusedByTheDatabase_data();
+    void saveRefusedByTheDatabase();
     void relievedStudentIsViewOnly();
     void rightsAndHiddenKey();
     void plusButtonsReloadTheirLists();
@@ -477,6 +479,44 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QVERIFY(idle());
 }
 
+void tst_students::saveRefusedByTheDatabase_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does before Save
+    QTest::newRow("city deleted while adding")
+        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'";
+    QTest::newRow("student deleted while editing")
+        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1";
+}
+
+void tst_students::saveRefusedByTheDatabase()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, meanwhile);
+    if (editing)
+        QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty());
+    openMaster();
+    if (editing) {
+        show(1);
+        m_ui.click("cmdEdit");
+        m_ui.type("txtstudentName", "New Name");
+    } else {
+        m_ui.click("cmdNew");
+        typeNumbers("300", "300");
+        fillStudent();
+    }
+    QCOMPARE(m_folder->exec(meanwhile), QString());
+    m_folder->messages.clear();
+    clickSave();
+
+    // The refusal is told as such, nothing is written and the screen starts over.
+    QCOMPARE(m_folder->messages.texts(), QStringList({QString::fromLatin1(kMasterDataDeleted)}));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+    QVERIFY(idle());
+    QCOMPARE(master()->mlngStudentCode, 0);
+}
+
 void tst_students::relievedStudentIsViewOnly()
 {
     QVERIFY(addStudent(1, 77, "77", "Leaving Student").isEmpty());
@@ -650,6 +690,12 @@ void tst_students::searchDateRange()
     QCOMPARE(m_folder->messages.lastText(),
              QStringLiteral("Do You Want View All Students' Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
+
+    // Enter in the drop-down takes the day as a click does.
+    from->setDate(QDate(2026, 6, 12));
+    emit from->calendarWidget()->activated(QDate(2026, 6, 12));
+    settle();
+    QCOMPARE(fromLabel->text(), QStringLiteral("12/Jun/2026"));
 }
 
 void tst_students::searchHandsTheStudentOver()
