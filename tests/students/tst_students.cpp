@@ -453,11 +453,24 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QVERIFY(idle());
 
     // Two placements: the optional box is locked at Save, which still saves.
+    // A later check that stops Save shows the box locked.
     show(2);
     m_ui.click("cmdEdit");
+    QVERIFY(m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.type("txtstudentName", "  ");
     m_ui.click("cmdSave");
-    QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo") || idle());
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Student Name"));
+    QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.type("txtstudentName", "Placed Student");
+    m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    // A student never promoted keeps the box open.
+    show(1);
+    m_ui.click("cmdEdit");
+    m_ui.type("txtstudentName", "  ");
+    m_ui.click("cmdSave");
+    QVERIFY(m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.click("cmdCancel");
 
     // A placed student cannot be deleted; No deletes nothing; Yes deletes.
     show(2);
