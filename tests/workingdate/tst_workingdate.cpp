@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "setup/WorkingDateCalendar.h"
+#include "setup/ScreenRegistration.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
 #include "setup/frmUtilApplicationDateSetup.h"
@@ -71,6 +72,7 @@ private slots:
     void calendar_rights();
     void calendar_refusesBesideOtherScreens();
     void calendar_secondWorkstationTurnedAway();
+    void registrationStandsInItsOwnTransaction();
     void calendar_workingDateMovedBackLeavesNoDoubleDay();
     void calendar_yearWithoutDays();
     void calendar_yearWithoutDaysKeepsTheOtherYearsDays();
@@ -557,6 +559,30 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     messages().clear();
     QVERIFY(open("frmUtilApplicationDateSetup"));
+    QVERIFY(messages().shown().isEmpty());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
+}
+
+void tst_workingdate::registrationStandsInItsOwnTransaction()
+{
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 3));
+    QVERIFY(startMainWindow());
+
+    // Work of its own is pending on the connection: the registration cannot
+    // begin its transaction, says so, and leaves nothing for that work's
+    // commit to carry into the table.
+    QVERIFY(gobjConnection().transaction());
+    QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
+             setup::Registration::Failed);
+    QCOMPARE(messages().shown().size(), 1);
+    QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
+    QVERIFY(gobjConnection().commit());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
+
+    messages().clear();
+    QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
+             setup::Registration::Registered);
     QVERIFY(messages().shown().isEmpty());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
 }
