@@ -64,8 +64,15 @@ QLabel *mandatoryMark(QWidget *parent, const QString &name)
 
 bool IsFutureDate(const QDate &date)
 {
+    return FutureDateOrError(date).value_or(false);
+}
+
+std::optional<bool> FutureDateOrError(const QDate &date)
+{
     const auto count = Sql::countOf(QString::fromLatin1(kFutureDate), {{"day", date}});
-    return count && *count == 0;
+    if (!count)
+        return std::nullopt;
+    return *count == 0;
 }
 
 QDate OptionDate(const QString &text)

@@ -33,6 +33,7 @@ private slots:
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
     void saveRefusedByTheDatabase_data();
     void saveRefusedByTheDatabase();
+    void saveStopsWhenACheckCannotBeMade();
     void relievedStudentIsViewOnly();
     void rightsAndHiddenKey();
     void plusButtonsReloadTheirLists();
@@ -528,6 +529,25 @@ void tst_students::saveRefusedByTheDatabase()
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
     QVERIFY(idle());
     QCOMPARE(master()->mlngStudentCode, 0);
+}
+
+void tst_students::saveStopsWhenACheckCannotBeMade()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("300", "300");
+    fillStudent();
+    // The calendar cannot be read: whether the admission date lies in the
+    // future is unknown.
+    QCOMPARE(m_folder->exec("ALTER TABLE ApplicationDate RENAME TO ApplicationDateGone"), QString());
+    m_folder->messages.clear();
+    clickSave();
+
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+    QVERIFY(m_ui.enabled("cmdSave")); // still adding, with what was typed
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
 }
 
 void tst_students::relievedStudentIsViewOnly()
