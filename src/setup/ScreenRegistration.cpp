@@ -11,10 +11,15 @@ namespace setup {
 Registration RegisterScreen(const QString &key)
 {
     common::Transaction transaction(gobjConnection());
-    QSqlQuery insert(gobjConnection());
-    insert.prepare(QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES (:screen)"));
-    insert.bindValue(QStringLiteral(":screen"), key);
-    DbResult result = insert.exec() ? transaction.commit() : common::failed(insert);
+    // Without its own transaction the row could be kept by someone else's
+    // commit while this screen believes it never registered.
+    DbResult result = DbResult::failure(transaction.beginError());
+    if (transaction.isActive()) {
+        QSqlQuery insert(gobjConnection());
+        insert.prepare(QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES (:screen)"));
+        insert.bindValue(QStringLiteral(":screen"), key);
+        result = insert.exec() ? transaction.commit() : common::failed(insert);
+    }
     if (result)
         return Registration::Registered;
     transaction.rollback();
@@ -27,10 +32,13 @@ Registration RegisterScreen(const QString &key)
 bool UnregisterScreen(const QString &key)
 {
     common::Transaction transaction(gobjConnection());
-    QSqlQuery remove(gobjConnection());
-    remove.prepare(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"));
-    remove.bindValue(QStringLiteral(":screen"), key);
-    DbResult result = remove.exec() ? transaction.commit() : common::failed(remove);
+    DbResult result = DbResult::failure(transaction.beginError());
+    if (transaction.isActive()) {
+        QSqlQuery remove(gobjConnection());
+        remove.prepare(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"));
+        remove.bindValue(QStringLiteral(":screen"), key);
+        result = remove.exec() ? transaction.commit() : common::failed(remove);
+    }
     if (result)
         return true;
     transaction.rollback();

@@ -263,7 +263,7 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
     }
     if (*days <= 1) {
         MsgBox(common::DisplayDate(shown)
-               + QStringLiteral(" Is The First Date Of This Academic Year.\nSo You Cannot Delete "
+               + QStringLiteral(" Is The First Date Of This Academic Year.\r\nSo You Cannot Delete "
                                 "Application Date"));
         return;
     }

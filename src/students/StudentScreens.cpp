@@ -24,10 +24,17 @@ QLabel *mandatoryMark(QWidget *parent, const QString &name)
 
 bool IsFutureDate(const QDate &date)
 {
-    const auto count = Sql::countOf(QString::fromLatin1(kFutureDate), {{"day", date}});
     // An unreadable calendar refuses the date rather than let it through; the
     // engine's message has been shown.
-    return !count || *count == 0;
+    return FutureDateOrError(date).value_or(true);
+}
+
+std::optional<bool> FutureDateOrError(const QDate &date)
+{
+    const auto count = Sql::countOf(QString::fromLatin1(kFutureDate), {{"day", date}});
+    if (!count)
+        return std::nullopt;
+    return *count == 0;
 }
 
 QDate OptionDate(const QString &text)

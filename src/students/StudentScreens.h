@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +37,9 @@ QLabel *mandatoryMark(QWidget *parent, const QString &name = QString());
 // A date counts as future when the working-date calendar holds no day on or
 // after it. An engine error has been shown and counts as not future.
 bool IsFutureDate(const QDate &date);
+// The same test where an engine error must stop what depends on it: nullopt
+// once the error has been shown.
+std::optional<bool> FutureDateOrError(const QDate &date);
 
 // The date-of-birth limit of the options ("dd/MMM/yyyy"), or an invalid date.
 QDate OptionDate(const QString &text);

@@ -511,9 +511,11 @@ int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
     }
 }
 
-bool frmMasStudentMaster::IsRelieved(int studentCode)
+bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
 {
     QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), {{"code", studentCode}});
+    if (failed)
+        *failed = query.lastError().isValid();
     if (query.lastError().isValid()) {
         Sql::showEngineError(query);
         return false;
@@ -748,15 +750,24 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     if (!adding && CheckAdmissions())
         txtOptionalAdmissionNo->setEnabled(false);
-    if (IsFutureAdmissionDate())
+    // A check that could not be made stops Save: its engine message has
+    // been shown, and nothing may be written unchecked.
+    const std::optional<bool> future
+        = studentregister::FutureDateOrError(dtpAdmissiondate->date());
+    if (!future)
+        return false;
+    if (*future)
         return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
-    if (CheckRelievingEntry()) {
+    bool relievedUnknown = false;
+    if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
         MsgBox(QStringLiteral("Student Is Already Relieved"));
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
         ClearStudentFields();
         return false;
     }
+    if (relievedUnknown)
+        return false;
     if (txtstudentName->text().trimmed().isEmpty())
         return stop(QStringLiteral("Enter Student Name"), txtstudentName);
     if (gstrGenderOption.isEmpty()) {

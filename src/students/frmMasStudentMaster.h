@@ -32,8 +32,9 @@ public:
     bool CheckRelievingEntry();
 
     // Whether the student of that code has left the school (a transfer
-    // certificate number is stored).
-    static bool IsRelieved(int studentCode);
+    // certificate number is stored). An engine error has been shown, counts
+    // as not relieved and sets `failed`.
+    static bool IsRelieved(int studentCode, bool *failed = nullptr);
 
     void cmdNew_Click();
     void cmdEdit_Click();

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,12 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dgdDetails = new QTableView(frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
     studentregister::setupListGrid(dgdDetails);
+    // The columns keep their fixed widths, so a heading wider than its column
+    // goes on a second line rather than being cut off.
+    dgdDetails->horizontalHeader()->setDefaultAlignment(
+        Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) | Qt::Alignment(Qt::TextWordWrap));
+    dgdDetails->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().lineSpacing() * 2 + 8);
     dgdDetails->setMinimumSize((1400 + 1200 + 2800 + 2000 + 2000) / 15 + 24, 260);
     m_model = new SearchModel(this);
     dgdDetails->setModel(m_model);
@@ -195,6 +202,13 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
         QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
     });
     connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
+    });
+    // Enter in the drop-down closes it on the chosen day as a click does.
+    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::activated, this, [this] {
+        QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
+    });
+    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this, [this] {
         QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
     });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {

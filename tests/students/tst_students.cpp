@@ -31,6 +31,9 @@ private slots:
     void leavingTheDatesAndNumbers();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
+    void saveRefusedByTheDatabase_data();
+    void saveRefusedByTheDatabase();
+    void saveStopsWhenACheckCannotBeMade();
     void relievedStudentIsViewOnly();
     void rightsAndHiddenKey();
     void plusButtonsReloadTheirLists();
@@ -451,11 +454,24 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QVERIFY(idle());
 
     // Two placements: the optional box is locked at Save, which still saves.
+    // A later check that stops Save shows the box locked.
     show(2);
     m_ui.click("cmdEdit");
+    QVERIFY(m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.type("txtstudentName", "  ");
     m_ui.click("cmdSave");
-    QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo") || idle());
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Student Name"));
+    QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.type("txtstudentName", "Placed Student");
+    m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    // A student never promoted keeps the box open.
+    show(1);
+    m_ui.click("cmdEdit");
+    m_ui.type("txtstudentName", "  ");
+    m_ui.click("cmdSave");
+    QVERIFY(m_ui.enabled("txtOptionalAdmissionNo"));
+    m_ui.click("cmdCancel");
 
     // A placed student cannot be deleted; No deletes nothing; Yes deletes.
     show(2);
@@ -475,6 +491,63 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 0);
     QVERIFY(idle());
+}
+
+void tst_students::saveRefusedByTheDatabase_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does before Save
+    QTest::newRow("city deleted while adding")
+        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'";
+    QTest::newRow("student deleted while editing")
+        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1";
+}
+
+void tst_students::saveRefusedByTheDatabase()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, meanwhile);
+    if (editing)
+        QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty());
+    openMaster();
+    if (editing) {
+        show(1);
+        m_ui.click("cmdEdit");
+        m_ui.type("txtstudentName", "New Name");
+    } else {
+        m_ui.click("cmdNew");
+        typeNumbers("300", "300");
+        fillStudent();
+    }
+    QCOMPARE(m_folder->exec(meanwhile), QString());
+    m_folder->messages.clear();
+    clickSave();
+
+    // The refusal is told as such, nothing is written and the screen starts over.
+    QCOMPARE(m_folder->messages.texts(), QStringList({QString::fromLatin1(kMasterDataDeleted)}));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+    QVERIFY(idle());
+    QCOMPARE(master()->mlngStudentCode, 0);
+}
+
+void tst_students::saveStopsWhenACheckCannotBeMade()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("300", "300");
+    fillStudent();
+    // The calendar cannot be read: whether the admission date lies in the
+    // future is unknown.
+    QCOMPARE(m_folder->exec("ALTER TABLE ApplicationDate RENAME TO ApplicationDateGone"), QString());
+    m_folder->messages.clear();
+    clickSave();
+
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+    QVERIFY(m_ui.enabled("cmdSave")); // still adding, with what was typed
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
 }
 
 void tst_students::relievedStudentIsViewOnly()
@@ -650,6 +723,12 @@ void tst_students::searchDateRange()
     QCOMPARE(m_folder->messages.lastText(),
              QStringLiteral("Do You Want View All Students' Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
+
+    // Enter in the drop-down takes the day as a click does.
+    from->setDate(QDate(2026, 6, 12));
+    emit from->calendarWidget()->activated(QDate(2026, 6, 12));
+    settle();
+    QCOMPARE(fromLabel->text(), QStringLiteral("12/Jun/2026"));
 }
 
 void tst_students::searchHandsTheStudentOver()

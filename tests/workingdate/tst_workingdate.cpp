@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "setup/WorkingDateCalendar.h"
+#include "setup/ScreenRegistration.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
 #include "setup/frmUtilApplicationDateSetup.h"
@@ -71,8 +72,10 @@ private slots:
     void calendar_rights();
     void calendar_refusesBesideOtherScreens();
     void calendar_secondWorkstationTurnedAway();
+    void registrationStandsInItsOwnTransaction();
     void calendar_workingDateMovedBackLeavesNoDoubleDay();
     void calendar_yearWithoutDays();
+    void calendar_yearWithoutDaysKeepsTheOtherYearsDays();
     void calendar_opensWhenTheYearSetupCloses();
 
     void change_window_data();
@@ -560,6 +563,30 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
 }
 
+void tst_workingdate::registrationStandsInItsOwnTransaction()
+{
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 3));
+    QVERIFY(startMainWindow());
+
+    // Work of its own is pending on the connection: the registration cannot
+    // begin its transaction, says so, and leaves nothing for that work's
+    // commit to carry into the table.
+    QVERIFY(gobjConnection().transaction());
+    QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
+             setup::Registration::Failed);
+    QCOMPARE(messages().shown().size(), 1);
+    QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
+    QVERIFY(gobjConnection().commit());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
+
+    messages().clear();
+    QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
+             setup::Registration::Registered);
+    QVERIFY(messages().shown().isEmpty());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
+}
+
 void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
 {
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
@@ -634,6 +661,27 @@ void tst_workingdate::calendar_yearWithoutDays()
                           "'2024-05-25'")
                  .toInt(),
              0);
+}
+
+void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
+{
+    // The current year has no day; the login left the working date on a day
+    // of the following year, which is where the picker starts.
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addYear(2, d(2025, 6, 1), d(2026, 5, 31), false);
+    addDays(d(2025, 6, 1), d(2025, 6, 3));
+    gdtApplicationDate = d(2025, 6, 3);
+    QVERIFY(startMainWindow());
+    QVERIFY(open("frmUtilApplicationDateSetup"));
+
+    messages().answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDeleteLastDay");
+    QCOMPARE(messages().texts(),
+             QStringList({"Do You Want To Delete Application Date : 03/Jun/2025 ?",
+                          "03/Jun/2025 Is The First Date Of This Academic Year.\r\n"
+                          "So You Cannot Delete Application Date"}));
+    QCOMPARE(storedDays(), QStringList({"2025-06-01", "2025-06-02", "2025-06-03"}));
+    QCOMPARE(gdtApplicationDate, d(2025, 6, 3));
 }
 
 void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
