@@ -310,6 +310,9 @@ DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &
         if (!RunQuery(insert, QString::fromLatin1(kInsertStored), row, &error))
             return DbResult::failure(error);
     }
+    // A read that stops early would store part of the list as the whole.
+    if (result.lastError().isValid())
+        return DbResult::failure(common::engineMessage(result.lastError()));
     return transaction.commit();
 }
 

@@ -589,13 +589,19 @@ void frmRankCardPrinting::cmdView_Click()
         return refuse("Select Student(s)", LstStudents);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildRankCards();
+    QString error;
+    const bool built = BuildRankCards(&error);
     QApplication::restoreOverrideCursor();
+    // Cards that could not be read whole are not offered for export.
+    if (!built) {
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
     cmdExport->setEnabled(true);
     cmdExport->setFocus();
 }
 
-void frmRankCardPrinting::BuildRankCards()
+bool frmRankCardPrinting::BuildRankCards(QString *error)
 {
     ClearMSGrid();
 
@@ -610,8 +616,7 @@ void frmRankCardPrinting::BuildRankCards()
     request.roundedMarks = gblnRoundedMarks;
 
     reports::RankCards cards;
-    QString error;
-    const bool built = reports::RankCardBuilder(request).build(&cards, &error);
+    const bool built = reports::RankCardBuilder(request).build(&cards, error);
 
     // Row 0 of the table holds each subject column's code and stays hidden.
     QMap<int, int> columnOfSubject;
@@ -649,9 +654,7 @@ void frmRankCardPrinting::BuildRankCards()
             putCell(msgDetails, row, results + k, result[k], Qt::AlignHCenter);
     }
     appendRow(msgDetails);
-
-    if (!built)
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    return built;
 }
 
 bool frmRankCardPrinting::ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows, int lngcols,

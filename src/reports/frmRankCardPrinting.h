@@ -46,7 +46,7 @@ private:
     void LoadClasses();
     void LoadExams();
     void LoadStudents();
-    void BuildRankCards();
+    bool BuildRankCards(QString *error);
     void LoadDivisions();
 
     void cboClass_Click();

@@ -287,6 +287,8 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
             .arg(holders.join(QStringLiteral(", ")), orderColumn),
         values);
     if (query.lastError().isValid()) {
+        // The list shown before is gone: there is nothing left to export.
+        cmdExport->setEnabled(false);
         showReadError(query);
         return;
     }

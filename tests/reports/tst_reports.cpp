@@ -53,6 +53,7 @@ private slots:
     void rankCard_viewRefusals();
     void rankCard_builderRows();
     void rankCard_viewBuildsTheGrid();
+    void rankCard_unreadableResultsOfferNoExport();
     void rankCard_subjectsNotTakenForRank();
     void rankCard_markFormat_data();
     void rankCard_markFormat();
@@ -65,6 +66,7 @@ private slots:
     void classList_view_data();
     void classList_view();
     void classList_refusals();
+    void classList_unreadableListOffersNoExport();
     void classList_exportAndCancel();
 
     // Classwise subject-teacher-marks report
@@ -510,6 +512,21 @@ void tst_reports::rankCard_viewBuildsTheGrid()
     QCOMPARE(gridRow(3).mid(0, 2), (QStringList { "Quarterly", "Ravi" }));
 }
 
+void tst_reports::rankCard_unreadableResultsOfferNoExport()
+{
+    QCOMPARE(addStudent(1, "Anu", 1, 1), QString());
+    fullMarks(1, 2, 60);
+    QVERIFY(open("frmRankCardPrinting"));
+    // The stored rank lists cannot be read: the cards would lack their
+    // totals and ranks.
+    QCOMPARE(exec("DROP TABLE TempRankTotal"), QString());
+    viewCards({ "Quarterly" }, { "Anu" });
+    QCOMPARE(texts().size(), 1);
+    QVERIFY(texts().first().contains("TempRankTotal"));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
 void tst_reports::rankCard_subjectsNotTakenForRank()
 {
     QCOMPARE(addStudent(1, "Anu", 1, 1), QString());
@@ -818,6 +835,25 @@ void tst_reports::classList_refusals()
     tick("Lstdivision", "B");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList { "No Record Exists" });
+    QCOMPARE(grid()->rowCount(), 1);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_reports::classList_unreadableListOffersNoExport()
+{
+    QCOMPARE(addStudent(1, "Zara", 1, 1), QString());
+    QVERIFY(open("frmrptClassList"));
+    m_ui.pick("cboClass", "X");
+    tick("Lstdivision", "A");
+    m_ui.click("cmdView");
+    QVERIFY(m_ui.enabled("cmdExport"));
+
+    // A second View that cannot read the placements leaves no list behind,
+    // so the one shown before can no longer be exported.
+    QCOMPARE(exec("ALTER TABLE StudentClassDivision RENAME TO PlacementsGone"), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY(texts().first().contains("StudentClassDivision"));
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
