@@ -13,8 +13,15 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +40,32 @@ public:
         return file.open(QIODevice::WriteOnly);
     }
     QList<platform::Workbook> workbooks;
+};
+
+// A main window of 1024 x 768 with a menu bar and a status bar round its
+// MDI area, as the program's own.
+class SmallMainWindow final : public MainWindowHost
+{
+public:
+    SmallMainWindow()
+    {
+        area = new QMdiArea(&window);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        window.setCentralWidget(area);
+        window.menuBar()->setStyleSheet(QStringLiteral(
+            "QMenuBar { padding: 2px; } QMenuBar::item { padding: 5px 2px; }"));
+        window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
+        window.statusBar()->addWidget(new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
+        window.resize(1024, 768);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override {}
+    void setGroupMenusVisible(bool) override {}
+    void enableUtilityMenus() override {}
+    QSize screenSize() const override { return {1024, 768}; }
 };
 
 } // namespace
@@ -69,6 +102,7 @@ private slots:
     void exportTitlesAndRights();
     void printWritesTextReports();
     void keysAndExit();
+    void screensFitSmallMainWindow();
 
 private:
     QWidget *openList(const QString &form)
@@ -933,6 +967,44 @@ void tst_averagelists::keysAndExit()
     QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
     QTest::keyClick(selectAll, Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 27L);
+}
+
+void tst_averagelists::screensFitSmallMainWindow()
+{
+    // Both screens, with a detail result shown, stand whole in the MDI area
+    // of a 1024 x 768 main window: nothing to scroll to.
+    UnloadAllForms();
+    SmallMainWindow host;
+    SetMainWindowHost(&host);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    for (const char *form : {"frmstudentslistbelow", "frmstudentslistabove"}) {
+        QVERIFY(open(form));
+        settle();
+        auto *frame = qobject_cast<QMdiSubWindow *>(m_screen->parentWidget());
+        QVERIFY(frame);
+        const QRect inside = host.area->viewport()->rect();
+        QVERIFY2(inside.contains(frame->geometry()),
+                 qPrintable(QStringLiteral("%1: frame %2 x %3 in an area of %4 x %5")
+                                .arg(form)
+                                .arg(frame->width())
+                                .arg(frame->height())
+                                .arg(inside.width())
+                                .arg(inside.height())));
+        QVERIFY(!host.area->verticalScrollBar()->isVisible());
+        QVERIFY(!host.area->horizontalScrollBar()->isVisible());
+        // Every part of the screen keeps a usable size.
+        for (const char *name : {"Lstdivision", "Lstsubjects", "msgDetails", "cmdView", "Label2",
+                                 "cmdExit"}) {
+            auto *widget = m_ui.child<QWidget>(name);
+            QVERIFY2(widget->isVisible() && widget->height() >= widget->minimumSizeHint().height(),
+                     name);
+        }
+        QVERIFY(m_ui.child<QWidget>("Label2")->height()
+                >= m_ui.child<QWidget>("Label2")->sizeHint().height());
+        UnloadAllForms();
+    }
+    SetMainWindowHost(nullptr);
 }
 
 QTEST_MAIN(tst_averagelists)
