@@ -301,6 +301,11 @@ void tst_averagelists::qualifies_data()
     QTest::newRow("below") << true << 40.0 << 60.0 << 100.0 << true;
     QTest::newRow("equal is not below") << true << 45.67 << 45.67 << 100.0 << false;
     QTest::newRow("equal is not above") << false << 45.67 << 45.67 << 100.0 << false;
+    // A percentage equal to the average whose binary products differ.
+    QTest::newRow("equal percentage of 20 is not below") << true << 0.29 << 1.45 << 20.0 << false;
+    QTest::newRow("equal percentage of 20 is not above") << false << 0.07 << 0.35 << 20.0 << false;
+    QTest::newRow("equal percentage of 75 is not below") << true << 0.51 << 0.68 << 75.0 << false;
+    QTest::newRow("a hundredth of a per cent below") << true << 14.35 << 71.76 << 20.0 << true;
     QTest::newRow("above") << false << 80.0 << 60.0 << 100.0 << true;
     QTest::newRow("mark 0 kept as -1") << true << -1.0 << 0.0 << 100.0 << true;
     QTest::newRow("no average: any mark above") << false << 5.0 << 0.0 << 100.0 << true;
