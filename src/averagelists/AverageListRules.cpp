@@ -131,8 +131,12 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 QString AverageText(double value)
 {
     // An exact half in the third decimal goes away from zero: one more digit
-    // behind it turns the tie into a plain "above half".
-    QString text = common::ShortestDecimal(value);
+    // behind it turns the tie into a plain "above half". The average comes
+    // from a division in binary (201 / 800 x 100 is 25.124999999999996), so
+    // it is read at 15 significant digits, which gives back the decimal.
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = common::ShortestDecimal(value);
     const int point = text.indexOf(QLatin1Char('.'));
     if (point >= 0 && text.mid(point + 3) == QLatin1String("5"))
         text += QLatin1Char('1');

@@ -282,6 +282,9 @@ void tst_averagelists::averageText_data()
     QTest::newRow("half of even goes up too") << 0.125 << "0.13";
     QTest::newRow("whole") << 60.0 << "60.00";
     QTest::newRow("below half") << 12.3449 << "12.34";
+    // Eight marks of 100 totalling 201, averaged in binary: 25.124999999999996.
+    QTest::newRow("half from a division") << (201.0 / (100.0 * 8)) * 100 << "25.13";
+    QTest::newRow("half from a division, out of 50") << (29.0 / (50.0 * 16)) * 100 << "3.63";
 }
 
 void tst_averagelists::averageText()
