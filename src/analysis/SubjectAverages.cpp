@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Rounding.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -242,6 +243,14 @@ QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode
             subjects, option, values),
         values);
     return readValues(query, error);
+}
+
+QString AverageTwoDecimals(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = common::ShortestDecimal(value);
+    return common::RoundHalfEvenText(text, 2);
 }
 
 std::optional<double> MeanOfPositive(const QList<double> &values)

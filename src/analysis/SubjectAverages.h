@@ -78,6 +78,11 @@ QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode
 // The mean of the values above 0 (a 0 means no mark); nullopt when none is.
 std::optional<double> MeanOfPositive(const QList<double> &values);
 
+// An average as shown: two decimals, halves to even. The average comes from
+// a division in binary (marks 55.55 and 70.32 average 62.934999999999995),
+// so it is read at 15 significant digits, which gives back the decimal.
+QString AverageTwoDecimals(double value);
+
 // ---- Division checks of the class-division comparison ----------------------------
 
 // True when no student is placed in the division in the year.

@@ -376,7 +376,7 @@ void frmclassdivisionsubjectavg::BuildGrid()
         for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode,
                  examCode(), classCode(), itemCode(division), subjects, option, &error))
             placeValue(row, value.subjectCode, QString::number(value.subjectCode),
-                common::RoundHalfEvenText(common::ShortestDecimal(value.value), 2));
+                AverageTwoDecimals(value.value));
         ++row;
     }
     if (!error.isEmpty())

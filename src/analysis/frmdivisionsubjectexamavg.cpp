@@ -28,7 +28,7 @@ QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *erro
 
 QString frmdivisionsubjectexamavg::valueText(double value) const
 {
-    return common::RoundHalfEvenText(common::ShortestDecimal(value), 2);
+    return AverageTwoDecimals(value);
 }
 
 QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const

@@ -28,7 +28,7 @@ QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
 
 QString frmstudentexamavg::valueText(double value) const
 {
-    return common::RoundHalfEvenText(common::ShortestDecimal(value), 2);
+    return AverageTwoDecimals(value);
 }
 
 QString frmstudentexamavg::codeCellText(int) const
@@ -59,7 +59,7 @@ void frmstudentexamavg::TotalAverage()
         }
         if (const auto mean = MeanOfPositive(values))
             setGridText(
-                totalRow, col, common::RoundHalfEvenText(common::ShortestDecimal(*mean), 2));
+                totalRow, col, AverageTwoDecimals(*mean));
     }
     appendGridRow();
 }

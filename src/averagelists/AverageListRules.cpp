@@ -131,8 +131,12 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 QString AverageText(double value)
 {
     // An exact half in the third decimal goes away from zero: one more digit
-    // behind it turns the tie into a plain "above half".
-    QString text = common::ShortestDecimal(value);
+    // behind it turns the tie into a plain "above half". The average comes
+    // from a division in binary (201 / 800 x 100 is 25.124999999999996), so
+    // it is read at 15 significant digits, which gives back the decimal.
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = common::ShortestDecimal(value);
     const int point = text.indexOf(QLatin1Char('.'));
     if (point >= 0 && text.mid(point + 3) == QLatin1String("5"))
         text += QLatin1Char('1');
@@ -234,9 +238,13 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
 bool Qualifies(ListSide side, double stored, const Threshold &threshold)
 {
     // Both sides scaled to per cent of the full mark; with a full mark of 100
-    // the mark and the threshold are compared as they stand.
-    const double mark = stored * 100;
-    const double limit = threshold.value * threshold.fullMark;
+    // the mark and the threshold are compared as they stand. Marks, full
+    // marks and thresholds carry at most two decimals, so the products are
+    // compared at a fixed precision: in binary, 0.29 x 100 and 1.45 x 20 miss
+    // each other by one bit, and a mark equal to the threshold must never
+    // count as below or above it.
+    const long long mark = std::llround(stored * 100 * 1e6);
+    const long long limit = std::llround(threshold.value * threshold.fullMark * 1e6);
     return side == ListSide::Below ? mark < limit : mark > limit;
 }
 

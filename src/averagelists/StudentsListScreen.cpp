@@ -122,20 +122,20 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     setHelpTopic(m_twin.helpTopic);
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(10, 10, 10, 10);
-    root->setSpacing(8);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
 
     // ---- The criteria ---------------------------------------------------------
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *criteria = new QHBoxLayout(Frame1);
-    criteria->setSpacing(16);
+    criteria->setSpacing(10);
 
     auto *left = new QGridLayout;
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame1);
     Cboexamname = new QComboBox(Frame1);
     Cboexamname->setObjectName(QStringLiteral("Cboexamname"));
-    Cboexamname->setMinimumWidth(180);
+    Cboexamname->setMinimumWidth(160);
     cboClass = new QComboBox(Frame1);
     cboClass->setObjectName(QStringLiteral("cboClass"));
     Lstdivision = makeCheckList(QStringLiteral("Lstdivision"), Frame1);
@@ -350,8 +350,9 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
 
 QSize StudentsListScreen::sizeHint() const
 {
-    // Room for the criteria in three columns and a result grid of some rows.
-    return QSize(1060, 760);
+    // Room for the criteria in three columns and a result grid of some rows,
+    // within the MDI area of a 1024 x 768 main window.
+    return QSize(1000, 670);
 }
 
 // ---- Layout helpers ----------------------------------------------------------------

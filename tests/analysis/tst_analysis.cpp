@@ -55,7 +55,7 @@ private:
     {
         return values.isEmpty()
             ? QString()
-            : common::RoundHalfEvenText(common::ShortestDecimal(values.first().value), 2);
+            : AverageTwoDecimals(values.first().value);
     }
 };
 
@@ -72,6 +72,8 @@ void tst_analysis::averagesOfPresentMarks_data()
     QTest::newRow("two marks")                     << 100.0 << QStringList{"P67", "P72"} << "69.50" << "69.50";
     QTest::newRow("half to even, down")            << 100.0 << QStringList{"P10", "P10.25"} << "10.12" << "10.12";
     QTest::newRow("half to even, up")              << 100.0 << QStringList{"P10", "P10.75"} << "10.38" << "10.38";
+    // The sum is 125.86999999999999 in binary: the half must not turn into "below half".
+    QTest::newRow("half from a binary sum")        << 100.0 << QStringList{"P55.55", "P70.32"} << "62.94" << "62.94";
     QTest::newRow("only absent")                   << 100.0 << QStringList{"A12"} << "" << "";
     QTest::newRow("maximum of 0")                  << 0.0 << QStringList{"P40"} << "" << "40.00";
     // clang-format on

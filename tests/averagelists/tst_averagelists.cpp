@@ -13,8 +13,15 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +40,32 @@ public:
         return file.open(QIODevice::WriteOnly);
     }
     QList<platform::Workbook> workbooks;
+};
+
+// A main window of 1024 x 768 with a menu bar and a status bar round its
+// MDI area, as the program's own.
+class SmallMainWindow final : public MainWindowHost
+{
+public:
+    SmallMainWindow()
+    {
+        area = new QMdiArea(&window);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        window.setCentralWidget(area);
+        window.menuBar()->setStyleSheet(QStringLiteral(
+            "QMenuBar { padding: 2px; } QMenuBar::item { padding: 5px 2px; }"));
+        window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
+        window.statusBar()->addWidget(new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
+        window.resize(1024, 768);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override {}
+    void setGroupMenusVisible(bool) override {}
+    void enableUtilityMenus() override {}
+    QSize screenSize() const override { return {1024, 768}; }
 };
 
 } // namespace
@@ -69,6 +102,7 @@ private slots:
     void exportTitlesAndRights();
     void printWritesTextReports();
     void keysAndExit();
+    void screensFitSmallMainWindow();
 
 private:
     QWidget *openList(const QString &form)
@@ -248,6 +282,9 @@ void tst_averagelists::averageText_data()
     QTest::newRow("half of even goes up too") << 0.125 << "0.13";
     QTest::newRow("whole") << 60.0 << "60.00";
     QTest::newRow("below half") << 12.3449 << "12.34";
+    // Eight marks of 100 totalling 201, averaged in binary: 25.124999999999996.
+    QTest::newRow("half from a division") << (201.0 / (100.0 * 8)) * 100 << "25.13";
+    QTest::newRow("half from a division, out of 50") << (29.0 / (50.0 * 16)) * 100 << "3.63";
 }
 
 void tst_averagelists::averageText()
@@ -267,6 +304,11 @@ void tst_averagelists::qualifies_data()
     QTest::newRow("below") << true << 40.0 << 60.0 << 100.0 << true;
     QTest::newRow("equal is not below") << true << 45.67 << 45.67 << 100.0 << false;
     QTest::newRow("equal is not above") << false << 45.67 << 45.67 << 100.0 << false;
+    // A percentage equal to the average whose binary products differ.
+    QTest::newRow("equal percentage of 20 is not below") << true << 0.29 << 1.45 << 20.0 << false;
+    QTest::newRow("equal percentage of 20 is not above") << false << 0.07 << 0.35 << 20.0 << false;
+    QTest::newRow("equal percentage of 75 is not below") << true << 0.51 << 0.68 << 75.0 << false;
+    QTest::newRow("a hundredth of a per cent below") << true << 14.35 << 71.76 << 20.0 << true;
     QTest::newRow("above") << false << 80.0 << 60.0 << 100.0 << true;
     QTest::newRow("mark 0 kept as -1") << true << -1.0 << 0.0 << 100.0 << true;
     QTest::newRow("no average: any mark above") << false << 5.0 << 0.0 << 100.0 << true;
@@ -933,6 +975,44 @@ void tst_averagelists::keysAndExit()
     QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
     QTest::keyClick(selectAll, Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 27L);
+}
+
+void tst_averagelists::screensFitSmallMainWindow()
+{
+    // Both screens, with a detail result shown, stand whole in the MDI area
+    // of a 1024 x 768 main window: nothing to scroll to.
+    UnloadAllForms();
+    SmallMainWindow host;
+    SetMainWindowHost(&host);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    for (const char *form : {"frmstudentslistbelow", "frmstudentslistabove"}) {
+        QVERIFY(open(form));
+        settle();
+        auto *frame = qobject_cast<QMdiSubWindow *>(m_screen->parentWidget());
+        QVERIFY(frame);
+        const QRect inside = host.area->viewport()->rect();
+        QVERIFY2(inside.contains(frame->geometry()),
+                 qPrintable(QStringLiteral("%1: frame %2 x %3 in an area of %4 x %5")
+                                .arg(form)
+                                .arg(frame->width())
+                                .arg(frame->height())
+                                .arg(inside.width())
+                                .arg(inside.height())));
+        QVERIFY(!host.area->verticalScrollBar()->isVisible());
+        QVERIFY(!host.area->horizontalScrollBar()->isVisible());
+        // Every part of the screen keeps a usable size.
+        for (const char *name : {"Lstdivision", "Lstsubjects", "msgDetails", "cmdView", "Label2",
+                                 "cmdExit"}) {
+            auto *widget = m_ui.child<QWidget>(name);
+            QVERIFY2(widget->isVisible() && widget->height() >= widget->minimumSizeHint().height(),
+                     name);
+        }
+        QVERIFY(m_ui.child<QWidget>("Label2")->height()
+                >= m_ui.child<QWidget>("Label2")->sizeHint().height());
+        UnloadAllForms();
+    }
+    SetMainWindowHost(nullptr);
 }
 
 QTEST_MAIN(tst_averagelists)
