@@ -7,6 +7,8 @@
 #include "marks/MarkRules.h"
 #include "marks/frmexammarkentry.h"
 
+#include <QRegularExpression>
+
 using namespace marks;
 
 class tst_marks : public QObject, private MarkFixture
@@ -35,6 +37,8 @@ private slots:
     void saveNextSetOfSameDivision();
     void existingMarksAskBeforeViewing();
     void keysInTheChosenList();
+    void saveShortcutFromChosenListAsksFirst_data();
+    void saveShortcutFromChosenListAsksFirst();
     void editReplacesWholeSet();
     void saveRefusals();
     void vanishedExamRefusesTheSave();
@@ -483,6 +487,66 @@ void tst_marks::keysInTheChosenList()
                       "View/Edit/Delete The Details ?" }));
     QCOMPARE(state(), frmexammarkentry::State::Viewing);
     QCOMPARE(focused(), QString("cmdEdit"));
+}
+
+void tst_marks::saveShortcutFromChosenListAsksFirst_data()
+{
+    QTest::addColumn<bool>("bySubject");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("endState");
+    QTest::addColumn<QString>("chosenText");
+    const int yes = int(MsgAnswer::Yes);
+    const int no = int(MsgAnswer::No);
+    const int viewing = int(frmexammarkentry::State::Viewing);
+    const int adding = int(frmexammarkentry::State::Adding);
+    // clang-format off
+    QTest::newRow("subject, view")  << true  << yes << viewing << "English";
+    QTest::newRow("subject, no")    << true  << no  << adding  << " ";
+    QTest::newRow("student, view")  << false << yes << viewing << "Bala(A2)";
+    QTest::newRow("student, no")    << false << no  << adding  << " ";
+    // clang-format on
+}
+
+// Alt+S straight from a student or subject that already has marks must ask
+// about them as leaving the list does, never write the set a second time.
+void tst_marks::saveShortcutFromChosenListAsksFirst()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(int, answer);
+    QFETCH(int, endState);
+    QFETCH(QString, chosenText);
+    // Complete sets: English of every student, every subject of Bala.
+    const QStringList stored
+        = { "1/3:70.0:P:1:1", "2/1:60.0:P:1:1", "2/2:30.0:P:1:1", "2/3:70.0:P:1:1",
+              "3/3:70.0:P:1:1" };
+    for (const QString &row : stored) {
+        const QStringList f = row.split(QRegularExpression("[/:]"));
+        QCOMPARE(storeMark(f[0].toInt(), f[1].toInt(), f[2].toDouble()), QString());
+    }
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    if (!bySubject) {
+        m_ui.child<QRadioButton>("Optstudent")->click();
+        settle();
+    }
+    const QString list = bySubject ? "dbcSubject" : "dbcStudent";
+    auto *box = m_ui.child<QComboBox>(list);
+    box->setFocus();
+    settle();
+    m_ui.pick(list, bySubject ? "English" : "Bala(A2)");
+    this->answer(MsgAnswer(answer));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    settle();
+    QCOMPARE(texts(),
+        QStringList({ QString("Marks Are Already Entered For This %1. Do You Want To "
+                              "View/Edit/Delete The Details ?")
+                          .arg(bySubject ? "Subject" : "Student") }));
+    // Save was not pressed, not even on its way.
+    QVERIFY(!m_ui.child<QPushButton>("cmdSave")->isDown());
+    QCOMPARE(int(state()), endState);
+    QCOMPARE(box->currentText(), chosenText);
+    QCOMPARE(storedMarks("1 = 1"), stored.join(';'));
 }
 
 void tst_marks::editReplacesWholeSet()
