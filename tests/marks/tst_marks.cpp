@@ -40,6 +40,8 @@ private slots:
     void saveShortcutFromChosenListAsksFirst_data();
     void saveShortcutFromChosenListAsksFirst();
     void editReplacesWholeSet();
+    void failedEditKeepsTheOldSet_data();
+    void failedEditKeepsTheOldSet();
     void saveRefusals();
     void vanishedExamRefusesTheSave();
     void saveByStudentWithAverage();
@@ -575,6 +577,51 @@ void tst_marks::editReplacesWholeSet()
     QCOMPARE(
         storedMarks("StudentCode = 1"), QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
+}
+
+void tst_marks::failedEditKeepsTheOldSet_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("endState");
+    QTest::newRow("refused by the engine")
+        << "SELECT RAISE(ABORT, 'refused')"
+        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data."
+        << int(frmexammarkentry::State::Idle);
+    QTest::newRow("other error") << "SELECT * FROM NoSuchTable"
+                                 << "no such table" << int(frmexammarkentry::State::Editing);
+}
+
+// The old set is deleted before the new one is written: a failure on the way
+// must leave the old set whole.
+void tst_marks::failedEditKeepsTheOldSet()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(int, endState);
+    for (int subject : { 1, 2, 3 })
+        QCOMPARE(storeMark(1, subject, 30), QString());
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    m_ui.child<QRadioButton>("Optstudent")->click();
+    settle();
+    answer(MsgAnswer::Yes);
+    pickAndLeave("dbcStudent", "Asha(A1)");
+    m_ui.click("cmdEdit");
+    clickCell("msgDetails", 0, 2);
+    typeEnter("txtmarkobtained", "91");
+    clearMessages();
+    QCOMPARE(exec("CREATE TRIGGER FailSecond BEFORE INSERT ON MarkMaster "
+                  "WHEN (SELECT count(*) FROM MarkMaster) >= 1 BEGIN "
+            + failure + "; END"),
+        QString());
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(int(state()), endState);
+    QCOMPARE(storedMarks("1 = 1"), QString("1/1:30.0:P:1:1;1/2:30.0:P:1:1;1/3:30.0:P:1:1"));
 }
 
 void tst_marks::saveRefusals()
