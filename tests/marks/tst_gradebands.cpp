@@ -365,8 +365,10 @@ void tst_gradebands::editedSetupNotCarriedToAnotherChoice_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("choice");
-    QTest::newRow("another exam") << "dbcExam" << "Annual";
+    // clang-format off
+    QTest::newRow("another exam")     << "dbcExam"     << "Annual";
     QTest::newRow("another division") << "cboDivision" << "B";
+    // clang-format on
 }
 
 // The setup being edited is left for another exam or division, which empties

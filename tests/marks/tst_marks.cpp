@@ -518,9 +518,8 @@ void tst_marks::saveShortcutFromChosenListAsksFirst()
     QFETCH(int, endState);
     QFETCH(QString, chosenText);
     // Complete sets: English of every student, every subject of Bala.
-    const QStringList stored
-        = { "1/3:70.0:P:1:1", "2/1:60.0:P:1:1", "2/2:30.0:P:1:1", "2/3:70.0:P:1:1",
-              "3/3:70.0:P:1:1" };
+    const QStringList stored = { "1/3:70.0:P:1:1", "2/1:60.0:P:1:1", "2/2:30.0:P:1:1",
+        "2/3:70.0:P:1:1", "3/3:70.0:P:1:1" };
     for (const QString &row : stored) {
         const QStringList f = row.split(QRegularExpression("[/:]"));
         QCOMPARE(storeMark(f[0].toInt(), f[1].toInt(), f[2].toDouble()), QString());
@@ -614,7 +613,7 @@ void tst_marks::failedEditKeepsTheOldSet()
     clearMessages();
     QCOMPARE(exec("CREATE TRIGGER FailSecond BEFORE INSERT ON MarkMaster "
                   "WHEN (SELECT count(*) FROM MarkMaster) >= 1 BEGIN "
-            + failure + "; END"),
+                 + failure + "; END"),
         QString());
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
