@@ -253,6 +253,9 @@ QList<BandRow> frmClassRankSetup::gridRows() const
 void frmClassRankSetup::resetDetails()
 {
     resetGrid(msgDetails);
+    // The setup under edit is no longer shown: a save must not delete the
+    // setup of whatever exam, class and division is chosen now.
+    mblnEditMode = false;
 }
 
 bool frmClassRankSetup::selectionChosen() const

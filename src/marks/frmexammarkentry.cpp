@@ -8,6 +8,8 @@
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -888,6 +890,14 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
 {
+    // A button pressed by its access key leaves the focus where it is, so
+    // the student or subject list would never be left and its question about
+    // existing marks never asked: Save would then write the set a second
+    // time. Leave the list first, as a click does; a refused move presses
+    // nothing.
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAbstractButton *>(watched)
+        && QApplication::focusWidget() == chosenList() && chosenList_Validate())
+        return true;
     if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
         HideEditors();
     if (event->type() == QEvent::FocusOut) {

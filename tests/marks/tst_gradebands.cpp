@@ -5,6 +5,7 @@
 #include "MarkFixture.h"
 
 #include "marks/MarkRules.h"
+#include "marks/frmClassRankSetup.h"
 
 using namespace marks;
 
@@ -28,6 +29,8 @@ private slots:
     void editorChecksWhileTyping();
     void storedSetupIsShownAndReplaced();
     void marksLockTheSetup();
+    void editedSetupNotCarriedToAnotherChoice_data();
+    void editedSetupNotCarriedToAnotherChoice();
     void saveRefusals();
     void deleteRow();
     void deleteSetup();
@@ -356,6 +359,40 @@ void tst_gradebands::marksLockTheSetup()
     enter("cboDivision");
     QVERIFY(texts().isEmpty());
     QVERIFY(m_ui.enabled("cmdEdit"));
+}
+
+void tst_gradebands::editedSetupNotCarriedToAnotherChoice_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("choice");
+    // clang-format off
+    QTest::newRow("another exam")     << "dbcExam"     << "Annual";
+    QTest::newRow("another division") << "cboDivision" << "B";
+    // clang-format on
+}
+
+// The setup being edited is left for another exam or division, which empties
+// the grid; saving then must not delete that other combination's setup, which
+// was never shown, even when its marks lock it.
+void tst_gradebands::editedSetupNotCarriedToAnotherChoice()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, choice);
+    QCOMPARE(storeBands({ "90/75/A", "0/0/F" }), QString());
+    QCOMPARE(storeBands({ "80/70/P", "0/0/Q" }, 1, 2), QString());
+    QCOMPARE(storeBands({ "70/60/S", "0/0/T" }, 2, 1), QString());
+    QCOMPARE(addStudent(1, "Asha", 1, 2), QString());
+    QCOMPARE(exec("INSERT INTO MarkMaster VALUES (1, 1, 2, 1, 1, 1, 50, 'P', 1, 1)"), QString());
+    startSetup();
+    m_ui.click("cmdEdit");
+    QVERIFY(qobject_cast<frmClassRankSetup *>(m_screen)->isEditMode());
+    m_ui.pick(list, choice);
+    QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(storedBands(1, 1), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
+    QCOMPARE(storedBands(1, 2), QString("80.0/70.0/P/1/1;0.0/0.0/Q/2/1"));
+    QCOMPARE(storedBands(2, 1), QString("70.0/60.0/S/1/1;0.0/0.0/T/2/1"));
 }
 
 void tst_gradebands::saveRefusals()

@@ -7,6 +7,8 @@
 #include "marks/MarkRules.h"
 #include "marks/frmexammarkentry.h"
 
+#include <QRegularExpression>
+
 using namespace marks;
 
 class tst_marks : public QObject, private MarkFixture
@@ -35,7 +37,11 @@ private slots:
     void saveNextSetOfSameDivision();
     void existingMarksAskBeforeViewing();
     void keysInTheChosenList();
+    void saveShortcutFromChosenListAsksFirst_data();
+    void saveShortcutFromChosenListAsksFirst();
     void editReplacesWholeSet();
+    void failedEditKeepsTheOldSet_data();
+    void failedEditKeepsTheOldSet();
     void saveRefusals();
     void vanishedExamRefusesTheSave();
     void saveByStudentWithAverage();
@@ -485,6 +491,65 @@ void tst_marks::keysInTheChosenList()
     QCOMPARE(focused(), QString("cmdEdit"));
 }
 
+void tst_marks::saveShortcutFromChosenListAsksFirst_data()
+{
+    QTest::addColumn<bool>("bySubject");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("endState");
+    QTest::addColumn<QString>("chosenText");
+    const int yes = int(MsgAnswer::Yes);
+    const int no = int(MsgAnswer::No);
+    const int viewing = int(frmexammarkentry::State::Viewing);
+    const int adding = int(frmexammarkentry::State::Adding);
+    // clang-format off
+    QTest::newRow("subject, view")  << true  << yes << viewing << "English";
+    QTest::newRow("subject, no")    << true  << no  << adding  << " ";
+    QTest::newRow("student, view")  << false << yes << viewing << "Bala(A2)";
+    QTest::newRow("student, no")    << false << no  << adding  << " ";
+    // clang-format on
+}
+
+// Alt+S straight from a student or subject that already has marks must ask
+// about them as leaving the list does, never write the set a second time.
+void tst_marks::saveShortcutFromChosenListAsksFirst()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(int, answer);
+    QFETCH(int, endState);
+    QFETCH(QString, chosenText);
+    // Complete sets: English of every student, every subject of Bala.
+    const QStringList stored = { "1/3:70.0:P:1:1", "2/1:60.0:P:1:1", "2/2:30.0:P:1:1",
+        "2/3:70.0:P:1:1", "3/3:70.0:P:1:1" };
+    for (const QString &row : stored) {
+        const QStringList f = row.split(QRegularExpression("[/:]"));
+        QCOMPARE(storeMark(f[0].toInt(), f[1].toInt(), f[2].toDouble()), QString());
+    }
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    if (!bySubject) {
+        m_ui.child<QRadioButton>("Optstudent")->click();
+        settle();
+    }
+    const QString list = bySubject ? "dbcSubject" : "dbcStudent";
+    auto *box = m_ui.child<QComboBox>(list);
+    box->setFocus();
+    settle();
+    m_ui.pick(list, bySubject ? "English" : "Bala(A2)");
+    this->answer(MsgAnswer(answer));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    settle();
+    QCOMPARE(texts(),
+        QStringList({ QString("Marks Are Already Entered For This %1. Do You Want To "
+                              "View/Edit/Delete The Details ?")
+                          .arg(bySubject ? "Subject" : "Student") }));
+    // Save was not pressed, not even on its way.
+    QVERIFY(!m_ui.child<QPushButton>("cmdSave")->isDown());
+    QCOMPARE(int(state()), endState);
+    QCOMPARE(box->currentText(), chosenText);
+    QCOMPARE(storedMarks("1 = 1"), stored.join(';'));
+}
+
 void tst_marks::editReplacesWholeSet()
 {
     // A student's set by student holds a subject no longer allotted (4).
@@ -511,6 +576,51 @@ void tst_marks::editReplacesWholeSet()
     QCOMPARE(
         storedMarks("StudentCode = 1"), QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
+}
+
+void tst_marks::failedEditKeepsTheOldSet_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("endState");
+    QTest::newRow("refused by the engine")
+        << "SELECT RAISE(ABORT, 'refused')"
+        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data."
+        << int(frmexammarkentry::State::Idle);
+    QTest::newRow("other error") << "SELECT * FROM NoSuchTable"
+                                 << "no such table" << int(frmexammarkentry::State::Editing);
+}
+
+// The old set is deleted before the new one is written: a failure on the way
+// must leave the old set whole.
+void tst_marks::failedEditKeepsTheOldSet()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(int, endState);
+    for (int subject : { 1, 2, 3 })
+        QCOMPARE(storeMark(1, subject, 30), QString());
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    m_ui.child<QRadioButton>("Optstudent")->click();
+    settle();
+    answer(MsgAnswer::Yes);
+    pickAndLeave("dbcStudent", "Asha(A1)");
+    m_ui.click("cmdEdit");
+    clickCell("msgDetails", 0, 2);
+    typeEnter("txtmarkobtained", "91");
+    clearMessages();
+    QCOMPARE(exec("CREATE TRIGGER FailSecond BEFORE INSERT ON MarkMaster "
+                  "WHEN (SELECT count(*) FROM MarkMaster) >= 1 BEGIN "
+                 + failure + "; END"),
+        QString());
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(int(state()), endState);
+    QCOMPARE(storedMarks("1 = 1"), QString("1/1:30.0:P:1:1;1/2:30.0:P:1:1;1/3:30.0:P:1:1"));
 }
 
 void tst_marks::saveRefusals()
