@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -286,26 +287,16 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
         [this] { HideEditors(); });
     connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
         [this] { HideEditors(); });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            cboClass_Click();
-    });
-    connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            cboDivision_Click();
-    });
-    connect(dbcSubject, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            dbcSubject_Change();
-    });
-    connect(dbcTeacher, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            dbcTeacher_Change();
-    });
-    connect(cboRankYesNo, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            cboRankYesNo_Click();
-    });
+    common::connectUserChange(cboClass, &QComboBox::currentIndexChanged, this, m_quiet,
+        &frmClassSubjectTeacher::cboClass_Click);
+    common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
+        &frmClassSubjectTeacher::cboDivision_Click);
+    common::connectUserChange(dbcSubject, &QComboBox::currentIndexChanged, this, m_quiet,
+        &frmClassSubjectTeacher::dbcSubject_Change);
+    common::connectUserChange(dbcTeacher, &QComboBox::currentIndexChanged, this, m_quiet,
+        &frmClassSubjectTeacher::dbcTeacher_Change);
+    common::connectUserChange(cboRankYesNo, &QComboBox::currentIndexChanged, this, m_quiet,
+        &frmClassSubjectTeacher::cboRankYesNo_Click);
     connect(txtmaximummark, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_quiet)
             txtmaximummark_Change(text);

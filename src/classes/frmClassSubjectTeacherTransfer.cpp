@@ -4,6 +4,7 @@
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -191,10 +192,7 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
         cmdCancel, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdExit_Click);
     const auto onPick = [this](QComboBox *box, void (frmClassSubjectTeacherTransfer::*handler)()) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
-            if (!m_quiet)
-                (this->*handler)();
-        });
+        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onPick(cboFromAcademicyear, &frmClassSubjectTeacherTransfer::cboFromAcademicyear_Click);
     onPick(cboClassFrom, &frmClassSubjectTeacherTransfer::cboClassFrom_Click);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class QCheckBox;
@@ -36,5 +37,18 @@ void setupListGrid(QTableView *grid);
 // Widths in twips of a list grid's first columns, as many as its model has;
 // 0 hides a column.
 void setColumnTwips(QTableView *grid, const QList<int> &twips);
+
+// Connects a control's change signal to a screen's handler that runs only
+// while `quiet` is false. A screen sets its quiet flag while it fills its own
+// lists and editors, so that only a user's change reaches the handler.
+template <typename Sender, typename Signal, typename Form>
+void connectUserChange(Sender *sender, Signal signal, Form *form, const bool &quiet,
+                       void (Form::*handler)())
+{
+    QObject::connect(sender, signal, form, [form, &quiet, handler] {
+        if (!quiet)
+            (form->*handler)();
+    });
+}
 
 } // namespace common

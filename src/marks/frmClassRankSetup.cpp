@@ -192,19 +192,13 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
         [this] { HideEditors(); });
     const auto onChange = [this](QComboBox *box, void (frmClassRankSetup::*handler)()) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
-            if (!m_quiet)
-                (this->*handler)();
-        });
+        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(dbcExam, &frmClassRankSetup::dbcExam_Change);
     onChange(cboClass, &frmClassRankSetup::cboClass_Click);
     onChange(cboDivision, &frmClassRankSetup::cboDivision_Click);
     const auto onText = [this](QLineEdit *edit, void (frmClassRankSetup::*handler)()) {
-        connect(edit, &QLineEdit::textChanged, this, [this, handler] {
-            if (!m_quiet)
-                (this->*handler)();
-        });
+        common::connectUserChange(edit, &QLineEdit::textChanged, this, m_quiet, handler);
     };
     onText(Txttotalaverage, &frmClassRankSetup::Txttotalaverage_Change);
     onText(txtsubjectaverage, &frmClassRankSetup::txtsubjectaverage_Change);

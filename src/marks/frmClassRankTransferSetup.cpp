@@ -201,10 +201,7 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
         cmdAddClass, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddClass_Click);
     connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddExam_Click);
     const auto onChange = [this](QComboBox *box, void (frmClassRankTransferSetup::*handler)()) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
-            if (!m_quiet)
-                (this->*handler)();
-        });
+        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(cboFromAcademicyear, &frmClassRankTransferSetup::cboFromAcademicyear_Click);
     onChange(dbcExamFrom, &frmClassRankTransferSetup::dbcExamFrom_Change);

@@ -267,10 +267,7 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
         [this] { HideEditors(); });
     const auto onChange = [this](QComboBox *box, void (frmexammarkentry::*handler)()) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, handler] {
-            if (!m_quiet)
-                (this->*handler)();
-        });
+        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(dbcExam, &frmexammarkentry::dbcExam_Change);
     onChange(cboClass, &frmexammarkentry::cboClass_Click);
@@ -452,17 +449,24 @@ void frmexammarkentry::setSubjectLayout()
     msgDetails->horizontalHeaderItem(colName)->setText(QStringLiteral("Student Name"));
 }
 
+// Empties the floating editors and the average without their change rules
+// running on the old grid.
+void frmexammarkentry::clearEditors()
+{
+    m_quiet = true;
+    txtmarkobtained->clear();
+    m_quiet = false;
+    txtpresentorabsent->clear();
+    txtaverageMark->clear();
+}
+
 void frmexammarkentry::Optstudent_Click()
 {
     HideEditors();
     setStudentLayout();
     if (!selectionChosen())
         return;
-    m_quiet = true;
-    txtmarkobtained->clear();
-    m_quiet = false;
-    txtpresentorabsent->clear();
-    txtaverageMark->clear();
+    clearEditors();
     const int classCode = ChosenCode(cboClass);
     const int divisionCode = ChosenCode(cboDivision);
     LoadStudents(classCode, divisionCode);
@@ -495,11 +499,7 @@ void frmexammarkentry::Optsubject_Click()
     setSubjectLayout();
     if (!selectionChosen())
         return;
-    m_quiet = true;
-    txtmarkobtained->clear();
-    m_quiet = false;
-    txtpresentorabsent->clear();
-    txtaverageMark->clear();
+    clearEditors();
     const int classCode = ChosenCode(cboClass);
     const int divisionCode = ChosenCode(cboDivision);
     LoadSubjectsCombo(classCode, divisionCode);

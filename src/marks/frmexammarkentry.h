@@ -61,6 +61,7 @@ private:
     void LoadStudents(int classCode, int divisionCode);
     void LoadSubjectsCombo(int classCode, int divisionCode);
     void HideEditors();
+    void clearEditors();
     void PlaceEditor(QWidget *editor, int row, int column);
     void ComputeAverage();
 
