@@ -482,7 +482,7 @@ void BM_ExcelExport_BuildSheet(benchmark::State &state)
     for (auto _ : state) {
         const platform::SheetModel sheet = common::BuildExportSheet(grid.get(), grid->rowCount(),
             grid->columnCount() - 1, QStringLiteral("Rank List"), QStringLiteral("VII"), now);
-        benchmark::DoNotOptimize(sheet.cells().size());
+        benchmark::DoNotOptimize(sheet.cellCount());
     }
     state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
 }

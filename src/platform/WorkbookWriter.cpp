@@ -2,17 +2,50 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 namespace platform {
 
+SheetCell &SheetModel::cellAt(int row, int column)
+{
+    Q_ASSERT(row >= 1 && column >= 1);
+    if (column > m_columns) {
+        // Widen with room to spare, so that a sheet written column by
+        // column is laid out again only a few times.
+        const int columns = qMax(column, qMax(8, m_columns * 2));
+        std::vector<SheetCell> cells(size_t(m_rows) * size_t(columns));
+        std::vector<char> present(cells.size(), 0);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                const size_t from = size_t(r) * size_t(m_columns) + size_t(c);
+                const size_t to = size_t(r) * size_t(columns) + size_t(c);
+                cells[to] = std::move(m_cells[from]);
+                present[to] = m_present[from];
+            }
+        m_cells.swap(cells);
+        m_present.swap(present);
+        m_columns = columns;
+    }
+    if (row > m_rows) {
+        const int rows = qMax(row, m_rows + m_rows / 2);
+        m_cells.resize(size_t(rows) * size_t(m_columns));
+        m_present.resize(m_cells.size(), 0);
+        m_rows = rows;
+    }
+    const size_t at = size_t(row - 1) * size_t(m_columns) + size_t(column - 1);
+    if (!m_present[at]) {
+        m_present[at] = 1;
+        ++m_count;
+        m_lastRow = qMax(m_lastRow, row);
+        m_lastColumn = qMax(m_lastColumn, column);
+    }
+    return m_cells[at];
+}
+
 int SheetModel::lastRow() const
 {
-    int last = 0;
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it)
-        last = qMax(last, it.key().first);
+    int last = m_lastRow;
     for (const CellRange &range : m_merges)
         last = qMax(last, range.lastRow);
     return last;
@@ -20,9 +53,7 @@ int SheetModel::lastRow() const
 
 int SheetModel::lastColumn() const
 {
-    int last = 0;
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it)
-        last = qMax(last, it.key().second);
+    int last = m_lastColumn;
     for (const CellRange &range : m_merges)
         last = qMax(last, range.lastColumn);
     return last;
@@ -46,18 +77,42 @@ std::optional<double> SheetModel::columnWidth(int column) const
 
 bool ReadsAsNumber(const QString &text, double *value)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(?:(?:0|[1-9][0-9]*)(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!number.match(text).hasMatch())
+    // A plain decimal: an optional sign, digits with no leading zero (a lone
+    // zero is fine), an optional point and fraction; ".5" too. Checked by
+    // hand: this runs for every cell of an export.
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-')))
+        ++p;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const QChar *intStart = p;
+    while (p != end && isDigit(*p))
+        ++p;
+    const int intDigits = int(p - intStart);
+    if (intDigits > 1 && *intStart == QLatin1Char('0'))
+        return false;
+    int fracDigits = 0;
+    if (p != end && *p == QLatin1Char('.')) {
+        ++p;
+        const QChar *fracStart = p;
+        while (p != end && isDigit(*p))
+            ++p;
+        fracDigits = int(p - fracStart);
+        if (intDigits == 0 && fracDigits == 0)
+            return false;
+    } else if (intDigits == 0) {
+        return false;
+    }
+    if (p != end)
         return false;
     // A double keeps 15 significant digits; a longer number (a phone or an
     // account number) would come out changed.
     int digits = 0;
     bool leading = true;
-    for (QChar c : text) {
-        if (!c.isDigit())
+    for (const QChar *q = intStart; q != end; ++q) {
+        if (!isDigit(*q))
             continue;
-        if (leading && c == QLatin1Char('0'))
+        if (leading && *q == QLatin1Char('0'))
             continue;
         leading = false;
         ++digits;
@@ -158,27 +213,32 @@ lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel 
             return e;
     }
 
-    for (auto it = sheet.cells().constBegin(); it != sheet.cells().constEnd(); ++it) {
-        const int row = it.key().first;
-        const int column = it.key().second;
-        if (sheet.mergeAt(row, column))
-            continue;
+    // Cells under a merged block are written by the block; marked once here
+    // rather than searching the blocks for every cell.
+    const int rows = sheet.lastRow();
+    const int columns = sheet.lastColumn();
+    std::vector<char> merged(size_t(rows) * size_t(columns), 0);
+    for (const CellRange &range : sheet.merges())
+        for (int r = range.firstRow; r <= range.lastRow; ++r)
+            for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+                merged[size_t(r - 1) * size_t(columns) + size_t(c - 1)] = 1;
+
+    lxw_error failure = LXW_NO_ERROR;
+    sheet.forEachCell([&](int row, int column, const SheetCell &cell) {
+        if (failure || merged[size_t(row - 1) * size_t(columns) + size_t(column - 1)])
+            return;
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(column - 1);
-        lxw_format *format = formats.of(it.value().style);
-        const QString &text = it.value().text;
-        lxw_error e = LXW_NO_ERROR;
+        lxw_format *format = formats.of(cell.style);
         double number = 0;
-        if (text.isEmpty())
-            e = worksheet_write_blank(ws, r, c, format);
-        else if (!it.value().style.textFormat && ReadsAsNumber(text, &number))
-            e = worksheet_write_number(ws, r, c, number, format);
+        if (cell.text.isEmpty())
+            failure = worksheet_write_blank(ws, r, c, format);
+        else if (!cell.style.textFormat && ReadsAsNumber(cell.text, &number))
+            failure = worksheet_write_number(ws, r, c, number, format);
         else
-            e = worksheet_write_string(ws, r, c, text.toUtf8().constData(), format);
-        if (e)
-            return e;
-    }
-    return LXW_NO_ERROR;
+            failure = worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), format);
+    });
+    return failure;
 }
 
 } // namespace

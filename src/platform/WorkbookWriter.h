@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -64,15 +65,33 @@ class SheetModel
 public:
     QString name = QStringLiteral("Sheet1");
 
-    void setText(int row, int column, const QString &text) { m_cells[{row, column}].text = text; }
+    void setText(int row, int column, const QString &text) { cellAt(row, column).text = text; }
     // The look of a cell, made (empty) when it does not exist yet.
-    CellStyle &style(int row, int column) { return m_cells[{row, column}].style; }
+    CellStyle &style(int row, int column) { return cellAt(row, column).style; }
 
-    bool hasCell(int row, int column) const { return m_cells.contains({row, column}); }
-    QString text(int row, int column) const { return m_cells.value({row, column}).text; }
-    CellStyle styleAt(int row, int column) const { return m_cells.value({row, column}).style; }
-    // Every cell, by (row, column).
-    const QMap<QPair<int, int>, SheetCell> &cells() const { return m_cells; }
+    bool hasCell(int row, int column) const { return find(row, column) != nullptr; }
+    QString text(int row, int column) const
+    {
+        const SheetCell *cell = find(row, column);
+        return cell ? cell->text : QString();
+    }
+    CellStyle styleAt(int row, int column) const
+    {
+        const SheetCell *cell = find(row, column);
+        return cell ? cell->style : CellStyle();
+    }
+    // Calls fn(row, column, cell) for every cell that exists, row by row.
+    template<class Fn>
+    void forEachCell(Fn fn) const
+    {
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                const size_t at = size_t(r) * size_t(m_columns) + size_t(c);
+                if (m_present[at])
+                    fn(r + 1, c + 1, m_cells[at]);
+            }
+    }
+    int cellCount() const { return m_count; }
     int lastRow() const;
     int lastColumn() const;
 
@@ -88,7 +107,24 @@ public:
     const QMap<int, double> &columnWidths() const { return m_widths; }
 
 private:
-    QMap<QPair<int, int>, SheetCell> m_cells;
+    // Cells live in one flat row-major array: an export touches every cell
+    // several times, and a node per cell cost more than the file writing.
+    SheetCell &cellAt(int row, int column);
+    const SheetCell *find(int row, int column) const
+    {
+        if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+            return nullptr;
+        const size_t at = size_t(row - 1) * size_t(m_columns) + size_t(column - 1);
+        return m_present[at] ? &m_cells[at] : nullptr;
+    }
+
+    std::vector<SheetCell> m_cells;
+    std::vector<char> m_present;
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_count = 0;
+    int m_lastRow = 0;
+    int m_lastColumn = 0;
     QList<CellRange> m_merges;
     QMap<int, double> m_widths;
 };

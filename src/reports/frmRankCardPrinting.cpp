@@ -70,12 +70,11 @@ void putCell(QTableWidget *grid, int row, int column, const QString &text, Qt::A
 void autoFitColumns(platform::SheetModel &sheet)
 {
     QMap<int, int> longest;
-    for (auto it = sheet.cells().constBegin(); it != sheet.cells().constEnd(); ++it) {
-        if (it.value().text.isEmpty() || sheet.mergeAt(it.key().first, it.key().second))
-            continue;
-        longest[it.key().second]
-            = qMax(longest.value(it.key().second), int(it.value().text.size()));
-    }
+    sheet.forEachCell([&](int row, int column, const platform::SheetCell &cell) {
+        if (cell.text.isEmpty() || sheet.mergeAt(row, column))
+            return;
+        longest[column] = qMax(longest.value(column), int(cell.text.size()));
+    });
     for (auto it = longest.constBegin(); it != longest.constEnd(); ++it)
         sheet.setColumnWidth(it.key(), it.value() + 2);
 }

@@ -433,9 +433,10 @@ QString tst_schoolyear::lastSheetText() const
         return QString();
     const platform::SheetModel &sheet = m_writer.workbooks.last().sheets.first();
     QStringList out;
-    for (auto it = sheet.cells().constBegin(); it != sheet.cells().constEnd(); ++it)
-        if (!it.value().text.isEmpty())
-            out << it.value().text;
+    sheet.forEachCell([&](int, int, const platform::SheetCell &cell) {
+        if (!cell.text.isEmpty())
+            out << cell.text;
+    });
     return out.join(QLatin1Char('|'));
 }
 

@@ -78,6 +78,7 @@ private slots:
     void sheet_widerThanNineColumns();
     void sheet_morningTime_andNoSchool();
     void readsAsNumber();
+    void sheet_growsInAnyOrder_keepsEveryCell();
     void fileName_afterHeadingAndTime();
 
     void export_writesIntoExports_andOpensIt();
@@ -307,8 +308,39 @@ void tst_export::readsAsNumber()
                              "1234567890123456",
                              "85%",
                              "-",
-                             "."})
+                             ".",
+                             "+.",
+                             "1.2.3",
+                             "1e5",
+                             " 12"})
         QVERIFY2(!platform::ReadsAsNumber(QString::fromLatin1(text)), text);
+}
+
+// Cells written out of order (a column far to the right after many rows)
+// keep what was written before; cells never written stay absent.
+void tst_export::sheet_growsInAnyOrder_keepsEveryCell()
+{
+    SheetModel sheet;
+    sheet.setText(1, 1, QStringLiteral("a"));
+    sheet.setText(40, 3, QStringLiteral("b"));
+    sheet.style(40, 3).bold = true;
+    sheet.setText(2, 30, QStringLiteral("c"));
+    sheet.setText(41, 2, QStringLiteral("d"));
+    QCOMPARE(sheet.text(1, 1), QStringLiteral("a"));
+    QCOMPARE(sheet.text(40, 3), QStringLiteral("b"));
+    QVERIFY(sheet.styleAt(40, 3).bold);
+    QCOMPARE(sheet.text(2, 30), QStringLiteral("c"));
+    QVERIFY(!sheet.hasCell(2, 29));
+    QVERIFY(!sheet.hasCell(99, 99));
+    QCOMPARE(sheet.cellCount(), 4);
+    QCOMPARE(sheet.lastRow(), 41);
+    QCOMPARE(sheet.lastColumn(), 30);
+    QStringList order;
+    sheet.forEachCell([&](int row, int column, const platform::SheetCell &cell) {
+        order << QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(cell.text);
+    });
+    QCOMPARE(order, QStringList({QStringLiteral("1,1=a"), QStringLiteral("2,30=c"),
+                                 QStringLiteral("40,3=b"), QStringLiteral("41,2=d")}));
 }
 
 void tst_export::fileName_afterHeadingAndTime()
