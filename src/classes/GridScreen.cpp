@@ -8,11 +8,47 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTableWidget>
+#include <QValidator>
 
 namespace classes {
+
+namespace {
+
+class EditorValidator final : public QValidator
+{
+public:
+    EditorValidator(int maxLength, std::optional<KeyFilter> filter, QObject *parent)
+        : QValidator(parent)
+        , m_maxLength(maxLength)
+        , m_filter(filter)
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() > m_maxLength)
+            return Invalid;
+        const bool fits
+            = m_filter ? PassesKeyFilter(input, *m_filter) : !input.contains(QLatin1Char('\''));
+        return fits ? Acceptable : Invalid;
+    }
+
+private:
+    int m_maxLength;
+    std::optional<KeyFilter> m_filter;
+};
+
+} // namespace
+
+void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filter)
+{
+    // The length is checked by the validator, so the box must not cut first.
+    editor->setMaxLength(32767);
+    editor->setValidator(new EditorValidator(maxLength, filter, editor));
+}
 
 QTableWidget *makeGrid(
     const QString &name, const QStringList &headings, const QList<int> &widths, QWidget *parent)

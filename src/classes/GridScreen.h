@@ -2,6 +2,7 @@
 
 #include "common/DbResult.h"
 #include "common/Widgets.h"
+#include "common/modScorelens.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -40,6 +42,12 @@ void resetGrid(QTableWidget *grid);
 // Puts a floating editor over a cell (the editor lives on the grid's
 // viewport) and makes the cell the current one.
 void placeOverCell(QTableWidget *grid, QWidget *editor, int row, int column);
+
+// Fits a floating editor with the length of its column and the characters
+// it takes (`filter`; without one, anything but the apostrophe), typed or
+// pasted. A paste that does not fit is refused whole: the editor's own length
+// limit would cut it and store a text the user never chose.
+void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filter = std::nullopt);
 
 // ---- Lists -----------------------------------------------------------------
 

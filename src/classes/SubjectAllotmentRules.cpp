@@ -7,6 +7,13 @@
 
 namespace classes {
 
+bool AllotmentRow::isEmpty() const
+{
+    return subject.trimmed().isEmpty() && teacher.trimmed().isEmpty()
+        && takenForRank.trimmed().isEmpty() && LeadingNumber(maximumMark) == 0
+        && LeadingNumber(maximumAllowed) == 0 && LeadingNumber(order) == 0;
+}
+
 QString NumberText(const QString &text)
 {
     return PlainNumber(LeadingNumber(text));
@@ -46,14 +53,18 @@ std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows)
             return AllotmentRefusal { QStringLiteral("Subject Order Should Not Be Empty"), i,
                 colSubjectOrder };
         const int order = static_cast<int>(common::RoundWhole(LeadingNumber(row.order)));
-        // The last row is where the next subject goes; it is not compared.
-        for (int j = i + 1; j < n - 1; ++j)
+        for (int j = i + 1; j < n; ++j)
             if (OrderCellMatches(rows.at(j).order, order))
                 return AllotmentRefusal { QStringLiteral("Subject Order Already Exists"), j,
                     colSubjectOrder };
     }
-    for (int i = 0; i < n - 1; ++i) {
+    for (int i = 0; i < n; ++i) {
         const AllotmentRow &row = rows.at(i);
+        // The row left for the next subject is no part of the set while
+        // nothing has been entered in it; anything entered there is saved
+        // and so must be whole.
+        if (i == n - 1 && row.isEmpty())
+            continue;
         if (row.subject.trimmed().isEmpty() || row.teacher.trimmed().isEmpty()
             || LeadingNumber(row.maximumMark) <= 0 || LeadingNumber(row.maximumAllowed) <= 0
             || row.takenForRank.trimmed().isEmpty())
@@ -64,7 +75,7 @@ std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows)
 
 bool IsAllotmentMarked(int storedRows)
 {
-    return storedRows > 1;
+    return storedRows > 0;
 }
 
 QString TargetDivisionText(const QString &divisionName, bool marked)
@@ -77,11 +88,9 @@ bool IsMarkedDivisionText(const QString &text)
     return text.trimmed().startsWith(QLatin1Char('.'));
 }
 
-bool IsFollowingYear(
-    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate)
+bool IsFollowingYear(const QDate &fromDate, const QDate &currentToDate)
 {
-    return yearFrom == currentYearTo && currentToDate.isValid()
-        && fromDate == currentToDate.addDays(1);
+    return currentToDate.isValid() && fromDate == currentToDate.addDays(1);
 }
 
 bool IsSameCombination(const QString &fromYear, const QString &toYear, const QString &fromClass,

@@ -38,6 +38,8 @@ struct AllotmentRow
     QString teacherCode;
 
     bool isSubjectRow() const { return !subject.trimmed().isEmpty(); }
+    // Nothing entered at all: no name, no rank and no number but 0.
+    bool isEmpty() const;
 };
 
 // The leading number of a text written back plainly: "" gives "0", "085"
@@ -62,23 +64,24 @@ struct AllotmentRefusal
 };
 
 // The checks before a save, over every grid row including the last one (the
-// row for the next subject). The first that fails.
+// row for the next subject); only a last row with nothing entered is left
+// alone. The first that fails.
 std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows);
 
 // ---- Copying an allotment -----------------------------------------------
 
-// A target division counts as already set up when it holds more than one
-// allotment row.
+// A target division counts as already set up when it holds any allotment
+// row.
 bool IsAllotmentMarked(int storedRows);
 // The text of a division in the target list: ". " before a marked one.
 QString TargetDivisionText(const QString &divisionName, bool marked);
 // Whether a target list item is a marked division.
 bool IsMarkedDivisionText(const QString &text);
 
-// The year that follows the current one: it starts in the current year's
-// closing year, on the day after the current year's last day.
-bool IsFollowingYear(
-    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate);
+// The year that follows the current one: it starts on the day after the
+// current year's last day (for a school whose year starts in January that is
+// in the next calendar year).
+bool IsFollowingYear(const QDate &fromDate, const QDate &currentToDate);
 
 // Source and target are the same academic year, class and division.
 bool IsSameCombination(const QString &fromYear, const QString &toYear, const QString &fromClass,

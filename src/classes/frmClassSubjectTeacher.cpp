@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
@@ -52,6 +53,10 @@ const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = 
 const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
                                 "AND ClassCode = :class AND DivisionCode = :division";
 
+const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
+                                  "WHERE AcademicYearCode = :year AND ClassCode = :class "
+                                  "AND DivisionCode = :division";
+
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";
 
@@ -76,10 +81,9 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(3);
+    limitEditor(edit, 3, KeyFilter::Numeric);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFocusPolicy(Qt::ClickFocus);
-    InstallKeyFilter(edit, KeyFilter::Numeric);
     edit->hide();
     return edit;
 }
@@ -992,14 +996,19 @@ void frmClassSubjectTeacher::cmdSave_Click()
         { QStringLiteral("division"), listCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult result;
+    bool marksLost = false;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
+        // A subject's row was let go from the grid while it had no marks;
+        // marks stored for it since then must keep their subject.
         if (result && editing)
+            marksLost = subjectWithMarksLeftOut(set, &result);
+        if (result && editing && !marksLost)
             result = execute(QString::fromLatin1(kDeleteSet), set);
         for (const AllotmentRow &row : gridRows()) {
-            if (!result)
+            if (!result || marksLost)
                 break;
             if (!row.isSubjectRow())
                 continue;
@@ -1012,8 +1021,12 @@ void frmClassSubjectTeacher::cmdSave_Click()
             values.insert(QStringLiteral("order"), LeadingNumber(row.order));
             result = execute(QString::fromLatin1(kInsertRow), values);
         }
-        if (result)
+        if (result && !marksLost)
             result = transaction.commit();
+    }
+    if (marksLost) {
+        MsgBox(QString::fromLatin1(kMarksEntered));
+        return;
     }
     if (!result) {
         common::showSaveFailure(result, [this] { cmdCancel_Click(); });
@@ -1021,6 +1034,23 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
+}
+
+bool frmClassSubjectTeacher::subjectWithMarksLeftOut(const QVariantMap &set, DbResult *error) const
+{
+    QSet<int> kept;
+    for (const AllotmentRow &row : gridRows())
+        if (row.isSubjectRow())
+            kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
+    QSqlQuery marked = runQuery(QString::fromLatin1(kSubjectsWithMarks), set);
+    if (marked.lastError().isValid()) {
+        *error = common::failed(marked);
+        return false;
+    }
+    while (marked.next())
+        if (!kept.contains(marked.value(0).toInt()))
+            return true;
+    return false;
 }
 
 void frmClassSubjectTeacher::cmdDelete_Click()
@@ -1046,12 +1076,24 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         != MsgAnswer::Yes)
         return;
     DbResult result;
+    bool marked = false;
     {
         common::Transaction transaction(gobjConnection());
-        result = transaction.isActive() ? execute(QString::fromLatin1(kDeleteSet), set)
-                                        : DbResult::failure(transaction.beginError());
-        if (result)
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        // Marks may have been stored while the question was open.
+        if (result) {
+            const auto stored = countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
+            marked = stored && *stored > 0;
+        }
+        if (result && !marked)
+            result = execute(QString::fromLatin1(kDeleteSet), set);
+        if (result && !marked)
             result = transaction.commit();
+    }
+    if (marked) {
+        MsgBox(QString::fromLatin1(kMarksEntered));
+        return;
     }
     if (!result) {
         common::showDeleteFailure(result);

@@ -2,6 +2,9 @@
 
 #include "classes/SubjectAllotmentRules.h"
 #include "common/ChildForms.h"
+#include "common/DbResult.h"
+
+#include <QVariantMap>
 
 class QComboBox;
 class QGroupBox;
@@ -60,6 +63,9 @@ private:
     void setCell(int row, int column, const QString &text);
     QList<classes::AllotmentRow> gridRows() const;
     bool subjectTakenElsewhere() const;
+    // Whether marks are stored for a subject of the class-division that the
+    // grid no longer holds.
+    bool subjectWithMarksLeftOut(const QVariantMap &set, DbResult *error) const;
     void resetDetails();
 
     void cboClass_Click();

@@ -39,6 +39,14 @@ const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumM
                         "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
 const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
                           "AND ClassCode = :class AND DivisionCode = :division";
+const char kCountSet[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
+                         "AND ClassCode = :class AND DivisionCode = :division";
+const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
+                                "AND ClassCode = :class AND DivisionCode = :division";
+const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
+                             "So You Can't Delete";
+// The copy writes the allotment that screen keeps, and under its rights.
+const char kAllotmentForm[] = "frmClassSubjectTeacher";
 const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
                           "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
                           "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
@@ -273,7 +281,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
         return;
     }
     while (all.next())
-        if (IsFollowingYear(all.value(1).toInt(), all.value(3).toDate(), gintYearTo, currentTo))
+        if (IsFollowingYear(all.value(3).toDate(), currentTo))
             years.append(
                 { yearText(all.value(1).toInt(), all.value(2).toInt()), all.value(0).toInt() });
     fillSorted(cboAcademicYearTo, years);
@@ -552,11 +560,33 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         { QStringLiteral("class"), listCode(cboClassTo) },
         { QStringLiteral("division"), listCode(cboDivisionTo) } };
     DbResult result;
+    QString refusal;
     {
         common::Transaction transaction(gobjConnection());
-        result = transaction.isActive() ? execute(QString::fromLatin1(kDeleteSet), target)
-                                        : DbResult::failure(transaction.beginError());
-        for (int r = 0; result && r < msgToDetails->rowCount(); ++r) {
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        // What the target holds is judged inside the write, not from the
+        // list shown earlier: another workstation may have changed it since.
+        std::optional<int> stored;
+        if (result)
+            stored = countRows(QString::fromLatin1(kCountSet), target, &result);
+        if (stored) {
+            // Replacing a stored set is an edit of it; a first set is a new one.
+            const QString letter = *stored > 0 ? QStringLiteral("E") : QStringLiteral("N");
+            gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
+            if (!gblnPrivilegeOK)
+                refusal = gstrPrivilegeMessage;
+        }
+        if (stored && refusal.isEmpty()) {
+            // Replacing a set whose class-division has marks would leave
+            // those marks without their subject.
+            const auto marks = countRows(QString::fromLatin1(kMarksOfDivision), target, &result);
+            if (marks && *marks > 0)
+                refusal = QString::fromLatin1(kMarksEntered);
+        }
+        if (result && refusal.isEmpty())
+            result = execute(QString::fromLatin1(kDeleteSet), target);
+        for (int r = 0; result && refusal.isEmpty() && r < msgToDetails->rowCount(); ++r) {
             if (cellText(msgToDetails, r, colSubject).trimmed().isEmpty())
                 continue;
             QVariantMap values = target;
@@ -574,8 +604,12 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
                 QStringLiteral("order"), LeadingNumber(cellText(msgToDetails, r, colSubjectOrder)));
             result = execute(QString::fromLatin1(kInsertRow), values);
         }
-        if (result)
+        if (result && refusal.isEmpty())
             result = transaction.commit();
+    }
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, MsgButtons::OK, MsgIcon::Information);
+        return;
     }
     if (!result) {
         common::showSaveFailure(result, [this] { cmdCancel_Click(); });

@@ -99,11 +99,12 @@ bool isDigitOrControl(const QKeyEvent *event)
     return text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128;
 }
 
-QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent)
+QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent,
+    std::optional<KeyFilter> filter = std::nullopt)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
+    classes::limitEditor(edit, maxLength, filter);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
     return edit;
@@ -143,11 +144,10 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     auto *classLayout = new QVBoxLayout(fraClassDetails);
     classLayout->addWidget(msgClassDetails);
     txtClassName = makeEditor(QStringLiteral("txtClassName"), 4, msgClassDetails->viewport());
-    txtNoOfDivisions
-        = makeEditor(QStringLiteral("txtNoOfDivisions"), 2, msgClassDetails->viewport());
-    InstallKeyFilter(txtNoOfDivisions, KeyFilter::Numeric);
-    txtClassOrder = makeEditor(QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport());
-    InstallKeyFilter(txtClassOrder, KeyFilter::Numeric);
+    txtNoOfDivisions = makeEditor(
+        QStringLiteral("txtNoOfDivisions"), 2, msgClassDetails->viewport(), KeyFilter::Numeric);
+    txtClassOrder = makeEditor(
+        QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport(), KeyFilter::Numeric);
     grids->addWidget(fraClassDetails, 3);
 
     auto *right = new QVBoxLayout;
@@ -1054,8 +1054,10 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
         if (!transaction.isActive()) {
             result = DbResult::failure(transaction.beginError());
         } else {
-            QSqlQuery codes = runQuery(
-                QStringLiteral("SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassCode"));
+            // The orders the user gave stay in force; only classes sharing an
+            // order are told apart, by the order in which they were created.
+            QSqlQuery codes = runQuery(QStringLiteral(
+                "SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
             if (codes.lastError().isValid())
                 result = common::failed(codes);
             QList<int> all;

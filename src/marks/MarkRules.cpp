@@ -137,9 +137,11 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
             < std::trunc(LeadingNumber(rows.at(i).totalAverage)))
             return GridRefusal { QString::fromLatin1(kTotalAverageOrder), i, 1 };
     }
+    bool hasBand = false;
     bool needsZeroBand = false;
     bool hasZeroBand = false;
     for (const BandRow &row : rows) {
+        hasBand = hasBand || !isBlank(row.totalAverage);
         const bool graded = !isBlank(row.grade);
         if (LeadingNumber(row.totalAverage) != 0 && LeadingNumber(row.subjectAverage) != 0
             && graded)
@@ -148,7 +150,9 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
             && LeadingNumber(row.subjectAverage) == 0 && graded)
             hasZeroBand = true;
     }
-    if (needsZeroBand && !hasZeroBand)
+    // A setup without a single band would save nothing, or, in Edit, delete
+    // the stored setup under the right to change it.
+    if (!hasBand || (needsZeroBand && !hasZeroBand))
         return GridRefusal { QStringLiteral("Enter Values Properly, Refer Notes Given Below"), -1,
             -1 };
     return std::nullopt;
@@ -164,11 +168,9 @@ bool IsMarkedDivisionText(const QString &text)
     return text.trimmed().startsWith(QLatin1Char('#'));
 }
 
-bool IsFollowingYear(
-    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate)
+bool IsFollowingYear(const QDate &fromDate, const QDate &currentToDate)
 {
-    return currentToDate.isValid() && yearFrom == currentYearTo
-        && fromDate == currentToDate.addDays(1);
+    return currentToDate.isValid() && fromDate == currentToDate.addDays(1);
 }
 
 } // namespace marks

@@ -70,9 +70,9 @@ QString TotalAverageConflict(const QList<BandRow> &rows, int current, double val
 bool GradeTaken(const QList<BandRow> &rows, int current, const QString &grade);
 
 // The checks before a setup is saved: a grade for every band and no grade
-// twice, no total average twice, total averages falling down the grid, and
-// a zero band whenever a band asks for both averages. Columns 1 total
-// average, 3 grade.
+// twice, no total average twice, total averages falling down the grid, at
+// least one band, and a zero band whenever a band asks for both averages.
+// Columns 1 total average, 3 grade.
 std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows);
 
 // ---- Grade band copy ---------------------------------------------------------------
@@ -81,9 +81,9 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows);
 QString TargetDivisionText(const QString &divisionName, bool hasBands);
 bool IsMarkedDivisionText(const QString &text);
 
-// Whether a year follows the current one directly: it starts in the year the
-// current one ends, on the day after its last day.
-bool IsFollowingYear(
-    int yearFrom, const QDate &fromDate, int currentYearTo, const QDate &currentToDate);
+// Whether a year follows the current one directly: it starts on the day after
+// the current one's last day (for a school whose year starts in January that
+// is in the next calendar year).
+bool IsFollowingYear(const QDate &fromDate, const QDate &currentToDate);
 
 } // namespace marks

@@ -37,6 +37,8 @@ const char kLoadSetup[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankM
 const char kMarksOfSetup[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
                              "AND DivisionCode = :division AND ExamCode = :exam "
                              "AND AcademicYearCode = :year";
+const char kMarksLock[] = "Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. "
+                          "So You Can't Edit/Delete";
 const char kDeleteSetup[] = "DELETE FROM RankMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND AcademicYearCode = :year "
                             "AND ExamCode = :exam";
@@ -45,13 +47,20 @@ const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, 
                            "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
                            ":status)";
 
+// Whether marks of the setup's exam are stored for its class-division; a
+// failed read is kept in `error`.
+bool marksStored(const QVariantMap &keys, DbResult *error)
+{
+    const auto marks = countRows(QString::fromLatin1(kMarksOfSetup), keys, error);
+    return marks && *marks > 0;
+}
+
 QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(length);
+    limitEditor(edit, length, filter);
     edit->setAlignment(Qt::AlignCenter);
-    InstallKeyFilter(edit, filter);
     edit->hide();
     return edit;
 }
@@ -323,6 +332,19 @@ void frmClassRankSetup::cboDivision_Click()
     resetDetails();
 }
 
+// Marks of the exam exist for the class-division: its setup can be neither
+// changed nor deleted, and it is put away.
+void frmClassRankSetup::lockForMarks()
+{
+    HideEditors();
+    fraMain->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(false);
+    MsgBox(QString::fromLatin1(kMarksLock));
+    ChooseBlank(cboDivision);
+}
+
 void frmClassRankSetup::LoadSetup()
 {
     HideEditors();
@@ -353,13 +375,7 @@ void frmClassRankSetup::LoadSetup()
     }
     setCell(row, colSlNo, QString::number(row + 1));
     if (MarksExist()) {
-        fraMain->setEnabled(true);
-        cmdEdit->setEnabled(false);
-        cmdDelete->setEnabled(false);
-        cmdSave->setEnabled(false);
-        MsgBox(QStringLiteral("Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. "
-                              "So You Can't Edit/Delete"));
-        ChooseBlank(cboDivision);
+        lockForMarks();
         return;
     }
     fraMain->setEnabled(false);
@@ -676,13 +692,18 @@ void frmClassRankSetup::cmdSave_Click()
     const bool editing = mblnEditMode;
     const QVariantMap keys = setKeys();
     DbResult result;
+    bool locked = false;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
+        // The lock was read when the setup was shown; marks stored since then
+        // by another workstation lock it as well.
         if (result && editing)
+            locked = marksStored(keys, &result);
+        if (result && editing && !locked)
             result = execute(QString::fromLatin1(kDeleteSetup), keys);
-        for (int r = 0; r < rows.size() && result; ++r) {
+        for (int r = 0; r < rows.size() && result && !locked; ++r) {
             if (rows.at(r).totalAverage.trimmed().isEmpty())
                 continue;
             QVariantMap values = keys;
@@ -693,8 +714,12 @@ void frmClassRankSetup::cmdSave_Click()
             values.insert(QStringLiteral("status"), r + 1);
             result = execute(QString::fromLatin1(kInsertBand), values);
         }
-        if (result)
+        if (result && !locked)
             result = transaction.commit();
+    }
+    if (locked) {
+        lockForMarks();
+        return;
     }
     if (!result) {
         common::showSaveFailure(result, [this] { cmdCancel_Click(); });
@@ -715,12 +740,21 @@ void frmClassRankSetup::cmdDelete_Click()
         != MsgAnswer::Yes)
         return;
     DbResult result;
+    bool locked = false;
     {
         common::Transaction transaction(gobjConnection());
-        result = transaction.isActive() ? execute(QString::fromLatin1(kDeleteSetup), setKeys())
-                                        : DbResult::failure(transaction.beginError());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
         if (result)
+            locked = marksStored(setKeys(), &result);
+        if (result && !locked)
+            result = execute(QString::fromLatin1(kDeleteSetup), setKeys());
+        if (result && !locked)
             result = transaction.commit();
+    }
+    if (locked) {
+        lockForMarks();
+        return;
     }
     if (!result) {
         common::showDeleteFailure(result);

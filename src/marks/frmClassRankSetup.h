@@ -43,6 +43,7 @@ private:
     void LoadExams();
     void LoadDivisions();
     bool MarksExist();
+    void lockForMarks();
     void HideEditors();
     void PlaceEditor(QLineEdit *editor, int row, int column);
 

@@ -264,8 +264,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     if (years.lastError().isValid())
         showReadError(years);
     while (years.next()) {
-        if (IsFollowingYear(
-                years.value(1).toInt(), years.value(3).toDate(), gintYearTo, currentEnd))
+        if (IsFollowingYear(years.value(3).toDate(), currentEnd))
             cboToAcademicYear->addItem(
                 yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0));
     }

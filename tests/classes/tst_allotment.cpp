@@ -9,7 +9,35 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace classes;
+
+namespace {
+
+// Stands between the screen and the scripted user: while the first question
+// is open, `meanwhile` runs, as another workstation would act.
+class WhileAsking final : public platform::MessageService
+{
+public:
+    WhileAsking(platform::MessageService &user, std::function<void()> meanwhile)
+        : m_user(user)
+        , m_meanwhile(std::move(meanwhile))
+    {
+    }
+    MsgAnswer show(const MsgRequest &request) override
+    {
+        if (request.buttons != MsgButtons::OK && m_meanwhile)
+            std::exchange(m_meanwhile, nullptr)();
+        return m_user.show(request);
+    }
+
+private:
+    platform::MessageService &m_user;
+    std::function<void()> m_meanwhile;
+};
+
+} // namespace
 
 class tst_allotment : public QObject, private ClassFixture
 {
@@ -33,15 +61,21 @@ private slots:
     void subjectOrderEditor();
     void storedSetIsShownAndEdited();
     void marksProtectTheirSubject();
+    void saveKeepsSubjectsThatGotMarks();
     void saveRefusals();
+    void incompleteLastRowIsRefused();
     void vanishedSubjectRefusesTheSave();
     void deleteNeedsRightNoMarksAndYes();
+    void deleteRechecksMarksAtTheWrite();
     void addSubjectButtonEmptiesCurrentSubject();
 
     // The copy screen
     void copyTargetListsAndRules();
     void copyReplacesTarget();
     void copyNeedsChoicesAndRows();
+    void copyWritesOnlyWhatTheUserMay_data();
+    void copyWritesOnlyWhatTheUserMay();
+    void copyOffersTheYearAfterAJanuaryYear();
 
 private:
     frmClassSubjectTeacher *openAllotment()
@@ -134,7 +168,9 @@ void tst_allotment::checkAllotment_data()
     QTest::newRow("no rank")           << QStringList{"M|A|100|90|Yes|1", "S|A|50|50||2", "|||||"} << "Select Rank" << 1 << 5;
     QTest::newRow("no order")          << QStringList{"M|A|100|90|Yes|0", "|||||"} << "Subject Order Should Not Be Empty" << 0 << 6;
     QTest::newRow("order on later row")<< QStringList{"M|A|100|90|Yes|4", "S|A|50|50|No|2", "E|A|50|50|No|4", "|||||"} << "Subject Order Already Exists" << 2 << 6;
-    QTest::newRow("last row not compared") << QStringList{"M|A|100|90|Yes|4", "E|A|50|50|No|4"} << "" << 0 << 0;
+    QTest::newRow("last row compared") << QStringList{"M|A|100|90|Yes|4", "E|A|50|50|No|4"} << "Subject Order Already Exists" << 1 << 6;
+    QTest::newRow("last row incomplete") << QStringList{"M|A|100|90|Yes|1", "S||0|0|Yes|2"} << "Enter Details Properly" << 1 << 1;
+    QTest::newRow("last row whole")    << QStringList{"M|A|100|90|Yes|1", "S|A|50|50|No|2"} << "" << 0 << 0;
     QTest::newRow("gap between rows")  << QStringList{"M|A|100|90|Yes|1", "|||||", "S|A|50|50|No|2", "|||||"} << "Enter Details Properly" << 1 << 1;
     QTest::newRow("no teacher")        << QStringList{"M||100|90|Yes|1", "|||||"} << "Enter Details Properly" << 0 << 1;
     QTest::newRow("allowed 0")         << QStringList{"M|A|100|0|Yes|1", "|||||"} << "Enter Details Properly" << 0 << 1;
@@ -165,15 +201,17 @@ void tst_allotment::checkAllotment()
 
 void tst_allotment::copyRules()
 {
-    QVERIFY(!IsAllotmentMarked(1));
-    QVERIFY(IsAllotmentMarked(2));
+    QVERIFY(!IsAllotmentMarked(0));
+    QVERIFY(IsAllotmentMarked(1));
     QCOMPARE(TargetDivisionText("A", true), QString(". A"));
     QVERIFY(IsMarkedDivisionText(". A"));
     QVERIFY(!IsMarkedDivisionText("A"));
     const QDate end(2025, 5, 31);
-    QVERIFY(IsFollowingYear(2025, QDate(2025, 6, 1), 2025, end));
-    QVERIFY(!IsFollowingYear(2025, QDate(2025, 7, 1), 2025, end));
-    QVERIFY(!IsFollowingYear(2026, QDate(2025, 6, 1), 2025, end));
+    QVERIFY(IsFollowingYear(QDate(2025, 6, 1), end));
+    QVERIFY(!IsFollowingYear(QDate(2025, 7, 1), end));
+    QVERIFY(!IsFollowingYear(QDate(2025, 6, 1), QDate()));
+    // A year that starts in January follows one that ended in December.
+    QVERIFY(IsFollowingYear(QDate(2025, 1, 1), QDate(2024, 12, 31)));
     QVERIFY(IsSameCombination("2024 - 2025", "2024 - 2025", "X", "X", 1, 1));
     QVERIFY(!IsSameCombination("2024 - 2025", "2025 - 2026", "X", "X", 1, 1));
 }
@@ -234,6 +272,10 @@ void tst_allotment::maximumMarkEditors()
     QTest::keyClicks(maximum, "8");
     QTest::keyClicks(maximum, "x");
     QVERIFY(maximum->text().isEmpty());
+    // A paste longer than the column is refused whole, not cut to fit.
+    m_ui.paste("txtmaximummark", "1234");
+    QVERIFY(maximum->text().isEmpty());
+    QCOMPARE(cell("msgDetails", 0, 3), QString("0"));
     typeEnter("txtmaximummark", "85");
     QCOMPARE(cell("msgDetails", 0, 3), QString("85"));
     QCOMPARE(cell("msgDetails", 0, 4), QString("85"));
@@ -411,6 +453,31 @@ void tst_allotment::marksProtectTheirSubject()
     QVERIFY(m_ui.child<QLineEdit>("txtDeleteSlNo")->text().isEmpty());
 }
 
+// Science leaves the grid while it has no marks; marks stored for it before
+// the save keep it in the set.
+void tst_allotment::saveKeepsSubjectsThatGotMarks()
+{
+    QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
+    QCOMPARE(addStudentIn(1, 1, 1), QString());
+    auto *screen = openAllotment();
+    QVERIFY(screen);
+    startOn("X", "A");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtDeleteSlNo", "2");
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDeleteRow");
+    QCOMPARE(column("msgDetails", 1), (QStringList { "Maths", "" }));
+    QCOMPARE(addMark(1, 1, 1, 2, 30), QString());
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(),
+        QStringList { "Already Marks Are Entered For This Class-Division-Subject(s). So You "
+                      "Can't Delete" });
+    QCOMPARE(storedSet(), QString("1,1,100.0,90.0,Yes,1;2,2,50.0,50.0,No,2"));
+    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Editing);
+}
+
 void tst_allotment::saveRefusals()
 {
     auto *screen = openAllotment();
@@ -457,6 +524,29 @@ void tst_allotment::saveRefusals()
     QVERIFY(visible("dbcSubject"));
     QCOMPARE(gridRow(), 1);
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE DivisionCode = 2"), 3);
+}
+
+// The last row is saved like any other once anything is entered in it.
+void tst_allotment::incompleteLastRowIsRefused()
+{
+    auto *screen = openAllotment();
+    QVERIFY(screen);
+    startOn("X", "A");
+    enterRow("Maths", "Anil", "100", "100", "Yes", "1");
+    chooseEnter("dbcSubject", "Science");
+    // No teacher and no marks: only the rank and the order.
+    clickCell("msgDetails", 1, 5);
+    m_ui.pick("cboRankYesNo", "Yes");
+    clickCell("msgDetails", 1, 6);
+    QTest::keyClicks(m_ui.child<QLineEdit>("txtOrder"), "2");
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 2);
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { "Enter Details Properly" });
+    QVERIFY(visible("dbcSubject"));
+    QCOMPARE(gridRow(), 1);
+    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
+    QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher"), 0);
 }
 
 void tst_allotment::vanishedSubjectRefusesTheSave()
@@ -515,6 +605,27 @@ void tst_allotment::deleteNeedsRightNoMarksAndYes()
     QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Selected);
 }
 
+void tst_allotment::deleteRechecksMarksAtTheWrite()
+{
+    QCOMPARE(addAllotmentRow(1, 2, 1, 1, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addStudentIn(1, 1, 2), QString());
+    auto *screen = openAllotment();
+    QVERIFY(screen);
+    startOn("X", "B");
+    // A mark is stored while the question is open.
+    WhileAsking workstation(
+        m_folder->messages, [this] { QCOMPARE(addMark(1, 1, 2, 1, 10), QString()); });
+    platform::setMessageService(&workstation);
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    platform::setMessageService(&m_folder->messages);
+    QCOMPARE(lastText(),
+        QString("Already Marks Are Entered For This Class-Division-Subject(s). So You Can't "
+                "Delete"));
+    QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE DivisionCode = 2"), 1);
+    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Selected);
+}
+
 void tst_allotment::addSubjectButtonEmptiesCurrentSubject()
 {
     RegisterForm("frmSubjectMaster", [] { return new QWidget; });
@@ -532,7 +643,7 @@ void tst_allotment::addSubjectButtonEmptiesCurrentSubject()
 
 void tst_allotment::copyTargetListsAndRules()
 {
-    // X-A has two rows (marked), X-B one (not marked).
+    // X-A has two rows, X-B one: both are marked.
     QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 90, "Yes", 1), QString());
     QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
     QCOMPARE(addAllotmentRow(1, 2, 1, 1, 100, 90, "Yes", 1), QString());
@@ -561,10 +672,10 @@ void tst_allotment::copyTargetListsAndRules()
     m_ui.pick("cboClassTo", "X");
     auto *divisions = m_ui.child<QComboBox>("cboDivisionTo");
     QCOMPARE(divisions->itemText(1), QString(". A"));
-    QCOMPARE(divisions->itemText(2), QString("B"));
+    QCOMPARE(divisions->itemText(2), QString(". B"));
 
     // The same year, class and division is refused and blanked.
-    m_ui.pick("cboDivisionTo", "B");
+    m_ui.pick("cboDivisionTo", ". B");
     QCOMPARE(lastText(),
         QString("Copying Cannot Be Made Within The Same 'Academic Year-Class-Division'"));
     QCOMPARE(divisions->currentText(), QString(" "));
@@ -616,14 +727,14 @@ void tst_allotment::copyReplacesTarget()
     QCOMPARE(column("msgDetails", 1), (QStringList { "Maths", "Science", "" }));
     m_ui.pick("cboAcademicYearTo", "2024 - 2025");
     m_ui.pick("cboClassTo", "IX");
-    m_ui.pick("cboDivisionTo", "A");
+    m_ui.pick("cboDivisionTo", ". A");
     leave("cboDivisionTo", "cmdCancel");
     m_ui.click("cmdTransfer");
     QCOMPARE(column("msgToDetails", 1), (QStringList { "Maths", "Science", "" }));
     // Changing a choice after Copy clears the target grid.
     m_ui.pick("cboDivisionTo", "B");
     QCOMPARE(column("msgToDetails", 1), QStringList { "" });
-    m_ui.pick("cboDivisionTo", "A");
+    m_ui.pick("cboDivisionTo", ". A");
     leave("cboDivisionTo", "cmdCancel");
     m_ui.click("cmdTransfer");
 
@@ -673,6 +784,90 @@ void tst_allotment::copyNeedsChoicesAndRows()
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Does Not Exist On The 'To' Side For Copying"));
     QVERIFY(storedSet(1, 2).isEmpty());
+}
+
+void tst_allotment::copyWritesOnlyWhatTheUserMay_data()
+{
+    // Rights of the allotment screen ("" for no logins at all), the target
+    // division of IX (A holds an English row, B nothing), whether English has
+    // a mark in IX-A, and what the user is told at the end.
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<QString>("message");
+    const QString copied = "'Classwise Subject-Teacher-Mark Entry' Copied";
+    // clang-format off
+    QTest::newRow("target with marks")  << "" << ". A" << true << "Already Marks Are Entered For This Class-Division-Subject(s). So You Can't Delete";
+    QTest::newRow("new set without N")  << "DE" << "B" << false << "You Have No Privilege To Create New Entry";
+    QTest::newRow("stored set without E") << "DN" << ". A" << false << "You Have No Privilege To Modify This Entry";
+    QTest::newRow("new set with N")     << "DN" << "B" << false << copied;
+    QTest::newRow("stored set with E")  << "DE" << ". A" << false << copied;
+    // clang-format on
+}
+
+void tst_allotment::copyWritesOnlyWhatTheUserMay()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, target);
+    QFETCH(bool, marks);
+    QFETCH(QString, message);
+    QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
+    QCOMPARE(addAllotmentRow(2, 1, 3, 1, 70, 70, "Yes", 1), QString());
+    if (marks) {
+        QCOMPARE(addStudentIn(1, 2, 1), QString());
+        QCOMPARE(addMark(1, 2, 1, 3, 40), QString());
+    }
+    if (!rights.isEmpty())
+        QCOMPARE(m_folder->addLogin(2, "Clerk", "clerk",
+                     { { "frmClassSubjectTeacher", rights },
+                         { "frmClassSubjectTeacherTransfer", "D" } }),
+            QString());
+    const int division = target == "B" ? 2 : 1;
+    const QString before = storedSet(2, division);
+
+    QVERIFY(open("frmClassSubjectTeacherTransfer"));
+    m_ui.click("cmdNew");
+    m_ui.pick("cboFromAcademicyear", "2024 - 2025");
+    m_ui.pick("cboClassFrom", "X");
+    m_ui.pick("cboDivision", "A");
+    m_ui.pick("cboAcademicYearTo", "2024 - 2025");
+    m_ui.pick("cboClassTo", "IX");
+    m_ui.pick("cboDivisionTo", target);
+    leave("cboDivisionTo", "cmdCancel");
+    m_ui.click("cmdTransfer");
+    clearMessages();
+    const bool copies = message.endsWith("Copied");
+    if (copies)
+        answer(MsgAnswer::No);
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().first(), message);
+    QCOMPARE(storedSet(2, division),
+        copies ? QString("1,1,100.0,90.0,Yes,1;2,2,50.0,50.0,No,2") : before);
+    // A refused copy keeps every choice for another try.
+    if (!copies) {
+        QCOMPARE(texts().size(), 1);
+        QCOMPARE(column("msgToDetails", 1), (QStringList { "Maths", "Science", "" }));
+        QVERIFY(m_ui.enabled("cmdSave"));
+    }
+}
+
+// For a school whose year runs from January, 2025 - 2025 follows 2024 - 2024.
+void tst_allotment::copyOffersTheYearAfterAJanuaryYear()
+{
+    QCOMPARE(exec("UPDATE AcademicYearSetup SET YearTo = 2024, FromDate = '2024-01-01', "
+                  "ToDate = '2024-12-31' WHERE AcademicYearCode = 1"),
+        QString());
+    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2025, '2025-01-01', "
+                  "'2025-12-31', 'N', 'N', 1)"),
+        QString());
+    gintYearTo = 2024;
+    QVERIFY(open("frmClassSubjectTeacherTransfer"));
+    auto *years = m_ui.child<QComboBox>("cboAcademicYearTo");
+    QCOMPARE(years->count(), 3);
+    QCOMPARE(years->itemText(1), QString("2024 - 2024"));
+    QCOMPARE(years->itemText(2), QString("2025 - 2025"));
+    QCOMPARE(years->itemData(2).toInt(), 2);
 }
 
 QTEST_MAIN(tst_allotment)

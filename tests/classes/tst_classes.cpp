@@ -38,7 +38,8 @@ private slots:
     void reducingDivisionsKeepsThoseInUse();
     void removedClassesGoUnlessStudentsArePlaced();
     void removedClassGuardedByDatabaseRollsBack();
-    void sharedOrdersAreRenumberedByCode();
+    void sharedOrdersAreRenumberedInTheUsersOrder();
+    void gridEditorsRefuseAnOverlongPaste();
     void deleteRowOnlyForLastRow();
     void newClassCodeNeverReusesStoredCode();
     void rightsAreAsked();
@@ -467,12 +468,13 @@ void tst_classes::removedClassGuardedByDatabaseRollsBack()
     QVERIFY(m_ui.enabled("cmdEdit"));
 }
 
-void tst_classes::sharedOrdersAreRenumberedByCode()
+void tst_classes::sharedOrdersAreRenumberedInTheUsersOrder()
 {
-    QCOMPARE(addClass(1, "X", 1, 1), QString());
+    // Created from the lowest class up, then ordered from the highest down.
+    QCOMPARE(addClass(1, "VIII", 1, 3), QString());
     QCOMPARE(addClass(2, "IX", 1, 2), QString());
-    QCOMPARE(addClass(3, "VIII", 1, 3), QString());
-    QCOMPARE(addStudentIn(1, 3, 1), QString());
+    QCOMPARE(addClass(3, "X", 1, 1), QString());
+    QCOMPARE(addStudentIn(1, 1, 1), QString());
     QVERIFY(openEntry());
     m_ui.click("cmdEdit");
     // VIII stays in use with order 3 while IX takes order 3 on the screen.
@@ -488,11 +490,52 @@ void tst_classes::sharedOrdersAreRenumberedByCode()
     QCOMPARE(texts().mid(texts().size() - 3),
         (QStringList { "The Class VIII Is Used In Other Entry Screen(s). So You Cannot Delete",
             "Re-Arrange Class Order", "Record Updated" }));
+    // The orders given stay; the two classes sharing 3 follow their codes.
     QCOMPARE(m_folder
-                 ->scalar("SELECT group_concat(ClassOrder) FROM "
-                          "(SELECT ClassOrder FROM ClassDivisionMaster ORDER BY ClassCode)")
+                 ->scalar("SELECT group_concat(ClassName || ':' || ClassOrder) FROM "
+                          "(SELECT ClassName, ClassOrder FROM ClassDivisionMaster "
+                          "ORDER BY ClassOrder)")
                  .toString(),
-        QString("1,2,3"));
+        QString("X:1,VIII:2,IX:3"));
+}
+
+void tst_classes::gridEditorsRefuseAnOverlongPaste()
+{
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    typeEnter("txtClassName", "X");
+    typeEnter("txtNoOfDivisions", "2");
+    enter("txtClassOrder");
+    // A paste that does not fit its column leaves the editor as it was.
+    const struct
+    {
+        const char *grid;
+        int column;
+        const char *editor;
+        const char *paste;
+    } pastes[] = { { "msgClassDetails", 1, "txtClassName", "ABCDE" },
+        { "msgClassDetails", 2, "txtNoOfDivisions", "123" },
+        { "msgClassDetails", 3, "txtClassOrder", "123" },
+        { "msgDivisionDetails", 1, "txtDivisionName", "ABCDEFG" } };
+    for (const auto &p : pastes) {
+        clickCell(p.grid, 0, p.column);
+        auto *editor = m_ui.child<QLineEdit>(p.editor);
+        QVERIFY2(editor->isVisible(), p.editor);
+        const QString before = editor->text();
+        m_ui.paste(p.editor, p.paste);
+        QCOMPARE(editor->text(), before);
+        QCOMPARE(cell(p.grid, 0, p.column), before);
+    }
+    // A paste that fits is taken.
+    m_ui.paste("txtDivisionName", "AB");
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Record Saved"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT ClassName || ':' || NoOfDivisions || ':' || ClassOrder FROM "
+                          "ClassDivisionMaster")
+                 .toString(),
+        QString("X:2:1"));
+    QCOMPARE(divisionsOf(1), (QStringList { "AB", "B" }));
 }
 
 void tst_classes::deleteRowOnlyForLastRow()

@@ -32,11 +32,16 @@ private slots:
     void editedSetupNotCarriedToAnotherChoice_data();
     void editedSetupNotCarriedToAnotherChoice();
     void saveRefusals();
+    void gridWithoutBandsIsRefused_data();
+    void gridWithoutBandsIsRefused();
+    void marksStoredMeanwhileLockTheSetup_data();
+    void marksStoredMeanwhileLockTheSetup();
     void deleteRow();
     void deleteSetup();
     void vanishedExamRefusesTheSave();
 
     // The copy screen
+    void copyOpensIdleWithItsYears_data();
     void copyOpensIdleWithItsYears();
     void copyToAnotherDivision();
     void copyToSeveralDivisionsOfNextYear();
@@ -167,7 +172,8 @@ void tst_gradebands::checkGradeBands_data()
     QTest::newRow("grade with a blank")    << QStringList{"90|60|A", "0|0|A ", "||"} << "Grade Already Exists@1,3";
     QTest::newRow("case counts")           << QStringList{"90|60|A", "0|0|a", "||"} << "";
     QTest::newRow("rising")                << QStringList{"70|0|A", "75|0|B", "||"} << order + "@1,1";
-    QTest::newRow("nothing at all")        << QStringList{"||"} << "";
+    QTest::newRow("nothing at all")        << QStringList{"||"} << "Enter Values Properly, Refer Notes Given Below@-1,-1";
+    QTest::newRow("only blank rows")       << QStringList{"|60|A", "||"} << "Enter Values Properly, Refer Notes Given Below@-1,-1";
     // clang-format on
 }
 
@@ -215,10 +221,10 @@ void tst_gradebands::copyRules()
     QVERIFY(IsMarkedDivisionText("# A"));
     QVERIFY(!IsMarkedDivisionText("A"));
     const QDate end(2025, 5, 31);
-    QVERIFY(IsFollowingYear(2025, QDate(2025, 6, 1), 2025, end));
-    QVERIFY(!IsFollowingYear(2025, QDate(2025, 6, 2), 2025, end));
-    QVERIFY(!IsFollowingYear(2024, QDate(2025, 6, 1), 2025, end));
-    QVERIFY(!IsFollowingYear(2025, QDate(2025, 6, 1), 2025, QDate()));
+    QVERIFY(IsFollowingYear(QDate(2025, 6, 1), end));
+    QVERIFY(!IsFollowingYear(QDate(2025, 6, 2), end));
+    QVERIFY(!IsFollowingYear(QDate(2025, 6, 1), QDate()));
+    QVERIFY(IsFollowingYear(QDate(2025, 1, 1), QDate(2024, 12, 31)));
 }
 
 // ---- The setup screen ---------------------------------------------------------------
@@ -265,6 +271,10 @@ void tst_gradebands::bandsEnteredByKeyboardAreSaved()
 void tst_gradebands::editorChecksWhileTyping()
 {
     startSetup();
+    // A paste longer than the column is refused whole, not cut to fit.
+    m_ui.paste("Txttotalaverage", "1000");
+    QCOMPARE(editorText("Txttotalaverage"), QString());
+    QCOMPARE(cell("msgDetails", 0, 1), QString());
     enterBand("80", "60", "A");
     enterBand("70", "50", "B");
     // Row 3: 8 is taken as it is typed, the 0 of 80 is refused.
@@ -389,7 +399,7 @@ void tst_gradebands::editedSetupNotCarriedToAnotherChoice()
     m_ui.pick(list, choice);
     QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
     m_ui.click("cmdSave");
-    QCOMPARE(texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(texts(), QStringList({ "Enter Values Properly, Refer Notes Given Below" }));
     QCOMPARE(storedBands(1, 1), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
     QCOMPARE(storedBands(1, 2), QString("80.0/70.0/P/1/1;0.0/0.0/Q/2/1"));
     QCOMPARE(storedBands(2, 1), QString("70.0/60.0/S/1/1;0.0/0.0/T/2/1"));
@@ -426,6 +436,71 @@ void tst_gradebands::saveRefusals()
     QVERIFY(editorShown("Txtgrade"));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->currentRow(), 1);
     QCOMPARE(count("SELECT count(*) FROM RankMaster"), 0);
+}
+
+void tst_gradebands::gridWithoutBandsIsRefused_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new setup") << false;
+    QTest::newRow("every band deleted in Edit") << true;
+}
+
+// A save with no band at all would write nothing, or in Edit delete the
+// stored setup, which only the right to delete may do.
+void tst_gradebands::gridWithoutBandsIsRefused()
+{
+    QFETCH(bool, stored);
+    if (stored)
+        QCOMPARE(storeBands({ "90/75/A", "0/0/F" }), QString());
+    startSetup();
+    if (stored) {
+        m_ui.click("cmdEdit");
+        for (int i = 0; i < 2; ++i) {
+            m_ui.type("txtDeleteSlNo", "1");
+            answer(MsgAnswer::Yes);
+            m_ui.click("cmdDeleteRow");
+        }
+        QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
+    }
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList({ "Enter Values Properly, Refer Notes Given Below" }));
+    QCOMPARE(storedBands(), stored ? QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1") : QString());
+    QVERIFY(m_ui.enabled("cmdSave"));
+}
+
+void tst_gradebands::marksStoredMeanwhileLockTheSetup_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << "cmdSave";
+    QTest::newRow("delete") << "cmdDelete";
+}
+
+// Marks stored by another workstation after the setup was shown.
+void tst_gradebands::marksStoredMeanwhileLockTheSetup()
+{
+    QFETCH(QString, button);
+    QCOMPARE(storeBands({ "90/75/A", "0/0/F" }), QString());
+    QCOMPARE(addStudent(1, "Asha"), QString());
+    startSetup();
+    QVERIFY(m_ui.enabled("cmdEdit"));
+    if (button == "cmdSave") {
+        m_ui.click("cmdEdit");
+        clickCell("msgDetails", 0, 1);
+        typeEnter("Txttotalaverage", "95");
+    }
+    QCOMPARE(storeMark(1, 1, 50), QString());
+    clearMessages();
+    if (button == "cmdDelete")
+        answer(MsgAnswer::Yes);
+    m_ui.click(button);
+    QCOMPARE(texts().last(),
+        QString("Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. So You Can't "
+                "Edit/Delete"));
+    QCOMPARE(storedBands(), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
+    for (const char *b : { "cmdEdit", "cmdSave", "cmdDelete" })
+        QVERIFY(!m_ui.enabled(b));
+    QCOMPARE(m_ui.child<QComboBox>("cboDivision")->currentText(), QString(" "));
 }
 
 void tst_gradebands::deleteRow()
@@ -513,22 +588,41 @@ void tst_gradebands::vanishedExamRefusesTheSave()
 
 // ---- The copy screen ------------------------------------------------------------------
 
+void tst_gradebands::copyOpensIdleWithItsYears_data()
+{
+    // The school's year starts in June or in January.
+    QTest::addColumn<int>("startMonth");
+    QTest::newRow("June") << 6;
+    QTest::newRow("January") << 1;
+}
+
 void tst_gradebands::copyOpensIdleWithItsYears()
 {
+    QFETCH(int, startMonth);
     // The next year starts the day after this one ends; a later one is no target.
-    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2026, '2025-06-01', "
-                  "'2026-05-31', 'N', 'N', 1)"),
+    const int span = startMonth == 1 ? 0 : 1;
+    QCOMPARE(exec("UPDATE AcademicYearSetup SET YearTo = :to, FromDate = :from, ToDate = :end "
+                  "WHERE AcademicYearCode = 1",
+                 vals({ { "to", 2024 + span }, { "from", QDate(2024, startMonth, 1) },
+                     { "end", QDate(2024 + 1, startMonth, 1).addDays(-1) } })),
         QString());
-    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (3, 2026, 2027, '2026-06-01', "
-                  "'2027-05-31', 'N', 'N', 1)"),
-        QString());
+    gintYearTo = 2024 + span;
+    for (int code = 2; code <= 3; ++code) {
+        const int from = 2024 + code - 1;
+        QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (:c, :f, :t, :from, :end, 'N', 'N', 1)",
+                     vals({ { "c", code }, { "f", from }, { "t", from + span },
+                         { "from", QDate(from, startMonth, 1) },
+                         { "end", QDate(from + 1, startMonth, 1).addDays(-1) } })),
+            QString());
+    }
+    const auto year = [span](int from) { return QString("%1 - %2").arg(from).arg(from + span); };
     QWidget *screen = open("frmClassRankTransferSetup");
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QString("Classwise Rank - Grade Setup -  Copy"));
     QVERIFY(!m_ui.enabled("fraMainFrom") && !m_ui.enabled("fraMainTo"));
     QVERIFY(!m_ui.enabled("cmdSave") && !m_ui.enabled("cmdTransfer"));
-    QCOMPARE(items("cboFromAcademicyear"), QStringList({ " ", "2024 - 2025" }));
-    QCOMPARE(items("cboToAcademicYear"), QStringList({ " ", "2024 - 2025", "2025 - 2026" }));
+    QCOMPARE(items("cboFromAcademicyear"), QStringList({ " ", year(2024) }));
+    QCOMPARE(items("cboToAcademicYear"), QStringList({ " ", year(2024), year(2025) }));
     QCOMPARE(items("dbcExamTo"), QStringList({ " ", "Mid Term", "Annual" }));
     QCOMPARE(items("cboFromDivision"), QStringList({ " " }));
     m_ui.click("cmdNew");
