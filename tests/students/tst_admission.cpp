@@ -274,8 +274,8 @@ void tst_admission::searchFilters_data()
         << QStringList{"Cyril|9|X|A"};
     QTest::newRow("relieving: no TC, current only") << true << "" << "" << "" << ""
         << QStringList{"bala|112|X|A", "Anu|a12|IX|A"};
-    QTest::newRow("relieving: name lists all") << true << "" << "" << "" << "l"
-        << QStringList{"bala|112|X|A", "Cyril|9|X|A", "Eli|50|X|B"};
+    QTest::newRow("relieving: name keeps no TC, current only") << true << "" << "" << "" << "l"
+        << QStringList{"bala|112|X|A"};
     QTest::newRow("nothing") << false << "zz" << "" << "" << "" << QStringList{};
     // clang-format on
 }
