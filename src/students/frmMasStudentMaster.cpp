@@ -764,9 +764,8 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
         MsgBox(QStringLiteral("Student Is Already Relieved"));
-        txtAdmissionNumber->clear();
-        txtOptionalAdmissionNo->clear();
-        ClearStudentFields();
+        // A relieved student can no longer be saved: the edit is over.
+        cmdCancel_Click();
         return false;
     }
     if (relievedUnknown)

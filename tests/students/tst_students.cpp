@@ -558,10 +558,14 @@ void tst_students::relievedStudentIsViewOnly()
     m_ui.click("cmdEdit");
     // Relieved on another workstation while being edited.
     QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T1'").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({"Student Is Already Relieved"}));
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
     QCOMPARE(master()->mlngStudentCode, 0);
+    // The edit is over: back to Idle, with the lists read again.
+    QVERIFY(idle());
+    QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") >= 0);
     QCOMPARE(m_folder->scalar("SELECT StudentName FROM StudentMaster").toString(),
              QStringLiteral("Leaving Student"));
 }
