@@ -62,6 +62,8 @@ private slots:
     void relievingSearchFilters();
     void relievingSearchDateRanges();
     void pickedEntryIsEditedMovedAndDeleted();
+    void deleteOfAnEntryChangedMeanwhileFails_data();
+    void deleteOfAnEntryChangedMeanwhileFails();
     void promotedStudentsEntryIsViewOnly();
 
     void promotionHoldsTheScreen();
@@ -598,6 +600,45 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
                           "WHERE StudentCode = 2")
                  .toString(),
         QStringLiteral("Bala2"));
+    QVERIFY(idle());
+}
+
+void tst_leaving::deleteOfAnEntryChangedMeanwhileFails_data()
+{
+    QTest::addColumn<QString>("change"); // what another workstation did after the pick
+
+    QTest::newRow("entry deleted") << "UPDATE StudentMaster SET RelievingDate = NULL, "
+                                      "RelievingReason = '', TCNo = '', TCDate = NULL "
+                                      "WHERE StudentCode = 1";
+    QTest::newRow("entry moved to another student")
+        << "UPDATE StudentMaster SET TCNo = CASE StudentCode WHEN 2 THEN 'TC-1' ELSE '' END, "
+           "RelievingDate = CASE StudentCode WHEN 2 THEN '2026-11-01' END";
+    QTest::newRow("TC number changed") << "UPDATE StudentMaster SET TCNo = 'TC-9' "
+                                          "WHERE StudentCode = 1";
+    QTest::newRow("student promoted") << "UPDATE StudentClassDivision SET Status = 'N' "
+                                         "WHERE StudentCode = 1";
+}
+
+void tst_leaving::deleteOfAnEntryChangedMeanwhileFails()
+{
+    QFETCH(QString, change);
+    relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
+    QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    QVERIFY(place(2, 1, 1, 1).isEmpty());
+    openRelieving();
+    relieving()->ShowRelievingEntry(
+        1, "1", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
+    QVERIFY(m_folder->exec(change).isEmpty());
+    const QString rows = entryOf(1) + ';' + entryOf(2) + ';' + placements(1);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList({ "Do You Want To Delete This Entry ?",
+            "Selected Relieving Entry Is Already Changed Or Deleted.\n"
+            "You Cannot Delete This Data." }));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(entryOf(1) + ';' + entryOf(2) + ';' + placements(1), rows);
     QVERIFY(idle());
 }
 
