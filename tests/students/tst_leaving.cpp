@@ -915,6 +915,8 @@ void tst_leaving::promotionSaveChecks_data()
     QTest::newRow("no From division") << "noFromDivision" << "Select Division On The 'From' Side";
     QTest::newRow("no To division") << "noToDivision" << "Select Division On The 'To' Side";
     QTest::newRow("retain into another class") << "retainOther" << "Retain Can Be Made Only In The Same Class";
+    // Neither option: the highest class into a lower one is still checked.
+    QTest::newRow("no option") << "noOption" << "Select Promote Or Retain Option";
     QTest::newRow("no student") << "empty" << "Select Student To Promote/Detain";
     QTest::newRow("relieved in the To list") << "relievedTo" << "Promotion Cannot Be Done To The Relieved Student(s)";
     QTest::newRow("relieved in the From list") << "relievedFrom" << "Promotion Cannot Be Done To The Relieved Student(s)";
@@ -929,16 +931,20 @@ void tst_leaving::promotionSaveChecks()
     addNextYears();
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
+    const bool noOption = setup == "noOption";
     if (setup != "empty") {
-        QVERIFY(place(1, 1, 2, 1).isEmpty());
-        QVERIFY(place(2, 1, 2, 1).isEmpty());
+        QVERIFY(place(1, 1, noOption ? 1 : 2, 1).isEmpty());
+        QVERIFY(place(2, 1, noOption ? 1 : 2, 1).isEmpty());
     }
     QVERIFY(openPromotion());
     m_ui.click("cmdNew");
-    m_ui.child<QRadioButton>(setup == "retainOther" ? "optnotpromote" : "optpromote")->click();
+    if (noOption)
+        m_ui.pick("cbotoclass", "IX"); // open until a From class is chosen
+    else
+        m_ui.child<QRadioButton>(setup == "retainOther" ? "optnotpromote" : "optpromote")->click();
     settle();
     if (setup != "noFromClass") {
-        m_ui.pick("cbofromClass", "IX");
+        m_ui.pick("cbofromClass", noOption ? "X" : "IX");
         if (setup != "noFromDivision")
             m_ui.pick("cbofromDivision", "A");
     }
@@ -946,7 +952,7 @@ void tst_leaving::promotionSaveChecks()
         m_ui.pick("cbotoclass", "X"); // the screen keeps it locked; the guard stays
     if (setup != "noToDivision" && setup != "noFromClass")
         m_ui.pick("Cbotodivision", "A");
-    if (setup == "relievedTo" || setup == "relievedFrom" || setup == "unplaced") {
+    if (setup == "relievedTo" || setup == "relievedFrom" || setup == "unplaced" || noOption) {
         tickItem("lstfromlist", 0);
         m_ui.click("cmdMoveFromToTo");
     }
