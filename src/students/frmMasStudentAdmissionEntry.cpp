@@ -19,8 +19,33 @@
 namespace Sql = common;
 
 namespace {
+
 const char kFormName[] = "frmMasStudentAdmissionEntry";
-}
+const char kRelieved[] = "Student Has Been Already Relieved, So You Cannot Modify This Entry";
+const char kPromoted[] = "Already Promotion-Retain Entry Made For The Selected Student, So You "
+                         "Cannot Modify This Entry";
+const char kMarked[] = "'Classwise Mark Entry' Is Already Made For The Selected Student. So You "
+                       "Cannot Edit/Delete";
+
+// What keeps a placement from being changed: the student relieved, placed in
+// a later year, or given marks this year. Each is counted on the connection's
+// open transaction; `backToIdle` says whether the shown placement is dropped.
+struct PlacementLock
+{
+    const char *sql;
+    const char *message;
+    bool backToIdle;
+};
+const PlacementLock kPlacementLocks[] = {
+    {"SELECT count(*) FROM StudentMaster WHERE StudentCode = :s AND trim(TCNo) <> ''", kRelieved,
+     true},
+    {"SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode > :y",
+     kPromoted, true},
+    {"SELECT count(*) FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y", kMarked,
+     false},
+};
+
+} // namespace
 
 frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     : ChildForm(QString::fromLatin1(kFormName), parent)
@@ -352,13 +377,12 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         return;
     }
     if (CheckRelievingEntry()) {
-        MsgBox(QStringLiteral("Student Has Been Already Relieved, So You Cannot Modify This Entry"));
+        MsgBox(QString::fromLatin1(kRelieved));
         cmdCancel_Click();
         return;
     }
     if (PlacementInLaterYear()) {
-        MsgBox(QStringLiteral("Already Promotion-Retain Entry Made For The Selected Student, So "
-                              "You Cannot Modify This Entry"));
+        MsgBox(QString::fromLatin1(kPromoted));
         cmdCancel_Click();
         return;
     }
@@ -383,8 +407,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     if (!marks)
         return;
     if (*marks > 0) {
-        MsgBox(QStringLiteral("'Classwise Mark Entry' Is Already Made For The Selected Student. So "
-                              "You Cannot Edit/Delete"));
+        MsgBox(QString::fromLatin1(kMarked));
         return;
     }
 
@@ -431,17 +454,40 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
                MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    common::Transaction transaction(gobjConnection());
-    DbResult result = transaction.isActive()
-                          ? Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
-                                                        "StudentCode = :s AND AcademicYearCode = :y"),
-                                         {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
-                                          {QStringLiteral("y"), gintAcademicYearCode}})
-                          : DbResult::failure(transaction.beginError());
-    if (result)
-        result = transaction.commit();
+    DbResult result;
+    const PlacementLock *lock = nullptr;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        // The search found the placement free when it handed it over; another
+        // workstation may have relieved, promoted or marked the student since.
+        const QVariantMap student{{QStringLiteral("s"), qlonglong(mlngStudentCode)},
+                                  {QStringLiteral("y"), gintAcademicYearCode}};
+        for (const PlacementLock &check : kPlacementLocks) {
+            if (!result || lock)
+                break;
+            QSqlQuery found = Sql::prepared(QString::fromLatin1(check.sql), student);
+            if (!found.next())
+                result = common::failed(found);
+            else if (found.value(0).toInt() > 0)
+                lock = &check;
+        }
+        if (result && !lock)
+            result = Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
+                                                 "StudentCode = :s AND AcademicYearCode = :y"),
+                                  student);
+        if (result && !lock)
+            result = transaction.commit();
+        // Otherwise rolled back here, before anything is shown.
+    }
+    if (lock) {
+        MsgBox(QString::fromLatin1(lock->message));
+        if (lock->backToIdle)
+            cmdCancel_Click();
+        return;
+    }
     if (!result) {
-        transaction.rollback();
         common::showDeleteFailure(result);
         return;
     }

@@ -167,7 +167,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     QString sql = QString::fromLatin1(kSearch);
     QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode}};
     if (!name.isEmpty()) {
-        // A name search stands alone: the other filters do not apply.
+        // A name search stands alone: the number, class and division do not
+        // apply (the relieving conditions below still do).
         sql += QStringLiteral("AND upper(a.StudentName) LIKE :name ESCAPE '\\' ");
         values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
     } else {
@@ -183,9 +184,11 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
             sql += QStringLiteral("AND d.DivisionCode = :d ");
             values.insert(QStringLiteral("d"), Sql::boundCode(dbcDivision));
         }
-        if (gblnAdmissionSearchForRelieving)
-            sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
     }
+    // The relieving screen is offered only students it may relieve: not
+    // relieved, and still in their placement of this year.
+    if (gblnAdmissionSearchForRelieving)
+        sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
     sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, upper(a.StudentName)");
 
     if (students::runSearch(dgdDetails->results(), sql, values))

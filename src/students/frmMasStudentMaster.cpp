@@ -319,13 +319,16 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 
 bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    // The hidden way into the optional admission number change, in every state.
+    // The hidden way into the optional admission number change, in every
+    // state. It rewrites students' numbers, so it asks the register's own
+    // right to change them.
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if (event->key() == Qt::Key_O && (event->modifiers() & all) == all) {
-        if (MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
-            == MsgAnswer::Yes)
+        if (AskPrivilege(formName(), QStringLiteral("E"))
+            && MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
+                      MsgButtons::YesNo,
+                      MsgIcon::Information)
+                   == MsgAnswer::Yes)
             ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
@@ -761,9 +764,8 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
         MsgBox(QStringLiteral("Student Is Already Relieved"));
-        txtAdmissionNumber->clear();
-        txtOptionalAdmissionNo->clear();
-        ClearStudentFields();
+        // A relieved student can no longer be saved: the edit is over.
+        cmdCancel_Click();
         return false;
     }
     if (relievedUnknown)

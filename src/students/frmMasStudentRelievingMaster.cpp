@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +30,15 @@ const char kMovedOn[] = "Already Student Promoted Or Detained.\r\n"
                         "So You Cannot Relieve This Student In This Academic Year";
 const char kBlankEntry[] = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', "
                            "TCNo = '', TCDate = NULL WHERE StudentCode = :s";
+// Delete blanks the entry that was picked, and only while its student is
+// still in his placement of this year, as the pick found him.
+const char kDeleteEntry[] =
+    "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', TCNo = '', "
+    "TCDate = NULL WHERE StudentCode = :s AND TCNo = :tc AND NOT EXISTS (SELECT 1 FROM "
+    "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
+    "AND b.AcademicYearCode = :y AND b.Status = 'N')";
+const char kEntryChanged[] = "Selected Relieving Entry Is Already Changed Or Deleted.\n"
+                             "You Cannot Delete This Data.";
 
 // A caption with the dark red mark of a mandatory field before it.
 QLabel *caption(const QString &text, bool mandatory, QWidget *parent)
@@ -448,6 +458,7 @@ void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode,
 {
     cmdCancel_Click();
     mlngOldStudentcode = studentCode;
+    m_shownTcNo = tcNo;
     txtOptionalAdmissionNo->setText(number);
     LoadData();
     dtpRelievingDate->setDate(relievingDate);
@@ -569,15 +580,35 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
     if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    common::Transaction transaction(gobjConnection());
-    DbResult result = transaction.isActive()
-                          ? Sql::execute(QString::fromLatin1(kBlankEntry),
-                                         {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)}})
-                          : DbResult::failure(transaction.beginError());
-    if (result)
-        result = transaction.commit();
+    DbResult result;
+    bool changed = false;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive()) {
+            result = DbResult::failure(transaction.beginError());
+        } else {
+            QSqlQuery blank = Sql::prepared(
+                QString::fromLatin1(kDeleteEntry),
+                {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)},
+                 {QStringLiteral("tc"), m_shownTcNo},
+                 {QStringLiteral("y"), gintAcademicYearCode}});
+            if (blank.lastError().isValid())
+                result = common::failed(blank);
+            else
+                changed = blank.numRowsAffected() != 1;
+        }
+        if (result && !changed)
+            result = transaction.commit();
+        // Otherwise rolled back here, before anything is shown.
+    }
+    if (changed) {
+        // The entry shown was deleted, changed or moved on elsewhere since it
+        // was picked: nothing was blanked, and the entry is no longer shown.
+        MsgBox(QString::fromLatin1(kEntryChanged), MsgButtons::OK, MsgIcon::Critical);
+        cmdCancel_Click();
+        return;
+    }
     if (!result) {
-        transaction.rollback();
         common::showDeleteFailure(result);
         return;
     }
@@ -591,6 +622,7 @@ void frmMasStudentRelievingMaster::cmdCancel_Click()
     ClearDetails();
     mlngCurrentStudentCode = 0;
     mlngOldStudentcode = 0;
+    m_shownTcNo.clear();
     setFrames(false);
     setButtons(true, false, false, false);
     cmdNew->setFocus();

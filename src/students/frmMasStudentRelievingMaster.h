@@ -74,6 +74,7 @@ private:
     long mlngCurrentStudentCode = 0;
     bool mblnEditMode = false;
     QDate m_admissionDate; // the day shown in lblAdmissionDate
+    QString m_shownTcNo;   // the TC number of the entry the relieving search handed over
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

@@ -724,6 +724,10 @@ void frmPromotionEntry::cmdSave_Click()
         return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
     if (Sql::listText(Cbotodivision).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
+    // Without an option the To class would go unchecked: a student of the
+    // highest class could be placed in a lower one.
+    if (mode() == PromotionMode::None)
+        return refuse(QStringLiteral("Select Promote Or Retain Option"), optpromote);
     const ClassChoice choice = students::CheckClassChoice(mode(),
                                                           cbofromClass->currentIndex(),
                                                           cbotoclass->currentIndex(),

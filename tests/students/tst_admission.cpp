@@ -274,8 +274,8 @@ void tst_admission::searchFilters_data()
         << QStringList{"Cyril|9|X|A"};
     QTest::newRow("relieving: no TC, current only") << true << "" << "" << "" << ""
         << QStringList{"bala|112|X|A", "Anu|a12|IX|A"};
-    QTest::newRow("relieving: name lists all") << true << "" << "" << "" << "l"
-        << QStringList{"bala|112|X|A", "Cyril|9|X|A", "Eli|50|X|B"};
+    QTest::newRow("relieving: name keeps no TC, current only") << true << "" << "" << "" << "l"
+        << QStringList{"bala|112|X|A"};
     QTest::newRow("nothing") << false << "zz" << "" << "" << "" << QStringList{};
     // clang-format on
 }
@@ -457,24 +457,33 @@ void tst_admission::editAndDeleteAHandedOverPlacement()
 
 void tst_admission::editRefusals_data()
 {
+    QTest::addColumn<bool>("deleting");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("backToIdle");
 
+    const QString relieved
+        = QStringLiteral("Student Has Been Already Relieved, So You Cannot Modify This Entry");
+    const QString promoted = QStringLiteral("Already Promotion-Retain Entry Made For The Selected "
+                                            "Student, So You Cannot Modify This Entry");
+    const QString marked = QStringLiteral("'Classwise Mark Entry' Is Already Made For The Selected "
+                                          "Student. So You Cannot Edit/Delete");
     // clang-format off
-    QTest::newRow("relieved meanwhile") << "relieved"
-        << "Student Has Been Already Relieved, So You Cannot Modify This Entry" << true;
-    QTest::newRow("promoted meanwhile") << "promoted"
-        << "Already Promotion-Retain Entry Made For The Selected Student, So You Cannot Modify This Entry" << true;
-    QTest::newRow("marks meanwhile") << "marked"
-        << "'Classwise Mark Entry' Is Already Made For The Selected Student. So You Cannot Edit/Delete" << false;
-    QTest::newRow("division deleted meanwhile") << "division"
+    QTest::newRow("relieved meanwhile") << false << "relieved" << relieved << true;
+    QTest::newRow("promoted meanwhile") << false << "promoted" << promoted << true;
+    QTest::newRow("marks meanwhile") << false << "marked" << marked << false;
+    QTest::newRow("division deleted meanwhile") << false << "division"
         << "Selected Master Data Is Deleted.\nYou Cannot Save This Data." << true;
+    // The search found the placement free when it handed it over.
+    QTest::newRow("delete: relieved meanwhile") << true << "relieved" << relieved << true;
+    QTest::newRow("delete: promoted meanwhile") << true << "promoted" << promoted << true;
+    QTest::newRow("delete: marks meanwhile") << true << "marked" << marked << false;
     // clang-format on
 }
 
 void tst_admission::editRefusals()
 {
+    QFETCH(bool, deleting);
     QFETCH(QString, change);
     QFETCH(QString, message);
     QFETCH(bool, backToIdle);
@@ -482,8 +491,10 @@ void tst_admission::editRefusals()
     QVERIFY(place(1, 1, 1, 1).isEmpty());
     openEntry();
     entry()->ShowPlacement(1, "1", "X", "A", false);
-    m_ui.click("cmdEdit");
-    m_ui.pick("dbcDivision", "B");
+    if (!deleting) {
+        m_ui.click("cmdEdit");
+        m_ui.pick("dbcDivision", "B");
+    }
     if (change == "relieved")
         QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'TC-1'").isEmpty());
     if (change == "promoted") {
@@ -500,11 +511,20 @@ void tst_admission::editRefusals()
                     ->exec("DELETE FROM ClassDivisionDetails WHERE ClassCode = 1 "
                            "AND DivisionCode = 2")
                     .isEmpty());
-    m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
+    if (deleting) {
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_ui.click("cmdDelete");
+        QCOMPARE(m_folder->messages.texts(),
+            QStringList({ "Do You Want To Delete This Admission ?", message }));
+    } else {
+        m_ui.click("cmdSave");
+        QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
+    }
     QCOMPARE(placement(1), QStringLiteral("1/1/Y/0"));
     QCOMPARE(idle(), backToIdle);
-    if (!backToIdle)
+    if (!backToIdle && deleting)
+        QVERIFY(m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1"));
+    if (!backToIdle && !deleting)
         QVERIFY(m_ui.enabled("cmdSave") && m_ui.enabled("Frame1"));
 }
 

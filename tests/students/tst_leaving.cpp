@@ -62,6 +62,8 @@ private slots:
     void relievingSearchFilters();
     void relievingSearchDateRanges();
     void pickedEntryIsEditedMovedAndDeleted();
+    void deleteOfAnEntryChangedMeanwhileFails_data();
+    void deleteOfAnEntryChangedMeanwhileFails();
     void promotedStudentsEntryIsViewOnly();
 
     void promotionHoldsTheScreen();
@@ -601,6 +603,45 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     QVERIFY(idle());
 }
 
+void tst_leaving::deleteOfAnEntryChangedMeanwhileFails_data()
+{
+    QTest::addColumn<QString>("change"); // what another workstation did after the pick
+
+    QTest::newRow("entry deleted") << "UPDATE StudentMaster SET RelievingDate = NULL, "
+                                      "RelievingReason = '', TCNo = '', TCDate = NULL "
+                                      "WHERE StudentCode = 1";
+    QTest::newRow("entry moved to another student")
+        << "UPDATE StudentMaster SET TCNo = CASE StudentCode WHEN 2 THEN 'TC-1' ELSE '' END, "
+           "RelievingDate = CASE StudentCode WHEN 2 THEN '2026-11-01' END";
+    QTest::newRow("TC number changed") << "UPDATE StudentMaster SET TCNo = 'TC-9' "
+                                          "WHERE StudentCode = 1";
+    QTest::newRow("student promoted") << "UPDATE StudentClassDivision SET Status = 'N' "
+                                         "WHERE StudentCode = 1";
+}
+
+void tst_leaving::deleteOfAnEntryChangedMeanwhileFails()
+{
+    QFETCH(QString, change);
+    relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
+    QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    QVERIFY(place(2, 1, 1, 1).isEmpty());
+    openRelieving();
+    relieving()->ShowRelievingEntry(
+        1, "1", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
+    QVERIFY(m_folder->exec(change).isEmpty());
+    const QString rows = entryOf(1) + ';' + entryOf(2) + ';' + placements(1);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList({ "Do You Want To Delete This Entry ?",
+            "Selected Relieving Entry Is Already Changed Or Deleted.\n"
+            "You Cannot Delete This Data." }));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(entryOf(1) + ';' + entryOf(2) + ';' + placements(1), rows);
+    QVERIFY(idle());
+}
+
 void tst_leaving::promotedStudentsEntryIsViewOnly()
 {
     relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
@@ -874,6 +915,8 @@ void tst_leaving::promotionSaveChecks_data()
     QTest::newRow("no From division") << "noFromDivision" << "Select Division On The 'From' Side";
     QTest::newRow("no To division") << "noToDivision" << "Select Division On The 'To' Side";
     QTest::newRow("retain into another class") << "retainOther" << "Retain Can Be Made Only In The Same Class";
+    // Neither option: the highest class into a lower one is still checked.
+    QTest::newRow("no option") << "noOption" << "Select Promote Or Retain Option";
     QTest::newRow("no student") << "empty" << "Select Student To Promote/Detain";
     QTest::newRow("relieved in the To list") << "relievedTo" << "Promotion Cannot Be Done To The Relieved Student(s)";
     QTest::newRow("relieved in the From list") << "relievedFrom" << "Promotion Cannot Be Done To The Relieved Student(s)";
@@ -888,16 +931,20 @@ void tst_leaving::promotionSaveChecks()
     addNextYears();
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(addStudent(2, 2, "2", "Bala").isEmpty());
+    const bool noOption = setup == "noOption";
     if (setup != "empty") {
-        QVERIFY(place(1, 1, 2, 1).isEmpty());
-        QVERIFY(place(2, 1, 2, 1).isEmpty());
+        QVERIFY(place(1, 1, noOption ? 1 : 2, 1).isEmpty());
+        QVERIFY(place(2, 1, noOption ? 1 : 2, 1).isEmpty());
     }
     QVERIFY(openPromotion());
     m_ui.click("cmdNew");
-    m_ui.child<QRadioButton>(setup == "retainOther" ? "optnotpromote" : "optpromote")->click();
+    if (noOption)
+        m_ui.pick("cbotoclass", "IX"); // open until a From class is chosen
+    else
+        m_ui.child<QRadioButton>(setup == "retainOther" ? "optnotpromote" : "optpromote")->click();
     settle();
     if (setup != "noFromClass") {
-        m_ui.pick("cbofromClass", "IX");
+        m_ui.pick("cbofromClass", noOption ? "X" : "IX");
         if (setup != "noFromDivision")
             m_ui.pick("cbofromDivision", "A");
     }
@@ -905,7 +952,7 @@ void tst_leaving::promotionSaveChecks()
         m_ui.pick("cbotoclass", "X"); // the screen keeps it locked; the guard stays
     if (setup != "noToDivision" && setup != "noFromClass")
         m_ui.pick("Cbotodivision", "A");
-    if (setup == "relievedTo" || setup == "relievedFrom" || setup == "unplaced") {
+    if (setup == "relievedTo" || setup == "relievedFrom" || setup == "unplaced" || noOption) {
         tickItem("lstfromlist", 0);
         m_ui.click("cmdMoveFromToTo");
     }

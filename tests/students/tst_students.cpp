@@ -558,10 +558,14 @@ void tst_students::relievedStudentIsViewOnly()
     m_ui.click("cmdEdit");
     // Relieved on another workstation while being edited.
     QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T1'").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({"Student Is Already Relieved"}));
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
     QCOMPARE(master()->mlngStudentCode, 0);
+    // The edit is over: back to Idle, with the lists read again.
+    QVERIFY(idle());
+    QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") >= 0);
     QCOMPARE(m_folder->scalar("SELECT StudentName FROM StudentMaster").toString(),
              QStringLiteral("Leaving Student"));
 }
@@ -587,11 +591,26 @@ void tst_students::rightsAndHiddenKey()
     QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(m_folder->messages.texts().isEmpty());
+    const auto all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    // Changing students' numbers takes the right to change students.
+    QTest::keyClick(focus, Qt::Key_O, all);
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList({"You Have No Privilege To Modify This Entry"}));
+    QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
+
+    m_folder->messages.clear();
+    QVERIFY(m_folder
+                ->exec("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
+                       "VALUES ('frmMasStudentMaster', 'E', 6)")
+                .isEmpty());
     m_folder->messages.answerNext(MsgAnswer::No);
-    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(focus, Qt::Key_O, all);
     QCOMPARE(m_folder->messages.texts(),
              QStringList({"Do You Want To Change 'Optional Admission Nos' ?"}));
     QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    QTest::keyClick(focus, Qt::Key_O, all);
+    QVERIFY(LoadedForm("frmMasOptionalAdmissionNoChange"));
 }
 
 void tst_students::plusButtonsReloadTheirLists()
