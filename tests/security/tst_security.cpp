@@ -180,9 +180,11 @@ private slots:
     void privileges_userWithoutLoginStaysInAdding();
     void guard_keepsAnAdministrator_data();
     void guard_keepsAnAdministrator();
+    void guard_refusesTheLastAdministratorsEditOnScreen();
 
     void copy_rightsBetweenUsers();
     void copy_refusals();
+    void copy_needsTheEditRight();
 
     void userMaster_addEditDelete();
 
@@ -665,57 +667,166 @@ void tst_security::privileges_userWithoutLoginStaysInAdding()
     QCOMPARE(rowsOf(2), (QList<RightRow>{{"Masters", "D"}}));
 }
 
+namespace {
+
+// Rights of a login in the guard table: T the Utilities menu, O opening the
+// privileges screen, N and E its New and Edit; B blocks the login.
+QList<QPair<QString, QString>> guardRights(const QString &flags)
+{
+    QList<QPair<QString, QString>> rights;
+    if (flags.contains('T'))
+        rights.append({QStringLiteral("ToolsMenu"), QStringLiteral("D")});
+    QString letters;
+    for (const char *letter : {"O", "N", "E"})
+        if (flags.contains(QLatin1String(letter)))
+            letters += QLatin1String(letter[0] == 'O' ? "D" : letter);
+    if (!letters.isEmpty())
+        rights.append({QStringLiteral("frmUtilUserPrivileges"), letters});
+    return rights;
+}
+
+// Every login and right as stored, to see that a refused change wrote nothing.
+QStringList loginsAndRights()
+{
+    QStringList rows;
+    QSqlQuery query(gobjConnection());
+    query.exec("SELECT m.UserCode, m.Block, d.FormName, d.ButtonName FROM UserPrivilegeMaster m "
+               "LEFT JOIN UserPrivilegeDetails d ON d.UserCode = m.UserCode "
+               "ORDER BY 1, 3, 4");
+    while (query.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(query.value(0).toString(), query.value(1).toString(),
+                                                   query.value(2).toString(), query.value(3).toString());
+    return rows;
+}
+
+} // namespace
+
 void tst_security::guard_keepsAnAdministrator_data()
 {
-    QTest::addColumn<QString>("setup"); // per login: code:N (holds New) T (ToolsMenu) B (blocked)
-    QTest::addColumn<bool>("editing");
-    QTest::addColumn<int>("user");
-    QTest::addColumn<bool>("blocked");
-    QTest::addColumn<bool>("keyRights");
+    QTest::addColumn<QString>("setup");  // per login: code:flags (see guardRights)
+    QTest::addColumn<QString>("change"); // add, edit, delete or copy
+    QTest::addColumn<int>("user");       // the login changed (the copy's target)
+    QTest::addColumn<QString>("flags");  // what an add or edit saves; the copy's source code
     QTest::addColumn<QString>("refusal");
     const QString A = security::kNoUtilityPrivilege;
     const QString B = security::kAllUsersBlocked;
+    const QString C = security::kLastHolderCannotLose;
     // clang-format off
-    QTest::newRow("nobody holds New")        << "1:T 2:"     << false << 3 << false << true  << A;
-    QTest::newRow("only holder blocked")     << "1:NT 2:"    << true  << 1 << true  << true  << B;
-    QTest::newRow("only holder stripped")    << "1:NT 2:"    << true  << 1 << false << false << A;
-    QTest::newRow("only holder kept")        << "1:NT 2:"    << true  << 1 << false << true  << "";
-    QTest::newRow("other user unlimited")    << "1:NT 2:"    << true  << 2 << true  << false << "";
-    QTest::newRow("new login unlimited")     << "1:NT 2:"    << false << 3 << true  << false << "";
-    QTest::newRow("last unblocked blocked")  << "1:NT 2:NB"  << true  << 1 << true  << true  << B;
-    QTest::newRow("blocked holder, two menus") << "1:NT 2:NTB" << true  << 2 << true  << false << "";
-    QTest::newRow("one ToolsMenu: any edit") << "1:NT 2:N"   << true  << 2 << true  << true  << B;
-    QTest::newRow("one ToolsMenu: stripped") << "1:NT 2:N"   << true  << 2 << false << false << A;
-    QTest::newRow("one ToolsMenu: adding")   << "1:NT 2:N"   << false << 3 << true  << false << "";
-    QTest::newRow("no ToolsMenu")            << "1:N 2:N"    << false << 3 << false << true  << A;
-    QTest::newRow("two of each")             << "1:NT 2:NT"  << true  << 1 << true  << false << "";
+    QTest::newRow("first login blocked")          << ""              << "add"    << 1 << "TONEB" << B;
+    QTest::newRow("first login without Edit")     << ""              << "add"    << 1 << "TON"   << A;
+    QTest::newRow("first login administrator")    << ""              << "add"    << 1 << "TONE"  << "";
+    QTest::newRow("edit: admin loses the screen") << "1:TONE 2:TN"   << "edit"   << 1 << "T"     << A;
+    QTest::newRow("edit: admin loses Edit")       << "1:TONE 2:TONB" << "edit"   << 1 << "TON"   << A;
+    QTest::newRow("edit: one admin of two")       << "1:TONE 2:TONE" << "edit"   << 1 << ""      << "";
+    QTest::newRow("edit: another login")          << "1:TONE 2:TN"   << "edit"   << 2 << ""      << "";
+    QTest::newRow("edit: gives a new admin")      << "1:TONEB 2:T"   << "edit"   << 2 << "TONE"  << "";
+    QTest::newRow("block: the only admin")        << "1:TONE 2:TN"   << "edit"   << 1 << "TONEB" << B;
+    QTest::newRow("block: the last unblocked")    << "1:TONE 2:TONEB" << "edit"  << 1 << "TONEB" << B;
+    QTest::newRow("block: one admin of two")      << "1:TONE 2:TONE" << "edit"   << 2 << "TONEB" << "";
+    QTest::newRow("delete: the only admin")       << "1:TONE 2:TN"   << "delete" << 1 << ""      << A;
+    QTest::newRow("delete: another login")        << "1:TONE 2:TN"   << "delete" << 2 << ""      << "";
+    QTest::newRow("copy: one screen onto admin")  << "1:TONE 2:TN"   << "copy"   << 1 << "2"     << C;
+    QTest::newRow("copy: onto one admin of two")  << "1:TONE 2:TONE 3:O" << "copy" << 1 << "3"   << "";
+    QTest::newRow("copy: admin onto another")     << "1:TONE 2:TN"   << "copy"   << 2 << "1"     << "";
     // clang-format on
 }
 
+// The guard looks at the logins as the change leaves them, inside the
+// change's transaction, and a refused change leaves every row as it was.
 void tst_security::guard_keepsAnAdministrator()
 {
     QFETCH(QString, setup);
-    QFETCH(bool, editing);
+    QFETCH(QString, change);
     QFETCH(int, user);
-    QFETCH(bool, blocked);
-    QFETCH(bool, keyRights);
+    QFETCH(QString, flags);
     QFETCH(QString, refusal);
-    for (const QString &login : setup.split(' ')) {
+    for (const QString &login : setup.split(' ', Qt::SkipEmptyParts)) {
         const int code = login.section(':', 0, 0).toInt();
-        const QString flags = login.section(':', 1);
-        QList<QPair<QString, QString>> rights;
-        if (flags.contains('N'))
-            rights.append(qMakePair(QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("N")));
-        if (flags.contains('T'))
-            rights.append(qMakePair(QStringLiteral("ToolsMenu"), QStringLiteral("D")));
+        const QString rights = login.section(':', 1);
         QVERIFY(m_folder->addLogin(code, QString("User%1").arg(code), QString("u%1").arg(code),
-                                   rights, flags.contains('B'))
+                                   guardRights(rights), rights.contains('B'))
                     .isEmpty());
     }
-    const security::GuardAnswer answer =
-        security::CheckUtilityPrivilege(gobjConnection(), {editing, user, blocked, keyRights});
-    QCOMPARE(answer.refusal, refusal);
-    QVERIFY(!answer.engineError);
+    if (change == "add")
+        QVERIFY(addUser(user, QString("User%1").arg(user)).isEmpty());
+    const QStringList before = loginsAndRights();
+
+    QSqlDatabase db = gobjConnection();
+    QString lockOut;
+    DbResult result = DbResult::ok();
+    if (change == "add" || change == "edit") {
+        security::LoginRecord record;
+        record.userCode = user;
+        record.loginId = QString("u%1").arg(user);
+        record.passwordHash = QStringLiteral("-");
+        record.block = flags.contains('B') ? QStringLiteral("Y") : QStringLiteral("N");
+        QList<RightRow> rows;
+        for (const auto &right : guardRights(flags))
+            for (QChar letter : right.second)
+                rows.append({right.first, QString(letter)});
+        result = security::SaveLogin(db, record, rows, change == "edit", &lockOut);
+    } else if (change == "copy") {
+        result = security::CopyRights(db, flags.toInt(), user, &lockOut);
+    } else {
+        // No screen deletes a login (a user with one cannot be deleted); the
+        // guard judges the logins a delete would leave all the same.
+        common::Transaction transaction(db);
+        QSqlQuery remove(db);
+        for (const char *sql : {"DELETE FROM UserPrivilegeDetails WHERE UserCode = ?",
+                                "DELETE FROM UserPrivilegeMaster WHERE UserCode = ?"}) {
+            remove.prepare(sql);
+            remove.addBindValue(user);
+            QVERIFY(remove.exec());
+        }
+        QString error;
+        const std::optional<bool> kept = security::AdministratorRemains(db, &error);
+        QVERIFY2(kept.has_value(), qPrintable(error));
+        if (*kept) {
+            result = transaction.commit();
+        } else {
+            lockOut = security::kNoUtilityPrivilege;
+            result = DbResult::failure(lockOut);
+        }
+    }
+    QCOMPARE(lockOut, refusal);
+    if (refusal.isEmpty()) {
+        QVERIFY2(result, qPrintable(result.error()));
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(loginsAndRights(), before);
+    }
+}
+
+// The only full administrator edits himself while another login holds the
+// Utilities menu and New alone: neither losing the privileges screen nor
+// blocking himself gets through, and his rows stay as they were.
+void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
+{
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "N"}})
+                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    const QStringList before = loginsAndRights();
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Admin");
+    m_ui.click("cmdEdit");
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+    tick(tree, positionOf("frmUtilUserPrivileges"), false);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoUtilityPrivilege));
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(loginsAndRights(), before);
+
+    tick(tree, positionOf("frmUtilUserPrivileges"));
+    m_ui.pick("cboBlocked", "YES");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kAllUsersBlocked));
+    QCOMPARE(loginsAndRights(), before);
+
+    m_ui.pick("cboBlocked", "NO");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
 }
 
 // ---- Copying rights ---------------------------------------------------------------------------
@@ -791,11 +902,36 @@ void tst_security::copy_refusals()
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kLastHolderCannotLose));
     QCOMPARE(rowsOf(1).size(), 8);
 
-    QVERIFY(m_folder->exec("DELETE FROM UserPrivilegeDetails WHERE UserCode = 1").isEmpty());
+    // Nobody holds New any more; the copier still holds Edit, which the copy needs.
+    QVERIFY(m_folder->exec("DELETE FROM UserPrivilegeDetails WHERE ButtonName = 'N'").isEmpty());
     m_ui.pick("dbcToUser", "Bina");
     m_ui.click("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoPrivilegeToTransfer));
     QVERIFY(rowsOf(2).isEmpty());
+}
+
+// Copying rights gives them: without the Edit right of the privileges
+// screen the copy area stays shut and the copy itself is refused.
+void tst_security::copy_needsTheEditRight()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}})
+                .isEmpty());
+    m_folder->setLoggedInUser(2, "Bina");
+    frmUtilUserPrivileges *screen = openPrivileges();
+    QVERIFY(!m_ui.enabled("Frame4"));
+    m_ui.pick("dbcFromUser", "Admin");
+    m_ui.pick("dbcToUser", "Bina");
+    screen->cmdTransfer_Click();
+    QCOMPARE(m_folder->messages.texts(), QStringList{gstrPrivilegeMessage});
+    QCOMPARE(rowsOf(2), (QList<RightRow>{{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}}));
+    m_ui.click("cmdCancel");
+    QVERIFY(!m_ui.enabled("Frame4"));
+
+    UnloadAllForms();
+    m_folder->setLoggedInUser(1, "Admin");
+    openPrivileges();
+    QVERIFY(m_ui.enabled("Frame4"));
 }
 
 // ---- The user master ------------------------------------------------------------------------------
