@@ -24,8 +24,10 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QDir>
 #include <QQueue>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -197,6 +199,8 @@ private slots:
     void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
+    void restore_carriesOnWithTheRestoredFile();
+    void restore_loginGoneReturnsToLogin();
 
     void screens_lookFinished();
 
@@ -206,9 +210,13 @@ private:
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
     frmUtilBackupRestore *openBackup();
+    void setUpSchool();
+    mdiScorelens *loginForReal(const QString &loginId, const QString &password);
+    frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingHost> m_host;
+    bool m_realShell = false;
     ScriptedFileDialogs m_dialogs;
     ScreenDriver m_ui;
 };
@@ -228,6 +236,15 @@ void tst_security::cleanup()
     const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_realShell) {
+        delete frmStartLogin::current();
+        delete mdiScorelens::loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetEndProgramHandler({});
+        platform::releaseSingleInstance();
+        platform::setSingleInstanceKey(QString());
+        m_realShell = false;
+    }
     SetMainWindowHost(nullptr);
     m_host.reset();
     m_folder.reset();
@@ -1027,6 +1044,29 @@ frmUtilBackupRestore *tst_security::openBackup()
 
 namespace {
 
+// A copy of a database file (or, from nothing, a new one) with statements
+// run on it; the engine's message on a failure.
+QString changedCopy(const QString &from, const QString &to, const QStringList &statements)
+{
+    if (!from.isEmpty() && !QFile::copy(from, to))
+        return QStringLiteral("cannot copy to ") + to;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changedCopy");
+        db.setDatabaseName(to);
+        if (!db.open())
+            error = db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString &sql : statements)
+            if (error.isEmpty() && !query.exec(sql))
+                error = query.lastError().text() + " " + sql;
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("changedCopy");
+    return error;
+}
+
 bool mainConnectionWorks()
 {
     QSqlQuery query(gobjConnection());
@@ -1160,6 +1200,9 @@ void tst_security::backup_refusedPaths_data()
     QTest::newRow("capitals")     << "<dir>/b.DB"       << "Give File Name With .db As Its Suffix";
     QTest::newRow("longer")       << "<dir>/b.dbx"      << "Give File Name With .db As Its Suffix";
     QTest::newRow("same as main") << "<dir>/Scorelens.db" << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, dotted") << "<dir>/./Scorelens.db" << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, relative") << "./Scorelens.db"  << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, by a link") << "<dir>/link.db"  << "Source And Destination Paths Should Not Be Same";
     // clang-format on
 }
 
@@ -1169,11 +1212,22 @@ void tst_security::backup_refusedPaths()
     QFETCH(QString, message);
     openBackup();
     destination.replace("<dir>/", QDir::toNativeSeparators(m_folder->path() + "/"));
+    QVERIFY(QFile::link(m_folder->path("Scorelens.db"), m_folder->path("link.db")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_folder->path());
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    const QByteArray live = [this] {
+        QFile file(m_folder->path("Scorelens.db"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     m_ui.child<QLineEdit>("txtDestinationPath")->setText(destination);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.texts(), QStringList{message});
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
+    QFile file(m_folder->path("Scorelens.db"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), live);
 }
 
 void tst_security::backup_failedCopy_data()
@@ -1265,13 +1319,34 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         file.seek(2 * 4096);
         file.write(QByteArray(2 * 4096, '\x5a'));
     }
+    // Copies of the live database changed so that the screens could not work
+    // on them, or would do harm as they work.
+    const QList<QPair<QString, QStringList>> changed = {
+        {"marker-only.db", {"CREATE TABLE MRCODE(x)"}},
+        {"no-column.db", {"ALTER TABLE StudentMaster DROP COLUMN FgName"}},
+        {"no-table.db", {"DROP TABLE RankMaster"}},
+        {"trigger.db", {"CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
+                        "BEGIN DELETE FROM StudentMaster; END"}},
+        {"view.db", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}},
+        {"changed-view.db", {"DROP VIEW SchoolSetUp",
+                             "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
+                             "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
+                             "WHERE 0"}}};
+    QStringList bads{text, other, damaged};
+    for (const auto &[name, statements] : changed) {
+        bads << m_folder->path(name);
+        const bool fresh = name == QLatin1String("marker-only.db");
+        QCOMPARE(changedCopy(fresh ? QString() : m_folder->path("Scorelens.db"), bads.last(),
+                             statements),
+                 QString());
+    }
     const QString critical =
         "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
-    for (const QString &bad : {text, other, damaged}) {
+    for (const QString &bad : bads) {
         m_folder->messages.clear();
         m_ui.child<QLineEdit>("txtSourcePath")->setText(bad);
         m_ui.click("cmdBackup");
-        QCOMPARE(m_folder->messages.texts(), QStringList{critical});
+        QVERIFY2(m_folder->messages.texts() == QStringList{critical}, qPrintable(bad));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
         QVERIFY(m_host->heartbeat.isEmpty());
         QVERIFY(mainConnectionWorks());
@@ -1324,9 +1399,189 @@ void tst_security::restore_replacesLiveDatabase()
     QCOMPARE(log->rowCount(), 2);
     QCOMPARE(log->item(0, 2)->text(), QDir::toNativeSeparators(saved));
     // Owner only, as every database file.
-    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db"))
-                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-             QFile::Permissions());
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db")) & others, QFile::Permissions());
+
+    // The file the restore replaced stays beside it, owner only; the next
+    // restore keeps the file as it then is in its place.
+    const QString kept = m_folder->path("Scorelens.before-restore.db");
+    const auto keptName = [&kept] {
+        QString name;
+        if (!QFileInfo::exists(kept))
+            return name;
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kept");
+        db.setDatabaseName(kept);
+        if (db.open()) {
+            QSqlQuery query("SELECT UserName FROM UserMaster WHERE UserCode = 7", db);
+            name = query.next() ? query.value(0).toString() : QString();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("kept");
+        return name;
+    };
+    QCOMPARE(keptName(), QStringLiteral("After"));
+    QCOMPARE(QFile::permissions(kept) & others, QFile::Permissions());
+    QVERIFY(m_folder->exec("UPDATE UserMaster SET UserName = 'Again' WHERE UserCode = 7").isEmpty());
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(keptName(), QStringLiteral("Again"));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Before"));
+}
+
+// A school with its current year and a working day, so that the main
+// window forces no setup screen.
+void tst_security::setUpSchool()
+{
+    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
+                            "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
+                            "'Jun', 0)"),
+             QString());
+    QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
+                            "'2027-05-31', 'Y', 'N', 0)"),
+             QString());
+    QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
+}
+
+// The real login window and main window, as the program starts them.
+mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &password)
+{
+    if (!m_realShell) {
+        m_realShell = true;
+        platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
+                                       + QUuid::createUuid().toString(QUuid::Id128));
+        SetEndProgramHandler([](int) {});
+        ResetRuntimeState();
+        gstrTempFolder = m_folder->path("Temp");
+        if (!IsFormRegistered("frmUtilBackupRestore"))
+            RegisterAllForms();
+    }
+    frmStartLogin *login = frmStartLogin::current();
+    if (!login) {
+        login = new frmStartLogin;
+        login->show();
+    }
+    ScreenDriver driver(login);
+    driver.type("txtLoginID", loginId);
+    driver.type("txtPassword", password);
+    driver.click("ImgOK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mdiScorelens::loaded();
+}
+
+frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
+{
+    if (!ShowChildForm("frmUtilBackupRestore"))
+        return nullptr;
+    auto *screen = Form<frmUtilBackupRestore>("frmUtilBackupRestore");
+    m_ui.setScreen(screen);
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
+    return screen;
+}
+
+// After a restore the run works with the restored file's year, working
+// date, options and rights, as if it had started on it; a restore waits
+// until no other screen is open.
+void tst_security::restore_carriesOnWithTheRestoredFile()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
+                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
+                               false, "pw")
+                .isEmpty());
+    setUpSchool();
+    const QString saved = m_folder->path("saved.db");
+    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+                         {"UPDATE AcademicYearSetup SET Status = 'N'",
+                          "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
+                          "'2028-05-31', 'Y', 'N', 0)",
+                          "INSERT INTO ApplicationDate VALUES ('2027-06-15', 0)",
+                          "UPDATE Options SET GenderOption = 'F', PromptOnExit = 'Y'",
+                          "UPDATE UserMaster SET UserName = 'Administrator' WHERE UserCode = 1",
+                          "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1 "
+                          "AND FormName = 'frmUtilUserMaster'"}),
+             QString());
+    mdiScorelens *main = loginForReal("admin", "pw");
+    QVERIFY(main);
+    QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
+    QCOMPARE(gintYearFrom, 2026);
+
+    QVERIFY(ShowChildForm("frmUtilUserMaster"));
+    QVERIFY(restoreInMainWindow(saved));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList{"You Cannot Restore The Database When Other Forms Are Opened. First Close "
+                         "Other Forms"});
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 1").toString(),
+             QStringLiteral("Admin"));
+    UnloadForm(LoadedForm("frmUtilUserMaster"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(gintAcademicYearCode, 2);
+    QCOMPARE(gintYearFrom, 2027);
+    QCOMPARE(gdtApplicationDate, QDate(2027, 6, 15));
+    QCOMPARE(gstrGenderOption, QStringLiteral("F"));
+    QVERIFY(gblnConfirmExit);
+    QCOMPARE(gintUserCode, 1);
+    QCOMPARE(gstrUserName, QStringLiteral("Administrator"));
+    QVERIFY(main->statusPanelText(1).contains("2027-2028"));
+    QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
+    QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
+    QVERIFY(LoadedForm("frmUtilBackupRestore"));
+}
+
+// A restored file without the login of this run sends the user back to the
+// login window; only the restored file's logins open the program again,
+// with their own rights.
+void tst_security::restore_loginGoneReturnsToLogin()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
+                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
+                               false, "pw")
+                .isEmpty());
+    setUpSchool();
+    const QString saved = m_folder->path("saved.db");
+    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+                         {"DELETE FROM UserPrivilegeDetails WHERE UserCode = 1",
+                          "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
+                          "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
+                          QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
+                              .arg(HashLoginPassword("b2")),
+                          "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
+                          "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)"}),
+             QString());
+    mdiScorelens *main = loginForReal("admin", "pw");
+    QVERIFY(main);
+    QVERIFY(main->menuItem("mnuToolsMenu")->isEnabled());
+    QVERIFY(restoreInMainWindow(saved));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!LoadedForm("frmUtilBackupRestore"));
+    QVERIFY(!main->isVisible());
+    QVERIFY(frmStartLogin::current() && frmStartLogin::current()->isVisible());
+    QCOMPARE(gintUserCode, 0);
+    QVERIFY(gstrUserName.isEmpty());
+
+    loginForReal("admin", "pw");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(loginForReal("bina", "b2"), main);
+    QVERIFY(main->isVisible());
+    QCOMPARE(gintUserCode, 2);
+    QVERIFY(main->menuItem("mnuMasters")->isEnabled());
+    QVERIFY(main->menuItem("mnufrmMasStateMaster")->isEnabled());
+    for (const char *off : {"mnuToolsMenu", "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore"})
+        QVERIFY2(!main->menuItem(off)->isEnabled(), off);
 }
 
 // ---- The look ------------------------------------------------------------------------------------------
