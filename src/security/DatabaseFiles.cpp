@@ -5,14 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace security {
 
@@ -25,6 +29,85 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
+// What the main database of this build holds: its tables with their
+// columns, and the text of its views and triggers (by kind and name).
+struct SchemaShape
+{
+    QHash<QString, QSet<QString>> tables; // upper-case names
+    QHash<QString, QString> code;         // "view:NAME" -> its text, blanks folded
+    QString error;
+};
+
+QString codeKey(const QString &type, const QString &name)
+{
+    return type + QLatin1Char(':') + name.toUpper();
+}
+
+bool readShape(QSqlDatabase db, SchemaShape *shape)
+{
+    QSqlQuery objects(db);
+    objects.setForwardOnly(true);
+    if (!objects.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                     "WHERE type IN ('table', 'view', 'trigger') "
+                                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"))) {
+        shape->error = common::engineMessage(objects.lastError());
+        return false;
+    }
+    QStringList tables;
+    while (objects.next()) {
+        const QString type = objects.value(0).toString();
+        const QString name = objects.value(1).toString();
+        if (type == QLatin1String("table"))
+            tables << name;
+        else
+            shape->code.insert(codeKey(type, name), objects.value(2).toString().simplified());
+    }
+    objects.finish();
+    QSqlQuery columns(db);
+    columns.setForwardOnly(true);
+    for (const QString &table : tables) {
+        columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
+        columns.bindValue(QStringLiteral(":table"), table);
+        if (!columns.exec()) {
+            shape->error = common::engineMessage(columns.lastError());
+            return false;
+        }
+        QSet<QString> &names = shape->tables[table.toUpper()];
+        while (columns.next())
+            names.insert(columns.value(0).toString().toUpper());
+        columns.finish();
+    }
+    return true;
+}
+
+// Built once from the schema the program ships, in a database in memory.
+const SchemaShape &shippedShape()
+{
+    static const SchemaShape shape = [] {
+        SchemaShape built;
+        const QString connection =
+            QStringLiteral("shippedShape-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            const QString schema =
+                common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile));
+            if (!db.open())
+                built.error = common::engineMessage(db.lastError());
+            else if (schema.isEmpty())
+                built.error = QStringLiteral("no shipped schema");
+            else if (common::applySchema(db, schema, &built.error))
+                readShape(db, &built);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        if (built.error.isEmpty() && built.tables.isEmpty())
+            built.error = QStringLiteral("no shipped schema");
+        return built;
+    }();
+    return shape;
+}
+
 bool checkOpenFile(QSqlDatabase db, QString *reason)
 {
     QSqlQuery query(db);
@@ -34,11 +117,27 @@ bool checkOpenFile(QSqlDatabase db, QString *reason)
     if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
         return fail(reason, QStringLiteral("integrity check failed"));
     query.finish();
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master "
-                                   "WHERE type = 'table' AND upper(name) = 'MRCODE'")))
-        return fail(reason, common::engineMessage(query.lastError()));
-    if (!query.next() || query.value(0).toInt() < 1)
-        return fail(reason, QStringLiteral("no table MRCODE"));
+
+    const SchemaShape &shipped = shippedShape();
+    if (!shipped.error.isEmpty())
+        return fail(reason, shipped.error);
+    SchemaShape found;
+    if (!readShape(db, &found))
+        return fail(reason, found.error);
+    // Every table and column the screens use must be there.
+    for (auto it = shipped.tables.constBegin(); it != shipped.tables.constEnd(); ++it) {
+        const auto table = found.tables.constFind(it.key());
+        if (table == found.tables.constEnd())
+            return fail(reason, QStringLiteral("no table %1").arg(it.key()));
+        for (const QString &column : it.value())
+            if (!table->contains(column))
+                return fail(reason, QStringLiteral("no column %1.%2").arg(it.key(), column));
+    }
+    // A view or trigger runs by itself whenever the tables are read or
+    // written: only those this program ships, as it ships them, come in.
+    for (auto it = found.code.constBegin(); it != found.code.constEnd(); ++it)
+        if (shipped.code.value(it.key()) != it.value())
+            return fail(reason, QStringLiteral("foreign %1").arg(it.key()));
     return true;
 }
 
@@ -174,6 +273,55 @@ DbResult CopyWholeFile(const QString &source, const QString &destination, int wa
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!out.commit())
         return DbResult::failure(out.errorString());
+    return DbResult::ok();
+}
+
+bool IsSameFile(const QString &first, const QString &second)
+{
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    if (QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath()))
+        return true;
+    const QString canonicalA = a.canonicalFilePath();
+    if (!canonicalA.isEmpty() && canonicalA == b.canonicalFilePath())
+        return true;
+    // Hard links, and file systems that ignore letter case.
+    std::error_code code;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(first).toStdString()),
+                                       std::filesystem::path(QFile::encodeName(second).toStdString()),
+                                       code)
+        && !code;
+}
+
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
+{
+    // A name of this run's own, so two workstations restoring never share it.
+    const QString staged =
+        live + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    struct Cleanup
+    {
+        QString path;
+        ~Cleanup() { QFile::remove(path); }
+    } cleanup{staged};
+
+    DbResult result = CopyWholeFile(source, staged);
+    if (!result)
+        return result;
+    // The copy itself is checked, not only the file chosen earlier, which
+    // may have changed since.
+    if (!IsScorelensDatabase(staged))
+        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+    result = CopyWholeFile(live, safetyCopy);
+    if (!result)
+        return result;
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
+                            std::filesystem::path(QFile::encodeName(live).toStdString()),
+                            code);
+    if (code)
+        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                     .arg(QDir::toNativeSeparators(live),
+                                          QString::fromLocal8Bit(code.message().c_str())));
     return DbResult::ok();
 }
 

@@ -9,9 +9,17 @@ namespace security {
 // The suffix every backup and restore file carries, compared exactly.
 inline const char kDatabaseSuffix[] = ".db";
 
-// Whether a file is a sound database of this program: it opens as SQLite,
-// passes the engine's integrity check and holds the marker table MRCODE
-// (letter case ignored). The file is opened read-only and never changed.
+// The main database as it was before the last restore, kept beside it.
+inline const char kBeforeRestoreFile[] = "Scorelens.before-restore.db";
+
+inline const char kNotADatabaseFile[] =
+    "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+
+// Whether a file is a sound main database of this program: it opens as
+// SQLite, passes the engine's integrity check, holds every table and column
+// of the schema this program ships (names compared without regard to
+// letter case), and carries no view or trigger other than the shipped ones.
+// The file is opened read-only and never changed.
 bool IsScorelensDatabase(const QString &path, QString *reason = nullptr);
 
 // Whether a path names no possible file: a part longer than file systems
@@ -26,5 +34,17 @@ bool IsBadFileName(const QString &path);
 // middle of writing it is waited for (up to `waitMs`) rather than copied
 // half-written; when it does not finish, nothing is copied.
 DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs = 5000);
+
+// Whether two paths name one file however they are spelled: the same path
+// once made absolute and cleaned, the same target of symbolic links, or
+// (both existing) the same file on disk.
+bool IsSameFile(const QString &first, const QString &second);
+
+// Puts a copy of `source` in the place of the main database `live`. The copy
+// is made beside `live` and checked there (IsScorelensDatabase; a file that
+// fails gives kNotADatabaseFile); `live` is then kept as `safetyCopy`
+// (owner-only, replacing an older one) and the copy takes its place in one
+// move. Whatever fails, `live` is the old file or the whole new one.
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
 
 } // namespace security

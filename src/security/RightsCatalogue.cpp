@@ -233,14 +233,4 @@ void TickRows(QTreeWidget *tree, const QList<RightRow> &rows)
     }
 }
 
-bool KeyRightsTicked(QTreeWidget *tree)
-{
-    const QStringList keys = KeyRightKeys();
-    int ticked = 0;
-    for (QTreeWidgetItem *item : TreeNodes(tree))
-        if (keys.contains(keyOf(item)) && item->checkState(0) == Qt::Checked)
-            ++ticked;
-    return ticked == keys.size();
-}
-
 } // namespace security

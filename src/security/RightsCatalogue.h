@@ -71,7 +71,4 @@ QList<RightRow> TickedRows(QTreeWidget *tree);
 // propagation, so the tree shows exactly the rows.
 void TickRows(QTreeWidget *tree, const QList<RightRow> &rows);
 
-// Whether the four key rights are all ticked.
-bool KeyRightsTicked(QTreeWidget *tree);
-
 } // namespace security

@@ -43,93 +43,56 @@ GuardAnswer engineFailure(const QString &error)
     return {error, true};
 }
 
-// The login under save is the last one that can give rights: it must stay
-// unblocked and keep the key rights.
-GuardAnswer lastAdministrator(const LoginUnderSave &login)
+// Checks the state a write leaves, inside its transaction: true when the
+// write may be committed; otherwise `lockOut` (or, on a database failure,
+// `failure`) says why.
+bool administrationKept(QSqlDatabase db, const QString &refusal, QString *lockOut, DbResult *failure)
 {
-    if (login.blocked)
-        return {QString::fromLatin1(kAllUsersBlocked)};
-    if (!login.keyRights)
-        return {QString::fromLatin1(kNoUtilityPrivilege)};
-    return {};
+    QString error;
+    const std::optional<bool> kept = AdministratorRemains(db, &error);
+    if (!kept) {
+        *failure = DbResult::failure(error);
+        return false;
+    }
+    if (!*kept) {
+        if (lockOut)
+            *lockOut = refusal;
+        *failure = DbResult::failure(refusal);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-int LoginCount(QSqlDatabase db, QString *error)
+std::optional<bool> AdministratorRemains(QSqlDatabase db, QString *error)
 {
-    return firstValue(db,
-                      QStringLiteral("SELECT count(*) FROM UserMaster a, UserPrivilegeMaster b "
-                                     "WHERE a.UserCode = b.UserCode"),
-                      {},
-                      error)
-        .value_or(-1);
-}
-
-GuardAnswer CheckUtilityPrivilege(QSqlDatabase db, const LoginUnderSave &login)
-{
-    QString error;
-    const int logins = LoginCount(db, &error);
-    if (logins < 0)
-        return engineFailure(error);
-    if (logins == 0)
-        return lastAdministrator(login);
-
-    const auto holders = firstValue(db,
-                                    QString::fromLatin1(kHoldersOf),
-                                    {{"form", QString::fromLatin1(kPrivilegesScreenKey)},
-                                     {"letter", QStringLiteral("N")}},
-                                    &error);
+    // The menus open only on an exact name; the buttons ask CheckPrivilege,
+    // which ignores letter case. A key right counts as the login would use it.
+    QString sql = QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster m, UserMaster u "
+                                 "WHERE m.UserCode = u.UserCode AND m.Block = 'N'");
+    QVariantMap values;
+    int n = 0;
+    for (const RightNode &node : RightsCatalogue()) {
+        if (!KeyRightKeys().contains(node.key))
+            continue;
+        const RightRow row = RowOfNode(node);
+        const QString form = QStringLiteral("f%1").arg(n);
+        const QString letter = QStringLiteral("l%1").arg(n);
+        ++n;
+        const bool menu = row.letter == QLatin1String("D");
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM UserPrivilegeDetails d "
+                              "WHERE d.UserCode = m.UserCode AND %1 AND d.ButtonName = :%2)")
+                   .arg(menu ? QStringLiteral("d.FormName = :%1").arg(form)
+                             : QStringLiteral("upper(d.FormName) = upper(:%1)").arg(form),
+                        letter);
+        values.insert(form, row.formName);
+        values.insert(letter, row.letter);
+    }
+    const std::optional<int> holders = firstValue(db, sql, values, error);
     if (!holders)
-        return engineFailure(error);
-    if (*holders < 1)
-        return {QString::fromLatin1(kNoUtilityPrivilege)};
-
-    if (*holders == 1) {
-        const auto holder = firstValue(
-            db,
-            QStringLiteral("SELECT b.UserCode FROM UserPrivilegeDetails a, UserPrivilegeMaster b "
-                           "WHERE upper(a.FormName) = upper(:form) AND a.ButtonName = :letter "
-                           "AND a.UserCode = b.UserCode"),
-            {{"form", QString::fromLatin1(kPrivilegesScreenKey)}, {"letter", QStringLiteral("N")}},
-            &error);
-        if (!holder)
-            return engineFailure(error);
-        if (login.editing && *holder == login.userCode)
-            return lastAdministrator(login);
-        return {};
-    }
-
-    const auto unblocked = firstValue(
-        db, QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster WHERE Block = 'N'"), {}, &error);
-    if (!unblocked)
-        return engineFailure(error);
-    if (*unblocked < 1)
-        return {QString::fromLatin1(kNoUtilityPrivilege)};
-    if (*unblocked == 1) {
-        const auto only = firstValue(
-            db, QStringLiteral("SELECT UserCode FROM UserPrivilegeMaster WHERE Block = 'N'"), {}, &error);
-        if (!only)
-            return engineFailure(error);
-        if (login.editing && *only == login.userCode) {
-            const GuardAnswer answer = lastAdministrator(login);
-            if (answer.refused())
-                return answer;
-        }
-    }
-
-    const auto menuHolders = firstValue(db,
-                                        QString::fromLatin1(kHoldersOf),
-                                        {{"form", QString::fromLatin1(kToolsMenuKey)},
-                                         {"letter", QStringLiteral("D")}},
-                                        &error);
-    if (!menuHolders)
-        return engineFailure(error);
-    if (*menuHolders < 1)
-        return {QString::fromLatin1(kNoUtilityPrivilege)};
-    if (*menuHolders == 1 && login.editing)
-        return lastAdministrator(login);
-    return {};
+        return std::nullopt;
+    return *holders > 0;
 }
 
 GuardAnswer CheckTransferPrivilege(QSqlDatabase db, int toUserCode)
@@ -172,7 +135,8 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
 DbResult SaveLogin(QSqlDatabase db,
                    const LoginRecord &login,
                    const QList<RightRow> &rights,
-                   bool editing)
+                   bool editing,
+                   QString *lockOut)
 {
     common::Transaction transaction(db);
     if (!transaction.isActive())
@@ -219,6 +183,10 @@ DbResult SaveLogin(QSqlDatabase db,
         if (!result)
             return result;
     }
+    const QString refusal = QString::fromLatin1(
+        login.block == QLatin1String("N") ? kNoUtilityPrivilege : kAllUsersBlocked);
+    if (!administrationKept(db, refusal, lockOut, &result))
+        return result;
     return transaction.commit();
 }
 
@@ -239,7 +207,7 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     return rows;
 }
 
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode)
+DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *lockOut)
 {
     common::Transaction transaction(db);
     if (!transaction.isActive())
@@ -256,6 +224,10 @@ DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode)
                             "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
              {{"to", toUserCode}, {"from", fromUserCode}}))
         return common::failed(query);
+    query.finish();
+    DbResult refused = DbResult::ok();
+    if (!administrationKept(db, QString::fromLatin1(kLastHolderCannotLose), lockOut, &refused))
+        return refused;
     return transaction.commit();
 }
 

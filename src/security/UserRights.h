@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace security {
 
 inline const char kNoUtilityPrivilege[] =
@@ -25,22 +27,12 @@ struct GuardAnswer
     bool refused() const { return !refusal.isEmpty(); }
 };
 
-// The login being saved, as the lock-out guard sees it.
-struct LoginUnderSave
-{
-    bool editing = false;
-    int userCode = 0;     // the user the list gives
-    bool blocked = false; // "Y" when true
-    bool keyRights = false; // the four key rights all ticked
-};
-
-// How many logins exist (joined to their user names).
-int LoginCount(QSqlDatabase db, QString *error);
-
-// Keeps at least one unblocked login that can still give rights: refuses a
-// save that would block or strip the last such login. The first login of an
-// installation must be unblocked and hold the key rights.
-GuardAnswer CheckUtilityPrivilege(QSqlDatabase db, const LoginUnderSave &login);
+// Whether, as the database stands now (inside the transaction of a change,
+// after it), some unblocked login still holds the four key rights: the
+// Utilities menu, and the privileges screen with its New and Edit rights.
+// Without one, nobody could ever give rights again. nullopt with the
+// engine's message in `error` on a database failure.
+std::optional<bool> AdministratorRemains(QSqlDatabase db, QString *error);
 
 // Refuses a copy that would replace the rights of the only login holding
 // the New right of the privileges screen.
@@ -62,17 +54,22 @@ struct LoginRecord
 QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error);
 
 // Writes a login and its rights in one transaction: on an edit the user's
-// old rights and login go first.
+// old rights and login go first. When afterwards no unblocked login could
+// still give rights, nothing is written and `lockOut` gets the refusal to
+// show ("All The Users Cannot Be Blocked" when the saved login is blocked).
 DbResult SaveLogin(QSqlDatabase db,
                    const LoginRecord &login,
                    const QList<RightRow> &rights,
-                   bool editing);
+                   bool editing,
+                   QString *lockOut);
 
 // The stored rights of a user, in the order the database returns them.
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);
 
 // Replaces the rights of `toUserCode` by those of `fromUserCode`, as stored,
-// in one transaction: a failure leaves the target's rights as they were.
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode);
+// in one transaction: a failure leaves the target's rights as they were. A
+// copy after which no unblocked login could still give rights is undone and
+// `lockOut` gets the refusal to show.
+DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *lockOut);
 
 } // namespace security

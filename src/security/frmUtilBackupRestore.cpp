@@ -8,6 +8,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
 #include "security/DatabaseFiles.h"
+#include "security/RestoredState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -387,6 +388,12 @@ void frmUtilBackupRestore::cmdBackup_Click()
                             : QStringLiteral("You Have No Privilege To Take Database Backup"));
         return;
     }
+    // Every open screen shows rows of the file a restore replaces.
+    if (restore && CheckOtherFormsOpen(this)) {
+        information(QStringLiteral("You Cannot Restore The Database When Other Forms Are Opened. "
+                                   "First Close Other Forms"));
+        return;
+    }
     const QString source = txtSourcePath->text().trimmed();
     const QString destination = txtDestinationPath->text().trimmed();
     const QString suffix = QString::fromLatin1(security::kDatabaseSuffix);
@@ -399,7 +406,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
         return information(suffixMessage, txtSourcePath);
     if (!restore && !destination.endsWith(suffix))
         return information(suffixMessage, txtDestinationPath);
-    if (source == destination)
+    // However the path is spelled: "./Scorelens.db", a link to it.
+    if (source == destination || security::IsSameFile(source, destination))
         return information(QStringLiteral("Source And Destination Paths Should Not Be Same"),
                            txtSourcePath);
     if (!QFileInfo(source).isFile())
@@ -421,8 +429,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
     }
     if (restore) {
         if (!security::IsScorelensDatabase(source)) {
-            critical(QStringLiteral("The Source File Is Not A 'Velmora-Scorelens' Database File. "
-                                    "Select Correct File"));
+            critical(QString::fromLatin1(security::kNotADatabaseFile));
             return;
         }
         if (MsgBox(QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
@@ -438,20 +445,28 @@ void frmUtilBackupRestore::cmdBackup_Click()
     }
 
     closeMainConnection();
+    bool restored = false;
     if (!replacing
         || MsgBox(QStringLiteral("Old Database Will Be Lost"),
                   MsgButtons::OKCancel,
                   MsgIcon::Information)
                == MsgAnswer::OK) {
-        const DbResult result = security::CopyWholeFile(source, destination);
+        // A restore keeps the file it replaces beside it, the only way back.
+        const DbResult result = restore
+            ? security::RestoreDatabaseFile(
+                source, destination,
+                common::ProgramPath(QString::fromLatin1(security::kBeforeRestoreFile)))
+            : security::CopyWholeFile(source, destination);
         if (!result) {
-            critical(security::IsBadFileName(destination) ? QStringLiteral("Invalid File Name")
-                                                          : result.error());
+            critical(!restore && security::IsBadFileName(destination)
+                         ? QStringLiteral("Invalid File Name")
+                         : result.error());
             QString error;
             if (!reopenMainConnection(&error))
                 critical(error);
             return;
         }
+        restored = restore;
         information(restore ? QStringLiteral("Database Restore Completed")
                             : QStringLiteral("Database Backup Completed"));
         QString error;
@@ -460,9 +475,35 @@ void frmUtilBackupRestore::cmdBackup_Click()
             critical(error);
     }
     QString error;
-    if (!reopenMainConnection(&error))
+    if (!reopenMainConnection(&error)) {
         critical(error);
+        return;
+    }
+    if (restored && !carryOnWithRestoredFile())
+        return;
     LoadDetails();
+}
+
+// The run goes on with what the restored file holds: its year, working date
+// and options, and the login only while the file still has it; a login the
+// file no longer has goes back to the login window.
+bool frmUtilBackupRestore::carryOnWithRestoredFile()
+{
+    QString error;
+    if (!security::ReloadRunTimeState(&error))
+        critical(error);
+    error.clear();
+    const bool present = security::LoginStillPresent(&error);
+    if (!error.isEmpty())
+        critical(error);
+    if (present) {
+        security::RegrantMenus();
+        return true;
+    }
+    Unload();
+    RefreshBackground();
+    security::ReturnToLogin();
+    return false;
 }
 
 void frmUtilBackupRestore::cmdCancel_Click()

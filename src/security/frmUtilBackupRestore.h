@@ -44,6 +44,7 @@ private:
     QSqlDatabase logConnection() const;
     std::optional<int> GenerateLogCode(const QString &table, const QString &column, QString *error);
     bool writeLogRow(const QString &path, QString *error);
+    bool carryOnWithRestoredFile();
 
     QRadioButton *optBackUp = nullptr;
     QRadioButton *optRecovery = nullptr;

@@ -252,7 +252,8 @@ void frmUtilUserPrivileges::setState(State state)
     const bool entering = state == State::Adding || state == State::Editing;
     Frame1->setEnabled(entering);
     Frame2->setEnabled(entering);
-    Frame4->setEnabled(state == State::Idle);
+    // Copying rights gives them: it needs the Edit right of this screen.
+    Frame4->setEnabled(state == State::Idle && CheckPrivilege(formName(), QStringLiteral("E")));
     cmdNew->setEnabled(state == State::Idle);
     cmdSave->setEnabled(entering);
     cmdEdit->setEnabled(state == State::Viewing);
@@ -556,17 +557,6 @@ void frmUtilUserPrivileges::cmdSave_Click()
     if (failed)
         return;
 
-    const security::GuardAnswer guard = security::CheckUtilityPrivilege(
-        gobjConnection(),
-        {mblnEdit, listCode(dbcUserName), block == QLatin1String("Y"),
-         security::KeyRightsTicked(tvwDisplay)});
-    if (guard.refused()) {
-        MsgBox(guard.refusal,
-               MsgButtons::OK,
-               guard.engineError ? MsgIcon::Critical : MsgIcon::Information);
-        return;
-    }
-
     security::LoginRecord record;
     record.userCode = mlngUserCode;
     record.loginId = txtLoginID->text().trimmed();
@@ -582,10 +572,18 @@ void frmUtilUserPrivileges::cmdSave_Click()
     record.days = txtDays->text().toInt();
 
     const bool editing = mblnEdit;
+    // The lock-out guard runs inside the save, on the logins as the save
+    // leaves them.
+    QString lockOut;
     const DbResult result = security::SaveLogin(gobjConnection(),
                                                 record,
                                                 security::TickedRows(tvwDisplay),
-                                                editing);
+                                                editing,
+                                                &lockOut);
+    if (!lockOut.isEmpty()) {
+        MsgBox(lockOut);
+        return;
+    }
     if (!result) {
         common::showSaveFailure(result, [this] { cmdCancel_Click(); });
         return;
@@ -643,6 +641,8 @@ void frmUtilUserPrivileges::dbcToUser_Validate()
 void frmUtilUserPrivileges::cmdTransfer_Click()
 {
     const QScopedValueRollback<bool> busy(m_handling, true);
+    if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
     const QString fromName = listText(dbcFromUser).trimmed();
     const QString toName = listText(dbcToUser).trimmed();
     if (fromName.isEmpty()) {
@@ -712,7 +712,12 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
                != MsgAnswer::Yes)
         return;
 
-    const DbResult result = security::CopyRights(gobjConnection(), fromCode, toCode);
+    QString lockOut;
+    const DbResult result = security::CopyRights(gobjConnection(), fromCode, toCode, &lockOut);
+    if (!lockOut.isEmpty()) {
+        MsgBox(lockOut);
+        return;
+    }
     if (!result) {
         showEngineError(result.error());
         return;

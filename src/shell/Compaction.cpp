@@ -158,13 +158,16 @@ using common::WaitCursor;
 //     replacement, being the only way back to the file as it was; it is made
 //     beside the previous copy and then takes its place, so a failed copy
 //     leaves the previous one;
-//  6. the engine writes the compacted file MarkTemp.db;
+//  6. the engine writes the compacted file MarkTemp.db, made owner-only
+//     first;
 //  7. the compacted file is checked, so that only a whole database of this
 //     program can take the main file's place;
-//  8. the main file is replaced last, in one move, and only when no other
-//     copy of the program wrote to it since step 5. This is the only step
-//     that touches the main file: whatever fails before it leaves the file
-//     as it was, and it leaves either the old file or the whole new one.
+//  8. the main file is replaced last, in one move by the compacted file
+//     itself, and only when no other copy of the program wrote to it since
+//     step 5. This is the only step that touches the main file: whatever
+//     fails before it leaves the file as it was, and it leaves either the
+//     old file or the whole new one. A compacted file that did not take its
+//     place is removed: none outlives the compaction.
 // Then the connection opens again whatever happened (Reopen).
 class Compaction
 {
@@ -205,7 +208,7 @@ public:
     void cleanUpAfterFailure()
     {
         QFile::remove(m_backupPartial);
-        QFile::remove(m_mainPartial);
+        QFile::remove(m_compacted);
     }
 
     void restoreCursor()
@@ -284,6 +287,17 @@ private:
 
     bool compact(QString *error)
     {
+        // The compacted file holds every mark and login hash: it is made
+        // owner-only before the engine writes a byte into it (the engine
+        // writes into an existing file only when it is empty).
+        {
+            QFile target(m_compacted);
+            if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return fail(error,
+                            QStringLiteral("Cannot create the file %1. %2")
+                                .arg(native(m_compacted), target.errorString()));
+        }
         WorkConnection work;
         if (!work.open(m_main, error))
             return false;
@@ -340,16 +354,10 @@ private:
                         QStringLiteral("The database %1 was changed by another copy of the "
                                        "program during the compaction.")
                             .arg(native(m_main)));
-        // MarkTemp.db stays in the folder; its copy beside the main file
-        // takes the main file's place in one move.
-        if (!copyFile(m_compacted, m_mainPartial, error))
-            return false;
-        QFile::setPermissions(m_mainPartial, QFile::permissions(m_main));
-        if (!replaceFile(m_mainPartial, m_main, error)) {
-            QFile::remove(m_mainPartial);
-            return false;
-        }
-        return true;
+        // The compacted file, beside the main file, takes its place in one
+        // move; so no copy of it stays behind.
+        QFile::setPermissions(m_compacted, QFile::permissions(m_main));
+        return replaceFile(m_compacted, m_main, error);
     }
 
     // The same connection opens again, so that the screens' handles to it go

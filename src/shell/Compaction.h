@@ -22,8 +22,9 @@ enum class CompactionStep {
 };
 
 // The menu item "Compress Database Size": asks, then compacts the main
-// database file into MarkTemp.db, keeps the file as it was in
-// Scorelens.bak and puts the compacted file in its place, with the main
+// database file into MarkTemp.db (owner-only, and gone when the compaction
+// ends), keeps the file as it was in Scorelens.bak and puts the compacted
+// file in its place, with the main
 // connection closed and the heartbeat off meanwhile. Whatever fails, the
 // main database file is either the old one or the whole compacted one, and
 // the connection is opened again.

@@ -307,6 +307,7 @@ void mdiScorelens::buildMenus()
     addItem(nullptr, "mnuLock", "    Loc&k", true);
     addItem(nullptr, "mnuClose", "     Cl&ose     ", true);
 
+    m_everyUsersItems = m_granted;
     applyEnabled();
 }
 
@@ -349,6 +350,12 @@ void mdiScorelens::grantMenuItem(const QString &itemName)
     if (!m_items.contains(itemName))
         return;
     m_granted.insert(itemName);
+    applyEnabled();
+}
+
+void mdiScorelens::revokeMenuItems()
+{
+    m_granted = m_everyUsersItems;
     applyEnabled();
 }
 

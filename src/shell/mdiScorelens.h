@@ -68,6 +68,9 @@ public:
     // The login's grant: enables the item named `itemName` (exact name) when
     // it exists. An item whose screen is not built stays disabled.
     void grantMenuItem(const QString &itemName);
+    // Takes back every grant of a login: only the items every user has stay
+    // enabled (the login is gone, or its rights are given again).
+    void revokeMenuItems();
     QAction *menuItem(const QString &itemName) const;
     QStringList menuItemNames() const;
     // The screen a menu item opens (empty for groups and window actions).
@@ -115,6 +118,7 @@ private:
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_groups;
     QSet<QString> m_granted;
+    QSet<QString> m_everyUsersItems;
     QSize m_screenOverride;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -24,8 +24,10 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QDir>
 #include <QQueue>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -180,9 +182,11 @@ private slots:
     void privileges_userWithoutLoginStaysInAdding();
     void guard_keepsAnAdministrator_data();
     void guard_keepsAnAdministrator();
+    void guard_refusesTheLastAdministratorsEditOnScreen();
 
     void copy_rightsBetweenUsers();
     void copy_refusals();
+    void copy_needsTheEditRight();
 
     void userMaster_addEditDelete();
 
@@ -195,6 +199,8 @@ private slots:
     void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
+    void restore_carriesOnWithTheRestoredFile();
+    void restore_loginGoneReturnsToLogin();
 
     void screens_lookFinished();
 
@@ -204,9 +210,13 @@ private:
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
     frmUtilBackupRestore *openBackup();
+    void setUpSchool();
+    mdiScorelens *loginForReal(const QString &loginId, const QString &password);
+    frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingHost> m_host;
+    bool m_realShell = false;
     ScriptedFileDialogs m_dialogs;
     ScreenDriver m_ui;
 };
@@ -226,6 +236,15 @@ void tst_security::cleanup()
     const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_realShell) {
+        delete frmStartLogin::current();
+        delete mdiScorelens::loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetEndProgramHandler({});
+        platform::releaseSingleInstance();
+        platform::setSingleInstanceKey(QString());
+        m_realShell = false;
+    }
     SetMainWindowHost(nullptr);
     m_host.reset();
     m_folder.reset();
@@ -665,57 +684,166 @@ void tst_security::privileges_userWithoutLoginStaysInAdding()
     QCOMPARE(rowsOf(2), (QList<RightRow>{{"Masters", "D"}}));
 }
 
+namespace {
+
+// Rights of a login in the guard table: T the Utilities menu, O opening the
+// privileges screen, N and E its New and Edit; B blocks the login.
+QList<QPair<QString, QString>> guardRights(const QString &flags)
+{
+    QList<QPair<QString, QString>> rights;
+    if (flags.contains('T'))
+        rights.append({QStringLiteral("ToolsMenu"), QStringLiteral("D")});
+    QString letters;
+    for (const char *letter : {"O", "N", "E"})
+        if (flags.contains(QLatin1String(letter)))
+            letters += QLatin1String(letter[0] == 'O' ? "D" : letter);
+    if (!letters.isEmpty())
+        rights.append({QStringLiteral("frmUtilUserPrivileges"), letters});
+    return rights;
+}
+
+// Every login and right as stored, to see that a refused change wrote nothing.
+QStringList loginsAndRights()
+{
+    QStringList rows;
+    QSqlQuery query(gobjConnection());
+    query.exec("SELECT m.UserCode, m.Block, d.FormName, d.ButtonName FROM UserPrivilegeMaster m "
+               "LEFT JOIN UserPrivilegeDetails d ON d.UserCode = m.UserCode "
+               "ORDER BY 1, 3, 4");
+    while (query.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(query.value(0).toString(), query.value(1).toString(),
+                                                   query.value(2).toString(), query.value(3).toString());
+    return rows;
+}
+
+} // namespace
+
 void tst_security::guard_keepsAnAdministrator_data()
 {
-    QTest::addColumn<QString>("setup"); // per login: code:N (holds New) T (ToolsMenu) B (blocked)
-    QTest::addColumn<bool>("editing");
-    QTest::addColumn<int>("user");
-    QTest::addColumn<bool>("blocked");
-    QTest::addColumn<bool>("keyRights");
+    QTest::addColumn<QString>("setup");  // per login: code:flags (see guardRights)
+    QTest::addColumn<QString>("change"); // add, edit, delete or copy
+    QTest::addColumn<int>("user");       // the login changed (the copy's target)
+    QTest::addColumn<QString>("flags");  // what an add or edit saves; the copy's source code
     QTest::addColumn<QString>("refusal");
     const QString A = security::kNoUtilityPrivilege;
     const QString B = security::kAllUsersBlocked;
+    const QString C = security::kLastHolderCannotLose;
     // clang-format off
-    QTest::newRow("nobody holds New")        << "1:T 2:"     << false << 3 << false << true  << A;
-    QTest::newRow("only holder blocked")     << "1:NT 2:"    << true  << 1 << true  << true  << B;
-    QTest::newRow("only holder stripped")    << "1:NT 2:"    << true  << 1 << false << false << A;
-    QTest::newRow("only holder kept")        << "1:NT 2:"    << true  << 1 << false << true  << "";
-    QTest::newRow("other user unlimited")    << "1:NT 2:"    << true  << 2 << true  << false << "";
-    QTest::newRow("new login unlimited")     << "1:NT 2:"    << false << 3 << true  << false << "";
-    QTest::newRow("last unblocked blocked")  << "1:NT 2:NB"  << true  << 1 << true  << true  << B;
-    QTest::newRow("blocked holder, two menus") << "1:NT 2:NTB" << true  << 2 << true  << false << "";
-    QTest::newRow("one ToolsMenu: any edit") << "1:NT 2:N"   << true  << 2 << true  << true  << B;
-    QTest::newRow("one ToolsMenu: stripped") << "1:NT 2:N"   << true  << 2 << false << false << A;
-    QTest::newRow("one ToolsMenu: adding")   << "1:NT 2:N"   << false << 3 << true  << false << "";
-    QTest::newRow("no ToolsMenu")            << "1:N 2:N"    << false << 3 << false << true  << A;
-    QTest::newRow("two of each")             << "1:NT 2:NT"  << true  << 1 << true  << false << "";
+    QTest::newRow("first login blocked")          << ""              << "add"    << 1 << "TONEB" << B;
+    QTest::newRow("first login without Edit")     << ""              << "add"    << 1 << "TON"   << A;
+    QTest::newRow("first login administrator")    << ""              << "add"    << 1 << "TONE"  << "";
+    QTest::newRow("edit: admin loses the screen") << "1:TONE 2:TN"   << "edit"   << 1 << "T"     << A;
+    QTest::newRow("edit: admin loses Edit")       << "1:TONE 2:TONB" << "edit"   << 1 << "TON"   << A;
+    QTest::newRow("edit: one admin of two")       << "1:TONE 2:TONE" << "edit"   << 1 << ""      << "";
+    QTest::newRow("edit: another login")          << "1:TONE 2:TN"   << "edit"   << 2 << ""      << "";
+    QTest::newRow("edit: gives a new admin")      << "1:TONEB 2:T"   << "edit"   << 2 << "TONE"  << "";
+    QTest::newRow("block: the only admin")        << "1:TONE 2:TN"   << "edit"   << 1 << "TONEB" << B;
+    QTest::newRow("block: the last unblocked")    << "1:TONE 2:TONEB" << "edit"  << 1 << "TONEB" << B;
+    QTest::newRow("block: one admin of two")      << "1:TONE 2:TONE" << "edit"   << 2 << "TONEB" << "";
+    QTest::newRow("delete: the only admin")       << "1:TONE 2:TN"   << "delete" << 1 << ""      << A;
+    QTest::newRow("delete: another login")        << "1:TONE 2:TN"   << "delete" << 2 << ""      << "";
+    QTest::newRow("copy: one screen onto admin")  << "1:TONE 2:TN"   << "copy"   << 1 << "2"     << C;
+    QTest::newRow("copy: onto one admin of two")  << "1:TONE 2:TONE 3:O" << "copy" << 1 << "3"   << "";
+    QTest::newRow("copy: admin onto another")     << "1:TONE 2:TN"   << "copy"   << 2 << "1"     << "";
     // clang-format on
 }
 
+// The guard looks at the logins as the change leaves them, inside the
+// change's transaction, and a refused change leaves every row as it was.
 void tst_security::guard_keepsAnAdministrator()
 {
     QFETCH(QString, setup);
-    QFETCH(bool, editing);
+    QFETCH(QString, change);
     QFETCH(int, user);
-    QFETCH(bool, blocked);
-    QFETCH(bool, keyRights);
+    QFETCH(QString, flags);
     QFETCH(QString, refusal);
-    for (const QString &login : setup.split(' ')) {
+    for (const QString &login : setup.split(' ', Qt::SkipEmptyParts)) {
         const int code = login.section(':', 0, 0).toInt();
-        const QString flags = login.section(':', 1);
-        QList<QPair<QString, QString>> rights;
-        if (flags.contains('N'))
-            rights.append(qMakePair(QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("N")));
-        if (flags.contains('T'))
-            rights.append(qMakePair(QStringLiteral("ToolsMenu"), QStringLiteral("D")));
+        const QString rights = login.section(':', 1);
         QVERIFY(m_folder->addLogin(code, QString("User%1").arg(code), QString("u%1").arg(code),
-                                   rights, flags.contains('B'))
+                                   guardRights(rights), rights.contains('B'))
                     .isEmpty());
     }
-    const security::GuardAnswer answer =
-        security::CheckUtilityPrivilege(gobjConnection(), {editing, user, blocked, keyRights});
-    QCOMPARE(answer.refusal, refusal);
-    QVERIFY(!answer.engineError);
+    if (change == "add")
+        QVERIFY(addUser(user, QString("User%1").arg(user)).isEmpty());
+    const QStringList before = loginsAndRights();
+
+    QSqlDatabase db = gobjConnection();
+    QString lockOut;
+    DbResult result = DbResult::ok();
+    if (change == "add" || change == "edit") {
+        security::LoginRecord record;
+        record.userCode = user;
+        record.loginId = QString("u%1").arg(user);
+        record.passwordHash = QStringLiteral("-");
+        record.block = flags.contains('B') ? QStringLiteral("Y") : QStringLiteral("N");
+        QList<RightRow> rows;
+        for (const auto &right : guardRights(flags))
+            for (QChar letter : right.second)
+                rows.append({right.first, QString(letter)});
+        result = security::SaveLogin(db, record, rows, change == "edit", &lockOut);
+    } else if (change == "copy") {
+        result = security::CopyRights(db, flags.toInt(), user, &lockOut);
+    } else {
+        // No screen deletes a login (a user with one cannot be deleted); the
+        // guard judges the logins a delete would leave all the same.
+        common::Transaction transaction(db);
+        QSqlQuery remove(db);
+        for (const char *sql : {"DELETE FROM UserPrivilegeDetails WHERE UserCode = ?",
+                                "DELETE FROM UserPrivilegeMaster WHERE UserCode = ?"}) {
+            remove.prepare(sql);
+            remove.addBindValue(user);
+            QVERIFY(remove.exec());
+        }
+        QString error;
+        const std::optional<bool> kept = security::AdministratorRemains(db, &error);
+        QVERIFY2(kept.has_value(), qPrintable(error));
+        if (*kept) {
+            result = transaction.commit();
+        } else {
+            lockOut = security::kNoUtilityPrivilege;
+            result = DbResult::failure(lockOut);
+        }
+    }
+    QCOMPARE(lockOut, refusal);
+    if (refusal.isEmpty()) {
+        QVERIFY2(result, qPrintable(result.error()));
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(loginsAndRights(), before);
+    }
+}
+
+// The only full administrator edits himself while another login holds the
+// Utilities menu and New alone: neither losing the privileges screen nor
+// blocking himself gets through, and his rows stay as they were.
+void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
+{
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "N"}})
+                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    const QStringList before = loginsAndRights();
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.click("cmdNew");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    chooseUser("Admin");
+    m_ui.click("cmdEdit");
+    auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
+    tick(tree, positionOf("frmUtilUserPrivileges"), false);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoUtilityPrivilege));
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(loginsAndRights(), before);
+
+    tick(tree, positionOf("frmUtilUserPrivileges"));
+    m_ui.pick("cboBlocked", "YES");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kAllUsersBlocked));
+    QCOMPARE(loginsAndRights(), before);
+
+    m_ui.pick("cboBlocked", "NO");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
 }
 
 // ---- Copying rights ---------------------------------------------------------------------------
@@ -791,11 +919,36 @@ void tst_security::copy_refusals()
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kLastHolderCannotLose));
     QCOMPARE(rowsOf(1).size(), 8);
 
-    QVERIFY(m_folder->exec("DELETE FROM UserPrivilegeDetails WHERE UserCode = 1").isEmpty());
+    // Nobody holds New any more; the copier still holds Edit, which the copy needs.
+    QVERIFY(m_folder->exec("DELETE FROM UserPrivilegeDetails WHERE ButtonName = 'N'").isEmpty());
     m_ui.pick("dbcToUser", "Bina");
     m_ui.click("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoPrivilegeToTransfer));
     QVERIFY(rowsOf(2).isEmpty());
+}
+
+// Copying rights gives them: without the Edit right of the privileges
+// screen the copy area stays shut and the copy itself is refused.
+void tst_security::copy_needsTheEditRight()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}})
+                .isEmpty());
+    m_folder->setLoggedInUser(2, "Bina");
+    frmUtilUserPrivileges *screen = openPrivileges();
+    QVERIFY(!m_ui.enabled("Frame4"));
+    m_ui.pick("dbcFromUser", "Admin");
+    m_ui.pick("dbcToUser", "Bina");
+    screen->cmdTransfer_Click();
+    QCOMPARE(m_folder->messages.texts(), QStringList{gstrPrivilegeMessage});
+    QCOMPARE(rowsOf(2), (QList<RightRow>{{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}}));
+    m_ui.click("cmdCancel");
+    QVERIFY(!m_ui.enabled("Frame4"));
+
+    UnloadAllForms();
+    m_folder->setLoggedInUser(1, "Admin");
+    openPrivileges();
+    QVERIFY(m_ui.enabled("Frame4"));
 }
 
 // ---- The user master ------------------------------------------------------------------------------
@@ -890,6 +1043,29 @@ frmUtilBackupRestore *tst_security::openBackup()
 }
 
 namespace {
+
+// A copy of a database file (or, from nothing, a new one) with statements
+// run on it; the engine's message on a failure.
+QString changedCopy(const QString &from, const QString &to, const QStringList &statements)
+{
+    if (!from.isEmpty() && !QFile::copy(from, to))
+        return QStringLiteral("cannot copy to ") + to;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changedCopy");
+        db.setDatabaseName(to);
+        if (!db.open())
+            error = db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString &sql : statements)
+            if (error.isEmpty() && !query.exec(sql))
+                error = query.lastError().text() + " " + sql;
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("changedCopy");
+    return error;
+}
 
 bool mainConnectionWorks()
 {
@@ -1024,6 +1200,9 @@ void tst_security::backup_refusedPaths_data()
     QTest::newRow("capitals")     << "<dir>/b.DB"       << "Give File Name With .db As Its Suffix";
     QTest::newRow("longer")       << "<dir>/b.dbx"      << "Give File Name With .db As Its Suffix";
     QTest::newRow("same as main") << "<dir>/Scorelens.db" << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, dotted") << "<dir>/./Scorelens.db" << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, relative") << "./Scorelens.db"  << "Source And Destination Paths Should Not Be Same";
+    QTest::newRow("main, by a link") << "<dir>/link.db"  << "Source And Destination Paths Should Not Be Same";
     // clang-format on
 }
 
@@ -1033,11 +1212,22 @@ void tst_security::backup_refusedPaths()
     QFETCH(QString, message);
     openBackup();
     destination.replace("<dir>/", QDir::toNativeSeparators(m_folder->path() + "/"));
+    QVERIFY(QFile::link(m_folder->path("Scorelens.db"), m_folder->path("link.db")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_folder->path());
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    const QByteArray live = [this] {
+        QFile file(m_folder->path("Scorelens.db"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     m_ui.child<QLineEdit>("txtDestinationPath")->setText(destination);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.texts(), QStringList{message});
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
+    QFile file(m_folder->path("Scorelens.db"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), live);
 }
 
 void tst_security::backup_failedCopy_data()
@@ -1129,13 +1319,34 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         file.seek(2 * 4096);
         file.write(QByteArray(2 * 4096, '\x5a'));
     }
+    // Copies of the live database changed so that the screens could not work
+    // on them, or would do harm as they work.
+    const QList<QPair<QString, QStringList>> changed = {
+        {"marker-only.db", {"CREATE TABLE MRCODE(x)"}},
+        {"no-column.db", {"ALTER TABLE StudentMaster DROP COLUMN FgName"}},
+        {"no-table.db", {"DROP TABLE RankMaster"}},
+        {"trigger.db", {"CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
+                        "BEGIN DELETE FROM StudentMaster; END"}},
+        {"view.db", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}},
+        {"changed-view.db", {"DROP VIEW SchoolSetUp",
+                             "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
+                             "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
+                             "WHERE 0"}}};
+    QStringList bads{text, other, damaged};
+    for (const auto &[name, statements] : changed) {
+        bads << m_folder->path(name);
+        const bool fresh = name == QLatin1String("marker-only.db");
+        QCOMPARE(changedCopy(fresh ? QString() : m_folder->path("Scorelens.db"), bads.last(),
+                             statements),
+                 QString());
+    }
     const QString critical =
         "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
-    for (const QString &bad : {text, other, damaged}) {
+    for (const QString &bad : bads) {
         m_folder->messages.clear();
         m_ui.child<QLineEdit>("txtSourcePath")->setText(bad);
         m_ui.click("cmdBackup");
-        QCOMPARE(m_folder->messages.texts(), QStringList{critical});
+        QVERIFY2(m_folder->messages.texts() == QStringList{critical}, qPrintable(bad));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
         QVERIFY(m_host->heartbeat.isEmpty());
         QVERIFY(mainConnectionWorks());
@@ -1188,9 +1399,189 @@ void tst_security::restore_replacesLiveDatabase()
     QCOMPARE(log->rowCount(), 2);
     QCOMPARE(log->item(0, 2)->text(), QDir::toNativeSeparators(saved));
     // Owner only, as every database file.
-    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db"))
-                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-             QFile::Permissions());
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db")) & others, QFile::Permissions());
+
+    // The file the restore replaced stays beside it, owner only; the next
+    // restore keeps the file as it then is in its place.
+    const QString kept = m_folder->path("Scorelens.before-restore.db");
+    const auto keptName = [&kept] {
+        QString name;
+        if (!QFileInfo::exists(kept))
+            return name;
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kept");
+        db.setDatabaseName(kept);
+        if (db.open()) {
+            QSqlQuery query("SELECT UserName FROM UserMaster WHERE UserCode = 7", db);
+            name = query.next() ? query.value(0).toString() : QString();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("kept");
+        return name;
+    };
+    QCOMPARE(keptName(), QStringLiteral("After"));
+    QCOMPARE(QFile::permissions(kept) & others, QFile::Permissions());
+    QVERIFY(m_folder->exec("UPDATE UserMaster SET UserName = 'Again' WHERE UserCode = 7").isEmpty());
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(keptName(), QStringLiteral("Again"));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Before"));
+}
+
+// A school with its current year and a working day, so that the main
+// window forces no setup screen.
+void tst_security::setUpSchool()
+{
+    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
+                            "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
+                            "'Jun', 0)"),
+             QString());
+    QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
+                            "'2027-05-31', 'Y', 'N', 0)"),
+             QString());
+    QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
+}
+
+// The real login window and main window, as the program starts them.
+mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &password)
+{
+    if (!m_realShell) {
+        m_realShell = true;
+        platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
+                                       + QUuid::createUuid().toString(QUuid::Id128));
+        SetEndProgramHandler([](int) {});
+        ResetRuntimeState();
+        gstrTempFolder = m_folder->path("Temp");
+        if (!IsFormRegistered("frmUtilBackupRestore"))
+            RegisterAllForms();
+    }
+    frmStartLogin *login = frmStartLogin::current();
+    if (!login) {
+        login = new frmStartLogin;
+        login->show();
+    }
+    ScreenDriver driver(login);
+    driver.type("txtLoginID", loginId);
+    driver.type("txtPassword", password);
+    driver.click("ImgOK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mdiScorelens::loaded();
+}
+
+frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
+{
+    if (!ShowChildForm("frmUtilBackupRestore"))
+        return nullptr;
+    auto *screen = Form<frmUtilBackupRestore>("frmUtilBackupRestore");
+    m_ui.setScreen(screen);
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
+    return screen;
+}
+
+// After a restore the run works with the restored file's year, working
+// date, options and rights, as if it had started on it; a restore waits
+// until no other screen is open.
+void tst_security::restore_carriesOnWithTheRestoredFile()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
+                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
+                               false, "pw")
+                .isEmpty());
+    setUpSchool();
+    const QString saved = m_folder->path("saved.db");
+    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+                         {"UPDATE AcademicYearSetup SET Status = 'N'",
+                          "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
+                          "'2028-05-31', 'Y', 'N', 0)",
+                          "INSERT INTO ApplicationDate VALUES ('2027-06-15', 0)",
+                          "UPDATE Options SET GenderOption = 'F', PromptOnExit = 'Y'",
+                          "UPDATE UserMaster SET UserName = 'Administrator' WHERE UserCode = 1",
+                          "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1 "
+                          "AND FormName = 'frmUtilUserMaster'"}),
+             QString());
+    mdiScorelens *main = loginForReal("admin", "pw");
+    QVERIFY(main);
+    QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
+    QCOMPARE(gintYearFrom, 2026);
+
+    QVERIFY(ShowChildForm("frmUtilUserMaster"));
+    QVERIFY(restoreInMainWindow(saved));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.texts(),
+             QStringList{"You Cannot Restore The Database When Other Forms Are Opened. First Close "
+                         "Other Forms"});
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 1").toString(),
+             QStringLiteral("Admin"));
+    UnloadForm(LoadedForm("frmUtilUserMaster"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(gintAcademicYearCode, 2);
+    QCOMPARE(gintYearFrom, 2027);
+    QCOMPARE(gdtApplicationDate, QDate(2027, 6, 15));
+    QCOMPARE(gstrGenderOption, QStringLiteral("F"));
+    QVERIFY(gblnConfirmExit);
+    QCOMPARE(gintUserCode, 1);
+    QCOMPARE(gstrUserName, QStringLiteral("Administrator"));
+    QVERIFY(main->statusPanelText(1).contains("2027-2028"));
+    QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
+    QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
+    QVERIFY(LoadedForm("frmUtilBackupRestore"));
+}
+
+// A restored file without the login of this run sends the user back to the
+// login window; only the restored file's logins open the program again,
+// with their own rights.
+void tst_security::restore_loginGoneReturnsToLogin()
+{
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
+                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
+                               false, "pw")
+                .isEmpty());
+    setUpSchool();
+    const QString saved = m_folder->path("saved.db");
+    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+                         {"DELETE FROM UserPrivilegeDetails WHERE UserCode = 1",
+                          "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
+                          "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
+                          QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
+                              .arg(HashLoginPassword("b2")),
+                          "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
+                          "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)"}),
+             QString());
+    mdiScorelens *main = loginForReal("admin", "pw");
+    QVERIFY(main);
+    QVERIFY(main->menuItem("mnuToolsMenu")->isEnabled());
+    QVERIFY(restoreInMainWindow(saved));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!LoadedForm("frmUtilBackupRestore"));
+    QVERIFY(!main->isVisible());
+    QVERIFY(frmStartLogin::current() && frmStartLogin::current()->isVisible());
+    QCOMPARE(gintUserCode, 0);
+    QVERIFY(gstrUserName.isEmpty());
+
+    loginForReal("admin", "pw");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+    QVERIFY(!main->isVisible());
+    QCOMPARE(loginForReal("bina", "b2"), main);
+    QVERIFY(main->isVisible());
+    QCOMPARE(gintUserCode, 2);
+    QVERIFY(main->menuItem("mnuMasters")->isEnabled());
+    QVERIFY(main->menuItem("mnufrmMasStateMaster")->isEnabled());
+    for (const char *off : {"mnuToolsMenu", "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore"})
+        QVERIFY2(!main->menuItem(off)->isEnabled(), off);
 }
 
 // ---- The look ------------------------------------------------------------------------------------------

@@ -206,17 +206,32 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
     const QByteArray before = fileHash(live);
     const qint64 sizeBefore = QFileInfo(live).size();
 
+    // The compacted file, a full copy of marks and logins, is never
+    // readable by others, and is gone when the compaction ends.
+    QFile::Permissions compactedPermissions;
+    QByteArray compacted;
+    shell::SetCompactionStepHook([&](CompactionStep step) {
+        if (step == CompactionStep::CheckCompacted) {
+            compactedPermissions = QFile::permissions(path(QStringLiteral("MarkTemp.db")));
+            compacted = fileHash(path(QStringLiteral("MarkTemp.db")));
+        }
+        return QString();
+    });
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
              (QStringList{QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted)}));
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+    QVERIFY(compactedPermissions & QFile::ReadOwner);
+    QCOMPARE(compactedPermissions
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 
-    // The copy is the file as it was; the compacted file stays beside the
-    // main file, which now has its content.
+    // The copy is the file as it was; the main file has the compacted
+    // content, and no compacted file stays beside it.
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.bak"))), before);
-    QVERIFY(QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
-    QCOMPARE(fileHash(live), fileHash(path(QStringLiteral("MarkTemp.db"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+    QCOMPARE(fileHash(live), compacted);
     QVERIFY2(QFileInfo(live).size() < sizeBefore - 150 * 1024,
              qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(live).size())));
     QCOMPARE(QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup),
@@ -281,20 +296,23 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
     files.sort();
     QCOMPARE(files,
              (QStringList{"BackupRestoreDetails.db",
-                          "MarkTemp.db",
                           "Scorelens.bak",
                           "Scorelens.db",
                           "Scorelenshelp.db",
                           "TempScorelens.db"}));
     verifyWorkingConnection(main, 1);
 
-    // Again: the previous compacted file and copy make way for new ones.
+    // Again: the previous copy makes way for a new one.
+    const QByteArray firstCopy = fileHash(path(QStringLiteral("Scorelens.bak")));
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, "
+                                                "UserCode) VALUES (9002, 'Kerala', 0)")),
+             QString());
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
-    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))),
-             fileHash(path(QStringLiteral("MarkTemp.db"))));
-    verifyWorkingConnection(main, 1);
+    QVERIFY(fileHash(path(QStringLiteral("Scorelens.bak"))) != firstCopy);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+    verifyWorkingConnection(main, 2);
 }
 
 void tst_compaction::failingStep_leavesLiveFileAndReopens_data()
@@ -340,6 +358,7 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
     }
     for (const QString &file : QDir(path()).entryList(QDir::Files))
         QVERIFY2(!file.endsWith(QLatin1String(".partial")), qPrintable(file));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
     verifyWorkingConnection(main, 4);
 }
 
@@ -347,6 +366,8 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
+    fillAndEmpty();
+    const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
     shell::SetCompactionStepHook([](CompactionStep at) {
         return at == CompactionStep::Reopen ? QStringLiteral("Cannot open.") : QString();
     });
@@ -355,10 +376,11 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
     QCOMPARE(m_env->messages().texts(),
              (QStringList{QString::fromLatin1(kQuestion), QStringLiteral("Cannot open.")}));
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
-    // The main file is the whole compacted one; with the connection closed
-    // the heartbeat stays off instead of failing every second.
-    QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))),
-             fileHash(path(QStringLiteral("MarkTemp.db"))));
+    // The main file is the whole compacted one, which took the place of
+    // MarkTemp.db; with the connection closed the heartbeat stays off
+    // instead of failing every second.
+    QVERIFY(fileHash(path(QStringLiteral("Scorelens.db"))) != before);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
     QVERIFY(!gobjConnection().isOpen());
     QVERIFY(!main->heartbeat()->isActive());
 }

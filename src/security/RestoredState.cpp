@@ -1,0 +1,127 @@
+#include "security/RestoredState.h"
+
+#include "common/ChildForms.h"
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "shell/frmStartLogin.h"
+#include "shell/mdiScorelens.h"
+
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace security {
+
+namespace {
+
+bool fail(const QSqlQuery &query, QString *error)
+{
+    if (error)
+        *error = common::engineMessage(query.lastError());
+    return false;
+}
+
+// The values the loaders fill only when their row is there go back to
+// those of a fresh start first, so nothing of the replaced file survives.
+void forgetFileState()
+{
+    gintAcademicYearCode = gintYearFrom = gintYearTo = 0;
+    gdtFromDate = gdtToDate = gdtApplicationDate = QDate();
+    gblnYearExists = gblnApplicationDateExists = gblnSchoolExists = false;
+    gblnConfirmExit = gblnAutoAdmissionNo = gblnFractionMarks = gblnRoundedMarks = false;
+    gvarDateOfBirthSetting.clear();
+    gstrGenderOption.clear();
+    gstrHeaderSchoolName.clear();
+    gstrHeaderAddress.clear();
+    gstrHeaderCityLine.clear();
+    gstrPrintSchoolName.clear();
+    gstrPrintAddress.clear();
+    gstrPrintCityLine.clear();
+}
+
+} // namespace
+
+bool ReloadRunTimeState(QString *error)
+{
+    forgetFileState();
+    // As at the login: the last working day of all, then the main window's
+    // loaders narrow it to the current year.
+    QSqlQuery last(gobjConnection());
+    if (!last.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+        return fail(last, error);
+    if (last.next())
+        gdtApplicationDate = common::DayOf(last.value(0));
+    last.finish();
+    return LoadAcademicYear(error) && LoadOptionFlags(error) && LoadSchoolMaster(error)
+        && RefreshAcademicYear(error) && LoadApplicationDate(gintAcademicYearCode, error)
+        && LoadOptions(error);
+}
+
+bool LoginStillPresent(QString *error)
+{
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(true);
+    if (gintUserCode <= 0) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster")) || !query.next())
+            return fail(query, error);
+        return query.value(0).toInt() == 0;
+    }
+    query.prepare(QStringLiteral("SELECT b.UserName FROM UserPrivilegeMaster a, UserMaster b "
+                                 "WHERE a.UserCode = :user AND a.UserCode = b.UserCode "
+                                 "AND upper(a.LoginId) = upper(:login) AND a.Block = 'N'"));
+    query.bindValue(QStringLiteral(":user"), gintUserCode);
+    query.bindValue(QStringLiteral(":login"), gstrLoginId);
+    if (!query.exec())
+        return fail(query, error);
+    if (!query.next())
+        return false;
+    gstrUserName = query.value(0).toString();
+    return true;
+}
+
+void RegrantMenus()
+{
+    if (MainWindowHost *host = MainWindow())
+        host->refreshStatusBar();
+    mdiScorelens *main = mdiScorelens::loaded();
+    if (!main)
+        return;
+    main->revokeMenuItems();
+    if (gintUserCode <= 0) {
+        ShowUtilityMenus();
+    } else {
+        // The login's own rule: an open right enables the item of its exact name.
+        QSqlQuery query(gobjConnection());
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
+                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
+        query.bindValue(QStringLiteral(":user"), gintUserCode);
+        if (!query.exec())
+            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+        while (query.next())
+            main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString());
+    }
+}
+
+void ReturnToLogin()
+{
+    gintUserCode = gintPrivilegeUserCode = 0;
+    gstrUserName.clear();
+    gstrLoginId.clear();
+    gbytLoginPasswordHash.clear();
+    if (MainWindowHost *host = MainWindow())
+        host->refreshStatusBar();
+    if (mdiScorelens *main = mdiScorelens::loaded()) {
+        main->revokeMenuItems();
+        main->hide();
+    }
+    auto *login = new frmStartLogin;
+    login->show();
+    login->raise();
+    login->activateWindow();
+    login->txtLoginID->setFocus();
+}
+
+} // namespace security
