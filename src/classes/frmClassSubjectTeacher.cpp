@@ -1016,7 +1016,8 @@ void frmClassSubjectTeacher::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

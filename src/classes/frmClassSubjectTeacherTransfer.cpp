@@ -578,7 +578,8 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

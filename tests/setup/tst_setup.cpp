@@ -383,8 +383,9 @@ void tst_setup::schoolCityDeletedMeanwhileIsNotSaved()
     QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM MonthMaster WHERE MonthCode = MonthSlNo"), 12);
-    QVERIFY(ui.enabled("cmdNew")); // Cancel ran
-    QCOMPARE(text("txtSchoolName"), QString());
+    // The entry stays, to be corrected or cancelled.
+    QVERIFY(ui.enabled("cmdSave"));
+    QCOMPARE(text("txtSchoolName"), QStringLiteral("School"));
 }
 
 void tst_setup::schoolCityListFollowsState()

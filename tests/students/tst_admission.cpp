@@ -469,7 +469,7 @@ void tst_admission::editRefusals_data()
     QTest::newRow("marks meanwhile") << "marked"
         << "'Classwise Mark Entry' Is Already Made For The Selected Student. So You Cannot Edit/Delete" << false;
     QTest::newRow("division deleted meanwhile") << "division"
-        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data." << true;
+        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data." << false;
     // clang-format on
 }
 
