@@ -91,6 +91,7 @@ private slots:
     void options_clearedDateAndNoGender();
     void options_exitQuestionPerUser();
     void options_cancelShowsWhatIsStored();
+    void options_pickedLimitWaitsForSave();
     void options_failedSaveKeepsEverything();
 
 private:
@@ -929,10 +930,11 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     auto *calendar = m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget();
     emit calendar->clicked(d(2019, 5, 31));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("31/May/2019"));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
+    QCOMPARE(gvarDateOfBirthSetting, QString()); // in force only once saved
 
     m_ui.click("cmdSave");
     QCOMPARE(messages().texts(), QStringList({"Settings Saved"}));
+    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM Options").toInt(), 1);
     QCOMPARE(m_folder
@@ -1093,7 +1095,7 @@ void tst_workingdate::options_cancelShowsWhatIsStored()
     m_ui.click("chkAutoGen");
     m_ui.pick("cboGender", "Male");
     emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("01/Jan/2019"));
+    QCOMPARE(gvarDateOfBirthSetting, QString());
 
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.child<QCheckBox>("chkPrompt")->isChecked());
@@ -1103,6 +1105,28 @@ void tst_workingdate::options_cancelShowsWhatIsStored()
     QCOMPARE(gvarDateOfBirthSetting, QString());
     QVERIFY(!m_ui.enabled("cmdSave"));
     QVERIFY(messages().shown().isEmpty());
+}
+
+// A date of birth picked but not saved never becomes the limit the student
+// screens check, whether the screen is left by Cancel or by Exit.
+void tst_workingdate::options_pickedLimitWaitsForSave()
+{
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 20));
+    QCOMPARE(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2018-03-31'"), QString());
+    QVERIFY(startMainWindow());
+    for (const char *leave : {"cmdCancel", "cmdExit"}) {
+        QVERIFY(open("frmUtilOptions"));
+        emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
+        QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("01/Jan/2019"));
+        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+        m_ui.click(leave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+    }
+    QVERIFY(!LoadedForm("frmUtilOptions"));
+    QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(),
+             QStringLiteral("2018-03-31"));
 }
 
 void tst_workingdate::options_failedSaveKeepsEverything()
