@@ -596,22 +596,16 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     gdtApplicationDate = d(2024, 6, 5); // moved back by the working-date change
     QVERIFY(open("frmUtilApplicationDateSetup"));
     auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
-    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 5));
-
-    // The day offered is already open: the engine refuses it and the picker
-    // returns to the last stored day.
-    messages().answerNext(MsgAnswer::Yes);
-    m_ui.click("cmdAddOneDay");
-    QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(storedDays().size(), 10);
+    // The picker starts at the last stored day, not at the working date.
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 10));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 5));
+    QCOMPARE(screen->lastDate(), d(2024, 6, 10));
 
-    // The next addition continues the run without a gap.
-    messages().clear();
+    // The first addition offers and opens the day after it.
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
-    QCOMPARE(messages().lastText(), QStringLiteral("Application Date Added"));
+    QCOMPARE(messages().texts(), QStringList({"Do You Want To Add Application Date : 11/Jun/2024 ?",
+                                              "Application Date Added"}));
+    QCOMPARE(storedDays().size(), 11);
     QCOMPARE(storedDays().last(), QStringLiteral("2024-06-11"));
     QCOMPARE(screen->lastDate(), d(2024, 6, 11));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 11));
@@ -825,8 +819,8 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     m_ui.click("cmdSave");
     QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
 
-    // Leaving by the frame releases the menus; the calendar then starts from
-    // the working date.
+    // Leaving by the frame releases the menus; the calendar still starts from
+    // the last stored day.
     picker->setDate(d(2024, 6, 18));
     m_ui.click("cmdSave");
     qobject_cast<QMdiSubWindow *>(m_ui.screen()->parentWidget())->close();
@@ -835,7 +829,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     QVERIFY(menusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
     QVERIFY(open("frmUtilApplicationDateSetup"));
-    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 18));
+    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 20));
 }
 
 void tst_workingdate::change_rightToSave()
