@@ -1017,7 +1017,8 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
     if (!result) {
         common::showSaveFailure(result,
-            QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
+            QStringLiteral(
+                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -579,7 +579,8 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     }
     if (!result) {
         common::showSaveFailure(result,
-            QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
+            QStringLiteral(
+                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -63,8 +63,8 @@ bool isDuplicateKey(const QSqlError &error)
     // tell; SQLite words both key refusals the same way.
     if (ok && code != kSqliteConstraint)
         return code == kSqliteConstraintPrimaryKey || code == kSqliteConstraintUnique;
-    return error.databaseText().startsWith(QLatin1String("UNIQUE constraint failed"),
-                                           Qt::CaseInsensitive);
+    return error.databaseText().startsWith(
+        QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
 }
 
 DbResult failed(const QSqlQuery &query)

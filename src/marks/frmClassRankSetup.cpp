@@ -697,8 +697,8 @@ void frmClassRankSetup::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        common::showSaveFailure(
-            result, QStringLiteral("'Classwise Rank-Grade Setup' Already Exists For This Division"));
+        common::showSaveFailure(result,
+            QStringLiteral("'Classwise Rank-Grade Setup' Already Exists For This Division"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -38,14 +38,14 @@ private:
         QCOMPARE(m_folder->exec(QStringLiteral("CREATE TEMP TRIGGER meanwhile %1 ON main.%2 "
                                                "BEGIN %3; END")
                                     .arg(event, table, statement)),
-                 QString());
+            QString());
     }
     void saveRefusedWith(const QString &message)
     {
         m_folder->messages.clear();
         m_ui.click("cmdSave");
         QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
-        QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+        QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
         QVERIFY(m_ui.enabled("cmdSave"));
     }
@@ -68,7 +68,7 @@ void tst_admissionrefusals::placementStoredMeanwhile()
     m_ui.pick("dbcClass", "X");
     m_ui.pick("dbcDivision", "B");
     meanwhile("BEFORE INSERT", "StudentClassDivision",
-              "INSERT INTO StudentClassDivision VALUES (1, 1, 1, 1, 'Y', 0)");
+        "INSERT INTO StudentClassDivision VALUES (1, 1, 1, 1, 'Y', 0)");
 
     saveRefusedWith("Admission Already Made");
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision"), 0);
@@ -91,22 +91,23 @@ void tst_admissionrefusals::optionalNumberTakenMeanwhile()
     settle();
     auto *grid = m_ui.child<QTableWidget>("msgDetails");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(1, 3)).center());
+        grid->visualRect(grid->model()->index(1, 3)).center());
     settle();
     auto *editor = m_ui.child<QLineEdit>("txtOptionalAdmissionNo");
     editor->setText("77");
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
-    QCOMPARE(optionalNumbers().mid(0, 2), QStringList({"11", "77"}));
+    QCOMPARE(optionalNumbers().mid(0, 2), QStringList({ "11", "77" }));
     meanwhile("BEFORE UPDATE", "StudentMaster",
-              "UPDATE StudentMaster SET OptionalAdmissionNo = '77' WHERE StudentCode = 3");
+        "UPDATE StudentMaster SET OptionalAdmissionNo = '77' WHERE StudentCode = 3");
 
     saveRefusedWith("Optional Admission No. Already Exists");
-    QCOMPARE(m_folder->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
-                              "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
+                          "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
                  .toString(),
-             QStringLiteral("11,12,13"));
-    QCOMPARE(optionalNumbers().mid(0, 2), QStringList({"11", "77"}));
+        QStringLiteral("11,12,13"));
+    QCOMPARE(optionalNumbers().mid(0, 2), QStringList({ "11", "77" }));
 }
 
 QTEST_MAIN(tst_admissionrefusals)
