@@ -1029,7 +1029,9 @@ void frmClassSubjectTeacher::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            QStringLiteral(
+                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

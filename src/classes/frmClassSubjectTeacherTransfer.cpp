@@ -612,7 +612,9 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            QStringLiteral(
+                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -15,6 +15,10 @@ namespace common {
 namespace {
 
 constexpr int kSqliteConstraint = 19;
+// Extended result codes of a constraint failure on a key that another row
+// already holds: a primary key, and a unique column or index.
+constexpr int kSqliteConstraintPrimaryKey = kSqliteConstraint | (6 << 8);
+constexpr int kSqliteConstraintUnique = kSqliteConstraint | (8 << 8);
 constexpr int kBusyTimeoutMs = 5000;
 
 // Reads one row so that a file that is not a database (or is damaged) fails
@@ -49,11 +53,25 @@ bool isEngineRefusal(const QSqlError &error)
     return error.databaseText().contains(QLatin1String("constraint failed"), Qt::CaseInsensitive);
 }
 
+bool isDuplicateKey(const QSqlError &error)
+{
+    if (!isEngineRefusal(error))
+        return false;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    // A driver that gives only the primary result code leaves the message to
+    // tell; SQLite words both key refusals the same way.
+    if (ok && code != kSqliteConstraint)
+        return code == kSqliteConstraintPrimaryKey || code == kSqliteConstraintUnique;
+    return error.databaseText().startsWith(
+        QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
+}
+
 DbResult failed(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
     qCWarning(lcDb) << "statement failed:" << error.text();
-    return DbResult::failure(engineMessage(error), isEngineRefusal(error));
+    return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error));
 }
 
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error)

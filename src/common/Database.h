@@ -36,6 +36,10 @@ bool configureConnection(QSqlDatabase db, QString *error);
 // key, a parent that no longer exists).
 bool isEngineRefusal(const QSqlError &error);
 
+// A refusal because another row already holds the key (a primary key or a
+// unique column or index), as opposed to a broken or still-used link.
+bool isDuplicateKey(const QSqlError &error);
+
 // The engine's message for an error, as the user sees it.
 QString engineMessage(const QSqlError &error);
 

@@ -7,24 +7,35 @@
 
 // Outcome of a write: success, or the engine's message. `refused` tells a
 // constraint failure (a row still in use, a duplicate key, a vanished parent)
-// from any other failure, so that handlers can show their fixed texts.
+// from any other failure, so that handlers can show their fixed texts;
+// `duplicateKey` tells, among refusals, a key that another row already holds
+// from a broken link, since the user is told different things.
 class DbResult
 {
 public:
     static DbResult ok() { return DbResult(); }
-    static DbResult failure(QString message, bool refused = false)
+    static DbResult failure(QString message, bool refused = false, bool duplicateKey = false)
     {
         DbResult r;
         r.m_error = std::move(message);
-        r.m_refused = refused;
+        r.m_refused = refused || duplicateKey;
+        r.m_duplicateKey = duplicateKey;
         return r;
     }
 
     explicit operator bool() const { return !m_error.has_value(); }
     QString error() const { return m_error.value_or(QString()); }
     bool isEngineRefusal() const { return m_refused; }
+    bool isDuplicateKey() const { return m_duplicateKey; }
+    // Whether the key another row holds is `key`, an index or a column as the
+    // engine names it ("StateMaster_StateName", "ExamMaster.ExamOrder").
+    bool isDuplicateOf(const QString &key) const
+    {
+        return m_duplicateKey && !key.isEmpty() && error().contains(key);
+    }
 
 private:
     std::optional<QString> m_error;
     bool m_refused = false;
+    bool m_duplicateKey = false;
 };

@@ -64,15 +64,14 @@ void showEngineError(const QSqlQuery &query)
     MsgBox(engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
 }
 
-void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal)
+void showSaveFailure(const DbResult &result, const QString &duplicateText)
 {
-    if (result.isEngineRefusal()) {
+    if (result.isDuplicateKey() && !duplicateText.isEmpty())
+        MsgBox(duplicateText);
+    else if (result.isEngineRefusal() && !result.isDuplicateKey())
         MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-        if (afterRefusal)
-            afterRefusal();
-    } else {
+    else
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-    }
 }
 
 void showDeleteFailure(const DbResult &result)

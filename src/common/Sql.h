@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
 
 // Statements with named values bound (":name"), the one way every screen
@@ -36,12 +35,14 @@ QString containsPattern(const QString &text);
 // Shows an engine error outside the save and delete handlers (critical icon).
 void showEngineError(const QSqlQuery &query);
 
-// Tells the user why a save failed, critical icon. A refusal by the engine
-// means a row the entry points at vanished meanwhile, or another workstation
-// saved the same key first: the fixed text, then `afterRefusal` (the screen's
-// Cancel, as the entry can no longer be saved). Any other failure shows the
-// engine's own message and leaves the entry as it is.
-void showSaveFailure(const DbResult &result, const std::function<void()> &afterRefusal);
+// Tells the user why a save failed; the entry stays on the screen as typed,
+// to be corrected and saved again, or cancelled. A key that another
+// workstation stored meanwhile shows `duplicateText`, the screen's own text
+// for a duplicate, as its own check shows it; any other refusal by the engine
+// (a row the entry points at vanished meanwhile) the fixed text, critical;
+// any other failure, or a duplicate where the screen has no text for one, the
+// engine's own message, critical.
+void showSaveFailure(const DbResult &result, const QString &duplicateText);
 
 // Tells the user why a delete failed, critical icon: a refusal by the engine
 // means other rows still use the row; any other failure shows the engine's

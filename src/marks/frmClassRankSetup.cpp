@@ -722,7 +722,8 @@ void frmClassRankSetup::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            QStringLiteral("'Classwise Rank-Grade Setup' Already Exists For This Division"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

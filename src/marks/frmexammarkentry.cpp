@@ -1071,7 +1071,9 @@ void frmexammarkentry::cmdSave_Click()
             result = transaction.commit();
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result,
+            subjectSet ? QStringLiteral("Marks Are Already Entered For This Subject")
+                       : QStringLiteral("Marks Are Already Entered For This Student"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

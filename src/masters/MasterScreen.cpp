@@ -355,6 +355,7 @@ void MasterScreen::cmdSave_Click()
 {
     if (m_state != MasterState::Adding && m_state != MasterState::Editing)
         return;
+    m_duplicateChecks.clear();
     if (!checkEntry())
         return;
 
@@ -370,11 +371,16 @@ void MasterScreen::cmdSave_Click()
             result = transaction.commit();
         // Rolled back before anything is shown, so no lock outlives the click.
     }
+    // The entry stays as typed whatever failed, to be corrected or cancelled.
     if (!result) {
-        if (m_saveRefusal != SaveRefusal::EngineText && result.isEngineRefusal()) {
+        const QString duplicate = duplicateText(result);
+        if (!duplicate.isEmpty()) {
+            // Another workstation stored the same key after the check: said
+            // as the check says it.
+            MsgBox(duplicate);
+        } else if (m_saveRefusal == SaveRefusal::FixedText && result.isEngineRefusal()
+                   && !result.isDuplicateKey()) {
             MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-            if (m_saveRefusal == SaveRefusal::ResetToIdle)
-                cmdCancel_Click();
         } else {
             MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
         }
@@ -484,8 +490,10 @@ bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
 bool MasterScreen::isUnique(const QString &sql,
                             const QVariantMap &values,
                             const QString &message,
-                            QWidget *focus)
+                            QWidget *focus,
+                            const QString &key)
 {
+    m_duplicateChecks.append({key, message});
     const auto count = countOf(sql, values);
     if (!count)
         return false;
@@ -495,6 +503,18 @@ bool MasterScreen::isUnique(const QString &sql,
     if (focus)
         focus->setFocus();
     return false;
+}
+
+QString MasterScreen::duplicateText(const DbResult &refusal) const
+{
+    if (!refusal.isDuplicateKey())
+        return {};
+    if (m_duplicateChecks.size() == 1)
+        return m_duplicateChecks.first().message;
+    for (const DuplicateCheck &check : m_duplicateChecks)
+        if (refusal.isDuplicateOf(check.key))
+            return check.message;
+    return {};
 }
 
 DbResult MasterScreen::insertWithNewCode(const QString &table,

@@ -25,13 +25,13 @@ namespace masters {
 // The four states of every master screen. Cancel always returns to Idle.
 enum class MasterState { Idle, Adding, Selected, Editing };
 
-// What a save that the database refuses does. A refusal on save means the
-// row points at a master row that vanished meanwhile, or another workstation
-// saved the same key first.
+// What a save that the database refuses says when the row points at a
+// master row that vanished meanwhile. A key that another workstation saved
+// first is told by the master's own duplicate checks; either way the typed
+// entry stays for another try.
 enum class SaveRefusal {
-    KeepEntry,   // the fixed save text; the typed entry stays for another try
-    ResetToIdle, // the fixed save text, then back to Idle (the entry is lost)
-    EngineText   // the engine's own description for every failure; the entry stays
+    FixedText, // the fixed save text
+    EngineText // the engine's own description
 };
 
 // One column of a master's list grid. A width of 0 hides the column (the
@@ -134,7 +134,7 @@ protected:
 
     QString m_pickQuestion = QStringLiteral("Do You Want To Edit/Delete ?");
     QString m_deleteQuestion;
-    SaveRefusal m_saveRefusal = SaveRefusal::KeepEntry;
+    SaveRefusal m_saveRefusal = SaveRefusal::FixedText;
     bool m_messageBeforeResetOnDelete = false;
     QWidget *m_focusAfterEdit = nullptr; // cmdSave unless a master says otherwise
 
@@ -167,11 +167,15 @@ protected:
     static bool requireChoice(QComboBox *box, const QString &message);
     // Counts the clashing rows; any refuses the save with the message and,
     // when `focus` is given, the focus there. An engine error (shown) refuses
-    // it too.
-    static bool isUnique(const QString &sql,
-                         const QVariantMap &values,
-                         const QString &message,
-                         QWidget *focus);
+    // it too. The message also tells a duplicate that the database refuses
+    // at the write (stored by another workstation after the check): `key`
+    // names the database key the count stands for, an index or a column as
+    // the engine names it; a master with a single such check needs none.
+    bool isUnique(const QString &sql,
+                  const QVariantMap &values,
+                  const QString &message,
+                  QWidget *focus,
+                  const QString &key = QString());
     // Inserts a row under the next free code of `table`, bound as :code.
     // Table and column are the master's own constants, never input.
     static DbResult insertWithNewCode(const QString &table,
@@ -207,6 +211,16 @@ protected:
 private:
     void dgdDetails_RowColChange();
     void formatGrid();
+    // The duplicate text of this save's check whose key the engine refused;
+    // empty for any other failure.
+    QString duplicateText(const DbResult &refusal) const;
+
+    struct DuplicateCheck
+    {
+        QString key;
+        QString message;
+    };
+    QList<DuplicateCheck> m_duplicateChecks; // of the save under way
 
     QSqlQueryModel *m_listModel = nullptr;
     QList<GridColumn> m_columns;

@@ -42,7 +42,7 @@ public:
         QString duplicateMessage;
         QString pickQuestion; // empty: the usual one
         QString deleteQuestion;
-        SaveRefusal saveRefusal = SaveRefusal::KeepEntry;
+        SaveRefusal saveRefusal = SaveRefusal::FixedText;
         bool messageBeforeResetOnDelete = false;
         // Whether an edit stamps the editing user, or the creator stays.
         bool updateStampsUser = true;

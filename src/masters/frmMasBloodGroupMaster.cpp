@@ -36,7 +36,7 @@ masters::SingleNameMaster::Description description()
     d.emptyMessage = QStringLiteral("Enter Blood Group Name");
     d.duplicateMessage = QStringLiteral("Blood Group Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
-    d.saveRefusal = masters::SaveRefusal::ResetToIdle;
+    d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = true;
     d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
     return d;

@@ -53,7 +53,7 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
                      {{2400}, {2400}, {0}, {0}});
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This City Name ?");
-    m_saveRefusal = masters::SaveRefusal::ResetToIdle;
+    m_saveRefusal = masters::SaveRefusal::FixedText;
 
     chainTabOrder({cmdNew,
                    dbcStateName,

@@ -36,7 +36,7 @@ masters::SingleNameMaster::Description description()
     d.duplicateMessage = QStringLiteral("State Name Already Exists");
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
-    d.saveRefusal = masters::SaveRefusal::KeepEntry;
+    d.saveRefusal = masters::SaveRefusal::FixedText;
     d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
     return d;
 }

@@ -208,7 +208,7 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     static_cast<QHBoxLayout *>(Frame4->layout())->insertWidget(5, cmdSearch);
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
-    m_saveRefusal = masters::SaveRefusal::ResetToIdle;
+    m_saveRefusal = masters::SaveRefusal::FixedText;
     m_messageBeforeResetOnDelete = true;
 
     chainTabOrder(
@@ -436,7 +436,8 @@ bool frmTeacherMaster::checkEntry()
                   {{"name", txtTeacherName->text().trimmed().toUpper()},
                    {"code", intOldTeacherCode}},
                   QStringLiteral("Teacher Name Already Exists"),
-                  txtTeacherName))
+                  txtTeacherName,
+                  QStringLiteral("TeacherMaster_TeacherName")))
         return false;
     if (!isEditing())
         intOldTeacherCode = 0;
@@ -444,7 +445,8 @@ bool frmTeacherMaster::checkEntry()
                     {{"code", intOldTeacherCode},
                      {"short", txtTeacherShortName->text().trimmed().toUpper()}},
                     QStringLiteral("Teacher Short Name Already Exists"),
-                    txtTeacherShortName);
+                    txtTeacherShortName,
+                    QStringLiteral("TeacherMaster_TeacherShortName"));
 }
 
 DbResult frmTeacherMaster::writeEntry(bool editing)

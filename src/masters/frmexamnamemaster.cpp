@@ -97,11 +97,13 @@ bool frmexamnamemaster::checkEntry()
     return isUnique(QString::fromLatin1(kDuplicateName),
                     {{"name", txtExamName->text().trimmed().toUpper()}, {"code", pickedCode()}},
                     QStringLiteral("Exam Name Already Exists"),
-                    txtExamName)
+                    txtExamName,
+                    QStringLiteral("ExamMaster_ExamName"))
            && isUnique(QString::fromLatin1(kDuplicateOrder),
                        {{"examOrder", examOrder()}, {"code", pickedCode()}},
                        QStringLiteral("Exam Order Already Exists"),
-                       txtExamOrder);
+                       txtExamOrder,
+                       QStringLiteral("ExamMaster.ExamOrder"));
 }
 
 DbResult frmexamnamemaster::writeEntry(bool editing)

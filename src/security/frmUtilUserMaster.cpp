@@ -37,7 +37,7 @@ masters::SingleNameMaster::Description description()
     d.emptyMessage = QStringLiteral("Enter User Name");
     d.duplicateMessage = QStringLiteral("User Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This User Name ?");
-    d.saveRefusal = masters::SaveRefusal::ResetToIdle;
+    d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = false;
     d.updateStampsUser = false;
     d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};

@@ -585,7 +585,11 @@ void frmUtilUserPrivileges::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        // The login ID taken meanwhile, or a login given to this user meanwhile.
+        common::showSaveFailure(
+            result, result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
+                        ? QStringLiteral("Login ID Already Exists")
+                        : QStringLiteral("Privilege Already Exists To This User"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -47,6 +47,9 @@ const char kGrid[] = "SELECT AcademicYearCode, YearFrom AS \"Academic Year From\
                      "ORDER BY AcademicYearCode";
 const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kActive[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE upper(Status) = 'Y'";
+// The code of the active year; 0 when no year is active.
+const char kActiveCode[] = "SELECT COALESCE(MAX(AcademicYearCode), 0) FROM AcademicYearSetup "
+                           "WHERE upper(Status) = 'Y'";
 const char kDuplicate[] = "SELECT COUNT(*) FROM AcademicYearSetup "
                           "WHERE YearFrom = :year AND AcademicYearCode <> :code";
 const char kRange[] = "SELECT MAX(YearFrom), MIN(YearFrom) FROM AcademicYearSetup";
@@ -106,6 +109,33 @@ void setStatusPanels(const QString &year, const QString &date)
         host->setStatusPanelText(1, QStringLiteral("Academic Year : ") + year);
         host->setStatusPanelText(3, QStringLiteral("Application Date : ") + date);
     }
+}
+
+// The current academic year as a start-up loads it from the stored rows: the
+// active year and its last working day. With no year active there is no
+// current year, so that no screen goes on working in a year that is gone or
+// no longer chosen.
+void reloadCurrentYear()
+{
+    QString error;
+    bool loaded = LoadAcademicYear(&error);
+    if (loaded && gblnYearExists) {
+        loaded = LoadApplicationDate(gintAcademicYearCode, &error);
+    } else if (loaded) {
+        gintAcademicYearCode = 0;
+        gintYearFrom = 0;
+        gintYearTo = 0;
+        gdtFromDate = QDate();
+        gdtToDate = QDate();
+        gdtApplicationDate = QDate();
+        gblnApplicationDateExists = false;
+    }
+    if (!loaded)
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    setStatusPanels(gintYearFrom == 0 ? QString()
+                                      : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
+                    IsZeroDate(gdtApplicationDate) ? QString()
+                                                   : common::DisplayDate(gdtApplicationDate));
 }
 
 } // namespace
@@ -481,6 +511,11 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                           cbostatus);
     }
 
+    // Which year is active before the save, to tell whether it moves.
+    const auto activeBefore = countOf(QString::fromLatin1(kActiveCode));
+    if (!activeBefore)
+        return;
+
     const bool editing = mblnEdit;
     const QDate fromDate = dtpFromDate->date();
     const QDate toDate = dtpToDate->date();
@@ -573,6 +608,9 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                         IsZeroDate(gdtApplicationDate) ? QString()
                                                        : common::DisplayDate(gdtApplicationDate));
         gblnApplicationDateExists = true;
+    } else if (years && countOf(QString::fromLatin1(kActiveCode)) != activeBefore) {
+        // Another year is active now: the run follows it at once.
+        reloadCurrentYear();
     }
     cmdCancel_Click();
 }
@@ -596,6 +634,9 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
                               "Academic Year"));
         return;
     }
+    const auto activeBefore = countOf(QString::fromLatin1(kActiveCode));
+    if (!activeBefore)
+        return;
 
     DbResult result;
     {
@@ -616,13 +657,11 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
         common::showDeleteFailure(result);
         return;
     }
-    if (mintAcademicYearCode == gintAcademicYearCode) {
-        // The current year is gone: no year and no working date are shown.
-        gdtApplicationDate = QDate();
-        gintYearFrom = 0;
-        gintYearTo = 0;
-        setStatusPanels(QString(), QString());
-    }
+    // The current year gone, or the active year gone with it: the run follows
+    // what is stored at once.
+    if (mintAcademicYearCode == gintAcademicYearCode
+        || countOf(QString::fromLatin1(kActiveCode)) != activeBefore)
+        reloadCurrentYear();
     MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
 }

@@ -372,7 +372,7 @@ void frmMasSchoolSetup::cmdSave_Click()
         // Rolled back before anything is shown, so no lock outlives the click.
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result, QString()); // the school has no key to collide on
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -95,9 +95,9 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
             &frmUtilApplicationDateSetup::cmdDeleteLastDay_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilApplicationDateSetup::cmdExit_Click);
 
-    // Form_Load
+    // Form_Load. The picker starts at the last stored day even when the
+    // working date was moved back, so that Add offers the day after it.
     DisplayDate();
-    dtpNextWorkingDay->setDate(setup::OrZeroDate(gdtApplicationDate));
     cmdAddOneDay->setFocus();
 }
 

@@ -270,8 +270,8 @@ void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
         DTPDateOfBirthSetting->setFocus();
         return;
     }
+    // Only shown: the student screens keep the stored limit until Save.
     lblDateOfBirthSetting->setText(common::DisplayDate(picked));
-    gvarDateOfBirthSetting = lblDateOfBirthSetting->text();
     EnableSave();
 }
 

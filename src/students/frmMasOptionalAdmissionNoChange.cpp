@@ -428,7 +428,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         // Otherwise rolled back here: no number changes unless all do.
     }
     if (!result) {
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
         return;
     }
     MsgBox(QStringLiteral("Record Updated"));

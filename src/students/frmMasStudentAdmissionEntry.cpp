@@ -438,7 +438,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         result = transaction.commit();
     if (!result) {
         transaction.rollback();
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(result, QStringLiteral("Admission Already Made"));
         return;
     }
     MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

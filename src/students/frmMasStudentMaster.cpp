@@ -919,7 +919,10 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         if (adding)
             mlngStudentCode = 0;
-        common::showSaveFailure(result, [this] { cmdCancel_Click(); });
+        common::showSaveFailure(
+            result, result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
+                        ? QStringLiteral("Optional Admission No. Already Exists")
+                        : QStringLiteral("Admission No. Already Exists"));
         return;
     }
     MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));

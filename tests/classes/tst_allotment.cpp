@@ -560,7 +560,8 @@ void tst_allotment::vanishedSubjectRefusesTheSave()
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Selected Master Data Is Deleted.\nYou Cannot Save This Data."));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Idle);
+    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
+    QCOMPARE(cell("msgDetails", 0, 3), QString("100"));
     QVERIFY(storedSet().isEmpty());
 }
 

@@ -13,6 +13,8 @@ class tst_sql : public QObject
 
 private slots:
     void oneRowWritesReportAVanishedRow();
+    void duplicateKeysAreToldFromBrokenLinks_data();
+    void duplicateKeysAreToldFromBrokenLinks();
     void likePatternsKeepWildcardsPlain();
     void failedReadsAreShown();
     void saveAndDeleteFailures();
@@ -41,6 +43,45 @@ void tst_sql::oneRowWritesReportAVanishedRow()
     QCOMPARE(folder.scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
              QStringLiteral("Goa"));
     QVERIFY(folder.messages.shown().isEmpty());
+}
+
+void tst_sql::duplicateKeysAreToldFromBrokenLinks_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("duplicateOf"); // the key refused; empty: no duplicate
+    // clang-format off
+    QTest::newRow("unique index") << "INSERT INTO StateMaster VALUES (2, 'KERALA', 0)" << true << "StateMaster_StateName";
+    QTest::newRow("unique column") << "INSERT INTO ExamMaster VALUES (2, 'Final', 7, 0)" << true << "ExamMaster.ExamOrder";
+    QTest::newRow("primary key") << "INSERT INTO StateMaster VALUES (1, 'Goa', 0)" << true << "StateMaster.StateCode";
+    QTest::newRow("two-column key") << "INSERT INTO ClassDivisionDetails VALUES (1, 'B', 1)" << true << "ClassDivisionDetails.ClassCode";
+    QTest::newRow("parent gone") << "INSERT INTO CityMaster VALUES (2, 99, 'X', 0)" << true << "";
+    QTest::newRow("still in use") << "DELETE FROM StateMaster WHERE StateCode = 1" << true << "";
+    QTest::newRow("value missing") << "INSERT INTO StateMaster VALUES (3, NULL, 0)" << true << "";
+    QTest::newRow("no refusal") << "SELECT * FROM NoSuchTable" << false << "";
+    // clang-format on
+}
+
+void tst_sql::duplicateKeysAreToldFromBrokenLinks()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    QFETCH(QString, duplicateOf);
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    for (const char *row : {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+                            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+                            "INSERT INTO ExamMaster VALUES (1, 'First Term', 7, 0)",
+                            "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)",
+                            "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)"})
+        QVERIFY2(folder.exec(QString::fromLatin1(row)).isEmpty(), row);
+
+    const DbResult result = common::execute(sql);
+    QVERIFY(!result);
+    QCOMPARE(result.isEngineRefusal(), refused);
+    QCOMPARE(result.isDuplicateKey(), !duplicateOf.isEmpty());
+    QCOMPARE(result.isDuplicateOf(duplicateOf), !duplicateOf.isEmpty());
+    QVERIFY(!result.isDuplicateOf(QStringLiteral("CityMaster_StateCity")));
 }
 
 void tst_sql::likePatternsKeepWildcardsPlain()
@@ -80,19 +121,25 @@ void tst_sql::saveAndDeleteFailures()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    int cancelled = 0;
-    const auto cancel = [&cancelled] { ++cancelled; };
+    const QString duplicate = QStringLiteral("Name Already Exists");
 
-    common::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), cancel);
+    common::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), duplicate);
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(cancelled, 1);
 
-    // Any other failure keeps the entry for another try.
-    common::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), cancel);
+    // A key taken meanwhile is told in the screen's own words, as its check
+    // tells it; without such words, in the engine's.
+    const DbResult taken = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
+    common::showSaveFailure(taken, duplicate);
+    QCOMPARE(folder.messages.lastText(), duplicate);
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
+    common::showSaveFailure(taken, QString());
+    QCOMPARE(folder.messages.lastText(), QStringLiteral("UNIQUE constraint failed"));
+    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+
+    common::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
     QCOMPARE(folder.messages.lastText(), QStringLiteral("disk I/O error"));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(cancelled, 1);
 
     common::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));

@@ -583,7 +583,9 @@ void tst_gradebands::vanishedExamRefusesTheSave()
     QCOMPARE(
         texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
     QCOMPARE(storedBands(), QString("90.0/75.0/A/1/1;0.0/0.0/F/2/1"));
-    QVERIFY(m_ui.enabled("cmdNew"));
+    // The entry stays, to be corrected or cancelled.
+    QVERIFY(m_ui.enabled("cmdSave"));
+    QCOMPARE(cell("msgDetails", 0, 1), QString("95"));
 }
 
 // ---- The copy screen ------------------------------------------------------------------

@@ -586,7 +586,7 @@ void tst_marks::failedEditKeepsTheOldSet_data()
     QTest::newRow("refused by the engine")
         << "SELECT RAISE(ABORT, 'refused')"
         << "Selected Master Data Is Deleted.\nYou Cannot Save This Data."
-        << int(frmexammarkentry::State::Idle);
+        << int(frmexammarkentry::State::Editing);
     QTest::newRow("other error") << "SELECT * FROM NoSuchTable"
                                  << "no such table" << int(frmexammarkentry::State::Editing);
 }
@@ -669,7 +669,8 @@ void tst_marks::vanishedExamRefusesTheSave()
         texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
-    QCOMPARE(state(), frmexammarkentry::State::Idle);
+    QCOMPARE(state(), frmexammarkentry::State::Adding);
+    QCOMPARE(column("msgDetails", 2).mid(0, 3), QStringList({ "50", "60", "70" }));
 }
 
 void tst_marks::saveByStudentWithAverage()

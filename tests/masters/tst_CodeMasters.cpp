@@ -59,7 +59,7 @@ private slots:
     void subjectEditAndSearch();
 
     void bloodGroupDeleteMessageComesBeforeReload();
-    void bloodGroupVanishedOnSaveResetsToIdle();
+    void bloodGroupVanishedOnSaveKeepsTheEntry();
     void bloodGroupKeysAndUse();
 
     void salutationDuplicates();
@@ -239,10 +239,9 @@ void tst_CodeMasters::cityWithStateDeletedMeanwhileIsNotSaved()
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM CityMaster"), 1);
-    // The City Master goes back to Idle with its lists reloaded.
-    QCOMPARE(stateOf(m_screen), MasterState::Idle);
-    QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->findText("Goa"), -1);
-    QVERIFY(m_ui.child<QLineEdit>("txtCityName")->text().isEmpty());
+    // The entry stays as typed, to be corrected or cancelled.
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    QCOMPARE(m_ui.child<QLineEdit>("txtCityName")->text(), QStringLiteral("Panaji"));
 }
 
 void tst_CodeMasters::cityPlusButtonReloadsStates()
@@ -464,7 +463,7 @@ void tst_CodeMasters::bloodGroupDeleteMessageComesBeforeReload()
     platform::setMessageService(&m_folder->messages);
 }
 
-void tst_CodeMasters::bloodGroupVanishedOnSaveResetsToIdle()
+void tst_CodeMasters::bloodGroupVanishedOnSaveKeepsTheEntry()
 {
     QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (1, 'A+', 0)").isEmpty());
     open("frmMasBloodGroupMaster");
@@ -474,7 +473,8 @@ void tst_CodeMasters::bloodGroupVanishedOnSaveResetsToIdle()
     QVERIFY(m_folder->exec("DELETE FROM BloodGroupMaster WHERE BloodGroupCode = 1").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(stateOf(m_screen), MasterState::Editing);
+    QCOMPARE(m_ui.child<QLineEdit>("txtBloodGroupName")->text(), QStringLiteral("A1+"));
     QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster"), 1);
 }
 

@@ -32,6 +32,8 @@ private slots:
     void deleteFollowsTheAnswer();
     void deleteOfAStateInUseIsRefused();
     void updateOfAVanishedRowIsNotReportedAsSaved();
+    void keyStoredMeanwhileIsToldAsADuplicate_data();
+    void keyStoredMeanwhileIsToldAsADuplicate();
     void rightsAreAsked_data();
     void rightsAreAsked();
     void hostileInput_data();
@@ -324,6 +326,69 @@ void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
     // The State Master keeps the entry for another try.
     QCOMPARE(stateOf(m_screen), MasterState::Editing);
     QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Keralam"));
+}
+
+void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("entry"); // box and text; a "cbo" box is picked
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("meanwhile"); // another workstation's row
+    QTest::addColumn<QString>("message");
+
+    const QStringList exam{"txtExamName", "Mid Term", "txtExamOrder", "3"};
+    // clang-format off
+    QTest::newRow("state name") << "frmMasStateMaster" << QStringList{"txtStateName", "Kerala"}
+        << "StateMaster" << "INSERT INTO StateMaster VALUES (9, 'KERALA', 0)"
+        << "State Name Already Exists";
+    QTest::newRow("exam name") << "frmexamnamemaster" << exam
+        << "ExamMaster" << "INSERT INTO ExamMaster VALUES (9, 'MID TERM', 5, 0)"
+        << "Exam Name Already Exists";
+    QTest::newRow("exam order") << "frmexamnamemaster" << exam
+        << "ExamMaster" << "INSERT INTO ExamMaster VALUES (9, 'Final', 3, 0)"
+        << "Exam Order Already Exists";
+    QTest::newRow("teacher short name") << "frmTeacherMaster"
+        << QStringList{"cboPrefix", "Mr", "txtTeacherName", "Joseph", "txtTeacherShortName", "JO"}
+        << "TeacherMaster" << "INSERT INTO TeacherMaster VALUES (9, 1, 'Other', 'jo', NULL, 'S', "
+                              "NULL, NULL, '', '', '', 0, '', '', 0, '', 0)"
+        << "Teacher Short Name Already Exists";
+    // clang-format on
+}
+
+// A key that another workstation stores after the master's own check, just
+// before the write, is refused by the database; the user is told it in the
+// master's words for a duplicate, and the entry stays as typed.
+void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, entry);
+    QFETCH(QString, table);
+    QFETCH(QString, meanwhile);
+    QVERIFY(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)").isEmpty());
+    QVERIFY(MasterFixture::open(form));
+    m_ui.click("cmdNew");
+    for (int i = 0; i + 1 < entry.size(); i += 2) {
+        if (entry.at(i).startsWith(QLatin1String("cbo")))
+            m_ui.pick(entry.at(i), entry.at(i + 1));
+        else
+            m_ui.type(entry.at(i), entry.at(i + 1));
+    }
+    const int stored = count("SELECT count(*) FROM " + table);
+    QCOMPARE(m_folder->exec(QStringLiteral("CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.%1 "
+                                           "BEGIN %2; END")
+                                .arg(table, meanwhile)),
+             QString());
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
+
+    QFETCH(QString, message);
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(count("SELECT count(*) FROM " + table), stored);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    for (int i = 0; i + 1 < entry.size(); i += 2)
+        if (!entry.at(i).startsWith(QLatin1String("cbo")))
+            QCOMPARE(m_ui.child<QLineEdit>(entry.at(i))->text(), entry.at(i + 1));
 }
 
 void tst_MasterScreen::rightsAreAsked_data()

@@ -483,7 +483,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherCode = 2"), 0);
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
 
-    // A city deleted meanwhile: the save is refused and the screen goes back to Idle.
+    // A city deleted meanwhile: the save is refused and the entry stays.
     m_ui.click("cmdNew");
     fillRequired("Joseph", "JO");
     m_ui.pick("dbcStateName", "Kerala");
@@ -491,7 +491,8 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QVERIFY(m_folder->exec("DELETE FROM CityMaster WHERE CityCode = 2").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(stateOf(m_screen), MasterState::Idle);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Joseph"));
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
 }
 

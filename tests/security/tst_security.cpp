@@ -180,6 +180,8 @@ private slots:
     void privileges_editWithNewPasswordAndClearedTicks();
     void privileges_fieldRules();
     void privileges_userWithoutLoginStaysInAdding();
+    void privileges_loginStoredMeanwhile_data();
+    void privileges_loginStoredMeanwhile();
     void guard_keepsAnAdministrator_data();
     void guard_keepsAnAdministrator();
     void guard_refusesTheLastAdministratorsEditOnScreen();
@@ -717,6 +719,46 @@ QStringList loginsAndRights()
 }
 
 } // namespace
+
+void tst_security::privileges_loginStoredMeanwhile_data()
+{
+    QTest::addColumn<QString>("login"); // stored by another workstation: user code and login ID
+    QTest::addColumn<QString>("message");
+    QTest::newRow("same login ID") << "3, 'BINA'" << "Login ID Already Exists";
+    QTest::newRow("same user") << "2, 'bina2'" << "Privilege Already Exists To This User";
+}
+
+// A login stored by another workstation after the screen's checks, just
+// before the write, is refused by the database: told in the screen's words,
+// nothing written, the entry kept.
+void tst_security::privileges_loginStoredMeanwhile()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, message);
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(addUser(2, "Bina").isEmpty());
+    QVERIFY(addUser(3, "Chitra").isEmpty());
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.click("cmdNew");
+    chooseUser("Bina");
+    m_ui.type("txtLoginID", "bina");
+    m_ui.type("txtPassword", "pw");
+    m_ui.type("txtRePassword", "pw");
+    m_ui.pick("cboBlocked", "NO");
+    QCOMPARE(m_folder->exec("CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.UserPrivilegeMaster "
+                            "BEGIN INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
+                            "Block, EntryUserCode, Days) VALUES ("
+                            + login + ", 'x', 'N', 0, 0); END"),
+             QString());
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
+
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 1);
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
+}
 
 void tst_security::guard_keepsAnAdministrator_data()
 {

@@ -58,6 +58,7 @@ private slots:
     void yearStatusMovesBetweenYears();
     void yearDeleteOnlyTheLast();
     void yearDeleteOfCurrentYearClearsStatusBar();
+    void yearDeleteOfCurrentYearFallsBackToTheActiveYear();
     void yearDeleteRefusedWhileInUse();
     void yearPickAnsweredNoKeepsEntry();
     void yearFirstSavedInactiveIsCurrentButCannotBeLeft();
@@ -383,8 +384,9 @@ void tst_setup::schoolCityDeletedMeanwhileIsNotSaved()
     QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM MonthMaster WHERE MonthCode = MonthSlNo"), 12);
-    QVERIFY(ui.enabled("cmdNew")); // Cancel ran
-    QCOMPARE(text("txtSchoolName"), QString());
+    // The entry stays, to be corrected or cancelled.
+    QVERIFY(ui.enabled("cmdSave"));
+    QCOMPARE(text("txtSchoolName"), QStringLiteral("School"));
 }
 
 void tst_setup::schoolCityListFollowsState()
@@ -575,6 +577,10 @@ void tst_setup::yearStatusMovesBetweenYears()
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE Status = 'Y'"), 0);
+    // No year is active, so there is no current year until one is.
+    QCOMPARE(gintAcademicYearCode, 0);
+    QCOMPARE(gintYearFrom, 0);
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : "));
 
     // Between the two saves no year is active: the screen cannot be left.
     ui.click("cmdExit");
@@ -589,8 +595,13 @@ void tst_setup::yearStatusMovesBetweenYears()
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE YearFrom = 2006 AND "
                    "FromDate = '2006-06-01'"),
              1);
-    // More than one year: the current year changes only at the next start.
-    QCOMPARE(gintYearFrom, 2007);
+    // The run follows the newly active year at once, with its working date.
+    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(gintYearFrom, 2006);
+    QCOMPARE(gintYearTo, 2007);
+    QCOMPARE(gdtApplicationDate, QDate(2006, 6, 4));
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
+    QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2006"));
     ui.click("cmdExit");
     QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
@@ -633,9 +644,29 @@ void tst_setup::yearDeleteOfCurrentYearClearsStatusBar()
     QCOMPARE(panel(3), QStringLiteral("Application Date : "));
     QCOMPARE(gintYearFrom, 0);
     QCOMPARE(gintYearTo, 0);
+    QCOMPARE(gintAcademicYearCode, 0); // the deleted year's code is not kept
     // Only 2006 is left, and it is not active: the screen cannot be left.
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kNeedActive));
+}
+
+void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
+{
+    openYearSetupWithYears(6, {2006, 2007}, 2006);
+    // The academic-year change made the last year the current one.
+    gintAcademicYearCode = 2;
+    gintYearFrom = 2007;
+    gintYearTo = 2008;
+    gdtApplicationDate = QDate(2007, 6, 4);
+    pickYear(2007);
+    messages().answerNext(MsgAnswer::Yes);
+    ui.click("cmdDelete");
+    QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
+    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(gintYearFrom, 2006);
+    QCOMPARE(gdtApplicationDate, QDate(2006, 6, 4));
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
+    QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2006"));
 }
 
 void tst_setup::yearDeleteRefusedWhileInUse()

@@ -473,7 +473,7 @@ void tst_admission::editRefusals_data()
     QTest::newRow("promoted meanwhile") << false << "promoted" << promoted << true;
     QTest::newRow("marks meanwhile") << false << "marked" << marked << false;
     QTest::newRow("division deleted meanwhile") << false << "division"
-        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data." << true;
+        << "Selected Master Data Is Deleted.\nYou Cannot Save This Data." << false;
     // The search found the placement free when it handed it over.
     QTest::newRow("delete: relieved meanwhile") << true << "relieved" << relieved << true;
     QTest::newRow("delete: promoted meanwhile") << true << "promoted" << promoted << true;

@@ -497,10 +497,21 @@ void tst_students::saveRefusedByTheDatabase_data()
 {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<QString>("meanwhile"); // what another workstation does before Save
+    QTest::addColumn<QString>("message");
+    const QString deleted = QString::fromLatin1(kMasterDataDeleted);
+    // Stored by another workstation after the screen's checks, just before the write.
+    const QString student = QStringLiteral(
+        "CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.StudentMaster BEGIN "
+        "INSERT INTO StudentMaster VALUES (2, %1, '%2', '2026-06-10', 1, 'Other', '', 'M', "
+        "'Street 1', '', 1, '682001', '', '', '2015-01-01', 0, 'N', NULL, '', '', NULL, 0); END");
     QTest::newRow("city deleted while adding")
-        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'";
+        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'" << deleted;
     QTest::newRow("student deleted while editing")
-        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1";
+        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1" << deleted;
+    QTest::newRow("admission number taken while adding")
+        << false << student.arg(300).arg(900) << "Admission No. Already Exists";
+    QTest::newRow("optional number taken while adding")
+        << false << student.arg(900).arg(300) << "Optional Admission No. Already Exists";
 }
 
 void tst_students::saveRefusedByTheDatabase()
@@ -522,13 +533,25 @@ void tst_students::saveRefusedByTheDatabase()
     QCOMPARE(m_folder->exec(meanwhile), QString());
     m_folder->messages.clear();
     clickSave();
+    QCOMPARE(m_folder->exec("DROP TRIGGER IF EXISTS temp.meanwhile"), QString());
 
-    // The refusal is told as such, nothing is written and the screen starts over.
-    QCOMPARE(m_folder->messages.texts(), QStringList({QString::fromLatin1(kMasterDataDeleted)}));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
-    QVERIFY(idle());
-    QCOMPARE(master()->mlngStudentCode, 0);
+    // The refusal is told as such, nothing is written and the entry stays
+    // as typed, to be corrected or cancelled.
+    QFETCH(QString, message);
+    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.shown().last().icon,
+             message == QLatin1String(kMasterDataDeleted) ? MsgIcon::Critical
+                                                           : MsgIcon::Information);
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentName IN ('Anu Thomas', "
+                   "'New Name')"),
+             0);
+    QVERIFY(m_ui.enabled("cmdSave"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(),
+             editing ? QStringLiteral("New Name") : QStringLiteral("Anu Thomas"));
+    if (!editing) {
+        QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QStringLiteral("300"));
+        QCOMPARE(master()->mlngStudentCode, 0);
+    }
 }
 
 void tst_students::saveStopsWhenACheckCannotBeMade()

@@ -91,6 +91,7 @@ private slots:
     void options_clearedDateAndNoGender();
     void options_exitQuestionPerUser();
     void options_cancelShowsWhatIsStored();
+    void options_pickedLimitWaitsForSave();
     void options_failedSaveKeepsEverything();
 
 private:
@@ -595,22 +596,16 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     gdtApplicationDate = d(2024, 6, 5); // moved back by the working-date change
     QVERIFY(open("frmUtilApplicationDateSetup"));
     auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
-    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 5));
-
-    // The day offered is already open: the engine refuses it and the picker
-    // returns to the last stored day.
-    messages().answerNext(MsgAnswer::Yes);
-    m_ui.click("cmdAddOneDay");
-    QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
-    QCOMPARE(storedDays().size(), 10);
+    // The picker starts at the last stored day, not at the working date.
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 10));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 5));
+    QCOMPARE(screen->lastDate(), d(2024, 6, 10));
 
-    // The next addition continues the run without a gap.
-    messages().clear();
+    // The first addition offers and opens the day after it.
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
-    QCOMPARE(messages().lastText(), QStringLiteral("Application Date Added"));
+    QCOMPARE(messages().texts(), QStringList({"Do You Want To Add Application Date : 11/Jun/2024 ?",
+                                              "Application Date Added"}));
+    QCOMPARE(storedDays().size(), 11);
     QCOMPARE(storedDays().last(), QStringLiteral("2024-06-11"));
     QCOMPARE(screen->lastDate(), d(2024, 6, 11));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 11));
@@ -824,8 +819,8 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     m_ui.click("cmdSave");
     QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
 
-    // Leaving by the frame releases the menus; the calendar then starts from
-    // the working date.
+    // Leaving by the frame releases the menus; the calendar still starts from
+    // the last stored day.
     picker->setDate(d(2024, 6, 18));
     m_ui.click("cmdSave");
     qobject_cast<QMdiSubWindow *>(m_ui.screen()->parentWidget())->close();
@@ -834,7 +829,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     QVERIFY(menusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
     QVERIFY(open("frmUtilApplicationDateSetup"));
-    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 18));
+    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 20));
 }
 
 void tst_workingdate::change_rightToSave()
@@ -929,10 +924,11 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     auto *calendar = m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget();
     emit calendar->clicked(d(2019, 5, 31));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("31/May/2019"));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
+    QCOMPARE(gvarDateOfBirthSetting, QString()); // in force only once saved
 
     m_ui.click("cmdSave");
     QCOMPARE(messages().texts(), QStringList({"Settings Saved"}));
+    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM Options").toInt(), 1);
     QCOMPARE(m_folder
@@ -1093,7 +1089,7 @@ void tst_workingdate::options_cancelShowsWhatIsStored()
     m_ui.click("chkAutoGen");
     m_ui.pick("cboGender", "Male");
     emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("01/Jan/2019"));
+    QCOMPARE(gvarDateOfBirthSetting, QString());
 
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.child<QCheckBox>("chkPrompt")->isChecked());
@@ -1103,6 +1099,28 @@ void tst_workingdate::options_cancelShowsWhatIsStored()
     QCOMPARE(gvarDateOfBirthSetting, QString());
     QVERIFY(!m_ui.enabled("cmdSave"));
     QVERIFY(messages().shown().isEmpty());
+}
+
+// A date of birth picked but not saved never becomes the limit the student
+// screens check, whether the screen is left by Cancel or by Exit.
+void tst_workingdate::options_pickedLimitWaitsForSave()
+{
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 20));
+    QCOMPARE(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2018-03-31'"), QString());
+    QVERIFY(startMainWindow());
+    for (const char *leave : {"cmdCancel", "cmdExit"}) {
+        QVERIFY(open("frmUtilOptions"));
+        emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
+        QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("01/Jan/2019"));
+        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+        m_ui.click(leave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+    }
+    QVERIFY(!LoadedForm("frmUtilOptions"));
+    QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(),
+             QStringLiteral("2018-03-31"));
 }
 
 void tst_workingdate::options_failedSaveKeepsEverything()
