@@ -88,7 +88,9 @@ void tst_screenfit::everyScreen_opensInsideTheArea_data()
     QTest::addColumn<QString>("form");
     mdiScorelens *main = mdiScorelens::loaded();
     QVERIFY(main);
-    for (const QString &item : main->menuItemNames()) {
+    QStringList items = main->menuItemNames();
+    items.sort();
+    for (const QString &item : items) {
         const QString form = mdiScorelens::formOfMenuItem(item);
         if (!form.isEmpty())
             QTest::newRow(qPrintable(form)) << form;
@@ -110,6 +112,10 @@ void tst_screenfit::everyScreen_opensInsideTheArea()
 
     const QRect inner = area->viewport()->rect();
     const QRect outer = frame->geometry();
+    const bool scrolls = area->horizontalScrollBar()->isVisible()
+        || area->verticalScrollBar()->isVisible();
+    // Only the about box goes without a title bar.
+    const bool framed = !(frame->windowFlags() & Qt::FramelessWindowHint);
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(inner.contains(outer),
@@ -117,6 +123,8 @@ void tst_screenfit::everyScreen_opensInsideTheArea()
                             .arg(form)
                             .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
                             .arg(inner.width()).arg(inner.height())));
+    QVERIFY(!scrolls);
+    QCOMPARE(framed, form != QLatin1String("AboutUs"));
 }
 
 QTEST_MAIN(tst_screenfit)
