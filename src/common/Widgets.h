@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAbstractItemView;
 class QTableView;
 class QWidget;
 
@@ -37,6 +38,23 @@ void setupListGrid(QTableView *grid);
 // Widths in twips of a list grid's first columns, as many as its model has;
 // 0 hides a column.
 void setColumnTwips(QTableView *grid, const QList<int> &twips);
+
+// Sizes each shown column of a grid to the wider of its heading and its
+// widest value. The columns together take no more than the grid shows (or
+// than they were given, when that is more): room for a column that needs it
+// comes first from columns wider than they need, then from the widest ones.
+// A heading that must still be cut carries its full text as its tooltip.
+void fitColumns(QTableView *grid);
+
+// Makes a grid's text readable whatever befalls it: its columns are fitted
+// (fitColumns) again whenever its rows change or it is shown or resized, but
+// never under a floating editor of the screen's; and when the grid or its
+// frame is disabled, the stored values keep the normal text colour on the
+// disabled background.
+void makeGridReadable(QTableView *grid);
+
+// The disabled part of makeGridReadable alone, for lists and trees.
+void keepReadableWhenDisabled(QAbstractItemView *view);
 
 // Connects a control's change signal to a screen's handler that runs only
 // while `quiet` is false. A screen sets its quiet flag while it fills its own
