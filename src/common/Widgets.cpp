@@ -234,8 +234,18 @@ void fitColumns(QTableView *grid)
                     break;
                 }
             }
-            for (int &w : wanted)
+            int left = room;
+            for (int &w : wanted) {
                 w = qMin(w, cap);
+                left -= w;
+            }
+            // The pixels the even share leaves over go to the cut columns.
+            for (int i = 0; i < wanted.size() && left > 0; ++i) {
+                if (widths.at(i) > wanted.at(i)) {
+                    ++wanted[i];
+                    --left;
+                }
+            }
         }
     }
     for (int i = 0; i < columns.size(); ++i) {
