@@ -360,6 +360,7 @@ QCheckBox *AnalysisScreen::makeSelectAll(const QString &name)
 {
     auto *box = new QCheckBox(QStringLiteral("Select All"), Frame1);
     box->setObjectName(name);
+    common::makeBoxVisible(box);
     return box;
 }
 

@@ -128,7 +128,18 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 {
     auto *check = new QCheckBox(caption, parent);
     check->setObjectName(name);
+    makeBoxVisible(check);
     return check;
+}
+
+void makeBoxVisible(QCheckBox *check)
+{
+    // A check box paints no background of its own: only the box's edge
+    // follows this colour.
+    QPalette palette = check->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Window).darker(170));
+    check->setPalette(palette);
 }
 
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)

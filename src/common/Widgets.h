@@ -25,6 +25,11 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 // A text box that never takes an apostrophe and takes at most `maxLength`
 // characters, typed or pasted; a paste that does not fit is refused whole,
 // never cut.
+// The box of an unticked check box drawn with a plain edge, so that it shows
+// on the screen's background (the style draws the edge from the window
+// colour, which is the background itself).
+void makeBoxVisible(QCheckBox *check);
+
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
 
 // The small "+" button beside a list that opens the list's master screen.

@@ -15,6 +15,8 @@
 #include "shell/mdiScorelens.h"
 #include "support/ScreenDriver.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
@@ -41,6 +43,7 @@ private slots:
     void columns_showWholeHeadingsAndValues_data();
     void columns_showWholeHeadingsAndValues();
     void narrowGrid_cutHeadingTellsItsText();
+    void untickedBox_showsOnTheBackground();
     void disabledGrid_keepsStoredValuesReadable_data();
     void disabledGrid_keepsStoredValuesReadable();
 
@@ -242,6 +245,34 @@ void tst_gridtext::disabledGrid_keepsStoredValuesReadable()
     QVERIFY2(darkest(picture, cell.intersected(picture.rect())) < 80,
              qPrintable(QString::number(darkest(picture, cell.intersected(picture.rect())))));
     shoot(screen, form + QStringLiteral("-disabled"));
+}
+
+void tst_gridtext::untickedBox_showsOnTheBackground()
+{
+    // The student's marks across years, chosen as far as the year list.
+    QWidget *screen = open(QStringLiteral("frmstudentyearlyexamavg"));
+    QVERIFY(screen);
+    ScreenDriver driver(screen);
+    for (const char *list : {"cboClass", "cboDivision", "cbostudent"}) {
+        driver.child<QComboBox>(QString::fromLatin1(list))->setCurrentIndex(1);
+        settle();
+    }
+    QVERIFY(driver.child<QListWidget>(QStringLiteral("Lstacademicyear"))->count() > 0);
+    shoot(screen, QStringLiteral("frmstudentyearlyexamavg-unticked"));
+    const QImage picture = screen->grab().toImage();
+    for (const char *name : {"chkSelectYear", "chkSelectSubjects"}) {
+        auto *box = driver.child<QCheckBox>(QString::fromLatin1(name));
+        QVERIFY(!box->isChecked());
+        // The box is drawn at the left of the control, as high as its text.
+        const QRect control(box->mapTo(screen, QPoint(0, 0)), box->size());
+        const QRect indicator(control.topLeft(), QSize(control.height(), control.height()));
+        const int background = picture.pixelColor(control.topLeft() + QPoint(0, 1)).lightness();
+        QVERIFY2(background - darkest(picture, indicator) > 80,
+                 qPrintable(QStringLiteral("%1: edge %2 on %3")
+                                .arg(QLatin1String(name))
+                                .arg(darkest(picture, indicator))
+                                .arg(background)));
+    }
 }
 
 QTEST_MAIN(tst_gridtext)
