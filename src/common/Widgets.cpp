@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QLabel>
@@ -186,6 +187,16 @@ void setColumnTwips(QTableView *grid, const QList<int> &twips)
             grid->setColumnWidth(i, twips.at(i) / 15);
     }
     fitColumns(grid);
+}
+
+bool isPlainTab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+QKeyEvent enterKeyEvent()
+{
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
 void fitColumns(QTableView *grid)

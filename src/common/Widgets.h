@@ -5,6 +5,7 @@
 #include <QString>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,12 @@ void makeGridReadable(QTableView *grid);
 
 // The disabled part of makeGridReadable alone, for lists and trees.
 void keepReadableWhenDisabled(QAbstractItemView *view);
+
+// A grid's floating editors take a plain Tab as Enter, so that it moves on
+// to the next cell rather than out of the grid: whether the key is such a
+// Tab, and the Enter key to hand to the editor's key rule in its place.
+bool isPlainTab(const QKeyEvent *event);
+QKeyEvent enterKeyEvent();
 
 // Connects a control's change signal to a screen's handler that runs only
 // while `quiet` is false. A screen sets its quiet flag while it fills its own
