@@ -161,6 +161,17 @@ void tst_gridtext::columns_showWholeHeadingsAndValues()
             ScreenDriver(screen).click(
                 QLatin1String(filler) == QLatin1String("frmTeacherSearch") ? QStringLiteral("cmdSearch")
                                                                            : QStringLiteral("cmdView"));
+    if (form == QLatin1String("frmRankCardPrinting")) {
+        // Every exam's card for the students of I-A.
+        ScreenDriver driver(screen);
+        driver.child<QCheckBox>(QStringLiteral("chkSelectExamName"))->setChecked(true);
+        driver.child<QComboBox>(QStringLiteral("cboClass"))->setCurrentIndex(1);
+        settle();
+        driver.child<QComboBox>(QStringLiteral("cboDivision"))->setCurrentIndex(1);
+        settle();
+        driver.child<QCheckBox>(QStringLiteral("chkSelectStudents"))->setChecked(true);
+        driver.click(QStringLiteral("cmdView"));
+    }
     auto *view = screen->findChild<QTableView *>(grid);
     QVERIFY(view);
     settle();
@@ -168,20 +179,22 @@ void tst_gridtext::columns_showWholeHeadingsAndValues()
 
     QHeaderView *header = view->horizontalHeader();
     QAbstractItemModel *model = view->model();
-    int total = 0;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (!view->isColumnHidden(c))
-            total += header->sectionSize(c);
-    QVERIFY(total <= qMax(view->viewport()->width(), view->minimumWidth()));
+    QVERIFY(model->rowCount() > 0);
+    // A grid wider than its screen scrolls; no column is wider than the view.
+    QStringList headings;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view->isColumnHidden(c) || header->sectionSize(c) == 0)
             continue;
         const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        headings << heading.trimmed();
+        QVERIFY(header->sectionSize(c) <= view->viewport()->width());
         const QByteArray where = (form + QStringLiteral(" column ") + heading).toUtf8();
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), where);
         QVERIFY2(header->sectionSize(c) >= static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c),
                  where);
     }
+    if (form == QLatin1String("frmRankCardPrinting"))
+        QVERIFY2(headings.contains(QStringLiteral("Average")), qPrintable(headings.join(',')));
 }
 
 void tst_gridtext::narrowGrid_cutHeadingTellsItsText()
