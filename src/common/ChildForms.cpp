@@ -220,7 +220,8 @@ bool showLoadedForm(QWidget *form)
             // A screen larger than the area opens at the area's size, as far
             // as its layout lets it shrink, so that its title bar and buttons
             // stay in reach without scrolling.
-            frame->resize(frame->size().boundedTo(area->viewport()->size()));
+            if (area->isVisible())
+                frame->resize(frame->size().boundedTo(area->viewport()->size()));
             CenterForm(form);
         }
         // Showing activates the screen, and a screen may close itself on its
