@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages) and builds into build/.
-# Used by run.sh and test.sh; safe to run again.
+# With target names as arguments it builds only those (and what they need);
+# without, everything, the tests included. JOBS sets the number of build jobs
+# (default: the number of cores). Used by run.sh and test.sh; safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,4 +22,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA:-} >/dev/null
-cmake --build build -j"${JOBS:-$(nproc)}"
+targets=()
+for t in "$@"; do
+    targets+=(--target "$t")
+done
+cmake --build build -j"${JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
+#include "common/Widgets.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
 #include "common/modScorelens.h"
@@ -223,6 +224,7 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     msgDetails->horizontalHeader()->setHighlightSections(false);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     msgDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    common::makeGridReadable(msgDetails);
     msgDetails->setMinimumHeight(200);
     gridLayout->addWidget(msgDetails);
 
@@ -358,6 +360,7 @@ QCheckBox *AnalysisScreen::makeSelectAll(const QString &name)
 {
     auto *box = new QCheckBox(QStringLiteral("Select All"), Frame1);
     box->setObjectName(name);
+    common::makeBoxVisible(box);
     return box;
 }
 

@@ -72,6 +72,7 @@ QTableWidget *makeGrid(
         }
     }
     grid->setMinimumWidth(total + 24);
+    common::makeGridReadable(grid);
     return grid;
 }
 

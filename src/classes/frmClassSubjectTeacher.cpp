@@ -766,6 +766,14 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
 
 bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
+    // Tab in a grid editor moves on to the next cell, as Enter does.
+    if (common::isPlainTab(event)
+        && (control == dbcSubject || control == dbcTeacher || control == txtmaximummark
+            || control == txtmaximumallowed || control == cboRankYesNo || control == txtOrder)) {
+        QKeyEvent enter = common::enterKeyEvent();
+        Form_KeyPress(control, &enter);
+        return true;
+    }
     if (!isTypedKey(event))
         return false;
     const bool enter = IsEnterKey(event);

@@ -535,6 +535,14 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     // The apostrophe never reaches a field.
     if (event->text() == QLatin1String("'"))
         return true;
+    // Tab in a grid editor moves on to the next cell, as Enter does.
+    if (common::isPlainTab(event)
+        && (control == txtClassName || control == txtNoOfDivisions || control == txtClassOrder
+            || control == txtDivisionName)) {
+        QKeyEvent enter = common::enterKeyEvent();
+        Form_KeyPress(control, &enter);
+        return true;
+    }
     if (!isTypedKey(event))
         return false;
     const int row = currentClassRow();

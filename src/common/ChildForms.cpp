@@ -217,6 +217,11 @@ bool showLoadedForm(QWidget *form)
             frame->adjustSize();
             if (ownSize)
                 frame->resize(formSize + (frame->size() - form->size()));
+            // A screen larger than the area opens at the area's size, as far
+            // as its layout lets it shrink, so that its title bar and buttons
+            // stay in reach without scrolling.
+            if (area->isVisible())
+                frame->resize(frame->size().boundedTo(area->viewport()->size()));
             CenterForm(form);
         }
         // Showing activates the screen, and a screen may close itself on its

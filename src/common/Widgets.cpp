@@ -1,12 +1,19 @@
 #include "common/Widgets.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QValidator>
+
+#include <algorithm>
+#include <functional>
 
 namespace common {
 
@@ -31,6 +38,76 @@ private:
     int m_maxLength;
 };
 
+// Fits a grid's columns again, once, after whatever changed its rows or
+// its size.
+class ColumnFitter final : public QObject
+{
+public:
+    explicit ColumnFitter(QTableView *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        setObjectName(QStringLiteral("columnFitter"));
+        grid->installEventFilter(this);
+        watchModel();
+    }
+
+    void schedule()
+    {
+        watchModel();
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            if (!m_grid || hasFloatingEditor())
+                return;
+            fitColumns(m_grid);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The screen's own editors float on the viewport over a cell: moving
+    // the columns under them would leave them over the wrong cell.
+    bool hasFloatingEditor() const
+    {
+        const QList<QWidget *> children =
+            m_grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(children.cbegin(), children.cend(),
+                           [](const QWidget *w) { return w->isVisible(); });
+    }
+
+    void watchModel()
+    {
+        QAbstractItemModel *model = m_grid ? m_grid->model() : nullptr;
+        if (model == m_model)
+            return;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (!model)
+            return;
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::schedule);
+    }
+
+    QPointer<QTableView> m_grid;
+    QPointer<QAbstractItemModel> m_model;
+    bool m_pending = false;
+};
+
 } // namespace
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
@@ -52,7 +129,18 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 {
     auto *check = new QCheckBox(caption, parent);
     check->setObjectName(name);
+    makeBoxVisible(check);
     return check;
+}
+
+void makeBoxVisible(QCheckBox *check)
+{
+    // A check box paints no background of its own: only the box's edge
+    // follows this colour.
+    QPalette palette = check->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Window).darker(170));
+    check->setPalette(palette);
 }
 
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
@@ -87,6 +175,7 @@ void setupListGrid(QTableView *grid)
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeader()->setFixedHeight(grid->fontMetrics().height() * 3 / 2 + 6);
+    makeGridReadable(grid);
 }
 
 void setColumnTwips(QTableView *grid, const QList<int> &twips)
@@ -97,6 +186,120 @@ void setColumnTwips(QTableView *grid, const QList<int> &twips)
         if (twips.at(i) > 0)
             grid->setColumnWidth(i, twips.at(i) / 15);
     }
+    fitColumns(grid);
+}
+
+bool isPlainTab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+QKeyEvent enterKeyEvent()
+{
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+}
+
+void fitColumns(QTableView *grid)
+{
+    QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    auto *view = static_cast<QAbstractItemView *>(grid);
+    QList<int> columns;
+    QList<int> widths;
+    QList<int> headings;
+    int given = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || header->sectionSize(c) <= 0)
+            continue;
+        columns << c;
+        given += header->sectionSize(c);
+        headings << header->sectionSizeHint(c);
+        widths << qMax(headings.last(), view->sizeHintForColumn(c));
+    }
+    if (columns.isEmpty())
+        return;
+    const int room = qMax(given, grid->isVisible() ? grid->viewport()->width() : 0);
+
+    // Columns keep what they were given when there is room for it.
+    QList<int> wanted = widths;
+    int total = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        wanted[i] = qMax(widths.at(i), header->sectionSize(columns.at(i)));
+        total += wanted.at(i);
+    }
+    if (total > room) {
+        // First what columns have beyond their need, then the widest down.
+        total = 0;
+        for (int w : widths)
+            total += w;
+        int spare = room - total;
+        for (int i = 0; i < columns.size() && spare > 0; ++i) {
+            const int more = qMin(spare, wanted.at(i) - widths.at(i));
+            widths[i] += more;
+            spare -= more;
+        }
+        wanted = widths;
+        if (total > room) {
+            QList<int> sorted = widths;
+            std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+            // The widest width `cap` such that the columns cut to it fit.
+            int cap = sorted.first();
+            int above = 0; // the sum of the widths above the cap
+            for (int i = 0; i < sorted.size(); ++i) {
+                above += sorted.at(i);
+                const int rest = total - above;
+                const int level = (room - rest) / (i + 1);
+                if (i + 1 == sorted.size() || level >= sorted.at(i + 1)) {
+                    cap = qMax(1, level);
+                    break;
+                }
+            }
+            int left = room;
+            for (int &w : wanted) {
+                w = qMin(w, cap);
+                left -= w;
+            }
+            // The pixels the even share leaves over go to the cut columns.
+            for (int i = 0; i < wanted.size() && left > 0; ++i) {
+                if (widths.at(i) > wanted.at(i)) {
+                    ++wanted[i];
+                    --left;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns.at(i);
+        if (header->sectionSize(c) != wanted.at(i))
+            grid->setColumnWidth(c, wanted.at(i));
+        const bool cut = headings.at(i) > wanted.at(i);
+        const QVariant tip = model->headerData(c, Qt::Horizontal, Qt::ToolTipRole);
+        const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (cut && tip.toString() != text)
+            model->setHeaderData(c, Qt::Horizontal, text, Qt::ToolTipRole);
+        else if (!cut && tip.isValid() && tip.toString() == text)
+            model->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::ToolTipRole);
+    }
+}
+
+void keepReadableWhenDisabled(QAbstractItemView *view)
+{
+    QPalette palette = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    view->setPalette(palette);
+}
+
+void makeGridReadable(QTableView *grid)
+{
+    keepReadableWhenDisabled(grid);
+    auto *fitter = grid->findChild<ColumnFitter *>(QStringLiteral("columnFitter"),
+                                                   Qt::FindDirectChildrenOnly);
+    if (!fitter)
+        fitter = new ColumnFitter(grid);
+    fitter->schedule();
 }
 
 } // namespace common

@@ -5,9 +5,11 @@
 #include <QString>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAbstractItemView;
 class QTableView;
 class QWidget;
 
@@ -24,6 +26,11 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 // A text box that never takes an apostrophe and takes at most `maxLength`
 // characters, typed or pasted; a paste that does not fit is refused whole,
 // never cut.
+// The box of an unticked check box drawn with a plain edge, so that it shows
+// on the screen's background (the style draws the edge from the window
+// colour, which is the background itself).
+void makeBoxVisible(QCheckBox *check);
+
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
 
 // The small "+" button beside a list that opens the list's master screen.
@@ -37,6 +44,29 @@ void setupListGrid(QTableView *grid);
 // Widths in twips of a list grid's first columns, as many as its model has;
 // 0 hides a column.
 void setColumnTwips(QTableView *grid, const QList<int> &twips);
+
+// Sizes each shown column of a grid to the wider of its heading and its
+// widest value. The columns together take no more than the grid shows (or
+// than they were given, when that is more): room for a column that needs it
+// comes first from columns wider than they need, then from the widest ones.
+// A heading that must still be cut carries its full text as its tooltip.
+void fitColumns(QTableView *grid);
+
+// Makes a grid's text readable whatever befalls it: its columns are fitted
+// (fitColumns) again whenever its rows change or it is shown or resized, but
+// never under a floating editor of the screen's; and when the grid or its
+// frame is disabled, the stored values keep the normal text colour on the
+// disabled background.
+void makeGridReadable(QTableView *grid);
+
+// The disabled part of makeGridReadable alone, for lists and trees.
+void keepReadableWhenDisabled(QAbstractItemView *view);
+
+// A grid's floating editors take a plain Tab as Enter, so that it moves on
+// to the next cell rather than out of the grid: whether the key is such a
+// Tab, and the Enter key to hand to the editor's key rule in its place.
+bool isPlainTab(const QKeyEvent *event);
+QKeyEvent enterKeyEvent();
 
 // Connects a control's change signal to a screen's handler that runs only
 // while `quiet` is false. A screen sets its quiet flag while it fills its own

@@ -525,6 +525,13 @@ void frmClassRankSetup::cmdDeleteRow_Click()
 
 bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
+    // Tab in a grid editor moves on to the next cell, as Enter does.
+    if (common::isPlainTab(event)
+        && (control == Txttotalaverage || control == txtsubjectaverage || control == Txtgrade)) {
+        QKeyEvent enter = common::enterKeyEvent();
+        Form_KeyPress(control, &enter);
+        return true;
+    }
     if (!IsEnterKey(event))
         return false;
     if (control == Txttotalaverage) {

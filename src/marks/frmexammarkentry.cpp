@@ -837,13 +837,14 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
         return false;
     }
     if (control == txtmarkobtained) {
-        if (!enter)
+        // Tab moves on to the next cell, as Enter does.
+        if (!enter && !common::isPlainTab(event))
             return false;
         txtmarkobtained_Enter();
         return true;
     }
     if (control == cboPresentAbsent) {
-        if (enter) {
+        if (enter || common::isPlainTab(event)) {
             if (!cboPresentAbsent->currentText().trimmed().isEmpty())
                 cboPresentAbsent_Enter();
             return true;

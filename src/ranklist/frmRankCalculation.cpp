@@ -125,6 +125,7 @@ QTableWidget *makeGrid(const QString &name, QWidget *parent)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setWordWrap(false);
+    common::makeGridReadable(grid);
     return grid;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/frmrptClassList.h"
 
 #include "classes/GridScreen.h"
+#include "common/Widgets.h"
 #include "common/ExcelExport.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -94,6 +95,7 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     msgDetails->setColumnWidth(0, kAdmissionWidth);
     msgDetails->setColumnWidth(1, kNameWidthEmpty);
     msgDetails->setMinimumSize(kAdmissionWidth + kNameWidthShown + 30, 300);
+    common::makeGridReadable(msgDetails);
     layout->addWidget(msgDetails, 1);
 
     const reports::ReportButtons strip = reports::makeReportButtons(this);

@@ -191,7 +191,7 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
             QStringLiteral("Teacher Name                    "), QStringLiteral("Maximum Mark"),
             QStringLiteral("Maximum Allowed"), QStringLiteral("Taken For Rank"),
             QStringLiteral("Display Order") },
-        { 48, 60, 66, 190, 190, 100, 115, 105, 100 }, this);
+        { 48, 60, 66, 180, 180, 100, 115, 105, 100 }, this);
     msgDetails->setMinimumHeight(320);
     setCentredColumns(msgDetails,
         { colClass, colDivision, colMaximumMark, colMaximumAllowed, colTakenForRank,

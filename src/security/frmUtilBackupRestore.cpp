@@ -155,6 +155,7 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     msgDetails->setMinimumWidth((600 + 7300) / kTwipsPerPixel + dateColumnWidth()
                                 + 2 * msgDetails->frameWidth()
                                 + msgDetails->verticalScrollBar()->sizeHint().width());
+    common::makeGridReadable(msgDetails);
     auto *log = new QVBoxLayout(Frame2);
     log->addWidget(msgDetails);
 

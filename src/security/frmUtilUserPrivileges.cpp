@@ -155,6 +155,7 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     tvwDisplay->setHeaderHidden(true);
     tvwDisplay->setColumnCount(1);
     tvwDisplay->setMinimumSize(330, 380);
+    common::keepReadableWhenDisabled(tvwDisplay);
     auto *treeLayout = new QVBoxLayout(Frame2);
     treeLayout->addWidget(tvwDisplay);
 

@@ -20,6 +20,9 @@ constexpr int kOpeningMs = 2400;
 constexpr int kMovieWidth = 480;
 constexpr int kMovieHeight = 320;
 constexpr int kMargin = 16;
+// The strip under the picture that holds the Close button, so that the
+// button never hides part of the picture.
+constexpr int kButtonStrip = 44;
 
 double easeOut(double t)
 {
@@ -38,7 +41,7 @@ AboutMovie::AboutMovie(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("swfAboutUs"));
-    setFixedSize(kMovieWidth, kMovieHeight);
+    setFixedSize(kMovieWidth, kMovieHeight + kButtonStrip);
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setObjectName(QStringLiteral("close"));
     m_close->setCursor(Qt::PointingHandCursor);
@@ -80,7 +83,8 @@ double AboutMovie::progress() const
 
 void AboutMovie::resizeEvent(QResizeEvent *)
 {
-    m_close->move(70, height() - m_close->height() - 22);
+    m_close->move((width() - m_close->width()) / 2,
+                  kMovieHeight + kButtonStrip - m_close->height());
 }
 
 void AboutMovie::paintEvent(QPaintEvent *)
@@ -88,7 +92,7 @@ void AboutMovie::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF r = rect();
+    const QRectF r(0, 0, kMovieWidth, kMovieHeight);
     if (!m_picture.isNull()) {
         p.drawPixmap(r, m_picture, QRectF(m_picture.rect()));
     } else {
@@ -162,7 +166,8 @@ AboutUs::AboutUs()
     setAttribute(Qt::WA_StyledBackground);
     swfAboutUs = new shell::AboutMovie(this);
     swfAboutUs->move(shell::kMargin, shell::kMargin);
-    setFixedSize(shell::kMovieWidth + 2 * shell::kMargin, shell::kMovieHeight + 2 * shell::kMargin);
+    setFixedSize(shell::kMovieWidth + 2 * shell::kMargin,
+                 shell::kMovieHeight + shell::kButtonStrip + 2 * shell::kMargin);
     // Esc closes the box the way the movie's button does.
     setCancelButton(swfAboutUs->closeButton());
     connect(swfAboutUs, &shell::AboutMovie::FSCommand, this, &AboutUs::swfAboutUs_FSCommand);

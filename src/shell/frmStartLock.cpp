@@ -250,7 +250,12 @@ bool frmStartUnlock::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
+            // Enter on the password is OK, as at the login: the user is
+            // not made to press it again on the button.
+            if (watched == txtPassword)
+                cmdOK_Click();
+            else
+                focusNextChild();
             return true;
         }
     }

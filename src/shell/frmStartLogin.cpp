@@ -242,6 +242,21 @@ frmStartLogin::frmStartLogin()
     ImgCancel->setGeometry(kCancelButton);
     ImgCancel->setPicture(ImgCancel1->pixmap());
 
+    // On a new installation nobody can know a login: say that any will do.
+    lblNewInstallation = new QLabel(
+        QStringLiteral("New installation: any login ID and password enter, to create the first user."),
+        this);
+    lblNewInstallation->setObjectName(QStringLiteral("lblNewInstallation"));
+    lblNewInstallation->setWordWrap(true);
+    lblNewInstallation->setGeometry(QRect(206, 52, 250, 34));
+    lblNewInstallation->setStyleSheet(
+        QStringLiteral("QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
+    {
+        QSqlQuery query(gobjConnection());
+        lblNewInstallation->setVisible(
+            query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1")) && !query.next());
+    }
+
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(QRect(QPoint(kLoginSize.width() + 10, 60), QSize(80, 26)));

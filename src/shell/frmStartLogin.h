@@ -72,6 +72,8 @@ public:
     QLabel *ImgCancel1 = nullptr;
     QLabel *ImgCancel2 = nullptr;
     QPushButton *cmdExit = nullptr;
+    // Shown only while no login exists, telling the newcomer how to get in.
+    QLabel *lblNewInstallation = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

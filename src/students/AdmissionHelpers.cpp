@@ -1,6 +1,7 @@
 #include "students/AdmissionHelpers.h"
 
 #include "common/Dates.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -168,6 +169,7 @@ SearchGrid::SearchGrid(const QString &name, int rowTwips, QWidget *parent)
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowTwips / kTwipsPerPixel + 4);
+    common::makeGridReadable(this);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

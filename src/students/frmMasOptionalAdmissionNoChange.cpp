@@ -1,6 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
+#include "common/Widgets.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -104,6 +105,7 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     msgDetails->setColumnWidth(AdmissionNo, 110);
     msgDetails->setColumnWidth(OptionalNo, 170);
     msgDetails->setMinimumSize(50 + 260 + 110 + 170 + 24, 300);
+    common::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
     // The floating editor of the optional number column lies over its cell.
     txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(

@@ -183,6 +183,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dgdDetails->setMinimumSize((1400 + 1200 + 2800 + 2000 + 2000) / 15 + 24, 260);
     m_model = new SearchModel(this);
     dgdDetails->setModel(m_model);
+    common::makeGridReadable(dgdDetails);
     gridLayout->addWidget(dgdDetails);
     layout->addWidget(frame2);
 

@@ -1,6 +1,7 @@
 #include "students/frmStudentList.h"
 
 #include "common/ProgramFolder.h"
+#include "common/Widgets.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
@@ -183,6 +184,7 @@ frmStudentList::frmStudentList(QWidget *parent)
     msgDetails->verticalHeader()->setDefaultSectionSize(22);
     msgDetails->horizontalHeader()->setHighlightSections(false);
     msgDetails->setMinimumSize((1200 + 2750) / kTwipsPerPixel + 160, 380);
+    common::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
     body->addWidget(Frame1, 1);
 
