@@ -220,7 +220,13 @@ void fitColumns(QTableView *grid)
     }
     if (columns.isEmpty())
         return;
-    const int room = qMax(given, grid->isVisible() ? grid->viewport()->width() : 0);
+    int needs = 0;
+    for (int w : widths)
+        needs += w;
+    // A grid that can hold every text whole shows it without a scroll bar;
+    // one that cannot keeps at least the widths it was given and scrolls.
+    const int viewport = grid->isVisible() ? grid->viewport()->width() : 0;
+    const int room = viewport > 0 && needs <= viewport ? viewport : qMax(given, viewport);
 
     // Columns keep what they were given when there is room for it.
     QList<int> wanted = widths;
