@@ -157,6 +157,10 @@ bool configureConnection(QSqlDatabase db, QString *error)
 
 bool mainDatabaseReplaced()
 {
+    // Once found, it stays so until the connection is opened again: the
+    // run is ending and nothing more is written.
+    if (replacedState().told)
+        return true;
     const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     if (!db.isOpen())
         return false;
@@ -165,12 +169,10 @@ bool mainDatabaseReplaced()
     if (opened.isEmpty() || now.isEmpty() || opened == now)
         return false;
     ReplacedState &state = replacedState();
-    if (!state.told) {
-        state.told = true;
-        qCWarning(lcDb) << "the main database file was replaced:" << fileOf(db);
-        if (state.handler)
-            state.handler();
-    }
+    state.told = true;
+    qCWarning(lcDb) << "the main database file was replaced:" << fileOf(db);
+    if (state.handler)
+        state.handler();
     return true;
 }
 
