@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteConstraint = 19;
-constexpr int kBusyTimeoutMs = 5000;
 
 int primaryCode(const QSqlError &error, bool *ok)
 {

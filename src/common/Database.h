@@ -22,6 +22,9 @@ inline const char kHelpDatabaseFile[] = "Scorelenshelp.db";
 inline const char kMainConnection[] = "gobjConnection";
 inline const char kTempConnection[] = "gobjTempConnection";
 
+// How long a statement waits for another connection's lock before it fails.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // What a save shows when its write cannot start (or finish) because another
 // workstation keeps writing for longer than the busy timeout. Nothing was
 // written and the screen keeps what was typed, so the user can try again.

@@ -24,7 +24,6 @@ constexpr int kDefaultPresenceTimeout = 30;
 // How long a beat waits for a busy database before it leaves the beat to
 // the next tick: the window must not freeze for the full busy timeout.
 constexpr int kBeatBusyTimeoutMs = 1000;
-constexpr int kBusyTimeoutMs = 5000;
 
 QString &nameOverride()
 {
@@ -46,12 +45,12 @@ QString text(const QString &value)
 
 QVariantMap thisCopy()
 {
-    return {{QStringLiteral(":ws"), WorkstationName()},
-            {QStringLiteral(":pid"), WorkstationProcessId()}};
+    return { { QStringLiteral(":ws"), WorkstationName() },
+        { QStringLiteral(":pid"), WorkstationProcessId() } };
 }
 
 bool run(QSqlDatabase db, const QString &sql, const QVariantMap &values, DbResult *result,
-         int *rows = nullptr)
+    int *rows = nullptr)
 {
     QSqlQuery query(db);
     query.prepare(sql);
@@ -73,12 +72,11 @@ bool insertOwnRow(QSqlDatabase db, const QString &loginId, DbResult *result)
     values.insert(QStringLiteral(":beat"), BeatText(QDateTime::currentDateTimeUtc()));
     // BoardValue and Status keep the values every copy has always written.
     return run(db,
-               QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
-                              "Workstation, ProcessId, LoginId, LastBeat) "
-                              "SELECT COALESCE(MAX(BoardCode), 0) + 1, 1, 'A', :ws, :pid, :login, "
-                              ":beat FROM ExamBoardMaster"),
-               values,
-               result);
+        QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
+                       "Workstation, ProcessId, LoginId, LastBeat) "
+                       "SELECT COALESCE(MAX(BoardCode), 0) + 1, 1, 'A', :ws, :pid, :login, "
+                       ":beat FROM ExamBoardMaster"),
+        values, result);
 }
 
 DbResult inTransaction(QSqlDatabase db, const std::function<bool(DbResult *)> &work)
@@ -168,14 +166,12 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId)
         return run(db,
                    QStringLiteral("DELETE FROM ExamBoardMaster WHERE LastBeat < :live "
                                   "OR (Workstation = :ws AND ProcessId = :pid)"),
-                   values,
-                   result)
+                   values, result)
             && run(db,
-                   QStringLiteral("DELETE FROM ScreenStatus WHERE NOT EXISTS (SELECT 1 FROM "
-                                  "ExamBoardMaster p WHERE p.Workstation = ScreenStatus.Workstation "
-                                  "AND p.ProcessId = ScreenStatus.ProcessId)"),
-                   {},
-                   result)
+                QStringLiteral("DELETE FROM ScreenStatus WHERE NOT EXISTS (SELECT 1 FROM "
+                               "ExamBoardMaster p WHERE p.Workstation = ScreenStatus.Workstation "
+                               "AND p.ProcessId = ScreenStatus.ProcessId)"),
+                {}, result)
             && insertOwnRow(db, loginId, result);
     });
 }
@@ -189,11 +185,9 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
         values.insert(QStringLiteral(":beat"), BeatText(QDateTime::currentDateTimeUtc()));
         int rows = 0;
         if (!run(db,
-                 QStringLiteral("UPDATE ExamBoardMaster SET Status = 'A', LoginId = :login, "
-                                "LastBeat = :beat WHERE Workstation = :ws AND ProcessId = :pid"),
-                 values,
-                 result,
-                 &rows))
+                QStringLiteral("UPDATE ExamBoardMaster SET Status = 'A', LoginId = :login, "
+                               "LastBeat = :beat WHERE Workstation = :ws AND ProcessId = :pid"),
+                values, result, &rows))
             return false;
         // Forgotten by a copy that took this one for gone (no beat for a
         // while): present again from now on.
@@ -209,13 +203,11 @@ DbResult EndPresence(QSqlDatabase db)
         return run(db,
                    QStringLiteral("DELETE FROM ScreenStatus WHERE Workstation = :ws "
                                   "AND ProcessId = :pid"),
-                   thisCopy(),
-                   result)
+                   thisCopy(), result)
             && run(db,
-                   QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
-                                  "AND ProcessId = :pid"),
-                   thisCopy(),
-                   result);
+                QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                               "AND ProcessId = :pid"),
+                thisCopy(), result);
     });
 }
 
@@ -253,8 +245,7 @@ bool RefuseWhileOthersPresent()
     MsgBox(QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
                           "Close It There And Try Again.")
                .arg(others->join(QStringLiteral(", "))),
-           MsgButtons::OK,
-           MsgIcon::Information);
+        MsgButtons::OK, MsgIcon::Information);
     return true;
 }
 
@@ -270,8 +261,7 @@ DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)
                        "AND NOT EXISTS (SELECT 1 FROM ExamBoardMaster p "
                        "WHERE p.Workstation = ScreenStatus.Workstation "
                        "AND p.ProcessId = ScreenStatus.ProcessId AND p.LastBeat >= :live)"),
-        values,
-        &result);
+        values, &result);
     return result;
 }
 

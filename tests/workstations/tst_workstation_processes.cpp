@@ -52,10 +52,11 @@ void tst_workstation_processes::cleanup()
 // `subjects` subjects allotted to X-A; students get generated numbers.
 QString tst_workstation_processes::seed(int subjects)
 {
-    QStringList sql{
+    QStringList sql {
         "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
         "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0), (2, 1, 'Kollam', 0)",
-        "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', 'Jun', 0)",
+        "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', 'Jun', "
+        "0)",
         "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
         "'N', 0)",
         "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0), ('2026-12-10', 0)",
@@ -74,7 +75,8 @@ QString tst_workstation_processes::seed(int subjects)
                               "(%1, %1, 'A%1', '2026-06-01', 1, 'Student %1', 'M', 'Street', 1, "
                               "'2016-01-01', 0, 'Y')")
                    .arg(s)
-            << QStringLiteral("INSERT INTO StudentClassDivision VALUES (%1, 1, 1, 1, 'Y', 0)").arg(s);
+            << QStringLiteral("INSERT INTO StudentClassDivision VALUES (%1, 1, 1, 1, 'Y', 0)")
+                   .arg(s);
     }
     for (int s = 0; s < subjects; ++s) {
         sql << QStringLiteral("INSERT INTO SubjectMaster VALUES (%1, 'Subject %2', 'S%2', 0)")
@@ -100,8 +102,8 @@ std::unique_ptr<QProcess> tst_workstation_processes::start(const QStringList &ar
     return process;
 }
 
-bool tst_workstation_processes::waitForLine(QProcess &process, const QString &start, QString *line,
-                                            int ms)
+bool tst_workstation_processes::waitForLine(
+    QProcess &process, const QString &start, QString *line, int ms)
 {
     QElapsedTimer clock;
     clock.start();
@@ -127,11 +129,11 @@ void tst_workstation_processes::twoWorkstationsSaveAtOnce()
     const int rounds = 20;
     QCOMPARE(seed(rounds), QString());
     const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
-    auto first = start({"save", m_folder->path(), "WS-ONE", "Alpha", "Term A",
-                        QString::number(rounds), startAt});
-    auto second = start({"save", m_folder->path(), "WS-TWO", "Beta", "Term B",
-                         QString::number(rounds), startAt});
-    for (QProcess *process : {first.get(), second.get()}) {
+    auto first = start({ "save", m_folder->path(), "WS-ONE", "Alpha", "Term A",
+        QString::number(rounds), startAt });
+    auto second = start(
+        { "save", m_folder->path(), "WS-TWO", "Beta", "Term B", QString::number(rounds), startAt });
+    for (QProcess *process : { first.get(), second.get() }) {
         QString done;
         QVERIFY(waitForLine(*process, "DONE", &done, 60000));
         QCOMPARE(done, QStringLiteral("DONE failures=0 ended=1"));
@@ -143,46 +145,48 @@ void tst_workstation_processes::twoWorkstationsSaveAtOnce()
     // numbers, and the marks of both exams.
     QCOMPARE(count("SELECT count(*) FROM StateMaster WHERE StateCode > 0"), 1 + 2 * rounds);
     QCOMPARE(count("SELECT count(DISTINCT upper(StateName)) FROM StateMaster WHERE StateCode > 0"),
-             1 + 2 * rounds);
+        1 + 2 * rounds);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 3 + 2 * rounds);
     QCOMPARE(count("SELECT count(DISTINCT AdmissionNo) FROM StudentMaster"), 3 + 2 * rounds);
-    QCOMPARE(count("SELECT count(DISTINCT OptionalAdmissionNo) FROM StudentMaster"), 3 + 2 * rounds);
-    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentName LIKE 'Alpha Pupil %'"),
-             rounds);
+    QCOMPARE(
+        count("SELECT count(DISTINCT OptionalAdmissionNo) FROM StudentMaster"), 3 + 2 * rounds);
+    QCOMPARE(
+        count("SELECT count(*) FROM StudentMaster WHERE StudentName LIKE 'Alpha Pupil %'"), rounds);
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 2 * rounds * 3);
     QCOMPARE(count("SELECT count(*) FROM (SELECT DISTINCT ExamCode, SubjectCode, StudentCode "
                    "FROM MarkMaster)"),
-             2 * rounds * 3);
+        2 * rounds * 3);
     QCOMPARE(m_folder->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 
     // Both closed: no presence row, no registration, no Temp folder left.
     QCOMPARE(count("SELECT count(*) FROM ExamBoardMaster"), 0);
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
-    QCOMPARE(QDir(m_folder->path("Temp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(
+        QDir(m_folder->path("Temp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 void tst_workstation_processes::screenOfAKilledWorkstationIsTakenOver()
 {
     QCOMPARE(seed(0), QString());
-    auto holder = start({"hold", m_folder->path(), "WS-HOLD"});
+    auto holder = start({ "hold", m_folder->path(), "WS-HOLD" });
     QString temp;
     QVERIFY(waitForLine(*holder, "TEMP", &temp));
     temp = temp.mid(5);
     QVERIFY(waitForLine(*holder, "HOLDING", nullptr));
-    QCOMPARE(m_folder->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
-                              "FROM ScreenStatus")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
+                          "FROM ScreenStatus")
                  .toString(),
-             QStringLiteral("AcademicYearSetup/WS-HOLD/%1").arg(holder->processId()));
+        QStringLiteral("AcademicYearSetup/WS-HOLD/%1").arg(holder->processId()));
 
     // The second workstation starts while the holder runs: the screen stays
     // the holder's, and so does its Temp folder.
-    auto taker = start({"take", m_folder->path(), "WS-TAKE", "3"});
+    auto taker = start({ "take", m_folder->path(), "WS-TAKE", "3" });
     QString refused;
     QVERIFY(waitForLine(*taker, "REFUSED", &refused));
     QCOMPARE(refused,
-             QStringLiteral("REFUSED This Screen Is Already Opened By Another User. So You Cannot "
-                            "Open This Screen"));
+        QStringLiteral("REFUSED This Screen Is Already Opened By Another User. So You Cannot "
+                       "Open This Screen"));
     QVERIFY(QFileInfo::exists(temp));
     QCOMPARE(count("SELECT count(*) FROM ExamBoardMaster"), 2);
 
@@ -194,7 +198,7 @@ void tst_workstation_processes::screenOfAKilledWorkstationIsTakenOver()
     QVERIFY(taker->waitForFinished(10000));
     QCOMPARE(taker->exitCode(), 0);
     QCOMPARE(m_folder->scalar("SELECT Screen || '/' || Workstation FROM ScreenStatus").toString(),
-             QStringLiteral("AcademicYearSetup/WS-TAKE"));
+        QStringLiteral("AcademicYearSetup/WS-TAKE"));
 }
 
 void tst_workstation_processes::workingTablesAreEachWorkstationsOwn()
@@ -202,11 +206,11 @@ void tst_workstation_processes::workingTablesAreEachWorkstationsOwn()
     QCOMPARE(seed(0), QString());
     // Each makes its chart table, then each reads it back: the second one's
     // table never took the place of the first one's.
-    auto first = start({"chart", m_folder->path(), "WS-ONE", "Alpha"});
+    auto first = start({ "chart", m_folder->path(), "WS-ONE", "Alpha" });
     QVERIFY(waitForLine(*first, "WRITTEN", nullptr));
-    auto second = start({"chart", m_folder->path(), "WS-TWO", "Beta"});
+    auto second = start({ "chart", m_folder->path(), "WS-TWO", "Beta" });
     QVERIFY(waitForLine(*second, "WRITTEN", nullptr));
-    for (auto *process : {first.get(), second.get()}) {
+    for (auto *process : { first.get(), second.get() }) {
         process->write("\n");
         process->closeWriteChannel();
     }
@@ -215,7 +219,7 @@ void tst_workstation_processes::workingTablesAreEachWorkstationsOwn()
     QCOMPARE(read, QStringLiteral("READ Alpha Alpha"));
     QVERIFY(waitForLine(*second, "READ", &read));
     QCOMPARE(read, QStringLiteral("READ Beta Beta"));
-    for (auto *process : {first.get(), second.get()})
+    for (auto *process : { first.get(), second.get() })
         QVERIFY(process->waitForFinished(10000));
 }
 

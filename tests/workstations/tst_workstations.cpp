@@ -66,12 +66,13 @@ void tst_workstations::init()
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
     // A school and a current year: the main window forces no setup screen.
     for (const char *sql :
-         {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-          "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-          "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', 'Jun', 0)",
-          "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
-          "'N', 0)",
-          "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)"})
+        { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+            "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
+            "'Jun', 0)",
+            "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
+            "'N', 0)",
+            "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)" })
         QCOMPARE(m_folder->exec(QString::fromLatin1(sql)), QString());
     m_ended = 0;
     SetEndProgramHandler([this](int) { ++m_ended; });
@@ -130,14 +131,14 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
     // Another workstation is in the middle of a long write.
     QString error;
     QVERIFY2(common::openDatabaseFile(QString::fromLatin1(kOtherConnection),
-                                      m_folder->path(QStringLiteral("Scorelens.db")), &error),
-             qPrintable(error));
+                 m_folder->path(QStringLiteral("Scorelens.db")), &error),
+        qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QString::fromLatin1(kOtherConnection));
     QVERIFY(common::execStatement(other, QStringLiteral("BEGIN IMMEDIATE")));
     QVERIFY(common::execStatement(gobjConnection(), QStringLiteral("PRAGMA busy_timeout = 300")));
 
     m_ui.click(QStringLiteral("cmdSave"));
-    QCOMPARE(messages().texts(), QStringList{QString::fromLatin1(kBusy)});
+    QCOMPARE(messages().texts(), QStringList { QString::fromLatin1(kBusy) });
     QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
     QCOMPARE(m_ui.child<QLineEdit>(QStringLiteral("txtStateName"))->text(), QStringLiteral("Goa"));
     QVERIFY(m_ui.enabled(QStringLiteral("cmdSave")));
@@ -146,10 +147,11 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
     QVERIFY(common::execStatement(other, QStringLiteral("ROLLBACK")));
     messages().clear();
     m_ui.click(QStringLiteral("cmdSave"));
-    QCOMPARE(messages().texts(), QStringList{QStringLiteral("Record Saved")});
-    QCOMPARE(m_folder->scalar(QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateName = 'Goa'"))
-                 .toInt(),
-             1);
+    QCOMPARE(messages().texts(), QStringList { QStringLiteral("Record Saved") });
+    QCOMPARE(
+        m_folder->scalar(QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateName = 'Goa'"))
+            .toInt(),
+        1);
 }
 
 void tst_workstations::registration_goneHolderIsTakenOver_data()
@@ -171,22 +173,22 @@ void tst_workstations::registration_goneHolderIsTakenOver()
     QFETCH(int, timeout);
     QFETCH(bool, takenOver);
     common::SetPresenceTimeoutSeconds(timeout);
-    QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("OTHER-PC"),
-                                           QStringLiteral("AcademicYearSetup")),
-             QString());
+    QCOMPARE(m_folder->addOtherWorkstation(
+                 QStringLiteral("OTHER-PC"), QStringLiteral("AcademicYearSetup")),
+        QString());
     if (beatAge < 0)
         QCOMPARE(m_folder->exec(QStringLiteral("DELETE FROM ExamBoardMaster")), QString());
     else
         QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat"),
-                                {{QStringLiteral("beat"),
-                                  common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-beatAge))}}),
-                 QString());
+                     { { QStringLiteral("beat"),
+                         common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-beatAge)) } }),
+            QString());
 
     QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
-             takenOver ? setup::Registration::Registered : setup::Registration::TakenByOther);
+        takenOver ? setup::Registration::Registered : setup::Registration::TakenByOther);
     QCOMPARE(m_folder->scalar(QStringLiteral("SELECT group_concat(Workstation) FROM ScreenStatus"))
                  .toString(),
-             takenOver ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
+        takenOver ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
     QVERIFY(messages().shown().isEmpty());
 }
 
@@ -205,7 +207,7 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations_data()
         "This Operation Will Delete Your Current Database And Restore The Selected One\n"
         "This Operation Cannot Be RolledBack\n"
         "For Restoring Click 'YES' Else Click 'NO' To Cancel This Operation");
-    const QStringList two{QStringLiteral("THIRD-PC"), QStringLiteral("OTHER-PC")};
+    const QStringList two { QStringLiteral("THIRD-PC"), QStringLiteral("OTHER-PC") };
     QTest::newRow("compaction, others at work") << false << two << refusal;
     QTest::newRow("compaction, others gone") << false << QStringList() << compaction;
     QTest::newRow("restore, others at work") << true << two << refusal;
@@ -220,9 +222,10 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     QVERIFY(startMain());
     // A copy that is gone never counts; those that beat are named.
     QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("GONE-PC"), QString(), 5), QString());
-    QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = '2000-01-01 00:00:00' "
-                                           "WHERE Workstation = 'GONE-PC'")),
-             QString());
+    QCOMPARE(
+        m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = '2000-01-01 00:00:00' "
+                                      "WHERE Workstation = 'GONE-PC'")),
+        QString());
     for (int i = 0; i < live.size(); ++i)
         QCOMPARE(m_folder->addOtherWorkstation(live.at(i), QString(), 100 + i), QString());
 
@@ -244,7 +247,7 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
             messages().answerNext(MsgAnswer::Cancel);
         m_main->mnufrmCompactDatabase_Click();
     }
-    QCOMPARE(messages().texts(), QStringList{told});
+    QCOMPARE(messages().texts(), QStringList { told });
     // Nothing was touched.
     QVERIFY(gobjConnection().isOpen());
     QFile after(m_folder->path(QStringLiteral("Scorelens.db")));
@@ -260,13 +263,13 @@ void tst_workstations::replacedDatabase_toldOnce_runEnds()
     const QString main = m_folder->path(QStringLiteral("Scorelens.db"));
     const QString copy = m_folder->path(QStringLiteral("MarkTemp.db"));
     QVERIFY(QFile::copy(main, copy));
-    QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(main).constData()),
-             0);
+    QCOMPARE(
+        std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(main).constData()), 0);
 
     m_main->tmrTimer_Timer();
-    const QString replaced =
-        QStringLiteral("The database was replaced on another workstation; Scorelens will close.");
-    QCOMPARE(messages().texts(), QStringList{replaced});
+    const QString replaced
+        = QStringLiteral("The database was replaced on another workstation; Scorelens will close.");
+    QCOMPARE(messages().texts(), QStringList { replaced });
     QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
     QCOMPARE(m_ended, 1);
     QVERIFY(!m_main->heartbeat()->isActive());
@@ -274,7 +277,7 @@ void tst_workstations::replacedDatabase_toldOnce_runEnds()
 
     // Said once: another tick or a save says nothing more of it.
     m_main->tmrTimer_Timer();
-    QCOMPARE(messages().texts(), QStringList{replaced});
+    QCOMPARE(messages().texts(), QStringList { replaced });
     QCOMPARE(m_ended, 1);
     common::Transaction save(gobjConnection());
     QVERIFY(!save.isActive());

@@ -61,7 +61,7 @@ class Answers final : public platform::MessageService
 public:
     MsgAnswer show(const MsgRequest &request) override
     {
-        static const QStringList expected{
+        static const QStringList expected {
             QStringLiteral("Record Saved"),
             QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
             QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"),
@@ -73,7 +73,7 @@ public:
         last = request.text;
         if (request.buttons == MsgButtons::YesNo)
             return request.text.startsWith(QLatin1String("Do You Want To")) ? MsgAnswer::Yes
-                                                                           : MsgAnswer::No;
+                                                                            : MsgAnswer::No;
         return request.buttons == MsgButtons::OKCancel ? MsgAnswer::Cancel : MsgAnswer::OK;
     }
     QString last;
@@ -263,8 +263,8 @@ int chart(const QString &tag)
 {
     analysis::ChartTable table;
     table.labelColumn = QStringLiteral("Label");
-    table.seriesColumns = {tag};
-    table.rows = {{tag, {QStringLiteral("1")}}};
+    table.seriesColumns = { tag };
+    table.rows = { { tag, { QStringLiteral("1") } } };
     QString error;
     if (!analysis::WriteChartTable(table, true, &error)) {
         say(QStringLiteral("FAILED %1").arg(error));
