@@ -3,7 +3,9 @@
 -- Codes are allocated by the program as the largest code plus one, so no
 -- column auto-increments. Many inserts give their values by position without
 -- a column list: the column order of every table belongs to its format and no
--- table may gain a column.
+-- table may gain a column, except the two tables of the running copies
+-- (ScreenStatus, ExamBoardMaster), which carry the copy's workstation at
+-- their end and are written with column lists only.
 --
 -- Code-0 "none" rows are shipped in four tables only, each because a
 -- foreign key or an outer join needs a target for "none" and no screen lists
@@ -182,16 +184,28 @@ CREATE TABLE Options (
 );
 
 -- The unique key is what turns away a second workstation opening a
--- registered screen.
+-- registered screen. Workstation and ProcessId name the running copy that
+-- holds it: a holder without a live presence row (below) holds nothing.
 CREATE TABLE ScreenStatus (
-    Screen  VARCHAR(30) NOT NULL PRIMARY KEY
+    Screen       VARCHAR(30) NOT NULL PRIMARY KEY,
+    Workstation  VARCHAR(64) NOT NULL DEFAULT '',
+    ProcessId    INTEGER NOT NULL DEFAULT 0
 );
 
--- Presence row of a running copy: at most the one row (1, 1, 'A').
+-- Presence rows: one per running copy of the program, written at its start,
+-- beaten every second and removed by its Close. BoardCode tells the copies'
+-- rows apart; BoardValue and Status keep the 1 and 'A' every copy writes.
+-- LastBeat is UTC as 'yyyy-MM-dd HH:mm:ss': a row not beaten for the
+-- presence timeout belongs to a copy that is gone.
 CREATE TABLE ExamBoardMaster (
-    BoardCode   INTEGER NOT NULL PRIMARY KEY,
-    BoardValue  INTEGER NOT NULL,
-    Status      VARCHAR(1) NOT NULL
+    BoardCode    INTEGER NOT NULL PRIMARY KEY,
+    BoardValue   INTEGER NOT NULL,
+    Status       VARCHAR(1) NOT NULL,
+    Workstation  VARCHAR(64) NOT NULL DEFAULT '',
+    ProcessId    INTEGER NOT NULL DEFAULT 0,
+    LoginId      VARCHAR(30) NOT NULL DEFAULT '',
+    LastBeat     VARCHAR(19) NOT NULL DEFAULT '',
+    UNIQUE (Workstation, ProcessId)
 );
 
 -- Classes and subject allotment --------------------------------------------

@@ -2,11 +2,17 @@
 
 #include "common/Resources.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcDb, "scorelens.db")
 
@@ -14,12 +20,65 @@ namespace common {
 
 namespace {
 
+constexpr int kSqliteBusy = 5;
 constexpr int kSqliteConstraint = 19;
 // Extended result codes of a constraint failure on a key that another row
 // already holds: a primary key, and a unique column or index.
 constexpr int kSqliteConstraintPrimaryKey = kSqliteConstraint | (6 << 8);
 constexpr int kSqliteConstraintUnique = kSqliteConstraint | (8 << 8);
-constexpr int kBusyTimeoutMs = 5000;
+
+int primaryCode(const QSqlError &error, bool *ok)
+{
+    return error.nativeErrorCode().toInt(ok) & 0xff;
+}
+
+// The identity of a file: another file put in its place (renamed over it)
+// has another one. Empty when it cannot be told (a missing file, a share
+// that does not answer), which never counts as a replacement.
+QString fileIdentity(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+#else
+    const QDateTime born = QFileInfo(path).birthTime();
+    return born.isValid() ? QString::number(born.toMSecsSinceEpoch()) : QString();
+#endif
+}
+
+// The file a connection opened: its name is a file URI or a plain path.
+QString fileOf(const QSqlDatabase &db)
+{
+    const QString name = db.databaseName();
+    if (name.isEmpty() || name.startsWith(QLatin1Char(':')))
+        return QString();
+    if (name.startsWith(QLatin1String("file:")))
+        return QUrl(name).toLocalFile();
+    return name;
+}
+
+// Per connection name, the identity of the file it opened.
+QHash<QString, QString> &openedFiles()
+{
+    static QHash<QString, QString> files;
+    return files;
+}
+
+struct ReplacedState
+{
+    std::function<void()> handler;
+    bool told = false;
+};
+
+ReplacedState &replacedState()
+{
+    static ReplacedState state;
+    return state;
+}
 
 // Reads one row so that a file that is not a database (or is damaged) fails
 // here, at open, and not at the first screen that touches it.
@@ -47,9 +106,9 @@ bool isEngineRefusal(const QSqlError &error)
     if (error.type() == QSqlError::NoError)
         return false;
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
+    const int code = primaryCode(error, &ok);
     if (ok)
-        return (code & 0xff) == kSqliteConstraint;
+        return code == kSqliteConstraint;
     return error.databaseText().contains(QLatin1String("constraint failed"), Qt::CaseInsensitive);
 }
 
@@ -67,10 +126,26 @@ bool isDuplicateKey(const QSqlError &error)
         QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
 }
 
+bool isBusy(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    bool ok = false;
+    const int code = primaryCode(error, &ok);
+    return ok && code == kSqliteBusy;
+}
+
+bool isBusy(const DbResult &result)
+{
+    return !result && result.error() == QLatin1String(kDatabaseBusyMessage);
+}
+
 DbResult failed(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
     qCWarning(lcDb) << "statement failed:" << error.text();
+    if (isBusy(error))
+        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error));
 }
 
@@ -86,8 +161,42 @@ bool execStatement(QSqlDatabase db, const QString &sql, QString *error)
 
 bool configureConnection(QSqlDatabase db, QString *error)
 {
-    return execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
-        && execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error);
+    if (!execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
+        || !execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error))
+        return false;
+    // The file as it is now: opened again (after this copy's own compaction
+    // or restore), the connection is on the new file.
+    openedFiles().insert(db.connectionName(), fileIdentity(fileOf(db)));
+    if (db.connectionName() == QLatin1String(kMainConnection))
+        replacedState().told = false;
+    return true;
+}
+
+bool mainDatabaseReplaced()
+{
+    // Once found, it stays so until the connection is opened again: the
+    // run is ending and nothing more is written.
+    if (replacedState().told)
+        return true;
+    const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+    if (!db.isOpen())
+        return false;
+    const QString opened = openedFiles().value(db.connectionName());
+    const QString now = fileIdentity(fileOf(db));
+    if (opened.isEmpty() || now.isEmpty() || opened == now)
+        return false;
+    ReplacedState &state = replacedState();
+    state.told = true;
+    qCWarning(lcDb) << "the main database file was replaced:" << fileOf(db);
+    if (state.handler)
+        state.handler();
+    return true;
+}
+
+void setDatabaseReplacedHandler(std::function<void()> handler)
+{
+    replacedState().handler = std::move(handler);
+    replacedState().told = false;
 }
 
 bool openDatabaseFile(const QString &connectionName, const QString &path, QString *error)
@@ -116,8 +225,49 @@ bool openDatabaseFile(const QString &connectionName, const QString &path, QStrin
     return ok;
 }
 
+bool openScratchDatabase(const QString &connectionName, const QString &sharedPath, QString *error)
+{
+    closeDatabase(connectionName);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        // URI names also for ATTACH, so that mode=rw refuses a missing file.
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!db.open()) {
+            if (error)
+                *error = engineMessage(db.lastError());
+        } else {
+            QUrl url = QUrl::fromLocalFile(QFileInfo(sharedPath).absoluteFilePath());
+            url.setQuery(QStringLiteral("mode=rw"));
+            QSqlQuery attach(db);
+            attach.prepare(QStringLiteral("ATTACH DATABASE :file AS shared"));
+            attach.bindValue(QStringLiteral(":file"), url.toString(QUrl::FullyEncoded));
+            ok = attach.exec();
+            if (!ok && error)
+                *error = engineMessage(attach.lastError());
+            attach.finish();
+            if (ok) {
+                QSqlQuery probe(db);
+                ok = probe.exec(QStringLiteral("SELECT count(*) FROM shared.sqlite_master"))
+                    && probe.next();
+                if (!ok && error)
+                    *error = engineMessage(probe.lastError());
+            }
+            ok = ok && configureConnection(db, error);
+            if (!ok)
+                db.close();
+        }
+    }
+    if (!ok)
+        QSqlDatabase::removeDatabase(connectionName);
+    return ok;
+}
+
 void closeDatabase(const QString &connectionName)
 {
+    openedFiles().remove(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -209,9 +359,22 @@ bool createShippedDatabase(const QString &path, QString *error)
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    m_active = m_db.transaction();
-    if (!m_active)
-        m_beginError = engineMessage(m_db.lastError());
+    if (m_db.connectionName() == QLatin1String(kMainConnection) && mainDatabaseReplaced()) {
+        m_beginError = QString::fromLatin1(kDatabaseReplacedMessage);
+        return;
+    }
+    // Begun by hand: the driver's transaction() would begin a deferred one,
+    // which reads first and then fails at once to write when another
+    // workstation wrote meanwhile.
+    QSqlQuery begin(m_db);
+    m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_active) {
+        const QSqlError error = begin.lastError();
+        m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)
+                                     : engineMessage(error);
+        if (m_beginError.isEmpty())
+            m_beginError = QStringLiteral("The database is not open.");
+    }
 }
 
 Transaction::~Transaction()
@@ -226,10 +389,17 @@ DbResult Transaction::commit()
         return DbResult::failure(m_beginError.isEmpty() ? QStringLiteral("No transaction is open.")
                                                         : m_beginError);
     m_active = false;
-    if (m_db.commit())
+    // COMMIT run as a statement keeps the engine's error code, which the
+    // driver's commit() drops: a commit kept waiting too long by another
+    // workstation's readers is told apart from a refusal.
+    QSqlQuery commit(m_db);
+    if (commit.exec(QStringLiteral("COMMIT")))
         return DbResult::ok();
-    const QSqlError error = m_db.lastError();
-    m_db.rollback();
+    const QSqlError error = commit.lastError();
+    commit.finish();
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    if (isBusy(error))
+        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error));
 }
 
@@ -238,7 +408,7 @@ void Transaction::rollback()
     if (!m_active)
         return;
     m_active = false;
-    m_db.rollback();
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace common

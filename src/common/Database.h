@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 class QSqlQuery;
 
 namespace common {
@@ -20,17 +22,50 @@ inline const char kHelpDatabaseFile[] = "Scorelenshelp.db";
 inline const char kMainConnection[] = "gobjConnection";
 inline const char kTempConnection[] = "gobjTempConnection";
 
+// How long a statement waits for another connection's lock before it fails.
+inline constexpr int kBusyTimeoutMs = 5000;
+
+// What a save shows when its write cannot start (or finish) because another
+// workstation keeps writing for longer than the busy timeout. Nothing was
+// written and the screen keeps what was typed, so the user can try again.
+inline const char kDatabaseBusyMessage[] = "The database is busy on another workstation. Try again.";
+
+// What a workstation says, once, when the main database file it opened was
+// replaced by another file (a compaction or restore elsewhere).
+inline const char kDatabaseReplacedMessage[] =
+    "The database was replaced on another workstation; Scorelens will close.";
+
 // Opens an existing SQLite file under the given connection name. A missing
 // file is an error (the program never creates a database by opening it).
 // Turns foreign keys on and sets a busy timeout. On failure the connection is
 // removed again and `error` holds the engine's message.
 bool openDatabaseFile(const QString &connectionName, const QString &path, QString *error);
 
+// Opens the scratch connection: its own database lives in memory, so the
+// working tables made on it belong to this running copy alone, and the
+// shipped file `sharedPath` (which must exist) is attached for the rows kept
+// per user across runs. Unqualified names find the working tables first,
+// then the attached file's tables.
+bool openScratchDatabase(const QString &connectionName, const QString &sharedPath, QString *error);
+
 // Closes and removes a named connection; safe when it does not exist.
 void closeDatabase(const QString &connectionName);
 
-// Applies foreign keys and a busy timeout to an open connection.
+// Applies foreign keys and a busy timeout to an open connection, and notes
+// which file it opened (see mainDatabaseReplaced).
 bool configureConnection(QSqlDatabase db, QString *error);
+
+// Whether the main database file in the program folder is no longer the
+// file the main connection opened (another workstation replaced it). The
+// first time it is found, the handler is told; it tells the user and ends
+// the run.
+bool mainDatabaseReplaced();
+void setDatabaseReplacedHandler(std::function<void()> handler);
+
+// A failure because another connection held the database for longer than
+// the busy timeout.
+bool isBusy(const QSqlError &error);
+bool isBusy(const DbResult &result);
 
 // A constraint failure: a refused statement (a row still in use, a duplicate
 // key, a parent that no longer exists).
@@ -59,7 +94,11 @@ QString shippedSchema(const QString &databaseFile);
 // failure; a half-made file is removed.
 bool createShippedDatabase(const QString &path, QString *error);
 
-// Commits on commit(); rolls back when it goes out of scope first.
+// A write transaction: it begins as one (BEGIN IMMEDIATE), so that a second
+// workstation waits its turn on the busy timeout instead of failing midway
+// with a deadlock. Commits on commit(); rolls back when it goes out of scope
+// first. A begin that still finds the database busy after the timeout gives
+// kDatabaseBusyMessage as its beginError.
 class Transaction
 {
 public:

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
+#include "common/Workstations.h"
 #include "platform/MessageService.h"
 
 #include <QDir>
@@ -93,8 +94,8 @@ bool OpenDatabase(QString *error)
     using namespace common;
     return openDatabaseFile(QString::fromLatin1(kMainConnection),
                             ProgramPath(QString::fromLatin1(kMainDatabaseFile)), error)
-        && openDatabaseFile(QString::fromLatin1(kTempConnection),
-                            ProgramPath(QString::fromLatin1(kTempDatabaseFile)), error);
+        && openScratchDatabase(QString::fromLatin1(kTempConnection),
+                               ProgramPath(QString::fromLatin1(kTempDatabaseFile)), error);
 }
 
 void CloseDatabases()
@@ -471,12 +472,28 @@ void ResetGrid(QTableWidget *grid)
 
 bool CreateTempFolder(QString *error)
 {
-    gstrTempFolder = common::ProgramPath(QStringLiteral("Temp"));
+    // Several copies of the program share the program folder: each works in
+    // a folder of its own under Temp and never touches the others'.
+    const QString root = common::ProgramPath(QStringLiteral("Temp"));
+    gstrTempFolder = QDir(root).filePath(common::WorkstationFolderName());
     QDir dir(gstrTempFolder);
+    // A folder of this name was left by a copy that had this process id.
     if (dir.exists() && !dir.removeRecursively()) {
         if (error)
             *error = QStringLiteral("Cannot remove the folder %1").arg(gstrTempFolder);
         return false;
+    }
+    // The folders left by copies of this workstation that ended without
+    // their Close go too; another workstation's folders are its own.
+    const QString prefix = common::WorkstationFolderName().section(QLatin1Char('-'), 0, -2)
+        + QLatin1Char('-');
+    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(prefix))
+            continue;
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&number);
+        if (number && !common::ProcessRunning(pid))
+            QDir(QDir(root).filePath(name)).removeRecursively();
     }
     if (!QDir().mkpath(gstrTempFolder)) {
         if (error)

@@ -75,7 +75,8 @@ void ResetRuntimeState();
 // ---- Database connections ---------------------------------------------
 
 // Opens the main and the scratch connections on the files in the program
-// folder. On failure `error` holds the engine's message; a connection that
+// folder (the scratch connection's working tables are this copy's own, see
+// common::openScratchDatabase). On failure `error` holds the engine's message; a connection that
 // did open stays open (a later attempt reopens it).
 bool OpenDatabase(QString *error);
 void CloseDatabases();
@@ -152,6 +153,9 @@ inline const char kMasterDataDeleted[] =
 
 // ---- Temporary folder and embedded resources --------------------------------
 
+// Makes this running copy's own folder Temp/<workstation>-<pid> new and sets
+// gstrTempFolder to it. Other copies' folders stay, except those this
+// workstation's copies left when they ended without their Close.
 bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(int number, const QString &folder, const QString &extension,
                          QString *error = nullptr);

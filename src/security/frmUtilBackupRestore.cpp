@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Widgets.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
@@ -433,6 +434,9 @@ void frmUtilBackupRestore::cmdBackup_Click()
             critical(QString::fromLatin1(security::kNotADatabaseFile));
             return;
         }
+        // The restored file takes the live file's place under every copy.
+        if (common::RefuseWhileOthersPresent())
+            return;
         if (MsgBox(QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
                                   "Selected One\n"
                                   "This Operation Cannot Be RolledBack\n"

@@ -3,8 +3,10 @@
 #include <QString>
 
 // Screens that must be open on one workstation at a time write their key into
-// ScreenStatus while open; the table's unique key turns a second workstation
-// away. Every start of the program clears the table.
+// ScreenStatus while open, with the running copy that holds it; the table's
+// unique key turns a second workstation away. A key whose holder has no live
+// presence (see common/Workstations.h) is free: the next copy that asks takes
+// it over, and a start of the program clears it.
 namespace setup {
 
 enum class Registration {

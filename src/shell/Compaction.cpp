@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/WaitCursor.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -398,6 +399,10 @@ void SetCompactionStepHook(CompactionStepHook hook)
 
 void CompactDatabase(MainWindowHost *host)
 {
+    // The compacted file takes the main file's place under every copy that
+    // has it open: not while another workstation works.
+    if (common::RefuseWhileOthersPresent())
+        return;
     if (MsgBox(
             QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
                            "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/Compaction.h"
@@ -84,28 +85,6 @@ const Exception kFormExceptions[] = {
 const char *const kWindowActions[] = {"mnuLock", "mnuClose", "mnufrmCompactDatabase"};
 
 
-// Runs statements in one transaction on the main connection; the engine's
-// message on failure (the transaction then rolls back).
-QString runInTransaction(std::initializer_list<const char *> statements)
-{
-    QString error;
-    QSqlDatabase db = gobjConnection();
-    common::Transaction transaction(db);
-    if (!transaction.isActive()) {
-        error = transaction.beginError();
-        return error.isEmpty() ? QStringLiteral("The database is not open.") : error;
-    }
-    for (const char *sql : statements) {
-        if (!common::execStatement(db, QString::fromLatin1(sql), &error)) {
-            transaction.rollback();
-            return error.isEmpty() ? QStringLiteral("The statement failed.") : error;
-        }
-    }
-    if (const DbResult committed = transaction.commit(); !committed)
-        return committed.error();
-    return QString();
-}
-
 bool isZeroDate(const QDate &date)
 {
     return !date.isValid() || date == QDate(1899, 12, 30);
@@ -162,12 +141,29 @@ mdiScorelens::mdiScorelens()
     });
 
     SetMainWindowHost(this);
+    common::setDatabaseReplacedHandler([this] { databaseReplaced(); });
 }
 
 mdiScorelens::~mdiScorelens()
 {
+    common::setDatabaseReplacedHandler({});
     if (MainWindow() == this)
         SetMainWindowHost(nullptr);
+}
+
+void mdiScorelens::databaseReplaced()
+{
+    // Every save would fail on the file that is gone: the run ends as Close
+    // ends it, without a row to remove from a file that is no longer there.
+    tmrTimer->stop();
+    MsgBox(QString::fromLatin1(common::kDatabaseReplacedMessage), MsgButtons::OK,
+           MsgIcon::Critical);
+    // Closed, not removed: a save that found the file replaced still holds
+    // the connection.
+    gobjConnection().close();
+    DeleteTempFolder();
+    m_closing = true;
+    EndProgram(0);
 }
 
 mdiScorelens *mdiScorelens::load()
@@ -405,10 +401,11 @@ bool mdiScorelens::MDIForm_Load()
             && LoadApplicationDate(gintAcademicYearCode, &error) && LoadOptions(&error);
     }
     if (ok) {
-        error = runInTransaction({"DELETE FROM ScreenStatus", "DELETE FROM ExamBoardMaster",
-                                  "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status) "
-                                  "VALUES (1, 1, 'A')"});
-        ok = error.isEmpty();
+        // This copy's presence row; the registrations of copies that are
+        // gone are released, those of copies still running stay theirs.
+        const DbResult started = common::StartPresence(gobjConnection(), gstrLoginId);
+        error = started.error();
+        ok = bool(started);
     }
     if (!ok) {
         // Without its presence row and a clean registration table the run
@@ -504,10 +501,14 @@ QString mdiScorelens::backgroundPicture() const
 
 void mdiScorelens::tmrTimer_Timer()
 {
-    const QString error =
-        runInTransaction({"UPDATE ExamBoardMaster SET Status = 'A' WHERE BoardCode = 1"});
-    if (error.isEmpty())
+    // A file put in the main file's place is told once, and the run ends.
+    if (common::mainDatabaseReplaced())
         return;
+    const DbResult beat = common::BeatPresence(gobjConnection(), gstrLoginId);
+    // Another workstation writing at this moment: the next tick beats.
+    if (beat || common::isBusy(beat))
+        return;
+    const QString error = beat.error();
     // A lasting fault tells the user again on a later tick, but never stacks
     // a second message over one still open.
     if (m_heartbeatMessageOpen)
@@ -524,9 +525,9 @@ void mdiScorelens::mnuClose_Click()
         != MsgAnswer::Yes)
         return;
 
-    const QString error = runInTransaction({"DELETE FROM ExamBoardMaster WHERE BoardCode = 1"});
-    if (!error.isEmpty()) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    // Only this copy's row and registrations: other workstations go on.
+    if (const DbResult ended = common::EndPresence(gobjConnection()); !ended) {
+        MsgBox(ended.error(), MsgButtons::OK, MsgIcon::Critical);
         return;
     }
     tmrTimer->stop();

@@ -39,8 +39,8 @@ private:
 } // namespace shell
 
 // The one main window of the program: the child screens' MDI area, the
-// menus (each item enabled by the user's open right), the status bar and the
-// presence row kept up to date by a one-second timer. It closes only through
+// menus (each item enabled by the user's open right), the status bar and this
+// copy's presence row kept up to date by a one-second timer. It closes only through
 // the Close menu item.
 class mdiScorelens : public QMainWindow, public MainWindowHost
 {
@@ -61,6 +61,8 @@ public:
     void mnuLock_Click();
     void mnufrmCompactDatabase_Click();
     void tmrTimer_Timer();
+    // The main database file was replaced under this copy: says so and ends.
+    void databaseReplaced();
 
     // Shows the window (maximised) and activates it.
     void showMainWindow();

@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
@@ -553,15 +554,29 @@ void tst_common::resetGrid()
 void tst_common::tempFolderAndResources()
 {
     TestProgramFolder folder(false);
-    const QString temp = folder.path("Temp");
-    QDir().mkpath(temp + "/old");
-    QFile leftover(temp + "/old/file.txt");
-    QVERIFY(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
+    const QString root = folder.path("Temp");
+    const QString temp = root + "/" + common::WorkstationFolderName();
+    const QString here = common::WorkstationFolderName().section('-', 0, -2);
+    // Folders of other running copies (another workstation, another process
+    // of this one), of a copy of this workstation that is gone, and one left
+    // under this copy's own name.
+    const QStringList others{"OTHER-PC-17", here + "-1"};
+    for (const QString &name : others + QStringList{here + "-999999999", common::WorkstationFolderName()}) {
+        QVERIFY(QDir().mkpath(root + "/" + name));
+        QFile leftover(root + "/" + name + "/file.txt");
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+    }
 
     QVERIFY(CreateTempFolder());
     QCOMPARE(QDir(gstrTempFolder).absolutePath(), QDir(temp).absolutePath());
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QStringList left = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected = others + QStringList{common::WorkstationFolderName()};
+    expected.sort();
+    QCOMPARE(left, expected);
+    for (const QString &name : others)
+        QVERIFY(QFileInfo::exists(root + "/" + name + "/file.txt"));
 
     for (int number = 1001; number <= 1006; ++number) {
         const QString ext = number <= 1004 ? "jpg" : "swf";
@@ -584,6 +599,8 @@ void tst_common::tempFolderAndResources()
 
     QVERIFY(DeleteTempFolder());
     QVERIFY(!QDir(temp).exists());
+    for (const QString &name : others)
+        QVERIFY(QFileInfo::exists(root + "/" + name + "/file.txt"));
 }
 
 namespace {

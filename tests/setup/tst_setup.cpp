@@ -778,8 +778,8 @@ void tst_setup::registrationTurnsAwaySecondWorkstation()
     openYearSetupWithYears(6, {2006}, 2006);
     ui.click("cmdExit");
     QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
-    // Another workstation has the screen open.
-    QCOMPARE(db().exec("INSERT INTO ScreenStatus (Screen) VALUES ('AcademicYearSetup')"), QString());
+    // Another workstation, still running, has the screen open.
+    QCOMPARE(db().addOtherWorkstation("OTHER-PC", "AcademicYearSetup"), QString());
     QVERIFY(groupMenusVisible());
     open(QStringLiteral("frmMasAcademicYearSetup"));
     QCOMPARE(messages().lastText(), QString::fromLatin1(setup::kScreenTakenMessage));

@@ -2,6 +2,7 @@
 
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
+#include "common/Workstations.h"
 #include "shell/frmSplash.h"
 
 #include <QComboBox>
@@ -221,7 +222,13 @@ void tst_shell::login_emptyFields_askInOrder()
 void tst_shell::login_newInstallation_opensUtilityMenusOnly()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus VALUES ('AcademicYearSetup')")),
+    // A screen left registered by a copy that is gone, one held by a copy
+    // still running elsewhere.
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, "
+                                                "ProcessId) VALUES ('AcademicYearSetup', 'GONE-PC', 7)")),
+             QString());
+    QCOMPARE(m_env->folder->addOtherWorkstation(QStringLiteral("OTHER-PC"),
+                                                QStringLiteral("ApplicationDateSetup")),
              QString());
     mdiScorelens *main = m_env->login(QStringLiteral("anyone"), QStringLiteral("x1"));
     QVERIFY(main);
@@ -242,9 +249,15 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
                                  QStringLiteral("mnuClose")};
     QCOMPARE(enabledItems(main), expected);
 
-    // The start-up cleared the registrations and wrote the presence row.
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ScreenStatus")).toInt(), 0);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    // The start-up cleared the gone copy's registration, kept the running
+    // one's, and wrote this copy's presence row beside the other's.
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Screen) FROM ScreenStatus"))
+                 .toString(),
+             QStringLiteral("ApplicationDateSetup"));
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Workstation || '/' || LoginId) "
+                                                  "FROM ExamBoardMaster ORDER BY BoardCode"))
+                 .toString(),
+             QStringLiteral("OTHER-PC/other,%1/anyone").arg(common::WorkstationName()));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -521,7 +534,9 @@ void tst_shell::main_statusBar_panels()
 void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ExamBoardMaster VALUES (1, 1, 'X')")),
+    // The row of a copy that is gone: never beaten.
+    QCOMPARE(m_env->folder->exec(QStringLiteral(
+                 "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status) VALUES (1, 1, 'X')")),
              QString());
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
@@ -531,13 +546,21 @@ void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
              1);
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
              QStringLiteral("A"));
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
+                                                  "LoginId FROM ExamBoardMaster"))
+                 .toString(),
+             QStringLiteral("%1/%2/x").arg(common::WorkstationName()).arg(QCoreApplication::applicationPid()));
     QVERIFY(main->heartbeat()->isActive());
     QCOMPARE(main->heartbeat()->interval(), 1000);
 
-    QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z'")), QString());
+    QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z', "
+                                                "LastBeat = '2000-01-01 00:00:00'")),
+             QString());
     QTRY_COMPARE_WITH_TIMEOUT(
         m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
         QStringLiteral("A"), 2500);
+    QVERIFY(m_env->folder->scalar(QStringLiteral("SELECT LastBeat FROM ExamBoardMaster")).toString()
+            >= common::LiveBeatLimit());
 
     // Switched off (backup, compaction), it leaves the row alone.
     main->setHeartbeatEnabled(false);
@@ -581,6 +604,15 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
+    // Another workstation works on; this copy holds a screen of its own.
+    QCOMPARE(m_env->folder->addOtherWorkstation(QStringLiteral("OTHER-PC"),
+                                                QStringLiteral("ApplicationDateSetup")),
+             QString());
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, "
+                                                "ProcessId) VALUES ('PromotionEntry', :ws, :pid)"),
+                                 {{QStringLiteral("ws"), common::WorkstationName()},
+                                  {QStringLiteral("pid"), common::WorkstationProcessId()}}),
+             QString());
     const QString temp = gstrTempFolder;
     QVERIFY(QFileInfo::exists(main->backgroundPicture()));
     QVERIFY(main->backgroundPicture().startsWith(temp));
@@ -592,9 +624,15 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     QVERIFY(!main->heartbeat()->isActive());
     QVERIFY(gobjTempConnection().isOpen());
 
+    // Only this copy's row and registration are gone.
     QString error;
     QVERIFY(OpenDatabase(&error));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Workstation) FROM ExamBoardMaster"))
+                 .toString(),
+             QStringLiteral("OTHER-PC"));
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Screen) FROM ScreenStatus"))
+                 .toString(),
+             QStringLiteral("ApplicationDateSetup"));
 }
 
 void tst_shell::main_load_homePictureNotWritten_endsProgram()
@@ -603,7 +641,7 @@ void tst_shell::main_load_homePictureNotWritten_endsProgram()
     // picture into): the error is shown and the program ends before the
     // registrations are cleared or the presence row is written.
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus VALUES ('AcademicYearSetup')")),
+    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES ('AcademicYearSetup')")),
              QString());
     QVERIFY(QDir(gstrTempFolder).removeRecursively());
     QVERIFY(!m_env->login(QStringLiteral("x"), QStringLiteral("y")));

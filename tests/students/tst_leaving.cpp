@@ -703,7 +703,7 @@ void tst_leaving::promotionHoldsTheScreen()
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
 
     // Another workstation holds the screen: refused, its row stays.
-    QVERIFY(m_folder->exec("INSERT INTO ScreenStatus VALUES ('PromotionEntry')").isEmpty());
+    QVERIFY(m_folder->addOtherWorkstation("OTHER-PC", "PromotionEntry").isEmpty());
     ShowChildForm(QStringLiteral("frmPromotionEntry"));
     if (QWidget *screen = LoadedForm(QStringLiteral("frmPromotionEntry"))) {
         screen->activateWindow();

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileOpener.h"
@@ -148,4 +149,26 @@ void TestProgramFolder::setLoggedInUser(int userCode, const QString &userName)
 {
     gintUserCode = gintPrivilegeUserCode = userCode;
     gstrUserName = userName;
+}
+
+QString TestProgramFolder::addOtherWorkstation(const QString &workstation, const QString &screen,
+                                               qint64 processId) const
+{
+    const QVariantMap copy{{QStringLiteral("ws"), workstation}, {QStringLiteral("pid"), processId}};
+    QVariantMap presence = copy;
+    presence.insert(QStringLiteral("beat"), common::BeatText(QDateTime::currentDateTimeUtc()));
+    QString problem = exec(QStringLiteral(
+                               "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
+                               "Workstation, ProcessId, LoginId, LastBeat) SELECT "
+                               "COALESCE(MAX(BoardCode), 0) + 1, 1, 'A', :ws, :pid, 'other', :beat "
+                               "FROM ExamBoardMaster"),
+                           presence);
+    if (problem.isEmpty() && !screen.isEmpty()) {
+        QVariantMap held = copy;
+        held.insert(QStringLiteral("screen"), screen);
+        problem = exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+                                      "VALUES (:screen, :ws, :pid)"),
+                       held);
+    }
+    return problem;
 }

@@ -39,6 +39,12 @@ public:
                      const QString &password = QString());
     void setLoggedInUser(int userCode, const QString &userName);
 
+    // Another copy of the program, running on `workstation` (a presence row
+    // beaten just now), that holds the registration of `screen` unless it is
+    // empty. Returns the failure as exec() does.
+    QString addOtherWorkstation(const QString &workstation, const QString &screen = QString(),
+                                qint64 processId = 4242) const;
+
     ScriptedMessages messages;
 
 private:

@@ -543,8 +543,7 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
     addDays(d(2024, 6, 1), d(2024, 6, 3));
     QVERIFY(startMainWindow());
     // Another workstation holds the calendar.
-    QCOMPARE(m_folder->exec("INSERT INTO ScreenStatus (Screen) VALUES ('ApplicationDateSetup')"),
-             QString());
+    QCOMPARE(m_folder->addOtherWorkstation("OTHER-PC", "ApplicationDateSetup"), QString());
 
     QVERIFY(!open("frmUtilApplicationDateSetup"));
     QCOMPARE(messages().texts(),

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Several copies of the program may run on one shared program folder, one on
+// each workstation. A running copy is known by its workstation name and its
+// process id. Each keeps its own presence row in ExamBoardMaster, written at
+// start-up, beaten every second by the main window and removed by its Close;
+// a row not beaten for the presence timeout belongs to a copy that is gone
+// (killed, crashed, cut off), and whatever that copy held is free again.
+namespace common {
+
+// This workstation's name: the machine's host name unless set.
+QString WorkstationName();
+void SetWorkstationName(const QString &name); // empty restores the host name
+qint64 WorkstationProcessId();
+
+// The name of this running copy's own folder under Temp: "<workstation>-<pid>".
+QString WorkstationFolderName();
+// Whether a process of this machine still runs.
+bool ProcessRunning(qint64 processId);
+
+// Seconds without a beat after which a copy counts as gone (30 unless set).
+int PresenceTimeoutSeconds();
+void SetPresenceTimeoutSeconds(int seconds); // 0 or less restores 30
+
+// A beat time as stored in LastBeat: UTC, "yyyy-MM-dd HH:mm:ss", so that
+// stored beats compare as text.
+QString BeatText(const QDateTime &utc);
+// The oldest beat that still counts as live.
+QString LiveBeatLimit();
+
+// Start-up, in one write transaction: forgets the presence rows of copies
+// that are gone and the screen registrations of copies without a live
+// presence, and writes this copy's row (its login, a beat of now).
+DbResult StartPresence(QSqlDatabase db, const QString &loginId);
+// The beat: refreshes this copy's row, writing it again when it is missing.
+// It waits a short time only for a busy database (isBusy on the result): a
+// missed beat is made good by the next one.
+DbResult BeatPresence(QSqlDatabase db, const QString &loginId);
+// Close: removes this copy's row and the screens it still holds.
+DbResult EndPresence(QSqlDatabase db);
+
+// The workstations, other than this copy, with a live presence row (each
+// name once, sorted); nullopt with the engine's message on an error.
+std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
+
+// For the work that replaces the whole database file (compaction, restore):
+// when another workstation is present, tells the user which ones and returns
+// true; also true (with the engine's message shown) when it cannot be told.
+bool RefuseWhileOthersPresent();
+
+// Inside the caller's write transaction: frees the registration of `screen`
+// when its holder is another copy without a live presence, so that this copy
+// can register it. A screen held by a live copy, or by this one, stays held.
+DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen);
+
+} // namespace common
