@@ -59,6 +59,12 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+void fetchAllRows(QSqlQueryModel *model)
+{
+    while (model->canFetchMore())
+        model->fetchMore();
+}
+
 void showEngineError(const QSqlQuery &query)
 {
     MsgBox(engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);

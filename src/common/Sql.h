@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantMap>
 
@@ -31,6 +32,11 @@ DbResult execute(const QString &sql, const QVariantMap &values = {}, bool oneRow
 // "%text%" for LIKE with an ESCAPE '\' clause: the user's % and _ stay
 // plain characters.
 QString containsPattern(const QString &text);
+
+// Reads every row of a list at once. Rows left unread keep the statement
+// open, and with it a read lock on the database file that makes every other
+// workstation's save wait until it gives up.
+void fetchAllRows(QSqlQueryModel *model);
 
 // Shows an engine error outside the save and delete handlers (critical icon).
 void showEngineError(const QSqlQuery &query);

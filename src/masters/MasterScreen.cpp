@@ -293,6 +293,7 @@ void MasterScreen::LoadGrid()
         return;
     }
     m_listModel->setQuery(std::move(query));
+    common::fetchAllRows(m_listModel);
     formatGrid();
 }
 

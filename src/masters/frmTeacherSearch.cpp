@@ -184,6 +184,7 @@ void frmTeacherSearch::cmdSearch_Click()
         return;
     }
     m_listModel->setQuery(std::move(query));
+    common::fetchAllRows(m_listModel);
     FormatGrid();
 }
 

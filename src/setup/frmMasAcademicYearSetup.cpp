@@ -343,6 +343,7 @@ void frmMasAcademicYearSetup::LoadGrid()
         return;
     }
     m_gridModel->setQuery(std::move(query));
+    common::fetchAllRows(m_gridModel);
     FormatGrid();
 }
 

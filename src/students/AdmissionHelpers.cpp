@@ -1,6 +1,7 @@
 #include "students/AdmissionHelpers.h"
 
 #include "common/Dates.h"
+#include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -140,6 +141,7 @@ bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &val
         return false;
     }
     model->setQuery(std::move(query));
+    common::fetchAllRows(model);
     return true;
 }
 

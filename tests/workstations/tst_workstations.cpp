@@ -31,6 +31,7 @@ private slots:
     void cleanup();
 
     void busyDatabase_saveToldOnce_entryKept();
+    void longListShown_othersStillSave();
     void registration_goneHolderIsTakenOver_data();
     void registration_goneHolderIsTakenOver();
     void wholeFileWork_waitsForOtherWorkstations_data();
@@ -152,6 +153,29 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
         m_folder->scalar(QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateName = 'Goa'"))
             .toInt(),
         1);
+}
+
+// A list longer than one fetch of rows, shown on this workstation, holds
+// no read on the file: another workstation's save goes through at once.
+void tst_workstations::longListShown_othersStillSave()
+{
+    QSqlQuery fill(gobjConnection());
+    QVERIFY(fill.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO StateMaster SELECT i, 'State ' || i, 0 FROM n")));
+    QVERIFY(startMain());
+    QVERIFY(open(QStringLiteral("frmMasStateMaster")));
+
+    QString error;
+    QVERIFY2(common::openDatabaseFile(QString::fromLatin1(kOtherConnection),
+                 m_folder->path(QStringLiteral("Scorelens.db")), &error),
+        qPrintable(error));
+    QSqlDatabase other = QSqlDatabase::database(QString::fromLatin1(kOtherConnection));
+    QVERIFY(common::execStatement(other, QStringLiteral("PRAGMA busy_timeout = 300")));
+    QVERIFY(common::execStatement(other, QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(common::execStatement(
+        other, QStringLiteral("INSERT INTO StateMaster VALUES (999, 'Goa', 0)")));
+    QVERIFY2(common::execStatement(other, QStringLiteral("COMMIT"), &error), qPrintable(error));
 }
 
 void tst_workstations::registration_goneHolderIsTakenOver_data()
