@@ -231,9 +231,8 @@ CREATE TABLE ClassDivisionDetails (
 );
 
 -- One set of rows per academic year and class-division, one row per subject.
--- TeacherCode is 0 when a subject row was saved without a teacher (teacher
--- 0 is shipped). SlNo carries no unique key: the save does not compare the
--- order of the grid's last row with the others.
+-- The save checks every row (teacher, maximum marks, order) itself, so SlNo
+-- carries no unique key. Teacher 0 is shipped as the "none" target.
 CREATE TABLE ClassSubjectTeacher (
     AcademicYearCode    INTEGER NOT NULL REFERENCES AcademicYearSetup (AcademicYearCode),
     ClassCode           INTEGER NOT NULL,
