@@ -50,29 +50,38 @@ const char kBandsSet[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode
                          "ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam";
 const char kSubjectCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
                              ":year AND ClassCode = :class AND DivisionCode = :division AND %1";
-// Subjects whose mark rows for the exam are as many as the division's
-// admissions; a subject without any mark row never counts.
+// Subjects whose mark rows for the exam are as many as the students who can
+// have marks there; a subject without any mark row never counts. A relieved
+// student (a transfer certificate number) is no longer listed for mark
+// entry, so he counts only when he has a mark row for the exam in the
+// class-division already.
 const char kCompleteSubjects[]
     = "SELECT count(*) FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = "
       "b.SubjectCode WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND "
       "a.DivisionCode = :division AND %1 AND (SELECT count(*) FROM MarkMaster m WHERE "
       "m.SubjectCode = a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND "
       "m.DivisionCode = :division AND m.AcademicYearCode = :year) = (SELECT count(*) FROM "
-      "StudentClassDivision s WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
-      "s.AcademicYearCode = :year) AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
+      "StudentClassDivision s JOIN StudentMaster t ON t.StudentCode = s.StudentCode "
+      "WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
+      "s.AcademicYearCode = :year AND (coalesce(t.TCNo, '') = '' OR EXISTS (SELECT 1 FROM "
+      "MarkMaster k WHERE k.StudentCode = s.StudentCode AND k.ExamCode = :exam AND "
+      "k.ClassCode = :class AND k.DivisionCode = :division AND k.AcademicYearCode = :year))) "
+      "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
       "a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND m.DivisionCode = "
       ":division AND m.AcademicYearCode = :year)";
 const char kRankSubjectCount[] = "SELECT count(SubjectCode) FROM ClassSubjectTeacher WHERE "
                                  "ClassCode = :class AND DivisionCode = :division AND "
                                  "AcademicYearCode = :year AND TakenForRank = :rank";
-const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed FROM "
-                                  "ClassSubjectTeacher WHERE ClassCode = :class AND DivisionCode "
-                                  "= :division AND AcademicYearCode = :year AND %1 "
+const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed, TakenForRank "
+                                  "FROM ClassSubjectTeacher WHERE ClassCode = :class AND "
+                                  "DivisionCode = :division AND AcademicYearCode = :year AND %1 "
                                   "ORDER BY SubjectCode";
+// The same subject taken for rank the same way: with all subjects shown,
+// two divisions could otherwise swap which subjects count for rank.
 const char kSameSubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND AcademicYearCode = :year AND %1 "
                             "AND SubjectCode = :subject AND MaximumMark = :maximum AND "
-                            "MaximumAllowed = :allowed";
+                            "MaximumAllowed = :allowed AND TakenForRank = :forRank";
 const char kReferenceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                                "WHERE AcademicYearCode = :year AND ExamCode = :exam AND "
                                "ClassCode = :class AND DivisionCode = :division";
@@ -853,11 +862,12 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     }
     struct Allotted
     {
-        QVariant subject, maximum, allowed;
+        QVariant subject, maximum, allowed, forRank;
     };
     QList<Allotted> referenceRows;
     while (subjects.next())
-        referenceRows.append({ subjects.value(0), subjects.value(1), subjects.value(2) });
+        referenceRows.append(
+            { subjects.value(0), subjects.value(1), subjects.value(2), subjects.value(3) });
     if (referenceRows.isEmpty()) {
         for (QListWidgetItem *item : tickedItems())
             setTick(item, false);
@@ -869,6 +879,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
             w.insert(QStringLiteral("subject"), row.subject);
             w.insert(QStringLiteral("maximum"), row.maximum);
             w.insert(QStringLiteral("allowed"), row.allowed);
+            w.insert(QStringLiteral("forRank"), row.forRank);
             if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0)
                 == 0) {
                 setTick(item, false);

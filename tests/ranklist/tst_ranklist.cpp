@@ -80,6 +80,8 @@ private slots:
     // The screen
     void opensReadyForASelection();
     void divisionMarkers();
+    void relievedStudentsInTheMarkCheck_data();
+    void relievedStudentsInTheMarkCheck();
     void markerForNotRankSubjectOnlyWithAllSubjects();
     void tickedDivisionsMustAgree_data();
     void tickedDivisionsMustAgree();
@@ -568,6 +570,44 @@ void tst_ranklist::divisionMarkers()
     QCOMPARE(tickedNames(), QStringList { "A" });
 }
 
+// A relieved student is no longer listed for mark entry: he leaves the
+// division's marks complete unless he has a mark row for the exam there.
+void tst_ranklist::relievedStudentsInTheMarkCheck_data()
+{
+    QTest::addColumn<bool>("relieved");
+    QTest::addColumn<QList<int>>("markedSubjects"); // of the third student
+    QTest::addColumn<QString>("item");
+    QTest::newRow("relieved, no marks") << true << QList<int> {} << "  A";
+    QTest::newRow("relieved, every mark") << true << QList<int> { 1, 2 } << "  A";
+    QTest::newRow("relieved, one mark of two") << true << QList<int> { 1 } << "$ A";
+    QTest::newRow("not relieved, no marks") << false << QList<int> {} << "$ A";
+}
+
+void tst_ranklist::relievedStudentsInTheMarkCheck()
+{
+    QFETCH(bool, relieved);
+    QFETCH(QList<int>, markedSubjects);
+    QFETCH(QString, item);
+    QCOMPARE(addClass(2, "IX", 1, 2), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(addSubject(2, "English"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    for (int k : { 1, 2 })
+        QCOMPARE(addAllotmentRow(2, 1, k, 0, 100, 100, "Yes", k), QString());
+    QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, 1, 0, 0, 'E', 1, NULL)"), QString());
+    for (int student : { 1, 2, 3 }) {
+        QCOMPARE(addStudentIn(student, 2, 1), QString());
+        const QList<int> marked = student == 3 ? markedSubjects : QList<int> { 1, 2 };
+        for (int k : marked)
+            QCOMPARE(addMark(student, 2, 1, k, 50), QString());
+    }
+    if (relieved)
+        QCOMPARE(exec("UPDATE StudentMaster SET TCNo = 'TC9' WHERE StudentCode = 3"), QString());
+    QVERIFY(openScreen());
+    choose("Terminal", "IX");
+    QCOMPARE(itemTexts(), QStringList { item });
+}
+
 void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
 {
     setUpClass();
@@ -586,31 +626,43 @@ void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
 void tst_ranklist::tickedDivisionsMustAgree_data()
 {
     QTest::addColumn<QString>("change"); // applied to division B
+    QTest::addColumn<bool>("allSubjects"); // "Display All Subject(s)" chosen first
     QTest::addColumn<QString>("message");
 
     const QString subjects = "Selected Division's 'Subjects Taken For Rank' Does Not Match With "
                              "Already Selected Division(s)";
     const QString bands = "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match With "
                           "Already Selected Division(s)";
+    const QString swapped = "UPDATE ClassSubjectTeacher SET TakenForRank = CASE SubjectCode "
+                            "WHEN 2 THEN 'No' ELSE 'Yes' END WHERE DivisionCode = 2 AND "
+                            "SubjectCode IN (2, 3)";
     // clang-format off
-    QTest::newRow("same")                << "" << "";
-    QTest::newRow("one more rank subject") << "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' WHERE DivisionCode = 2 AND SubjectCode = 3" << subjects;
-    QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << subjects;
-    QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << bands;
-    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << "";
-    QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << "";
+    QTest::newRow("same")                << "" << false << "";
+    QTest::newRow("same, all subjects")  << "" << true << "";
+    QTest::newRow("one more rank subject") << "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' WHERE DivisionCode = 2 AND SubjectCode = 3" << false << subjects;
+    QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << false << subjects;
+    QTest::newRow("rank flags swapped, all subjects") << swapped << true << subjects;
+    QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << false << bands;
+    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << "";
+    QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << false << "";
     // clang-format on
 }
 
 void tst_ranklist::tickedDivisionsMustAgree()
 {
     QFETCH(QString, change);
+    QFETCH(bool, allSubjects);
     QFETCH(QString, message);
     setUpClass();
     if (!change.isEmpty())
         QCOMPARE(exec(change), QString());
     QVERIFY(openScreen());
     choose("Terminal", "VII");
+    if (allSubjects) {
+        m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
+        settle();
+        clearMessages();
+    }
     tick("A");
     tick("B");
     QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList { message });
