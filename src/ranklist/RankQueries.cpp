@@ -5,7 +5,8 @@
 #include "common/modScorelens.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
+
+#include <algorithm>
 
 namespace ranklist {
 
@@ -19,8 +20,6 @@ const char kStudents[]
       "JOIN ClassDivisionDetails d ON d.DivisionCode = a.DivisionCode AND d.ClassCode = "
       "c.ClassCode "
       "WHERE a.ClassCode = :class AND a.DivisionCode %1 AND a.AcademicYearCode = :year "
-      "AND b.StudentCode IN (SELECT DISTINCT StudentCode FROM MarkMaster WHERE ClassCode = :class "
-      "AND DivisionCode %1 AND AcademicYearCode = :year AND ExamCode = :exam) "
       "ORDER BY a.StudentCode";
 const char kSubjects[]
     = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark "
@@ -30,28 +29,16 @@ const char kSubjects[]
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = :year AND ExamCode = :exam "
                       "AND ClassCode = :class AND DivisionCode %1";
-const char kBands[] = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade "
-                      "FROM RankMaster WHERE AcademicYearCode = :year AND ClassCode = :class "
-                      "AND DivisionCode = :division AND ExamCode = :exam "
-                      "ORDER BY SubjectAverage, Status";
-const char kGrades[] = "SELECT Grade FROM RankMaster WHERE AcademicYearCode = :year "
-                       "AND ClassCode = :class AND ExamCode = :exam AND DivisionCode %1 "
-                       "GROUP BY Grade ORDER BY min(Status), Grade";
-
-const char kCreateResult[] = "CREATE TABLE TempRankCalculation(StudentName Text(100),"
-                             "AdmissionNo text(15),Class Text(4),Division Text(3),"
-                             "DivisionCode number,%1Total number,Average number,Rank number,"
-                             "Grade Text(2),RankTotal Number,StudentCode Number)";
-const char kDropResult[] = "DROP TABLE IF EXISTS TempRankCalculation";
+const char kBands[]
+    = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade, Status "
+      "FROM RankMaster WHERE AcademicYearCode = :year AND ClassCode = :class "
+      "AND DivisionCode %1 AND ExamCode = :exam ORDER BY SubjectAverage, Status";
 
 const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE ClassCode = :class AND DivisionCode "
                              "%1 AND AcademicYearCode = :year AND ExamCode = :exam";
-const char kReadResult[] = "SELECT StudentCode, RankTotal, Average, Rank, Grade, DivisionCode "
-                           "FROM TempRankCalculation";
 const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYearCode, "
                              "ExamCode, ClassCode, DivisionCode, Total, Average, Rank, Grade) "
-                             "VALUES (:student, :year, :exam, :class, :division, :total, "
-                             ":average, :rank, :grade)";
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 QVariantMap selectionValues(const Selection &selection)
 {
@@ -60,18 +47,82 @@ QVariantMap selectionValues(const Selection &selection)
         { QStringLiteral("class"), selection.classCode } };
 }
 
-QString markKey(int studentCode, int divisionCode, int subjectCode)
+// Runs one of the statements above over the selected divisions.
+bool runOverDivisions(
+    QSqlQuery &query, const char *statement, const Selection &selection, QString *error)
 {
-    return QStringLiteral("%1/%2/%3").arg(studentCode).arg(divisionCode).arg(subjectCode);
+    QVariantMap values = selectionValues(selection);
+    const QString sql
+        = QString::fromLatin1(statement).arg(DivisionsIn(selection.divisions, values));
+    return RunQuery(query, sql, values, error);
 }
 
-// A subject's column of the result table: its short name with "_", quoted
-// so that any short name makes a valid name.
-QString subjectColumnName(const QString &shortName)
+bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error)
 {
-    QString name = shortName.trimmed() + QLatin1Char('_');
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kBands, selection, error))
+        return false;
+    QList<GradeBand> read;
+    while (query.next()) {
+        GradeBand band;
+        band.classCode = query.value(0).toInt();
+        band.divisionCode = query.value(1).toInt();
+        band.totalAverage = query.value(2).toDouble();
+        band.subjectAverage = query.value(3).toDouble();
+        band.grade = query.value(4).toString();
+        band.status = query.value(5).toInt();
+        read.append(band);
+    }
+    // Division by division in the order of the list, each still by
+    // ascending subject average.
+    bands->clear();
+    for (int division : selection.divisions)
+        for (const GradeBand &band : read)
+            if (band.divisionCode == division)
+                bands->append(band);
+    return true;
+}
+
+bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error)
+{
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kSubjects, selection, error))
+        return false;
+    rows->clear();
+    while (query.next()) {
+        SubjectRow row;
+        row.shortName = query.value(0).toString();
+        row.subjectCode = query.value(1).toInt();
+        row.takenForRank = query.value(2).toString();
+        row.maximumMark = query.value(3).toDouble();
+        rows->append(row);
+    }
+    return true;
+}
+
+// The placed students of the selection who have a mark row for the exam in
+// a selected division: the marks, already read, tell which.
+bool readStudents(
+    const Selection &selection, const MarkTable &marks, QList<Student> *students, QString *error)
+{
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kStudents, selection, error))
+        return false;
+    students->clear();
+    while (query.next()) {
+        const int code = query.value(0).toInt();
+        if (!marks.hasStudent(code))
+            continue;
+        Student s;
+        s.studentCode = code;
+        s.studentName = query.value(1).toString();
+        s.className = query.value(2).toString();
+        s.divisionName = query.value(3).toString();
+        s.divisionCode = query.value(4).toInt();
+        s.admissionNo = query.value(5).toString();
+        students->append(s);
+    }
+    return true;
 }
 
 } // namespace
@@ -110,209 +161,88 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
     return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-std::optional<QList<Student>> LoadStudents(const Selection &selection, QString *error)
-{
-    QVariantMap values = selectionValues(selection);
-    const QString sql
-        = QString::fromLatin1(kStudents).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QList<Student> students;
-    while (query.next()) {
-        Student s;
-        s.studentCode = query.value(0).toInt();
-        s.studentName = query.value(1).toString();
-        s.className = query.value(2).toString();
-        s.divisionName = query.value(3).toString();
-        s.divisionCode = query.value(4).toInt();
-        s.admissionNo = query.value(5).toString();
-        students.append(s);
-    }
-    return students;
-}
-
-std::optional<QList<SubjectRow>> LoadSubjectRows(const Selection &selection, QString *error)
-{
-    QVariantMap values = selectionValues(selection);
-    const QString sql
-        = QString::fromLatin1(kSubjects).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QList<SubjectRow> rows;
-    while (query.next()) {
-        SubjectRow row;
-        row.shortName = query.value(0).toString();
-        row.subjectCode = query.value(1).toInt();
-        row.takenForRank = query.value(2).toString();
-        row.maximumMark = query.value(3).toDouble();
-        rows.append(row);
-    }
-    return rows;
-}
-
-std::optional<QList<GradeBand>> LoadGradeBands(const Selection &selection, QString *error)
-{
-    QList<GradeBand> bands;
-    for (int division : selection.divisions) {
-        QVariantMap values = selectionValues(selection);
-        values.insert(QStringLiteral("division"), division);
-        QSqlQuery query(gobjConnection());
-        if (!RunQuery(query, QString::fromLatin1(kBands), values, error))
-            return std::nullopt;
-        while (query.next()) {
-            GradeBand band;
-            band.classCode = query.value(0).toInt();
-            band.divisionCode = query.value(1).toInt();
-            band.totalAverage = query.value(2).toDouble();
-            band.subjectAverage = query.value(3).toDouble();
-            band.grade = query.value(4).toString();
-            bands.append(band);
-        }
-    }
-    return bands;
-}
-
-std::optional<QStringList> LoadDistinctGrades(const Selection &selection, QString *error)
-{
-    QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kGrades).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QStringList grades;
-    while (query.next())
-        grades << query.value(0).toString();
-    return grades;
-}
-
 bool MarkTable::load(const Selection &selection, QString *error)
 {
     m_marks.clear();
-    QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kMarks).arg(DivisionsIn(selection.divisions, values));
+    m_students.clear();
     QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
+    if (!runOverDivisions(query, kMarks, selection, error))
         return false;
     while (query.next()) {
         Mark mark;
         mark.mark = query.value(3).toDouble();
         mark.present = query.value(4).toString() == QLatin1String("P");
-        m_marks.insert(
-            markKey(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()), mark);
+        const Key key { query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt() };
+        m_marks.insert(key, mark);
+        m_students.insert(key.student);
+    }
+    // A read that stops early would rank the class on part of its marks.
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
     }
     return true;
 }
 
 std::optional<Mark> MarkTable::find(int studentCode, int divisionCode, int subjectCode) const
 {
-    const auto it = m_marks.constFind(markKey(studentCode, divisionCode, subjectCode));
+    const auto it = m_marks.constFind(Key { studentCode, divisionCode, subjectCode });
     if (it == m_marks.constEnd())
         return std::nullopt;
     return *it;
 }
 
-void DropResultTable(QSqlDatabase scratch)
+bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error)
 {
-    common::execStatement(scratch, QString::fromLatin1(kDropResult));
+    return readBands(selection, &inputs->bands, error)
+        && readSubjects(selection, &inputs->subjects, error)
+        && inputs->marks.load(selection, error)
+        && readStudents(selection, inputs->marks, &inputs->students, error);
 }
 
-DbResult CreateResultTable(QSqlDatabase scratch, const RankList &list)
+RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
 {
-    QSqlQuery query(scratch);
-    if (!query.exec(QString::fromLatin1(kDropResult)))
-        return common::failed(query);
-
-    QString subjectColumns;
-    for (const SubjectColumn &subject : list.subjects)
-        subjectColumns += subjectColumnName(subject.shortName) + QStringLiteral(" Text(10),");
-    if (!query.exec(QString::fromLatin1(kCreateResult).arg(subjectColumns)))
-        return common::failed(query);
-
-    const int columns = 5 + int(list.subjects.size()) + 6;
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO TempRankCalculation VALUES (")
-        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-
-    // One transaction on the scratch file keeps the inserts fast; the table
-    // is dropped again when any of them fails, so no half list is left.
-    scratch.transaction();
-    for (const RankRow &row : list.rows) {
-        if (row.student.studentName.trimmed().isEmpty())
-            continue;
-        const ResultRow r = ToResultRow(row);
-        QSqlQuery insertRow(scratch);
-        insertRow.prepare(insert);
-        insertRow.addBindValue(r.studentName);
-        insertRow.addBindValue(r.admissionNo);
-        insertRow.addBindValue(r.className);
-        insertRow.addBindValue(r.divisionName);
-        insertRow.addBindValue(r.divisionCode);
-        for (const QString &value : r.subjectValues)
-            insertRow.addBindValue(value);
-        insertRow.addBindValue(r.total);
-        insertRow.addBindValue(r.average);
-        insertRow.addBindValue(r.rank);
-        insertRow.addBindValue(r.grade);
-        insertRow.addBindValue(r.rankTotal);
-        insertRow.addBindValue(r.studentCode);
-        if (!insertRow.exec()) {
-            const DbResult failure = common::failed(insertRow);
-            scratch.rollback();
-            DropResultTable(scratch);
-            return failure;
-        }
-    }
-    if (!scratch.commit()) {
-        const QString message = common::engineMessage(scratch.lastError());
-        scratch.rollback();
-        DropResultTable(scratch);
-        return DbResult::failure(message);
-    }
-    return DbResult::ok();
+    const MarkTable &marks = inputs.marks;
+    return CalculateRank(
+        inputs.students, inputs.subjects,
+        [&marks](const Student &student, int subject) {
+            return marks.find(student.studentCode, student.divisionCode, subject);
+        },
+        inputs.bands, options);
 }
 
-DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &selection)
+DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows)
 {
     common::Transaction transaction(main);
     if (!transaction.isActive())
         return DbResult::failure(transaction.beginError());
 
-    QVariantMap values = selectionValues(selection);
     QSqlQuery remove(main);
     QString error;
-    if (!RunQuery(remove,
-            QString::fromLatin1(kDeleteStored).arg(DivisionsIn(selection.divisions, values)),
-            values, &error))
+    if (!runOverDivisions(remove, kDeleteStored, selection, &error))
         return DbResult::failure(error);
 
-    QSqlQuery result(scratch);
-    if (!RunQuery(result, QString::fromLatin1(kReadResult), {}, &error))
-        return DbResult::failure(error);
-    while (result.next()) {
-        const QVariant rank = result.value(3);
-        const QVariant grade = result.value(4);
-        const QVariantMap row {
-            { QStringLiteral("student"), result.value(0) },
-            { QStringLiteral("year"), selection.academicYear },
-            { QStringLiteral("exam"), selection.examCode },
-            { QStringLiteral("class"), selection.classCode },
-            { QStringLiteral("division"), result.value(5) },
-            { QStringLiteral("total"), result.value(1) },
-            { QStringLiteral("average"), result.value(2) },
-            { QStringLiteral("rank"), rank.isNull() ? QVariant() : rank },
-            { QStringLiteral("grade"), grade.isNull() ? QStringLiteral("") : grade.toString() },
-        };
-        QSqlQuery insert(main);
-        if (!RunQuery(insert, QString::fromLatin1(kInsertStored), row, &error))
-            return DbResult::failure(error);
+    QSqlQuery insert(main);
+    if (!insert.prepare(QString::fromLatin1(kInsertStored)))
+        return common::failed(insert);
+    for (const ResultRow &row : rows) {
+        // A row of another division was never part of this selection.
+        if (!selection.divisions.contains(row.divisionCode))
+            continue;
+        insert.bindValue(0, row.studentCode);
+        insert.bindValue(1, selection.academicYear);
+        insert.bindValue(2, selection.examCode);
+        insert.bindValue(3, selection.classCode);
+        insert.bindValue(4, row.divisionCode);
+        insert.bindValue(5, row.rankTotal);
+        insert.bindValue(6, row.average);
+        insert.bindValue(7, row.rank);
+        // No grade is stored as an empty text, never as NULL.
+        insert.bindValue(8, row.grade.isNull() ? QStringLiteral("") : row.grade);
+        if (!insert.exec())
+            return common::failed(insert);
     }
-    // A read that stops early would store part of the list as the whole.
-    if (result.lastError().isValid())
-        return DbResult::failure(common::engineMessage(result.lastError()));
     return transaction.commit();
 }
 
