@@ -4,6 +4,8 @@
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -31,7 +33,7 @@ bool RankRow::hasFailedMark() const
 bool RankRow::absentForRank() const
 {
     return std::any_of(marks.cbegin(), marks.cend(), [](const MarkCell &c) {
-        return c.state == CellState::Failed && c.text.trimmed() == QLatin1String("A");
+        return c.state == CellState::Failed && c.text == QLatin1String("A");
     });
 }
 
@@ -173,6 +175,11 @@ QStringList DistinctGrades(const QList<GradeBand> &bands)
 
 namespace {
 
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 void fillMarks(RankRow &row, const QList<SubjectColumn> &subjects, const MarkLookup &marks,
     const QList<GradeBand> &bands, const RankOptions &options)
 {
@@ -182,22 +189,27 @@ void fillMarks(RankRow &row, const QList<SubjectColumn> &subjects, const MarkLoo
         const std::optional<Mark> found
             = marks ? marks(row.student, subject.subjectCode) : std::nullopt;
         if (found) {
+            qint64 hundredths = 0;
+            const bool exact = hasHundredthsOnly(found->mark, &hundredths);
             if (!found->present) {
                 cell.text = QStringLiteral("A");
                 cell.state = CellState::Failed;
             } else {
-                qint64 hundredths = 0;
                 cell.text = MarkText(found->mark, options);
-                if (!hasHundredthsOnly(found->mark, &hundredths))
+                if (!exact)
                     cell.hundredths = ToHundredths(LeadingNumber(cell.text));
                 else if (options.fractionMarks && !options.roundedMarks)
                     cell.hundredths = hundredths;
                 else
                     cell.hundredths = wholeHundredths(hundredths);
             }
+            // The pass test takes the stored mark as a whole number, halves
+            // to even.
+            const long whole = exact ? long(wholeHundredths(hundredths) / 100)
+                                     : long(common::RoundWhole(found->mark));
             if (subject.notForRank)
                 cell.state = CellState::NotForRank;
-            else if (FailsMark(long(common::RoundWhole(found->mark)), subject.maximumMark, bands))
+            else if (FailsMark(whole, subject.maximumMark, bands))
                 cell.state = CellState::Failed;
         }
         row.marks.append(cell);
@@ -258,8 +270,9 @@ void fillMinMarksAndGrade(
     qint64 den = 1;
     for (int i = 0; i < subjects.size(); ++i) {
         const MarkCell &cell = row.marks.at(i);
-        if (cell.state == CellState::NotForRank || cell.text.trimmed().isEmpty()
-            || cell.text.trimmed() == QLatin1String("A"))
+        // Mark texts are written here, never padded.
+        if (cell.state == CellState::NotForRank || cell.text.isEmpty()
+            || cell.text == QLatin1String("A"))
             continue;
         const qint64 maximum = ToHundredths(subjects.at(i).maximumMark);
         const qint64 n = maximum > 0 ? cell.hundredths * 10000 : cell.hundredths;
@@ -273,7 +286,8 @@ void fillMinMarksAndGrade(
     // Hidden from the user; written to two places, halves to even.
     row.minMarks = PlainText(DivideRounded(num, den, HalfRule::ToEven));
 
-    // The bands run by ascending subject average: the last one met wins.
+    // The division's bands run by ascending subject average: the last one
+    // met wins.
     for (const GradeBand &band : bands) {
         if (band.divisionCode == row.student.divisionCode
             && ToHundredths(band.totalAverage) <= row.averageHundredths
@@ -291,20 +305,24 @@ RankList CalculateRank(const QList<Student> &students, const QList<SubjectRow> &
     list.subjects = SubjectColumns(subjects, &list.rankMaximum);
     const qint64 rankMaximum = ToHundredths(list.rankMaximum);
     list.rows.reserve(students.size());
+    // Each division's bands, as the grade test walks them for every student.
+    QHash<int, QList<GradeBand>> bandsOf;
+    for (const GradeBand &band : bands)
+        bandsOf[band.divisionCode].append(band);
     for (const Student &student : students) {
         RankRow row;
         row.student = student;
-        if (!student.studentName.trimmed().isEmpty())
+        if (!isBlank(student.studentName))
             fillMarks(row, list.subjects, marks, bands, options);
         else
             row.marks = QList<MarkCell>(list.subjects.size());
         fillTotals(row, rankMaximum, options);
-        list.rows.append(row);
+        list.rows.append(std::move(row));
     }
     fillRanks(list.rows, options.rankSkipping);
     for (RankRow &row : list.rows)
-        if (!row.student.studentName.trimmed().isEmpty())
-            fillMinMarksAndGrade(row, list.subjects, bands);
+        if (!isBlank(row.student.studentName))
+            fillMinMarksAndGrade(row, list.subjects, bandsOf.value(row.student.divisionCode));
     return list;
 }
 
@@ -319,14 +337,14 @@ ResultRow ToResultRow(const RankRow &row)
     result.subjectValues.reserve(row.marks.size());
     result.subjectHundredths.reserve(row.marks.size());
     for (const MarkCell &cell : row.marks) {
-        const QString text = cell.text.trimmed();
-        result.subjectValues.append(
-            cell.state == CellState::Failed ? QString::fromLatin1(kFailPrefix) + text : text);
+        result.subjectValues.append(cell.state == CellState::Failed
+                ? QString::fromLatin1(kFailPrefix) + cell.text
+                : cell.text);
         result.subjectHundredths.append(cell.hundredths);
     }
     result.total = double(row.totalHundredths) / 100;
     result.average = double(row.averageHundredths) / 100;
-    result.rank = row.rank.trimmed().isEmpty() ? kUnranked : row.rank.trimmed().toLongLong();
+    result.rank = row.rank.isEmpty() ? kUnranked : row.rank.toLongLong();
     result.grade = row.absentForRank() ? QStringLiteral(" ") : row.grade.trimmed();
     result.rankTotal = double(row.rankTotalHundredths) / 100;
     result.studentCode = row.student.studentCode;
@@ -338,7 +356,7 @@ QList<ResultRow> ToResultRows(const RankList &list)
     QList<ResultRow> rows;
     rows.reserve(list.rows.size());
     for (const RankRow &row : list.rows)
-        if (!row.student.studentName.trimmed().isEmpty())
+        if (!isBlank(row.student.studentName))
             rows.append(ToResultRow(row));
     return rows;
 }
@@ -398,7 +416,7 @@ QList<int> ListOrder(const QList<ResultRow> &rows, const QString &order, const Q
 ShownMark ShowStoredMark(const QString &stored)
 {
     ShownMark shown;
-    if (stored.left(4) == QLatin1String(kFailPrefix)) {
+    if (stored.startsWith(QLatin1String(kFailPrefix))) {
         shown.failed = true;
         shown.text = stored.mid(4);
         shown.absent = shown.text.trimmed() == QLatin1String("A");

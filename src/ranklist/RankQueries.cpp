@@ -12,55 +12,80 @@ namespace ranklist {
 
 namespace {
 
+// The placements of the selected divisions with each student's name; the
+// class and division names come apart, once.
 const char kStudents[]
-    = "SELECT a.StudentCode, b.StudentName, c.ClassName, d.DivisionName, a.DivisionCode, "
-      "b.OptionalAdmissionNo FROM StudentClassDivision a "
-      "JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
-      "JOIN ClassDivisionMaster c ON c.ClassCode = a.ClassCode "
-      "JOIN ClassDivisionDetails d ON d.DivisionCode = a.DivisionCode AND d.ClassCode = "
-      "c.ClassCode "
-      "WHERE a.ClassCode = :class AND a.DivisionCode %1 AND a.AcademicYearCode = :year "
+    = "SELECT a.StudentCode, b.StudentName, a.DivisionCode, b.OptionalAdmissionNo "
+      "FROM StudentClassDivision a JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
       "ORDER BY a.StudentCode";
+const char kDivisionNames[]
+    = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
+      "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
+      "WHERE c.ClassCode = ? AND d.DivisionCode %1";
 const char kSubjects[]
     = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark "
       "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-      "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode %1 "
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
       "ORDER BY a.SlNo, a.DivisionCode";
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
-                      "FROM MarkMaster WHERE AcademicYearCode = :year AND ExamCode = :exam "
-                      "AND ClassCode = :class AND DivisionCode %1";
+                      "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
+                      "AND ClassCode = ? AND DivisionCode %1";
 const char kBands[]
     = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade, Status "
-      "FROM RankMaster WHERE AcademicYearCode = :year AND ClassCode = :class "
-      "AND DivisionCode %1 AND ExamCode = :exam ORDER BY SubjectAverage, Status";
+      "FROM RankMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
+      "AND DivisionCode %1 ORDER BY SubjectAverage, Status";
 
-const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE ClassCode = :class AND DivisionCode "
-                             "%1 AND AcademicYearCode = :year AND ExamCode = :exam";
+const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
+                             "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
 const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYearCode, "
                              "ExamCode, ClassCode, DivisionCode, Total, Average, Rank, Grade) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-QVariantMap selectionValues(const Selection &selection)
+// Runs one of the statements above over the selected divisions, its values
+// bound by position: `leading` in order, then the divisions.
+bool runOverDivisions(QSqlQuery &query, const char *statement, const QVariantList &leading,
+    const QList<int> &divisions, QString *error)
 {
-    return { { QStringLiteral("year"), selection.academicYear },
-        { QStringLiteral("exam"), selection.examCode },
-        { QStringLiteral("class"), selection.classCode } };
+    QString marks;
+    for (int i = 0; i < divisions.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    // An empty selection matches nothing rather than breaking the statement.
+    const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
+        + QLatin1Char(')');
+    query.setForwardOnly(true);
+    if (!query.prepare(QString::fromLatin1(statement).arg(in))) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    int place = 0;
+    for (const QVariant &value : leading)
+        query.bindValue(place++, value);
+    for (int division : divisions)
+        query.bindValue(place++, division);
+    if (!query.exec()) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    return true;
 }
 
-// Runs one of the statements above over the selected divisions.
-bool runOverDivisions(
-    QSqlQuery &query, const char *statement, const Selection &selection, QString *error)
+QVariantList yearAndClass(const Selection &s)
 {
-    QVariantMap values = selectionValues(selection);
-    const QString sql
-        = QString::fromLatin1(statement).arg(DivisionsIn(selection.divisions, values));
-    return RunQuery(query, sql, values, error);
+    return { s.academicYear, s.classCode };
+}
+
+QVariantList yearExamAndClass(const Selection &s)
+{
+    return { s.academicYear, s.examCode, s.classCode };
 }
 
 bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error)
 {
     QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kBands, selection, error))
+    if (!runOverDivisions(query, kBands, yearExamAndClass(selection), selection.divisions, error))
         return false;
     QList<GradeBand> read;
     while (query.next()) {
@@ -86,7 +111,7 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
 bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error)
 {
     QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kSubjects, selection, error))
+    if (!runOverDivisions(query, kSubjects, yearAndClass(selection), selection.divisions, error))
         return false;
     rows->clear();
     while (query.next()) {
@@ -105,21 +130,36 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
 bool readStudents(
     const Selection &selection, const MarkTable &marks, QList<Student> *students, QString *error)
 {
+    struct Names
+    {
+        QString className;
+        QString divisionName;
+    };
+    QHash<int, Names> names;
+    QSqlQuery divisions(gobjConnection());
+    if (!runOverDivisions(divisions, kDivisionNames, { selection.classCode }, selection.divisions, error))
+        return false;
+    while (divisions.next())
+        names.insert(divisions.value(0).toInt(),
+            { divisions.value(1).toString(), divisions.value(2).toString() });
+
     QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kStudents, selection, error))
+    if (!runOverDivisions(query, kStudents, yearAndClass(selection), selection.divisions, error))
         return false;
     students->clear();
     while (query.next()) {
         const int code = query.value(0).toInt();
-        if (!marks.hasStudent(code))
+        const int division = query.value(2).toInt();
+        const auto named = names.constFind(division);
+        if (!marks.hasStudent(code) || named == names.constEnd())
             continue;
         Student s;
         s.studentCode = code;
         s.studentName = query.value(1).toString();
-        s.className = query.value(2).toString();
-        s.divisionName = query.value(3).toString();
-        s.divisionCode = query.value(4).toInt();
-        s.admissionNo = query.value(5).toString();
+        s.className = named->className;
+        s.divisionName = named->divisionName;
+        s.divisionCode = division;
+        s.admissionNo = query.value(3).toString();
         students->append(s);
     }
     return true;
@@ -161,20 +201,34 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
     return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+namespace {
+
+bool entryBefore(int student, int division, int subject, int otherStudent, int otherDivision,
+    int otherSubject)
+{
+    if (student != otherStudent)
+        return student < otherStudent;
+    if (division != otherDivision)
+        return division < otherDivision;
+    return subject < otherSubject;
+}
+
+} // namespace
+
 bool MarkTable::load(const Selection &selection, QString *error)
 {
     m_marks.clear();
-    m_students.clear();
     QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kMarks, selection, error))
+    if (!runOverDivisions(query, kMarks, yearExamAndClass(selection), selection.divisions, error))
         return false;
     while (query.next()) {
-        Mark mark;
-        mark.mark = query.value(3).toDouble();
-        mark.present = query.value(4).toString() == QLatin1String("P");
-        const Key key { query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt() };
-        m_marks.insert(key, mark);
-        m_students.insert(key.student);
+        Entry entry;
+        entry.student = query.value(0).toInt();
+        entry.division = query.value(1).toInt();
+        entry.subject = query.value(2).toInt();
+        entry.mark.mark = query.value(3).toDouble();
+        entry.mark.present = query.value(4).toString() == QLatin1String("P");
+        m_marks.push_back(entry);
     }
     // A read that stops early would rank the class on part of its marks.
     if (query.lastError().isValid()) {
@@ -182,15 +236,33 @@ bool MarkTable::load(const Selection &selection, QString *error)
             *error = common::engineMessage(query.lastError());
         return false;
     }
+    const auto before = [](const Entry &a, const Entry &b) {
+        return entryBefore(a.student, a.division, a.subject, b.student, b.division, b.subject);
+    };
+    // The key's index gives the rows in nearly this order already.
+    if (!std::is_sorted(m_marks.begin(), m_marks.end(), before))
+        std::stable_sort(m_marks.begin(), m_marks.end(), before);
     return true;
 }
 
 std::optional<Mark> MarkTable::find(int studentCode, int divisionCode, int subjectCode) const
 {
-    const auto it = m_marks.constFind(Key { studentCode, divisionCode, subjectCode });
-    if (it == m_marks.constEnd())
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), 0,
+        [&](const Entry &e, int) {
+            return entryBefore(
+                e.student, e.division, e.subject, studentCode, divisionCode, subjectCode);
+        });
+    if (it == m_marks.end() || it->student != studentCode || it->division != divisionCode
+        || it->subject != subjectCode)
         return std::nullopt;
-    return *it;
+    return it->mark;
+}
+
+bool MarkTable::hasStudent(int studentCode) const
+{
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), studentCode,
+        [](const Entry &e, int student) { return e.student < student; });
+    return it != m_marks.end() && it->student == studentCode;
 }
 
 bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error)
@@ -220,7 +292,7 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
 
     QSqlQuery remove(main);
     QString error;
-    if (!runOverDivisions(remove, kDeleteStored, selection, &error))
+    if (!runOverDivisions(remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
         return DbResult::failure(error);
 
     QSqlQuery insert(main);

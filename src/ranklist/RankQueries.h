@@ -3,15 +3,14 @@
 #include "common/DbResult.h"
 #include "ranklist/RankCalculation.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 // Reading the marks, bands and students of a rank list, and storing the
 // computed list. Every value is bound; the computed list itself stays in
@@ -50,26 +49,20 @@ public:
     bool load(const Selection &selection, QString *error);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
     // Whether the student has a mark row for the exam in a selected division.
-    bool hasStudent(int studentCode) const { return m_students.contains(studentCode); }
-    qsizetype size() const { return m_marks.size(); }
+    bool hasStudent(int studentCode) const;
+    qsizetype size() const { return qsizetype(m_marks.size()); }
 
 private:
-    struct Key
+    struct Entry
     {
         int student = 0;
         int division = 0;
         int subject = 0;
-        friend bool operator==(const Key &a, const Key &b)
-        {
-            return a.student == b.student && a.division == b.division && a.subject == b.subject;
-        }
-        friend size_t qHash(const Key &k, size_t seed = 0)
-        {
-            return qHashMulti(seed, k.student, k.division, k.subject);
-        }
+        Mark mark;
     };
-    QHash<Key, Mark> m_marks;
-    QSet<int> m_students;
+    // By student, division and subject: found by halving, without a node
+    // or a hash per mark.
+    std::vector<Entry> m_marks;
 };
 
 // Everything the computation reads, each statement run once.

@@ -23,8 +23,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlError>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -93,9 +95,9 @@ const char kSameBand[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode
                          "ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division "
                          "AND TotalAverage = :total AND SubjectAverage = :subject AND "
                          "upper(Grade) = upper(:grade)";
-const char kFullMark[] = "SELECT sum(MaximumAllowed) FROM ClassSubjectTeacher WHERE "
-                         "AcademicYearCode = :year AND ClassCode = :class AND DivisionCode = "
-                         ":division AND TakenForRank = 'Yes'";
+const char kFullMarks[] = "SELECT DivisionCode, sum(MaximumAllowed) FROM ClassSubjectTeacher "
+                          "WHERE AcademicYearCode = :year AND ClassCode = :class AND "
+                          "DivisionCode %1 AND TakenForRank = 'Yes' GROUP BY DivisionCode";
 
 const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
 const char kMarksIncomplete[]
@@ -121,6 +123,28 @@ void showEngineError(const QString &error)
 {
     MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
 }
+
+// Marks, totals, average, rank and grade sit centred in their columns.
+class CentredFrom final : public QStyledItemDelegate
+{
+public:
+    CentredFrom(int firstColumn, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_first(firstColumn)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() >= m_first)
+            option->displayAlignment = Qt::AlignCenter;
+    }
+
+private:
+    int m_first;
+};
 
 // A grid standing for a flexible grid: the header is grid row 0, table row
 // r is grid row r + 1.
@@ -351,6 +375,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
+    msgDisplayDetails->setItemDelegate(new CentredFrom(5, msgDisplayDetails));
     msgDisplayDetails->setMinimumHeight(220);
     // The name column takes the width the marks leave.
     msgDisplayDetails->horizontalHeader()->setMinimumSectionSize(44);
@@ -984,6 +1009,10 @@ void frmRankCalculation::cmdUpdate_Click()
     fraMain->setTitle(QStringLiteral("Exam Name : ") + Cboexamname->currentText().trimmed()
         + QStringLiteral("    Class : ") + cboClass->currentText().trimmed()
         + QStringLiteral("    Division : ") + divisions.join(QStringLiteral(", ")));
+    // The list takes the room the selection panel left before its columns
+    // are sized.
+    if (layout())
+        layout()->activate();
     optRankOrder_Click();
     hourglass.restore();
     LoadTotalDetails();
@@ -1009,13 +1038,16 @@ void frmRankCalculation::LoadGradeBands(const QList<GradeBand> &bands)
 
     emptyGrid(msgGradeDetails);
     msgGradeDetails->setRowCount(int(bands.size()) + 1);
+    // A grid never shown: its view need not hear of each cell.
+    const QSignalBlocker quiet(msgGradeDetails->model());
     for (int r = 0; r < bands.size(); ++r) {
         const GradeBand &band = bands.at(r);
-        setText(msgGradeDetails, r, 0, QString::number(band.classCode));
-        setText(msgGradeDetails, r, 1, QString::number(band.divisionCode));
-        setText(msgGradeDetails, r, 2, PlainNumber(band.totalAverage));
-        setText(msgGradeDetails, r, 4, PlainNumber(band.subjectAverage));
-        setText(msgGradeDetails, r, 5, band.grade);
+        const QStringList values { QString::number(band.classCode),
+            QString::number(band.divisionCode), PlainNumber(band.totalAverage), QString(),
+            PlainNumber(band.subjectAverage), band.grade };
+        for (int c = 0; c < values.size(); ++c)
+            if (c != 3)
+                msgGradeDetails->setItem(r, c, new QTableWidgetItem(values.at(c)));
     }
 }
 
@@ -1099,6 +1131,8 @@ void frmRankCalculation::ShowResult()
     QTableWidget *grid = msgDisplayDetails;
     grid->setUpdatesEnabled(false);
     DisplayByGrade(order);
+    // The cells went in without a word to the view (see DisplayResult).
+    grid->viewport()->update();
 
     grid->setColumnHidden(4, true);
     grid->setRowHidden(0, true);
@@ -1187,49 +1221,51 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
     // hears of it once; the longest text of each column is noted for its
     // width.
     m_longest = QStringList(cols);
-    const auto put = [this, grid](int row, int column, const QString &value, bool centred,
+    const auto put = [this, grid](int row, int column, const QString &value,
                          const QColor *colour = nullptr) {
         if (value.size() > m_longest.at(column).size())
             m_longest[column] = value;
         if (value.isEmpty() && !colour)
             return;
         auto *item = new QTableWidgetItem(value);
-        if (centred)
-            item->setTextAlignment(Qt::AlignCenter);
         if (colour)
             item->setBackground(*colour);
         grid->setItem(row, column, item);
     };
+    // The rows exist already; each cell going in would make the view work
+    // out where it lies to repaint it. The view is told once, when the list
+    // is whole.
+    const QSignalBlocker quiet(grid->model());
     QList<bool> notForRank(subjects);
     for (int k = 0; k < subjects; ++k)
         notForRank[k] = m_list.subjects.at(k).notForRank;
 
     for (int index : listed) {
         const ResultRow &row = m_rows.at(index);
-        put(r, 0, row.studentName, false);
-        put(r, 1, row.admissionNo, false);
-        put(r, 2, row.className, false);
-        put(r, 3, row.divisionName, false);
-        put(r, 4, QString::number(row.divisionCode), false);
+        put(r, 0, row.studentName);
+        put(r, 1, row.admissionNo);
+        put(r, 2, row.className);
+        put(r, 3, row.divisionName);
+        put(r, 4, QString::number(row.divisionCode));
         bool absent = false;
         for (int k = 0; k < subjects; ++k) {
             const ShownMark shown = ShowStoredMark(row.subjectValues.at(k));
             absent = absent || shown.absent;
             const QColor *colour
                 = shown.failed ? &kFailedColour : (notForRank.at(k) ? &kNotForRankColour : nullptr);
-            put(r, 5 + k, shown.text, true, colour);
+            put(r, 5 + k, shown.text, colour);
         }
         const qint64 average = common::ToHundredths(row.average);
         // In the grade groups the average shows as stored; elsewhere, and for
         // the students listed after the groups, in the "0.00" format.
         const QString grade = row.grade.trimmed();
         const bool inGroup = gradeGroups && !grade.isEmpty() && m_grades.contains(grade);
-        put(r, cols - 5, common::PlainText(common::ToHundredths(row.total)), true);
-        put(r, cols - 4, common::PlainText(common::ToHundredths(row.rankTotal)), true);
+        put(r, cols - 5, common::PlainText(common::ToHundredths(row.total)));
+        put(r, cols - 4, common::PlainText(common::ToHundredths(row.rankTotal)));
         put(r, cols - 3,
-            inGroup ? common::PlainText(average) : common::ScaledText(average, 2), true);
-        put(r, cols - 2, row.rank == kUnranked ? QString() : QString::number(row.rank), true);
-        put(r, cols - 1, absent ? QString() : row.grade, true);
+            inGroup ? common::PlainText(average) : common::ScaledText(average, 2));
+        put(r, cols - 2, row.rank == kUnranked ? QString() : QString::number(row.rank));
+        put(r, cols - 1, absent ? QString() : row.grade);
         ++r;
     }
 
@@ -1310,11 +1346,12 @@ void frmRankCalculation::cmdExport_Click()
 
 void frmRankCalculation::LoadTotalDetails()
 {
-    QTableWidget *grid = msgDisplayDetails;
-    const int lastColumn = grid->columnCount() - 1;
+    // The rows as the list shows them: a student absent in a subject taken
+    // for rank holds a blank grade and shows none.
     QList<ShownRow> shown;
-    for (int r = 1; r < grid->rowCount(); ++r)
-        shown.append({ text(grid, r, 0), text(grid, r, 1), text(grid, r, lastColumn) });
+    shown.reserve(m_rows.size());
+    for (const ResultRow &row : m_rows)
+        shown.append({ row.studentName, row.admissionNo, row.grade });
 
     QStringList grades;
     const int firstGrade = 1;
@@ -1335,28 +1372,28 @@ void frmRankCalculation::LoadTotalDetails()
     row = appendRow(msgGrade);
     setText(msgGrade, row, 2, QString::number(summary.total + summary.absentees));
     appendRow(msgGrade);
+
+    // The full mark of every ticked division in one read.
+    QVariantMap values { { QStringLiteral("year"), m_selection.academicYear },
+        { QStringLiteral("class"), m_selection.classCode } };
+    const QString sql
+        = QString::fromLatin1(kFullMarks).arg(DivisionsIn(m_selection.divisions, values));
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QString::fromLatin1(kFullMark))) {
-        showEngineError(common::engineMessage(query.lastError()));
+    QString error;
+    if (!RunQuery(query, sql, values, &error)) {
+        showEngineError(error);
         return;
     }
+    QHash<int, QVariant> fullMarks;
+    while (query.next())
+        fullMarks.insert(query.value(0).toInt(), query.value(1));
     for (QListWidgetItem *item : tickedItems()) {
-        query.bindValue(QStringLiteral(":year"), m_selection.academicYear);
-        query.bindValue(QStringLiteral(":class"), m_selection.classCode);
-        query.bindValue(QStringLiteral(":division"), item->data(Qt::UserRole));
-        if (!query.exec()) {
-            showEngineError(common::engineMessage(query.lastError()));
-            return;
-        }
-        if (!query.next())
-            continue;
+        const QVariant sum = fullMarks.value(item->data(Qt::UserRole).toInt());
         row = msgGrade->rowCount() - 1;
         setText(msgGrade, row, 0,
             QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
-        setText(msgGrade, row, 1,
-            query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
-        query.finish();
+        // No subject taken for rank leaves the full mark empty.
+        setText(msgGrade, row, 1, sum.isNull() ? QString() : PlainNumber(sum.toDouble()));
         appendRow(msgGrade);
     }
     // Column 0 holds the captions and looks like a heading.
