@@ -1029,6 +1029,19 @@ void tst_ranklist::gradeOrderListsEachStudentOnce()
         (QStringList { "TOTAL STRENGTH|5|", "No. Of 'A' Grades||2", "No. Of 'B' Grades||1",
             "No. Of 'C' Grades||0", "No. Of 'E' Grades||1", "||", "TOTAL||4", "ABSENTEE||1",
             "||5" }));
+
+    // The export copies the list as shown: each student once.
+    RecordingWriter writer;
+    platform::setWorkbookWriter(&writer);
+    m_ui.click("cmdExport");
+    platform::setWorkbookWriter(nullptr);
+    QCOMPARE(writer.workbooks.size(), 1);
+    const platform::SheetModel &sheet = writer.workbooks[0].sheets[0];
+    QStringList exported;
+    for (int r = 9; r < 20; ++r)
+        if (sheet.hasCell(r, 1) && !sheet.text(r, 1).isEmpty())
+            exported << sheet.text(r, 1);
+    QCOMPARE(exported, (QStringList { "Devi", "Asha", "Bala", "Ezhil", "Chitra", "Average" }));
 }
 
 void tst_ranklist::allSubjectsShownWithTheirTotal()
