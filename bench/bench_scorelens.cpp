@@ -123,8 +123,8 @@ ranklist::RankOptions rankOptions()
 
 // The list as the screen needs it: read, ranked, its rows and its grades,
 // in rank order.
-bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows,
-    QList<int> *order, QString *error)
+bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows, QList<int> *order,
+    QString *error)
 {
     ranklist::RankInputs in;
     if (!ranklist::ReadRankInputs(s, &in, error))
@@ -219,7 +219,8 @@ void BM_RankList_BareInsert(benchmark::State &state)
     for (auto _ : state) {
         common::Transaction transaction(db);
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO TempRankTotal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO TempRankTotal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const ranklist::ResultRow &row : rows) {
             insert.bindValue(0, row.studentCode);
             insert.bindValue(1, s.academicYear);
@@ -635,8 +636,7 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const bool median
-                = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
             Time &time = m_times[run.run_name.str()];
@@ -661,8 +661,8 @@ public:
             { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
             { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
         };
-        std::printf("\n%-28s %9s   %-26s %9s %8s %8s %6s\n", "figure", "ms", "floor", "ms",
-            "ratio", "cpu", "goal");
+        std::printf("\n%-28s %9s   %-26s %9s %8s %8s %6s\n", "figure", "ms", "floor", "ms", "ratio",
+            "cpu", "goal");
         for (const Pair &pair : pairs) {
             const auto figure = m_times.find(pair.figure);
             const auto floor = m_times.find(pair.floor);

@@ -33,8 +33,7 @@ qint64 DivideRounded(qint64 numerator, qint64 denominator, HalfRule rule)
     const qint64 away = numerator < 0 ? -1 : 1;
     if (twice > denominator)
         quotient += away;
-    else if (twice == denominator
-        && (rule == HalfRule::AwayFromZero || quotient % 2 != 0))
+    else if (twice == denominator && (rule == HalfRule::AwayFromZero || quotient % 2 != 0))
         quotient += away;
     return quotient;
 }

@@ -137,7 +137,8 @@ bool readStudents(
     };
     QHash<int, Names> names;
     QSqlQuery divisions(gobjConnection());
-    if (!runOverDivisions(divisions, kDivisionNames, { selection.classCode }, selection.divisions, error))
+    if (!runOverDivisions(
+            divisions, kDivisionNames, { selection.classCode }, selection.divisions, error))
         return false;
     while (divisions.next())
         names.insert(divisions.value(0).toInt(),
@@ -203,8 +204,8 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
 
 namespace {
 
-bool entryBefore(int student, int division, int subject, int otherStudent, int otherDivision,
-    int otherSubject)
+bool entryBefore(
+    int student, int division, int subject, int otherStudent, int otherDivision, int otherSubject)
 {
     if (student != otherStudent)
         return student < otherStudent;
@@ -247,11 +248,10 @@ bool MarkTable::load(const Selection &selection, QString *error)
 
 std::optional<Mark> MarkTable::find(int studentCode, int divisionCode, int subjectCode) const
 {
-    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), 0,
-        [&](const Entry &e, int) {
-            return entryBefore(
-                e.student, e.division, e.subject, studentCode, divisionCode, subjectCode);
-        });
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), 0, [&](const Entry &e, int) {
+        return entryBefore(
+            e.student, e.division, e.subject, studentCode, divisionCode, subjectCode);
+    });
     if (it == m_marks.end() || it->student != studentCode || it->division != divisionCode
         || it->subject != subjectCode)
         return std::nullopt;
@@ -268,8 +268,7 @@ bool MarkTable::hasStudent(int studentCode) const
 bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error)
 {
     return readBands(selection, &inputs->bands, error)
-        && readSubjects(selection, &inputs->subjects, error)
-        && inputs->marks.load(selection, error)
+        && readSubjects(selection, &inputs->subjects, error) && inputs->marks.load(selection, error)
         && readStudents(selection, inputs->marks, &inputs->students, error);
 }
 
@@ -292,7 +291,8 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
 
     QSqlQuery remove(main);
     QString error;
-    if (!runOverDivisions(remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
+    if (!runOverDivisions(
+            remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
         return DbResult::failure(error);
 
     QSqlQuery insert(main);

@@ -24,10 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QSqlError>
-#include <QStyledItemDelegate>
+#include <QSqlQuery>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -1221,17 +1221,17 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
     // hears of it once; the longest text of each column is noted for its
     // width.
     m_longest = QStringList(cols);
-    const auto put = [this, grid](int row, int column, const QString &value,
-                         const QColor *colour = nullptr) {
-        if (value.size() > m_longest.at(column).size())
-            m_longest[column] = value;
-        if (value.isEmpty() && !colour)
-            return;
-        auto *item = new QTableWidgetItem(value);
-        if (colour)
-            item->setBackground(*colour);
-        grid->setItem(row, column, item);
-    };
+    const auto put
+        = [this, grid](int row, int column, const QString &value, const QColor *colour = nullptr) {
+              if (value.size() > m_longest.at(column).size())
+                  m_longest[column] = value;
+              if (value.isEmpty() && !colour)
+                  return;
+              auto *item = new QTableWidgetItem(value);
+              if (colour)
+                  item->setBackground(*colour);
+              grid->setItem(row, column, item);
+          };
     // The rows exist already; each cell going in would make the view work
     // out where it lies to repaint it. The view is told once, when the list
     // is whole.
@@ -1262,8 +1262,7 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
         const bool inGroup = gradeGroups && !grade.isEmpty() && m_grades.contains(grade);
         put(r, cols - 5, common::PlainText(common::ToHundredths(row.total)));
         put(r, cols - 4, common::PlainText(common::ToHundredths(row.rankTotal)));
-        put(r, cols - 3,
-            inGroup ? common::PlainText(average) : common::ScaledText(average, 2));
+        put(r, cols - 3, inGroup ? common::PlainText(average) : common::ScaledText(average, 2));
         put(r, cols - 2, row.rank == kUnranked ? QString() : QString::number(row.rank));
         put(r, cols - 1, absent ? QString() : row.grade);
         ++r;
@@ -1290,8 +1289,10 @@ void frmRankCalculation::sizeResultColumns()
     const QFontMetrics plain(grid->font());
     const QFontMetrics strong(bold);
     const QFontMetrics headingMetrics(heading->font());
-    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 12;
-    const int headingPadding = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 12;
+    const int padding
+        = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 12;
+    const int headingPadding
+        = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 12;
 
     heading->setSectionResizeMode(0, QHeaderView::Interactive);
     int used = 0;

@@ -900,8 +900,10 @@ void tst_ranklist::proceedComputesStoresAndShows()
     }
     QCOMPARE(rows,
         (QStringList { "Devi|12|VII|B|2|90|80|20|190|170|85.00|1|A",
-            "Asha|9|VII|A|1|90|80|40|210|170|85.00|1|A", "Bala|10|VII|A|1|60|70|A|130|130|65.00|2|B",
-            "Ezhil|13|VII|B|2|20|50|30|100|70|35.00||E", "Chitra|11|VII|A|1|A|90|30|120|90|45.00||" }));
+            "Asha|9|VII|A|1|90|80|40|210|170|85.00|1|A",
+            "Bala|10|VII|A|1|60|70|A|130|130|65.00|2|B",
+            "Ezhil|13|VII|B|2|20|50|30|100|70|35.00||E",
+            "Chitra|11|VII|A|1|A|90|30|120|90|45.00||" }));
     const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS", QDir::currentPath());
     m_screen->grab().save(folder + QStringLiteral("/frmRankCalculation-result.png"));
 
@@ -1226,9 +1228,10 @@ void tst_ranklist::listBelongsToThisCopy()
 
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT group_concat(StudentCode || '/' || ClassCode || '/' || "
-                              "DivisionCode, ' ') FROM (SELECT * FROM TempRankTotal ORDER BY "
-                              "StudentCode)")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT group_concat(StudentCode || '/' || ClassCode || '/' || "
+                          "DivisionCode, ' ') FROM (SELECT * FROM TempRankTotal ORDER BY "
+                          "StudentCode)")
                  .toString(),
         QString("1/1/1 2/1/1 3/1/1"));
 
