@@ -9,13 +9,14 @@
 
 // The size of a generated school. The defaults are one whole school: every
 // class with its divisions full, every subject of every division marked in
-// every exam.
+// every exam. A class is as large as a large school's: 10 divisions, 380
+// students, 3,800 marks an exam.
 struct SchoolShape
 {
     int classes = 12;
-    int divisions = 4; // per class
-    int studentsPerDivision = 45;
-    int subjects = 8; // allotted to each class-division
+    int divisions = 10; // per class
+    int studentsPerDivision = 38;
+    int subjects = 10; // allotted to each class-division
     int exams = 4;
 };
 

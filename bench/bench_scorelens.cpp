@@ -22,11 +22,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -71,54 +76,88 @@ ranklist::Selection rankSelection(int exam)
     return s;
 }
 
-// What the rank list reads from the database before it computes.
-struct RankInputs
+// The floor of a rank list: one bare read of the class's marks for the exam,
+// every value of every row taken, the statement prepared and run once.
+bool bareMarkRead(const ranklist::Selection &s, int *rows, QString *error)
 {
-    QStringList grades;
-    QList<ranklist::GradeBand> bands;
-    QList<ranklist::Student> students;
-    QList<ranklist::SubjectRow> subjects;
-    ranklist::MarkTable marks;
-};
-
-bool readRankInputs(const ranklist::Selection &s, RankInputs *in, QString *error)
-{
-    const auto grades = ranklist::LoadDistinctGrades(s, error);
-    const auto bands = grades ? ranklist::LoadGradeBands(s, error) : std::nullopt;
-    const auto students = bands ? ranklist::LoadStudents(s, error) : std::nullopt;
-    const auto subjects = students ? ranklist::LoadSubjectRows(s, error) : std::nullopt;
-    if (!subjects || !in->marks.load(s, error))
+    QString in;
+    for (int i = 0; i < s.divisions.size(); ++i)
+        in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT StudentCode, DivisionCode, SubjectCode, Mark, "
+                                      "LeaveOrPresent FROM MarkMaster WHERE AcademicYearCode = ? "
+                                      "AND ExamCode = ? AND ClassCode = ? AND DivisionCode IN (")
+            + in + QLatin1Char(')'))) {
+        *error = query.lastError().text();
         return false;
-    in->grades = *grades;
-    in->bands = *bands;
-    in->students = *students;
-    in->subjects = *subjects;
+    }
+    int place = 0;
+    query.bindValue(place++, s.academicYear);
+    query.bindValue(place++, s.examCode);
+    query.bindValue(place++, s.classCode);
+    for (int division : s.divisions)
+        query.bindValue(place++, division);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    int n = 0;
+    while (query.next()) {
+        benchmark::DoNotOptimize(query.value(0).toInt() + query.value(1).toInt()
+            + query.value(2).toInt() + query.value(3).toDouble());
+        benchmark::DoNotOptimize(query.value(4).toString());
+        ++n;
+    }
+    *rows = n;
     return true;
 }
 
-ranklist::RankList computeRank(const RankInputs &in)
+ranklist::RankOptions rankOptions()
 {
     ranklist::RankOptions options;
     options.fractionMarks = gblnFractionMarks;
     options.roundedMarks = gblnRoundedMarks;
-    const ranklist::MarkTable &marks = in.marks;
-    return ranklist::CalculateRank(
-        in.students, in.subjects,
-        [&marks](const ranklist::Student &student, int subject) {
-            return marks.find(student.studentCode, student.divisionCode, subject);
-        },
-        in.bands, options);
+    return options;
 }
 
-// ---- Rank list of one class over its four divisions -------------------------
+// The list as the screen needs it: read, ranked, its rows and its grades,
+// in rank order.
+bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows, QList<int> *order,
+    QString *error)
+{
+    ranklist::RankInputs in;
+    if (!ranklist::ReadRankInputs(s, &in, error))
+        return false;
+    const ranklist::RankList list = ranklist::ComputeRankList(in, rankOptions());
+    *rows = ranklist::ToResultRows(list);
+    *order = ranklist::ListOrder(*rows, QStringLiteral("R"), ranklist::DistinctGrades(in.bands));
+    return true;
+}
+
+// ---- Rank list of one class over all its divisions ------------------------
+
+void BM_RankList_BareMarkRead(benchmark::State &state)
+{
+    const ranklist::Selection s = rankSelection(kExam);
+    int rows = 0;
+    for (auto _ : state) {
+        QString error;
+        if (!bareMarkRead(s, &rows, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    state.counters["marks"] = double(rows);
+}
 
 void BM_RankList_Read(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
     for (auto _ : state) {
-        RankInputs in;
+        ranklist::RankInputs in;
         QString error;
-        if (!readRankInputs(s, &in, &error)) {
+        if (!ranklist::ReadRankInputs(s, &in, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -128,82 +167,113 @@ void BM_RankList_Read(benchmark::State &state)
 
 void BM_RankList_Compute(benchmark::State &state)
 {
-    RankInputs in;
+    ranklist::RankInputs in;
     QString error;
-    if (!readRankInputs(rankSelection(kExam), &in, &error)) {
+    if (!ranklist::ReadRankInputs(rankSelection(kExam), &in, &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
     for (auto _ : state) {
-        const ranklist::RankList list = computeRank(in);
+        const ranklist::RankList list = ranklist::ComputeRankList(in, rankOptions());
         benchmark::DoNotOptimize(list.rows.size());
     }
     state.counters["students"] = double(in.students.size());
 }
 
-void BM_RankList_ResultTable(benchmark::State &state)
-{
-    RankInputs in;
-    QString error;
-    if (!readRankInputs(rankSelection(kExam), &in, &error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
-    const ranklist::RankList list = computeRank(in);
-    for (auto _ : state) {
-        const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), list);
-        if (!made) {
-            state.SkipWithError(qPrintable(made.error()));
-            break;
-        }
-    }
-}
-
-// Read, compute and fill the result table: what Proceed waits for before
-// the display.
-void BM_RankList_Prepare(benchmark::State &state)
+// What Proceed waits for before the display: the reads, the ranking, and
+// the list's rows in rank order.
+void BM_RankList_Computation(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
+    QList<ranklist::ResultRow> rows;
+    QList<int> order;
     for (auto _ : state) {
-        RankInputs in;
         QString error;
-        if (!readRankInputs(s, &in, &error)) {
+        if (!computeList(s, &rows, &order, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
-        const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
-        if (!made) {
-            state.SkipWithError(qPrintable(made.error()));
-            break;
-        }
+        benchmark::DoNotOptimize(order.size());
     }
+    state.counters["students"] = double(rows.size());
+}
+
+// The floor of Save: the same rows inserted with one prepared statement in
+// one write transaction, and taken out again outside the timing.
+void BM_RankList_BareInsert(benchmark::State &state)
+{
+    const ranklist::Selection s = rankSelection(kExam);
+    QList<ranklist::ResultRow> rows;
+    QList<int> order;
+    QString error;
+    if (!computeList(s, &rows, &order, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QSqlDatabase db = gobjConnection();
+    QSqlQuery clear(db);
+    if (!clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
+        state.SkipWithError(qPrintable(clear.lastError().text()));
+        return;
+    }
+    for (auto _ : state) {
+        common::Transaction transaction(db);
+        QSqlQuery insert(db);
+        insert.prepare(
+            QStringLiteral("INSERT INTO TempRankTotal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const ranklist::ResultRow &row : rows) {
+            insert.bindValue(0, row.studentCode);
+            insert.bindValue(1, s.academicYear);
+            insert.bindValue(2, s.examCode);
+            insert.bindValue(3, s.classCode);
+            insert.bindValue(4, row.divisionCode);
+            insert.bindValue(5, row.rankTotal);
+            insert.bindValue(6, row.average);
+            insert.bindValue(7, row.rank);
+            insert.bindValue(8, row.grade);
+            if (!insert.exec()) {
+                state.SkipWithError(qPrintable(insert.lastError().text()));
+                return;
+            }
+        }
+        const DbResult committed = transaction.commit();
+        state.PauseTiming();
+        if (!committed || !clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
+            state.SkipWithError("the rows could not be written or taken out");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows.size());
 }
 
 void BM_RankList_Save(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
-    RankInputs in;
+    QList<ranklist::ResultRow> rows;
+    QList<int> order;
     QString error;
-    if (!readRankInputs(s, &in, &error)) {
+    if (!computeList(s, &rows, &order, &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const DbResult made = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
-    if (!made) {
-        state.SkipWithError(qPrintable(made.error()));
-        return;
-    }
     for (auto _ : state) {
-        const DbResult saved = ranklist::SaveRankList(gobjConnection(), gobjTempConnection(), s);
+        const DbResult saved = ranklist::SaveRankList(gobjConnection(), s, rows);
         if (!saved) {
             state.SkipWithError(qPrintable(saved.error()));
             break;
         }
     }
+    state.counters["rows"] = double(rows.size());
 }
 
-// The rank list screen's Proceed with the four divisions ticked: read,
-// compute, result table, the rank-order display and the grade summary.
+// The rank list screen's Proceed over the class's divisions, up to the list
+// painted: the reads, the computation, the rank-order display, the grade
+// summary, and one paint of the grid's cells and headings. As the clerk
+// does, each round starts from Cancel and a fresh choice of exam, class and
+// divisions, outside the timing. The grid is painted into a picture of its
+// own size: the frames and buttons around it, whose painting owes nothing to
+// the list, are left out.
 void BM_RankListScreen_Proceed(benchmark::State &state)
 {
     if (!ShowChildForm(QStringLiteral("frmRankCalculation"))) {
@@ -212,19 +282,30 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
     }
     QWidget *screen = LoadedForm(QStringLiteral("frmRankCalculation"));
     settle();
-    chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
-    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
-    settle();
+    auto *cancel = control<QPushButton>(screen, "cmdCancel");
+    auto *exam = control<QComboBox>(screen, "Cboexamname");
+    auto *classes = control<QComboBox>(screen, "cboClass");
     auto *divisions = control<QListWidget>(screen, "Lstdivision");
-    for (int i = 0; i < divisions->count(); ++i) {
-        divisions->item(i)->setCheckState(Qt::Checked);
-        settle();
-    }
     auto *proceed = control<QPushButton>(screen, "cmdUpdate");
     auto *shown = control<QTableWidget>(screen, "msgDisplayDetails");
+    const auto choose = [&] {
+        cancel->click();
+        chooseCode(exam, kExam);
+        chooseCode(classes, kClass);
+        for (int i = 0; i < divisions->count(); ++i)
+            divisions->item(i)->setCheckState(Qt::Checked);
+        settle();
+    };
     const int before = g_school->messages.shown();
     for (auto _ : state) {
+        state.PauseTiming();
+        choose();
+        QPixmap cells(shown->viewport()->size());
+        QPixmap headings(shown->horizontalHeader()->viewport()->size());
+        state.ResumeTiming();
         proceed->click();
+        shown->viewport()->render(&cells);
+        shown->horizontalHeader()->viewport()->render(&headings);
         benchmark::DoNotOptimize(shown->rowCount());
     }
     if (g_school->messages.shown() != before)
@@ -396,12 +477,11 @@ bool storeRankLists(QString *error)
 {
     for (int exam = 1; exam <= g_school->shape().exams; ++exam) {
         const ranklist::Selection s = rankSelection(exam);
-        RankInputs in;
-        if (!readRankInputs(s, &in, error))
+        QList<ranklist::ResultRow> rows;
+        QList<int> order;
+        if (!computeList(s, &rows, &order, error))
             return false;
-        DbResult result = ranklist::CreateResultTable(gobjTempConnection(), computeRank(in));
-        if (result)
-            result = ranklist::SaveRankList(gobjConnection(), gobjTempConnection(), s);
+        const DbResult result = ranklist::SaveRankList(gobjConnection(), s, rows);
         if (!result) {
             *error = result.error();
             return false;
@@ -441,7 +521,8 @@ void BM_RankCards_Build(benchmark::State &state)
 // ---- Excel export of a large grid ----------------------------------------------------
 
 // A rank-list-shaped grid: name, admission number, class, division, the
-// marks, total, average, rank and grade, for `rows` students.
+// marks, total, average, rank and grade, for `rows` students (380 is a
+// class, 4560 the whole school).
 std::unique_ptr<QTableWidget> reportGrid(int rows)
 {
     const int subjects = g_school->shape().subjects;
@@ -538,6 +619,66 @@ void BM_ShowChildForm(benchmark::State &state, const char *formName)
     }
 }
 
+// Keeps each benchmark's time (the median when runs are repeated) while the
+// console shows them, so that the figures can be set beside their floors.
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    struct Time
+    {
+        double real = 0;
+        double cpu = 0;
+        bool median = false;
+    };
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            Time &time = m_times[run.run_name.str()];
+            if (time.median && !median)
+                continue;
+            time = { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median };
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Each figure with its floor and the ratio of the two, wall and CPU time.
+    void printRatios() const
+    {
+        struct Pair
+        {
+            const char *figure;
+            const char *floor;
+            double goal;
+        };
+        const Pair pairs[] = {
+            { "BM_RankList_Computation", "BM_RankList_BareMarkRead", 3 },
+            { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
+            { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
+        };
+        std::printf("\n%-28s %9s   %-26s %9s %8s %8s %6s\n", "figure", "ms", "floor", "ms", "ratio",
+            "cpu", "goal");
+        for (const Pair &pair : pairs) {
+            const auto figure = m_times.find(pair.figure);
+            const auto floor = m_times.find(pair.floor);
+            if (figure == m_times.end() || floor == m_times.end())
+                continue;
+            const Time &f = figure->second;
+            const Time &b = floor->second;
+            std::printf("%-28s %9.3f   %-26s %9.3f %7.2fx %7.2fx %5.0fx\n", pair.figure, f.real,
+                pair.floor, b.real, f.real / b.real, f.cpu / b.cpu, pair.goal);
+        }
+    }
+
+private:
+    std::map<std::string, Time> m_times;
+};
+
 // The offscreen platform warns about every window it cannot raise; only
 // real failures reach the terminal, so the tables stay readable.
 void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -548,10 +689,11 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 } // namespace
 
+BENCHMARK(BM_RankList_BareMarkRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Compute)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RankList_ResultTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RankList_Prepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_Computation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList_BareInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
@@ -564,13 +706,13 @@ BENCHMARK(BM_ClassAverageList_Build)
 BENCHMARK(BM_RankCards_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcelExport_BuildSheet)
     ->ArgName("rows")
-    ->Arg(180)
-    ->Arg(2160)
+    ->Arg(380)
+    ->Arg(4560)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcelExport_Write)
     ->ArgName("rows")
-    ->Arg(180)
-    ->Arg(2160)
+    ->Arg(380)
+    ->Arg(4560)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateCode, StudentCode, "StudentMaster", "StudentCode")
     ->Unit(benchmark::kMicrosecond);
@@ -610,7 +752,9 @@ int main(int argc, char **argv)
         school.markRows());
     g_school = &school;
 
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     g_school = nullptr;
     return 0;

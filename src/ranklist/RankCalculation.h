@@ -37,6 +37,7 @@ struct SubjectColumn
     int subjectCode = 0;
     QString shortName;
     bool notForRank = false;
+    double maximumMark = 0; // of the allotment row that placed the column
 };
 
 struct Student
@@ -65,6 +66,7 @@ struct GradeBand
     double totalAverage = 0;
     double subjectAverage = 0;
     QString grade;
+    int status = 0; // the band's serial number in its setup, the highest band 1
 };
 
 struct RankOptions
@@ -78,6 +80,7 @@ struct MarkCell
 {
     QString text; // the mark, "A" when absent, empty without a mark row
     CellState state = CellState::Plain;
+    qint64 hundredths = 0; // the value of the text; 0 for "A" and an empty cell
 };
 
 struct RankRow
@@ -90,6 +93,12 @@ struct RankRow
     QString rank;
     QString grade;
     QString minMarks;
+
+    // The values of the texts above in hundredths (0 when empty), so that
+    // ties, orders and averages are settled without reading texts again.
+    qint64 totalHundredths = 0;
+    qint64 rankTotalHundredths = 0;
+    qint64 averageHundredths = 0;
 
     bool hasFailedMark() const;
     // Absent in a subject taken for rank.
@@ -111,20 +120,31 @@ using MarkLookup = std::function<std::optional<Mark>(const Student &student, int
 // gets one column) and the rank maximum they add up to.
 QList<SubjectColumn> SubjectColumns(const QList<SubjectRow> &rows, double *rankMaximum);
 
-// Whether a mark (a whole number) fails against the bands: it equals the
-// total average of the first band, or is below that of the second.
-bool FailsMark(long mark, const QList<GradeBand> &bands);
+// Whether a mark (a whole number) fails against the bands. The bands'
+// thresholds are percentages, so the mark is taken as a percentage of the
+// subject's maximum: it fails when that equals the total average of the
+// first band, or is below that of the second (the pass mark). Compared
+// exactly, by cross-multiplying; a maximum of 0 compares the mark itself.
+bool FailsMark(long mark, double maximumMark, const QList<GradeBand> &bands);
 
-// Text forms of the values under the two mark-format options.
+// Text forms of the values under the two mark-format options. Totals and
+// averages are worked out in hundredths; the average is the rank total as a
+// percentage of the rank maximum, rounded by the half rule of its format.
 QString MarkText(double mark, const RankOptions &options);
-QString TotalText(double total, const RankOptions &options);
-QString AverageText(double average, const RankOptions &options);
+QString TotalText(qint64 totalHundredths, const RankOptions &options);
+QString AverageText(
+    qint64 rankTotalHundredths, qint64 rankMaximumHundredths, const RankOptions &options);
+
+// The distinct grades of the bands, each trimmed: a grade carried by several
+// bands (an extra band of one division) is one grade, placed by the lowest
+// Status that carries it.
+QStringList DistinctGrades(const QList<GradeBand> &bands);
 
 RankList CalculateRank(const QList<Student> &students, const QList<SubjectRow> &subjects,
     const MarkLookup &marks, const QList<GradeBand> &bands, const RankOptions &options);
 
-// One row of the result table, as stored: a failing or absent mark of a
-// subject taken for rank is prefixed with "Fail".
+// One row of the computed list, as shown and stored: a failing or absent
+// mark of a subject taken for rank is prefixed with "Fail".
 struct ResultRow
 {
     QString studentName;
@@ -133,6 +153,7 @@ struct ResultRow
     QString divisionName;
     int divisionCode = 0;
     QStringList subjectValues;
+    QList<qint64> subjectHundredths; // the value of each mark shown, 0 for "A" or none
     double total = 0;
     double average = 0;
     qint64 rank = kUnranked;
@@ -142,6 +163,16 @@ struct ResultRow
 };
 
 ResultRow ToResultRow(const RankRow &row);
+// The rows of every student of the list, in the list's order.
+QList<ResultRow> ToResultRows(const RankList &list);
+
+// The orders of the list, as positions in `rows`:
+// "R" by rank, then by the total of all subjects (unranked last);
+// "N" by admission number and "A" by name, as texts;
+// "G" one group per grade of `grades` in that order, each by rank and
+// total, then the students without a band grade; each student once.
+// Any other order lists nothing. Equal keys keep the list's order.
+QList<int> ListOrder(const QList<ResultRow> &rows, const QString &order, const QStringList &grades);
 
 // A stored subject value as the list shows it: the mark without the "Fail"
 // prefix, and whether it was failing or absent.

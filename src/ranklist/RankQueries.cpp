@@ -5,73 +5,165 @@
 #include "common/modScorelens.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
+
+#include <algorithm>
 
 namespace ranklist {
 
 namespace {
 
+// The placements of the selected divisions with each student's name; the
+// class and division names come apart, once.
 const char kStudents[]
-    = "SELECT a.StudentCode, b.StudentName, c.ClassName, d.DivisionName, a.DivisionCode, "
-      "b.OptionalAdmissionNo FROM StudentClassDivision a "
-      "JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
-      "JOIN ClassDivisionMaster c ON c.ClassCode = a.ClassCode "
-      "JOIN ClassDivisionDetails d ON d.DivisionCode = a.DivisionCode AND d.ClassCode = "
-      "c.ClassCode "
-      "WHERE a.ClassCode = :class AND a.DivisionCode %1 AND a.AcademicYearCode = :year "
-      "AND b.StudentCode IN (SELECT DISTINCT StudentCode FROM MarkMaster WHERE ClassCode = :class "
-      "AND DivisionCode %1 AND AcademicYearCode = :year AND ExamCode = :exam) "
+    = "SELECT a.StudentCode, b.StudentName, a.DivisionCode, b.OptionalAdmissionNo "
+      "FROM StudentClassDivision a JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
       "ORDER BY a.StudentCode";
+const char kDivisionNames[]
+    = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
+      "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
+      "WHERE c.ClassCode = ? AND d.DivisionCode %1";
 const char kSubjects[]
     = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark "
       "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-      "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode %1 "
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
       "ORDER BY a.SlNo, a.DivisionCode";
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
-                      "FROM MarkMaster WHERE AcademicYearCode = :year AND ExamCode = :exam "
-                      "AND ClassCode = :class AND DivisionCode %1";
-const char kBands[] = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade "
-                      "FROM RankMaster WHERE AcademicYearCode = :year AND ClassCode = :class "
-                      "AND DivisionCode = :division AND ExamCode = :exam "
-                      "ORDER BY SubjectAverage, Status";
-const char kGrades[] = "SELECT Grade FROM RankMaster WHERE AcademicYearCode = :year "
-                       "AND ClassCode = :class AND ExamCode = :exam AND DivisionCode %1 "
-                       "GROUP BY Grade ORDER BY min(Status), Grade";
+                      "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
+                      "AND ClassCode = ? AND DivisionCode %1";
+const char kBands[]
+    = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade, Status "
+      "FROM RankMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
+      "AND DivisionCode %1 ORDER BY SubjectAverage, Status";
 
-const char kCreateResult[] = "CREATE TABLE TempRankCalculation(StudentName Text(100),"
-                             "AdmissionNo text(15),Class Text(4),Division Text(3),"
-                             "DivisionCode number,%1Total number,Average number,Rank number,"
-                             "Grade Text(2),RankTotal Number,StudentCode Number)";
-const char kDropResult[] = "DROP TABLE IF EXISTS TempRankCalculation";
-
-const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE ClassCode = :class AND DivisionCode "
-                             "%1 AND AcademicYearCode = :year AND ExamCode = :exam";
-const char kReadResult[] = "SELECT StudentCode, RankTotal, Average, Rank, Grade, DivisionCode "
-                           "FROM TempRankCalculation";
+const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
+                             "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
 const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYearCode, "
                              "ExamCode, ClassCode, DivisionCode, Total, Average, Rank, Grade) "
-                             "VALUES (:student, :year, :exam, :class, :division, :total, "
-                             ":average, :rank, :grade)";
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-QVariantMap selectionValues(const Selection &selection)
+// Runs one of the statements above over the selected divisions, its values
+// bound by position: `leading` in order, then the divisions.
+bool runOverDivisions(QSqlQuery &query, const char *statement, const QVariantList &leading,
+    const QList<int> &divisions, QString *error)
 {
-    return { { QStringLiteral("year"), selection.academicYear },
-        { QStringLiteral("exam"), selection.examCode },
-        { QStringLiteral("class"), selection.classCode } };
+    QString marks;
+    for (int i = 0; i < divisions.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    // An empty selection matches nothing rather than breaking the statement.
+    const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
+        + QLatin1Char(')');
+    query.setForwardOnly(true);
+    if (!query.prepare(QString::fromLatin1(statement).arg(in))) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    int place = 0;
+    for (const QVariant &value : leading)
+        query.bindValue(place++, value);
+    for (int division : divisions)
+        query.bindValue(place++, division);
+    if (!query.exec()) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    return true;
 }
 
-QString markKey(int studentCode, int divisionCode, int subjectCode)
+QVariantList yearAndClass(const Selection &s)
 {
-    return QStringLiteral("%1/%2/%3").arg(studentCode).arg(divisionCode).arg(subjectCode);
+    return { s.academicYear, s.classCode };
 }
 
-// A subject's column of the result table: its short name with "_", quoted
-// so that any short name makes a valid name.
-QString subjectColumnName(const QString &shortName)
+QVariantList yearExamAndClass(const Selection &s)
 {
-    QString name = shortName.trimmed() + QLatin1Char('_');
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return { s.academicYear, s.examCode, s.classCode };
+}
+
+bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error)
+{
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kBands, yearExamAndClass(selection), selection.divisions, error))
+        return false;
+    QList<GradeBand> read;
+    while (query.next()) {
+        GradeBand band;
+        band.classCode = query.value(0).toInt();
+        band.divisionCode = query.value(1).toInt();
+        band.totalAverage = query.value(2).toDouble();
+        band.subjectAverage = query.value(3).toDouble();
+        band.grade = query.value(4).toString();
+        band.status = query.value(5).toInt();
+        read.append(band);
+    }
+    // Division by division in the order of the list, each still by
+    // ascending subject average.
+    bands->clear();
+    for (int division : selection.divisions)
+        for (const GradeBand &band : read)
+            if (band.divisionCode == division)
+                bands->append(band);
+    return true;
+}
+
+bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error)
+{
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kSubjects, yearAndClass(selection), selection.divisions, error))
+        return false;
+    rows->clear();
+    while (query.next()) {
+        SubjectRow row;
+        row.shortName = query.value(0).toString();
+        row.subjectCode = query.value(1).toInt();
+        row.takenForRank = query.value(2).toString();
+        row.maximumMark = query.value(3).toDouble();
+        rows->append(row);
+    }
+    return true;
+}
+
+// The placed students of the selection who have a mark row for the exam in
+// a selected division: the marks, already read, tell which.
+bool readStudents(
+    const Selection &selection, const MarkTable &marks, QList<Student> *students, QString *error)
+{
+    struct Names
+    {
+        QString className;
+        QString divisionName;
+    };
+    QHash<int, Names> names;
+    QSqlQuery divisions(gobjConnection());
+    if (!runOverDivisions(
+            divisions, kDivisionNames, { selection.classCode }, selection.divisions, error))
+        return false;
+    while (divisions.next())
+        names.insert(divisions.value(0).toInt(),
+            { divisions.value(1).toString(), divisions.value(2).toString() });
+
+    QSqlQuery query(gobjConnection());
+    if (!runOverDivisions(query, kStudents, yearAndClass(selection), selection.divisions, error))
+        return false;
+    students->clear();
+    while (query.next()) {
+        const int code = query.value(0).toInt();
+        const int division = query.value(2).toInt();
+        const auto named = names.constFind(division);
+        if (!marks.hasStudent(code) || named == names.constEnd())
+            continue;
+        Student s;
+        s.studentCode = code;
+        s.studentName = query.value(1).toString();
+        s.className = named->className;
+        s.divisionName = named->divisionName;
+        s.divisionCode = division;
+        s.admissionNo = query.value(3).toString();
+        students->append(s);
+    }
+    return true;
 }
 
 } // namespace
@@ -110,209 +202,119 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
     return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-std::optional<QList<Student>> LoadStudents(const Selection &selection, QString *error)
+namespace {
+
+bool entryBefore(
+    int student, int division, int subject, int otherStudent, int otherDivision, int otherSubject)
 {
-    QVariantMap values = selectionValues(selection);
-    const QString sql
-        = QString::fromLatin1(kStudents).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QList<Student> students;
-    while (query.next()) {
-        Student s;
-        s.studentCode = query.value(0).toInt();
-        s.studentName = query.value(1).toString();
-        s.className = query.value(2).toString();
-        s.divisionName = query.value(3).toString();
-        s.divisionCode = query.value(4).toInt();
-        s.admissionNo = query.value(5).toString();
-        students.append(s);
-    }
-    return students;
+    if (student != otherStudent)
+        return student < otherStudent;
+    if (division != otherDivision)
+        return division < otherDivision;
+    return subject < otherSubject;
 }
 
-std::optional<QList<SubjectRow>> LoadSubjectRows(const Selection &selection, QString *error)
-{
-    QVariantMap values = selectionValues(selection);
-    const QString sql
-        = QString::fromLatin1(kSubjects).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QList<SubjectRow> rows;
-    while (query.next()) {
-        SubjectRow row;
-        row.shortName = query.value(0).toString();
-        row.subjectCode = query.value(1).toInt();
-        row.takenForRank = query.value(2).toString();
-        row.maximumMark = query.value(3).toDouble();
-        rows.append(row);
-    }
-    return rows;
-}
-
-std::optional<QList<GradeBand>> LoadGradeBands(const Selection &selection, QString *error)
-{
-    QList<GradeBand> bands;
-    for (int division : selection.divisions) {
-        QVariantMap values = selectionValues(selection);
-        values.insert(QStringLiteral("division"), division);
-        QSqlQuery query(gobjConnection());
-        if (!RunQuery(query, QString::fromLatin1(kBands), values, error))
-            return std::nullopt;
-        while (query.next()) {
-            GradeBand band;
-            band.classCode = query.value(0).toInt();
-            band.divisionCode = query.value(1).toInt();
-            band.totalAverage = query.value(2).toDouble();
-            band.subjectAverage = query.value(3).toDouble();
-            band.grade = query.value(4).toString();
-            bands.append(band);
-        }
-    }
-    return bands;
-}
-
-std::optional<QStringList> LoadDistinctGrades(const Selection &selection, QString *error)
-{
-    QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kGrades).arg(DivisionsIn(selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    QStringList grades;
-    while (query.next())
-        grades << query.value(0).toString();
-    return grades;
-}
+} // namespace
 
 bool MarkTable::load(const Selection &selection, QString *error)
 {
     m_marks.clear();
-    QVariantMap values = selectionValues(selection);
-    const QString sql = QString::fromLatin1(kMarks).arg(DivisionsIn(selection.divisions, values));
     QSqlQuery query(gobjConnection());
-    if (!RunQuery(query, sql, values, error))
+    if (!runOverDivisions(query, kMarks, yearExamAndClass(selection), selection.divisions, error))
         return false;
     while (query.next()) {
-        Mark mark;
-        mark.mark = query.value(3).toDouble();
-        mark.present = query.value(4).toString() == QLatin1String("P");
-        m_marks.insert(
-            markKey(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()), mark);
+        Entry entry;
+        entry.student = query.value(0).toInt();
+        entry.division = query.value(1).toInt();
+        entry.subject = query.value(2).toInt();
+        entry.mark.mark = query.value(3).toDouble();
+        entry.mark.present = query.value(4).toString() == QLatin1String("P");
+        m_marks.push_back(entry);
     }
+    // A read that stops early would rank the class on part of its marks.
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    const auto before = [](const Entry &a, const Entry &b) {
+        return entryBefore(a.student, a.division, a.subject, b.student, b.division, b.subject);
+    };
+    // The key's index gives the rows in nearly this order already.
+    if (!std::is_sorted(m_marks.begin(), m_marks.end(), before))
+        std::stable_sort(m_marks.begin(), m_marks.end(), before);
     return true;
 }
 
 std::optional<Mark> MarkTable::find(int studentCode, int divisionCode, int subjectCode) const
 {
-    const auto it = m_marks.constFind(markKey(studentCode, divisionCode, subjectCode));
-    if (it == m_marks.constEnd())
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), 0, [&](const Entry &e, int) {
+        return entryBefore(
+            e.student, e.division, e.subject, studentCode, divisionCode, subjectCode);
+    });
+    if (it == m_marks.end() || it->student != studentCode || it->division != divisionCode
+        || it->subject != subjectCode)
         return std::nullopt;
-    return *it;
+    return it->mark;
 }
 
-void DropResultTable(QSqlDatabase scratch)
+bool MarkTable::hasStudent(int studentCode) const
 {
-    common::execStatement(scratch, QString::fromLatin1(kDropResult));
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), studentCode,
+        [](const Entry &e, int student) { return e.student < student; });
+    return it != m_marks.end() && it->student == studentCode;
 }
 
-DbResult CreateResultTable(QSqlDatabase scratch, const RankList &list)
+bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error)
 {
-    QSqlQuery query(scratch);
-    if (!query.exec(QString::fromLatin1(kDropResult)))
-        return common::failed(query);
-
-    QString subjectColumns;
-    for (const SubjectColumn &subject : list.subjects)
-        subjectColumns += subjectColumnName(subject.shortName) + QStringLiteral(" Text(10),");
-    if (!query.exec(QString::fromLatin1(kCreateResult).arg(subjectColumns)))
-        return common::failed(query);
-
-    const int columns = 5 + int(list.subjects.size()) + 6;
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO TempRankCalculation VALUES (")
-        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-
-    // One transaction on the scratch file keeps the inserts fast; the table
-    // is dropped again when any of them fails, so no half list is left.
-    scratch.transaction();
-    for (const RankRow &row : list.rows) {
-        if (row.student.studentName.trimmed().isEmpty())
-            continue;
-        const ResultRow r = ToResultRow(row);
-        QSqlQuery insertRow(scratch);
-        insertRow.prepare(insert);
-        insertRow.addBindValue(r.studentName);
-        insertRow.addBindValue(r.admissionNo);
-        insertRow.addBindValue(r.className);
-        insertRow.addBindValue(r.divisionName);
-        insertRow.addBindValue(r.divisionCode);
-        for (const QString &value : r.subjectValues)
-            insertRow.addBindValue(value);
-        insertRow.addBindValue(r.total);
-        insertRow.addBindValue(r.average);
-        insertRow.addBindValue(r.rank);
-        insertRow.addBindValue(r.grade);
-        insertRow.addBindValue(r.rankTotal);
-        insertRow.addBindValue(r.studentCode);
-        if (!insertRow.exec()) {
-            const DbResult failure = common::failed(insertRow);
-            scratch.rollback();
-            DropResultTable(scratch);
-            return failure;
-        }
-    }
-    if (!scratch.commit()) {
-        const QString message = common::engineMessage(scratch.lastError());
-        scratch.rollback();
-        DropResultTable(scratch);
-        return DbResult::failure(message);
-    }
-    return DbResult::ok();
+    return readBands(selection, &inputs->bands, error)
+        && readSubjects(selection, &inputs->subjects, error) && inputs->marks.load(selection, error)
+        && readStudents(selection, inputs->marks, &inputs->students, error);
 }
 
-DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &selection)
+RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
+{
+    const MarkTable &marks = inputs.marks;
+    return CalculateRank(
+        inputs.students, inputs.subjects,
+        [&marks](const Student &student, int subject) {
+            return marks.find(student.studentCode, student.divisionCode, subject);
+        },
+        inputs.bands, options);
+}
+
+DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows)
 {
     common::Transaction transaction(main);
     if (!transaction.isActive())
         return DbResult::failure(transaction.beginError());
 
-    QVariantMap values = selectionValues(selection);
     QSqlQuery remove(main);
     QString error;
-    if (!RunQuery(remove,
-            QString::fromLatin1(kDeleteStored).arg(DivisionsIn(selection.divisions, values)),
-            values, &error))
+    if (!runOverDivisions(
+            remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
         return DbResult::failure(error);
 
-    QSqlQuery result(scratch);
-    if (!RunQuery(result, QString::fromLatin1(kReadResult), {}, &error))
-        return DbResult::failure(error);
-    while (result.next()) {
-        const QVariant rank = result.value(3);
-        const QVariant grade = result.value(4);
-        const QVariantMap row {
-            { QStringLiteral("student"), result.value(0) },
-            { QStringLiteral("year"), selection.academicYear },
-            { QStringLiteral("exam"), selection.examCode },
-            { QStringLiteral("class"), selection.classCode },
-            { QStringLiteral("division"), result.value(5) },
-            { QStringLiteral("total"), result.value(1) },
-            { QStringLiteral("average"), result.value(2) },
-            { QStringLiteral("rank"), rank.isNull() ? QVariant() : rank },
-            { QStringLiteral("grade"), grade.isNull() ? QStringLiteral("") : grade.toString() },
-        };
-        QSqlQuery insert(main);
-        if (!RunQuery(insert, QString::fromLatin1(kInsertStored), row, &error))
-            return DbResult::failure(error);
+    QSqlQuery insert(main);
+    if (!insert.prepare(QString::fromLatin1(kInsertStored)))
+        return common::failed(insert);
+    for (const ResultRow &row : rows) {
+        // A row of another division was never part of this selection.
+        if (!selection.divisions.contains(row.divisionCode))
+            continue;
+        insert.bindValue(0, row.studentCode);
+        insert.bindValue(1, selection.academicYear);
+        insert.bindValue(2, selection.examCode);
+        insert.bindValue(3, selection.classCode);
+        insert.bindValue(4, row.divisionCode);
+        insert.bindValue(5, row.rankTotal);
+        insert.bindValue(6, row.average);
+        insert.bindValue(7, row.rank);
+        // No grade is stored as an empty text, never as NULL.
+        insert.bindValue(8, row.grade.isNull() ? QStringLiteral("") : row.grade);
+        if (!insert.exec())
+            return common::failed(insert);
     }
-    // A read that stops early would store part of the list as the whole.
-    if (result.lastError().isValid())
-        return DbResult::failure(common::engineMessage(result.lastError()));
     return transaction.commit();
 }
 

@@ -3,7 +3,6 @@
 #include "common/DbResult.h"
 #include "ranklist/RankCalculation.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,9 +10,11 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
-// Reading the marks, bands and students of a rank list, the result table of
-// the scratch database and the stored rank list. Every value is bound.
+// Reading the marks, bands and students of a rank list, and storing the
+// computed list. Every value is bound; the computed list itself stays in
+// memory, so no other running copy of the program can see or replace it.
 namespace ranklist {
 
 // What a rank list is prepared for.
@@ -41,40 +42,52 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);
 
 // ---- Reading the rank list ---------------------------------------------------
 
-// The students placed in the selected divisions this year with at least one
-// mark row for the exam there.
-std::optional<QList<Student>> LoadStudents(const Selection &selection, QString *error);
-// The allotment rows of the selected divisions, by SlNo.
-std::optional<QList<SubjectRow>> LoadSubjectRows(const Selection &selection, QString *error);
-// The bands of the selected divisions, division by division in list order,
-// each by ascending subject average.
-std::optional<QList<GradeBand>> LoadGradeBands(const Selection &selection, QString *error);
-// The distinct grades of those bands, the highest band's first.
-std::optional<QStringList> LoadDistinctGrades(const Selection &selection, QString *error);
-
 // The marks of the exam in the selected divisions, for the computation.
 class MarkTable
 {
 public:
     bool load(const Selection &selection, QString *error);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
+    // Whether the student has a mark row for the exam in a selected division.
+    bool hasStudent(int studentCode) const;
+    qsizetype size() const { return qsizetype(m_marks.size()); }
 
 private:
-    QHash<QString, Mark> m_marks;
+    struct Entry
+    {
+        int student = 0;
+        int division = 0;
+        int subject = 0;
+        Mark mark;
+    };
+    // By student, division and subject: found by halving, without a node
+    // or a hash per mark.
+    std::vector<Entry> m_marks;
 };
 
-// ---- The result table in the scratch database ----------------------------------
+// Everything the computation reads, each statement run once.
+struct RankInputs
+{
+    // The bands of the selected divisions, division by division in list
+    // order, each by ascending subject average.
+    QList<GradeBand> bands;
+    // The students placed in the selected divisions this year with at least
+    // one mark row for the exam there, by student code.
+    QList<Student> students;
+    // The allotment rows of the selected divisions, by SlNo.
+    QList<SubjectRow> subjects;
+    MarkTable marks;
+};
+bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error);
 
-inline const char kResultTable[] = "TempRankCalculation";
+// The rank list of the inputs.
+RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options);
 
-// Creates the result table afresh (a table left by an earlier run is
-// dropped first) and fills it with the rows of the list.
-DbResult CreateResultTable(QSqlDatabase scratch, const RankList &list);
-// Drops the result table; no error when it is not there.
-void DropResultTable(QSqlDatabase scratch);
+// ---- The stored rank list ----------------------------------------------------------
 
-// Replaces the stored rank list of the selection with the rows of the result
-// table, in one transaction on the main connection.
-DbResult SaveRankList(QSqlDatabase main, QSqlDatabase scratch, const Selection &selection);
+// Replaces the stored rank list of the selection with the computed rows, in
+// one transaction on the main connection. Only rows of the selection's
+// divisions are filed; the selection is the one the rows were computed for.
+DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows);
 
 } // namespace ranklist

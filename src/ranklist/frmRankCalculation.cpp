@@ -1,5 +1,7 @@
 #include "ranklist/frmRankCalculation.h"
 
+#include "common/Database.h"
+#include "common/ExactDecimal.h"
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Rounding.h"
@@ -21,8 +23,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -50,29 +55,38 @@ const char kBandsSet[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode
                          "ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam";
 const char kSubjectCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
                              ":year AND ClassCode = :class AND DivisionCode = :division AND %1";
-// Subjects whose mark rows for the exam are as many as the division's
-// admissions; a subject without any mark row never counts.
+// Subjects whose mark rows for the exam are as many as the students who can
+// have marks there; a subject without any mark row never counts. A relieved
+// student (a transfer certificate number) is no longer listed for mark
+// entry, so he counts only when he has a mark row for the exam in the
+// class-division already.
 const char kCompleteSubjects[]
     = "SELECT count(*) FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = "
       "b.SubjectCode WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND "
       "a.DivisionCode = :division AND %1 AND (SELECT count(*) FROM MarkMaster m WHERE "
       "m.SubjectCode = a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND "
       "m.DivisionCode = :division AND m.AcademicYearCode = :year) = (SELECT count(*) FROM "
-      "StudentClassDivision s WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
-      "s.AcademicYearCode = :year) AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
+      "StudentClassDivision s JOIN StudentMaster t ON t.StudentCode = s.StudentCode "
+      "WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
+      "s.AcademicYearCode = :year AND (coalesce(t.TCNo, '') = '' OR EXISTS (SELECT 1 FROM "
+      "MarkMaster k WHERE k.StudentCode = s.StudentCode AND k.ExamCode = :exam AND "
+      "k.ClassCode = :class AND k.DivisionCode = :division AND k.AcademicYearCode = :year))) "
+      "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
       "a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND m.DivisionCode = "
       ":division AND m.AcademicYearCode = :year)";
 const char kRankSubjectCount[] = "SELECT count(SubjectCode) FROM ClassSubjectTeacher WHERE "
                                  "ClassCode = :class AND DivisionCode = :division AND "
                                  "AcademicYearCode = :year AND TakenForRank = :rank";
-const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed FROM "
-                                  "ClassSubjectTeacher WHERE ClassCode = :class AND DivisionCode "
-                                  "= :division AND AcademicYearCode = :year AND %1 "
+const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed, TakenForRank "
+                                  "FROM ClassSubjectTeacher WHERE ClassCode = :class AND "
+                                  "DivisionCode = :division AND AcademicYearCode = :year AND %1 "
                                   "ORDER BY SubjectCode";
+// The same subject taken for rank the same way: with all subjects shown,
+// two divisions could otherwise swap which subjects count for rank.
 const char kSameSubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND AcademicYearCode = :year AND %1 "
                             "AND SubjectCode = :subject AND MaximumMark = :maximum AND "
-                            "MaximumAllowed = :allowed";
+                            "MaximumAllowed = :allowed AND TakenForRank = :forRank";
 const char kReferenceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                                "WHERE AcademicYearCode = :year AND ExamCode = :exam AND "
                                "ClassCode = :class AND DivisionCode = :division";
@@ -81,13 +95,9 @@ const char kSameBand[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode
                          "ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division "
                          "AND TotalAverage = :total AND SubjectAverage = :subject AND "
                          "upper(Grade) = upper(:grade)";
-const char kFullMark[] = "SELECT sum(MaximumAllowed) FROM ClassSubjectTeacher WHERE "
-                         "AcademicYearCode = :year AND ClassCode = :class AND DivisionCode = "
-                         ":division AND TakenForRank = 'Yes'";
-const char kGradeGroups[] = "SELECT DISTINCT Grade, Status FROM RankMaster WHERE "
-                            "AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = "
-                            ":class AND DivisionCode %1 ORDER BY Status";
-const char kResultRows[] = "SELECT * FROM TempRankCalculation";
+const char kFullMarks[] = "SELECT DivisionCode, sum(MaximumAllowed) FROM ClassSubjectTeacher "
+                          "WHERE AcademicYearCode = :year AND ClassCode = :class AND "
+                          "DivisionCode %1 AND TakenForRank = 'Yes' GROUP BY DivisionCode";
 
 const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
 const char kMarksIncomplete[]
@@ -113,6 +123,28 @@ void showEngineError(const QString &error)
 {
     MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
 }
+
+// Marks, totals, average, rank and grade sit centred in their columns.
+class CentredFrom final : public QStyledItemDelegate
+{
+public:
+    CentredFrom(int firstColumn, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_first(firstColumn)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() >= m_first)
+            option->displayAlignment = Qt::AlignCenter;
+    }
+
+private:
+    int m_first;
+};
 
 // A grid standing for a flexible grid: the header is grid row 0, table row
 // r is grid row r + 1.
@@ -344,6 +376,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
+    msgDisplayDetails->setItemDelegate(new CentredFrom(5, msgDisplayDetails));
     msgDisplayDetails->setMinimumHeight(220);
     // The name column takes the width the marks leave.
     msgDisplayDetails->horizontalHeader()->setMinimumSectionSize(44);
@@ -541,13 +574,16 @@ void frmRankCalculation::cmdCancel_Click()
     msgDisplayDetails->setRowHidden(0, true);
     msgDisplayDetails->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     emptyGrid(msgGrade);
-    m_list = RankList();
     cmdTotalDetails->setEnabled(false);
     cmdPrintSetup->setEnabled(false);
-    if (mblnResultTable) {
-        DropResultTable(gobjTempConnection());
-        mblnResultTable = false;
-    }
+    // The computed list lives in memory only: letting it go is all there is
+    // to drop.
+    m_list = RankList();
+    m_rows.clear();
+    m_grades.clear();
+    m_selection = Selection();
+    mblnResultTable = false;
+    fraMain->setTitle(QString());
     Cboexamname->setFocus();
 }
 
@@ -555,10 +591,6 @@ void frmRankCalculation::cmdExit_Click()
 {
     if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
         return;
-    if (mblnResultTable) {
-        DropResultTable(gobjTempConnection());
-        mblnResultTable = false;
-    }
     Unload();
     RefreshBackground();
 }
@@ -854,11 +886,12 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     }
     struct Allotted
     {
-        QVariant subject, maximum, allowed;
+        QVariant subject, maximum, allowed, forRank;
     };
     QList<Allotted> referenceRows;
     while (subjects.next())
-        referenceRows.append({ subjects.value(0), subjects.value(1), subjects.value(2) });
+        referenceRows.append(
+            { subjects.value(0), subjects.value(1), subjects.value(2), subjects.value(3) });
     if (referenceRows.isEmpty()) {
         for (QListWidgetItem *item : tickedItems())
             setTick(item, false);
@@ -870,6 +903,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
             w.insert(QStringLiteral("subject"), row.subject);
             w.insert(QStringLiteral("maximum"), row.maximum);
             w.insert(QStringLiteral("allowed"), row.allowed);
+            w.insert(QStringLiteral("forRank"), row.forRank);
             if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0)
                 == 0) {
                 setTick(item, false);
@@ -955,19 +989,31 @@ void frmRankCalculation::cmdUpdate_Click()
 
     Hourglass hourglass;
     QString error;
+    const Selection chosen = selection();
+    RankInputs inputs;
     // A list that could not be worked out whole is neither shown nor stored.
-    if (!LoadGradeBands(&error) || !CalculateRank(&error)) {
+    if (!ReadRankInputs(chosen, &inputs, &error)) {
         hourglass.restore();
         showEngineError(error);
         return;
     }
-    if (const DbResult made = CreateResultTable(gobjTempConnection(), m_list); !made) {
-        hourglass.restore();
-        showEngineError(made.error());
-        return;
-    }
+    LoadGradeBands(inputs.bands);
+    CalculateRank(inputs);
+    m_selection = chosen;
     mblnResultTable = true;
     Frame2->setVisible(false);
+    // With the selection panel hidden, the frame's caption says what the
+    // list is for.
+    QStringList divisions;
+    for (QListWidgetItem *item : tickedItems())
+        divisions << item->text().trimmed();
+    fraMain->setTitle(QStringLiteral("Exam Name : ") + Cboexamname->currentText().trimmed()
+        + QStringLiteral("    Class : ") + cboClass->currentText().trimmed()
+        + QStringLiteral("    Division : ") + divisions.join(QStringLiteral(", ")));
+    // The list takes the room the selection panel left before its columns
+    // are sized.
+    if (layout())
+        layout()->activate();
     optRankOrder_Click();
     hourglass.restore();
     LoadTotalDetails();
@@ -977,16 +1023,14 @@ void frmRankCalculation::cmdUpdate_Click()
     cmdPrintSetup->setEnabled(true);
 }
 
-bool frmRankCalculation::LoadGradeBands(QString *error)
+void frmRankCalculation::LoadGradeBands(const QList<GradeBand> &bands)
 {
-    const Selection s = selection();
+    // One summary row per grade, however many bands carry it.
+    m_grades = DistinctGrades(bands);
     emptyGrid(msgGrade);
     setText(msgGrade, 0, 0, QStringLiteral("TOTAL STRENGTH"));
     appendRow(msgGrade);
-    const std::optional<QStringList> grades = LoadDistinctGrades(s, error);
-    if (!grades)
-        return false;
-    for (const QString &grade : *grades) {
+    for (const QString &grade : m_grades) {
         const int row = msgGrade->rowCount() - 1;
         setText(msgGrade, row, 0, QStringLiteral("No. Of '") + grade + QStringLiteral("' Grades"));
         setText(msgGrade, row, 3, grade);
@@ -994,53 +1038,37 @@ bool frmRankCalculation::LoadGradeBands(QString *error)
     }
 
     emptyGrid(msgGradeDetails);
-    const std::optional<QList<GradeBand>> bands = ranklist::LoadGradeBands(s, error);
-    if (!bands)
-        return false;
-    m_bands = *bands;
-    for (const GradeBand &band : m_bands) {
-        const int row = msgGradeDetails->rowCount() - 1;
-        setText(msgGradeDetails, row, 0, QString::number(band.classCode));
-        setText(msgGradeDetails, row, 1, QString::number(band.divisionCode));
-        setText(msgGradeDetails, row, 2, PlainNumber(band.totalAverage));
-        setText(msgGradeDetails, row, 4, PlainNumber(band.subjectAverage));
-        setText(msgGradeDetails, row, 5, band.grade);
-        appendRow(msgGradeDetails);
+    msgGradeDetails->setRowCount(int(bands.size()) + 1);
+    // A grid never shown: its view need not hear of each cell.
+    const QSignalBlocker quiet(msgGradeDetails->model());
+    for (int r = 0; r < bands.size(); ++r) {
+        const GradeBand &band = bands.at(r);
+        const QStringList values { QString::number(band.classCode),
+            QString::number(band.divisionCode), PlainNumber(band.totalAverage), QString(),
+            PlainNumber(band.subjectAverage), band.grade };
+        for (int c = 0; c < values.size(); ++c)
+            if (c != 3)
+                msgGradeDetails->setItem(r, c, new QTableWidgetItem(values.at(c)));
     }
-    return true;
 }
 
-bool frmRankCalculation::CalculateRank(QString *error)
+void frmRankCalculation::CalculateRank(const RankInputs &inputs)
 {
-    const Selection s = selection();
-    const auto students = LoadStudents(s, error);
-    if (!students)
-        return false;
-    const auto subjects = LoadSubjectRows(s, error);
-    if (!subjects)
-        return false;
-    MarkTable marks;
-    if (!marks.load(s, error))
-        return false;
-
     RankOptions options;
     options.fractionMarks = gblnFractionMarks;
     options.roundedMarks = gblnRoundedMarks;
     options.rankSkipping = chkRankSkipping->isChecked();
-    m_list = ranklist::CalculateRank(
-        *students, *subjects,
-        [&marks](const Student &student, int subject) {
-            return marks.find(student.studentCode, student.divisionCode, subject);
-        },
-        m_bands, options);
+    m_list = ComputeRankList(inputs, options);
+    m_rows = ToResultRows(m_list);
 
-    // The working grid: headers, the subject codes in the hidden first row,
-    // one row per student and one empty row.
+    // The working grid keeps what the display takes from it: the headers
+    // and the subject codes of the hidden first row. The students stay in
+    // the list in memory, which is shown once.
     const int subjectCount = int(m_list.subjects.size());
     msgDetails->setRowCount(0);
     msgDetails->setColumnCount(0);
     msgDetails->setColumnCount(5 + subjectCount + 6);
-    msgDetails->setRowCount(1 + int(m_list.rows.size()) + 1);
+    msgDetails->setRowCount(2);
     const QStringList fixed { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
         QStringLiteral("Class"), QStringLiteral("Division"), QString() };
     for (int c = 0; c < fixed.size(); ++c)
@@ -1057,28 +1085,6 @@ bool frmRankCalculation::CalculateRank(QString *error)
         if (subject.notForRank)
             setColour(msgDetails, 0, 5 + k, kNotForRankColour);
     }
-    for (int r = 0; r < m_list.rows.size(); ++r) {
-        const RankRow &row = m_list.rows.at(r);
-        const int gridRow = r + 1;
-        setText(msgDetails, gridRow, 0, row.student.studentName);
-        setText(msgDetails, gridRow, 1, QString::number(row.student.studentCode));
-        setText(msgDetails, gridRow, 2, row.student.className);
-        setText(msgDetails, gridRow, 3, row.student.divisionName);
-        setText(msgDetails, gridRow, 4, QString::number(row.student.divisionCode));
-        for (int k = 0; k < subjectCount; ++k) {
-            const MarkCell &cell = row.marks.at(k);
-            setText(msgDetails, gridRow, 5 + k, cell.text);
-            if (cell.state == CellState::NotForRank)
-                setColour(msgDetails, gridRow, 5 + k, kNotForRankColour);
-            else if (cell.state == CellState::Failed)
-                setColour(msgDetails, gridRow, 5 + k, kFailedColour);
-        }
-        const QStringList values { row.total, row.rankTotal, row.average, row.rank, row.grade,
-            row.minMarks };
-        for (int k = 0; k < values.size(); ++k)
-            setText(msgDetails, gridRow, 5 + subjectCount + k, values[k]);
-    }
-    return true;
 }
 
 // ---- Display orders ---------------------------------------------------------------------
@@ -1109,8 +1115,7 @@ void frmRankCalculation::optAlphabeticalOrder_Click()
 
 void frmRankCalculation::ShowResult()
 {
-    // Without a computed list there is nothing to order: the table could be
-    // missing or left over from an earlier run.
+    // Without a computed list there is nothing to order.
     if (!mblnResultTable)
         return;
     const bool hideNotForRank = !Optsubjectdisplayyes->isChecked();
@@ -1123,43 +1128,57 @@ void frmRankCalculation::ShowResult()
         order = QStringLiteral("N");
     else if (optAlphabeticalOrder->isChecked())
         order = QStringLiteral("A");
-    DisplayByGrade(order);
 
     QTableWidget *grid = msgDisplayDetails;
+    grid->setUpdatesEnabled(false);
+    DisplayByGrade(order);
+    // The cells went in without a word to the view (see DisplayResult).
+    grid->viewport()->update();
+
     grid->setColumnHidden(4, true);
     grid->setRowHidden(0, true);
     const int averageRow = appendRow(grid);
-    setText(grid, averageRow, 0, QStringLiteral("Average"));
+    QFont bold = grid->font();
+    bold.setBold(true);
+    auto *label = new QTableWidgetItem(QStringLiteral("Average"));
+    label->setFont(bold);
+    grid->setItem(averageRow, 0, label);
+    // The subject averages, over every student of the list: each mark as
+    // shown, absent, missing and zero marks left out. Marks are hundredths,
+    // so the sum is exact and the "0.00" format's half rule (away from zero)
+    // settles the quotient; the columns right of the all-subjects total get
+    // none.
+    const int subjects = int(m_list.subjects.size());
     const int totalColumn = grid->columnCount() - 5;
     for (int c = 5; c <= totalColumn; ++c) {
-        double sum = 0;
-        int count = 0;
-        for (int r = 1; r < averageRow; ++r) {
-            const double value = LeadingNumber(text(grid, r, c));
-            // The row is written in the "0.00" display format, which sends
-            // exact halves away from zero (65.125 shows as 65.13), unlike Round.
+        qint64 sum = 0;
+        qint64 count = 0;
+        for (const ResultRow &row : m_rows) {
+            const qint64 value = c < 5 + subjects ? row.subjectHundredths.value(c - 5)
+                                                  : common::ToHundredths(row.total);
             if (value > 0) {
-                sum += common::FormatFixed(value, 2).toDouble();
+                sum += value;
                 ++count;
             }
         }
+        auto *item = new QTableWidgetItem;
+        item->setFont(bold);
         if (sum > 0 && count > 0)
-            setText(grid, averageRow, c, common::FormatFixed(sum / count, 2));
+            item->setText(common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero));
+        grid->setItem(averageRow, c, item);
+    }
+    for (int c = totalColumn + 1; c < grid->columnCount(); ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setFont(bold);
+        grid->setItem(averageRow, c, item);
     }
     if (hideNotForRank)
         for (int c = 5; c < grid->columnCount(); ++c)
             if (hasColour(grid, 0, c, kNotForRankColour))
                 grid->setColumnHidden(c, true);
     appendRow(grid);
-
-    QFont bold = grid->font();
-    bold.setBold(true);
-    for (int c = 0; c < grid->columnCount(); ++c)
-        cellItem(grid, averageRow, c)->setFont(bold);
-    grid->resizeColumnsToContents();
-    for (int c = 1; c < grid->columnCount(); ++c)
-        grid->setColumnWidth(c, grid->columnWidth(c) + 12);
-    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sizeResultColumns();
+    grid->setUpdatesEnabled(true);
 }
 
 void frmRankCalculation::DisplayByGrade(const QString &order)
@@ -1173,130 +1192,138 @@ void frmRankCalculation::DisplayByGrade(const QString &order)
     grid->setRowHidden(0, false);
     appendRow(grid);
 
-    int subjects = 0;
     for (int c = 0; c <= msgDetails->columnCount() - 2; ++c) {
         QString caption = header(msgDetails, c);
         if (caption == QLatin1String("RankTotal"))
             caption = QStringLiteral("Total");
         setHeader(grid, c, caption);
         const QString code = text(msgDetails, 0, c);
+        if (code.isEmpty())
+            continue;
         setText(grid, 0, c, code);
-        if (LeadingNumber(code) != 0) {
-            if (hasColour(msgDetails, 0, c, kNotForRankColour))
-                setColour(grid, 0, c, kNotForRankColour);
-            ++subjects;
-        }
+        if (hasColour(msgDetails, 0, c, kNotForRankColour))
+            setColour(grid, 0, c, kNotForRankColour);
     }
 
-    if (order == QLatin1String("G")) {
-        QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
-            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() } };
-        const QList<int> divisions = selection().divisions;
-        const QString in = DivisionsIn(divisions, values);
-        QSqlQuery grades(gobjConnection());
-        QString error;
-        if (!RunQuery(grades, QString::fromLatin1(kGradeGroups).arg(in), values, &error)) {
-            showEngineError(error);
-            return;
-        }
-        while (grades.next()) {
-            QVariantMap groupValues;
-            const QString groupIn = DivisionsIn(divisions, groupValues);
-            groupValues.insert(QStringLiteral("grade"), grades.value(0).toString());
-            QSqlQuery students(gobjTempConnection());
-            if (!RunQuery(students,
-                    QString::fromLatin1(kResultRows)
-                        + QStringLiteral(" WHERE Grade = :grade "
-                                         "AND DivisionCode ")
-                        + groupIn + QStringLiteral(" ORDER BY Rank, Total"),
-                    groupValues, &error)) {
-                showEngineError(error);
-                return;
-            }
-            while (students.next())
-                fillDisplayRow(students, subjects, true);
-        }
-        DisplayResult(order, QStringLiteral(" WHERE Grade IS NULL OR trim(Grade) = ''"), subjects);
-    } else if (order == QLatin1String("R") || order == QLatin1String("N")
-        || order == QLatin1String("A")) {
-        DisplayResult(order, QString(), subjects);
-    }
+    // Every order lists each student of the list once; the grade order
+    // groups the grades by their trimmed text.
+    DisplayResult(ListOrder(m_rows, order, m_grades), order == QLatin1String("G"));
 }
 
-void frmRankCalculation::DisplayResult(const QString &order, const QString &condition, int subjects)
+void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroups)
 {
-    QString sql = QString::fromLatin1(kResultRows) + condition;
-    if (order == QLatin1String("R"))
-        sql += QStringLiteral(" ORDER BY Rank, Total");
-    else if (order == QLatin1String("N"))
-        sql += QStringLiteral(" ORDER BY AdmissionNo");
-    else if (order == QLatin1String("A"))
-        sql += QStringLiteral(" ORDER BY StudentName");
-    QSqlQuery query(gobjTempConnection());
-    QString error;
-    if (!RunQuery(query, sql, {}, &error)) {
-        showEngineError(error);
-        return;
+    QTableWidget *grid = msgDisplayDetails;
+    const int subjects = int(m_list.subjects.size());
+    const int cols = grid->columnCount();
+    int r = grid->rowCount() - 1;
+    grid->setRowCount(r + int(listed.size()) + 1);
+
+    // Each cell is made whole before it goes into the grid, so the grid
+    // hears of it once; the longest text of each column is noted for its
+    // width.
+    m_longest = QStringList(cols);
+    const auto put
+        = [this, grid](int row, int column, const QString &value, const QColor *colour = nullptr) {
+              if (value.size() > m_longest.at(column).size())
+                  m_longest[column] = value;
+              if (value.isEmpty() && !colour)
+                  return;
+              auto *item = new QTableWidgetItem(value);
+              if (colour)
+                  item->setBackground(*colour);
+              grid->setItem(row, column, item);
+          };
+    // The rows exist already; each cell going in would make the view work
+    // out where it lies to repaint it. The view is told once, when the list
+    // is whole.
+    const QSignalBlocker quiet(grid->model());
+    QList<bool> notForRank(subjects);
+    for (int k = 0; k < subjects; ++k)
+        notForRank[k] = m_list.subjects.at(k).notForRank;
+
+    for (int index : listed) {
+        const ResultRow &row = m_rows.at(index);
+        put(r, 0, row.studentName);
+        put(r, 1, row.admissionNo);
+        put(r, 2, row.className);
+        put(r, 3, row.divisionName);
+        put(r, 4, QString::number(row.divisionCode));
+        bool absent = false;
+        for (int k = 0; k < subjects; ++k) {
+            const ShownMark shown = ShowStoredMark(row.subjectValues.at(k));
+            absent = absent || shown.absent;
+            const QColor *colour
+                = shown.failed ? &kFailedColour : (notForRank.at(k) ? &kNotForRankColour : nullptr);
+            put(r, 5 + k, shown.text, colour);
+        }
+        const qint64 average = common::ToHundredths(row.average);
+        // In the grade groups the average shows as stored; elsewhere, and for
+        // the students listed after the groups, in the "0.00" format.
+        const QString grade = row.grade.trimmed();
+        const bool inGroup = gradeGroups && !grade.isEmpty() && m_grades.contains(grade);
+        put(r, cols - 5, common::PlainText(common::ToHundredths(row.total)));
+        put(r, cols - 4, common::PlainText(common::ToHundredths(row.rankTotal)));
+        put(r, cols - 3, inGroup ? common::PlainText(average) : common::ScaledText(average, 2));
+        put(r, cols - 2, row.rank == kUnranked ? QString() : QString::number(row.rank));
+        put(r, cols - 1, absent ? QString() : row.grade);
+        ++r;
     }
-    while (query.next())
-        fillDisplayRow(query, subjects, false);
 
     // One total column stays: over the subjects taken for rank, or over all
     // subjects when all are shown.
-    const int cols = msgDisplayDetails->columnCount();
     if (Optsubjectdisplayno->isChecked())
-        msgDisplayDetails->setColumnHidden(cols - 5, true);
+        grid->setColumnHidden(cols - 5, true);
     else if (Optsubjectdisplayyes->isChecked())
-        msgDisplayDetails->setColumnHidden(cols - 4, true);
+        grid->setColumnHidden(cols - 4, true);
 }
 
-void frmRankCalculation::fillDisplayRow(const QSqlQuery &query, int subjects, bool plainAverage)
+// Each column as wide as its heading and its longest text, each measured
+// once, instead of measuring every cell.
+void frmRankCalculation::sizeResultColumns()
 {
     QTableWidget *grid = msgDisplayDetails;
-    const QSqlRecord record = query.record();
-    const auto field
-        = [&](const char *name) { return query.value(record.indexOf(QLatin1String(name))); };
-    const int r = grid->rowCount() - 1;
-    const int cols = grid->columnCount();
+    QHeaderView *heading = grid->horizontalHeader();
+    const int columns = grid->columnCount();
+    const int averageRow = grid->rowCount() - 2;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics plain(grid->font());
+    const QFontMetrics strong(bold);
+    const QFontMetrics headingMetrics(heading->font());
+    const int padding
+        = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 12;
+    const int headingPadding
+        = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 12;
 
-    setText(grid, r, 0, field("StudentName").toString());
-    setText(grid, r, 1, field("AdmissionNo").toString());
-    setText(grid, r, 2, field("Class").toString());
-    setText(grid, r, 3, field("Division").toString());
-    setText(grid, r, 4, field("DivisionCode").toString());
-    bool absent = false;
-    for (int k = 1; k <= subjects; ++k) {
-        const int c = k + 4;
-        if (hasColour(grid, 0, c, kNotForRankColour))
-            setColour(grid, r, c, kNotForRankColour);
-        const ShownMark shown = ShowStoredMark(query.value(c).toString());
-        if (shown.failed)
-            setColour(grid, r, c, kFailedColour);
-        absent = absent || shown.absent;
-        setText(grid, r, c, shown.text);
+    heading->setSectionResizeMode(0, QHeaderView::Interactive);
+    int used = 0;
+    QList<int> widths(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        int width = plain.horizontalAdvance(m_longest.value(c)) + padding;
+        if (const QTableWidgetItem *item = grid->item(averageRow, c))
+            width = qMax(width, strong.horizontalAdvance(item->text()) + padding);
+        width = qMax(width, headingMetrics.horizontalAdvance(header(grid, c)) + headingPadding);
+        widths[c] = width;
+        used += width;
     }
-    setText(grid, r, cols - 5, PlainNumber(field("Total").toDouble()));
-    setText(grid, r, cols - 4, PlainNumber(field("RankTotal").toDouble()));
-    const double average = field("Average").toDouble();
-    setText(grid, r, cols - 3,
-        plainAverage ? PlainNumber(average)
-                     : common::RoundHalfEvenText(common::ShortestDecimal(average), 2));
-    const QVariant rank = field("Rank");
-    setText(grid, r, cols - 2,
-        rank.isNull() || rank.toLongLong() == kUnranked ? QString() : PlainNumber(rank.toDouble()));
-    setText(grid, r, cols - 1, absent ? QString() : field("Grade").toString());
-    for (int c : { cols - 5, cols - 4, cols - 3, cols - 2, cols - 1 })
-        cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
-    for (int c = 5; c < 5 + subjects; ++c)
-        cellItem(grid, r, c)->setTextAlignment(Qt::AlignCenter);
-    appendRow(grid);
+    // The name column takes the width the other columns leave.
+    const int spare = grid->viewport()->width() - used;
+    if (spare > 0)
+        widths[0] += spare;
+    for (int c = 0; c < columns; ++c)
+        if (!grid->isColumnHidden(c))
+            heading->resizeSection(c, widths.at(c));
 }
 
 // ---- Save and export ---------------------------------------------------------------------
 
 void frmRankCalculation::cmdSave_Click()
 {
-    const DbResult saved = SaveRankList(gobjConnection(), gobjTempConnection(), selection());
+    // The list and the selection it was computed for, as shown: nothing is
+    // read back from a table another running copy could have replaced.
+    const DbResult saved = SaveRankList(gobjConnection(), m_selection, m_rows);
     if (!saved) {
         MsgBox(saved.error(), MsgButtons::OK, MsgIcon::None);
         return;
@@ -1321,11 +1348,12 @@ void frmRankCalculation::cmdExport_Click()
 
 void frmRankCalculation::LoadTotalDetails()
 {
-    QTableWidget *grid = msgDisplayDetails;
-    const int lastColumn = grid->columnCount() - 1;
+    // The rows as the list shows them: a student absent in a subject taken
+    // for rank holds a blank grade and shows none.
     QList<ShownRow> shown;
-    for (int r = 1; r < grid->rowCount(); ++r)
-        shown.append({ text(grid, r, 0), text(grid, r, 1), text(grid, r, lastColumn) });
+    shown.reserve(m_rows.size());
+    for (const ResultRow &row : m_rows)
+        shown.append({ row.studentName, row.admissionNo, row.grade });
 
     QStringList grades;
     const int firstGrade = 1;
@@ -1346,24 +1374,28 @@ void frmRankCalculation::LoadTotalDetails()
     row = appendRow(msgGrade);
     setText(msgGrade, row, 2, QString::number(summary.total + summary.absentees));
     appendRow(msgGrade);
+
+    // The full mark of every ticked division in one read.
+    QVariantMap values { { QStringLiteral("year"), m_selection.academicYear },
+        { QStringLiteral("class"), m_selection.classCode } };
+    const QString sql
+        = QString::fromLatin1(kFullMarks).arg(DivisionsIn(m_selection.divisions, values));
+    QSqlQuery query(gobjConnection());
+    QString error;
+    if (!RunQuery(query, sql, values, &error)) {
+        showEngineError(error);
+        return;
+    }
+    QHash<int, QVariant> fullMarks;
+    while (query.next())
+        fullMarks.insert(query.value(0).toInt(), query.value(1));
     for (QListWidgetItem *item : tickedItems()) {
-        QSqlQuery query(gobjConnection());
-        QString error;
-        if (!RunQuery(query, QString::fromLatin1(kFullMark),
-                { { QStringLiteral("year"), gintAcademicYearCode },
-                    { QStringLiteral("class"), classCode() },
-                    { QStringLiteral("division"), item->data(Qt::UserRole) } },
-                &error)) {
-            showEngineError(error);
-            return;
-        }
-        if (!query.next())
-            continue;
+        const QVariant sum = fullMarks.value(item->data(Qt::UserRole).toInt());
         row = msgGrade->rowCount() - 1;
         setText(msgGrade, row, 0,
             QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
-        setText(msgGrade, row, 1,
-            query.value(0).isNull() ? QString() : PlainNumber(query.value(0).toDouble()));
+        // No subject taken for rank leaves the full mark empty.
+        setText(msgGrade, row, 1, sum.isNull() ? QString() : PlainNumber(sum.toDouble()));
         appendRow(msgGrade);
     }
     // Column 0 holds the captions and looks like a heading.

@@ -28,7 +28,8 @@ class frmRankCalculation : public ChildForm
 public:
     explicit frmRankCalculation(QWidget *parent = nullptr);
 
-    bool resultTableExists() const { return mblnResultTable; }
+    // Whether Proceed has computed a list that the orders, Save and Export use.
+    bool hasResult() const { return mblnResultTable; }
 
     // Buttons
     void cmdUpdate_Click();
@@ -70,11 +71,12 @@ private:
     bool CheckSubjectsTakenForRank(bool *selectionMissing = nullptr);
     bool CheckRankGradeSetup();
 
-    bool LoadGradeBands(QString *error);
-    bool CalculateRank(QString *error);
+    void LoadGradeBands(const QList<ranklist::GradeBand> &bands);
+    void CalculateRank(const ranklist::RankInputs &inputs);
     void DisplayByGrade(const QString &order);
-    void DisplayResult(const QString &order, const QString &condition, int subjects);
+    void DisplayResult(const QList<int> &listed, bool gradeGroups);
     void LoadTotalDetails();
+    void sizeResultColumns();
 
     // The selection as the lists hold it.
     int examCode() const;
@@ -87,7 +89,6 @@ private:
     // engine's message and gives nullopt.
     std::optional<double> scalar(const QString &sql, const QVariantMap &values);
     void setTick(QListWidgetItem *item, bool ticked);
-    void fillDisplayRow(const QSqlQuery &query, int subjects, bool plainAverage);
     void placeSummaryPanel();
 
     QGroupBox *fraMain = nullptr;
@@ -126,14 +127,19 @@ private:
     QPushButton *cmdupda = nullptr;
     QLabel *Label4 = nullptr;
 
-    bool mblnResultTable = false;
+    bool mblnResultTable = false; // a computed list is held (m_rows)
     bool mblnSkipDivisionSelectAll = false;
     bool mblnSubjectReferenceSet = false;
     int mintSubjectReferenceDivision = 0;
     bool mblnGradeReferenceSet = false;
     int mintGradeReferenceDivision = 0;
 
-    ranklist::RankList m_list; // the last computed list
-    QList<ranklist::GradeBand> m_bands;
+    // The last computed list, kept in memory only: the selection it was
+    // computed for, its subject columns, its rows and its distinct grades.
+    ranklist::Selection m_selection;
+    ranklist::RankList m_list;
+    QList<ranklist::ResultRow> m_rows;
+    QStringList m_grades;
+    QStringList m_longest; // the longest text of each column of the shown list
     bool m_quiet = false; // the program, not the user, is filling the lists
 };

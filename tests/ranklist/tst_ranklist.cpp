@@ -10,6 +10,7 @@
 #include "ranklist/frmRankCalculation.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
@@ -74,12 +75,16 @@ private slots:
     void sharedSubjectGetsOneColumn();
     void failsMark_data();
     void failsMark();
+    void averagesAreExact_data();
+    void averagesAreExact();
     void resultRowsCarryFailAndUnranked();
     void gradeSummaryCounts();
 
     // The screen
     void opensReadyForASelection();
     void divisionMarkers();
+    void relievedStudentsInTheMarkCheck_data();
+    void relievedStudentsInTheMarkCheck();
     void markerForNotRankSubjectOnlyWithAllSubjects();
     void tickedDivisionsMustAgree_data();
     void tickedDivisionsMustAgree();
@@ -91,11 +96,15 @@ private slots:
     void proceedComputesStoresAndShows();
     void namesThatNeedQuoting();
     void ordersOfTheList();
+    void gradeOrderListsEachStudentOnce_data();
+    void gradeOrderListsEachStudentOnce();
     void allSubjectsShownWithTheirTotal();
     void averageRowHalvesGoUp();
+    void averageRowOfManyMarks();
     void gradeSummaryPanel();
     void saveReplacesTheStoredList();
     void failedSaveKeepsTheStoredList();
+    void listBelongsToThisCopy();
     void exportWritesTheShownList();
     void cancelAndExit();
 
@@ -187,6 +196,16 @@ void tst_ranklist::calculate_data()
     QTest::newRow("lowest mark keeps a high average from the top grade")
         << two << QStringList{"1|100,62"} << kBands << ""
         << QStringList{"100 62|162|162|81.00|1|B|62"};
+    // Pass mark and grade thresholds are percentages: a mark counts as a
+    // percentage of its own subject's maximum.
+    QTest::newRow("a subject out of 50 for the grade's lowest mark")
+        << QStringList{"1:ENG:Yes:100", "2:MAT:Yes:100", "3:SCI:Yes:100", "4:ART:Yes:50"}
+        << QStringList{"1|80,90,70,40"}
+        << QStringList{"1:0:0:F", "1:35:35:C", "1:60:45:B", "1:75:60:A"} << ""
+        << QStringList{"80 90 70 40|280|280|80.00|1|A|70"};
+    QTest::newRow("30 out of 50 passes a pass mark of 35")
+        << QStringList{"1:MAT:Yes:100", "4:ART:Yes:50"} << QStringList{"1|50,30", "1|50,17"} << kBands << ""
+        << QStringList{"50 30|80|80|53.33|1|C|50", "50 17!|67|67|44.67||E|34"};
     QTest::newRow("no subject taken for rank")
         << QStringList{"3:ART:No:50"} << QStringList{"1|40"} << kBands << ""
         << QStringList{"40~|40|0|0.00||E|0"};
@@ -261,14 +280,21 @@ void tst_ranklist::failsMark_data()
 {
     QTest::addColumn<QStringList>("bandRows");
     QTest::addColumn<int>("mark");
+    QTest::addColumn<double>("maximum");
     QTest::addColumn<bool>("fails");
     // clang-format off
-    QTest::newRow("below pass")        << kBands << 34 << true;
-    QTest::newRow("at pass")           << kBands << 35 << false;
-    QTest::newRow("zero, lowest at 0") << kBands << 0 << true;
-    QTest::newRow("lowest not at 0")   << QStringList{"1:10:0:E", "1:35:35:C"} << 10 << true;
-    QTest::newRow("single band")       << QStringList{"1:0:0:E"} << 20 << false;
-    QTest::newRow("no bands, zero")    << QStringList{} << 0 << true;
+    QTest::newRow("below pass")        << kBands << 34 << 100.0 << true;
+    QTest::newRow("at pass")           << kBands << 35 << 100.0 << false;
+    QTest::newRow("zero, lowest at 0") << kBands << 0 << 100.0 << true;
+    QTest::newRow("lowest not at 0")   << QStringList{"1:10:0:E", "1:35:35:C"} << 10 << 100.0 << true;
+    QTest::newRow("single band")       << QStringList{"1:0:0:E"} << 20 << 100.0 << false;
+    QTest::newRow("no bands, zero")    << QStringList{} << 0 << 100.0 << true;
+    QTest::newRow("30 of 50 is 60 %")  << kBands << 30 << 50.0 << false;
+    QTest::newRow("17 of 50 is 34 %")  << kBands << 17 << 50.0 << true;
+    QTest::newRow("35 of 200 is 17.5 %") << kBands << 35 << 200.0 << true;
+    QTest::newRow("10 of 50 is the lowest band's 20 %") << QStringList{"1:20:0:E", "1:35:35:C"} << 10 << 50.0 << true;
+    QTest::newRow("7 of 20 is 35 %, a pass mark of 35.00") << QStringList{"1:0:0:E", "1:35.00:35:C"} << 7 << 20.0 << false;
+    QTest::newRow("no maximum: the mark itself") << kBands << 34 << 0.0 << true;
     // clang-format on
 }
 
@@ -276,8 +302,60 @@ void tst_ranklist::failsMark()
 {
     QFETCH(QStringList, bandRows);
     QFETCH(int, mark);
+    QFETCH(double, maximum);
     QFETCH(bool, fails);
-    QCOMPARE(FailsMark(mark, bands(bandRows)), fails);
+    QCOMPARE(FailsMark(mark, maximum, bands(bandRows)), fails);
+}
+
+// The average is the rank total as a percentage of the rank maximum, worked
+// out in hundredths: an exact half goes the way of the format's half rule
+// whichever side of it the binary quotient would land.
+void tst_ranklist::averagesAreExact_data()
+{
+    QTest::addColumn<QStringList>("marks"); // one subject out of 100 each
+    QTest::addColumn<QString>("flags"); // F fractions, R rounded
+    QTest::addColumn<QString>("average");
+    // clang-format off
+    QTest::newRow("0.00 format, 435/800 is 54.375")
+        << QStringList{"60", "60", "60", "60", "60", "50", "45", "40"} << "" << "54.38";
+    QTest::newRow("0.00 format, 401/800 is 50.125")
+        << QStringList{"60", "60", "60", "60", "60", "50", "45", "6"} << "" << "50.13";
+    QTest::newRow("Round to whole, 230/400 is 57.5")
+        << QStringList{"60", "60", "60", "50"} << "FR" << "58";
+    QTest::newRow("Round to whole, 218/400 is 54.5")
+        << QStringList{"60", "60", "50", "48"} << "FR" << "54";
+    QTest::newRow("Round to 2 places, 236.5/400 is 59.125")
+        << QStringList{"60", "60", "60", "56.5"} << "F" << "59.12";
+    QTest::newRow("Round to 2 places, 217.5/400 is 54.375")
+        << QStringList{"60", "60", "50", "47.5"} << "F" << "54.38";
+    QTest::newRow("Round to 2 places, 201.5/400 is 50.375")
+        << QStringList{"60", "60", "50", "31.5"} << "F" << "50.38";
+    QTest::newRow("0.00 format, a repeating quotient")
+        << QStringList{"100", "100", "50"} << "" << "83.33";
+    // clang-format on
+}
+
+void tst_ranklist::averagesAreExact()
+{
+    QFETCH(QStringList, marks);
+    QFETCH(QString, flags);
+    QFETCH(QString, average);
+    QStringList subjects;
+    for (int k = 1; k <= marks.size(); ++k)
+        subjects << QStringLiteral("%1:S%1:Yes:100").arg(k);
+    Student student;
+    student.studentCode = 1;
+    student.studentName = QStringLiteral("Asha");
+    student.divisionCode = 1;
+    const MarkLookup lookup = [&](const Student &, int subject) -> std::optional<Mark> {
+        return Mark { marks.at(subject - 1).toDouble(), true };
+    };
+    RankOptions options;
+    options.fractionMarks = flags.contains(QLatin1Char('F'));
+    options.roundedMarks = flags.contains(QLatin1Char('R'));
+    const RankList list
+        = CalculateRank({ student }, subjectRows(subjects), lookup, bands(kBands), options);
+    QCOMPARE(list.rows.at(0).average, average);
 }
 
 void tst_ranklist::resultRowsCarryFailAndUnranked()
@@ -568,6 +646,44 @@ void tst_ranklist::divisionMarkers()
     QCOMPARE(tickedNames(), QStringList { "A" });
 }
 
+// A relieved student is no longer listed for mark entry: he leaves the
+// division's marks complete unless he has a mark row for the exam there.
+void tst_ranklist::relievedStudentsInTheMarkCheck_data()
+{
+    QTest::addColumn<bool>("relieved");
+    QTest::addColumn<QList<int>>("markedSubjects"); // of the third student
+    QTest::addColumn<QString>("item");
+    QTest::newRow("relieved, no marks") << true << QList<int> {} << "  A";
+    QTest::newRow("relieved, every mark") << true << QList<int> { 1, 2 } << "  A";
+    QTest::newRow("relieved, one mark of two") << true << QList<int> { 1 } << "$ A";
+    QTest::newRow("not relieved, no marks") << false << QList<int> {} << "$ A";
+}
+
+void tst_ranklist::relievedStudentsInTheMarkCheck()
+{
+    QFETCH(bool, relieved);
+    QFETCH(QList<int>, markedSubjects);
+    QFETCH(QString, item);
+    QCOMPARE(addClass(2, "IX", 1, 2), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(addSubject(2, "English"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    for (int k : { 1, 2 })
+        QCOMPARE(addAllotmentRow(2, 1, k, 0, 100, 100, "Yes", k), QString());
+    QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, 1, 0, 0, 'E', 1, NULL)"), QString());
+    for (int student : { 1, 2, 3 }) {
+        QCOMPARE(addStudentIn(student, 2, 1), QString());
+        const QList<int> marked = student == 3 ? markedSubjects : QList<int> { 1, 2 };
+        for (int k : marked)
+            QCOMPARE(addMark(student, 2, 1, k, 50), QString());
+    }
+    if (relieved)
+        QCOMPARE(exec("UPDATE StudentMaster SET TCNo = 'TC9' WHERE StudentCode = 3"), QString());
+    QVERIFY(openScreen());
+    choose("Terminal", "IX");
+    QCOMPARE(itemTexts(), QStringList { item });
+}
+
 void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
 {
     setUpClass();
@@ -586,31 +702,43 @@ void tst_ranklist::markerForNotRankSubjectOnlyWithAllSubjects()
 void tst_ranklist::tickedDivisionsMustAgree_data()
 {
     QTest::addColumn<QString>("change"); // applied to division B
+    QTest::addColumn<bool>("allSubjects"); // "Display All Subject(s)" chosen first
     QTest::addColumn<QString>("message");
 
     const QString subjects = "Selected Division's 'Subjects Taken For Rank' Does Not Match With "
                              "Already Selected Division(s)";
     const QString bands = "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match With "
                           "Already Selected Division(s)";
+    const QString swapped = "UPDATE ClassSubjectTeacher SET TakenForRank = CASE SubjectCode "
+                            "WHEN 2 THEN 'No' ELSE 'Yes' END WHERE DivisionCode = 2 AND "
+                            "SubjectCode IN (2, 3)";
     // clang-format off
-    QTest::newRow("same")                << "" << "";
-    QTest::newRow("one more rank subject") << "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' WHERE DivisionCode = 2 AND SubjectCode = 3" << subjects;
-    QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << subjects;
-    QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << bands;
-    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << "";
-    QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << "";
+    QTest::newRow("same")                << "" << false << "";
+    QTest::newRow("same, all subjects")  << "" << true << "";
+    QTest::newRow("one more rank subject") << "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' WHERE DivisionCode = 2 AND SubjectCode = 3" << false << subjects;
+    QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << false << subjects;
+    QTest::newRow("rank flags swapped, all subjects") << swapped << true << subjects;
+    QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << false << bands;
+    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << "";
+    QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << false << "";
     // clang-format on
 }
 
 void tst_ranklist::tickedDivisionsMustAgree()
 {
     QFETCH(QString, change);
+    QFETCH(bool, allSubjects);
     QFETCH(QString, message);
     setUpClass();
     if (!change.isEmpty())
         QCOMPARE(exec(change), QString());
     QVERIFY(openScreen());
     choose("Terminal", "VII");
+    if (allSubjects) {
+        m_ui.child<QRadioButton>("Optsubjectdisplayyes")->click();
+        settle();
+        clearMessages();
+    }
     tick("A");
     tick("B");
     QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList { message });
@@ -757,24 +885,27 @@ void tst_ranklist::proceedComputesStoresAndShows()
     for (const char *button : { "cmdSave", "cmdExport", "cmdTotalDetails" })
         QVERIFY2(m_ui.enabled(button), button);
 
-    // The result table: subject values with "Fail", unranked, the absent grade.
-    QSqlQuery query(gobjTempConnection());
-    QVERIFY(query.exec("SELECT StudentName, AdmissionNo, Class, Division, DivisionCode, MAT_, "
-                       "ENG_, ART_, Total, Average, Rank, Grade, RankTotal, StudentCode "
-                       "FROM TempRankCalculation ORDER BY StudentCode"));
+    // The list stays with this running copy: nothing is written to the
+    // scratch file that other copies share.
+    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
+    // The frame says what the list is for, now that the selection is hidden.
+    QCOMPARE(m_ui.child<QGroupBox>("fraMain")->title(),
+        QString("Exam Name : Terminal    Class : VII    Division : A, B"));
     QStringList rows;
-    while (query.next()) {
+    for (int r = 1; r <= 5; ++r) {
         QStringList values;
-        for (int i = 0; i < 14; ++i)
-            values << query.value(i).toString();
+        for (int c = 0; c < 13; ++c)
+            values << shown(r, c);
         rows << values.join('|');
     }
     QCOMPARE(rows,
-        (QStringList { "Asha|9|VII|A|1|90|80|40|210|85|1|A|170|1",
-            "Bala|10|VII|A|1|60|70|A|130|65|2|B|130|2",
-            "Chitra|11|VII|A|1|FailA|90|30|120|45|999999999| |90|3",
-            "Devi|12|VII|B|2|90|80|20|190|85|1|A|170|4",
-            "Ezhil|13|VII|B|2|Fail20|50|30|100|35|999999999|E|70|5" }));
+        (QStringList { "Devi|12|VII|B|2|90|80|20|190|170|85.00|1|A",
+            "Asha|9|VII|A|1|90|80|40|210|170|85.00|1|A",
+            "Bala|10|VII|A|1|60|70|A|130|130|65.00|2|B",
+            "Ezhil|13|VII|B|2|20|50|30|100|70|35.00||E",
+            "Chitra|11|VII|A|1|A|90|30|120|90|45.00||" }));
+    const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS", QDir::currentPath());
+    m_screen->grab().save(folder + QStringLiteral("/frmRankCalculation-result.png"));
 
     // Rank order: equal ranks by the all-subjects total, unranked last.
     QCOMPARE(
@@ -865,6 +996,56 @@ void tst_ranklist::ordersOfTheList()
     QCOMPARE(shownNames(), (QStringList { "Asha", "Bala", "Chitra", "", "Average" }));
 }
 
+// One ticked division with an extra band gives a grade two Status values,
+// or two texts that differ by a blank: each student is still listed once,
+// in the group of his trimmed grade, and counted once in the summary.
+void tst_ranklist::gradeOrderListsEachStudentOnce_data()
+{
+    QTest::addColumn<QStringList>("changes"); // to division B's bands
+    QTest::newRow("an extra top band shifts the Status")
+        << QStringList { "UPDATE RankMaster SET Status = Status + 10 WHERE DivisionCode = 2",
+               "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A', 1, NULL)" };
+    QTest::newRow("an extra band's grade with a trailing blank")
+        << QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A ', 5, NULL)" };
+}
+
+void tst_ranklist::gradeOrderListsEachStudentOnce()
+{
+    QFETCH(QStringList, changes);
+    setUpClass();
+    for (const QString &change : changes)
+        QCOMPARE(exec(change), QString());
+    QVERIFY(openScreen());
+    m_ui.child<QRadioButton>("optGradeOrder")->click();
+    proceed({ "A", "B" });
+    QVERIFY(texts().isEmpty());
+    QCOMPARE(
+        shownNames(), (QStringList { "Devi", "Asha", "Bala", "Ezhil", "Chitra", "", "Average" }));
+
+    QStringList summary;
+    for (int r = 0; r < m_ui.child<QTableWidget>("msgGrade")->rowCount(); ++r)
+        summary << QStringList { cell("msgGrade", r, 0), cell("msgGrade", r, 1),
+            cell("msgGrade", r, 2) }
+                       .join('|');
+    QCOMPARE(summary.mid(0, 9),
+        (QStringList { "TOTAL STRENGTH|5|", "No. Of 'A' Grades||2", "No. Of 'B' Grades||1",
+            "No. Of 'C' Grades||0", "No. Of 'E' Grades||1", "||", "TOTAL||4", "ABSENTEE||1",
+            "||5" }));
+
+    // The export copies the list as shown: each student once.
+    RecordingWriter writer;
+    platform::setWorkbookWriter(&writer);
+    m_ui.click("cmdExport");
+    platform::setWorkbookWriter(nullptr);
+    QCOMPARE(writer.workbooks.size(), 1);
+    const platform::SheetModel &sheet = writer.workbooks[0].sheets[0];
+    QStringList exported;
+    for (int r = 9; r < 20; ++r)
+        if (sheet.hasCell(r, 1) && !sheet.text(r, 1).isEmpty())
+            exported << sheet.text(r, 1);
+    QCOMPARE(exported, (QStringList { "Devi", "Asha", "Bala", "Ezhil", "Chitra", "Average" }));
+}
+
 void tst_ranklist::allSubjectsShownWithTheirTotal()
 {
     setUpClass();
@@ -906,6 +1087,33 @@ void tst_ranklist::averageRowHalvesGoUp()
     QVERIFY(averageRow > 0);
     QCOMPARE(shown(averageRow, 5), QString("65.13"));
     QCOMPARE(shown(averageRow, 6), QString("74.00"));
+}
+
+// Thirty marks adding up to 1864.65 average exactly 62.155: the sum is kept
+// in hundredths, so the half is seen and goes up.
+void tst_ranklist::averageRowOfManyMarks()
+{
+    const int hundredths[] = { 7921, 7792, 7768, 7767, 7599, 7555, 7545, 7373, 7195, 7183, 7105,
+        7036, 6944, 6750, 6600, 6436, 6421, 6142, 5936, 5597, 5233, 5103, 4949, 4652, 4621, 4616,
+        4262, 4175, 4127, 4062 };
+    QCOMPARE(addClass(1, "VII", 1, 1), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 1, 0, 100, 100, "Yes", 1), QString());
+    QCOMPARE(addBands(1, kStandardBands), QString());
+    int student = 0;
+    for (int mark : hundredths) {
+        ++student;
+        QCOMPARE(addStudentIn(student, 1, 1), QString());
+        QCOMPARE(addMark(student, 1, 1, 1, mark / 100.0), QString());
+    }
+    gblnFractionMarks = true;
+    QVERIFY(openScreen());
+    proceed({ "A" });
+    QVERIFY(texts().isEmpty());
+    const int averageRow = column("msgDisplayDetails", 0).indexOf("Average");
+    QCOMPARE(averageRow, 32);
+    QCOMPARE(shown(averageRow, 5), QString("62.16"));
 }
 
 void tst_ranklist::gradeSummaryPanel()
@@ -994,6 +1202,46 @@ void tst_ranklist::failedSaveKeepsTheStoredList()
     QCOMPARE(count("SELECT Rank FROM TempRankTotal WHERE StudentCode = 1"), 7);
 }
 
+// Another running copy on the same program folder shares the scratch file:
+// it may make and fill a table of the old name at any time. This copy's
+// Save files its own list, under its own selection, and leaves the other
+// copy's table alone.
+void tst_ranklist::listBelongsToThisCopy()
+{
+    setUpClass();
+    QVERIFY(openScreen());
+    proceed({ "A" });
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(gobjTempConnection(), "otherCopy");
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec("DROP TABLE IF EXISTS TempRankCalculation"));
+        QVERIFY(query.exec("CREATE TABLE TempRankCalculation(StudentName Text(100), "
+                           "AdmissionNo text(15), Class Text(4), Division Text(3), DivisionCode "
+                           "number, MAT_ Text(10), Total number, Average number, Rank number, "
+                           "Grade Text(2), RankTotal Number, StudentCode Number)"));
+        QVERIFY(query.exec("INSERT INTO TempRankCalculation VALUES ('Other', 'X1', 'II', 'A', 2, "
+                           "'50', 50, 50, 1, 'C', 50, 4)"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherCopy");
+
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Record Saved"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT group_concat(StudentCode || '/' || ClassCode || '/' || "
+                          "DivisionCode, ' ') FROM (SELECT * FROM TempRankTotal ORDER BY "
+                          "StudentCode)")
+                 .toString(),
+        QString("1/1/1 2/1/1 3/1/1"));
+
+    m_ui.click("cmdCancel");
+    QSqlQuery left(gobjTempConnection());
+    QVERIFY(left.exec("SELECT StudentName FROM TempRankCalculation"));
+    QVERIFY(left.next());
+    QCOMPARE(left.value(0).toString(), QString("Other"));
+}
+
 void tst_ranklist::exportWritesTheShownList()
 {
     setUpClass();
@@ -1031,7 +1279,7 @@ void tst_ranklist::cancelAndExit()
     auto *screen = openScreen();
     QVERIFY(screen);
     proceed({ "A" });
-    QVERIFY(screen->resultTableExists());
+    QVERIFY(screen->hasResult());
 
     // Exit answered No leaves the screen and its result.
     answer(MsgAnswer::No);
@@ -1041,30 +1289,29 @@ void tst_ranklist::cancelAndExit()
     QCOMPARE(shownNames().size(), 5);
 
     m_ui.click("cmdCancel");
-    QVERIFY(!screen->resultTableExists());
-    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
+    QVERIFY(!screen->hasResult());
     QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(m_ui.child<QGroupBox>("fraMain")->title().isEmpty());
     QVERIFY(m_ui.child<QComboBox>("Cboexamname")->currentText().trimmed().isEmpty());
     QVERIFY(itemTexts().isEmpty());
     QVERIFY(!m_ui.enabled("cmdSave"));
     QVERIFY(!m_ui.enabled("cmdTotalDetails"));
-    m_ui.click("cmdCancel"); // nothing left to drop
+    m_ui.click("cmdCancel"); // nothing left to let go
 
     proceed({ "A" });
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     settle();
     QVERIFY(!LoadedForm("frmRankCalculation"));
-    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
 
-    // Closed by its frame, the screen leaves the table; the next Proceed
-    // makes it again.
+    // Closed by its frame, the screen leaves nothing behind in the scratch
+    // file; the next Proceed computes afresh.
     QVERIFY(openScreen());
     proceed({ "A" });
     m_screen->close();
     settle();
     QVERIFY(!LoadedForm("frmRankCalculation"));
-    QVERIFY(gobjTempConnection().tables().contains("TempRankCalculation"));
+    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
     QVERIFY(openScreen());
     proceed({ "A", "B" });
     QCOMPARE(shownNames().size(), 7);
