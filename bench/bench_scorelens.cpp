@@ -1,13 +1,12 @@
 // What the examination office waits for, timed on a generated school (see
 // SchoolData.h): the rank list of a class over its divisions, the mark entry
-// grid, the class-average lists, the rank cards, the Excel export, code
-// allocation and opening a screen.
+// grid, the class-average lists, the rank cards, code allocation and opening
+// a screen. The Excel export has a benchmark of its own (bench_export.cpp).
 #include "SchoolData.h"
 
 #include "averagelists/AverageListRules.h"
 #include "common/ChildForms.h"
 #include "common/Database.h"
-#include "common/ExcelExport.h"
 #include "common/modScorelens.h"
 #include "ranklist/RankCalculation.h"
 #include "ranklist/RankQueries.h"
@@ -518,75 +517,6 @@ void BM_RankCards_Build(benchmark::State &state)
     state.counters["rows"] = double(cards.rows.size());
 }
 
-// ---- Excel export of a large grid ----------------------------------------------------
-
-// A rank-list-shaped grid: name, admission number, class, division, the
-// marks, total, average, rank and grade, for `rows` students (380 is a
-// class, 4560 the whole school).
-std::unique_ptr<QTableWidget> reportGrid(int rows)
-{
-    const int subjects = g_school->shape().subjects;
-    auto grid = std::make_unique<QTableWidget>(rows + 1, 4 + subjects + 4);
-    QStringList headings { QStringLiteral("Student Name"), QStringLiteral("Adm.No."),
-        QStringLiteral("Class"), QStringLiteral("Division") };
-    for (int k = 1; k <= subjects; ++k)
-        headings << QStringLiteral("SUB%1").arg(k);
-    headings << QStringLiteral("Total") << QStringLiteral("Average") << QStringLiteral("Rank")
-             << QStringLiteral("Grade");
-    grid->setHorizontalHeaderLabels(headings);
-    for (int r = 0; r < rows; ++r) {
-        int c = 0;
-        const auto put
-            = [&](const QString &text) { grid->setItem(r, c++, new QTableWidgetItem(text)); };
-        put(QStringLiteral("Student %1 of the school").arg(r + 1));
-        put(QStringLiteral("S%1").arg(r + 1, 5, 10, QLatin1Char('0')));
-        put(QStringLiteral("VII"));
-        put(QString(QChar(QLatin1Char('A').unicode() + r % 4)));
-        int total = 0;
-        for (int k = 0; k < subjects; ++k) {
-            const int mark = 35 + (r * 7 + k * 13) % 65;
-            total += mark;
-            put(QString::number(mark));
-        }
-        put(QString::number(total));
-        put(QString::number(total / double(subjects), 'f', 2));
-        put(QString::number(r + 1));
-        put(QStringLiteral("B"));
-    }
-    return grid;
-}
-
-void BM_ExcelExport_BuildSheet(benchmark::State &state)
-{
-    const auto grid = reportGrid(int(state.range(0)));
-    const QDateTime now = QDateTime::currentDateTime();
-    for (auto _ : state) {
-        const platform::SheetModel sheet = common::BuildExportSheet(grid.get(), grid->rowCount(),
-            grid->columnCount() - 1, QStringLiteral("Rank List"), QStringLiteral("VII"), now);
-        benchmark::DoNotOptimize(sheet.cellCount());
-    }
-    state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
-}
-
-// The whole export: the sheet, the .xlsx file in Exports/ and its rename.
-void BM_ExcelExport_Write(benchmark::State &state)
-{
-    const auto grid = reportGrid(int(state.range(0)));
-    for (auto _ : state) {
-        QString error;
-        QString written;
-        if (!ExportFlexGridToExcel(grid.get(), grid->rowCount(), grid->columnCount() - 1,
-                QStringLiteral("Rank List"), QStringLiteral("VII"), &error, &written)) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        state.PauseTiming();
-        QFile::remove(written);
-        state.ResumeTiming();
-    }
-    state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
-}
-
 // ---- Code allocation and screens -----------------------------------------------------
 
 void BM_GenerateCode(benchmark::State &state, const char *table, const char *column)
@@ -704,16 +634,6 @@ BENCHMARK(BM_ClassAverageList_Build)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankCards_Build)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelExport_BuildSheet)
-    ->ArgName("rows")
-    ->Arg(380)
-    ->Arg(4560)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelExport_Write)
-    ->ArgName("rows")
-    ->Arg(380)
-    ->Arg(4560)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateCode, StudentCode, "StudentMaster", "StudentCode")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GenerateCode, AdmissionNo, "StudentMaster", "AdmissionNo")
