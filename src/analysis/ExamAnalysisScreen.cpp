@@ -277,7 +277,7 @@ void ExamAnalysisScreen::BuildGrid()
         setGridText(row, 2, exam->text());
         for (const SubjectValue &value : rowValues(itemCode(exam), &error))
             placeValue(
-                row, value.subjectCode, codeCellText(value.subjectCode), valueText(value.value));
+                row, value.subjectCode, codeCellText(value.subjectCode), valueText(value));
         appendGridRow();
     }
     if (!error.isEmpty())

@@ -28,7 +28,7 @@ protected:
     virtual Qt::Alignment valueAlignment() const { return Qt::AlignRight | Qt::AlignVCenter; }
     // The values of one exam's row, and how a value and its code cell read.
     virtual QList<analysis::SubjectValue> rowValues(int exam, QString *error) const = 0;
-    virtual QString valueText(double value) const = 0;
+    virtual QString valueText(const analysis::SubjectValue &value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
     virtual void afterBuild() { }
     // Whether a subject lacks mark entry for an exam (its ". " marker).

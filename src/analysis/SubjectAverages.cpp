@@ -2,10 +2,11 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
-#include "common/Rounding.h"
+#include "common/ExactDecimal.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantMap>
 
 namespace analysis {
@@ -51,15 +52,25 @@ bool failedRead(const QSqlQuery &query, QString *error)
     return true;
 }
 
+// The sum of the marks in hundredths, as one whole number per group.
+const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
+
+// Rows of (subject, sum of hundredths, count[, maximum mark]).
 QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
 {
     QList<SubjectValue> out;
     if (failedRead(query, error))
         return out;
+    const bool withMaximum = query.record().count() > 3;
     while (query.next()) {
-        if (query.value(1).isNull())
-            continue;
-        out.append({ query.value(0).toInt(), query.value(1).toDouble() });
+        SubjectValue value;
+        value.subjectCode = query.value(0).toInt();
+        value.sum = query.value(1).toLongLong();
+        value.count = query.value(2).toLongLong();
+        if (withMaximum)
+            value.maximum = common::ToHundredths(query.value(3).toDouble());
+        if (value.count > 0)
+            out.append(value);
     }
     return out;
 }
@@ -167,7 +178,8 @@ QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int divi
     QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
         { "division", division }, { "student", student } };
     const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+        = QStringLiteral("SELECT a.SubjectCode, ") + QLatin1String(kMarkSum)
+        + QStringLiteral(" FROM MarkMaster a "
                          "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
                          "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
                          "a.AcademicYearCode = b.AcademicYearCode "
@@ -185,7 +197,8 @@ QList<SubjectValue> StudentYearMarks(
 {
     QVariantMap values { { "year", year }, { "exam", exam }, { "student", student } };
     const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+        = QStringLiteral("SELECT a.SubjectCode, ") + QLatin1String(kMarkSum)
+        + QStringLiteral(" FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
                          "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
                          "c.AcademicYearCode = a.AcademicYearCode "
@@ -226,7 +239,7 @@ QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int divi
     QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
         { "division", division } };
     QSqlQuery query = runQuery(
-        presentMarksQuery(QStringLiteral("avg(a.Mark)"), subjects, option, values), values);
+        presentMarksQuery(QLatin1String(kMarkSum), subjects, option, values), values);
     return readValues(query, error);
 }
 
@@ -235,37 +248,51 @@ QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode
 {
     QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
         { "division", division } };
-    // A maximum mark of 0 divides by zero, which the engine answers with
-    // NULL: the subject then shows no average rather than a wrong one.
     QSqlQuery query = runQuery(
-        presentMarksQuery(
-            QStringLiteral("(sum(a.Mark) / (b.MaximumMark * count(a.StudentCode))) * 100"),
-            subjects, option, values),
+        presentMarksQuery(QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), subjects,
+            option, values),
         values);
     return readValues(query, error);
 }
 
-QString AverageTwoDecimals(double value)
+QString MeanTwoDecimals(const SubjectValue &value)
 {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = common::ShortestDecimal(value);
-    return common::RoundHalfEvenText(text, 2);
+    if (value.count <= 0)
+        return QString();
+    return common::AverageText(value.sum, value.count, 2, common::HalfRule::ToEven);
 }
 
-std::optional<double> MeanOfPositive(const QList<double> &values)
+QString MeanAsMark(const SubjectValue &value, bool fractionMarks, bool roundedMarks)
 {
-    double sum = 0;
-    int count = 0;
-    for (double v : values) {
+    if (value.count <= 0)
+        return QString();
+    return common::AverageText(
+        value.sum, value.count, fractionMarks && !roundedMarks ? 2 : 0, common::HalfRule::ToEven);
+}
+
+QString PercentageText(const SubjectValue &value)
+{
+    // A maximum mark of 0 has no percentage: the subject then shows none
+    // rather than a wrong one.
+    if (value.count <= 0 || value.maximum <= 0)
+        return QString();
+    return common::PercentText(
+        value.sum, value.maximum * value.count, 2, common::HalfRule::AwayFromZero);
+}
+
+QString MeanOfPositiveText(const QList<qint64> &hundredths)
+{
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (qint64 v : hundredths) {
         if (v > 0) {
             sum += v;
             ++count;
         }
     }
-    if (count == 0 || sum <= 0)
-        return std::nullopt;
-    return sum / count;
+    if (count == 0)
+        return QString();
+    return common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero);
 }
 
 bool CheckAdmission(int year, int classCode, int division)
@@ -295,11 +322,21 @@ bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption op
     return allottedCount(year, classCode, division, option) > 0;
 }
 
+QString CountedPlacementSql(const QString &placement, const QString &examParameter)
+{
+    return QStringLiteral(
+        "(coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
+        "'') = '' OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = %1.StudentCode "
+        "AND r.ExamCode = %2 AND r.ClassCode = %1.ClassCode AND r.DivisionCode = %1.DivisionCode "
+        "AND r.AcademicYearCode = %1.AcademicYearCode))")
+        .arg(placement, examParameter);
+}
+
 bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option)
 {
     const int subjects = allottedCount(year, classCode, division, option);
     // A subject is complete when its mark rows for the exam number the
-    // students placed in the division; one without any mark row is not.
+    // placements that can have marks; one without any mark row is not.
     QSqlQuery query = runQuery(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
@@ -310,8 +347,10 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode) = "
                 "(SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class AND "
-                "c.DivisionCode = :division AND c.AcademicYearCode = :year) "
-                "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                "c.DivisionCode = :division AND c.AcademicYearCode = :year AND ")
+            + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+            + QStringLiteral(
+                ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
         { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
@@ -364,9 +403,9 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
                          "a.AcademicYearCode = :year AND a.DivisionCode IN ")
         + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
         + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
-                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND "
-                         "c.DivisionCode IN ")
-        + divisionsC + QStringLiteral(") AND ") + marks
+                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND ")
+        + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+        + QStringLiteral(" AND c.DivisionCode IN ") + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
     return readSubjects(query, error);

@@ -1,7 +1,6 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
 #include "classes/GridScreen.h"
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -374,9 +373,11 @@ void frmclassdivisionsubjectavg::BuildGrid()
     QString error;
     for (QListWidgetItem *division : divisions) {
         for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode,
-                 examCode(), classCode(), itemCode(division), subjects, option, &error))
-            placeValue(row, value.subjectCode, QString::number(value.subjectCode),
-                AverageTwoDecimals(value.value));
+                 examCode(), classCode(), itemCode(division), subjects, option, &error)) {
+            const QString text = PercentageText(value);
+            if (!text.isEmpty())
+                placeValue(row, value.subjectCode, QString::number(value.subjectCode), text);
+        }
         ++row;
     }
     if (!error.isEmpty())

@@ -1,6 +1,5 @@
 #include "analysis/frmdivisionsubjectexamavg.h"
 
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -26,9 +25,9 @@ QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *erro
         tickedCodes(Lstsubjects), allotmentOption(), error);
 }
 
-QString frmdivisionsubjectexamavg::valueText(double value) const
+QString frmdivisionsubjectexamavg::valueText(const SubjectValue &value) const
 {
-    return AverageTwoDecimals(value);
+    return MeanTwoDecimals(value);
 }
 
 QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const

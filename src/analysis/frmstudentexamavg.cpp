@@ -1,5 +1,6 @@
 #include "analysis/frmstudentexamavg.h"
 
+#include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -26,9 +27,9 @@ QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
         tickedCodes(Lstsubjects), allotmentOption(), error);
 }
 
-QString frmstudentexamavg::valueText(double value) const
+QString frmstudentexamavg::valueText(const SubjectValue &value) const
 {
-    return AverageTwoDecimals(value);
+    return MeanTwoDecimals(value);
 }
 
 QString frmstudentexamavg::codeCellText(int) const
@@ -46,20 +47,21 @@ void frmstudentexamavg::TotalAverage()
     const int totalRow = appendGridRow();
     setGridText(totalRow, 2, QStringLiteral("Total Average"));
     for (int col = 6; col < gridCols(); ++col) {
-        QList<double> values;
+        // The cells hold two decimals: in hundredths they are exact.
+        QList<qint64> values;
         for (int row = 1; row < gridRows(); ++row) {
             if (gridText(row, 0).trimmed().isEmpty())
                 continue;
             const double value = gridText(row, col).toDouble();
-            values << value;
+            values << common::ToHundredths(value);
             // A 0 (or an empty cell) stays as it was written.
             if (value > 0)
                 setGridText(
                     row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
         }
-        if (const auto mean = MeanOfPositive(values))
-            setGridText(
-                totalRow, col, AverageTwoDecimals(*mean));
+        const QString mean = MeanOfPositiveText(values);
+        if (!mean.isEmpty())
+            setGridText(totalRow, col, mean);
     }
     appendGridRow();
 }

@@ -18,7 +18,7 @@ public:
 protected:
     QStringList fixedHeaders() const override;
     QList<analysis::SubjectValue> rowValues(int exam, QString *error) const override;
-    QString valueText(double value) const override;
+    QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     void afterBuild() override { TotalAverage(); }
     bool markMissing(int exam, int subject) const override;

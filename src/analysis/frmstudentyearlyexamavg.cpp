@@ -1,7 +1,6 @@
 #include "analysis/frmstudentyearlyexamavg.h"
 
 #include "classes/GridScreen.h"
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -273,7 +272,7 @@ void frmstudentyearlyexamavg::BuildGrid()
         for (const SubjectValue &value :
             StudentYearMarks(itemCode(year), code(Cboexamname), code(cbostudent), codes, &error))
             placeValue(row, value.subjectCode, QStringLiteral("0"),
-                common::FormatMark(value.value, gblnFractionMarks, gblnRoundedMarks));
+                MeanAsMark(value, gblnFractionMarks, gblnRoundedMarks));
         ++row;
     }
     if (!error.isEmpty())
