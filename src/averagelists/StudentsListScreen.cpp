@@ -600,7 +600,7 @@ void StudentsListScreen::chkSelectAllDivision_Click()
             chkSelectAllDivision->setChecked(false);
         }
 
-        CheckMaximumMarks(Lstdivision->item(0)->data(Qt::UserRole).toInt());
+        CheckMaximumMarks(referenceDivision());
 
         for (int row = 0; row < Lstdivision->count(); ++row) {
             const QString text = Lstdivision->item(row)->text();
@@ -1163,7 +1163,29 @@ void StudentsListScreen::resetResults()
 {
     ResetGrid(msgDetails);
     ResetGrid(msgSummary);
+    // Print, as Export, only ever writes the result of the last View.
     cmdExport->setEnabled(false);
+    cmdPrint->setEnabled(false);
+}
+
+int StudentsListScreen::referenceDivision()
+{
+    // A division without any allotment cannot stand for the others: with it
+    // as the reference every other division would differ from it.
+    const int classCode = classes::listCode(cboClass);
+    for (int row = 0; row < Lstdivision->count(); ++row) {
+        const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
+        QString error;
+        const std::optional<bool> allotted
+            = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
+        if (!allotted) {
+            showDatabaseError(error);
+            break;
+        }
+        if (*allotted)
+            return division;
+    }
+    return Lstdivision->item(0)->data(Qt::UserRole).toInt();
 }
 
 void StudentsListScreen::reloadSubjects()

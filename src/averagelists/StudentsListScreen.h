@@ -104,6 +104,10 @@ private:
 
     // Helpers of the handlers
     void resetResults();
+    // The reference of the divisions' Select All: the first division in the
+    // list that has an allotment under the subject option (the first
+    // division when none has).
+    int referenceDivision();
     void reloadSubjects();
     void checkTickedDivisions();
     void setTick(QListWidget *list, int row, bool ticked);
