@@ -8,6 +8,7 @@
 #include "common/modScorelens.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,17 +30,10 @@ const char kCompleteSubjects[]
       "AND e.ClassCode = :class AND e.DivisionCode IN (%1) AND e.AcademicYearCode = :year%2 "
       "ORDER BY e.SlNo";
 
-// Marks of 0 count neither in the sum nor in the number of marks. The sum
-// is taken in hundredths, a whole number.
-const char kClassAverages[]
-    = "SELECT sum(CAST(round(a.Mark * 100) AS INTEGER)), count(a.StudentCode), "
-      "a.SubjectCode, b.MaximumMark "
-      "FROM MarkMaster a, ClassSubjectTeacher b "
-      "WHERE a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode "
-      "AND a.SubjectCode = b.SubjectCode AND a.ExamCode = :exam AND a.ClassCode = :class "
-      "AND a.DivisionCode IN (%1) AND a.SubjectCode IN (%2) "
-      "AND a.AcademicYearCode = b.AcademicYearCode AND a.AcademicYearCode = :year "
-      "AND a.Mark > 0 GROUP BY a.SubjectCode, b.MaximumMark";
+// The full mark of each ticked subject in each ticked division.
+const char kFullMarks[] = "SELECT DivisionCode, SubjectCode, MaximumMark FROM ClassSubjectTeacher "
+                          "WHERE AcademicYearCode = :year AND ClassCode = :class "
+                          "AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
 
 // Every placement of the selection, the student's name with the admission
 // number, in the order of that text.
@@ -50,9 +44,11 @@ const char kStudents[]
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
       "ORDER BY upper(trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'), "
       "a.StudentCode";
-const char kMarks[] = "SELECT StudentCode, SubjectCode, Mark FROM MarkMaster "
-                      "WHERE AcademicYearCode = :year AND ClassCode = :class "
-                      "AND DivisionCode IN (%1) AND SubjectCode IN (%2) AND ExamCode = :exam%3";
+// The exam's marks of the ticked divisions in the ticked subjects: one read
+// serves both the class averages and the working table.
+const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark FROM MarkMaster "
+                      "WHERE AcademicYearCode = :year AND ExamCode = :exam "
+                      "AND ClassCode = :class AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
 
 // Placeholders ":<prefix>0, :<prefix>1, ..." for an IN list, with their values.
 QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *values)
@@ -73,6 +69,129 @@ bool failedQuery(const QSqlQuery &query, QString *error)
     if (error)
         *error = common::engineMessage(query.lastError());
     return true;
+}
+
+struct MarkRow
+{
+    int student = 0;
+    int division = 0;
+    int subject = 0;
+    double mark = 0;
+};
+
+// The selection's codes as bound values, with their IN lists.
+struct Bound
+{
+    explicit Bound(const Selection &selection)
+        : values{{QStringLiteral("exam"), selection.examCode},
+                 {QStringLiteral("class"), selection.classCode},
+                 {QStringLiteral("year"), selection.year}}
+    {
+        divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+        subjects = inList(QStringLiteral("s"), selection.subjects, &values);
+    }
+    QVariantMap values;
+    QString divisions;
+    QString subjects;
+};
+
+bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error)
+{
+    marks->clear();
+    const Bound bound(selection);
+    QSqlQuery query = classes::runQuery(
+        QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects), bound.values);
+    if (failedQuery(query, error))
+        return false;
+    while (query.next())
+        marks->append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                       query.value(3).toDouble()});
+    return true;
+}
+
+// The class averages from the marks: per subject and full mark, the marks
+// above 0 of the divisions that allot the subject, in the order of the
+// subject code and the full mark. Marks of 0 count neither in the sum nor
+// in the number of marks.
+bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
+                QList<ClassAverageRow> *rows, QString *error)
+{
+    rows->clear();
+    const Bound bound(selection);
+    QSqlQuery query = classes::runQuery(
+        QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects), bound.values);
+    if (failedQuery(query, error))
+        return false;
+    QHash<QPair<int, int>, double> fullMarks;
+    while (query.next())
+        fullMarks.insert({query.value(0).toInt(), query.value(1).toInt()},
+                         query.value(2).toDouble());
+
+    QMap<QPair<int, qint64>, ClassAverageRow> groups;
+    for (const MarkRow &mark : marks) {
+        if (mark.mark <= 0)
+            continue;
+        const auto full = fullMarks.constFind({mark.division, mark.subject});
+        if (full == fullMarks.constEnd())
+            continue;
+        ClassAverageRow &row = groups[{mark.subject, common::ToHundredths(*full)}];
+        row.subjectCode = mark.subject;
+        row.maximumMark = *full;
+        row.totalHundredths += common::ToHundredths(mark.mark);
+        ++row.count;
+    }
+    for (ClassAverageRow row : std::as_const(groups)) {
+        row.maximumHundredths = common::ToHundredths(row.maximumMark);
+        row.averageHundredths
+            = ClassAverageHundredths(row.totalHundredths, row.maximumHundredths, row.count);
+        row.total = double(row.totalHundredths) / 100;
+        row.average = double(row.averageHundredths) / 100;
+        rows->append(row);
+    }
+    return true;
+}
+
+bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error)
+{
+    students->clear();
+    QVariantMap values{{QStringLiteral("class"), selection.classCode},
+                       {QStringLiteral("year"), selection.year}};
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kStudents).arg(divisions), values);
+    if (failedQuery(query, error))
+        return false;
+    while (query.next()) {
+        StudentMarks student;
+        student.studentCode = query.value(0).toInt();
+        student.name = query.value(1).toString();
+        student.marks = QList<QVariant>(selection.subjects.size());
+        students->append(student);
+    }
+    return true;
+}
+
+// Each student's mark of each subject into the working table. The below
+// list keeps a mark of 0 as -1 so that it stands apart from "no mark"; the
+// above list takes marks above 0 only.
+void placeMarks(const Selection &selection, ListSide side, const QList<MarkRow> &marks,
+                QList<StudentMarks> *students)
+{
+    QHash<int, qsizetype> rowOf;
+    for (qsizetype i = 0; i < students->size(); ++i)
+        rowOf.insert(students->at(i).studentCode, i);
+    QHash<int, qsizetype> columnOf;
+    for (qsizetype i = 0; i < selection.subjects.size(); ++i)
+        if (!columnOf.contains(selection.subjects.at(i)))
+            columnOf.insert(selection.subjects.at(i), i);
+    for (const MarkRow &mark : marks) {
+        if (side == ListSide::Above && mark.mark <= 0)
+            continue;
+        const auto row = rowOf.constFind(mark.student);
+        const auto column = columnOf.constFind(mark.subject);
+        if (row == rowOf.constEnd() || column == columnOf.constEnd())
+            continue;
+        (*students)[*row].marks[*column] = QVariant(mark.mark == 0 ? -1.0 : mark.mark);
+    }
 }
 
 } // namespace
@@ -105,28 +224,23 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error)
 {
     rows->clear();
-    QVariantMap values{{QStringLiteral("exam"), selection.examCode},
-                       {QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString subjects = inList(QStringLiteral("s"), selection.subjects, &values);
-    QSqlQuery query
-        = classes::runQuery(QString::fromLatin1(kClassAverages).arg(divisions, subjects), values);
-    if (failedQuery(query, error))
+    QList<MarkRow> marks;
+    return readMarks(selection, &marks, error) && averagesOf(selection, marks, rows, error);
+}
+
+bool ReadClassAverageList(const Selection &selection, ListSide side,
+                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
+                          QString *error)
+{
+    averages->clear();
+    students->clear();
+    QList<MarkRow> marks;
+    if (!readMarks(selection, &marks, error) || !averagesOf(selection, marks, averages, error)
+        || !readStudents(selection, students, error)) {
+        averages->clear();
         return false;
-    while (query.next()) {
-        ClassAverageRow row;
-        row.totalHundredths = query.value(0).toLongLong();
-        row.count = query.value(1).toLongLong();
-        row.subjectCode = query.value(2).toInt();
-        row.maximumMark = query.value(3).toDouble();
-        row.maximumHundredths = common::ToHundredths(row.maximumMark);
-        row.averageHundredths
-            = ClassAverageHundredths(row.totalHundredths, row.maximumHundredths, row.count);
-        row.total = double(row.totalHundredths) / 100;
-        row.average = double(row.averageHundredths) / 100;
-        rows->append(row);
     }
+    placeMarks(selection, side, marks, students);
     return true;
 }
 
@@ -148,52 +262,12 @@ QString AverageText(double value)
 bool BuildTempClassAverage(const Selection &selection, ListSide side,
                            QList<StudentMarks> *students, QString *error)
 {
-    students->clear();
-    QVariantMap values{{QStringLiteral("exam"), selection.examCode},
-                       {QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString subjects = inList(QStringLiteral("s"), selection.subjects, &values);
-    QVariantMap studentValues{{QStringLiteral("class"), selection.classCode},
-                              {QStringLiteral("year"), selection.year}};
-    inList(QStringLiteral("d"), selection.divisions, &studentValues);
-
-    QSqlQuery read
-        = classes::runQuery(QString::fromLatin1(kStudents).arg(divisions), studentValues);
-    if (failedQuery(read, error))
-        return false;
-    QHash<int, qsizetype> rowOf;
-    while (read.next()) {
-        StudentMarks student;
-        student.studentCode = read.value(0).toInt();
-        student.name = read.value(1).toString();
-        student.marks = QList<QVariant>(selection.subjects.size());
-        rowOf.insert(student.studentCode, students->size());
-        students->append(student);
-    }
-    QHash<int, qsizetype> columnOf;
-    for (qsizetype i = 0; i < selection.subjects.size(); ++i)
-        if (!columnOf.contains(selection.subjects.at(i)))
-            columnOf.insert(selection.subjects.at(i), i);
-
-    // The below list keeps a mark of 0 as -1 so that it stands apart from
-    // "no mark"; the above list never reads it.
-    const QString zeroFilter
-        = side == ListSide::Above ? QStringLiteral(" AND Mark > 0") : QString();
-    QSqlQuery marks = classes::runQuery(
-        QString::fromLatin1(kMarks).arg(divisions, subjects, zeroFilter), values);
-    if (failedQuery(marks, error)) {
+    QList<MarkRow> marks;
+    if (!readStudents(selection, students, error) || !readMarks(selection, &marks, error)) {
         students->clear();
         return false;
     }
-    while (marks.next()) {
-        const auto row = rowOf.constFind(marks.value(0).toInt());
-        const auto column = columnOf.constFind(marks.value(1).toInt());
-        if (row == rowOf.constEnd() || column == columnOf.constEnd())
-            continue;
-        const double mark = marks.value(2).toDouble();
-        (*students)[*row].marks[*column] = QVariant(mark == 0 ? -1.0 : mark);
-    }
+    placeMarks(selection, side, marks, students);
     return true;
 }
 

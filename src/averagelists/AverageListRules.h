@@ -59,7 +59,8 @@ struct ClassAverageRow
     qint64 averageHundredths = 0;
 };
 
-// One row per subject (and maximum mark) that has a mark above 0.
+// One row per subject (and maximum mark) that has a mark above 0, in the
+// order of the subject code and the maximum mark.
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error);
 
 // A class average in hundredths of a per cent of the full mark: 100 x the
@@ -87,6 +88,12 @@ struct StudentMarks
 // workstations never meet it.
 bool BuildTempClassAverage(const Selection &selection, ListSide side,
                            QList<StudentMarks> *students, QString *error);
+
+// The class averages and the working table together, from one read of the
+// marks (the View of either list).
+bool ReadClassAverageList(const Selection &selection, ListSide side,
+                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
+                          QString *error);
 
 // What a mark is compared with. A class average is a percentage of the
 // subject's full mark, so the mark is compared as a percentage too; a given

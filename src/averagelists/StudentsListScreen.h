@@ -3,6 +3,8 @@
 #include "averagelists/AverageListRules.h"
 #include "common/ChildForms.h"
 
+#include <QHash>
+
 #include <optional>
 
 class QCheckBox;
@@ -93,9 +95,10 @@ private:
 
     // The computation and its grids
     void InitDetailsGrid();
-    bool LoadClassAverage(const averagelists::Selection &selection, QString *error);
-    bool BuildTempClassAverage(const averagelists::Selection &selection,
-                               QList<averagelists::StudentMarks> *students, QString *error);
+    // The hidden grids of the computation, from the class averages read by
+    // View (the working table itself is kept in memory).
+    void LoadClassAverage();
+    void BuildTempClassAverage(const averagelists::Selection &selection);
     void LoadDetails(const averagelists::Selection &selection,
                      const QList<averagelists::StudentMarks> &students);
     double GetClassAverage(int subjectCode) const;
@@ -173,6 +176,7 @@ private:
 
     // The full marks of the class averages, beside the grid that holds them.
     QList<averagelists::ClassAverageRow> m_classAverages;
+    mutable QHash<int, QString> m_shortNames; // read once per View
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };
