@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
+#include "common/modScorelens.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,20 +56,21 @@ bool failedRead(const QSqlQuery &query, QString *error)
 // The sum of the marks in hundredths, as one whole number per group.
 const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
 
-// Rows of (subject, sum of hundredths, count[, maximum mark]).
+// Rows of (key, subject, sum of hundredths, count[, maximum mark]).
 QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
 {
     QList<SubjectValue> out;
     if (failedRead(query, error))
         return out;
-    const bool withMaximum = query.record().count() > 3;
+    const bool withMaximum = query.record().count() > 4;
     while (query.next()) {
         SubjectValue value;
-        value.subjectCode = query.value(0).toInt();
-        value.sum = query.value(1).toLongLong();
-        value.count = query.value(2).toLongLong();
+        value.key = query.value(0).toInt();
+        value.subjectCode = query.value(1).toInt();
+        value.sum = query.value(2).toLongLong();
+        value.count = query.value(3).toLongLong();
         if (withMaximum)
-            value.maximum = common::ToHundredths(query.value(3).toDouble());
+            value.maximum = common::ToHundredths(query.value(4).toDouble());
         if (value.count > 0)
             out.append(value);
     }
@@ -87,6 +89,20 @@ QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
     return out;
 }
 
+// Runs the statement (through the cache when there is one) and reads it.
+template<class Read>
+auto runAndRead(StatementCache *cache, const QString &sql, const QVariantMap &values, Read read)
+{
+    if (!cache) {
+        QSqlQuery query = runQuery(sql, values);
+        return read(query);
+    }
+    QSqlQuery &query = cache->run(sql, values);
+    auto rows = read(query);
+    query.finish();
+    return rows;
+}
+
 int countOf(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query = runQuery(sql, values);
@@ -95,8 +111,25 @@ int countOf(const QString &sql, const QVariantMap &values)
 
 } // namespace
 
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
+{
+    auto statement = m_statements.find(sql);
+    if (statement == m_statements.end() || statement->lastError().isValid()) {
+        QSqlQuery query(gobjConnection());
+        query.setForwardOnly(true);
+        const bool prepared = query.prepare(sql);
+        statement = m_statements.insert(sql, query);
+        if (!prepared)
+            return *statement;
+    }
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        statement->bindValue(QLatin1Char(':') + it.key(), it.value());
+    statement->exec();
+    return *statement;
+}
+
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes, QString *error)
+    const QList<int> &onlyCodes, QString *error, StatementCache *cache)
 {
     QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
     QString sql = QStringLiteral(
@@ -108,8 +141,8 @@ QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, Subje
         sql += QStringLiteral(" AND a.SubjectCode IN ")
             + inList(QStringLiteral("s"), onlyCodes, values);
     sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readSubjects(query, error);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readSubjects(query, error); });
 }
 
 namespace {
@@ -172,52 +205,56 @@ bool StudentHasYearMark(int student, int year, int exam, int subject)
         > 0;
 }
 
-QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
+    int division, int student, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division }, { "student", student } };
-    const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, ") + QLatin1String(kMarkSum)
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division },
+        { "student", student } };
+    const QString sql = QStringLiteral("SELECT a.ExamCode, a.SubjectCode, ")
+        + QLatin1String(kMarkSum)
         + QStringLiteral(" FROM MarkMaster a "
                          "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
                          "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
                          "a.AcademicYearCode = b.AcademicYearCode "
-                         "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND "
-                         "a.DivisionCode = :division AND a.AcademicYearCode = :year AND "
+                         "WHERE a.AcademicYearCode = :year AND a.ExamCode IN ")
+        + inList(QStringLiteral("e"), exams, values)
+        + QStringLiteral(" AND a.ClassCode = :class AND a.DivisionCode = :division AND "
                          "a.StudentCode = :student AND a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.SubjectCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readValues(query, error);
+        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode");
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
-QList<SubjectValue> StudentYearMarks(
-    int year, int exam, int student, const QList<int> &subjects, QString *error)
+QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
+    const QList<int> &subjects, QString *error, StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "student", student } };
-    const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, ") + QLatin1String(kMarkSum)
+    QVariantMap values { { "exam", exam }, { "student", student } };
+    const QString sql = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, ")
+        + QLatin1String(kMarkSum)
         + QStringLiteral(" FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
                          "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
                          "c.AcademicYearCode = a.AcademicYearCode "
-                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode = :year AND "
-                         "a.StudentCode = :student AND a.SubjectCode IN ")
+                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode IN ")
+        + inList(QStringLiteral("y"), years, values)
+        + QStringLiteral(" AND a.StudentCode = :student AND a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values)
-        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode, a.StudentCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readValues(query, error);
+        + QStringLiteral(" GROUP BY a.AcademicYearCode, a.ExamCode, a.SubjectCode, a.StudentCode");
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
 namespace {
 
-// The present marks of one exam in a class-division, per subject, with the
-// allotment row of the same year beside them.
-QString presentMarksQuery(const QString &valueExpression, const QList<int> &subjects,
-    SubjectOption option, QVariantMap &values)
+// The present marks of a class-division, per exam or division (`key`) and
+// subject, with the allotment row of the same year beside them.
+QString presentMarksQuery(const QString &key, const QString &valueExpression,
+    const QString &keyFilter, const QList<int> &subjects, SubjectOption option,
+    QVariantMap &values)
 {
-    return QStringLiteral("SELECT a.SubjectCode, ") + valueExpression
+    return QStringLiteral("SELECT ") + key + QStringLiteral(", a.SubjectCode, ") + valueExpression
         + QStringLiteral(
             " FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
             "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
@@ -225,34 +262,40 @@ QString presentMarksQuery(const QString &valueExpression, const QList<int> &subj
             "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
             "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
             "a.DivisionCode = d.DivisionCode "
-            "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND a.DivisionCode = :division "
-            "AND a.AcademicYearCode = :year AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
+            "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND ")
+        + keyFilter
+        + QStringLiteral(" AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.SubjectCode, b.MaximumMark");
+        + QStringLiteral(" GROUP BY ") + key + QStringLiteral(", a.SubjectCode, b.MaximumMark");
 }
 
 } // namespace
 
-QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
+    int division, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division } };
-    QSqlQuery query = runQuery(
-        presentMarksQuery(QLatin1String(kMarkSum), subjects, option, values), values);
-    return readValues(query, error);
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
+    const QString keyFilter = QStringLiteral("a.DivisionCode = :division AND a.ExamCode IN ")
+        + inList(QStringLiteral("e"), exams, values);
+    const QString sql = presentMarksQuery(
+        QStringLiteral("a.ExamCode"), QLatin1String(kMarkSum), keyFilter, subjects, option, values);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division } };
-    QSqlQuery query = runQuery(
-        presentMarksQuery(QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), subjects,
-            option, values),
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
+    const QString keyFilter = QStringLiteral("a.ExamCode = :exam AND a.DivisionCode IN ")
+        + inList(QStringLiteral("d"), divisions, values);
+    const QString sql = presentMarksQuery(QStringLiteral("a.DivisionCode"),
+        QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), keyFilter, subjects, option,
         values);
-    return readValues(query, error);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
 QString MeanTwoDecimals(const SubjectValue &value)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
-#include <QtGlobal>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -23,6 +26,7 @@ enum class SubjectOption { RankOnly, All, Unrestricted };
 // a percentage is one integer division rounded by the format's half rule.
 struct SubjectValue
 {
+    int key = 0; // the exam, academic year or division of the grid row it belongs to
     int subjectCode = 0;
     qint64 sum = 0;     // of the marks, in hundredths
     qint64 count = 0;   // mark rows
@@ -36,12 +40,25 @@ struct SubjectItem
     QString shortName;
 };
 
+// Statements that a screen prepares once and runs again, with new values,
+// at its next View; each is reset as soon as it has been read, so it holds
+// no lock between Views. A screen keeps one for its life, which ends before
+// the connection's.
+class StatementCache
+{
+public:
+    QSqlQuery &run(const QString &sql, const QVariantMap &values);
+
+private:
+    QHash<QString, QSqlQuery> m_statements;
+};
+
 // ---- Subjects -----------------------------------------------------------------
 
 // The subjects allotted to a class-division in a year, in allotment order;
 // `onlyCodes` (when not empty) keeps only those subjects.
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes = {}, QString *error = nullptr);
+    const QList<int> &onlyCodes = {}, QString *error = nullptr, StatementCache *cache = nullptr);
 
 // Whether the student has a mark row for the subject in the exam in that
 // class-division (any year: the test follows the placement rows).
@@ -60,25 +77,32 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 
 // ---- Values -----------------------------------------------------------------------
 
-// One student's mark rows per subject in one exam of the year (present or
-// absent; their mean is the mark), for the ticked subjects.
-QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+// Each reads all the rows of a View at once; the key of a value is the
+// exam, year or division of its grid row.
 
-// One student's mark rows per subject in one exam of one academic year, for
+// One student's mark rows per exam and subject in the year (present or
+// absent; their mean is the mark), for the ticked exams and subjects.
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
+    int division, int student, const QList<int> &subjects, SubjectOption option,
+    QString *error = nullptr, StatementCache *cache = nullptr);
+
+// One student's mark rows per academic year and subject in one exam, for
 // the years in which the student was placed.
-QList<SubjectValue> StudentYearMarks(
-    int year, int exam, int student, const QList<int> &subjects, QString *error = nullptr);
+QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
+    const QList<int> &subjects, QString *error = nullptr, StatementCache *cache = nullptr);
 
-// The present students' marks per subject in one exam of a class-division;
+// The present students' marks per exam and subject in a class-division;
 // absent rows count in neither the sum nor the count.
-QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
+    int division, const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
+    StatementCache *cache = nullptr);
 
-// The same present marks with the subject's maximum mark beside them, for
-// a division's average per subject as a percentage of the maximum mark.
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+// The present marks per division and subject in one exam, with the
+// subject's maximum mark beside them, for a division's average per subject
+// as a percentage of the maximum mark.
+QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
+    QString *error = nullptr, StatementCache *cache = nullptr);
 
 // ---- Texts ------------------------------------------------------------------------
 

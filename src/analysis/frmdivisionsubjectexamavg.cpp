@@ -19,10 +19,11 @@ QStringList frmdivisionsubjectexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *error) const
+QList<SubjectValue> frmdivisionsubjectexamavg::examValues(
+    const QList<int> &exams, QString *error) const
 {
-    return ExamSubjectMeans(gintAcademicYearCode, exam, classCode(), divisionCode(),
-        tickedCodes(Lstsubjects), allotmentOption(), error);
+    return ExamSubjectMeans(gintAcademicYearCode, exams, classCode(), divisionCode(),
+        tickedCodes(Lstsubjects), allotmentOption(), error, statements());
 }
 
 QString frmdivisionsubjectexamavg::valueText(const SubjectValue &value) const

@@ -21,10 +21,10 @@ QStringList frmstudentexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
+QList<SubjectValue> frmstudentexamavg::examValues(const QList<int> &exams, QString *error) const
 {
-    return StudentExamMarks(gintAcademicYearCode, exam, classCode(), divisionCode(), studentCode(),
-        tickedCodes(Lstsubjects), allotmentOption(), error);
+    return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(),
+        studentCode(), tickedCodes(Lstsubjects), allotmentOption(), error, statements());
 }
 
 QString frmstudentexamavg::valueText(const SubjectValue &value) const

@@ -108,9 +108,9 @@ void tst_analysis::averagesOfPresentMarks()
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
     QCOMPARE(
-        firstPercentage(DivisionSubjectPercentages(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)),
+        firstPercentage(DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::RankOnly)),
         percent);
-    QCOMPARE(firstMean(ExamSubjectMeans(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
+    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
     QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
     QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
     QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
