@@ -434,7 +434,8 @@ void AnalysisScreen::setGridText(int row, int col, const QString &text)
         msgDetails->setItem(row - 1, col, item);
         return;
     }
-    item->setText(text);
+    if (item->text() != text)
+        item->setText(text);
 }
 
 bool AnalysisScreen::isGridColumnVisible(int col) const

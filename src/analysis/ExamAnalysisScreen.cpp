@@ -265,13 +265,13 @@ void ExamAnalysisScreen::cmdView_Click()
 void ExamAnalysisScreen::BuildGrid()
 {
     const QList<QListWidgetItem *> exams = tickedItems(Lstexamnames);
-    // The heading row, a row per exam and an empty row after them.
+    // The heading row, a row per exam and the rows after them.
     layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
             Qt::AlignCenter, Qt::AlignCenter },
         AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(),
             tickedCodes(Lstsubjects), nullptr, statements()),
-        valueAlignment(), int(exams.size()) + 2);
+        valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
     QHash<int, int> rowOf;
     for (QListWidgetItem *exam : exams) {

@@ -33,6 +33,9 @@ protected:
     virtual QString valueText(const analysis::SubjectValue &value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
     virtual void afterBuild() { }
+    // The grid rows below the exam rows: one empty row, unless a screen
+    // adds more of its own after View.
+    virtual int rowsAfterExams() const { return 1; }
     // Whether a subject lacks mark entry for an exam (its ". " marker).
     virtual bool markMissing(int exam, int subject) const = 0;
 

@@ -219,8 +219,11 @@ QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int clas
                          "a.AcademicYearCode = b.AcademicYearCode "
                          "WHERE a.AcademicYearCode = :year AND a.ExamCode IN ")
         + inList(QStringLiteral("e"), exams, values)
+        // The student's rows of an exam lie together in the key: reading them
+        // whole and keeping the ticked subjects beats one seek per subject
+        // ("+" keeps the subject out of the key search).
         + QStringLiteral(" AND a.ClassCode = :class AND a.DivisionCode = :division AND "
-                         "a.StudentCode = :student AND a.SubjectCode IN ")
+                         "a.StudentCode = :student AND +a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
         + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode");
     return runAndRead(

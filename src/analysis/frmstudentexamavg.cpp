@@ -44,7 +44,9 @@ bool frmstudentexamavg::markMissing(int exam, int subject) const
 
 void frmstudentexamavg::TotalAverage()
 {
-    const int totalRow = appendGridRow();
+    // The grid was made with its rows: the exams, an empty row, this row
+    // and an empty row below it.
+    const int totalRow = examRows() + 2;
     setGridText(totalRow, 2, QStringLiteral("Total Average"));
     for (int col = 6; col < gridCols(); ++col) {
         // The cells hold two decimals: in hundredths they are exact.
@@ -63,7 +65,6 @@ void frmstudentexamavg::TotalAverage()
         if (!mean.isEmpty())
             setGridText(totalRow, col, mean);
     }
-    appendGridRow();
 }
 
 void frmstudentexamavg::cmdChart_Click()

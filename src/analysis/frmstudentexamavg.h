@@ -17,6 +17,8 @@ public:
 
 protected:
     QStringList fixedHeaders() const override;
+    // An empty row, the "Total Average" row and another empty row.
+    int rowsAfterExams() const override { return 3; }
     QList<analysis::SubjectValue> examValues(
         const QList<int> &exams, QString *error) const override;
     QString valueText(const analysis::SubjectValue &value) const override;

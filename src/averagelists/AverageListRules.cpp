@@ -95,18 +95,38 @@ struct Bound
     QString subjects;
 };
 
-bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error)
+// Runs a read (through the statements kept by the screen when given) and
+// hands the open query to `read`.
+template<class Read>
+bool runRead(analysis::StatementCache *statements, const QString &sql, const QVariantMap &values,
+             QString *error, Read read)
+{
+    if (!statements) {
+        QSqlQuery query = classes::runQuery(sql, values);
+        if (failedQuery(query, error))
+            return false;
+        read(query);
+        return true;
+    }
+    QSqlQuery &query = statements->run(sql, values);
+    if (failedQuery(query, error))
+        return false;
+    read(query);
+    query.finish();
+    return true;
+}
+
+bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
+               analysis::StatementCache *statements = nullptr)
 {
     marks->clear();
     const Bound bound(selection);
-    QSqlQuery query = classes::runQuery(
-        QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects), bound.values);
-    if (failedQuery(query, error))
-        return false;
-    while (query.next())
-        marks->append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                       query.value(3).toDouble()});
-    return true;
+    return runRead(statements, QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects),
+                   bound.values, error, [marks](QSqlQuery &query) {
+                       while (query.next())
+                           marks->append({query.value(0).toInt(), query.value(1).toInt(),
+                                          query.value(2).toInt(), query.value(3).toDouble()});
+                   });
 }
 
 // The class averages from the marks: per subject and full mark, the marks
@@ -114,18 +134,19 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
 // subject code and the full mark. Marks of 0 count neither in the sum nor
 // in the number of marks.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
-                QList<ClassAverageRow> *rows, QString *error)
+                QList<ClassAverageRow> *rows, QString *error,
+                analysis::StatementCache *statements = nullptr)
 {
     rows->clear();
     const Bound bound(selection);
-    QSqlQuery query = classes::runQuery(
-        QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects), bound.values);
-    if (failedQuery(query, error))
-        return false;
     QHash<QPair<int, int>, double> fullMarks;
-    while (query.next())
-        fullMarks.insert({query.value(0).toInt(), query.value(1).toInt()},
-                         query.value(2).toDouble());
+    if (!runRead(statements, QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects),
+                 bound.values, error, [&fullMarks](QSqlQuery &query) {
+                     while (query.next())
+                         fullMarks.insert({query.value(0).toInt(), query.value(1).toInt()},
+                                          query.value(2).toDouble());
+                 }))
+        return false;
 
     QMap<QPair<int, qint64>, ClassAverageRow> groups;
     for (const MarkRow &mark : marks) {
@@ -151,23 +172,23 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     return true;
 }
 
-bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error)
+bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error,
+                  analysis::StatementCache *statements = nullptr)
 {
     students->clear();
     QVariantMap values{{QStringLiteral("class"), selection.classCode},
                        {QStringLiteral("year"), selection.year}};
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kStudents).arg(divisions), values);
-    if (failedQuery(query, error))
-        return false;
-    while (query.next()) {
-        StudentMarks student;
-        student.studentCode = query.value(0).toInt();
-        student.name = query.value(1).toString();
-        student.marks = QList<QVariant>(selection.subjects.size());
-        students->append(student);
-    }
-    return true;
+    return runRead(statements, QString::fromLatin1(kStudents).arg(divisions), values, error,
+                   [&selection, students](QSqlQuery &query) {
+                       while (query.next()) {
+                           StudentMarks student;
+                           student.studentCode = query.value(0).toInt();
+                           student.name = query.value(1).toString();
+                           student.marks = QList<QVariant>(selection.subjects.size());
+                           students->append(student);
+                       }
+                   });
 }
 
 // Each student's mark of each subject into the working table. The below
@@ -230,13 +251,14 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 
 bool ReadClassAverageList(const Selection &selection, ListSide side,
                           QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error)
+                          QString *error, analysis::StatementCache *statements)
 {
     averages->clear();
     students->clear();
     QList<MarkRow> marks;
-    if (!readMarks(selection, &marks, error) || !averagesOf(selection, marks, averages, error)
-        || !readStudents(selection, students, error)) {
+    if (!readMarks(selection, &marks, error, statements)
+        || !averagesOf(selection, marks, averages, error, statements)
+        || !readStudents(selection, students, error, statements)) {
         averages->clear();
         return false;
     }

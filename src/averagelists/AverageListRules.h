@@ -12,6 +12,10 @@
 // the program) and the comparison of each student's marks with the
 // threshold of each subject. Marks hold at most two decimals: sums,
 // averages and comparisons are made on whole hundredths.
+namespace analysis {
+class StatementCache;
+}
+
 namespace averagelists {
 
 // Which screen: students below, or above, the threshold.
@@ -90,10 +94,11 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
                            QList<StudentMarks> *students, QString *error);
 
 // The class averages and the working table together, from one read of the
-// marks (the View of either list).
+// marks (the View of either list); `statements`, when given, keeps the
+// statements prepared for the next View.
 bool ReadClassAverageList(const Selection &selection, ListSide side,
                           QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error);
+                          QString *error, analysis::StatementCache *statements = nullptr);
 
 // What a mark is compared with. A class average is a percentage of the
 // subject's full mark, so the mark is compared as a percentage too; a given

@@ -1,5 +1,6 @@
 #include "averagelists/StudentsListScreen.h"
 
+#include "analysis/SubjectAverages.h"
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
@@ -901,7 +902,8 @@ void StudentsListScreen::cmdView_Click()
     m_shortNames.clear();
     InitDetailsGrid();
     // One read of the marks serves the class averages and the working table.
-    if (!ReadClassAverageList(current, m_twin.side, &m_classAverages, &students, &error)) {
+    if (!ReadClassAverageList(current, m_twin.side, &m_classAverages, &students, &error,
+                              &m_statements)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
         resetResults();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/SubjectAverages.h"
 #include "averagelists/AverageListRules.h"
 #include "common/ChildForms.h"
 
@@ -177,6 +178,8 @@ private:
     // The full marks of the class averages, beside the grid that holds them.
     QList<averagelists::ClassAverageRow> m_classAverages;
     mutable QHash<int, QString> m_shortNames; // read once per View
+    // The statements of View, prepared at the first View and run again.
+    analysis::StatementCache m_statements;
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };
