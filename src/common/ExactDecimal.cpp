@@ -52,6 +52,16 @@ QString ScaledText(qint64 units, int places)
     return text;
 }
 
+QString PlainText(qint64 hundredths)
+{
+    QString text = ScaledText(hundredths, 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 QString QuotientText(qint64 numerator, qint64 denominator, int places, HalfRule rule)
 {
     return ScaledText(DivideRounded(numerator * powerOfTen(places), denominator, rule), places);

@@ -28,6 +28,10 @@ qint64 DivideRounded(qint64 numerator, qint64 denominator, HalfRule rule);
 // (5438, 2) gives "54.38", (58, 0) gives "58".
 QString ScaledText(qint64 units, int places);
 
+// A value in hundredths written without trailing zeros: 35650 gives "356.5",
+// 10000 gives "100".
+QString PlainText(qint64 hundredths);
+
 // numerator / denominator written with `places` decimals under the rule:
 // (435, 8, 2, AwayFromZero) gives "54.38". The denominator must not be 0.
 QString QuotientText(qint64 numerator, qint64 denominator, int places, HalfRule rule);
