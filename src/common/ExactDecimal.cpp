@@ -41,25 +41,34 @@ qint64 DivideRounded(qint64 numerator, qint64 denominator, HalfRule rule)
 
 QString ScaledText(qint64 units, int places)
 {
-    const qint64 scale = powerOfTen(places);
-    const qint64 magnitude = units < 0 ? -units : units;
-    QString text = QString::number(magnitude / scale);
+    // Written digit by digit from the right: every mark, total and average
+    // of a list passes here.
+    char buffer[48];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    for (int i = 0; i < places; ++i) {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
     if (places > 0)
-        text += QLatin1Char('.')
-            + QStringLiteral("%1").arg(magnitude % scale, places, 10, QLatin1Char('0'));
+        *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
     if (units < 0)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        *--p = '-';
+    return QString::fromLatin1(p, int(end - p));
 }
 
 QString PlainText(qint64 hundredths)
 {
-    QString text = ScaledText(hundredths, 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    if (hundredths % 100 == 0)
+        return ScaledText(hundredths / 100, 0);
+    if (hundredths % 10 == 0)
+        return ScaledText(hundredths / 10, 1);
+    return ScaledText(hundredths, 2);
 }
 
 QString QuotientText(qint64 numerator, qint64 denominator, int places, HalfRule rule)
