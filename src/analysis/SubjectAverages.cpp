@@ -111,21 +111,29 @@ int countOf(const QString &sql, const QVariantMap &values)
 
 } // namespace
 
+namespace {
+
+bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
+}
+
+} // namespace
+
 QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
 {
     auto statement = m_statements.find(sql);
-    if (statement == m_statements.end() || statement->lastError().isValid()) {
-        QSqlQuery query(gobjConnection());
-        query.setForwardOnly(true);
-        const bool prepared = query.prepare(sql);
-        statement = m_statements.insert(sql, query);
-        if (!prepared)
-            return *statement;
-    }
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        statement->bindValue(QLatin1Char(':') + it.key(), it.value());
-    statement->exec();
-    return *statement;
+    if (statement != m_statements.end() && bindAndRun(*statement, values))
+        return *statement;
+    // First use, or a kept statement that no longer runs (its connection
+    // was opened again, say): prepared anew on the connection of now.
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(true);
+    if (query.prepare(sql))
+        bindAndRun(query, values);
+    return *m_statements.insert(sql, query);
 }
 
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,

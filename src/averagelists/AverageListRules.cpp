@@ -109,11 +109,11 @@ bool runRead(analysis::StatementCache *statements, const QString &sql, const QVa
         return true;
     }
     QSqlQuery &query = statements->run(sql, values);
-    if (failedQuery(query, error))
-        return false;
-    read(query);
+    const bool failed = failedQuery(query, error);
+    if (!failed)
+        read(query);
     query.finish();
-    return true;
+    return !failed;
 }
 
 bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
