@@ -54,7 +54,8 @@ void frmstudentexamavg::TotalAverage()
         for (int row = 1; row < gridRows(); ++row) {
             if (gridText(row, 0).trimmed().isEmpty())
                 continue;
-            const double value = gridText(row, col).toDouble();
+            const QString text = gridText(row, col);
+            const double value = text.isEmpty() ? 0.0 : text.toDouble();
             values << common::ToHundredths(value);
             // A 0 (or an empty cell) stays as it was written.
             if (value > 0)
