@@ -382,6 +382,7 @@ void AnalysisScreen::resetResult()
 {
     ResetGrid(msgDetails);
     m_alignments.clear();
+    m_codeColumns.clear();
     Frame3->setEnabled(false);
     cmdExport->setEnabled(false);
 }
@@ -416,25 +417,28 @@ void AnalysisScreen::setGridText(int row, int col, const QString &text)
 {
     if (col < 0 || col >= gridCols() || row < 0 || row >= gridRows())
         return;
+    // An item is made whole before the grid takes it, and a text that does
+    // not change is not set again: each change makes the grid lay itself out.
     if (row == 0) {
         auto *header = msgDetails->horizontalHeaderItem(col);
-        if (!header) {
-            header = new QTableWidgetItem;
-            msgDetails->setHorizontalHeaderItem(col, header);
-        }
-        header->setText(text);
+        if (!header)
+            msgDetails->setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        else if (header->text() != text)
+            header->setText(text);
         return;
     }
     QTableWidgetItem *item = msgDetails->item(row - 1, col);
     if (!item) {
-        item = new QTableWidgetItem;
+        item = new QTableWidgetItem(text);
         if (col == 0)
             item->setBackground(palette().button());
         if (col < m_alignments.size())
             item->setTextAlignment(m_alignments.at(col));
         msgDetails->setItem(row - 1, col, item);
+        return;
     }
-    item->setText(text);
+    if (item->text() != text)
+        item->setText(text);
 }
 
 bool AnalysisScreen::isGridColumnVisible(int col) const
@@ -442,36 +446,44 @@ bool AnalysisScreen::isGridColumnVisible(int col) const
     return !common::IsGridColumnHidden(msgDetails, col);
 }
 
-void AnalysisScreen::layoutFixedColumns(
-    const QStringList &headers, const QList<int> &twips, const QList<Qt::Alignment> &alignments)
+void AnalysisScreen::layoutColumns(const QStringList &headers, const QList<int> &twips,
+    const QList<Qt::Alignment> &alignments, const QList<SubjectItem> &subjects,
+    Qt::Alignment valueAlignment, int rows)
 {
+    // Every change of the grid lays it out again: the earlier result goes
+    // with its rows, rows and columns are then made at once, and headings,
+    // widths and hidden columns that stay as they were are not set again.
     msgDetails->setRowCount(0);
-    msgDetails->setRowCount(1);
-    msgDetails->setColumnCount(1);
-    msgDetails->setColumnCount(int(headers.size()));
+    msgDetails->setRowCount(qMax(0, rows - 1));
+    const int fixed = int(headers.size());
+    msgDetails->setColumnCount(fixed + 2 * int(subjects.size()));
     m_alignments = alignments;
-    for (int c = 0; c < headers.size(); ++c) {
+    m_alignments.resize(gridCols());
+    m_codeColumns.clear();
+    const auto showColumn = [this](int col, bool shown, int width) {
+        if (msgDetails->isColumnHidden(col) == shown)
+            msgDetails->setColumnHidden(col, !shown);
+        if (shown)
+            msgDetails->setColumnWidth(col, width);
+    };
+    for (int c = 0; c < fixed; ++c) {
         setGridText(0, c, headers.at(c));
-        msgDetails->setColumnHidden(c, twips.at(c) == 0);
-        if (twips.at(c) > 0)
-            msgDetails->setColumnWidth(c, px(twips.at(c)));
+        showColumn(c, twips.at(c) > 0, px(twips.at(c)));
     }
-}
-
-void AnalysisScreen::addSubjectColumns(
-    const QList<SubjectItem> &subjects, Qt::Alignment valueAlignment)
-{
-    int col = gridCols();
-    msgDetails->setColumnCount(col + 2 * int(subjects.size()));
+    if (m_valueWidth == 0)
+        m_valueWidth
+            = qMax(px(600), fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 14);
+    int col = fixed;
     for (const SubjectItem &subject : subjects) {
-        m_alignments.resize(gridCols());
         m_alignments[col] = Qt::AlignLeft | Qt::AlignVCenter;
         m_alignments[col + 1] = valueAlignment;
-        setGridText(0, col, QString::number(subject.code));
-        msgDetails->setColumnHidden(col, true);
+        const QString code = QString::number(subject.code);
+        setGridText(0, col, code);
+        if (!m_codeColumns.contains(code))
+            m_codeColumns.insert(code, col);
+        showColumn(col, false, 0);
         setGridText(0, col + 1, subject.shortName);
-        msgDetails->setColumnWidth(
-            col + 1, qMax(px(600), fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 14));
+        showColumn(col + 1, true, m_valueWidth);
         col += 2;
     }
 }
@@ -479,15 +491,13 @@ void AnalysisScreen::addSubjectColumns(
 bool AnalysisScreen::placeValue(
     int row, int subjectCode, const QString &codeCell, const QString &value)
 {
-    const QString code = QString::number(subjectCode);
-    for (int col = 5; col + 1 < gridCols(); col += 2) {
-        if (gridText(0, col).trimmed() == code) {
-            setGridText(row, col, codeCell);
-            setGridText(row, col + 1, value);
-            return true;
-        }
-    }
-    return false;
+    // The first code column whose heading is the subject's code.
+    const auto col = m_codeColumns.constFind(QString::number(subjectCode));
+    if (col == m_codeColumns.constEnd())
+        return false;
+    setGridText(row, *col, codeCell);
+    setGridText(row, *col + 1, value);
+    return true;
 }
 
 QStringList AnalysisScreen::visibleSubjectHeaders(int firstCol) const

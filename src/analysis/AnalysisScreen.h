@@ -4,6 +4,7 @@
 #include "analysis/SubjectAverages.h"
 #include "common/ChildForms.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -90,10 +91,12 @@ protected:
 
     // ---- The result grid
     void resetResult(); // the grid emptied, chart frame and Export disabled
-    void layoutFixedColumns(const QStringList &headers, const QList<int> &twips,
-        const QList<Qt::Alignment> &alignments);
-    void addSubjectColumns(
-        const QList<analysis::SubjectItem> &subjects, Qt::Alignment valueAlignment);
+    // The grid laid out anew with `rows` rows (the heading row counted):
+    // the fixed columns, then a hidden code column and a visible value
+    // column per subject, made in one change of the grid.
+    void layoutColumns(const QStringList &headers, const QList<int> &twips,
+        const QList<Qt::Alignment> &alignments, const QList<analysis::SubjectItem> &subjects,
+        Qt::Alignment valueAlignment, int rows);
     // The value cell of a subject in a row; false when no column holds it.
     bool placeValue(int row, int subjectCode, const QString &codeCell, const QString &value);
     int gridRows() const;
@@ -183,8 +186,14 @@ protected:
 
     bool mblnSkipSubjectSelectAll = false;
 
+    // The statements of View, prepared at the first View and run again.
+    analysis::StatementCache *statements() const { return &m_statements; }
+
 private:
+    mutable analysis::StatementCache m_statements;
     QList<Qt::Alignment> m_alignments;
+    QHash<QString, int> m_codeColumns; // the first code column of each heading text
+    int m_valueWidth = 0;               // of a value column, in pixels
     QWidget *m_subjectPanel = nullptr;
     QString m_exitCaption;
 };

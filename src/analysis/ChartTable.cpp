@@ -27,11 +27,19 @@ bool fail(const QSqlQuery &query, QString *error)
     return false;
 }
 
+// The table is a temporary one of this copy's own connection: another
+// workstation on the same program folder never sees, replaces or drops it.
+// Its name then finds the temporary table before any table of the file.
+QSqlDatabase chartConnection()
+{
+    return gobjConnection();
+}
+
 bool tableExists(QSqlDatabase db)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'TempChartReport'"));
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' "
+                                 "AND name = 'TempChartReport'"));
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
@@ -41,7 +49,7 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
 {
     if (inserted)
         *inserted = 0;
-    QSqlDatabase db = gobjTempConnection();
+    QSqlDatabase db = chartConnection();
     QSqlQuery query(db);
     if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE TempChartReport")))
         return fail(query, error);
@@ -49,18 +57,17 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
     QStringList columns { identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)") };
     for (const QString &series : table.seriesColumns)
         columns << identifier(series) + QStringLiteral(" REAL");
-    if (!query.exec(QStringLiteral("CREATE TABLE TempChartReport (")
+    if (!query.exec(QStringLiteral("CREATE TEMP TABLE TempChartReport (")
             + columns.join(QStringLiteral(", ")) + QLatin1Char(')')))
         return fail(query, error);
 
     QStringList marks(table.seriesColumns.size() + 1, QStringLiteral("?"));
-    const QString insert = QStringLiteral("INSERT INTO TempChartReport VALUES (")
-        + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QSqlQuery add(db);
+    if (!add.prepare(QStringLiteral("INSERT INTO TempChartReport VALUES (")
+            + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
+        return fail(add, error);
     for (const ChartRow &row : table.rows) {
-        QSqlQuery add(db);
-        if (!add.prepare(insert))
-            return fail(add, error);
-        add.addBindValue(row.label);
+        add.bindValue(0, row.label);
         for (int i = 0; i < table.seriesColumns.size(); ++i) {
             const QString text = i < row.values.size() ? row.values.at(i).trimmed() : QString();
             bool ok = false;
@@ -70,7 +77,7 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
                     *error = QStringLiteral("Not a number: '%1'").arg(text);
                 return false;
             }
-            add.addBindValue(ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Double)));
+            add.bindValue(i + 1, ok ? QVariant(value) : QVariant(QMetaType(QMetaType::Double)));
         }
         if (!add.exec())
             return fail(add, error);
@@ -83,7 +90,7 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
 bool ReadChartTable(ChartTable *table, QString *error)
 {
     *table = ChartTable();
-    QSqlDatabase db = gobjTempConnection();
+    QSqlDatabase db = chartConnection();
     if (!tableExists(db))
         return false;
     QSqlQuery query(db);

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The chart table TempChartReport in the scratch database: written by the
-// analysis screens from their result grids, read by the chart window. One
+// The chart table TempChartReport, a temporary table of the main connection
+// (so private to this running copy): written by the analysis screens from
+// their result grids, read by the chart window. One
 // text column labels each row (a chart category); every further column is a
 // number column named by a subject's short name (a chart series).
 namespace analysis {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -263,22 +264,28 @@ void ExamAnalysisScreen::cmdView_Click()
 
 void ExamAnalysisScreen::BuildGrid()
 {
-    layoutFixedColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
+    const QList<QListWidgetItem *> exams = tickedItems(Lstexamnames);
+    // The heading row, a row per exam and the rows after them.
+    layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
-            Qt::AlignCenter, Qt::AlignCenter });
-    addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(),
-                          allotmentOption(), tickedCodes(Lstsubjects)),
-        valueAlignment());
+            Qt::AlignCenter, Qt::AlignCenter },
+        AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(),
+            tickedCodes(Lstsubjects), nullptr, statements()),
+        valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
-    QString error;
-    for (QListWidgetItem *exam : tickedItems(Lstexamnames)) {
+    QHash<int, int> rowOf;
+    for (QListWidgetItem *exam : exams) {
         const int row = ++m_examRows;
+        rowOf.insert(itemCode(exam), row);
         setGridText(row, 0, QString::number(row));
         setGridText(row, 2, exam->text());
-        for (const SubjectValue &value : rowValues(itemCode(exam), &error))
+    }
+    QString error;
+    for (const SubjectValue &value : examValues(tickedCodes(Lstexamnames), &error)) {
+        const auto row = rowOf.constFind(value.key);
+        if (row != rowOf.constEnd())
             placeValue(
-                row, value.subjectCode, codeCellText(value.subjectCode), valueText(value.value));
-        appendGridRow();
+                *row, value.subjectCode, codeCellText(value.subjectCode), valueText(value));
     }
     if (!error.isEmpty())
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);

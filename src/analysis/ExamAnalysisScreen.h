@@ -26,11 +26,16 @@ protected:
     // What differs between the screens.
     virtual QStringList fixedHeaders() const = 0;
     virtual Qt::Alignment valueAlignment() const { return Qt::AlignRight | Qt::AlignVCenter; }
-    // The values of one exam's row, and how a value and its code cell read.
-    virtual QList<analysis::SubjectValue> rowValues(int exam, QString *error) const = 0;
-    virtual QString valueText(double value) const = 0;
+    // The values of the exams' rows (keyed by exam), read at once, and how a
+    // value and its code cell read.
+    virtual QList<analysis::SubjectValue> examValues(
+        const QList<int> &exams, QString *error) const = 0;
+    virtual QString valueText(const analysis::SubjectValue &value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
     virtual void afterBuild() { }
+    // The grid rows below the exam rows: one empty row, unless a screen
+    // adds more of its own after View.
+    virtual int rowsAfterExams() const { return 1; }
     // Whether a subject lacks mark entry for an exam (its ". " marker).
     virtual bool markMissing(int exam, int subject) const = 0;
 

@@ -2,10 +2,12 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
-#include "common/Rounding.h"
+#include "common/ExactDecimal.h"
+#include "common/modScorelens.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantMap>
 
 namespace analysis {
@@ -51,15 +53,26 @@ bool failedRead(const QSqlQuery &query, QString *error)
     return true;
 }
 
+// The sum of the marks in hundredths, as one whole number per group.
+const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
+
+// Rows of (key, subject, sum of hundredths, count[, maximum mark]).
 QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
 {
     QList<SubjectValue> out;
     if (failedRead(query, error))
         return out;
+    const bool withMaximum = query.record().count() > 4;
     while (query.next()) {
-        if (query.value(1).isNull())
-            continue;
-        out.append({ query.value(0).toInt(), query.value(1).toDouble() });
+        SubjectValue value;
+        value.key = query.value(0).toInt();
+        value.subjectCode = query.value(1).toInt();
+        value.sum = query.value(2).toLongLong();
+        value.count = query.value(3).toLongLong();
+        if (withMaximum)
+            value.maximum = common::ToHundredths(query.value(4).toDouble());
+        if (value.count > 0)
+            out.append(value);
     }
     return out;
 }
@@ -76,6 +89,20 @@ QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
     return out;
 }
 
+// Runs the statement (through the cache when there is one) and reads it.
+template<class Read>
+auto runAndRead(StatementCache *cache, const QString &sql, const QVariantMap &values, Read read)
+{
+    if (!cache) {
+        QSqlQuery query = runQuery(sql, values);
+        return read(query);
+    }
+    QSqlQuery &query = cache->run(sql, values);
+    auto rows = read(query);
+    query.finish();
+    return rows;
+}
+
 int countOf(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query = runQuery(sql, values);
@@ -84,8 +111,33 @@ int countOf(const QString &sql, const QVariantMap &values)
 
 } // namespace
 
+namespace {
+
+bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
+}
+
+} // namespace
+
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
+{
+    auto statement = m_statements.find(sql);
+    if (statement != m_statements.end() && bindAndRun(*statement, values))
+        return *statement;
+    // First use, or a kept statement that no longer runs (its connection
+    // was opened again, say): prepared anew on the connection of now.
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(true);
+    if (query.prepare(sql))
+        bindAndRun(query, values);
+    return *m_statements.insert(sql, query);
+}
+
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes, QString *error)
+    const QList<int> &onlyCodes, QString *error, StatementCache *cache)
 {
     QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
     QString sql = QStringLiteral(
@@ -97,8 +149,8 @@ QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, Subje
         sql += QStringLiteral(" AND a.SubjectCode IN ")
             + inList(QStringLiteral("s"), onlyCodes, values);
     sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readSubjects(query, error);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readSubjects(query, error); });
 }
 
 namespace {
@@ -161,50 +213,59 @@ bool StudentHasYearMark(int student, int year, int exam, int subject)
         > 0;
 }
 
-QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
+    int division, int student, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division }, { "student", student } };
-    const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division },
+        { "student", student } };
+    const QString sql = QStringLiteral("SELECT a.ExamCode, a.SubjectCode, ")
+        + QLatin1String(kMarkSum)
+        + QStringLiteral(" FROM MarkMaster a "
                          "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
                          "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
                          "a.AcademicYearCode = b.AcademicYearCode "
-                         "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND "
-                         "a.DivisionCode = :division AND a.AcademicYearCode = :year AND "
-                         "a.StudentCode = :student AND a.SubjectCode IN ")
+                         "WHERE a.AcademicYearCode = :year AND a.ExamCode IN ")
+        + inList(QStringLiteral("e"), exams, values)
+        // The student's rows of an exam lie together in the key: reading them
+        // whole and keeping the ticked subjects beats one seek per subject
+        // ("+" keeps the subject out of the key search).
+        + QStringLiteral(" AND a.ClassCode = :class AND a.DivisionCode = :division AND "
+                         "a.StudentCode = :student AND +a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.SubjectCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readValues(query, error);
+        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode");
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
-QList<SubjectValue> StudentYearMarks(
-    int year, int exam, int student, const QList<int> &subjects, QString *error)
+QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
+    const QList<int> &subjects, QString *error, StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "student", student } };
-    const QString sql
-        = QStringLiteral("SELECT a.SubjectCode, avg(a.Mark) FROM MarkMaster a "
+    QVariantMap values { { "exam", exam }, { "student", student } };
+    const QString sql = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, ")
+        + QLatin1String(kMarkSum)
+        + QStringLiteral(" FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
                          "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
                          "c.AcademicYearCode = a.AcademicYearCode "
-                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode = :year AND "
-                         "a.StudentCode = :student AND a.SubjectCode IN ")
+                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode IN ")
+        + inList(QStringLiteral("y"), years, values)
+        + QStringLiteral(" AND a.StudentCode = :student AND a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values)
-        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode, a.StudentCode");
-    QSqlQuery query = runQuery(sql, values);
-    return readValues(query, error);
+        + QStringLiteral(" GROUP BY a.AcademicYearCode, a.ExamCode, a.SubjectCode, a.StudentCode");
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
 namespace {
 
-// The present marks of one exam in a class-division, per subject, with the
-// allotment row of the same year beside them.
-QString presentMarksQuery(const QString &valueExpression, const QList<int> &subjects,
-    SubjectOption option, QVariantMap &values)
+// The present marks of a class-division, per exam or division (`key`) and
+// subject, with the allotment row of the same year beside them.
+QString presentMarksQuery(const QString &key, const QString &valueExpression,
+    const QString &keyFilter, const QList<int> &subjects, SubjectOption option,
+    QVariantMap &values)
 {
-    return QStringLiteral("SELECT a.SubjectCode, ") + valueExpression
+    return QStringLiteral("SELECT ") + key + QStringLiteral(", a.SubjectCode, ") + valueExpression
         + QStringLiteral(
             " FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
             "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
@@ -212,60 +273,80 @@ QString presentMarksQuery(const QString &valueExpression, const QList<int> &subj
             "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
             "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
             "a.DivisionCode = d.DivisionCode "
-            "WHERE a.ExamCode = :exam AND a.ClassCode = :class AND a.DivisionCode = :division "
-            "AND a.AcademicYearCode = :year AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
+            "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND ")
+        + keyFilter
+        + QStringLiteral(" AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
         + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.SubjectCode, b.MaximumMark");
+        + QStringLiteral(" GROUP BY ") + key + QStringLiteral(", a.SubjectCode, b.MaximumMark");
 }
 
 } // namespace
 
-QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
+    int division, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division } };
-    QSqlQuery query = runQuery(
-        presentMarksQuery(QStringLiteral("avg(a.Mark)"), subjects, option, values), values);
-    return readValues(query, error);
+    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
+    const QString keyFilter = QStringLiteral("a.DivisionCode = :division AND a.ExamCode IN ")
+        + inList(QStringLiteral("e"), exams, values);
+    const QString sql = presentMarksQuery(
+        QStringLiteral("a.ExamCode"), QLatin1String(kMarkSum), keyFilter, subjects, option, values);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error)
+QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode },
-        { "division", division } };
-    // A maximum mark of 0 divides by zero, which the engine answers with
-    // NULL: the subject then shows no average rather than a wrong one.
-    QSqlQuery query = runQuery(
-        presentMarksQuery(
-            QStringLiteral("(sum(a.Mark) / (b.MaximumMark * count(a.StudentCode))) * 100"),
-            subjects, option, values),
+    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
+    const QString keyFilter = QStringLiteral("a.ExamCode = :exam AND a.DivisionCode IN ")
+        + inList(QStringLiteral("d"), divisions, values);
+    const QString sql = presentMarksQuery(QStringLiteral("a.DivisionCode"),
+        QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), keyFilter, subjects, option,
         values);
-    return readValues(query, error);
+    return runAndRead(
+        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
 }
 
-QString AverageTwoDecimals(double value)
+QString MeanTwoDecimals(const SubjectValue &value)
 {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = common::ShortestDecimal(value);
-    return common::RoundHalfEvenText(text, 2);
+    if (value.count <= 0)
+        return QString();
+    return common::AverageText(value.sum, value.count, 2, common::HalfRule::ToEven);
 }
 
-std::optional<double> MeanOfPositive(const QList<double> &values)
+QString MeanAsMark(const SubjectValue &value, bool fractionMarks, bool roundedMarks)
 {
-    double sum = 0;
-    int count = 0;
-    for (double v : values) {
+    if (value.count <= 0)
+        return QString();
+    return common::AverageText(
+        value.sum, value.count, fractionMarks && !roundedMarks ? 2 : 0, common::HalfRule::ToEven);
+}
+
+QString PercentageText(const SubjectValue &value)
+{
+    // A maximum mark of 0 has no percentage: the subject then shows none
+    // rather than a wrong one.
+    if (value.count <= 0 || value.maximum <= 0)
+        return QString();
+    return common::PercentText(
+        value.sum, value.maximum * value.count, 2, common::HalfRule::AwayFromZero);
+}
+
+QString MeanOfPositiveText(const QList<qint64> &hundredths)
+{
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (qint64 v : hundredths) {
         if (v > 0) {
             sum += v;
             ++count;
         }
     }
-    if (count == 0 || sum <= 0)
-        return std::nullopt;
-    return sum / count;
+    if (count == 0)
+        return QString();
+    return common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero);
 }
 
 bool CheckAdmission(int year, int classCode, int division)
@@ -295,11 +376,21 @@ bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption op
     return allottedCount(year, classCode, division, option) > 0;
 }
 
+QString CountedPlacementSql(const QString &placement, const QString &examParameter)
+{
+    return QStringLiteral(
+        "(coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
+        "'') = '' OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = %1.StudentCode "
+        "AND r.ExamCode = %2 AND r.ClassCode = %1.ClassCode AND r.DivisionCode = %1.DivisionCode "
+        "AND r.AcademicYearCode = %1.AcademicYearCode))")
+        .arg(placement, examParameter);
+}
+
 bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option)
 {
     const int subjects = allottedCount(year, classCode, division, option);
     // A subject is complete when its mark rows for the exam number the
-    // students placed in the division; one without any mark row is not.
+    // placements that can have marks; one without any mark row is not.
     QSqlQuery query = runQuery(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
@@ -310,8 +401,10 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode) = "
                 "(SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class AND "
-                "c.DivisionCode = :division AND c.AcademicYearCode = :year) "
-                "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
+                "c.DivisionCode = :division AND c.AcademicYearCode = :year AND ")
+            + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+            + QStringLiteral(
+                ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
         { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
@@ -364,9 +457,9 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
                          "a.AcademicYearCode = :year AND a.DivisionCode IN ")
         + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
         + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
-                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND "
-                         "c.DivisionCode IN ")
-        + divisionsC + QStringLiteral(") AND ") + marks
+                         "c.ClassCode = :class AND c.AcademicYearCode = :year AND ")
+        + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+        + QStringLiteral(" AND c.DivisionCode IN ") + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = runQuery(sql, values);
     return readSubjects(query, error);

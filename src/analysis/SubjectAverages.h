@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -17,10 +21,16 @@ namespace analysis {
 // ("Yes" or "No"), or no condition at all (neither option chosen).
 enum class SubjectOption { RankOnly, All, Unrestricted };
 
+// One subject's mark rows taken together, exactly: marks hold at most two
+// decimals, so their sum in hundredths is a whole number, and an average or
+// a percentage is one integer division rounded by the format's half rule.
 struct SubjectValue
 {
+    int key = 0; // the exam, academic year or division of the grid row it belongs to
     int subjectCode = 0;
-    double value = 0;
+    qint64 sum = 0;     // of the marks, in hundredths
+    qint64 count = 0;   // mark rows
+    qint64 maximum = 0; // the subject's maximum mark in hundredths (percentages)
 };
 
 struct SubjectItem
@@ -30,12 +40,25 @@ struct SubjectItem
     QString shortName;
 };
 
+// Statements that a screen prepares once and runs again, with new values,
+// at its next View; each is reset as soon as it has been read, so it holds
+// no lock between Views. A screen keeps one for its life, which ends before
+// the connection's.
+class StatementCache
+{
+public:
+    QSqlQuery &run(const QString &sql, const QVariantMap &values);
+
+private:
+    QHash<QString, QSqlQuery> m_statements;
+};
+
 // ---- Subjects -----------------------------------------------------------------
 
 // The subjects allotted to a class-division in a year, in allotment order;
 // `onlyCodes` (when not empty) keeps only those subjects.
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes = {}, QString *error = nullptr);
+    const QList<int> &onlyCodes = {}, QString *error = nullptr, StatementCache *cache = nullptr);
 
 // Whether the student has a mark row for the subject in the exam in that
 // class-division (any year: the test follows the placement rows).
@@ -54,43 +77,69 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 
 // ---- Values -----------------------------------------------------------------------
 
-// One student's mark per subject in one exam of the year (the mean of the
-// mark rows, present or absent), for the ticked subjects.
-QList<SubjectValue> StudentExamMarks(int year, int exam, int classCode, int division, int student,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+// Each reads all the rows of a View at once; the key of a value is the
+// exam, year or division of its grid row.
 
-// One student's mark per subject in one exam of one academic year, for the
-// years in which the student was placed.
-QList<SubjectValue> StudentYearMarks(
-    int year, int exam, int student, const QList<int> &subjects, QString *error = nullptr);
+// One student's mark rows per exam and subject in the year (present or
+// absent; their mean is the mark), for the ticked exams and subjects.
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
+    int division, int student, const QList<int> &subjects, SubjectOption option,
+    QString *error = nullptr, StatementCache *cache = nullptr);
 
-// The mean of the present students' marks per subject in one exam of a
-// class-division; absent rows count in neither the sum nor the count.
-QList<SubjectValue> ExamSubjectMeans(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+// One student's mark rows per academic year and subject in one exam, for
+// the years in which the student was placed.
+QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
+    const QList<int> &subjects, QString *error = nullptr, StatementCache *cache = nullptr);
 
-// A division's average per subject as a percentage of the maximum mark:
-// the present students' marks over (maximum mark x their number) x 100.
-// A subject allotted with a maximum mark of 0 gives no value.
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr);
+// The present students' marks per exam and subject in a class-division;
+// absent rows count in neither the sum nor the count.
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
+    int division, const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
+    StatementCache *cache = nullptr);
 
-// The mean of the values above 0 (a 0 means no mark); nullopt when none is.
-std::optional<double> MeanOfPositive(const QList<double> &values);
+// The present marks per division and subject in one exam, with the
+// subject's maximum mark beside them, for a division's average per subject
+// as a percentage of the maximum mark.
+QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
+    QString *error = nullptr, StatementCache *cache = nullptr);
 
-// An average as shown: two decimals, halves to even. The average comes from
-// a division in binary (marks 55.55 and 70.32 average 62.934999999999995),
-// so it is read at 15 significant digits, which gives back the decimal.
-QString AverageTwoDecimals(double value);
+// ---- Texts ------------------------------------------------------------------------
+
+// The mean of the mark rows with two decimals, halves to even (the program's
+// Round): 10.125 gives "10.12", 10.375 gives "10.38". Empty without rows.
+QString MeanTwoDecimals(const SubjectValue &value);
+
+// The mean of the mark rows as a mark is shown under the mark-format
+// options: with fractions on and rounding off two decimals, otherwise a
+// whole number; halves to even either way.
+QString MeanAsMark(const SubjectValue &value, bool fractionMarks, bool roundedMarks);
+
+// The present marks over (maximum mark x their number) x 100 in the "0.00"
+// format, which takes halves away from zero: 69.625 gives "69.63". Empty
+// without rows or with a maximum mark of 0.
+QString PercentageText(const SubjectValue &value);
+
+// The mean of the values above 0 (a 0 means no mark), given in hundredths,
+// in the "0.00" format (halves away from zero); empty when none is above 0.
+QString MeanOfPositiveText(const QList<qint64> &hundredths);
 
 // ---- Division checks of the class-division comparison ----------------------------
+
+// The condition that a placement row (alias `placement`) counts in a
+// completeness test of the exam bound as `examParameter`: its student is
+// not relieved, or was relieved but has a mark row for that exam in that
+// class-division and year. Mark entry lists no relieved student without
+// marks, so such a placement could never be completed.
+QString CountedPlacementSql(const QString &placement, const QString &examParameter);
 
 // True when no student is placed in the division in the year.
 bool CheckAdmission(int year, int classCode, int division);
 // True when the division has at least one allotted subject under the option.
 bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption option);
 // True when, for the exam, not every allotted subject (under the option) has
-// a mark row for every student placed in the division.
+// a mark row for every student who can have marks there (see
+// CountedPlacementSql).
 bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option);
 // True when the two divisions have different numbers of allotted subjects.
 bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option);
@@ -100,8 +149,8 @@ bool CompareSubjectCounts(int year, int classCode, int first, int second, Subjec
 bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option);
 
 // The subjects whose marks for the exam are complete over the ticked
-// divisions together: as many mark rows as placed students, and at least
-// one; distinct per allotment order.
+// divisions together: as many mark rows as placements counted (see
+// CountedPlacementSql), and at least one; distinct per allotment order.
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
     SubjectOption option, QString *error = nullptr);
 

@@ -1,7 +1,6 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
 #include "classes/GridScreen.h"
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -10,6 +9,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -347,37 +347,40 @@ void frmclassdivisionsubjectavg::cmdView_Click()
 
 void frmclassdivisionsubjectavg::BuildGrid()
 {
-    layoutFixedColumns(
-        { QStringLiteral("Sl.No."), QStringLiteral("Student Name"), QStringLiteral("Ad.No"),
-            QStringLiteral("Class"), QStringLiteral("Div") },
+    const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
+    const QList<int> subjects = tickedCodes(Lstsubjects);
+    const SubjectOption option = subjectOption() == SubjectOption::RankOnly
+        ? SubjectOption::RankOnly
+        : SubjectOption::Unrestricted;
+    // The subject columns come from the first ticked division; the heading
+    // row, a row per division and an empty row after them.
+    layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),
+                      QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div") },
         { 525, 0, 0, 500, 500 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
-            Qt::AlignCenter });
-    const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
+            Qt::AlignCenter },
+        AllottedSubjects(gintAcademicYearCode, classCode(), itemCode(divisions.first()), option,
+            subjects, nullptr, statements()),
+        Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
     int row = 1;
     for (QListWidgetItem *division : divisions) {
         setGridText(row, 0, QString::number(row));
         setGridText(row, 3, cboClass->currentText());
         setGridText(row, 4, division->text());
-        appendGridRow();
         ++row;
     }
-    const QList<int> subjects = tickedCodes(Lstsubjects);
-    const SubjectOption option = subjectOption() == SubjectOption::RankOnly
-        ? SubjectOption::RankOnly
-        : SubjectOption::Unrestricted;
-    // The subject columns come from the first ticked division.
-    addSubjectColumns(AllottedSubjects(gintAcademicYearCode, classCode(),
-                          itemCode(divisions.first()), option, subjects),
-        Qt::AlignRight | Qt::AlignVCenter);
+    // Every division's averages come from one read, each to its own row.
+    QHash<int, int> rowOf;
     row = 1;
+    for (QListWidgetItem *division : divisions)
+        rowOf.insert(itemCode(division), row++);
     QString error;
-    for (QListWidgetItem *division : divisions) {
-        for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode,
-                 examCode(), classCode(), itemCode(division), subjects, option, &error))
-            placeValue(row, value.subjectCode, QString::number(value.subjectCode),
-                AverageTwoDecimals(value.value));
-        ++row;
+    for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode, examCode(),
+             classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements())) {
+        const QString text = PercentageText(value);
+        const auto at = rowOf.constFind(value.key);
+        if (!text.isEmpty() && at != rowOf.constEnd())
+            placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
     if (!error.isEmpty())
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);

@@ -1,6 +1,5 @@
 #include "analysis/frmdivisionsubjectexamavg.h"
 
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -20,15 +19,16 @@ QStringList frmdivisionsubjectexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmdivisionsubjectexamavg::rowValues(int exam, QString *error) const
+QList<SubjectValue> frmdivisionsubjectexamavg::examValues(
+    const QList<int> &exams, QString *error) const
 {
-    return ExamSubjectMeans(gintAcademicYearCode, exam, classCode(), divisionCode(),
-        tickedCodes(Lstsubjects), allotmentOption(), error);
+    return ExamSubjectMeans(gintAcademicYearCode, exams, classCode(), divisionCode(),
+        tickedCodes(Lstsubjects), allotmentOption(), error, statements());
 }
 
-QString frmdivisionsubjectexamavg::valueText(double value) const
+QString frmdivisionsubjectexamavg::valueText(const SubjectValue &value) const
 {
-    return AverageTwoDecimals(value);
+    return MeanTwoDecimals(value);
 }
 
 QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const

@@ -16,8 +16,9 @@ public:
 
 protected:
     QStringList fixedHeaders() const override;
-    QList<analysis::SubjectValue> rowValues(int exam, QString *error) const override;
-    QString valueText(double value) const override;
+    QList<analysis::SubjectValue> examValues(
+        const QList<int> &exams, QString *error) const override;
+    QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     bool markMissing(int exam, int subject) const override;
     QString markedSubjectRefusal(const QString &itemText) const override;

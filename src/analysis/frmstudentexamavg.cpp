@@ -1,5 +1,6 @@
 #include "analysis/frmstudentexamavg.h"
 
+#include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -20,15 +21,15 @@ QStringList frmstudentexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmstudentexamavg::rowValues(int exam, QString *error) const
+QList<SubjectValue> frmstudentexamavg::examValues(const QList<int> &exams, QString *error) const
 {
-    return StudentExamMarks(gintAcademicYearCode, exam, classCode(), divisionCode(), studentCode(),
-        tickedCodes(Lstsubjects), allotmentOption(), error);
+    return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(),
+        studentCode(), tickedCodes(Lstsubjects), allotmentOption(), error, statements());
 }
 
-QString frmstudentexamavg::valueText(double value) const
+QString frmstudentexamavg::valueText(const SubjectValue &value) const
 {
-    return AverageTwoDecimals(value);
+    return MeanTwoDecimals(value);
 }
 
 QString frmstudentexamavg::codeCellText(int) const
@@ -43,25 +44,28 @@ bool frmstudentexamavg::markMissing(int exam, int subject) const
 
 void frmstudentexamavg::TotalAverage()
 {
-    const int totalRow = appendGridRow();
+    // The grid was made with its rows: the exams, an empty row, this row
+    // and an empty row below it.
+    const int totalRow = examRows() + 2;
     setGridText(totalRow, 2, QStringLiteral("Total Average"));
     for (int col = 6; col < gridCols(); ++col) {
-        QList<double> values;
+        // The cells hold two decimals: in hundredths they are exact.
+        QList<qint64> values;
         for (int row = 1; row < gridRows(); ++row) {
             if (gridText(row, 0).trimmed().isEmpty())
                 continue;
-            const double value = gridText(row, col).toDouble();
-            values << value;
+            const QString text = gridText(row, col);
+            const double value = text.isEmpty() ? 0.0 : text.toDouble();
+            values << common::ToHundredths(value);
             // A 0 (or an empty cell) stays as it was written.
             if (value > 0)
                 setGridText(
                     row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
         }
-        if (const auto mean = MeanOfPositive(values))
-            setGridText(
-                totalRow, col, AverageTwoDecimals(*mean));
+        const QString mean = MeanOfPositiveText(values);
+        if (!mean.isEmpty())
+            setGridText(totalRow, col, mean);
     }
-    appendGridRow();
 }
 
 void frmstudentexamavg::cmdChart_Click()

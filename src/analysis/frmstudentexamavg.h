@@ -17,8 +17,11 @@ public:
 
 protected:
     QStringList fixedHeaders() const override;
-    QList<analysis::SubjectValue> rowValues(int exam, QString *error) const override;
-    QString valueText(double value) const override;
+    // An empty row, the "Total Average" row and another empty row.
+    int rowsAfterExams() const override { return 3; }
+    QList<analysis::SubjectValue> examValues(
+        const QList<int> &exams, QString *error) const override;
+    QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     void afterBuild() override { TotalAverage(); }
     bool markMissing(int exam, int subject) const override;

@@ -1,11 +1,11 @@
 #include "analysis/frmstudentyearlyexamavg.h"
 
 #include "classes/GridScreen.h"
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -245,36 +245,39 @@ void frmstudentyearlyexamavg::cmdView_Click()
 
 void frmstudentyearlyexamavg::BuildGrid()
 {
-    layoutFixedColumns(
-        { QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
-            QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div") },
+    const QList<QListWidgetItem *> years = tickedItems(Lstacademicyear);
+    QList<SubjectItem> subjects;
+    for (QListWidgetItem *item : tickedItems(Lstsubjects))
+        subjects.append({ itemCode(item), item->text(), item->data(kShortNameRole).toString() });
+    // The heading row, a row per year and an empty row after them.
+    layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
+                      QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div") },
         { 525, 3000, 0, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
-            Qt::AlignCenter, Qt::AlignCenter });
-    const QList<QListWidgetItem *> years = tickedItems(Lstacademicyear);
+            Qt::AlignCenter, Qt::AlignCenter },
+        subjects, Qt::AlignRight | Qt::AlignVCenter, int(years.size()) + 2);
     int row = 1;
     for (QListWidgetItem *year : years) {
         setGridText(row, 0, QString::number(row));
         setGridText(row, 1, year->text());
-        appendGridRow();
         ++row;
     }
-    QList<SubjectItem> subjects;
-    for (QListWidgetItem *item : tickedItems(Lstsubjects))
-        subjects.append({ itemCode(item), item->text(), item->data(kShortNameRole).toString() });
-    addSubjectColumns(subjects, Qt::AlignRight | Qt::AlignVCenter);
 
     QList<int> codes;
     for (const SubjectItem &subject : subjects)
         codes << subject.code;
+    QHash<int, int> rowOf;
     row = 1;
+    for (QListWidgetItem *year : years)
+        rowOf.insert(itemCode(year), row++);
     QString error;
-    for (QListWidgetItem *year : years) {
-        for (const SubjectValue &value :
-            StudentYearMarks(itemCode(year), code(Cboexamname), code(cbostudent), codes, &error))
-            placeValue(row, value.subjectCode, QStringLiteral("0"),
-                common::FormatMark(value.value, gblnFractionMarks, gblnRoundedMarks));
-        ++row;
+    for (const SubjectValue &value : StudentYearMarks(
+             tickedCodes(Lstacademicyear), code(Cboexamname), code(cbostudent), codes, &error,
+             statements())) {
+        const auto at = rowOf.constFind(value.key);
+        if (at != rowOf.constEnd())
+            placeValue(*at, value.subjectCode, QStringLiteral("0"),
+                MeanAsMark(value, gblnFractionMarks, gblnRoundedMarks));
     }
     if (!error.isEmpty())
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);

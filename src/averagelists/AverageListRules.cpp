@@ -1,64 +1,54 @@
 #include "averagelists/AverageListRules.h"
 
+#include "analysis/SubjectAverages.h"
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
 
 namespace averagelists {
 
 namespace {
 
 // The subjects of the divisions whose mark rows in the exam are as many as
-// the placements of those divisions, counted over all of them together.
+// the placements of those divisions that can have marks, counted over all
+// of them together.
 const char kCompleteSubjects[]
     = "SELECT DISTINCT a.SubjectCode, a.SubjectName, e.SlNo "
       "FROM (SubjectMaster a LEFT JOIN ClassSubjectTeacher e ON a.SubjectCode = e.SubjectCode) "
       "LEFT JOIN (SELECT SubjectCode, count(*) AS MarkCount FROM MarkMaster "
       "WHERE ExamCode = :exam AND ClassCode = :class AND DivisionCode IN (%1) "
       "AND AcademicYearCode = :year GROUP BY SubjectCode) b ON a.SubjectCode = b.SubjectCode "
-      "WHERE b.MarkCount = (SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
-      "AND DivisionCode IN (%1) AND AcademicYearCode = :year) "
+      "WHERE b.MarkCount = (SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class "
+      "AND c.DivisionCode IN (%1) AND c.AcademicYearCode = :year AND %3) "
       "AND e.ClassCode = :class AND e.DivisionCode IN (%1) AND e.AcademicYearCode = :year%2 "
       "ORDER BY e.SlNo";
 
-// Marks of 0 count neither in the sum nor in the number of marks.
-const char kClassAverages[]
-    = "SELECT sum(a.Mark) AS Mark, "
-      "(sum(a.Mark) / (b.MaximumMark * count(a.StudentCode))) * 100 AS MarkAvgw, "
-      "a.SubjectCode, b.MaximumMark "
-      "FROM MarkMaster a, ClassSubjectTeacher b "
-      "WHERE a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode "
-      "AND a.SubjectCode = b.SubjectCode AND a.ExamCode = :exam AND a.ClassCode = :class "
-      "AND a.DivisionCode IN (%1) AND a.SubjectCode IN (%2) "
-      "AND a.AcademicYearCode = b.AcademicYearCode AND a.AcademicYearCode = :year "
-      "AND a.Mark > 0 GROUP BY a.SubjectCode, b.MaximumMark";
+// The full mark of each ticked subject in each ticked division.
+const char kFullMarks[] = "SELECT DivisionCode, SubjectCode, MaximumMark FROM ClassSubjectTeacher "
+                          "WHERE AcademicYearCode = :year AND ClassCode = :class "
+                          "AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
 
-const char kDropTable[] = "DROP TABLE IF EXISTS TempClassAverage";
-const char kCreateTable[]
-    = "CREATE TABLE TempClassAverage (StudentCode INTEGER, StudentName VARCHAR(100)%1)";
-const char kInsertStudents[]
-    = "INSERT INTO TempClassAverage (StudentCode, StudentName) "
-      "SELECT a.StudentCode, trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')' "
-      "FROM StudentClassDivision a INNER JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
-      "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1)";
-const char kMarks[] = "SELECT StudentCode, SubjectCode, Mark FROM MarkMaster "
-                      "WHERE AcademicYearCode = :year AND ClassCode = :class "
-                      "AND DivisionCode IN (%1) AND SubjectCode IN (%2) AND ExamCode = :exam%3 "
-                      "ORDER BY StudentCode";
-// Each mark is written to its student's row: without this index every
-// update would read the whole table.
-const char kIndexTable[]
-    = "CREATE INDEX TempClassAverage_StudentCode ON TempClassAverage (StudentCode)";
-const char kSetMark[] = "UPDATE TempClassAverage SET S%1 = :mark WHERE StudentCode = :student";
-const char kReadTable[] = "SELECT * FROM TempClassAverage ORDER BY upper(StudentName)";
+// Every placement of the selection, the student's name with the admission
+// number, in the order of that text.
+const char kStudents[]
+    = "SELECT a.StudentCode, trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')' "
+      "AS StudentName FROM StudentClassDivision a INNER JOIN StudentMaster b "
+      "ON a.StudentCode = b.StudentCode "
+      "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
+      "ORDER BY upper(trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'), "
+      "a.StudentCode";
+// The exam's marks of the ticked divisions in the ticked subjects: one read
+// serves both the class averages and the working table.
+const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark FROM MarkMaster "
+                      "WHERE AcademicYearCode = :year AND ExamCode = :exam "
+                      "AND ClassCode = :class AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
 
 // Placeholders ":<prefix>0, :<prefix>1, ..." for an IN list, with their values.
 QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *values)
@@ -81,6 +71,150 @@ bool failedQuery(const QSqlQuery &query, QString *error)
     return true;
 }
 
+struct MarkRow
+{
+    int student = 0;
+    int division = 0;
+    int subject = 0;
+    double mark = 0;
+};
+
+// The selection's codes as bound values, with their IN lists.
+struct Bound
+{
+    explicit Bound(const Selection &selection)
+        : values{{QStringLiteral("exam"), selection.examCode},
+                 {QStringLiteral("class"), selection.classCode},
+                 {QStringLiteral("year"), selection.year}}
+    {
+        divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+        subjects = inList(QStringLiteral("s"), selection.subjects, &values);
+    }
+    QVariantMap values;
+    QString divisions;
+    QString subjects;
+};
+
+// Runs a read (through the statements kept by the screen when given) and
+// hands the open query to `read`.
+template<class Read>
+bool runRead(analysis::StatementCache *statements, const QString &sql, const QVariantMap &values,
+             QString *error, Read read)
+{
+    if (!statements) {
+        QSqlQuery query = classes::runQuery(sql, values);
+        if (failedQuery(query, error))
+            return false;
+        read(query);
+        return true;
+    }
+    QSqlQuery &query = statements->run(sql, values);
+    const bool failed = failedQuery(query, error);
+    if (!failed)
+        read(query);
+    query.finish();
+    return !failed;
+}
+
+bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
+               analysis::StatementCache *statements = nullptr)
+{
+    marks->clear();
+    const Bound bound(selection);
+    return runRead(statements, QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects),
+                   bound.values, error, [marks](QSqlQuery &query) {
+                       while (query.next())
+                           marks->append({query.value(0).toInt(), query.value(1).toInt(),
+                                          query.value(2).toInt(), query.value(3).toDouble()});
+                   });
+}
+
+// The class averages from the marks: per subject and full mark, the marks
+// above 0 of the divisions that allot the subject, in the order of the
+// subject code and the full mark. Marks of 0 count neither in the sum nor
+// in the number of marks.
+bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
+                QList<ClassAverageRow> *rows, QString *error,
+                analysis::StatementCache *statements = nullptr)
+{
+    rows->clear();
+    const Bound bound(selection);
+    QHash<QPair<int, int>, double> fullMarks;
+    if (!runRead(statements, QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects),
+                 bound.values, error, [&fullMarks](QSqlQuery &query) {
+                     while (query.next())
+                         fullMarks.insert({query.value(0).toInt(), query.value(1).toInt()},
+                                          query.value(2).toDouble());
+                 }))
+        return false;
+
+    QMap<QPair<int, qint64>, ClassAverageRow> groups;
+    for (const MarkRow &mark : marks) {
+        if (mark.mark <= 0)
+            continue;
+        const auto full = fullMarks.constFind({mark.division, mark.subject});
+        if (full == fullMarks.constEnd())
+            continue;
+        ClassAverageRow &row = groups[{mark.subject, common::ToHundredths(*full)}];
+        row.subjectCode = mark.subject;
+        row.maximumMark = *full;
+        row.totalHundredths += common::ToHundredths(mark.mark);
+        ++row.count;
+    }
+    for (ClassAverageRow row : std::as_const(groups)) {
+        row.maximumHundredths = common::ToHundredths(row.maximumMark);
+        row.averageHundredths
+            = ClassAverageHundredths(row.totalHundredths, row.maximumHundredths, row.count);
+        row.total = double(row.totalHundredths) / 100;
+        row.average = double(row.averageHundredths) / 100;
+        rows->append(row);
+    }
+    return true;
+}
+
+bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error,
+                  analysis::StatementCache *statements = nullptr)
+{
+    students->clear();
+    QVariantMap values{{QStringLiteral("class"), selection.classCode},
+                       {QStringLiteral("year"), selection.year}};
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    return runRead(statements, QString::fromLatin1(kStudents).arg(divisions), values, error,
+                   [&selection, students](QSqlQuery &query) {
+                       while (query.next()) {
+                           StudentMarks student;
+                           student.studentCode = query.value(0).toInt();
+                           student.name = query.value(1).toString();
+                           student.marks = QList<QVariant>(selection.subjects.size());
+                           students->append(student);
+                       }
+                   });
+}
+
+// Each student's mark of each subject into the working table. The below
+// list keeps a mark of 0 as -1 so that it stands apart from "no mark"; the
+// above list takes marks above 0 only.
+void placeMarks(const Selection &selection, ListSide side, const QList<MarkRow> &marks,
+                QList<StudentMarks> *students)
+{
+    QHash<int, qsizetype> rowOf;
+    for (qsizetype i = 0; i < students->size(); ++i)
+        rowOf.insert(students->at(i).studentCode, i);
+    QHash<int, qsizetype> columnOf;
+    for (qsizetype i = 0; i < selection.subjects.size(); ++i)
+        if (!columnOf.contains(selection.subjects.at(i)))
+            columnOf.insert(selection.subjects.at(i), i);
+    for (const MarkRow &mark : marks) {
+        if (side == ListSide::Above && mark.mark <= 0)
+            continue;
+        const auto row = rowOf.constFind(mark.student);
+        const auto column = columnOf.constFind(mark.subject);
+        if (row == rowOf.constEnd() || column == columnOf.constEnd())
+            continue;
+        (*students)[*row].marks[*column] = QVariant(mark.mark == 0 ? -1.0 : mark.mark);
+    }
+}
+
 } // namespace
 
 bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
@@ -97,7 +231,10 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
     else if (display == SubjectDisplay::All)
         filter = QStringLiteral(" AND (e.TakenForRank = 'No' OR e.TakenForRank = 'Yes')");
     QSqlQuery query = classes::runQuery(
-        QString::fromLatin1(kCompleteSubjects).arg(divisions, filter), values);
+        QString::fromLatin1(kCompleteSubjects)
+            .arg(divisions, filter,
+                 analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+        values);
     if (failedQuery(query, error))
         return false;
     while (query.next())
@@ -108,130 +245,51 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error)
 {
     rows->clear();
-    QVariantMap values{{QStringLiteral("exam"), selection.examCode},
-                       {QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString subjects = inList(QStringLiteral("s"), selection.subjects, &values);
-    QSqlQuery query
-        = classes::runQuery(QString::fromLatin1(kClassAverages).arg(divisions, subjects), values);
-    if (failedQuery(query, error))
+    QList<MarkRow> marks;
+    return readMarks(selection, &marks, error) && averagesOf(selection, marks, rows, error);
+}
+
+bool ReadClassAverageList(const Selection &selection, ListSide side,
+                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
+                          QString *error, analysis::StatementCache *statements)
+{
+    averages->clear();
+    students->clear();
+    QList<MarkRow> marks;
+    if (!readMarks(selection, &marks, error, statements)
+        || !averagesOf(selection, marks, averages, error, statements)
+        || !readStudents(selection, students, error, statements)) {
+        averages->clear();
         return false;
-    while (query.next()) {
-        ClassAverageRow row;
-        row.total = query.value(0).toDouble();
-        row.average = query.value(1).toDouble();
-        row.subjectCode = query.value(2).toInt();
-        row.maximumMark = query.value(3).toDouble();
-        rows->append(row);
     }
+    placeMarks(selection, side, marks, students);
     return true;
+}
+
+qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, qint64 count)
+{
+    // A full mark of 0 has no average: the threshold is then 0, as the
+    // lookup of a subject without a class average gives.
+    if (maximumHundredths <= 0 || count <= 0)
+        return 0;
+    return common::DivideRounded(totalHundredths * 10000, maximumHundredths * count,
+                                 common::HalfRule::AwayFromZero);
 }
 
 QString AverageText(double value)
 {
-    // An exact half in the third decimal goes away from zero: one more digit
-    // behind it turns the tie into a plain "above half". The average comes
-    // from a division in binary (201 / 800 x 100 is 25.124999999999996), so
-    // it is read at 15 significant digits, which gives back the decimal.
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = common::ShortestDecimal(value);
-    const int point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && text.mid(point + 3) == QLatin1String("5"))
-        text += QLatin1Char('1');
-    return common::RoundHalfEvenText(text, 2);
+    return common::FormatFixed(value, 2);
 }
 
 bool BuildTempClassAverage(const Selection &selection, ListSide side,
                            QList<StudentMarks> *students, QString *error)
 {
-    students->clear();
-    QSqlDatabase db = gobjConnection();
-    common::Transaction transaction(db);
-    if (!transaction.isActive()) {
-        if (error)
-            *error = transaction.beginError();
-        return false;
-    }
-
-    QString columns;
-    for (int code : selection.subjects)
-        columns += QStringLiteral(", S%1 DOUBLE PRECISION").arg(code);
-
-    QVariantMap values{{QStringLiteral("exam"), selection.examCode},
-                       {QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString subjects = inList(QStringLiteral("s"), selection.subjects, &values);
-    QVariantMap studentValues{{QStringLiteral("class"), selection.classCode},
-                              {QStringLiteral("year"), selection.year}};
-    inList(QStringLiteral("d"), selection.divisions, &studentValues);
-
-    QSqlQuery drop = classes::runQuery(QString::fromLatin1(kDropTable));
-    if (failedQuery(drop, error))
-        return false;
-    QSqlQuery create = classes::runQuery(QString::fromLatin1(kCreateTable).arg(columns));
-    if (failedQuery(create, error))
-        return false;
-    QSqlQuery index = classes::runQuery(QString::fromLatin1(kIndexTable));
-    if (failedQuery(index, error))
-        return false;
-    QSqlQuery insert
-        = classes::runQuery(QString::fromLatin1(kInsertStudents).arg(divisions), studentValues);
-    if (failedQuery(insert, error))
-        return false;
-
-    // The below list keeps a mark of 0 as -1 so that it stands apart from
-    // "no mark"; the above list never reads it.
-    const QString zeroFilter
-        = side == ListSide::Above ? QStringLiteral(" AND Mark > 0") : QString();
-    QSqlQuery marks = classes::runQuery(
-        QString::fromLatin1(kMarks).arg(divisions, subjects, zeroFilter), values);
-    if (failedQuery(marks, error))
-        return false;
-    // One prepared update per subject column, kept for all its marks.
-    QHash<int, QSqlQuery> updates;
-    while (marks.next()) {
-        const int subject = marks.value(1).toInt();
-        auto update = updates.find(subject);
-        if (update == updates.end()) {
-            update = updates.insert(subject, QSqlQuery(db));
-            if (!update->prepare(QString::fromLatin1(kSetMark).arg(subject))) {
-                failedQuery(*update, error);
-                return false;
-            }
-        }
-        const double mark = marks.value(2).toDouble();
-        update->bindValue(QStringLiteral(":mark"), mark == 0 ? -1.0 : mark);
-        update->bindValue(QStringLiteral(":student"), marks.value(0));
-        if (!update->exec()) {
-            failedQuery(*update, error);
-            return false;
-        }
-    }
-    updates.clear();
-
-    QSqlQuery read = classes::runQuery(QString::fromLatin1(kReadTable));
-    if (failedQuery(read, error))
-        return false;
-    while (read.next()) {
-        StudentMarks student;
-        student.studentCode = read.value(0).toInt();
-        student.name = read.value(1).toString();
-        for (int c = 2; c < read.record().count(); ++c)
-            student.marks << (read.isNull(c) ? QVariant() : QVariant(read.value(c).toDouble()));
-        students->append(student);
-    }
-    read.finish();
-
-    const DbResult committed = transaction.commit();
-    if (!committed) {
+    QList<MarkRow> marks;
+    if (!readStudents(selection, students, error) || !readMarks(selection, &marks, error)) {
         students->clear();
-        if (error)
-            *error = committed.error();
         return false;
     }
+    placeMarks(selection, side, marks, students);
     return true;
 }
 
@@ -239,12 +297,12 @@ bool Qualifies(ListSide side, double stored, const Threshold &threshold)
 {
     // Both sides scaled to per cent of the full mark; with a full mark of 100
     // the mark and the threshold are compared as they stand. Marks, full
-    // marks and thresholds carry at most two decimals, so the products are
-    // compared at a fixed precision: in binary, 0.29 x 100 and 1.45 x 20 miss
-    // each other by one bit, and a mark equal to the threshold must never
-    // count as below or above it.
-    const long long mark = std::llround(stored * 100 * 1e6);
-    const long long limit = std::llround(threshold.value * threshold.fullMark * 1e6);
+    // marks and thresholds carry at most two decimals: in hundredths the
+    // products are whole numbers, so a mark equal to the threshold never
+    // counts as below or above it.
+    const qint64 mark = common::ToHundredths(stored) * 10000;
+    const qint64 limit
+        = common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark);
     return side == ListSide::Below ? mark < limit : mark > limit;
 }
 

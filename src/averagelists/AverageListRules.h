@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 // The computation behind the two class-average list screens, apart from
 // their widgets: the subjects offered, the class averages, the working
-// table TempClassAverage and the comparison of each student's marks with
-// the threshold of each subject.
+// table of each student's marks (kept in memory, so private to this copy of
+// the program) and the comparison of each student's marks with the
+// threshold of each subject. Marks hold at most two decimals: sums,
+// averages and comparisons are made on whole hundredths.
+namespace analysis {
+class StatementCache;
+}
+
 namespace averagelists {
 
 // Which screen: students below, or above, the threshold.
@@ -35,7 +42,9 @@ struct SubjectItem
 };
 
 // The subjects allotted to the divisions whose marks in the exam are
-// complete (as many mark rows as placements), in subject order.
+// complete (as many mark rows as placements that can have marks: a student
+// relieved without a mark row of the exam there is not counted), in subject
+// order.
 bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
                       QList<SubjectItem> *subjects, QString *error);
 
@@ -43,18 +52,31 @@ struct ClassAverageRow
 {
     int subjectCode = 0;
     double total = 0;       // sum of the marks above 0
-    double average = 0;     // per cent of the maximum mark
+    double average = 0;     // per cent of the maximum mark, as written (two decimals)
     double maximumMark = 0; // the subject's full mark in the divisions
+    // The same exactly: the sum and the full mark in hundredths, the number
+    // of marks, and the average in hundredths of a per cent, rounded as the
+    // "0.00" format rounds (halves away from zero).
+    qint64 totalHundredths = 0;
+    qint64 maximumHundredths = 0;
+    qint64 count = 0;
+    qint64 averageHundredths = 0;
 };
 
-// One row per subject (and maximum mark) that has a mark above 0.
+// One row per subject (and maximum mark) that has a mark above 0, in the
+// order of the subject code and the maximum mark.
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error);
 
-// An average as written for the comparison: two decimals, halves away
-// from zero ("45.67").
+// A class average in hundredths of a per cent of the full mark: 100 x the
+// sum over (full mark x count), all in hundredths, halves away from zero;
+// 0 when the full mark or the count is 0.
+qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, qint64 count);
+
+// A value of at most two decimals (a typed value, or an average already
+// held in hundredths) in the "0.00" format: "45.67", "60.00".
 QString AverageText(double value);
 
-// A student row of TempClassAverage: one value per ticked subject, null
+// A student row of the working table: one value per ticked subject, null
 // where no mark is counted. On the below list a mark of 0 is held as -1.
 struct StudentMarks
 {
@@ -63,11 +85,20 @@ struct StudentMarks
     QList<QVariant> marks;
 };
 
-// Rebuilds TempClassAverage for the selection and reads it back in name
-// order. The table is built and read in one transaction, so two Views on
-// the same database never see each other's rows.
+// The working table of the selection, in name order: one row per placement
+// of the class and the ticked divisions in the year, with the student's
+// mark rows of the exam (on the above list only marks above 0). It is built
+// in memory from two reads: nothing is written, so Views on other
+// workstations never meet it.
 bool BuildTempClassAverage(const Selection &selection, ListSide side,
                            QList<StudentMarks> *students, QString *error);
+
+// The class averages and the working table together, from one read of the
+// marks (the View of either list); `statements`, when given, keeps the
+// statements prepared for the next View.
+bool ReadClassAverageList(const Selection &selection, ListSide side,
+                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
+                          QString *error, analysis::StatementCache *statements = nullptr);
 
 // What a mark is compared with. A class average is a percentage of the
 // subject's full mark, so the mark is compared as a percentage too; a given
@@ -78,7 +109,8 @@ struct Threshold
     double fullMark = 100; // 100 compares the mark itself
 };
 
-// Strict comparison: a mark equal to the threshold never qualifies.
+// Strict comparison, made on whole hundredths: a mark equal to the
+// threshold never qualifies.
 bool Qualifies(ListSide side, double stored, const Threshold &threshold);
 
 // The text of a listed mark (a stored -1 is the mark 0).

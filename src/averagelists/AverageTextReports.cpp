@@ -1,6 +1,6 @@
 #include "averagelists/AverageTextReports.h"
 
-#include "common/Rounding.h"
+#include "common/ExactDecimal.h"
 
 #include <QSaveFile>
 #include <QStringConverter>
@@ -13,7 +13,7 @@ namespace {
 // (width - length) / 2 with halves to even; negative when the text is wider.
 int halfGap(int width, int length)
 {
-    return int(common::RoundHalfEven((width - length) / 2.0, 0));
+    return int(common::DivideRounded(width - length, 2, common::HalfRule::ToEven));
 }
 
 } // namespace

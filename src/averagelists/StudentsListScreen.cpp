@@ -1,5 +1,6 @@
 #include "averagelists/StudentsListScreen.h"
 
+#include "analysis/SubjectAverages.h"
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
@@ -69,12 +70,14 @@ void setGridText(QTableWidget *grid, int row, int column, const QString &text)
     classes::setCellText(grid, row - 1, column, text);
 }
 
-int addColumn(QTableWidget *grid)
+// A new cell of an empty row, made whole before the grid takes it (one
+// change for the grid instead of two).
+void putNewCell(QTableWidget *grid, int row, int column, const QString &text,
+                Qt::Alignment alignment)
 {
-    const int column = grid->columnCount();
-    grid->setColumnCount(column + 1);
-    grid->setHorizontalHeaderItem(column, new QTableWidgetItem);
-    return column;
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    grid->setItem(row - 1, column, item);
 }
 
 QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *parent)
@@ -600,7 +603,7 @@ void StudentsListScreen::chkSelectAllDivision_Click()
             chkSelectAllDivision->setChecked(false);
         }
 
-        CheckMaximumMarks(Lstdivision->item(0)->data(Qt::UserRole).toInt());
+        CheckMaximumMarks(referenceDivision());
 
         for (int row = 0; row < Lstdivision->count(); ++row) {
             const QString text = Lstdivision->item(row)->text();
@@ -896,8 +899,11 @@ void StudentsListScreen::cmdView_Click()
     const Selection current = selection();
     QList<StudentMarks> students;
     QString error;
+    m_shortNames.clear();
     InitDetailsGrid();
-    if (!LoadClassAverage(current, &error) || !BuildTempClassAverage(current, &students, &error)) {
+    // One read of the marks serves the class averages and the working table.
+    if (!ReadClassAverageList(current, m_twin.side, &m_classAverages, &students, &error,
+                              &m_statements)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
         resetResults();
@@ -905,6 +911,8 @@ void StudentsListScreen::cmdView_Click()
         showDatabaseError(error);
         return;
     }
+    LoadClassAverage();
+    BuildTempClassAverage(current);
     LoadDetails(current, students);
     msgDetails->setColumnWidth(1, kNameColumnWidth);
 
@@ -920,12 +928,11 @@ void StudentsListScreen::cmdView_Click()
     cmdExport->setEnabled(mblnRecordsFound);
 }
 
-bool StudentsListScreen::LoadClassAverage(const Selection &selection, QString *error)
+void StudentsListScreen::LoadClassAverage()
 {
+    // One row per average and the empty row after them, made at once.
     msgClassAvgDetails->setRowCount(0);
-    msgClassAvgDetails->setRowCount(1);
-    if (!ClassAverages(selection, &m_classAverages, error))
-        return false;
+    msgClassAvgDetails->setRowCount(int(m_classAverages.size()) + 1);
     int row = 1;
     for (const ClassAverageRow &average : std::as_const(m_classAverages)) {
         setGridText(msgClassAvgDetails, row, 0, QString::number(average.subjectCode));
@@ -935,21 +942,19 @@ bool StudentsListScreen::LoadClassAverage(const Selection &selection, QString *e
         else if (optGivenValue->isChecked())
             setGridText(msgClassAvgDetails, row, 2,
                         AverageText(LeadingNumber(Txtgivenvalue->text())));
-        classes::appendRow(msgClassAvgDetails);
         ++row;
     }
-    return true;
 }
 
-bool StudentsListScreen::BuildTempClassAverage(const Selection &selection,
-                                               QList<StudentMarks> *students, QString *error)
+void StudentsListScreen::BuildTempClassAverage(const Selection &selection)
 {
     msgStudentDetails->setRowCount(0);
     msgStudentDetails->setRowCount(1);
     msgStudentDetails->setColumnCount(1);
+    msgStudentDetails->setColumnCount(1 + int(selection.subjects.size()));
+    int column = 1;
     for (int code : selection.subjects)
-        setGridText(msgStudentDetails, 0, addColumn(msgStudentDetails), QString::number(code));
-    return averagelists::BuildTempClassAverage(selection, m_twin.side, students, error);
+        setGridText(msgStudentDetails, 0, column++, QString::number(code));
 }
 
 double StudentsListScreen::GetClassAverage(int subjectCode) const
@@ -972,9 +977,16 @@ double StudentsListScreen::fullMarkOf(int subjectCode) const
 
 QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
 {
+    // Each short name is read once per View: the threshold row looks every
+    // subject up again for every column.
+    const auto known = m_shortNames.constFind(subjectCode);
+    if (known != m_shortNames.constEnd())
+        return *known;
     QSqlQuery query = classes::runQuery(QString::fromLatin1(kShortName),
                                         {{QStringLiteral("code"), subjectCode}});
-    return query.next() ? query.value(0).toString() : QString();
+    const QString name = query.next() ? query.value(0).toString() : QString();
+    m_shortNames.insert(subjectCode, name);
+    return name;
 }
 
 void StudentsListScreen::LoadDetails(const Selection &selection,
@@ -984,9 +996,13 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
     msgDetails->setColumnCount(2);
+    // The subject columns are made at once: the grid lays itself out again
+    // for every change of its column count.
+    msgDetails->setColumnCount(2 + int(selection.subjects.size()));
     QList<int> markColumns;
+    int column = 1;
     for (int code : selection.subjects) {
-        const int column = addColumn(msgDetails);
+        ++column;
         setGridText(msgDetails, 0, column, GetSubjectShortName(code));
         msgDetails->setColumnWidth(column, kMarkColumnWidth);
         msgDetails->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
@@ -1008,14 +1024,17 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
     const Comparison comparison = CompareStudents(m_twin.side, students, thresholds,
                                                   gblnFractionMarks, gblnRoundedMarks);
     mblnRecordsFound = comparison.recordsFound;
+    // The student rows are added at once: the grid lays itself out again
+    // for every change of its row count.
+    const int firstNew = msgDetails->rowCount();
+    msgDetails->setRowCount(firstNew + int(comparison.listed.size()));
     int row = 0;
     for (const ListedStudent &listed : comparison.listed) {
-        classes::appendRow(msgDetails);
         ++row;
-        setGridText(msgDetails, row, 1, listed.name);
+        putNewCell(msgDetails, row, 1, listed.name, Qt::AlignLeft | Qt::AlignVCenter);
         for (int i = 0; i < listed.cells.size(); ++i)
             if (!listed.cells.at(i).isEmpty())
-                setGridText(msgDetails, row, 2 + i, listed.cells.at(i));
+                putNewCell(msgDetails, row, 2 + i, listed.cells.at(i), Qt::AlignCenter);
     }
 
     // The closing row: each subject's threshold, matched by short name.
@@ -1034,13 +1053,13 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
     }
 
     ResetGrid(msgSummary);
+    msgSummary->setRowCount(msgDetails->columnCount() - 1);
     for (int column = 2; column < msgDetails->columnCount(); ++column) {
         const int summaryRow = column - 1;
         const int count = comparison.counts.value(column - 2);
         setGridText(msgSummary, summaryRow, 0, common::GridCellText(msgDetails, 0, column));
         setGridText(msgSummary, summaryRow, 1, count > 0 ? QString::number(count) : QString());
         setGridText(msgSummary, summaryRow, 2, QString::number(selection.subjects.at(column - 2)));
-        classes::appendRow(msgSummary);
     }
 }
 
@@ -1163,7 +1182,29 @@ void StudentsListScreen::resetResults()
 {
     ResetGrid(msgDetails);
     ResetGrid(msgSummary);
+    // Print, as Export, only ever writes the result of the last View.
     cmdExport->setEnabled(false);
+    cmdPrint->setEnabled(false);
+}
+
+int StudentsListScreen::referenceDivision()
+{
+    // A division without any allotment cannot stand for the others: with it
+    // as the reference every other division would differ from it.
+    const int classCode = classes::listCode(cboClass);
+    for (int row = 0; row < Lstdivision->count(); ++row) {
+        const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
+        QString error;
+        const std::optional<bool> allotted
+            = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
+        if (!allotted) {
+            showDatabaseError(error);
+            break;
+        }
+        if (*allotted)
+            return division;
+    }
+    return Lstdivision->item(0)->data(Qt::UserRole).toInt();
 }
 
 void StudentsListScreen::reloadSubjects()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "analysis/SubjectAverages.h"
 #include "averagelists/AverageListRules.h"
 #include "common/ChildForms.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -93,9 +96,10 @@ private:
 
     // The computation and its grids
     void InitDetailsGrid();
-    bool LoadClassAverage(const averagelists::Selection &selection, QString *error);
-    bool BuildTempClassAverage(const averagelists::Selection &selection,
-                               QList<averagelists::StudentMarks> *students, QString *error);
+    // The hidden grids of the computation, from the class averages read by
+    // View (the working table itself is kept in memory).
+    void LoadClassAverage();
+    void BuildTempClassAverage(const averagelists::Selection &selection);
     void LoadDetails(const averagelists::Selection &selection,
                      const QList<averagelists::StudentMarks> &students);
     double GetClassAverage(int subjectCode) const;
@@ -104,6 +108,10 @@ private:
 
     // Helpers of the handlers
     void resetResults();
+    // The reference of the divisions' Select All: the first division in the
+    // list that has an allotment under the subject option (the first
+    // division when none has).
+    int referenceDivision();
     void reloadSubjects();
     void checkTickedDivisions();
     void setTick(QListWidget *list, int row, bool ticked);
@@ -169,6 +177,9 @@ private:
 
     // The full marks of the class averages, beside the grid that holds them.
     QList<averagelists::ClassAverageRow> m_classAverages;
+    mutable QHash<int, QString> m_shortNames; // read once per View
+    // The statements of View, prepared at the first View and run again.
+    analysis::StatementCache m_statements;
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };

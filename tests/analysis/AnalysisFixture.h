@@ -207,10 +207,11 @@ protected:
         return qobject_cast<frmStudentExamAvgChart *>(
             LoadedForm(QStringLiteral("frmStudentExamAvgChart")));
     }
-    // The chart table as rows of "label|value|value".
+    // The chart table (a temporary table of the main connection) as rows of
+    // "label|value|value".
     QStringList chartRows() const
     {
-        QSqlQuery query(gobjTempConnection());
+        QSqlQuery query(gobjConnection());
         QStringList out;
         if (!query.exec("SELECT * FROM TempChartReport"))
             return { QStringLiteral("(no table)") };
@@ -224,7 +225,7 @@ protected:
     }
     QStringList chartColumns() const
     {
-        QSqlQuery query(gobjTempConnection());
+        QSqlQuery query(gobjConnection());
         QStringList out;
         if (query.exec("SELECT * FROM TempChartReport"))
             for (int i = 0; i < query.record().count(); ++i)
@@ -233,8 +234,8 @@ protected:
     }
     void dropChartTable()
     {
-        QSqlQuery query(gobjTempConnection());
-        query.exec("DROP TABLE IF EXISTS TempChartReport");
+        QSqlQuery query(gobjConnection());
+        query.exec("DROP TABLE IF EXISTS temp.TempChartReport");
     }
 
     KeptWorkbooks m_workbooks;

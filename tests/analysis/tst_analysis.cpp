@@ -46,16 +46,21 @@ private slots:
     void handTicksKeepDivisionsComparable();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
+    void relievedStudentsCountOnlyWithMarks_data();
+    void relievedStudentsCountOnlyWithMarks();
+    void chartTableStaysWithThisCopy();
 
 private:
     void studentSchool();
     void yearSchool();
     void divisionSchool();
-    static QString firstValue(const QList<SubjectValue> &values)
+    static QString firstPercentage(const QList<SubjectValue> &values)
     {
-        return values.isEmpty()
-            ? QString()
-            : AverageTwoDecimals(values.first().value);
+        return values.isEmpty() ? QString() : PercentageText(values.first());
+    }
+    static QString firstMean(const QList<SubjectValue> &values)
+    {
+        return values.isEmpty() ? QString() : MeanTwoDecimals(values.first());
     }
 };
 
@@ -67,13 +72,21 @@ void tst_analysis::averagesOfPresentMarks_data()
     QTest::addColumn<QStringList>("marks"); // "P40", "A0" ...
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("mean");
+    // The percentage is shown in the "0.00" format, which takes a half away
+    // from zero; the mean is rounded to two decimals, halves to even. The
+    // binary quotient of some of these lands below the half (2.675, 62.935),
+    // of others above it (1.345).
     // clang-format off
     QTest::newRow("absent left out, zero counts") << 50.0 << QStringList{"P40", "P35", "P0", "A0"} << "50.00" << "25.00";
     QTest::newRow("two marks")                     << 100.0 << QStringList{"P67", "P72"} << "69.50" << "69.50";
-    QTest::newRow("half to even, down")            << 100.0 << QStringList{"P10", "P10.25"} << "10.12" << "10.12";
-    QTest::newRow("half to even, up")              << 100.0 << QStringList{"P10", "P10.75"} << "10.38" << "10.38";
-    // The sum is 125.86999999999999 in binary: the half must not turn into "below half".
+    QTest::newRow("half, even digit below")        << 100.0 << QStringList{"P10", "P10.25"} << "10.13" << "10.12";
+    QTest::newRow("half, odd digit below")         << 100.0 << QStringList{"P10", "P10.75"} << "10.38" << "10.38";
     QTest::newRow("half from a binary sum")        << 100.0 << QStringList{"P55.55", "P70.32"} << "62.94" << "62.94";
+    QTest::newRow("binary half above, even")       << 100.0 << QStringList{"P1.34", "P1.35"} << "1.35" << "1.34";
+    QTest::newRow("binary half below, odd")        << 100.0 << QStringList{"P2.67", "P2.68"} << "2.68" << "2.68";
+    QTest::newRow("half of a percentage of 50")    << 50.0 << QStringList{"P33.5", "P34.25", "P33.25", "P34.01"} << "67.51" << "33.75";
+    QTest::newRow("435 over 8 marks of 100")       << 100.0 << QStringList{"P50", "P50", "P50", "P50", "P60", "P60", "P60", "P55"} << "54.38" << "54.38";
+    QTest::newRow("half, percentage up, mean down") << 100.0 << QStringList{"P67", "P72.25"} << "69.63" << "69.62";
     QTest::newRow("only absent")                   << 100.0 << QStringList{"A12"} << "" << "";
     QTest::newRow("maximum of 0")                  << 0.0 << QStringList{"P40"} << "" << "40.00";
     // clang-format on
@@ -94,11 +107,13 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(firstValue(DivisionSubjectPercentages(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)),
+    QCOMPARE(
+        firstPercentage(DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::RankOnly)),
         percent);
-    QCOMPARE(firstValue(ExamSubjectMeans(1, 1, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
-    QCOMPARE(MeanOfPositive({ 40, 0, 50 }).value_or(-1), 45.0);
-    QVERIFY(!MeanOfPositive({ 0, 0 }));
+    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
+    QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
+    QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
+    QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
 }
 
 void tst_analysis::divisionChecks()
@@ -282,10 +297,15 @@ void tst_analysis::studentMarksAndTotalAverage_data()
     QTest::addColumn<bool>("rounded");
     QTest::addColumn<QStringList>("english"); // TERM 1 to 3, then the total average
     QTest::addColumn<QStringList>("maths");
+    QTest::addColumn<double>("mathsTerm3");
+    // The total average is written in the "0.00" format: 90.25 / 2 = 45.125
+    // takes its half away from zero, from the marks as first written.
     // clang-format off
-    QTest::newRow("fractions") << true << false << QStringList{"45.50", "44.50", "50.00", "46.67"} << QStringList{"40.00", "0.00", "50.00", "45.00"};
-    QTest::newRow("rounded")   << true << true  << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"};
-    QTest::newRow("whole")     << false << false << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"};
+    QTest::newRow("fractions") << true << false << QStringList{"45.50", "44.50", "50.00", "46.67"} << QStringList{"40.00", "0.00", "50.00", "45.00"} << 50.0;
+    QTest::newRow("rounded")   << true << true  << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"} << 50.0;
+    QTest::newRow("whole")     << false << false << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.00"} << 50.0;
+    QTest::newRow("half of the total, fractions") << true << false << QStringList{"45.50", "44.50", "50.00", "46.67"} << QStringList{"40.00", "0.00", "50.25", "45.13"} << 50.25;
+    QTest::newRow("half of the total, rounded")   << true << true  << QStringList{"46", "44", "50", "46.67"} << QStringList{"40", "0.00", "50", "45.13"} << 50.25;
     // clang-format on
 }
 
@@ -295,9 +315,14 @@ void tst_analysis::studentMarksAndTotalAverage()
     QFETCH(bool, rounded);
     QFETCH(QStringList, english);
     QFETCH(QStringList, maths);
+    QFETCH(double, mathsTerm3);
     gblnFractionMarks = fractions;
     gblnRoundedMarks = rounded;
     studentSchool();
+    QCOMPARE(exec("UPDATE MarkMaster SET Mark = :m WHERE StudentCode = 11 AND ExamCode = 3 "
+                  "AND SubjectCode = 2",
+                 vals({ { "m", mathsTerm3 } })),
+        QString());
     check("chkSelectExamName", true);
     m_ui.pick("cboClass", "VIII");
     m_ui.pick("cboDivision", "B");
@@ -495,9 +520,9 @@ void tst_analysis::yearChartAndItsRefusal()
     settle();
 
     // A chart table that cannot be made (something else holds its name).
-    QSqlQuery blocker(gobjTempConnection());
-    QVERIFY(blocker.exec("DROP TABLE IF EXISTS TempChartReport"));
-    QVERIFY(blocker.exec("CREATE VIEW TempChartReport AS SELECT 1 AS x"));
+    QSqlQuery blocker(gobjConnection());
+    QVERIFY(blocker.exec("DROP TABLE IF EXISTS temp.TempChartReport"));
+    QVERIFY(blocker.exec("CREATE TEMP VIEW TempChartReport AS SELECT 1 AS x"));
     m_ui.click("cmdView");
     m_ui.click("cmdChart");
     QCOMPARE(texts(), QStringList({ "Required Data Is Not Available For Displaying The Chart" }));
@@ -742,6 +767,95 @@ void tst_analysis::subjectsNeedCompleteMarks()
     QVERIFY(!m_ui.enabled("cboClass"));
     QVERIFY(isChecked("Optsubjectdisplayno"));
     QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+void tst_analysis::relievedStudentsCountOnlyWithMarks_data()
+{
+    QTest::addColumn<bool>("relieved");
+    QTest::addColumn<QStringList>("marked"); // the second student's subjects with a mark row
+    QTest::addColumn<QString>("division");
+    QTest::addColumn<QStringList>("complete");
+    // clang-format off
+    QTest::newRow("relieved, no marks")      << true  << QStringList{} << "  A" << QStringList{"English", "Maths"};
+    QTest::newRow("relieved, one mark")      << true  << QStringList{"English"} << "# A" << QStringList{"English"};
+    QTest::newRow("relieved, every mark")    << true  << QStringList{"English", "Maths"} << "  A" << QStringList{"English", "Maths"};
+    QTest::newRow("not relieved, no marks")  << false << QStringList{} << "# A" << QStringList{};
+    // clang-format on
+}
+
+// A student relieved before the exam can never get marks: he does not
+// hold back the division, unless marks were entered for him there.
+void tst_analysis::relievedStudentsCountOnlyWithMarks()
+{
+    QFETCH(bool, relieved);
+    QFETCH(QStringList, marked);
+    QFETCH(QString, division);
+    QFETCH(QStringList, complete);
+    QCOMPARE(addClassNamed(7, "7", 1), QString());
+    QCOMPARE(addDivision(7, 1, "A"), QString());
+    QCOMPARE(allot(7, 1, 1), QString());
+    QCOMPARE(allot(7, 1, 2), QString());
+    QCOMPARE(student(1, "Kiran"), QString());
+    QCOMPARE(student(2, "Leela"), QString());
+    QCOMPARE(place(1, 7, 1), QString());
+    QCOMPARE(place(2, 7, 1), QString());
+    QCOMPARE(mark(1, 1, 1, 60, 7, 1), QString());
+    QCOMPARE(mark(1, 1, 2, 70, 7, 1), QString());
+    for (const QString &subject : marked)
+        QCOMPARE(mark(2, 1, subject == "English" ? 1 : 2, 50, 7, 1), QString());
+    if (relieved)
+        QCOMPARE(exec("UPDATE StudentMaster SET TCNo = 'TC2', RelievingDate = '2024-07-01' "
+                      "WHERE StudentCode = 2"),
+            QString());
+    // A mark row of another exam does not count for this one.
+    QCOMPARE(mark(2, 2, 1, 40, 7, 1), QString());
+
+    QStringList names;
+    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::RankOnly))
+        names << subject.name;
+    QCOMPARE(names, complete);
+    QVERIFY(open("frmclassdivisionsubjectavg"));
+    m_ui.pick("Cboexamname", "TERM 1");
+    m_ui.pick("cboClass", "7");
+    QCOMPARE(items("Lstdivision"), QStringList({ division }));
+}
+
+// Two copies of the program on one program folder: each chart table is the
+// copy's own, and a table of that name in the shared scratch file is
+// neither read nor replaced.
+void tst_analysis::chartTableStaysWithThisCopy()
+{
+    QSqlQuery other(gobjTempConnection());
+    QVERIFY(other.exec("CREATE TABLE TempChartReport (Class VARCHAR(50), ENG REAL)"));
+    QVERIFY(other.exec("INSERT INTO TempChartReport VALUES ('II B', 12)"));
+
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    m_ui.click("cmdChart");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(chartRows(), QStringList({ "5 A|50|69.5", "5 B|50|85" }));
+    QVERIFY(chartWindow());
+    QCOMPARE(chartWindow()->chartData().rows.size(), 2);
+
+    QVERIFY(other.exec("SELECT * FROM TempChartReport"));
+    QVERIFY(other.next());
+    QCOMPARE(other.value(0).toString(), QString("II B"));
+    QVERIFY(!other.next());
+    other.finish();
+    {
+        QSqlDatabase second = QSqlDatabase::addDatabase("QSQLITE", "secondCopy");
+        second.setDatabaseName(m_folder->path("Scorelens.db"));
+        QVERIFY(second.open());
+        QSqlQuery seen(second);
+        QVERIFY(seen.exec("SELECT count(*) FROM sqlite_master WHERE name = 'TempChartReport'"));
+        QVERIFY(seen.next());
+        QCOMPARE(seen.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase("secondCopy");
 }
 
 QTEST_MAIN(tst_analysis)

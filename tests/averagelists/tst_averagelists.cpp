@@ -7,6 +7,7 @@
 #include "averagelists/AverageForms.h"
 #include "averagelists/AverageListRules.h"
 #include "averagelists/AverageTextReports.h"
+#include "common/ExactDecimal.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
 
@@ -96,7 +97,11 @@ private slots:
     void untickingUnderSelectAllKeepsListWorking();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
+    void relievedStudentsCountOnlyWithMarks_data();
+    void relievedStudentsCountOnlyWithMarks();
+    void selectAllReferenceHasAnAllotment();
     void criteriaChangeResetsResults();
+    void workingTableStaysWithThisCopy();
     void failedBuildIsReported();
     void cancelRestoresStartState();
     void exportTitlesAndRights();
@@ -205,13 +210,39 @@ private:
                                  allowed < 0 ? maximum : allowed, rank, order),
                  QString());
     }
-    QVariant tempCell(int student, const QString &column) const
+    // The working table of Maths and Science in exam 1 for the divisions.
+    static QList<StudentMarks> working(ListSide side, const QList<int> &divisions)
     {
-        QSqlQuery q(gobjConnection());
-        q.exec(QString("SELECT %1 FROM TempClassAverage WHERE StudentCode = %2")
-                   .arg(column)
-                   .arg(student));
-        return q.next() ? q.value(0) : QVariant(QStringLiteral("missing"));
+        Selection s;
+        s.year = 1;
+        s.examCode = 1;
+        s.classCode = 1;
+        s.divisions = divisions;
+        s.subjects = {1, 2};
+        QList<StudentMarks> students;
+        QString error;
+        if (!BuildTempClassAverage(s, side, &students, &error))
+            qWarning("%s", qPrintable(error));
+        return students;
+    }
+    // Whether the shared database file holds a table or view of that name,
+    // as another workstation opening it would see.
+    int sharedObjects(const QString &name) const
+    {
+        int n = -1;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherCopy");
+            other.setDatabaseName(m_folder->path("Scorelens.db"));
+            if (other.open()) {
+                QSqlQuery q(other);
+                q.prepare("SELECT count(*) FROM sqlite_master WHERE name = :n");
+                q.bindValue(":n", name);
+                if (q.exec() && q.next())
+                    n = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase("otherCopy");
+        return n;
     }
     QString readFile(const QString &name) const
     {
@@ -275,23 +306,40 @@ void tst_averagelists::cleanup()
 
 void tst_averagelists::averageText_data()
 {
-    QTest::addColumn<double>("value");
+    // The class average: 100 x the total over (full mark x marks), written
+    // in the "0.00" format, which takes a half away from zero. In binary
+    // some of these quotients land below the half (201 / 800 x 100 is
+    // 25.124999999999996, 435 / 800 x 100 is 54.37499999999999), others on
+    // or above it.
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<int>("marks");
     QTest::addColumn<QString>("text");
-    QTest::newRow("repeating") << 137.0 / 3 << "45.67";
-    QTest::newRow("half goes up") << 45.665 << "45.67";
-    QTest::newRow("half of even goes up too") << 0.125 << "0.13";
-    QTest::newRow("whole") << 60.0 << "60.00";
-    QTest::newRow("below half") << 12.3449 << "12.34";
-    // Eight marks of 100 totalling 201, averaged in binary: 25.124999999999996.
-    QTest::newRow("half from a division") << (201.0 / (100.0 * 8)) * 100 << "25.13";
-    QTest::newRow("half from a division, out of 50") << (29.0 / (50.0 * 16)) * 100 << "3.63";
+    QTest::newRow("repeating") << 137.0 << 100.0 << 3 << "45.67";
+    QTest::newRow("half goes up") << 365.32 << 100.0 << 8 << "45.67";
+    QTest::newRow("half of even goes up too") << 1.0 << 100.0 << 8 << "0.13";
+    QTest::newRow("whole") << 180.0 << 100.0 << 3 << "60.00";
+    QTest::newRow("below half") << 37.03 << 100.0 << 3 << "12.34";
+    QTest::newRow("binary below the half") << 201.0 << 100.0 << 8 << "25.13";
+    QTest::newRow("binary below the half, 435 of 800") << 435.0 << 100.0 << 8 << "54.38";
+    QTest::newRow("binary below the half, out of 50") << 29.0 << 50.0 << 16 << "3.63";
+    QTest::newRow("binary above the half") << 1076.0 << 100.0 << 80 << "13.45";
+    QTest::newRow("per cent of 50") << 120.0 << 50.0 << 4 << "60.00";
+    QTest::newRow("full mark of 0") << 40.0 << 0.0 << 1 << "0.00";
 }
 
 void tst_averagelists::averageText()
 {
-    QFETCH(double, value);
+    QFETCH(double, total);
+    QFETCH(double, fullMark);
+    QFETCH(int, marks);
     QFETCH(QString, text);
-    QCOMPARE(AverageText(value), text);
+    const qint64 average = ClassAverageHundredths(common::ToHundredths(total),
+                                                  common::ToHundredths(fullMark), marks);
+    QCOMPARE(AverageText(double(average) / 100), text);
+    // A given value is written as typed, with two decimals.
+    QCOMPARE(AverageText(45), QString("45.00"));
+    QCOMPARE(AverageText(4.5), QString("4.50"));
 }
 
 void tst_averagelists::qualifies_data()
@@ -439,12 +487,14 @@ void tst_averagelists::belowListDetailAndSummary()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
 
-    // The working table: every admitted student, the name with the admission
-    // number, a mark of 0 kept as -1.
-    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 4);
-    QCOMPARE(tempCell(1, "StudentName").toString(), QString("Anu(O1)"));
-    QCOMPARE(tempCell(3, "S1").toDouble(), -1.0);
-    QCOMPARE(tempCell(4, "S2").toDouble(), 30.0);
+    // The working table: every admitted student by name, the name with the
+    // admission number, a mark of 0 kept as -1.
+    const QList<StudentMarks> table = working(ListSide::Below, {1, 2});
+    QCOMPARE(table.size(), 4);
+    QCOMPARE(table[0].name, QString("Anu(O1)"));
+    QCOMPARE(table[2].studentCode, 3);
+    QCOMPARE(table[2].marks[0].toDouble(), -1.0);
+    QCOMPARE(table[3].marks[1].toDouble(), 30.0);
 
     // Averages: Maths 180 / 3 marks above 0 = 60; Science 120 out of 4 x 50 = 60 %.
     QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({"1", "180", "60.00"}));
@@ -493,7 +543,7 @@ void tst_averagelists::aboveListComparesPercentages()
     QCOMPARE(texts(), QStringList());
 
     // Marks of 0 never reach the above list's table.
-    QVERIFY(tempCell(3, "S1").isNull());
+    QVERIFY(working(ListSide::Above, {1, 2})[2].marks[0].isNull());
     // Anu's 45 of 50 is 90 %, above the 60 % average; Deepa's 30 of 50
     // equals it, and 30 out of 50 is not above 60 whatever it is compared as.
     QCOMPARE(gridRows("msgDetails"), 4);
@@ -528,7 +578,7 @@ void tst_averagelists::givenValueAndFractions()
     QCOMPARE(exec("DELETE FROM MarkMaster WHERE DivisionCode = 1"), QString());
     QCOMPARE(exec("DELETE FROM StudentClassDivision WHERE DivisionCode = 1"), QString());
     m_ui.click("cmdView");
-    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 0);
+    QCOMPARE(working(ListSide::Below, {1}).size(), 0);
     QCOMPARE(gridRows("msgDetails"), 3);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
@@ -727,6 +777,72 @@ void tst_averagelists::subjectListedTwiceIsOneColumn()
     QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
 }
 
+void tst_averagelists::relievedStudentsCountOnlyWithMarks_data()
+{
+    QTest::addColumn<bool>("relieved");
+    QTest::addColumn<QStringList>("marked"); // Esha's subjects with a mark row of exam 1
+    QTest::addColumn<QStringList>("offered");
+    // clang-format off
+    QTest::newRow("relieved, no marks")     << true  << QStringList{} << QStringList{"  Maths", "  Science"};
+    QTest::newRow("relieved, Maths only")   << true  << QStringList{"Maths"} << QStringList{"  Maths"};
+    QTest::newRow("relieved, every mark")   << true  << QStringList{"Maths", "Science"} << QStringList{"  Maths", "  Science"};
+    QTest::newRow("not relieved, no marks") << false << QStringList{} << QStringList{};
+    // clang-format on
+}
+
+// A student relieved before the exam never gets marks: his placement does
+// not keep the subjects of his division from being complete, unless marks
+// of the exam were entered for him there.
+void tst_averagelists::relievedStudentsCountOnlyWithMarks()
+{
+    QFETCH(bool, relieved);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, offered);
+    QCOMPARE(addStudent(5, "Esha", 1, 1), QString());
+    for (const QString &subject : marked)
+        QCOMPARE(addMark(5, 1, 1, subject == "Maths" ? 1 : 2, 50), QString());
+    if (relieved)
+        QCOMPARE(exec("UPDATE StudentMaster SET TCNo = 'TC5', RelievingDate = '2024-07-01' "
+                      "WHERE StudentCode = 5"),
+                 QString());
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    QCOMPARE(items("Lstsubjects"), offered);
+}
+
+// Select All compares the divisions with the first one that has subjects
+// allotted: a first division without any does not turn the others away.
+void tst_averagelists::selectAllReferenceHasAnAllotment()
+{
+    QCOMPARE(addClass(2, "IX", 3, 2), QString());
+    for (int d = 2; d <= 3; ++d) {
+        allot(2, d, 1, 100, "Yes", 1);
+        allot(2, d, 2, 50, "Yes", 2);
+    }
+    QCOMPARE(addStudent(11, "Esha", 2, 1), QString());
+    QCOMPARE(addStudent(12, "Farah", 2, 2), QString());
+    QCOMPARE(addStudent(13, "Gopi", 2, 3), QString());
+    for (int s = 12; s <= 13; ++s) {
+        QCOMPARE(addMark(s, 2, s - 10, 1, 50), QString());
+        QCOMPARE(addMark(s, 2, s - 10, 2, 40), QString());
+    }
+
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "IX");
+    QCOMPARE(items("Lstdivision"), QStringList({"$ A", "  B", "  C"}));
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(), QStringList({"'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
+                                   "Following Division(s) $ A",
+                                   "Subjects' Maximum Mark For A Division(s) Does Not Match With "
+                                   "The Selected Division(s)"}));
+    QVERIFY(!ticked("Lstdivision", "A"));
+    QVERIFY(ticked("Lstdivision", "B"));
+    QVERIFY(ticked("Lstdivision", "C"));
+    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+}
+
 void tst_averagelists::criteriaChangeResetsResults()
 {
     QVERIFY(openList("frmstudentslistabove"));
@@ -740,7 +856,7 @@ void tst_averagelists::criteriaChangeResetsResults()
         QVERIFY(!m_ui.enabled("cmdExport"));
         QCOMPARE(gridRows("msgDetails"), 2);
         QCOMPARE(gridRows("msgSummary"), 2);
-        QVERIFY(m_ui.enabled("cmdPrint")); // Print keeps its state
+        QVERIFY(!m_ui.enabled("cmdPrint")); // nothing left to print
     };
     viewAgain();
     m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
@@ -762,6 +878,9 @@ void tst_averagelists::criteriaChangeResetsResults()
     m_ui.child<QRadioButton>("optClassAverage")->setChecked(true);
     QVERIFY(m_ui.child<QLineEdit>("Txtgivenvalue")->text().isEmpty());
     QVERIFY(!m_ui.enabled("Txtgivenvalue"));
+    viewAgain();
+    clickItem("Lstdivision", "B");
+    isReset();
 
     // Another exam: class back to blank, divisions and subjects gone.
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Term 2', 2, 1)"), QString());
@@ -776,6 +895,30 @@ void tst_averagelists::criteriaChangeResetsResults()
     QCOMPARE(items("Lstsubjects"), QStringList());
 }
 
+// Another workstation on the same database, or an older copy of the
+// program, may have left a table named TempClassAverage in the shared file:
+// a View neither reads nor replaces it, and leaves nothing there itself.
+void tst_averagelists::workingTableStaysWithThisCopy()
+{
+    QCOMPARE(exec("CREATE TABLE TempClassAverage (StudentCode INTEGER, StudentName "
+                  "VARCHAR(100), S1 DOUBLE PRECISION)"),
+             QString());
+    QCOMPARE(exec("INSERT INTO TempClassAverage VALUES (99, 'Other(O99)', 12)"), QString());
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40"}));
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage WHERE StudentCode = 99"), 1);
+    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 1);
+
+    QCOMPARE(exec("DROP TABLE TempClassAverage"), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(sharedObjects("TempClassAverage"), 0);
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40"}));
+}
+
 void tst_averagelists::failedBuildIsReported()
 {
     QVERIFY(openList("frmstudentslistabove"));
@@ -783,19 +926,17 @@ void tst_averagelists::failedBuildIsReported()
     m_ui.click("cmdView");
     QVERIFY(m_ui.enabled("cmdExport"));
 
-    // Something else holds the working table's name: the engine's refusal is
-    // told, the results are cleared and the earlier state stays whole.
-    QCOMPARE(exec("DROP TABLE TempClassAverage"), QString());
-    QCOMPARE(exec("CREATE VIEW TempClassAverage AS SELECT 1 AS StudentCode"), QString());
+    // The marks cannot be read: the engine's refusal is told and the
+    // results are cleared.
+    QCOMPARE(exec("ALTER TABLE MarkMaster RENAME TO MarkMasterAway"), QString());
     clearMessages();
     m_ui.click("cmdView");
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
-    QVERIFY(lastText().contains("view", Qt::CaseInsensitive));
+    QVERIFY(lastText().contains("MarkMaster"));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
     QCOMPARE(gridRows("msgDetails"), 2);
-    QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 1);
 }
 
 void tst_averagelists::cancelRestoresStartState()
@@ -921,13 +1062,15 @@ void tst_averagelists::printWritesTextReports()
                                            "|               |  60 |  60 |", QString(29, '-')}));
     QCOMPARE(m_opened.size(), 2);
 
-    // The blank report type prints nothing; without the right nothing is written.
+    // A change of report type clears the result and Print with it; without
+    // the right nothing is written.
     m_ui.pick("cboReportType", " ");
-    m_ui.click("cmdPrint");
+    QVERIFY(!m_ui.enabled("cmdPrint"));
     QCOMPARE(m_opened.size(), 2);
     m_folder->addLogin(2, "Clerk", "CLERK", {{"frmstudentslistabove", "D"}});
     QFile::remove(m_folder->path("Details.txt"));
     m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
     clearMessages();
     m_ui.click("cmdPrint");
     QCOMPARE(texts(), QStringList{"You Have No Privilege To Export This Report"});

@@ -1,0 +1,379 @@
+// The View of every analysis screen and of both class-average lists, timed
+// on the generated school (see SchoolData.h) beside its floor: one bare read
+// of the marks that View shows, with a statement prepared once. Each
+// benchmark runs the floor and the View in turn in every iteration, so both
+// see the same load on the machine, and reports the medians and their ratio.
+//
+// The View is the click on the View button: the reads, the computation and
+// the grid filled, as the other screen benchmarks time a button. The
+// painting that follows is timed apart ("painted"): it is the toolkit
+// drawing the visible part of the screen, about the same whatever the data.
+#include "SchoolData.h"
+
+#include "common/ChildForms.h"
+#include "common/modScorelens.h"
+#include "shell/FormCatalogue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+SchoolData *g_school = nullptr;
+
+// The class, division and exam every benchmark works on: one in the middle
+// of the school, so its rows sit among the others' in every table.
+constexpr int kClass = 7;
+constexpr int kDivision = 2;
+constexpr int kExam = 2;
+// The goal: a View costs at most this many bare reads of its marks.
+constexpr double kGoal = 5.0;
+
+struct Figure
+{
+    std::string name;
+    double viewMs = 0;
+    double floorMs = 0;
+    double paintedMs = 0; // the View and the events it leaves, painting included
+};
+std::vector<Figure> g_figures;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+template<class T> T *control(QWidget *screen, const char *name)
+{
+    T *found = screen->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void chooseCode(QComboBox *box, int code)
+{
+    const int index = box->findData(code);
+    if (index < 0)
+        qFatal("no entry with code %d in %s", code, qPrintable(box->objectName()));
+    box->setCurrentIndex(index);
+    settle();
+}
+
+void tickAll(QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setCheckState(Qt::Checked);
+        settle();
+    }
+}
+
+void tickBox(QWidget *screen, const char *name)
+{
+    auto *box = control<QCheckBox>(screen, name);
+    box->setFocus(Qt::MouseFocusReason);
+    settle();
+    box->setChecked(true);
+    settle();
+}
+
+QString codes(const QList<int> &values)
+{
+    QStringList texts;
+    for (int v : values)
+        texts << QString::number(v);
+    return texts.join(QLatin1Char(','));
+}
+
+// The marks a View shows: (student, subject, mark) rows of MarkMaster.
+// Codes are fixed per benchmark and come from the generator, not a user.
+class BareRead
+{
+public:
+    explicit BareRead(const QString &where)
+        : m_query(gobjConnection())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(
+                QStringLiteral("SELECT StudentCode, SubjectCode, Mark FROM MarkMaster WHERE ")
+                + where))
+            qFatal("floor: %s", qPrintable(m_query.lastError().text()));
+    }
+    // Runs the read; the number of rows read.
+    int run()
+    {
+        if (!m_query.exec())
+            qFatal("floor: %s", qPrintable(m_query.lastError().text()));
+        int rows = 0;
+        double sum = 0;
+        while (m_query.next()) {
+            sum += m_query.value(0).toInt() + m_query.value(1).toInt()
+                + m_query.value(2).toDouble();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        m_query.finish();
+        return rows;
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Times the floor (outside the benchmark's own clock) and the View (click
+// and the events it leaves, the painting of the grid among them) in turn.
+void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushButton *view,
+    const std::function<int()> &shownRows, int expectedRows)
+{
+    std::vector<double> views; // painted
+    std::vector<double> handlers;
+    std::vector<double> floors;
+    int floorRows = 0;
+    const int before = g_school->messages.shown();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        floorRows = floor.run();
+        floors.push_back(timer.nsecsElapsed() / 1e6);
+        state.ResumeTiming();
+        timer.restart();
+        view->click();
+        handlers.push_back(timer.nsecsElapsed() / 1e6);
+        settle();
+        views.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    if (g_school->messages.shown() != before) {
+        state.SkipWithError(qPrintable(g_school->messages.lastText()));
+        return;
+    }
+    if (shownRows() < expectedRows) {
+        state.SkipWithError("the View showed too few rows");
+        return;
+    }
+    const Figure figure { name, median(handlers), median(floors), median(views) };
+    state.counters["view_ms"] = figure.viewMs;
+    state.counters["painted_ms"] = figure.paintedMs;
+    state.counters["floor_ms"] = figure.floorMs;
+    state.counters["ratio"] = figure.floorMs > 0 ? figure.viewMs / figure.floorMs : 0;
+    state.counters["marks"] = floorRows;
+    // Google Benchmark may run a benchmark more than once to settle its
+    // iteration count; the last run stands.
+    const auto same = std::find_if(g_figures.begin(), g_figures.end(),
+        [&figure](const Figure &f) { return f.name == figure.name; });
+    if (same != g_figures.end())
+        *same = figure;
+    else
+        g_figures.push_back(figure);
+}
+
+QWidget *openScreen(const char *form)
+{
+    if (!ShowChildForm(QString::fromLatin1(form)))
+        qFatal("%s did not open", form);
+    QWidget *screen = LoadedForm(QString::fromLatin1(form));
+    settle();
+    return screen;
+}
+
+void closeScreens()
+{
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int dataRows(QTableWidget *grid)
+{
+    return grid->rowCount();
+}
+
+QString examList()
+{
+    QList<int> exams;
+    for (int e = 1; e <= g_school->shape().exams; ++e)
+        exams << e;
+    return codes(exams);
+}
+
+// ---- One student's marks across the exams ----------------------------------------
+
+void BM_View_StudentMarksAcrossExams(benchmark::State &state)
+{
+    QWidget *screen = openScreen("frmstudentexamavg");
+    tickAll(control<QListWidget>(screen, "Lstexamnames"));
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    chooseCode(control<QComboBox>(screen, "cboDivision"), kDivision);
+    const int student = g_school->studentsOf(kClass, kDivision).first();
+    chooseCode(control<QComboBox>(screen, "cbostudent"), student);
+    tickBox(screen, "chkSelectSubjects");
+    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ClassCode = %2 "
+                                  "AND DivisionCode = %3 AND ExamCode IN (%4)")
+                       .arg(student)
+                       .arg(kClass)
+                       .arg(kDivision)
+                       .arg(examList()));
+    auto *grid = control<QTableWidget>(screen, "msgDetails");
+    timeView(state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
+        [grid] { return dataRows(grid); }, g_school->shape().exams);
+    closeScreens();
+}
+
+// ---- One student's marks across the academic years ----------------------------------
+
+void BM_View_StudentMarksAcrossYears(benchmark::State &state)
+{
+    QWidget *screen = openScreen("frmstudentyearlyexamavg");
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    chooseCode(control<QComboBox>(screen, "cboDivision"), kDivision);
+    const int student = g_school->studentsOf(kClass, kDivision).first();
+    chooseCode(control<QComboBox>(screen, "cbostudent"), student);
+    tickAll(control<QListWidget>(screen, "Lstacademicyear"));
+    chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
+    tickBox(screen, "chkSelectSubjects");
+    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ExamCode = %2")
+                       .arg(student)
+                       .arg(kExam));
+    auto *grid = control<QTableWidget>(screen, "msgDetails");
+    timeView(state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
+        [grid] { return dataRows(grid); }, 1);
+    closeScreens();
+}
+
+// ---- Subject averages of the class's divisions in one exam ----------------------------
+
+void BM_View_SubjectAverageByDivision(benchmark::State &state)
+{
+    QWidget *screen = openScreen("frmclassdivisionsubjectavg");
+    chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    tickBox(screen, "ChkSelectDivision");
+    tickBox(screen, "chkSelectSubjects");
+    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
+                                  "AND DivisionCode IN (%3)")
+                       .arg(kExam)
+                       .arg(kClass)
+                       .arg(codes(g_school->divisionsOf())));
+    auto *grid = control<QTableWidget>(screen, "msgDetails");
+    timeView(state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
+        [grid] { return dataRows(grid); }, g_school->shape().divisions);
+    closeScreens();
+}
+
+// ---- Subject averages of one division across the exams ---------------------------------
+
+void BM_View_SubjectAverageByExam(benchmark::State &state)
+{
+    QWidget *screen = openScreen("frmdivisionsubjectexamavg");
+    tickAll(control<QListWidget>(screen, "Lstexamnames"));
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    chooseCode(control<QComboBox>(screen, "cboDivision"), kDivision);
+    tickBox(screen, "chkSelectSubjects");
+    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ClassCode = %1 AND DivisionCode = %2 "
+                                  "AND ExamCode IN (%3)")
+                       .arg(kClass)
+                       .arg(kDivision)
+                       .arg(examList()));
+    auto *grid = control<QTableWidget>(screen, "msgDetails");
+    timeView(state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
+        [grid] { return dataRows(grid); }, g_school->shape().exams);
+    closeScreens();
+}
+
+// ---- The class-average lists over the class's divisions --------------------------------
+
+void BM_View_ClassAverageList(benchmark::State &state, const char *form)
+{
+    QWidget *screen = openScreen(form);
+    chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
+    chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
+    tickBox(screen, "chkSelectAllDivision");
+    control<QListWidget>(screen, "Lstsubjects")->setFocus();
+    settle();
+    tickBox(screen, "chkSelectAll");
+    chooseCode(control<QComboBox>(screen, "cboReportType"), 1);
+    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
+                                  "AND DivisionCode IN (%3)")
+                       .arg(kExam)
+                       .arg(kClass)
+                       .arg(codes(g_school->divisionsOf())));
+    auto *grid = control<QTableWidget>(screen, "msgDetails");
+    timeView(state, form, floor, control<QPushButton>(screen, "cmdView"),
+        [grid] { return dataRows(grid); }, 3);
+    closeScreens();
+}
+
+// The offscreen platform warns about every window it cannot raise; only
+// real failures reach the terminal, so the tables stay readable.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+BENCHMARK(BM_View_StudentMarksAcrossExams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_StudentMarksAcrossYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByDivision)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByExam)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_View_ClassAverageList, below, "frmstudentslistbelow")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_View_ClassAverageList, above, "frmstudentslistabove")
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // Screens are built on the offscreen platform unless one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterAllForms();
+
+    SchoolData school;
+    if (!school.isReady()) {
+        std::fprintf(stderr, "cannot generate the school: %s\n", qPrintable(school.error()));
+        return 1;
+    }
+    g_school = &school;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_school = nullptr;
+
+    // Each View beside its floor, medians of wall time.
+    std::printf("\n%-28s %9s %9s %7s %5s %11s %7s\n", "View of", "view ms", "floor ms", "ratio",
+        "goal", "painted ms", "ratio");
+    for (const Figure &f : g_figures) {
+        const double ratio = f.floorMs > 0 ? f.viewMs / f.floorMs : 0.0;
+        std::printf("%-28s %9.3f %9.3f %7.2f %5s %11.3f %7.2f\n", f.name.c_str(), f.viewMs,
+            f.floorMs, ratio, ratio > 0 && ratio <= kGoal ? "met" : "NOT", f.paintedMs,
+            f.floorMs > 0 ? f.paintedMs / f.floorMs : 0.0);
+    }
+    return 0;
+}
