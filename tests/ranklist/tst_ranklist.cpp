@@ -1212,7 +1212,8 @@ void tst_ranklist::listBelongsToThisCopy()
     QVERIFY(openScreen());
     proceed({ "A" });
     {
-        QSqlDatabase other = QSqlDatabase::cloneDatabase(gobjTempConnection(), "otherCopy");
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherCopy");
+        other.setDatabaseName(m_folder->path("TempScorelens.db"));
         QVERIFY(other.open());
         QSqlQuery query(other);
         QVERIFY(query.exec("DROP TABLE IF EXISTS TempRankCalculation"));
@@ -1237,7 +1238,7 @@ void tst_ranklist::listBelongsToThisCopy()
 
     m_ui.click("cmdCancel");
     QSqlQuery left(gobjTempConnection());
-    QVERIFY(left.exec("SELECT StudentName FROM TempRankCalculation"));
+    QVERIFY(left.exec("SELECT StudentName FROM shared.TempRankCalculation"));
     QVERIFY(left.next());
     QCOMPARE(left.value(0).toString(), QString("Other"));
 }
