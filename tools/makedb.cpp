@@ -1,9 +1,11 @@
 // Creates the shipped database files in a folder when they are missing.
-// An existing file is never overwritten.
+// An existing file is never overwritten; an existing main database made by
+// an earlier build is brought up to date, its rows kept.
 #include "common/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -20,7 +22,11 @@ int main(int argc, char *argv[])
     int failures = 0;
     for (const char *file : files) {
         QString error;
-        if (!common::createShippedDatabase(folder.filePath(QString::fromLatin1(file)), &error)) {
+        const QString path = folder.filePath(QString::fromLatin1(file));
+        const bool existed = QFileInfo::exists(path);
+        if (!common::createShippedDatabase(path, &error)
+            || (existed && qstrcmp(file, common::kMainDatabaseFile) == 0
+                && !common::upgradeMainDatabaseFile(path, &error))) {
             err << file << ": " << error << "\n";
             ++failures;
         }

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
+#include <QUuid>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -353,6 +355,152 @@ bool createShippedDatabase(const QString &path, QString *error)
     }
     if (!ok)
         QFile::remove(partial);
+    return ok;
+}
+
+namespace {
+
+struct AddedColumn
+{
+    const char *table;
+    const char *column;
+    const char *definition;
+};
+
+// The columns the running copies' tables gained, as the schema ships them
+// and in its column order, so an upgraded table reads like a new one.
+constexpr AddedColumn kAddedColumns[] = {
+    {"ScreenStatus", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''"},
+    {"ScreenStatus", "ProcessId", "INTEGER NOT NULL DEFAULT 0"},
+    {"ExamBoardMaster", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''"},
+    {"ExamBoardMaster", "ProcessId", "INTEGER NOT NULL DEFAULT 0"},
+    {"ExamBoardMaster", "LoginId", "VARCHAR(30) NOT NULL DEFAULT ''"},
+    {"ExamBoardMaster", "LastBeat", "VARCHAR(19) NOT NULL DEFAULT ''"},
+};
+
+// One presence row per running copy: a new file has this key from its
+// table's definition, an upgraded one from an index of this name.
+const char kCopyKeyTable[] = "ExamBoardMaster";
+const char kCopyKeyIndex[] = "ExamBoardMasterCopy";
+
+struct Upgrade
+{
+    QList<const AddedColumn *> columns;
+    bool copyKey = false;
+    bool isEmpty() const { return columns.isEmpty() && !copyKey; }
+};
+
+bool queryFailed(const QSqlQuery &query, QString *error)
+{
+    if (error)
+        *error = engineMessage(query.lastError());
+    return false;
+}
+
+// What the file lacks. Only reads, so that a current file is never locked
+// for writing.
+bool findUpgrade(QSqlDatabase db, Upgrade *upgrade, QString *error)
+{
+    *upgrade = Upgrade();
+    QHash<QString, QSet<QString>> present; // upper-case names
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    for (const AddedColumn &added : kAddedColumns) {
+        const QString table = QString::fromLatin1(added.table).toUpper();
+        if (present.contains(table))
+            continue;
+        query.prepare(QStringLiteral("SELECT upper(name) FROM pragma_table_info(:table)"));
+        query.bindValue(QStringLiteral(":table"), QString::fromLatin1(added.table));
+        if (!query.exec())
+            return queryFailed(query, error);
+        QSet<QString> &columns = present[table];
+        while (query.next())
+            columns.insert(query.value(0).toString());
+        query.finish();
+    }
+    for (const AddedColumn &added : kAddedColumns) {
+        const QSet<QString> columns = present.value(QString::fromLatin1(added.table).toUpper());
+        if (!columns.isEmpty() && !columns.contains(QString::fromLatin1(added.column).toUpper()))
+            upgrade->columns << &added;
+    }
+    if (present.value(QString::fromLatin1(kCopyKeyTable).toUpper()).isEmpty())
+        return true;
+    // Any unique key on exactly the two columns will do, whatever its name.
+    query.prepare(QStringLiteral(
+        "SELECT count(*) FROM pragma_index_list(:table) AS l "
+        "WHERE l.\"unique\" = 1 AND l.partial = 0 "
+        "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 2 "
+        "AND (SELECT count(*) FROM pragma_index_info(l.name) AS i "
+        "     WHERE upper(i.name) IN ('WORKSTATION', 'PROCESSID')) = 2"));
+    query.bindValue(QStringLiteral(":table"), QString::fromLatin1(kCopyKeyTable));
+    if (!query.exec() || !query.next())
+        return queryFailed(query, error);
+    upgrade->copyKey = query.value(0).toInt() == 0;
+    return true;
+}
+
+} // namespace
+
+bool isUpgradableColumn(const QString &table, const QString &column)
+{
+    for (const AddedColumn &added : kAddedColumns)
+        if (table.compare(QLatin1String(added.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(added.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool upgradeMainDatabase(QSqlDatabase db, QString *error)
+{
+    Upgrade upgrade;
+    if (!findUpgrade(db, &upgrade, error))
+        return false;
+    if (upgrade.isEmpty())
+        return true;
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        if (error)
+            *error = transaction.beginError();
+        return false;
+    }
+    // Looked at again under the write lock: another workstation may have
+    // upgraded the file meanwhile.
+    if (!findUpgrade(db, &upgrade, error))
+        return false;
+    for (const AddedColumn *added : std::as_const(upgrade.columns)) {
+        // Names and definitions are this file's own constants.
+        if (!execStatement(db,
+                           QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(QLatin1String(added->table), QLatin1String(added->column),
+                                    QLatin1String(added->definition)),
+                           error))
+            return false;
+    }
+    if (upgrade.copyKey
+        && !execStatement(db,
+                          QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 "
+                                         "(Workstation, ProcessId)")
+                              .arg(QLatin1String(kCopyKeyIndex), QLatin1String(kCopyKeyTable)),
+                          error))
+        return false;
+    const DbResult committed = transaction.commit();
+    if (!committed) {
+        if (error)
+            *error = committed.error();
+        return false;
+    }
+    qCInfo(lcDb) << "brought the main database up to date:" << fileOf(db);
+    return true;
+}
+
+bool upgradeMainDatabaseFile(const QString &path, QString *error)
+{
+    const QString connection =
+        QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = openDatabaseFile(connection, path, error);
+    if (ok)
+        ok = upgradeMainDatabase(QSqlDatabase::database(connection, false), error);
+    closeDatabase(connection);
     return ok;
 }
 

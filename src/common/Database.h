@@ -94,6 +94,22 @@ QString shippedSchema(const QString &databaseFile);
 // failure; a half-made file is removed.
 bool createShippedDatabase(const QString &path, QString *error);
 
+// Brings a main database file made by an earlier build to this build's
+// shape: the running copies' tables (ScreenStatus, ExamBoardMaster) gain
+// their workstation columns, as shipped, and their unique key. Rows are
+// kept and take the columns' defaults. A current file is neither locked nor
+// written. The change is one write transaction, so two workstations
+// starting at once do not clash: the second finds nothing left to do. A
+// table the file lacks is left for the caller's own checks.
+bool upgradeMainDatabase(QSqlDatabase db, QString *error);
+
+// The same on a file that is not open yet: opened, upgraded, closed.
+bool upgradeMainDatabaseFile(const QString &path, QString *error);
+
+// Whether a column is one that upgradeMainDatabase adds when it is missing
+// (names compared without regard to letter case).
+bool isUpgradableColumn(const QString &table, const QString &column);
+
 // A write transaction: it begins as one (BEGIN IMMEDIATE), so that a second
 // workstation waits its turn on the busy timeout instead of failing midway
 // with a deadlock. Commits on commit(); rolls back when it goes out of scope

@@ -92,9 +92,15 @@ QSqlDatabase gobjTempConnection()
 bool OpenDatabase(QString *error)
 {
     using namespace common;
-    return openDatabaseFile(QString::fromLatin1(kMainConnection),
-                            ProgramPath(QString::fromLatin1(kMainDatabaseFile)), error)
-        && openScratchDatabase(QString::fromLatin1(kTempConnection),
+    if (!openDatabaseFile(QString::fromLatin1(kMainConnection),
+                          ProgramPath(QString::fromLatin1(kMainDatabaseFile)), error))
+        return false;
+    // Before anything reads the running copies' tables.
+    if (!upgradeMainDatabase(gobjConnection(), error)) {
+        closeDatabase(QString::fromLatin1(kMainConnection));
+        return false;
+    }
+    return openScratchDatabase(QString::fromLatin1(kTempConnection),
                                ProgramPath(QString::fromLatin1(kTempDatabaseFile)), error);
 }
 

@@ -76,7 +76,9 @@ void ResetRuntimeState();
 
 // Opens the main and the scratch connections on the files in the program
 // folder (the scratch connection's working tables are this copy's own, see
-// common::openScratchDatabase). On failure `error` holds the engine's message; a connection that
+// common::openScratchDatabase). A main file made by an earlier build is
+// brought up to date first (common::upgradeMainDatabase); one that cannot be
+// is closed again. On failure `error` holds the engine's message; a connection that
 // did open stays open (a later attempt reopens it).
 bool OpenDatabase(QString *error);
 void CloseDatabases();

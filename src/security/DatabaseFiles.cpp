@@ -108,7 +108,7 @@ const SchemaShape &shippedShape()
     return shape;
 }
 
-bool checkOpenFile(QSqlDatabase db, QString *reason)
+bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -130,7 +130,9 @@ bool checkOpenFile(QSqlDatabase db, QString *reason)
         if (table == found.tables.constEnd())
             return fail(reason, QStringLiteral("no table %1").arg(it.key()));
         for (const QString &column : it.value())
-            if (!table->contains(column))
+            if (!table->contains(column)
+                && !(build == SchemaBuild::ThisOrEarlier
+                     && common::isUpgradableColumn(it.key(), column)))
                 return fail(reason, QStringLiteral("no column %1.%2").arg(it.key(), column));
     }
     // A view or trigger runs by itself whenever the tables are read or
@@ -143,7 +145,7 @@ bool checkOpenFile(QSqlDatabase db, QString *reason)
 
 } // namespace
 
-bool IsScorelensDatabase(const QString &path, QString *reason)
+bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -162,7 +164,7 @@ bool IsScorelensDatabase(const QString &path, QString *reason)
         if (!db.open())
             fail(reason, common::engineMessage(db.lastError()));
         else
-            valid = checkOpenFile(db, reason);
+            valid = checkOpenFile(db, reason, build);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -308,7 +310,13 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
     if (!result)
         return result;
     // The copy itself is checked, not only the file chosen earlier, which
-    // may have changed since.
+    // may have changed since. A backup of an earlier build is brought up to
+    // date in the copy, and only a file of this program is written to.
+    if (!IsScorelensDatabase(staged, nullptr, SchemaBuild::ThisOrEarlier))
+        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+    QString error;
+    if (!common::upgradeMainDatabaseFile(staged, &error))
+        return DbResult::failure(error);
     if (!IsScorelensDatabase(staged))
         return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
     result = CopyWholeFile(live, safetyCopy);

@@ -430,7 +430,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
         replacing = true;
     }
     if (restore) {
-        if (!security::IsScorelensDatabase(source)) {
+        // A backup of an earlier build is brought up to date in its copy.
+        if (!security::IsScorelensDatabase(source, nullptr, security::SchemaBuild::ThisOrEarlier)) {
             critical(QString::fromLatin1(security::kNotADatabaseFile));
             return;
         }

@@ -15,6 +15,7 @@
 #include "shell/FormCatalogue.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
+#include "support/EarlierBuild.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -201,6 +202,7 @@ private slots:
     void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
+    void restore_bringsAnEarlierBuildsBackupUpToDate();
     void restore_carriesOnWithTheRestoredFile();
     void restore_loginGoneReturnsToLogin();
 
@@ -1472,6 +1474,41 @@ void tst_security::restore_replacesLiveDatabase()
     QCOMPARE(keptName(), QStringLiteral("Again"));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
              QStringLiteral("Before"));
+}
+
+// A backup taken with an earlier build comes back brought up to date, with
+// every row it holds; the chosen file itself is never written.
+void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
+{
+    openBackup();
+    const QString earlier = m_folder->path("earlier.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), earlier));
+    QCOMPARE(makeEarlierBuildFile(earlier), QString());
+    QCOMPARE(runStatements(earlier, {"INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Earlier')"}),
+             QString());
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray chosen = contents(earlier);
+
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(earlier);
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Earlier"));
+    QCOMPARE(m_folder->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
+                              "FROM ScreenStatus").toString(),
+             QString::fromLatin1(kEarlierScreen) + "//0");
+    QCOMPARE(m_folder->scalar("SELECT BoardCode || '/' || Workstation || '/' || ProcessId || '/' "
+                              "|| LoginId || '/' || LastBeat FROM ExamBoardMaster").toString(),
+             QStringLiteral("1//0//"));
+    QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));
+    QCOMPARE(contents(earlier), chosen);
 }
 
 // A school with its current year and a working day, so that the main

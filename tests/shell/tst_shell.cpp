@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
 #include "shell/frmSplash.h"
+#include "support/EarlierBuild.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,7 @@ private slots:
     void splash_leave_endsProgramBeforeAnyDatabase();
     void splash_enter_opensDatabasesAndShowsLogin();
     void splash_enter_missingDatabase_staysWithEngineMessage();
+    void splash_enter_earlierBuildsFile_startsAsOnANewOne();
     void splash_otherCommands_areIgnored();
     void singleInstance_secondCopy_isTurnedAway();
 
@@ -153,6 +155,32 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
     QVERIFY(!frmStartLogin::current());
     QVERIFY(splash.isVisible());
     QCOMPARE(m_env->ended, 0);
+}
+
+// The main file an earlier build made: the program starts on it, and the
+// copy logs in and is present as it would be on a new file.
+void tst_shell::splash_enter_earlierBuildsFile_startsAsOnANewOne()
+{
+    m_env = std::make_unique<ShellEnvironment>(false);
+    QCOMPARE(makeEarlierBuildFile(m_env->folder->path(QStringLiteral("Scorelens.db"))), QString());
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    ScreenDriver(&splash).click(QStringLiteral("enter"));
+    QVERIFY(m_env->messages().shown().isEmpty());
+    frmStartLogin *login = frmStartLogin::current();
+    QVERIFY(login);
+    ScreenDriver driver(login);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("x"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("y"));
+    driver.click(QStringLiteral("ImgOK"));
+    QVERIFY(mdiScorelens::loaded());
+    QCOMPARE(m_env->ended, 0);
+    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
+                                                  "LoginId FROM ExamBoardMaster"))
+                 .toString(),
+             QStringLiteral("%1/%2/x").arg(common::WorkstationName()).arg(QCoreApplication::applicationPid()));
+    QVERIFY(m_env->messages().shown().isEmpty());
 }
 
 void tst_shell::splash_otherCommands_areIgnored()
