@@ -45,6 +45,23 @@ const PlacementLock kPlacementLocks[] = {
      false},
 };
 
+// Inside the caller's write transaction: the first lock that holds on the
+// student's placement of the current year now, or nullptr. A failed read
+// leaves its failure in `result`.
+const PlacementLock *lockOnPlacement(const QVariantMap &student, DbResult &result)
+{
+    for (const PlacementLock &check : kPlacementLocks) {
+        QSqlQuery found = Sql::prepared(QString::fromLatin1(check.sql), student);
+        if (!found.next()) {
+            result = common::failed(found);
+            return nullptr;
+        }
+        if (found.value(0).toInt() > 0)
+            return &check;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
@@ -422,20 +439,32 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
                              {QStringLiteral("y"), gintAcademicYearCode},
                              {QStringLiteral("s"),
                               mblnEditMode ? qlonglong(mlngStudentCode) : qlonglong(chosenStudent)}};
+    // The checks above read before the write began: another workstation may
+    // have relieved, promoted or marked the student in between.
+    DbResult result;
+    const PlacementLock *lock = mblnEditMode ? lockOnPlacement(values, result) : nullptr;
     // An edit of a placement deleted meanwhile elsewhere touches no row: it
     // is a vanished row, not a saved one.
-    DbResult result = mblnEditMode
-                          ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
-                                                        "ClassCode = :c, DivisionCode = :d, "
-                                                        "UserCode = :u WHERE StudentCode = :s "
-                                                        "AND AcademicYearCode = :y"),
-                                         values,
-                                         true)
-                          : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
-                                                        "VALUES (:s, :y, :c, :d, 'Y', :u)"),
-                                         values);
-    if (result)
+    if (result && !lock)
+        result = mblnEditMode
+                     ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
+                                                   "ClassCode = :c, DivisionCode = :d, "
+                                                   "UserCode = :u WHERE StudentCode = :s "
+                                                   "AND AcademicYearCode = :y"),
+                                    values,
+                                    true)
+                     : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
+                                                   "VALUES (:s, :y, :c, :d, 'Y', :u)"),
+                                    values);
+    if (result && !lock)
         result = transaction.commit();
+    if (lock) {
+        transaction.rollback();
+        MsgBox(QString::fromLatin1(lock->message));
+        if (lock->backToIdle)
+            cmdCancel_Click();
+        return;
+    }
     if (!result) {
         transaction.rollback();
         common::showSaveFailure(result, QStringLiteral("Admission Already Made"));
@@ -464,15 +493,8 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
         // workstation may have relieved, promoted or marked the student since.
         const QVariantMap student{{QStringLiteral("s"), qlonglong(mlngStudentCode)},
                                   {QStringLiteral("y"), gintAcademicYearCode}};
-        for (const PlacementLock &check : kPlacementLocks) {
-            if (!result || lock)
-                break;
-            QSqlQuery found = Sql::prepared(QString::fromLatin1(check.sql), student);
-            if (!found.next())
-                result = common::failed(found);
-            else if (found.value(0).toInt() > 0)
-                lock = &check;
-        }
+        if (result)
+            lock = lockOnPlacement(student, result);
         if (result && !lock)
             result = Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
                                                  "StudentCode = :s AND AcademicYearCode = :y"),
