@@ -15,15 +15,6 @@ private slots:
     void gradeBandGrid_tabMovesOn();
 
 private:
-    void typeTab(const QString &editor, const QString &text)
-    {
-        auto *edit = m_ui.child<QLineEdit>(editor);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        settle();
-    }
     int row(const QString &grid) const { return m_ui.child<QTableWidget>(grid)->currentRow(); }
 };
 
@@ -46,9 +37,7 @@ void tst_marktab::markGrid_tabMovesOn()
     // A zero mark asks present or absent; Tab takes the choice as well.
     typeTab("txtmarkobtained", "0");
     QVERIFY(visible("cboPresentAbsent"));
-    m_ui.pick("cboPresentAbsent", "Absent");
-    QTest::keyClick(m_ui.child<QWidget>("cboPresentAbsent"), Qt::Key_Tab);
-    settle();
+    chooseTab("cboPresentAbsent", "Absent");
     QVERIFY(!visible("cboPresentAbsent"));
     QVERIFY(m_ui.enabled("cmdSave"));
 }
