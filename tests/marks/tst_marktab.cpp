@@ -24,11 +24,8 @@ void tst_marktab::markGrid_tabMovesOn()
     QCOMPARE(addStudent(2, "Bala"), QString());
     QVERIFY(open("frmexammarkentry"));
     m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    m_ui.pick("cboDivision", "A");
-    m_ui.pick("dbcSubject", "Science");
-    leave("dbcSubject", "msgDetails");
+    choose();
+    pickAndLeave("dbcSubject", "Science");
     QVERIFY(visible("txtmarkobtained"));
     typeTab("txtmarkobtained", "35");
     QCOMPARE(cell("msgDetails", 0, 2), QString("35"));
@@ -45,12 +42,7 @@ void tst_marktab::markGrid_tabMovesOn()
 void tst_marktab::gradeBandGrid_tabMovesOn()
 {
     QVERIFY(open("frmClassRankSetup"));
-    m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    enter("cboClass");
-    m_ui.pick("cboDivision", "A");
-    enter("cboDivision");
+    newBands();
     QVERIFY(visible("Txttotalaverage"));
     typeTab("Txttotalaverage", "90");
     QVERIFY(visible("txtsubjectaverage"));
