@@ -60,15 +60,7 @@ protected:
 
     QWidget *open(const QString &formName)
     {
-        if (!ShowChildForm(formName))
-            return nullptr;
-        m_screen = LoadedForm(formName);
-        if (!m_screen)
-            return nullptr;
-        m_screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_screen))
-            return nullptr;
-        m_ui.setScreen(m_screen);
+        m_screen = m_ui.open(formName);
         return m_screen;
     }
 

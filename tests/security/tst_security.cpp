@@ -83,15 +83,7 @@ QWidget *openScreen(const QString &formName)
 {
     if (!IsFormRegistered(formName))
         RegisterAllForms();
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    return screen;
+    return openActiveScreen(formName);
 }
 
 QList<RightRow> rowsOf(int userCode)

@@ -88,20 +88,6 @@ void settle()
         QApplication::processEvents();
 }
 
-QWidget *open(ScreenDriver &ui, const QString &formName)
-{
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    ui.setScreen(screen);
-    return screen;
-}
-
 void exitScreen(ScreenDriver &ui)
 {
     ui.click(QStringLiteral("cmdExit"));
@@ -127,7 +113,7 @@ void leaveFailedEntry(ScreenDriver &ui)
 // as the screen goes, so that the two workstations' saves meet often.
 int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
 {
-    if (!open(ui, QStringLiteral("frmMasStateMaster")))
+    if (!ui.open(QStringLiteral("frmMasStateMaster")))
         return rounds;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -144,7 +130,7 @@ int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
 
 int saveStudents(ScreenDriver &ui, const QString &tag, int rounds)
 {
-    if (!open(ui, QStringLiteral("frmMasStudentMaster")))
+    if (!ui.open(QStringLiteral("frmMasStudentMaster")))
         return rounds;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -181,7 +167,7 @@ void typeEnter(ScreenDriver &ui, const QString &editor, const QString &text)
 // The marks of the three students of X-A for EXAM, one subject a round.
 int saveMarks(ScreenDriver &ui, const QString &exam, int rounds)
 {
-    if (!open(ui, QStringLiteral("frmexammarkentry")))
+    if (!ui.open(QStringLiteral("frmexammarkentry")))
         return rounds;
     ui.click(QStringLiteral("cmdNew"));
     ui.pick(QStringLiteral("dbcExam"), exam);
@@ -290,7 +276,7 @@ const char kHeldScreen[] = "frmMasAcademicYearSetup";
 int hold()
 {
     ScreenDriver ui;
-    if (!open(ui, QString::fromLatin1(kHeldScreen))) {
+    if (!ui.open(QString::fromLatin1(kHeldScreen))) {
         say(QStringLiteral("FAILED %1").arg(g_answers.last));
         return 1;
     }
