@@ -149,6 +149,9 @@ void tick(QTreeWidget *tree, int position, bool on = true)
 const QList<QPair<QString, QString>> kAdminRights = {{"ToolsMenu", "D"},
                                                      {"frmUtilUserPrivileges", "DNE"},
                                                      {"frmUtilUserMaster", "DNEX"}};
+// The same with the backup and restore screen.
+const QList<QPair<QString, QString>> kRestoringAdminRights =
+    kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}};
 
 } // namespace
 
@@ -1559,10 +1562,7 @@ frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
 // until no other screen is open.
 void tst_security::restore_carriesOnWithTheRestoredFile()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
-                               false, "pw")
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
     const QString saved = m_folder->path("saved.db");
     QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
@@ -1613,10 +1613,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
 // with their own rights.
 void tst_security::restore_loginGoneReturnsToLogin()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
-                               false, "pw")
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
     const QString saved = m_folder->path("saved.db");
     QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
@@ -1659,9 +1656,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
 
 void tst_security::screens_lookFinished()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}})
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights).isEmpty());
     QVERIFY(m_folder->addLogin(2, "Bina", "bina",
                                {{"Transactions", "D"}, {"frmClassSubjectTeacherTransfer", "DN"}})
                 .isEmpty());
