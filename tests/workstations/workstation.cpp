@@ -40,6 +40,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 QTextStream &out()
@@ -110,17 +112,19 @@ void leaveFailedEntry(ScreenDriver &ui)
 }
 
 // Each kind of row is saved `rounds` times in a row on its screen, as fast
-// as the screen goes, so that the two workstations' saves meet often.
-int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
+// as the screen goes, so that the two workstations' saves meet often; `fill`
+// puts in the row of a round. Returns the rounds not saved.
+int saveRows(ScreenDriver &ui, const QString &formName, int rounds,
+             const std::function<void(int round)> &fill)
 {
-    if (!ui.open(QStringLiteral("frmMasStateMaster")))
+    if (!ui.open(formName))
         return rounds;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
         g_answers.last.clear();
         leaveFailedEntry(ui);
         ui.click(QStringLiteral("cmdNew"));
-        ui.type(QStringLiteral("txtStateName"), tag + QStringLiteral(" State ") + letters(round));
+        fill(round);
         ui.click(QStringLiteral("cmdSave"));
         failures += g_answers.last != QLatin1String("Record Saved");
     }
@@ -128,15 +132,16 @@ int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
     return failures;
 }
 
+int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
+{
+    return saveRows(ui, QStringLiteral("frmMasStateMaster"), rounds, [&](int round) {
+        ui.type(QStringLiteral("txtStateName"), tag + QStringLiteral(" State ") + letters(round));
+    });
+}
+
 int saveStudents(ScreenDriver &ui, const QString &tag, int rounds)
 {
-    if (!ui.open(QStringLiteral("frmMasStudentMaster")))
-        return rounds;
-    int failures = 0;
-    for (int round = 0; round < rounds; ++round) {
-        g_answers.last.clear();
-        leaveFailedEntry(ui);
-        ui.click(QStringLiteral("cmdNew"));
+    return saveRows(ui, QStringLiteral("frmMasStudentMaster"), rounds, [&](int round) {
         ui.child<QDateEdit>(QStringLiteral("dtpAdmissiondate"))->setDate(QDate(2026, 6, 15));
         ui.type(QStringLiteral("txtstudentName"), tag + QStringLiteral(" Pupil ") + letters(round));
         ui.pick(QStringLiteral("cboSex"), QStringLiteral("Female"));
@@ -147,11 +152,7 @@ int saveStudents(ScreenDriver &ui, const QString &tag, int rounds)
         ui.child<QDateEdit>(QStringLiteral("dtpDOB"))->setDate(QDate(2016, 3, 4));
         ui.child<QWidget>(QStringLiteral("cmdSave"))->setFocus();
         settle();
-        ui.click(QStringLiteral("cmdSave"));
-        failures += g_answers.last != QLatin1String("Record Saved");
-    }
-    exitScreen(ui);
-    return failures;
+    });
 }
 
 void typeEnter(ScreenDriver &ui, const QString &editor, const QString &text)
