@@ -488,18 +488,7 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
                             "'2027-05-31', 'Y', 'N', 0)"),
              QString());
-    platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
-                                   + QUuid::createUuid().toString(QUuid::Id128));
-    SetEndProgramHandler([](int) {});
-    ResetRuntimeState();
-    gstrTempFolder = m_folder->path("Temp");
-    auto *login = new frmStartLogin;
-    login->show();
-    ScreenDriver driver(login);
-    driver.type("txtLoginID", "BINA");
-    driver.type("txtPassword", "B2");
-    driver.click("ImgOK");
-    mdiScorelens *main = mdiScorelens::loaded();
+    mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
     QCOMPARE(gintUserCode, 2);
     QVERIFY2(main->menuItem("mnuMasters")->isEnabled(), qPrintable(LoadedFormNames().join(",")));
@@ -509,13 +498,6 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
         QVERIFY2(!main->menuItem(off)->isEnabled(), off);
     QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
     QVERIFY(!CheckPrivilege("frmMasCityMaster", "E"));
-    UnloadAllForms();
-    delete frmStartLogin::current();
-    delete main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
-    platform::releaseSingleInstance();
-    platform::setSingleInstanceKey(QString());
 }
 
 void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
