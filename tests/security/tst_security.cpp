@@ -16,6 +16,7 @@
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 #include "support/EarlierBuild.h"
+#include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -236,12 +237,7 @@ void tst_security::cleanup()
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_realShell) {
-        delete frmStartLogin::current();
-        delete mdiScorelens::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
-        platform::releaseSingleInstance();
-        platform::setSingleInstanceKey(QString());
+        closeProgramWindows();
         m_realShell = false;
     }
     SetMainWindowHost(nullptr);

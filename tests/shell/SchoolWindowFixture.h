@@ -8,6 +8,7 @@
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"
+#include "support/ProgramWindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,11 +69,8 @@ protected:
     void finishSchool()
     {
         UnloadAllForms();
-        delete m_main;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
-        platform::releaseSingleInstance();
-        platform::setSingleInstanceKey(QString());
+        closeProgramWindows();
+        m_main = nullptr;
         m_school.reset();
     }
 

@@ -7,6 +7,7 @@
 #include "shell/frmStartLock.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
+#include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -68,12 +69,7 @@ struct ShellEnvironment
         if (frmStartLock *lock = frmStartLock::current()) {
             lock->unlock();
         }
-        delete frmStartLogin::current();
-        delete mdiScorelens::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
-        platform::releaseSingleInstance();
-        platform::setSingleInstanceKey(QString());
+        closeProgramWindows();
         folder.reset();
     }
 
