@@ -210,7 +210,7 @@ private:
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
     frmUtilBackupRestore *openBackup();
-    void setUpSchool();
+    void setUpSchool(bool withWorkingDay = true);
     mdiScorelens *loginForReal(const QString &loginId, const QString &password);
     frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
@@ -477,13 +477,7 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The real login, as Bina, on a school that is set up, so no setup screen is forced.
-    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
-                            "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
-                            "'Jun', 0)"),
-             QString());
-    QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
-                            "'2027-05-31', 'Y', 'N', 0)"),
-             QString());
+    setUpSchool(false);
     mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
     QCOMPARE(gintUserCode, 2);
@@ -1484,9 +1478,9 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(contents(earlier), chosen);
 }
 
-// A school with its current year and a working day, so that the main
-// window forces no setup screen.
-void tst_security::setUpSchool()
+// A school with its current year and, unless told otherwise, a working day,
+// so that the main window forces no setup screen.
+void tst_security::setUpSchool(bool withWorkingDay)
 {
     QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
                             "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
@@ -1495,7 +1489,8 @@ void tst_security::setUpSchool()
     QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
                             "'2027-05-31', 'Y', 'N', 0)"),
              QString());
-    QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
+    if (withWorkingDay)
+        QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
 }
 
 // The real login window and main window, as the program starts them.
