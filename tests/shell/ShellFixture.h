@@ -75,6 +75,13 @@ struct ShellEnvironment
 
     ScriptedMessages &messages() { return folder->messages; }
 
+    // Asha (user 7), login asha, password Secret9, with no rights.
+    QString addAsha()
+    {
+        return folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                QStringLiteral("Secret9"));
+    }
+
     // Logs in through the real login window, typing as the user would.
     mdiScorelens *login(const QString &loginId, const QString &password)
     {
