@@ -60,15 +60,7 @@ protected:
 
     QWidget *open(const QString &formName)
     {
-        if (!ShowChildForm(formName))
-            return nullptr;
-        m_screen = LoadedForm(formName);
-        if (!m_screen)
-            return nullptr;
-        m_screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_screen))
-            return nullptr;
-        m_ui.setScreen(m_screen);
+        m_screen = m_ui.open(formName);
         return m_screen;
     }
 
@@ -166,26 +158,42 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
         settle();
     }
-    // Types into an editor key by key, then presses Enter.
+    // Types into an editor key by key, then presses Enter (or Tab, which
+    // moves on as Enter does).
     void typeEnter(const QString &editor, const QString &text)
+    {
+        typeThenPress(editor, text, Qt::Key_Return);
+    }
+    void typeTab(const QString &editor, const QString &text)
+    {
+        typeThenPress(editor, text, Qt::Key_Tab);
+    }
+    void enter(const QString &control) { press(control, Qt::Key_Return); }
+    // Chooses an item of a list editor as a user does, then presses Enter
+    // (or Tab).
+    void chooseEnter(const QString &combo, const QString &text)
+    {
+        m_ui.pick(combo, text);
+        enter(combo);
+    }
+    void chooseTab(const QString &combo, const QString &text)
+    {
+        m_ui.pick(combo, text);
+        press(combo, Qt::Key_Tab);
+    }
+    void typeThenPress(const QString &editor, const QString &text, Qt::Key key)
     {
         auto *edit = m_ui.child<QLineEdit>(editor);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, key);
         settle();
     }
-    void enter(const QString &control)
+    void press(const QString &control, Qt::Key key)
     {
-        QTest::keyClick(m_ui.child<QWidget>(control), Qt::Key_Return);
+        QTest::keyClick(m_ui.child<QWidget>(control), key);
         settle();
-    }
-    // Chooses an item of a list editor as a user does, then presses Enter.
-    void chooseEnter(const QString &combo, const QString &text)
-    {
-        m_ui.pick(combo, text);
-        enter(combo);
     }
 
     std::unique_ptr<TestProgramFolder> m_folder;

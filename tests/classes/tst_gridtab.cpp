@@ -21,21 +21,6 @@ private slots:
     void allotmentGrid_tabMovesOn();
 
 private:
-    void typeTab(const QString &editor, const QString &text)
-    {
-        auto *edit = m_ui.child<QLineEdit>(editor);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        settle();
-    }
-    void chooseTab(const QString &combo, const QString &text)
-    {
-        m_ui.pick(combo, text);
-        QTest::keyClick(m_ui.child<QWidget>(combo), Qt::Key_Tab);
-        settle();
-    }
     bool editing(const QString &editor) const
     {
         QWidget *w = m_ui.child<QWidget>(editor);

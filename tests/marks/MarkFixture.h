@@ -103,6 +103,37 @@ protected:
         QTest::keyClicks(edit, text);
         settle();
     }
+    // The exam, class and division of a mark set, picked on the mark entry.
+    void choose(const QString &exam = "Mid Term", const QString &className = "X",
+        const QString &division = "A")
+    {
+        m_ui.pick("dbcExam", exam);
+        m_ui.pick("cboClass", className);
+        m_ui.pick("cboDivision", division);
+    }
+    // A subject or student picked and the list left for the grid, as Tab does.
+    void pickAndLeave(const QString &list, const QString &text)
+    {
+        m_ui.pick(list, text);
+        leave(list, "msgDetails");
+    }
+    // New on the grade band setup, then the exam, class X and the division
+    // chosen, each with Enter.
+    void newBands(const QString &division = "A")
+    {
+        m_ui.click("cmdNew");
+        m_ui.pick("dbcExam", "Mid Term");
+        m_ui.pick("cboClass", "X");
+        enter("cboClass");
+        m_ui.pick("cboDivision", division);
+        enter("cboDivision");
+    }
+    void enterBand(const QString &total, const QString &subject, const QString &grade)
+    {
+        typeEnter("Txttotalaverage", total);
+        typeEnter("txtsubjectaverage", subject);
+        typeEnter("Txtgrade", grade);
+    }
     QString grab(const QString &file)
     {
         const QString path = QStringLiteral("/tmp/") + file;

@@ -96,23 +96,11 @@ private:
             .toString();
     }
 
-    // New, then exam, class and division chosen, each with Enter.
     void startSetup(const QString &division = "A")
     {
         if (!open("frmClassRankSetup"))
             QFAIL("the setup screen did not open");
-        m_ui.click("cmdNew");
-        m_ui.pick("dbcExam", "Mid Term");
-        m_ui.pick("cboClass", "X");
-        enter("cboClass");
-        m_ui.pick("cboDivision", division);
-        enter("cboDivision");
-    }
-    void enterBand(const QString &total, const QString &subject, const QString &grade)
-    {
-        typeEnter("Txttotalaverage", total);
-        typeEnter("txtsubjectaverage", subject);
-        typeEnter("Txtgrade", grade);
+        newBands(division);
     }
     QString storedBands(int division = 1, int exam = 1, int year = 1)
     {
@@ -531,12 +519,7 @@ void tst_gradebands::deleteRow()
     QCOMPARE(storedBands(), QString("90.0/60.0/A/1/-;0.0/0.0/F/2/-"));
 
     // The only row deleted leaves one empty row numbered 1.
-    m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    enter("cboClass");
-    m_ui.pick("cboDivision", "B");
-    enter("cboDivision");
+    newBands("B");
     m_ui.type("txtDeleteSlNo", "1");
     answer(MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");

@@ -53,19 +53,6 @@ private:
     {
         return qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     }
-    void choose(const QString &exam = "Mid Term", const QString &className = "X",
-        const QString &division = "A")
-    {
-        m_ui.pick("dbcExam", exam);
-        m_ui.pick("cboClass", className);
-        m_ui.pick("cboDivision", division);
-    }
-    // A subject or student picked and the list left for the grid, as Tab does.
-    void pickAndLeave(const QString &list, const QString &text)
-    {
-        m_ui.pick(list, text);
-        leave(list, "msgDetails");
-    }
     frmexammarkentry::State state() const
     {
         return qobject_cast<frmexammarkentry *>(m_screen)->state();

@@ -15,15 +15,6 @@ private slots:
     void gradeBandGrid_tabMovesOn();
 
 private:
-    void typeTab(const QString &editor, const QString &text)
-    {
-        auto *edit = m_ui.child<QLineEdit>(editor);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        settle();
-    }
     int row(const QString &grid) const { return m_ui.child<QTableWidget>(grid)->currentRow(); }
 };
 
@@ -33,11 +24,8 @@ void tst_marktab::markGrid_tabMovesOn()
     QCOMPARE(addStudent(2, "Bala"), QString());
     QVERIFY(open("frmexammarkentry"));
     m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    m_ui.pick("cboDivision", "A");
-    m_ui.pick("dbcSubject", "Science");
-    leave("dbcSubject", "msgDetails");
+    choose();
+    pickAndLeave("dbcSubject", "Science");
     QVERIFY(visible("txtmarkobtained"));
     typeTab("txtmarkobtained", "35");
     QCOMPARE(cell("msgDetails", 0, 2), QString("35"));
@@ -46,9 +34,7 @@ void tst_marktab::markGrid_tabMovesOn()
     // A zero mark asks present or absent; Tab takes the choice as well.
     typeTab("txtmarkobtained", "0");
     QVERIFY(visible("cboPresentAbsent"));
-    m_ui.pick("cboPresentAbsent", "Absent");
-    QTest::keyClick(m_ui.child<QWidget>("cboPresentAbsent"), Qt::Key_Tab);
-    settle();
+    chooseTab("cboPresentAbsent", "Absent");
     QVERIFY(!visible("cboPresentAbsent"));
     QVERIFY(m_ui.enabled("cmdSave"));
 }
@@ -56,12 +42,7 @@ void tst_marktab::markGrid_tabMovesOn()
 void tst_marktab::gradeBandGrid_tabMovesOn()
 {
     QVERIFY(open("frmClassRankSetup"));
-    m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    enter("cboClass");
-    m_ui.pick("cboDivision", "A");
-    enter("cboDivision");
+    newBands();
     QVERIFY(visible("Txttotalaverage"));
     typeTab("Txttotalaverage", "90");
     QVERIFY(visible("txtsubjectaverage"));

@@ -63,17 +63,9 @@ void tst_storedmeanwhile::allotment()
 void tst_storedmeanwhile::gradeBands()
 {
     QVERIFY(open("frmClassRankSetup"));
-    m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    enter("cboClass");
-    m_ui.pick("cboDivision", "B");
-    enter("cboDivision");
-    for (const QStringList band : { QStringList { "90", "75", "A" }, { "0", "0", "F" } }) {
-        typeEnter("Txttotalaverage", band[0]);
-        typeEnter("txtsubjectaverage", band[1]);
-        typeEnter("Txtgrade", band[2]);
-    }
+    newBands("B");
+    enterBand("90", "75", "A");
+    enterBand("0", "0", "F");
     QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 1, 2, 50, 50, 'P', 1, 1)"), QString());
 
     saveRefusedWith("'Classwise Rank-Grade Setup' Already Exists For This Division");
@@ -86,11 +78,8 @@ void tst_storedmeanwhile::markSet()
     auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
-    m_ui.pick("dbcExam", "Mid Term");
-    m_ui.pick("cboClass", "X");
-    m_ui.pick("cboDivision", "A");
-    m_ui.pick("dbcSubject", "Maths");
-    leave("dbcSubject", "msgDetails");
+    choose();
+    pickAndLeave("dbcSubject", "Maths");
     typeEnter("txtmarkobtained", "50");
     typeEnter("txtmarkobtained", "60");
     // Asha's Maths mark, entered meanwhile for her by student.

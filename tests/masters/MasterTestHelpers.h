@@ -13,21 +13,13 @@
 
 #include <memory>
 
-// Opens a screen as the menu would and makes it the active window, so that
-// focus and keys behave as for a user.
+// Opens a screen as the menu would, as the active window, the master screens
+// registered first when they are not.
 inline QWidget *openScreen(const QString &formName)
 {
     if (!IsFormRegistered(formName))
         RegisterMasterForms();
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    return screen;
+    return openActiveScreen(formName);
 }
 
 inline void settle()

@@ -16,6 +16,7 @@
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 #include "support/EarlierBuild.h"
+#include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -83,15 +84,7 @@ QWidget *openScreen(const QString &formName)
 {
     if (!IsFormRegistered(formName))
         RegisterAllForms();
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    return screen;
+    return openActiveScreen(formName);
 }
 
 QList<RightRow> rowsOf(int userCode)
@@ -157,6 +150,9 @@ void tick(QTreeWidget *tree, int position, bool on = true)
 const QList<QPair<QString, QString>> kAdminRights = {{"ToolsMenu", "D"},
                                                      {"frmUtilUserPrivileges", "DNE"},
                                                      {"frmUtilUserMaster", "DNEX"}};
+// The same with the backup and restore screen.
+const QList<QPair<QString, QString>> kRestoringAdminRights =
+    kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}};
 
 } // namespace
 
@@ -214,7 +210,7 @@ private:
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
     frmUtilBackupRestore *openBackup();
-    void setUpSchool();
+    void setUpSchool(bool withWorkingDay = true);
     mdiScorelens *loginForReal(const QString &loginId, const QString &password);
     frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
@@ -241,12 +237,7 @@ void tst_security::cleanup()
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_realShell) {
-        delete frmStartLogin::current();
-        delete mdiScorelens::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
-        platform::releaseSingleInstance();
-        platform::setSingleInstanceKey(QString());
+        closeProgramWindows();
         m_realShell = false;
     }
     SetMainWindowHost(nullptr);
@@ -486,25 +477,8 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The real login, as Bina, on a school that is set up, so no setup screen is forced.
-    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
-                            "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
-                            "'Jun', 0)"),
-             QString());
-    QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
-                            "'2027-05-31', 'Y', 'N', 0)"),
-             QString());
-    platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
-                                   + QUuid::createUuid().toString(QUuid::Id128));
-    SetEndProgramHandler([](int) {});
-    ResetRuntimeState();
-    gstrTempFolder = m_folder->path("Temp");
-    auto *login = new frmStartLogin;
-    login->show();
-    ScreenDriver driver(login);
-    driver.type("txtLoginID", "BINA");
-    driver.type("txtPassword", "B2");
-    driver.click("ImgOK");
-    mdiScorelens *main = mdiScorelens::loaded();
+    setUpSchool(false);
+    mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
     QCOMPARE(gintUserCode, 2);
     QVERIFY2(main->menuItem("mnuMasters")->isEnabled(), qPrintable(LoadedFormNames().join(",")));
@@ -514,13 +488,6 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
         QVERIFY2(!main->menuItem(off)->isEnabled(), off);
     QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
     QVERIFY(!CheckPrivilege("frmMasCityMaster", "E"));
-    UnloadAllForms();
-    delete frmStartLogin::current();
-    delete main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
-    platform::releaseSingleInstance();
-    platform::setSingleInstanceKey(QString());
 }
 
 void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
@@ -1511,9 +1478,9 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(contents(earlier), chosen);
 }
 
-// A school with its current year and a working day, so that the main
-// window forces no setup screen.
-void tst_security::setUpSchool()
+// A school with its current year and, unless told otherwise, a working day,
+// so that the main window forces no setup screen.
+void tst_security::setUpSchool(bool withWorkingDay)
 {
     QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
                             "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
@@ -1522,7 +1489,8 @@ void tst_security::setUpSchool()
     QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
                             "'2027-05-31', 'Y', 'N', 0)"),
              QString());
-    QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
+    if (withWorkingDay)
+        QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
 }
 
 // The real login window and main window, as the program starts them.
@@ -1567,10 +1535,7 @@ frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
 // until no other screen is open.
 void tst_security::restore_carriesOnWithTheRestoredFile()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
-                               false, "pw")
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
     const QString saved = m_folder->path("saved.db");
     QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
@@ -1621,10 +1586,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
 // with their own rights.
 void tst_security::restore_loginGoneReturnsToLogin()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}},
-                               false, "pw")
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
     const QString saved = m_folder->path("saved.db");
     QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
@@ -1667,9 +1629,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
 
 void tst_security::screens_lookFinished()
 {
-    QVERIFY(m_folder->addLogin(1, "Admin", "admin",
-                               kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}})
-                .isEmpty());
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights).isEmpty());
     QVERIFY(m_folder->addLogin(2, "Bina", "bina",
                                {{"Transactions", "D"}, {"frmClassSubjectTeacherTransfer", "DN"}})
                 .isEmpty());

@@ -7,6 +7,7 @@
 #include "shell/frmStartLock.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
+#include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -68,16 +69,18 @@ struct ShellEnvironment
         if (frmStartLock *lock = frmStartLock::current()) {
             lock->unlock();
         }
-        delete frmStartLogin::current();
-        delete mdiScorelens::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
-        platform::releaseSingleInstance();
-        platform::setSingleInstanceKey(QString());
+        closeProgramWindows();
         folder.reset();
     }
 
     ScriptedMessages &messages() { return folder->messages; }
+
+    // Asha (user 7), login asha, password Secret9, with no rights.
+    QString addAsha()
+    {
+        return folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
+                                QStringLiteral("Secret9"));
+    }
 
     // Logs in through the real login window, typing as the user would.
     mdiScorelens *login(const QString &loginId, const QString &password)

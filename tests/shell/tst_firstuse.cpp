@@ -56,9 +56,7 @@ void tst_firstuse::signIn_saysAnyLoginEnters_onlyWhileNoLoginExists()
     QFETCH(bool, withLogin);
     m_env = std::make_unique<ShellEnvironment>();
     if (withLogin)
-        QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                         QStringLiteral("Secret9")),
-                 QString());
+        QCOMPARE(m_env->addAsha(), QString());
     auto *login = new frmStartLogin;
     login->show();
     QVERIFY(QTest::qWaitForWindowExposed(login));
@@ -107,9 +105,7 @@ void tst_firstuse::unlock_enterOnThePassword_unlocks()
     QFETCH(QString, password);
     QFETCH(bool, unlocks);
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+    QCOMPARE(m_env->addAsha(), QString());
     mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->mnuLock_Click();

@@ -4,34 +4,23 @@
 // stay readable in a disabled grid. Pictures go to screenshots/ in the
 // test's working folder.
 
-#include "SchoolData.h"
+#include "SchoolWindowFixture.h"
 
 #include "common/ChildForms.h"
 #include "common/Widgets.h"
-#include "common/modScorelens.h"
-#include "platform/SingleInstance.h"
-#include "shell/EndProgram.h"
-#include "shell/FormCatalogue.h"
-#include "shell/mdiScorelens.h"
 #include "support/ScreenDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <QUuid>
 
-#include <memory>
-
-class tst_gridtext : public QObject
+class tst_gridtext : public QObject, private SchoolWindowFixture
 {
     Q_OBJECT
 
@@ -50,9 +39,6 @@ private slots:
 private:
     QWidget *open(const QString &form);
     void shoot(QWidget *screen, const QString &name);
-
-    std::unique_ptr<SchoolData> m_school;
-    mdiScorelens *m_main = nullptr;
 };
 
 namespace {
@@ -77,45 +63,14 @@ int darkest(const QImage &image, const QRect &rect)
 
 void tst_gridtext::initTestCase()
 {
-    RegisterAllForms();
-    SchoolShape shape;
-    shape.studentsPerDivision = 6;
-    m_school = std::make_unique<SchoolData>(shape);
-    QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
-    for (const char *sql :
-         {"INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Andaman and Nicobar Islands')",
-          "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Sri Vijaya Puram')",
-          "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, CCityCode, CPinCode, "
-          "MonthShortName, UserCode) VALUES ('Lakeside Higher Secondary School', '12 Canal Road', "
-          "NULL, 1, '600001', 'Jun', 0)",
-          "UPDATE AcademicYearSetup SET Status = 'Y'",
-          "UPDATE TeacherMaster SET CityCode = 1 WHERE TeacherCode <= 3",
-          "UPDATE ExamMaster SET ExamName = 'Quarterly Examination ' || ExamCode",
-          "INSERT INTO ApplicationDate (ApplicationDate, UserCode) VALUES ('2025-06-02', 0)"}) {
-        QSqlQuery query(gobjConnection());
-        QVERIFY2(query.exec(QString::fromLatin1(sql)), qPrintable(query.lastError().text()));
-    }
-    platform::setSingleInstanceKey(QStringLiteral("scorelens-gridtext-")
-                                   + QUuid::createUuid().toString(QUuid::Id128));
-    SetEndProgramHandler([](int) {});
-    m_main = mdiScorelens::load();
-    QVERIFY(m_main);
-    m_main->showMainWindow();
-    m_main->showNormal();
-    m_main->setGeometry(0, 0, 1024, 738);
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
-    QDir().mkpath(QStringLiteral("screenshots"));
+    startSchool(QStringLiteral("gridtext"),
+                {QStringLiteral("UPDATE TeacherMaster SET CityCode = 1 WHERE TeacherCode <= 3"),
+                 QStringLiteral("UPDATE ExamMaster SET ExamName = 'Quarterly Examination ' || ExamCode")});
 }
 
 void tst_gridtext::cleanupTestCase()
 {
-    UnloadAllForms();
-    delete m_main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
-    platform::releaseSingleInstance();
-    platform::setSingleInstanceKey(QString());
-    m_school.reset();
+    finishSchool();
 }
 
 void tst_gridtext::cleanup()

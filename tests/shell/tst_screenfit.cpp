@@ -4,27 +4,17 @@
 // scroll bar comes up and its title bar and buttons can be reached. A picture
 // of each is written to screenshots/ in the test's working folder.
 
-#include "SchoolData.h"
+#include "SchoolWindowFixture.h"
 
 #include "common/ChildForms.h"
-#include "common/modScorelens.h"
-#include "platform/SingleInstance.h"
-#include "shell/EndProgram.h"
-#include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"
 
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
-#include <QUuid>
 
-#include <memory>
-
-class tst_screenfit : public QObject
+class tst_screenfit : public QObject, private SchoolWindowFixture
 {
     Q_OBJECT
 
@@ -33,54 +23,20 @@ private slots:
     void cleanupTestCase();
     void everyScreen_opensInsideTheArea_data();
     void everyScreen_opensInsideTheArea();
-
-private:
-    std::unique_ptr<SchoolData> m_school;
-    mdiScorelens *m_main = nullptr;
 };
 
 void tst_screenfit::initTestCase()
 {
-    RegisterAllForms();
-    SchoolShape shape;
-    shape.studentsPerDivision = 6;
-    m_school = std::make_unique<SchoolData>(shape);
-    QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
-    // The school's own row, with the longest names a clerk may type.
-    for (const char *sql :
-         {"INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Andaman and Nicobar Islands')",
-          "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Sri Vijaya Puram')",
-          "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, CCityCode, CPinCode, "
-          "MonthShortName, UserCode) VALUES ('Lakeside Higher Secondary School', '12 Canal Road', "
-          "NULL, 1, '600001', 'Jun', 0)",
-          "UPDATE AcademicYearSetup SET Status = 'Y'",
-          "INSERT INTO ApplicationDate (ApplicationDate, UserCode) VALUES ('2025-06-02', 0)"}) {
-        QSqlQuery query(gobjConnection());
-        QVERIFY2(query.exec(QString::fromLatin1(sql)), qPrintable(query.lastError().text()));
-    }
-    platform::setSingleInstanceKey(QStringLiteral("scorelens-fit-")
-                                   + QUuid::createUuid().toString(QUuid::Id128));
-    SetEndProgramHandler([](int) {});
-    m_main = mdiScorelens::load();
-    QVERIFY(m_main);
-    m_main->showMainWindow();
-    m_main->showNormal();
-    m_main->setGeometry(0, 0, 1024, 738);
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    startSchool(QStringLiteral("fit"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_main->size(), QSize(1024, 738));
     QVERIFY2(!IsChildFormOpen(), qPrintable(LoadedFormNames().join(QLatin1Char(' ')) + m_school->messages.lastText()));
-    QDir().mkpath(QStringLiteral("screenshots"));
 }
 
 void tst_screenfit::cleanupTestCase()
 {
-    UnloadAllForms();
-    delete m_main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
-    platform::releaseSingleInstance();
-    platform::setSingleInstanceKey(QString());
-    m_school.reset();
+    finishSchool();
 }
 
 void tst_screenfit::everyScreen_opensInsideTheArea_data()

@@ -879,9 +879,7 @@ void tst_shell::child_clearControls_combosByTheirOwnVisibility()
 void tst_shell::lock_roundedAndRefusesWrongPassword()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+    QCOMPARE(m_env->addAsha(), QString());
     mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->menuItem(QStringLiteral("mnuLock"))->trigger();
@@ -922,9 +920,7 @@ void tst_shell::lock_roundedAndRefusesWrongPassword()
 void tst_shell::lock_acceptsLoginInOtherCase()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+    QCOMPARE(m_env->addAsha(), QString());
     mdiScorelens *main = m_env->login(QStringLiteral("Asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->mnuLock_Click();

@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "masters/MasterForms.h"
+#include "students/AdmissionForms.h"
 #include "students/StudentForms.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -83,6 +85,14 @@ protected:
         gblnAutoAdmissionNo = false;
     }
 
+    // The folder of startFolder() with the placement screens registered.
+    void startAdmissions()
+    {
+        startFolder();
+        if (!IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
+            RegisterAdmissionForms();
+    }
+
     void finishFolder()
     {
         const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
@@ -95,13 +105,7 @@ protected:
 
     QWidget *open(const QString &formName)
     {
-        if (!ShowChildForm(formName))
-            return nullptr;
-        m_screen = LoadedForm(formName);
-        m_screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_screen))
-            return nullptr;
-        m_ui.setScreen(m_screen);
+        m_screen = m_ui.open(formName);
         return m_screen;
     }
 
@@ -136,6 +140,24 @@ protected:
     }
 
     int count(const QString &sql) const { return m_folder->scalar(sql).toInt(); }
+
+    // A cell of the screen's editable grid clicked as the user does, and
+    // the texts of one of its columns, row by row.
+    void clickCell(int row, int column)
+    {
+        auto *grid = m_ui.child<QTableWidget>("msgDetails");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(row, column)).center());
+        settle();
+    }
+    QStringList gridColumn(int column) const
+    {
+        auto *grid = m_ui.child<QTableWidget>("msgDetails");
+        QStringList cells;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            cells << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+        return cells;
+    }
 
     std::unique_ptr<TestProgramFolder> m_folder;
     QWidget *m_screen = nullptr;

@@ -26,9 +26,7 @@ class tst_admission : public QObject, private StudentFixture
 private slots:
     void init()
     {
-        startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
-            RegisterAdmissionForms();
+        startAdmissions();
         platform::setFileOpener([this](const QString &path) {
             m_opened << path;
             return m_openerWorks;
@@ -147,21 +145,6 @@ private:
         QTest::keyClicks(editor, number);
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
-    }
-    void clickCell(int row, int column)
-    {
-        auto *grid = m_ui.child<QTableWidget>("msgDetails");
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-            grid->visualRect(grid->model()->index(row, column)).center());
-        settle();
-    }
-    QStringList gridColumn(int column)
-    {
-        auto *grid = m_ui.child<QTableWidget>("msgDetails");
-        QStringList cells;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            cells << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
-        return cells;
     }
     void tick(const QString &division)
     {

@@ -15,12 +15,7 @@ class tst_admissionrefusals : public QObject, private StudentFixture
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
-            RegisterAdmissionForms();
-    }
+    void init() { startAdmissions(); }
     void cleanup()
     {
         UnloadAllForms();
@@ -49,14 +44,7 @@ private:
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
         QVERIFY(m_ui.enabled("cmdSave"));
     }
-    QStringList optionalNumbers() const
-    {
-        auto *grid = m_ui.child<QTableWidget>("msgDetails");
-        QStringList cells;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            cells << (grid->item(r, 3) ? grid->item(r, 3)->text() : QString());
-        return cells;
-    }
+    QStringList optionalNumbers() const { return gridColumn(3); }
 };
 
 void tst_admissionrefusals::placementStoredMeanwhile()
@@ -89,10 +77,7 @@ void tst_admissionrefusals::optionalNumberTakenMeanwhile()
     m_ui.pick("dbcDivision", "A");
     m_ui.child<QWidget>("cmdCancel")->setFocus();
     settle();
-    auto *grid = m_ui.child<QTableWidget>("msgDetails");
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-        grid->visualRect(grid->model()->index(1, 3)).center());
-    settle();
+    clickCell(1, 3);
     auto *editor = m_ui.child<QLineEdit>("txtOptionalAdmissionNo");
     editor->setText("77");
     QTest::keyClick(editor, Qt::Key_Return);

@@ -36,9 +36,7 @@ class tst_leaving : public QObject, private StudentFixture
 private slots:
     void init()
     {
-        startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmMasStudentRelievingMaster")))
-            RegisterAdmissionForms();
+        startAdmissions();
         if (!IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
             RegisterForm(
                 QStringLiteral("frmMasAcademicYearSetup"), [] { return new YearSetupStub; });

@@ -1,11 +1,28 @@
 #pragma once
 
+#include "common/ChildForms.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+
+// Opens a screen as the menu would and makes it the active window, so that
+// focus and keys behave as for a user; nullptr when it does not open.
+inline QWidget *openActiveScreen(const QString &formName)
+{
+    if (!ShowChildForm(formName))
+        return nullptr;
+    QWidget *screen = LoadedForm(formName);
+    if (!screen)
+        return nullptr;
+    screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen))
+        return nullptr;
+    return screen;
+}
 
 // Finds a screen's controls by their names and works them as a user would.
 class ScreenDriver
@@ -16,6 +33,15 @@ public:
     {}
     void setScreen(QWidget *screen) { m_screen = screen; }
     QWidget *screen() const { return m_screen; }
+
+    // Opens a screen as openActiveScreen() does and, once it is open, works it.
+    QWidget *open(const QString &formName)
+    {
+        QWidget *screen = openActiveScreen(formName);
+        if (screen)
+            m_screen = screen;
+        return screen;
+    }
 
     template<class T>
     T *child(const QString &name) const

@@ -110,16 +110,7 @@ mdiScorelens *tst_workstations::startMain()
 
 QWidget *tst_workstations::open(const QString &formName)
 {
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    m_ui.setScreen(screen);
-    return screen;
+    return m_ui.open(formName);
 }
 
 void tst_workstations::busyDatabase_saveToldOnce_entryKept()

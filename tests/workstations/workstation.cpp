@@ -40,6 +40,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 QTextStream &out()
@@ -88,20 +90,6 @@ void settle()
         QApplication::processEvents();
 }
 
-QWidget *open(ScreenDriver &ui, const QString &formName)
-{
-    if (!ShowChildForm(formName))
-        return nullptr;
-    QWidget *screen = LoadedForm(formName);
-    if (!screen)
-        return nullptr;
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        return nullptr;
-    ui.setScreen(screen);
-    return screen;
-}
-
 void exitScreen(ScreenDriver &ui)
 {
     ui.click(QStringLiteral("cmdExit"));
@@ -124,17 +112,19 @@ void leaveFailedEntry(ScreenDriver &ui)
 }
 
 // Each kind of row is saved `rounds` times in a row on its screen, as fast
-// as the screen goes, so that the two workstations' saves meet often.
-int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
+// as the screen goes, so that the two workstations' saves meet often; `fill`
+// puts in the row of a round. Returns the rounds not saved.
+int saveRows(ScreenDriver &ui, const QString &formName, int rounds,
+             const std::function<void(int round)> &fill)
 {
-    if (!open(ui, QStringLiteral("frmMasStateMaster")))
+    if (!ui.open(formName))
         return rounds;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
         g_answers.last.clear();
         leaveFailedEntry(ui);
         ui.click(QStringLiteral("cmdNew"));
-        ui.type(QStringLiteral("txtStateName"), tag + QStringLiteral(" State ") + letters(round));
+        fill(round);
         ui.click(QStringLiteral("cmdSave"));
         failures += g_answers.last != QLatin1String("Record Saved");
     }
@@ -142,15 +132,16 @@ int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
     return failures;
 }
 
+int saveStates(ScreenDriver &ui, const QString &tag, int rounds)
+{
+    return saveRows(ui, QStringLiteral("frmMasStateMaster"), rounds, [&](int round) {
+        ui.type(QStringLiteral("txtStateName"), tag + QStringLiteral(" State ") + letters(round));
+    });
+}
+
 int saveStudents(ScreenDriver &ui, const QString &tag, int rounds)
 {
-    if (!open(ui, QStringLiteral("frmMasStudentMaster")))
-        return rounds;
-    int failures = 0;
-    for (int round = 0; round < rounds; ++round) {
-        g_answers.last.clear();
-        leaveFailedEntry(ui);
-        ui.click(QStringLiteral("cmdNew"));
+    return saveRows(ui, QStringLiteral("frmMasStudentMaster"), rounds, [&](int round) {
         ui.child<QDateEdit>(QStringLiteral("dtpAdmissiondate"))->setDate(QDate(2026, 6, 15));
         ui.type(QStringLiteral("txtstudentName"), tag + QStringLiteral(" Pupil ") + letters(round));
         ui.pick(QStringLiteral("cboSex"), QStringLiteral("Female"));
@@ -161,11 +152,7 @@ int saveStudents(ScreenDriver &ui, const QString &tag, int rounds)
         ui.child<QDateEdit>(QStringLiteral("dtpDOB"))->setDate(QDate(2016, 3, 4));
         ui.child<QWidget>(QStringLiteral("cmdSave"))->setFocus();
         settle();
-        ui.click(QStringLiteral("cmdSave"));
-        failures += g_answers.last != QLatin1String("Record Saved");
-    }
-    exitScreen(ui);
-    return failures;
+    });
 }
 
 void typeEnter(ScreenDriver &ui, const QString &editor, const QString &text)
@@ -181,7 +168,7 @@ void typeEnter(ScreenDriver &ui, const QString &editor, const QString &text)
 // The marks of the three students of X-A for EXAM, one subject a round.
 int saveMarks(ScreenDriver &ui, const QString &exam, int rounds)
 {
-    if (!open(ui, QStringLiteral("frmexammarkentry")))
+    if (!ui.open(QStringLiteral("frmexammarkentry")))
         return rounds;
     ui.click(QStringLiteral("cmdNew"));
     ui.pick(QStringLiteral("dbcExam"), exam);
@@ -290,7 +277,7 @@ const char kHeldScreen[] = "frmMasAcademicYearSetup";
 int hold()
 {
     ScreenDriver ui;
-    if (!open(ui, QString::fromLatin1(kHeldScreen))) {
+    if (!ui.open(QString::fromLatin1(kHeldScreen))) {
         say(QStringLiteral("FAILED %1").arg(g_answers.last));
         return 1;
     }
