@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -673,8 +674,7 @@ void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
 
 void frmClassSubjectTeacher::showHighestMarkRefusal()
 {
-    MsgBox(QStringLiteral("'Maximum Allowed' Marks Should Not Be Lesser Than Mark (")
-        + PlainNumber(mdblHighestMark) + QStringLiteral(") Entered In 'Classwise Mark Entry'"));
+    MsgBox(highestMarkRefusal());
     txtmaximumallowed->clear();
     SelectText(txtmaximumallowed);
 }
@@ -691,6 +691,12 @@ void frmClassSubjectTeacher::txtmaximumallowed_Enter()
     } else {
         PlaceEditor(cboRankYesNo, row, colTakenForRank);
     }
+}
+
+QString frmClassSubjectTeacher::highestMarkRefusal() const
+{
+    return QStringLiteral("'Maximum Allowed' Marks Should Not Be Lesser Than Mark (")
+        + PlainNumber(mdblHighestMark) + QStringLiteral(") Entered In 'Classwise Mark Entry'");
 }
 
 bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
@@ -1005,6 +1011,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult result;
     bool marksLost = false;
+    int rowBelowMarks = -1;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
@@ -1013,10 +1020,15 @@ void frmClassSubjectTeacher::cmdSave_Click()
         // marks stored for it since then must keep their subject.
         if (result && editing)
             marksLost = subjectWithMarksLeftOut(set, &result);
-        if (result && editing && !marksLost)
+        // The allowed maximum was weighed against the marks stored when it was
+        // typed; a higher mark may have been stored since.
+        if (result && !marksLost)
+            rowBelowMarks = rowAllowingLessThanMarks(set, &result);
+        const bool refused = marksLost || rowBelowMarks >= 0;
+        if (result && editing && !refused)
             result = execute(QString::fromLatin1(kDeleteSet), set);
         for (const AllotmentRow &row : gridRows()) {
-            if (!result || marksLost)
+            if (!result || refused)
                 break;
             if (!row.isSubjectRow())
                 continue;
@@ -1029,11 +1041,16 @@ void frmClassSubjectTeacher::cmdSave_Click()
             values.insert(QStringLiteral("order"), LeadingNumber(row.order));
             result = execute(QString::fromLatin1(kInsertRow), values);
         }
-        if (result && !marksLost)
+        if (result && !refused)
             result = transaction.commit();
     }
     if (marksLost) {
         MsgBox(QString::fromLatin1(kMarksEntered));
+        return;
+    }
+    if (rowBelowMarks >= 0) {
+        MsgBox(highestMarkRefusal());
+        PlaceEditor(txtmaximumallowed, rowBelowMarks, colMaximumAllowed);
         return;
     }
     if (!result) {
@@ -1061,6 +1078,31 @@ bool frmClassSubjectTeacher::subjectWithMarksLeftOut(const QVariantMap &set, DbR
         if (!kept.contains(marked.value(0).toInt()))
             return true;
     return false;
+}
+
+int frmClassSubjectTeacher::rowAllowingLessThanMarks(const QVariantMap &set, DbResult *error)
+{
+    const QList<AllotmentRow> rows = gridRows();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!rows.at(r).isSubjectRow())
+            continue;
+        QVariantMap keys = set;
+        keys.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectCode));
+        QSqlQuery highest = runQuery(QString::fromLatin1(kHighestMark), keys);
+        if (highest.lastError().isValid()) {
+            *error = common::failed(highest);
+            return -1;
+        }
+        if (!highest.next() || highest.value(0).isNull())
+            continue;
+        const double mark = highest.value(0).toDouble();
+        if (common::ToHundredths(mark)
+            > common::ToHundredths(LeadingNumber(rows.at(r).maximumAllowed))) {
+            mdblHighestMark = mark;
+            return r;
+        }
+    }
+    return -1;
 }
 
 void frmClassSubjectTeacher::cmdDelete_Click()

@@ -66,6 +66,9 @@ private:
     // Whether marks are stored for a subject of the class-division that the
     // grid no longer holds.
     bool subjectWithMarksLeftOut(const QVariantMap &set, DbResult *error) const;
+    // The first grid row whose allowed maximum is below a mark stored for its
+    // subject (that mark kept for the refusal), or -1.
+    int rowAllowingLessThanMarks(const QVariantMap &set, DbResult *error);
     void resetDetails();
 
     void cboClass_Click();
@@ -86,6 +89,7 @@ private:
     bool txtOrder_Validate();
     void txtDeleteSlNo_Change();
     void showHighestMarkRefusal();
+    QString highestMarkRefusal() const;
 
     QGroupBox *fraMain = nullptr;
     QGroupBox *Frame1 = nullptr;

@@ -62,6 +62,8 @@ private slots:
     void storedSetIsShownAndEdited();
     void marksProtectTheirSubject();
     void saveKeepsSubjectsThatGotMarks();
+    void saveRechecksMarksAgainstTheAllowedMaximum_data();
+    void saveRechecksMarksAgainstTheAllowedMaximum();
     void saveRefusals();
     void incompleteLastRowIsRefused();
     void vanishedSubjectRefusesTheSave();
@@ -476,6 +478,51 @@ void tst_allotment::saveKeepsSubjectsThatGotMarks()
                       "Can't Delete" });
     QCOMPARE(storedSet(), QString("1,1,100.0,90.0,Yes,1;2,2,50.0,50.0,No,2"));
     QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Editing);
+}
+
+void tst_allotment::saveRechecksMarksAgainstTheAllowedMaximum_data()
+{
+    QTest::addColumn<double>("meanwhile");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("above the new maximum")
+        << 70.5
+        << "'Maximum Allowed' Marks Should Not Be Lesser Than Mark (70.5) Entered In "
+           "'Classwise Mark Entry'"
+        << "1,1,100.0,90.0,Yes,1";
+    QTest::newRow("at the new maximum") << 50.0 << "Record Updated"
+                                        << "1,1,100.0,50.0,Yes,1";
+}
+
+// Maths' allowed maximum is lowered to 50 while its highest stored mark is 40;
+// another workstation stores a higher mark before Save.
+void tst_allotment::saveRechecksMarksAgainstTheAllowedMaximum()
+{
+    QFETCH(double, meanwhile);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addStudentIn(1, 1, 1), QString());
+    QCOMPARE(addStudentIn(2, 1, 1), QString());
+    QCOMPARE(addMark(1, 1, 1, 1, 40), QString());
+    auto *screen = openAllotment();
+    QVERIFY(screen);
+    startOn("X", "A");
+    m_ui.click("cmdEdit");
+    clickCell("msgDetails", 0, 4);
+    typeEnter("txtmaximumallowed", "50");
+    QCOMPARE(cell("msgDetails", 0, 4), QString("50"));
+    QCOMPARE(addMark(2, 1, 1, 1, meanwhile), QString());
+
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { message });
+    QCOMPARE(storedSet(), stored);
+    if (message != "Record Updated") {
+        QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Editing);
+        QVERIFY(visible("txtmaximumallowed"));
+        QCOMPARE(gridRow(), 0);
+    }
 }
 
 void tst_allotment::saveRefusals()
