@@ -30,6 +30,7 @@ namespace {
 
 const char kCaption[] = "Classwise Rank - Grade Setup -  Copy";
 const char kSelectToYear[] = "Select Academic Year On The 'To' Side";
+const char kBandsExist[] = "Classwise Rank-Grade Setup' Already Exists For This Division";
 
 const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                             "WHERE AcademicYearCode = :year AND ExamCode = :exam "
@@ -462,7 +463,7 @@ void frmClassRankTransferSetup::lstDivision_ItemCheck(QListWidgetItem *item)
 {
     if (!IsMarkedDivisionText(item->text()) || item->checkState() != Qt::Checked)
         return;
-    MsgBox(QStringLiteral("Classwise Rank-Grade Setup' Already Exists For This Division"));
+    MsgBox(QString::fromLatin1(kBandsExist));
     m_quiet = true;
     item->setCheckState(Qt::Unchecked);
     m_quiet = false;
@@ -595,19 +596,30 @@ void frmClassRankTransferSetup::cmdSave_Click()
         { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
         { QStringLiteral("class"), ChosenCode(cboToClass) } };
     DbResult result;
+    bool bandsStored = false;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
+        // The ticked divisions had no bands when the list was read; bands
+        // another workstation stored for one since then are not replaced.
         for (int division : divisions) {
-            if (!result)
+            if (!result || bandsStored)
+                break;
+            QVariantMap keys = target;
+            keys.insert(QStringLiteral("division"), division);
+            const auto bands = countRows(QString::fromLatin1(kBandCount), keys, &result);
+            bandsStored = bands && *bands > 0;
+        }
+        for (int division : divisions) {
+            if (!result || bandsStored)
                 break;
             QVariantMap keys = target;
             keys.insert(QStringLiteral("division"), division);
             result = execute(QString::fromLatin1(kDeleteTarget), keys);
         }
         for (int division : divisions) {
-            for (int j = 0; j < msgToDetails->rowCount() - 1 && result; ++j) {
+            for (int j = 0; j < msgToDetails->rowCount() - 1 && result && !bandsStored; ++j) {
                 QVariantMap values = target;
                 values.insert(QStringLiteral("division"), division);
                 values.insert(QStringLiteral("total"), LeadingNumber(cellText(msgToDetails, j, 1)));
@@ -620,8 +632,14 @@ void frmClassRankTransferSetup::cmdSave_Click()
                 result = execute(QString::fromLatin1(kInsertBand), values);
             }
         }
-        if (result)
+        if (result && !bandsStored)
             result = transaction.commit();
+    }
+    if (bandsStored) {
+        MsgBox(QString::fromLatin1(kBandsExist));
+        // The list is read again so the division shows its marker.
+        RefreshTargetSide();
+        return;
     }
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);

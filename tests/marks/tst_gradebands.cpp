@@ -45,6 +45,7 @@ private slots:
     void copyOpensIdleWithItsYears();
     void copyToAnotherDivision();
     void copyToSeveralDivisionsOfNextYear();
+    void copyRefusedForBandsStoredMeanwhile();
     void copyRefusals();
 
 private:
@@ -704,6 +705,31 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     // No: back to Idle.
     QVERIFY(m_ui.enabled("cmdNew"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave"));
+}
+
+// B and C were listed without bands; another workstation stores bands for C
+// before Save.
+void tst_gradebands::copyRefusedForBandsStoredMeanwhile()
+{
+    QCOMPARE(addClass(3, "VIII", 3, 3), QString());
+    QCOMPARE(storeBands({ "90/75/A", "0/0/F" }), QString());
+    openCopy();
+    chooseSource("X", "A");
+    chooseTarget("2024 - 2025", "Mid Term", "VIII");
+    QCOMPARE(divisionItems(), QStringList({ "A", "B", "C" }));
+    tick(1);
+    tick(2);
+    m_ui.click("cmdTransfer");
+    QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 3, 3, 60, 50, 'P', 1, 7)"), QString());
+
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(
+        texts(), QStringList({ "Classwise Rank-Grade Setup' Already Exists For This Division" }));
+    QCOMPARE(copiedBands(3, 3, 1, 1), QString("60.0/50.0/P/1/7"));
+    QCOMPARE(count("SELECT count(*) FROM RankMaster WHERE ClassCode = 3"), 1);
+    QCOMPARE(divisionItems(), QStringList({ "A", "B", "# C" }));
+    QVERIFY(m_ui.enabled("cmdSave"));
 }
 
 void tst_gradebands::copyRefusals()
