@@ -114,8 +114,9 @@ public:
                 + where))
             qFatal("floor: %s", qPrintable(m_query.lastError().text()));
     }
-    // Runs the read; the number of rows read.
-    int run()
+    // Runs the read; the number of rows read. Kept out of line so that a
+    // profiler shows it beside the View.
+    __attribute__((noinline)) int run()
     {
         if (!m_query.exec())
             qFatal("floor: %s", qPrintable(m_query.lastError().text()));

@@ -32,7 +32,8 @@ protected:
         const QList<int> &exams, QString *error) const = 0;
     virtual QString valueText(const analysis::SubjectValue &value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
-    virtual void afterBuild() { }
+    // Runs when the exam rows are filled, with the values they show.
+    virtual void afterBuild(const QList<analysis::SubjectValue> &shown) { Q_UNUSED(shown) }
     // The grid rows below the exam rows: one empty row, unless a screen
     // adds more of its own after View.
     virtual int rowsAfterExams() const { return 1; }
