@@ -262,12 +262,13 @@ void ExamAnalysisScreen::cmdView_Click()
 void ExamAnalysisScreen::BuildGrid()
 {
     const QList<QListWidgetItem *> exams = tickedItems(Lstexamnames);
+    const QList<int> subjects = tickedCodes(Lstsubjects);
     // The heading row, a row per exam and the rows after them.
     layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
             Qt::AlignCenter, Qt::AlignCenter },
         AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(),
-            tickedCodes(Lstsubjects), nullptr, statements()),
+            subjects, nullptr, statements()),
         valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
     QHash<int, int> rowOf;
@@ -281,7 +282,7 @@ void ExamAnalysisScreen::BuildGrid()
     }
     QString error;
     QList<SubjectValue> shown;
-    for (const SubjectValue &value : examValues(examCodes, &error)) {
+    for (const SubjectValue &value : examValues(examCodes, subjects, &error)) {
         const auto row = rowOf.constFind(value.key);
         if (row != rowOf.constEnd()
             && placeValue(

@@ -7,7 +7,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
 
 namespace analysis {
@@ -77,20 +76,32 @@ bool failedRead(const QSqlQuery &query, QString *error)
 // The sum of the marks in hundredths, as one whole number per group.
 const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
 
-// Rows of (key, subject, sum of hundredths, count[, maximum mark]).
-QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
+// What the rows of a values read hold after (key, subject).
+enum class ValueRows {
+    SumAndCount, // the sum of the marks in hundredths and their count
+    SumCountAndMaximum, // those and the subject's maximum mark
+    OneMark, // one mark in hundredths (a count of 1)
+};
+
+// The engine hands whole numbers over as 64-bit values: taken as such, each
+// is read without a conversion through the type system.
+int codeOf(const QVariant &value)
+{
+    return int(value.toLongLong());
+}
+
+QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 {
     QList<SubjectValue> out;
     if (failedRead(query, error))
         return out;
-    const bool withMaximum = query.record().count() > 4;
     while (query.next()) {
         SubjectValue value;
-        value.key = query.value(0).toInt();
-        value.subjectCode = query.value(1).toInt();
+        value.key = codeOf(query.value(0));
+        value.subjectCode = codeOf(query.value(1));
         value.sum = query.value(2).toLongLong();
-        value.count = query.value(3).toLongLong();
-        if (withMaximum)
+        value.count = rows == ValueRows::OneMark ? 1 : query.value(3).toLongLong();
+        if (rows == ValueRows::SumCountAndMaximum)
             value.maximum = common::ToHundredths(query.value(4).toDouble());
         if (value.count > 0)
             out.append(value);
@@ -106,7 +117,7 @@ QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
         return out;
     while (query.next())
         out.append(
-            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
+            { codeOf(query.value(0)), query.value(1).toString(), query.value(2).toString() });
     return out;
 }
 
@@ -263,13 +274,13 @@ QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int clas
     // the chosen subjects here beats a seek or a bound code per subject.
     QVariantList values { year };
     QString sql = QStringLiteral("SELECT a.ExamCode, a.SubjectCode, "
-                                 "CAST(round(a.Mark * 100) AS INTEGER), 1 FROM MarkMaster a "
+                                 "CAST(round(a.Mark * 100) AS INTEGER) FROM MarkMaster a "
                                  "WHERE a.AcademicYearCode = ? AND a.ExamCode IN ")
         + inList(exams, values);
     sql += QStringLiteral(" AND a.ClassCode = ? AND a.DivisionCode = ? AND a.StudentCode = ?");
     values << classCode << division << student;
-    QList<SubjectValue> marks = runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    QList<SubjectValue> marks = runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::OneMark); });
     marks.removeIf(
         [&subjects](const SubjectValue &mark) { return !subjects.contains(mark.subjectCode); });
     return marks;
@@ -290,8 +301,8 @@ QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int stud
     values << student;
     sql += inList(subjects, values)
         + QStringLiteral(" GROUP BY a.AcademicYearCode, a.ExamCode, a.SubjectCode, a.StudentCode");
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    return runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::SumAndCount); });
 }
 
 namespace {
@@ -329,8 +340,8 @@ QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int clas
         = QStringLiteral("a.DivisionCode = ? AND a.ExamCode IN ") + inList(exams, values);
     const QString sql = presentMarksQuery(
         QStringLiteral("a.ExamCode"), QLatin1String(kMarkSum), keyFilter, subjects, option, values);
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    return runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::SumAndCount); });
 }
 
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
@@ -343,8 +354,9 @@ QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode
     const QString sql = presentMarksQuery(QStringLiteral("a.DivisionCode"),
         QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), keyFilter, subjects, option,
         values);
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    return runAndRead(cache, sql, values, [error](QSqlQuery &query) {
+        return readValues(query, error, ValueRows::SumCountAndMaximum);
+    });
 }
 
 QString MeanTwoDecimals(const SubjectValue &value)

@@ -21,10 +21,11 @@ QStringList frmstudentexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmstudentexamavg::examValues(const QList<int> &exams, QString *error) const
+QList<SubjectValue> frmstudentexamavg::examValues(
+    const QList<int> &exams, const QList<int> &subjects, QString *error) const
 {
     return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(),
-        studentCode(), tickedCodes(Lstsubjects), error, statements());
+        studentCode(), subjects, error, statements());
 }
 
 namespace {

@@ -21,7 +21,7 @@ protected:
     // An empty row, the "Total Average" row and another empty row.
     int rowsAfterExams() const override { return 3; }
     QList<analysis::SubjectValue> examValues(
-        const QList<int> &exams, QString *error) const override;
+        const QList<int> &exams, const QList<int> &subjects, QString *error) const override;
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     void afterBuild(const QList<analysis::SubjectValue> &shown) override { TotalAverage(shown); }
