@@ -92,21 +92,28 @@ void tickBox(QWidget *screen, const char *name)
     settle();
 }
 
-QString codes(const QList<int> &values)
+// "?, ?, ..." for the codes, whose values follow in `values`.
+QString placeholders(const QList<int> &codes, QVariantList &values)
 {
-    QStringList texts;
-    for (int v : values)
-        texts << QString::number(v);
-    return texts.join(QLatin1Char(','));
+    QStringList marks;
+    for (int code : codes) {
+        marks << QStringLiteral("?");
+        values << code;
+    }
+    return marks.join(QStringLiteral(", "));
 }
 
-// The marks a View shows: (student, subject, mark) rows of MarkMaster.
-// Codes are fixed per benchmark and come from the generator, not a user.
+// The marks a View shows: (student, subject, mark) rows of MarkMaster, read
+// as the program must read them: the statement prepared once, its values
+// bound by position at each run, and each value taken as the engine hands
+// it over (whole numbers as 64-bit ones, the mark as a double).
 class BareRead
 {
 public:
-    explicit BareRead(const QString &where)
+    // `where` holds a "?" for each of `values`, in their order.
+    BareRead(const QString &where, const QVariantList &values)
         : m_query(gobjConnection())
+        , m_values(values)
     {
         m_query.setForwardOnly(true);
         if (!m_query.prepare(
@@ -118,12 +125,14 @@ public:
     // profiler shows it beside the View.
     __attribute__((noinline)) int run()
     {
+        for (int i = 0; i < m_values.size(); ++i)
+            m_query.bindValue(i, m_values.at(i));
         if (!m_query.exec())
             qFatal("floor: %s", qPrintable(m_query.lastError().text()));
         int rows = 0;
         double sum = 0;
         while (m_query.next()) {
-            sum += m_query.value(0).toInt() + m_query.value(1).toInt()
+            sum += double(m_query.value(0).toLongLong() + m_query.value(1).toLongLong())
                 + m_query.value(2).toDouble();
             ++rows;
         }
@@ -134,6 +143,7 @@ public:
 
 private:
     QSqlQuery m_query;
+    QVariantList m_values;
 };
 
 double median(std::vector<double> values)
@@ -211,12 +221,23 @@ int dataRows(QTableWidget *grid)
     return grid->rowCount();
 }
 
-QString examList()
+QList<int> examCodes()
 {
     QList<int> exams;
     for (int e = 1; e <= g_school->shape().exams; ++e)
         exams << e;
-    return codes(exams);
+    return exams;
+}
+
+// The marks of the class's divisions in the exam.
+BareRead classFloor()
+{
+    QVariantList values { 1, kExam, kClass };
+    const QString divisions = placeholders(g_school->divisionsOf(), values);
+    return BareRead(QStringLiteral("AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? AND "
+                                   "DivisionCode IN (%1)")
+                        .arg(divisions),
+        values);
 }
 
 // ---- One student's marks across the exams ----------------------------------------
@@ -230,12 +251,12 @@ void BM_View_StudentMarksAcrossExams(benchmark::State &state)
     const int student = g_school->studentsOf(kClass, kDivision).first();
     chooseCode(control<QComboBox>(screen, "cbostudent"), student);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode = %3 AND ExamCode IN (%4)")
-                       .arg(student)
-                       .arg(kClass)
-                       .arg(kDivision)
-                       .arg(examList()));
+    QVariantList values { 1, student, kClass, kDivision };
+    const QString exams = placeholders(examCodes(), values);
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND StudentCode = ? AND ClassCode = ? AND "
+                                  "DivisionCode = ? AND ExamCode IN (%1)")
+                       .arg(exams),
+        values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
     timeView(state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
@@ -254,9 +275,8 @@ void BM_View_StudentMarksAcrossYears(benchmark::State &state)
     tickAll(control<QListWidget>(screen, "Lstacademicyear"));
     chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ExamCode = %2")
-                       .arg(student)
-                       .arg(kExam));
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND StudentCode = ? AND ExamCode = ?"),
+        { 1, student, kExam });
     auto *grid = control<QTableWidget>(screen, "msgDetails");
     timeView(state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 1);
@@ -272,11 +292,7 @@ void BM_View_SubjectAverageByDivision(benchmark::State &state)
     chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
     tickBox(screen, "ChkSelectDivision");
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode IN (%3)")
-                       .arg(kExam)
-                       .arg(kClass)
-                       .arg(codes(g_school->divisionsOf())));
+    BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
     timeView(state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().divisions);
@@ -292,11 +308,12 @@ void BM_View_SubjectAverageByExam(benchmark::State &state)
     chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
     chooseCode(control<QComboBox>(screen, "cboDivision"), kDivision);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ClassCode = %1 AND DivisionCode = %2 "
-                                  "AND ExamCode IN (%3)")
-                       .arg(kClass)
-                       .arg(kDivision)
-                       .arg(examList()));
+    QVariantList values { 1, kClass, kDivision };
+    const QString exams = placeholders(examCodes(), values);
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND ClassCode = ? AND DivisionCode = ? AND "
+                                  "ExamCode IN (%1)")
+                       .arg(exams),
+        values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
     timeView(state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
@@ -315,11 +332,7 @@ void BM_View_ClassAverageList(benchmark::State &state, const char *form)
     settle();
     tickBox(screen, "chkSelectAll");
     chooseCode(control<QComboBox>(screen, "cboReportType"), 1);
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode IN (%3)")
-                       .arg(kExam)
-                       .arg(kClass)
-                       .arg(codes(g_school->divisionsOf())));
+    BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
     timeView(state, form, floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 3);
