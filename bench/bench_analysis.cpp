@@ -5,7 +5,9 @@
 // see the same load on the machine, and reports the medians and their ratio.
 //
 // The View is the click on the View button: the reads, the computation and
-// the grid filled, as the other screen benchmarks time a button. The
+// the grid filled, as the other screen benchmarks time a button; each is
+// timed made again on the grid of the View before, and after a change of
+// the choice, which empties the grid (see timeView). The
 // painting that follows is timed apart ("painted"): it is the toolkit
 // drawing the visible part of the screen, about the same whatever the data.
 #include "SchoolData.h"
@@ -159,6 +161,14 @@ double median(std::vector<double> values)
 void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushButton *view,
     const std::function<int()> &shownRows, int expectedRows)
 {
+    // "changed:1": before each View the choice changes and comes back (the
+    // last subject unticked and ticked again, outside the timing), which
+    // empties the grid as every change of the choice does, so that the View
+    // makes its grid anew: the View a clerk makes after choosing. Otherwise
+    // the View is made again on the grid of the one before.
+    const bool changed = state.range(0) == 1;
+    auto *subjects = control<QListWidget>(view->window(), "Lstsubjects");
+    const std::string label = std::string(name) + (changed ? " changed" : "");
     std::vector<double> views; // painted
     std::vector<double> handlers;
     std::vector<double> floors;
@@ -166,6 +176,13 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
     const int before = g_school->messages.shown();
     for (auto _ : state) {
         state.PauseTiming();
+        if (changed) {
+            QListWidgetItem *last = subjects->item(subjects->count() - 1);
+            last->setCheckState(Qt::Unchecked);
+            settle();
+            last->setCheckState(Qt::Checked);
+            settle();
+        }
         QElapsedTimer timer;
         timer.start();
         floorRows = floor.run();
@@ -185,7 +202,7 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
         state.SkipWithError("the View showed too few rows");
         return;
     }
-    const Figure figure { name, median(handlers), median(floors), median(views) };
+    const Figure figure { label, median(handlers), median(floors), median(views) };
     state.counters["view_ms"] = figure.viewMs;
     state.counters["painted_ms"] = figure.paintedMs;
     state.counters["floor_ms"] = figure.floorMs;
@@ -258,7 +275,8 @@ void BM_View_StudentMarksAcrossExams(benchmark::State &state)
                        .arg(exams),
         values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
     closeScreens();
 }
@@ -278,7 +296,8 @@ void BM_View_StudentMarksAcrossYears(benchmark::State &state)
     BareRead floor(QStringLiteral("AcademicYearCode = ? AND StudentCode = ? AND ExamCode = ?"),
         { 1, student, kExam });
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 1);
     closeScreens();
 }
@@ -294,7 +313,8 @@ void BM_View_SubjectAverageByDivision(benchmark::State &state)
     tickBox(screen, "chkSelectSubjects");
     BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().divisions);
     closeScreens();
 }
@@ -315,7 +335,8 @@ void BM_View_SubjectAverageByExam(benchmark::State &state)
                        .arg(exams),
         values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
     closeScreens();
 }
@@ -334,7 +355,8 @@ void BM_View_ClassAverageList(benchmark::State &state, const char *form)
     chooseCode(control<QComboBox>(screen, "cboReportType"), 1);
     BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, form, floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, form, floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 3);
     closeScreens();
 }
@@ -349,13 +371,35 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 } // namespace
 
-BENCHMARK(BM_View_StudentMarksAcrossExams)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_StudentMarksAcrossYears)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_SubjectAverageByDivision)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_SubjectAverageByExam)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_StudentMarksAcrossExams)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_StudentMarksAcrossYears)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByDivision)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByExam)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_View_ClassAverageList, below, "frmstudentslistbelow")
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_View_ClassAverageList, above, "frmstudentslistabove")
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

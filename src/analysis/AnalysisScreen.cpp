@@ -579,8 +579,8 @@ void AnalysisScreen::cellsChanged()
     // the columns are fitted again, as they would be after a change of each.
     QAbstractItemModel *model = msgDetails->model();
     if (model->rowCount() > 0 && model->columnCount() > 0)
-        emit model->dataChanged(model->index(0, 0),
-            model->index(model->rowCount() - 1, model->columnCount() - 1));
+        emit model->dataChanged(
+            model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
 }
 
 int AnalysisScreen::subjectValueColumn(int subjectCode) const
