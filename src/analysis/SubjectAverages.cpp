@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace analysis {
 
 namespace {
@@ -289,20 +291,37 @@ QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int clas
 QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
     const QList<int> &subjects, QString *error, StatementCache *cache)
 {
-    QVariantList values { exam };
-    QString sql = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, ")
-        + QLatin1String(kMarkSum)
-        + QStringLiteral(" FROM MarkMaster a "
+    // The student's rows of the exam in the years of a placement, read as
+    // they lie in the key and taken together per year and subject here (a
+    // year may hold rows of more than one class-division), the chosen
+    // subjects kept here too: for a handful of rows, grouping in the engine
+    // and binding every subject code cost more than the read itself.
+    QVariantList values { exam, student };
+    const QString sql
+        = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, "
+                         "CAST(round(a.Mark * 100) AS INTEGER) FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
                          "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
                          "c.AcademicYearCode = a.AcademicYearCode "
-                         "WHERE a.ExamCode = ? AND a.AcademicYearCode IN ")
-        + inList(years, values) + QStringLiteral(" AND a.StudentCode = ? AND a.SubjectCode IN ");
-    values << student;
-    sql += inList(subjects, values)
-        + QStringLiteral(" GROUP BY a.AcademicYearCode, a.ExamCode, a.SubjectCode, a.StudentCode");
-    return runAndRead(cache, sql, values,
-        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::SumAndCount); });
+                         "WHERE a.ExamCode = ? AND a.StudentCode = ? AND a.AcademicYearCode IN ")
+        + inList(years, values);
+    const QList<SubjectValue> rows = runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::OneMark); });
+    QList<SubjectValue> out;
+    for (const SubjectValue &row : rows) {
+        if (!subjects.contains(row.subjectCode))
+            continue;
+        const auto same = std::find_if(out.begin(), out.end(), [&row](const SubjectValue &v) {
+            return v.key == row.key && v.subjectCode == row.subjectCode;
+        });
+        if (same == out.end()) {
+            out.append(row);
+        } else {
+            same->sum += row.sum;
+            same->count += row.count;
+        }
+    }
+    return out;
 }
 
 namespace {
