@@ -51,6 +51,7 @@ struct Figure
     double viewMs = 0;
     double floorMs = 0;
     double paintedMs = 0; // the View and the events it leaves, painting included
+    double warmFloorMs = 0; // the floor read again at once
 };
 std::vector<Figure> g_figures;
 
@@ -172,6 +173,7 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
     std::vector<double> views; // painted
     std::vector<double> handlers;
     std::vector<double> floors;
+    std::vector<double> warmFloors;
     int floorRows = 0;
     const int before = g_school->messages.shown();
     for (auto _ : state) {
@@ -187,6 +189,13 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
         timer.start();
         floorRows = floor.run();
         floors.push_back(timer.nsecsElapsed() / 1e6);
+        // The same read again at once: a small read first after the
+        // painting spends most of its time bringing its code and pages back
+        // into the processor's caches, which the View, run right after the
+        // floor, finds there. Printed beside, not taken for the goal.
+        timer.restart();
+        floor.run();
+        warmFloors.push_back(timer.nsecsElapsed() / 1e6);
         state.ResumeTiming();
         timer.restart();
         view->click();
@@ -202,10 +211,12 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
         state.SkipWithError("the View showed too few rows");
         return;
     }
-    const Figure figure { label, median(handlers), median(floors), median(views) };
+    const Figure figure { label, median(handlers), median(floors), median(views),
+        median(warmFloors) };
     state.counters["view_ms"] = figure.viewMs;
     state.counters["painted_ms"] = figure.paintedMs;
     state.counters["floor_ms"] = figure.floorMs;
+    state.counters["warm_floor_ms"] = figure.warmFloorMs;
     state.counters["ratio"] = figure.floorMs > 0 ? figure.viewMs / figure.floorMs : 0;
     state.counters["marks"] = floorRows;
     // Google Benchmark may run a benchmark more than once to settle its
@@ -425,13 +436,14 @@ int main(int argc, char **argv)
     g_school = nullptr;
 
     // Each View beside its floor, medians of wall time.
-    std::printf("\n%-28s %9s %9s %7s %5s %11s %7s\n", "View of", "view ms", "floor ms", "ratio",
-        "goal", "painted ms", "ratio");
+    std::printf("\n%-34s %9s %9s %7s %5s %11s %7s %10s %7s\n", "View of", "view ms", "floor ms",
+        "ratio", "goal", "painted ms", "ratio", "again ms", "ratio");
     for (const Figure &f : g_figures) {
         const double ratio = f.floorMs > 0 ? f.viewMs / f.floorMs : 0.0;
-        std::printf("%-28s %9.3f %9.3f %7.2f %5s %11.3f %7.2f\n", f.name.c_str(), f.viewMs,
-            f.floorMs, ratio, ratio > 0 && ratio <= kGoal ? "met" : "NOT", f.paintedMs,
-            f.floorMs > 0 ? f.paintedMs / f.floorMs : 0.0);
+        std::printf("%-34s %9.3f %9.3f %7.2f %5s %11.3f %7.2f %10.3f %7.2f\n", f.name.c_str(),
+            f.viewMs, f.floorMs, ratio, ratio > 0 && ratio <= kGoal ? "met" : "NOT", f.paintedMs,
+            f.floorMs > 0 ? f.paintedMs / f.floorMs : 0.0, f.warmFloorMs,
+            f.warmFloorMs > 0 ? f.viewMs / f.warmFloorMs : 0.0);
     }
     return 0;
 }
