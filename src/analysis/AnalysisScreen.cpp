@@ -557,8 +557,9 @@ void AnalysisScreen::takeCells(bool onlyUnwritten)
             for (int c = 0; c < cols; ++c) {
                 if (!msgDetails->item(r, c))
                     continue;
+                // Rows added by the build itself held no earlier cell.
                 const size_t cell = size_t(r) * size_t(cols) + size_t(c);
-                if (onlyUnwritten && cell < m_written.size() && m_written[cell])
+                if (onlyUnwritten && (cell >= m_written.size() || m_written[cell]))
                     continue;
                 delete msgDetails->takeItem(r, c);
                 taken = true;

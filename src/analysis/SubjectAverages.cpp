@@ -32,8 +32,8 @@ QString rankCondition(SubjectOption option, const QString &alias)
 }
 
 // "(?, ?, ...)" for the codes, whose values follow in `values` in the same
-// order. The statements of a View bind their values by position: naming
-// each value cost more than reading a student's marks.
+// order. The statements of a View bind their values by position, which
+// spares making and looking up a name for every value at every View.
 QString inList(const QList<int> &codes, QVariantList &values)
 {
     if (codes.isEmpty())
@@ -294,8 +294,8 @@ QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int stud
     // The student's rows of the exam in the years of a placement, read as
     // they lie in the key and taken together per year and subject here (a
     // year may hold rows of more than one class-division), the chosen
-    // subjects kept here too: for a handful of rows, grouping in the engine
-    // and binding every subject code cost more than the read itself.
+    // subjects kept here too: for a handful of rows that is cheaper than a
+    // sort in the engine and a bound value for every subject.
     QVariantList values { exam, student };
     const QString sql
         = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, "
