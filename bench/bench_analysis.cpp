@@ -5,7 +5,9 @@
 // see the same load on the machine, and reports the medians and their ratio.
 //
 // The View is the click on the View button: the reads, the computation and
-// the grid filled, as the other screen benchmarks time a button. The
+// the grid filled, as the other screen benchmarks time a button; each is
+// timed made again on the grid of the View before, and after a change of
+// the choice, which empties the grid (see timeView). The
 // painting that follows is timed apart ("painted"): it is the toolkit
 // drawing the visible part of the screen, about the same whatever the data.
 #include "SchoolData.h"
@@ -49,6 +51,7 @@ struct Figure
     double viewMs = 0;
     double floorMs = 0;
     double paintedMs = 0; // the View and the events it leaves, painting included
+    double warmFloorMs = 0; // the floor read again at once
 };
 std::vector<Figure> g_figures;
 
@@ -92,21 +95,28 @@ void tickBox(QWidget *screen, const char *name)
     settle();
 }
 
-QString codes(const QList<int> &values)
+// "?, ?, ..." for the codes, whose values follow in `values`.
+QString placeholders(const QList<int> &codes, QVariantList &values)
 {
-    QStringList texts;
-    for (int v : values)
-        texts << QString::number(v);
-    return texts.join(QLatin1Char(','));
+    QStringList marks;
+    for (int code : codes) {
+        marks << QStringLiteral("?");
+        values << code;
+    }
+    return marks.join(QStringLiteral(", "));
 }
 
-// The marks a View shows: (student, subject, mark) rows of MarkMaster.
-// Codes are fixed per benchmark and come from the generator, not a user.
+// The marks a View shows: (student, subject, mark) rows of MarkMaster, read
+// as the program must read them: the statement prepared once, its values
+// bound by position at each run, and each value taken as the engine hands
+// it over (whole numbers as 64-bit ones, the mark as a double).
 class BareRead
 {
 public:
-    explicit BareRead(const QString &where)
+    // `where` holds a "?" for each of `values`, in their order.
+    BareRead(const QString &where, const QVariantList &values)
         : m_query(gobjConnection())
+        , m_values(values)
     {
         m_query.setForwardOnly(true);
         if (!m_query.prepare(
@@ -114,15 +124,18 @@ public:
                 + where))
             qFatal("floor: %s", qPrintable(m_query.lastError().text()));
     }
-    // Runs the read; the number of rows read.
-    int run()
+    // Runs the read; the number of rows read. Kept out of line so that a
+    // profiler shows it beside the View.
+    __attribute__((noinline)) int run()
     {
+        for (int i = 0; i < m_values.size(); ++i)
+            m_query.bindValue(i, m_values.at(i));
         if (!m_query.exec())
             qFatal("floor: %s", qPrintable(m_query.lastError().text()));
         int rows = 0;
         double sum = 0;
         while (m_query.next()) {
-            sum += m_query.value(0).toInt() + m_query.value(1).toInt()
+            sum += double(m_query.value(0).toLongLong() + m_query.value(1).toLongLong())
                 + m_query.value(2).toDouble();
             ++rows;
         }
@@ -133,6 +146,7 @@ public:
 
 private:
     QSqlQuery m_query;
+    QVariantList m_values;
 };
 
 double median(std::vector<double> values)
@@ -148,17 +162,40 @@ double median(std::vector<double> values)
 void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushButton *view,
     const std::function<int()> &shownRows, int expectedRows)
 {
+    // "changed:1": before each View the choice changes and comes back (the
+    // last subject unticked and ticked again, outside the timing), which
+    // empties the grid as every change of the choice does, so that the View
+    // makes its grid anew: the View a clerk makes after choosing. Otherwise
+    // the View is made again on the grid of the one before.
+    const bool changed = state.range(0) == 1;
+    auto *subjects = control<QListWidget>(view->window(), "Lstsubjects");
+    const std::string label = std::string(name) + (changed ? " changed" : "");
     std::vector<double> views; // painted
     std::vector<double> handlers;
     std::vector<double> floors;
+    std::vector<double> warmFloors;
     int floorRows = 0;
     const int before = g_school->messages.shown();
     for (auto _ : state) {
         state.PauseTiming();
+        if (changed) {
+            QListWidgetItem *last = subjects->item(subjects->count() - 1);
+            last->setCheckState(Qt::Unchecked);
+            settle();
+            last->setCheckState(Qt::Checked);
+            settle();
+        }
         QElapsedTimer timer;
         timer.start();
         floorRows = floor.run();
         floors.push_back(timer.nsecsElapsed() / 1e6);
+        // The same read again at once: a small read first after the
+        // painting spends most of its time bringing its code and pages back
+        // into the processor's caches, which the View, run right after the
+        // floor, finds there. Printed beside, not taken for the goal.
+        timer.restart();
+        floor.run();
+        warmFloors.push_back(timer.nsecsElapsed() / 1e6);
         state.ResumeTiming();
         timer.restart();
         view->click();
@@ -174,10 +211,12 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
         state.SkipWithError("the View showed too few rows");
         return;
     }
-    const Figure figure { name, median(handlers), median(floors), median(views) };
+    const Figure figure { label, median(handlers), median(floors), median(views),
+        median(warmFloors) };
     state.counters["view_ms"] = figure.viewMs;
     state.counters["painted_ms"] = figure.paintedMs;
     state.counters["floor_ms"] = figure.floorMs;
+    state.counters["warm_floor_ms"] = figure.warmFloorMs;
     state.counters["ratio"] = figure.floorMs > 0 ? figure.viewMs / figure.floorMs : 0;
     state.counters["marks"] = floorRows;
     // Google Benchmark may run a benchmark more than once to settle its
@@ -210,12 +249,23 @@ int dataRows(QTableWidget *grid)
     return grid->rowCount();
 }
 
-QString examList()
+QList<int> examCodes()
 {
     QList<int> exams;
     for (int e = 1; e <= g_school->shape().exams; ++e)
         exams << e;
-    return codes(exams);
+    return exams;
+}
+
+// The marks of the class's divisions in the exam.
+BareRead classFloor()
+{
+    QVariantList values { 1, kExam, kClass };
+    const QString divisions = placeholders(g_school->divisionsOf(), values);
+    return BareRead(QStringLiteral("AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? AND "
+                                   "DivisionCode IN (%1)")
+                        .arg(divisions),
+        values);
 }
 
 // ---- One student's marks across the exams ----------------------------------------
@@ -229,14 +279,15 @@ void BM_View_StudentMarksAcrossExams(benchmark::State &state)
     const int student = g_school->studentsOf(kClass, kDivision).first();
     chooseCode(control<QComboBox>(screen, "cbostudent"), student);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode = %3 AND ExamCode IN (%4)")
-                       .arg(student)
-                       .arg(kClass)
-                       .arg(kDivision)
-                       .arg(examList()));
+    QVariantList values { 1, student, kClass, kDivision };
+    const QString exams = placeholders(examCodes(), values);
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND StudentCode = ? AND ClassCode = ? AND "
+                                  "DivisionCode = ? AND ExamCode IN (%1)")
+                       .arg(exams),
+        values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmstudentexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
     closeScreens();
 }
@@ -253,11 +304,11 @@ void BM_View_StudentMarksAcrossYears(benchmark::State &state)
     tickAll(control<QListWidget>(screen, "Lstacademicyear"));
     chooseCode(control<QComboBox>(screen, "Cboexamname"), kExam);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND StudentCode = %1 AND ExamCode = %2")
-                       .arg(student)
-                       .arg(kExam));
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND StudentCode = ? AND ExamCode = ?"),
+        { 1, student, kExam });
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmstudentyearlyexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 1);
     closeScreens();
 }
@@ -271,13 +322,10 @@ void BM_View_SubjectAverageByDivision(benchmark::State &state)
     chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
     tickBox(screen, "ChkSelectDivision");
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode IN (%3)")
-                       .arg(kExam)
-                       .arg(kClass)
-                       .arg(codes(g_school->divisionsOf())));
+    BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmclassdivisionsubjectavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().divisions);
     closeScreens();
 }
@@ -291,13 +339,15 @@ void BM_View_SubjectAverageByExam(benchmark::State &state)
     chooseCode(control<QComboBox>(screen, "cboClass"), kClass);
     chooseCode(control<QComboBox>(screen, "cboDivision"), kDivision);
     tickBox(screen, "chkSelectSubjects");
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ClassCode = %1 AND DivisionCode = %2 "
-                                  "AND ExamCode IN (%3)")
-                       .arg(kClass)
-                       .arg(kDivision)
-                       .arg(examList()));
+    QVariantList values { 1, kClass, kDivision };
+    const QString exams = placeholders(examCodes(), values);
+    BareRead floor(QStringLiteral("AcademicYearCode = ? AND ClassCode = ? AND DivisionCode = ? AND "
+                                  "ExamCode IN (%1)")
+                       .arg(exams),
+        values);
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, "frmdivisionsubjectexamavg", floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, g_school->shape().exams);
     closeScreens();
 }
@@ -314,13 +364,10 @@ void BM_View_ClassAverageList(benchmark::State &state, const char *form)
     settle();
     tickBox(screen, "chkSelectAll");
     chooseCode(control<QComboBox>(screen, "cboReportType"), 1);
-    BareRead floor(QStringLiteral("AcademicYearCode = 1 AND ExamCode = %1 AND ClassCode = %2 "
-                                  "AND DivisionCode IN (%3)")
-                       .arg(kExam)
-                       .arg(kClass)
-                       .arg(codes(g_school->divisionsOf())));
+    BareRead floor = classFloor();
     auto *grid = control<QTableWidget>(screen, "msgDetails");
-    timeView(state, form, floor, control<QPushButton>(screen, "cmdView"),
+    timeView(
+        state, form, floor, control<QPushButton>(screen, "cmdView"),
         [grid] { return dataRows(grid); }, 3);
     closeScreens();
 }
@@ -335,13 +382,35 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 } // namespace
 
-BENCHMARK(BM_View_StudentMarksAcrossExams)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_StudentMarksAcrossYears)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_SubjectAverageByDivision)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_SubjectAverageByExam)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_StudentMarksAcrossExams)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_StudentMarksAcrossYears)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByDivision)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_SubjectAverageByExam)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_View_ClassAverageList, below, "frmstudentslistbelow")
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_View_ClassAverageList, above, "frmstudentslistabove")
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -367,13 +436,14 @@ int main(int argc, char **argv)
     g_school = nullptr;
 
     // Each View beside its floor, medians of wall time.
-    std::printf("\n%-28s %9s %9s %7s %5s %11s %7s\n", "View of", "view ms", "floor ms", "ratio",
-        "goal", "painted ms", "ratio");
+    std::printf("\n%-34s %9s %9s %7s %5s %11s %7s %10s %7s\n", "View of", "view ms", "floor ms",
+        "ratio", "goal", "painted ms", "ratio", "again ms", "ratio");
     for (const Figure &f : g_figures) {
         const double ratio = f.floorMs > 0 ? f.viewMs / f.floorMs : 0.0;
-        std::printf("%-28s %9.3f %9.3f %7.2f %5s %11.3f %7.2f\n", f.name.c_str(), f.viewMs,
-            f.floorMs, ratio, ratio > 0 && ratio <= kGoal ? "met" : "NOT", f.paintedMs,
-            f.floorMs > 0 ? f.paintedMs / f.floorMs : 0.0);
+        std::printf("%-34s %9.3f %9.3f %7.2f %5s %11.3f %7.2f %10.3f %7.2f\n", f.name.c_str(),
+            f.viewMs, f.floorMs, ratio, ratio > 0 && ratio <= kGoal ? "met" : "NOT", f.paintedMs,
+            f.floorMs > 0 ? f.paintedMs / f.floorMs : 0.0, f.warmFloorMs,
+            f.warmFloorMs > 0 ? f.viewMs / f.warmFloorMs : 0.0);
     }
     return 0;
 }

@@ -427,7 +427,11 @@ void AnalysisScreen::setGridText(int row, int col, const QString &text)
             header->setText(text);
         return;
     }
+    // While a result is built its cells go in without a word to the view
+    // each; it hears of them once, when the result is whole.
+    const QSignalBlocker quiet(m_buildingResult ? msgDetails->model() : nullptr);
     QTableWidgetItem *item = msgDetails->item(row - 1, col);
+    const bool firstWrite = m_rewriting && noteWritten(row - 1, col);
     if (!item) {
         item = new QTableWidgetItem(text);
         if (col == 0)
@@ -435,10 +439,21 @@ void AnalysisScreen::setGridText(int row, int col, const QString &text)
         if (col < m_alignments.size())
             item->setTextAlignment(m_alignments.at(col));
         msgDetails->setItem(row - 1, col, item);
+        noteCellChanged();
         return;
     }
-    if (item->text() != text)
+    if (firstWrite) {
+        // A cell of the earlier result written again: it takes the look a
+        // new one would have.
+        if (col == 0 && item->background() != palette().button())
+            item->setBackground(palette().button());
+        if (col < m_alignments.size() && item->textAlignment() != int(m_alignments.at(col)))
+            item->setTextAlignment(m_alignments.at(col));
+    }
+    if (item->text() != text) {
         item->setText(text);
+        noteCellChanged();
+    }
 }
 
 bool AnalysisScreen::isGridColumnVisible(int col) const
@@ -451,12 +466,19 @@ void AnalysisScreen::layoutColumns(const QStringList &headers, const QList<int> 
     Qt::Alignment valueAlignment, int rows)
 {
     // Every change of the grid lays it out again: the earlier result goes
-    // with its rows, rows and columns are then made at once, and headings,
-    // widths and hidden columns that stay as they were are not set again.
-    msgDetails->setRowCount(0);
-    msgDetails->setRowCount(qMax(0, rows - 1));
+    // (with its rows when their number changes), rows and columns are then
+    // made at once, and headings, widths and hidden columns that stay as
+    // they were are not set again.
+    const int bodyRows = qMax(0, rows - 1);
+    const bool keepRows = msgDetails->rowCount() == bodyRows;
+    if (!keepRows) {
+        msgDetails->setRowCount(0);
+        msgDetails->setRowCount(bodyRows);
+    }
     const int fixed = int(headers.size());
     msgDetails->setColumnCount(fixed + 2 * int(subjects.size()));
+    if (keepRows)
+        keepCells();
     m_alignments = alignments;
     m_alignments.resize(gridCols());
     m_codeColumns.clear();
@@ -477,10 +499,9 @@ void AnalysisScreen::layoutColumns(const QStringList &headers, const QList<int> 
     for (const SubjectItem &subject : subjects) {
         m_alignments[col] = Qt::AlignLeft | Qt::AlignVCenter;
         m_alignments[col + 1] = valueAlignment;
-        const QString code = QString::number(subject.code);
-        setGridText(0, col, code);
-        if (!m_codeColumns.contains(code))
-            m_codeColumns.insert(code, col);
+        setGridText(0, col, QString::number(subject.code));
+        if (!m_codeColumns.contains(subject.code))
+            m_codeColumns.insert(subject.code, col);
         showColumn(col, false, 0);
         setGridText(0, col + 1, subject.shortName);
         showColumn(col + 1, true, m_valueWidth);
@@ -488,11 +509,92 @@ void AnalysisScreen::layoutColumns(const QStringList &headers, const QList<int> 
     }
 }
 
+void AnalysisScreen::keepCells()
+{
+    // Removing the rows and making them again would make the view and its
+    // headings work out every row and column anew, and every cell be made
+    // again. Within a build the cells stay to be written again in place,
+    // and those left unwritten go when the build ends; otherwise they go
+    // now.
+    if (m_buildingResult) {
+        m_rewriting = true;
+        m_written.assign(size_t(msgDetails->rowCount()) * size_t(msgDetails->columnCount()), false);
+        // The layout was made again: the view and the column fitter hear
+        // of it at the end, as they would of new rows.
+        m_cellsChanged = true;
+    } else {
+        takeCells(false);
+    }
+    // As the rows' going would, the current cell goes and the first row
+    // shows.
+    if (msgDetails->currentIndex().isValid())
+        msgDetails->setCurrentIndex(QModelIndex());
+    msgDetails->scrollToTop();
+}
+
+bool AnalysisScreen::noteWritten(int bodyRow, int col)
+{
+    const size_t cell = size_t(bodyRow) * size_t(msgDetails->columnCount()) + size_t(col);
+    if (cell >= m_written.size() || m_written[cell])
+        return false;
+    m_written[cell] = true;
+    return true;
+}
+
+void AnalysisScreen::noteCellChanged()
+{
+    if (m_buildingResult)
+        m_cellsChanged = true;
+}
+
+void AnalysisScreen::takeCells(bool onlyUnwritten)
+{
+    bool taken = false;
+    {
+        const QSignalBlocker quiet(msgDetails->model());
+        const int cols = msgDetails->columnCount();
+        for (int r = 0; r < msgDetails->rowCount(); ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (!msgDetails->item(r, c))
+                    continue;
+                // Rows added by the build itself held no earlier cell.
+                const size_t cell = size_t(r) * size_t(cols) + size_t(c);
+                if (onlyUnwritten && (cell >= m_written.size() || m_written[cell]))
+                    continue;
+                delete msgDetails->takeItem(r, c);
+                taken = true;
+            }
+        }
+    }
+    if (taken)
+        cellsChanged();
+}
+
+void AnalysisScreen::cellsChanged()
+{
+    if (m_buildingResult) {
+        m_cellsChanged = true;
+        return;
+    }
+    // One word for all the cells that went in or out: the view repaints and
+    // the columns are fitted again, as they would be after a change of each.
+    QAbstractItemModel *model = msgDetails->model();
+    if (model->rowCount() > 0 && model->columnCount() > 0)
+        emit model->dataChanged(
+            model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+}
+
+int AnalysisScreen::subjectValueColumn(int subjectCode) const
+{
+    const auto col = m_codeColumns.constFind(subjectCode);
+    return col == m_codeColumns.constEnd() ? -1 : *col + 1;
+}
+
 bool AnalysisScreen::placeValue(
     int row, int subjectCode, const QString &codeCell, const QString &value)
 {
     // The first code column whose heading is the subject's code.
-    const auto col = m_codeColumns.constFind(QString::number(subjectCode));
+    const auto col = m_codeColumns.constFind(subjectCode);
     if (col == m_codeColumns.constEnd())
         return false;
     setGridText(row, *col, codeCell);
@@ -665,7 +767,19 @@ bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
 void AnalysisScreen::showResult(const std::function<void()> &build)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_buildingResult = true;
+    m_cellsChanged = false;
     build();
+    if (m_rewriting) {
+        // The earlier result's cells that this one did not write go.
+        m_rewriting = false;
+        takeCells(true);
+        m_written.clear();
+    }
+    m_buildingResult = false;
+    if (m_cellsChanged)
+        cellsChanged();
+    m_cellsChanged = false;
     QApplication::restoreOverrideCursor();
     Frame3->setEnabled(true);
     cmdExport->setEnabled(true);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +100,8 @@ protected:
         Qt::Alignment valueAlignment, int rows);
     // The value cell of a subject in a row; false when no column holds it.
     bool placeValue(int row, int subjectCode, const QString &codeCell, const QString &value);
+    // The value column of a subject, -1 when no column holds it.
+    int subjectValueColumn(int subjectCode) const;
     int gridRows() const;
     int gridCols() const;
     void setGridRows(int rows);
@@ -192,8 +195,26 @@ protected:
 private:
     mutable analysis::StatementCache m_statements;
     QList<Qt::Alignment> m_alignments;
-    QHash<QString, int> m_codeColumns; // the first code column of each heading text
+    QHash<int, int> m_codeColumns; // the first code column of each subject code heading
+    // The layout made again on rows that stay: their cells are written
+    // again in place (within a build) or taken out.
+    void keepCells();
+    // Notes a cell written while cells are written again in place; false
+    // when it was written already.
+    bool noteWritten(int bodyRow, int col);
+    void noteCellChanged();
+    // Takes every cell's item out of the grid, or only those not written
+    // again; rows and columns stay.
+    void takeCells(bool onlyUnwritten);
+    // Tells the view, once, of cells set or taken out quietly (at the end
+    // of the result's build when within it).
+    void cellsChanged();
+
     int m_valueWidth = 0;               // of a value column, in pixels
+    bool m_buildingResult = false;      // within showResult's build
+    bool m_cellsChanged = false;        // cells set quietly by that build
+    bool m_rewriting = false;           // that build writes kept cells again
+    std::vector<bool> m_written;        // which kept cells it wrote, by row
     QWidget *m_subjectPanel = nullptr;
     QString m_exitCaption;
 };

@@ -256,39 +256,42 @@ void ExamAnalysisScreen::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    showResult([this] {
-        BuildGrid();
-        afterBuild();
-    });
+    showResult([this] { BuildGrid(); });
 }
 
 void ExamAnalysisScreen::BuildGrid()
 {
     const QList<QListWidgetItem *> exams = tickedItems(Lstexamnames);
+    const QList<int> subjects = tickedCodes(Lstsubjects);
     // The heading row, a row per exam and the rows after them.
     layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
             Qt::AlignCenter, Qt::AlignCenter },
         AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(),
-            tickedCodes(Lstsubjects), nullptr, statements()),
+            subjects, nullptr, statements()),
         valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
     QHash<int, int> rowOf;
+    QList<int> examCodes;
     for (QListWidgetItem *exam : exams) {
         const int row = ++m_examRows;
-        rowOf.insert(itemCode(exam), row);
+        examCodes << itemCode(exam);
+        rowOf.insert(examCodes.last(), row);
         setGridText(row, 0, QString::number(row));
         setGridText(row, 2, exam->text());
     }
     QString error;
-    for (const SubjectValue &value : examValues(tickedCodes(Lstexamnames), &error)) {
+    QList<SubjectValue> shown;
+    for (const SubjectValue &value : examValues(examCodes, subjects, &error)) {
         const auto row = rowOf.constFind(value.key);
-        if (row != rowOf.constEnd())
-            placeValue(
-                *row, value.subjectCode, codeCellText(value.subjectCode), valueText(value));
+        if (row != rowOf.constEnd()
+            && placeValue(
+                *row, value.subjectCode, codeCellText(value.subjectCode), valueText(value)))
+            shown << value;
     }
     if (!error.isEmpty())
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    afterBuild(shown);
 }
 
 ChartTable ExamAnalysisScreen::examChartTable(int lastRow) const

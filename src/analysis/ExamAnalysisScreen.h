@@ -26,13 +26,14 @@ protected:
     // What differs between the screens.
     virtual QStringList fixedHeaders() const = 0;
     virtual Qt::Alignment valueAlignment() const { return Qt::AlignRight | Qt::AlignVCenter; }
-    // The values of the exams' rows (keyed by exam), read at once, and how a
-    // value and its code cell read.
+    // The values of the exams' rows (keyed by exam) in the ticked subjects,
+    // read at once, and how a value and its code cell read.
     virtual QList<analysis::SubjectValue> examValues(
-        const QList<int> &exams, QString *error) const = 0;
+        const QList<int> &exams, const QList<int> &subjects, QString *error) const = 0;
     virtual QString valueText(const analysis::SubjectValue &value) const = 0;
     virtual QString codeCellText(int subjectCode) const = 0;
-    virtual void afterBuild() { }
+    // Runs when the exam rows are filled, with the values they show.
+    virtual void afterBuild(const QList<analysis::SubjectValue> &shown) { Q_UNUSED(shown) }
     // The grid rows below the exam rows: one empty row, unless a screen
     // adds more of its own after View.
     virtual int rowsAfterExams() const { return 1; }

@@ -7,8 +7,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace analysis {
 
@@ -30,8 +31,29 @@ QString rankCondition(SubjectOption option, const QString &alias)
     return QString();
 }
 
-// "(:prefix0, :prefix1, ...)" for the codes, whose values go into `values`.
-QString inList(const QString &prefix, const QList<int> &codes, QVariantMap &values)
+// "(?, ?, ...)" for the codes, whose values follow in `values` in the same
+// order. The statements of a View bind their values by position, which
+// spares making and looking up a name for every value at every View.
+QString inList(const QList<int> &codes, QVariantList &values)
+{
+    if (codes.isEmpty())
+        return QStringLiteral("(NULL)");
+    QString out;
+    out.reserve(3 * int(codes.size()) + 2);
+    out += QLatin1Char('(');
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String(", ");
+        out += QLatin1Char('?');
+        values.append(codes.at(i));
+    }
+    out += QLatin1Char(')');
+    return out;
+}
+
+// "(:prefix0, :prefix1, ...)" for the codes, whose values go into `values`:
+// for the reads made once, by name.
+QString namedInList(const QString &prefix, const QList<int> &codes, QVariantMap &values)
 {
     QStringList names;
     for (int i = 0; i < codes.size(); ++i) {
@@ -56,20 +78,32 @@ bool failedRead(const QSqlQuery &query, QString *error)
 // The sum of the marks in hundredths, as one whole number per group.
 const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
 
-// Rows of (key, subject, sum of hundredths, count[, maximum mark]).
-QList<SubjectValue> readValues(QSqlQuery &query, QString *error)
+// What the rows of a values read hold after (key, subject).
+enum class ValueRows {
+    SumAndCount, // the sum of the marks in hundredths and their count
+    SumCountAndMaximum, // those and the subject's maximum mark
+    OneMark, // one mark in hundredths (a count of 1)
+};
+
+// The engine hands whole numbers over as 64-bit values: taken as such, each
+// is read without a conversion through the type system.
+int codeOf(const QVariant &value)
+{
+    return int(value.toLongLong());
+}
+
+QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 {
     QList<SubjectValue> out;
     if (failedRead(query, error))
         return out;
-    const bool withMaximum = query.record().count() > 4;
     while (query.next()) {
         SubjectValue value;
-        value.key = query.value(0).toInt();
-        value.subjectCode = query.value(1).toInt();
+        value.key = codeOf(query.value(0));
+        value.subjectCode = codeOf(query.value(1));
         value.sum = query.value(2).toLongLong();
-        value.count = query.value(3).toLongLong();
-        if (withMaximum)
+        value.count = rows == ValueRows::OneMark ? 1 : query.value(3).toLongLong();
+        if (rows == ValueRows::SumCountAndMaximum)
             value.maximum = common::ToHundredths(query.value(4).toDouble());
         if (value.count > 0)
             out.append(value);
@@ -85,19 +119,17 @@ QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
         return out;
     while (query.next())
         out.append(
-            { query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
+            { codeOf(query.value(0)), query.value(1).toString(), query.value(2).toString() });
     return out;
 }
 
-// Runs the statement (through the cache when there is one) and reads it.
+// Runs the statement (through the cache when there is one, else prepared
+// for this read alone) and reads it.
 template<class Read>
-auto runAndRead(StatementCache *cache, const QString &sql, const QVariantMap &values, Read read)
+auto runAndRead(StatementCache *cache, const QString &sql, const QVariantList &values, Read read)
 {
-    if (!cache) {
-        QSqlQuery query = runQuery(sql, values);
-        return read(query);
-    }
-    QSqlQuery &query = cache->run(sql, values);
+    StatementCache once;
+    QSqlQuery &query = (cache ? cache : &once)->run(sql, values);
     auto rows = read(query);
     query.finish();
     return rows;
@@ -113,6 +145,13 @@ int countOf(const QString &sql, const QVariantMap &values)
 
 namespace {
 
+bool bindAndRun(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return query.exec();
+}
+
 bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
 {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
@@ -120,37 +159,51 @@ bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
     return query.exec();
 }
 
-} // namespace
-
-QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
+// The statement of `sql` run with the values: the kept one, or, at its
+// first use or when the kept one no longer runs (its connection was opened
+// again, say), one prepared anew on the connection of now.
+template<class Values>
+QSqlQuery &runKept(QHash<QString, QSqlQuery> &statements, const QString &sql, const Values &values)
 {
-    auto statement = m_statements.find(sql);
-    if (statement != m_statements.end() && bindAndRun(*statement, values))
+    auto statement = statements.find(sql);
+    if (statement != statements.end() && bindAndRun(*statement, values))
         return *statement;
-    // First use, or a kept statement that no longer runs (its connection
-    // was opened again, say): prepared anew on the connection of now.
     QSqlQuery query(gobjConnection());
     query.setForwardOnly(true);
     if (query.prepare(sql))
         bindAndRun(query, values);
-    return *m_statements.insert(sql, query);
+    return *statements.insert(sql, query);
+}
+
+} // namespace
+
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantList &values)
+{
+    return runKept(m_statements, sql, values);
+}
+
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
+{
+    return runKept(m_statements, sql, values);
 }
 
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
     const QList<int> &onlyCodes, QString *error, StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
-    QString sql = QStringLiteral(
+    // A division has a handful of subjects: they are read whole and the
+    // chosen ones kept here, which costs less than binding each code.
+    const QString sql = QStringLiteral(
         "SELECT a.SubjectCode, b.SubjectName, b.SubjectShortName FROM ClassSubjectTeacher a "
-        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = :year "
-        "AND a.ClassCode = :class AND a.DivisionCode = :division");
-    sql += rankCondition(option, QStringLiteral("a"));
+        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = ? "
+        "AND a.ClassCode = ? AND a.DivisionCode = ?")
+        + rankCondition(option, QStringLiteral("a"))
+        + QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
+    QList<SubjectItem> subjects = runAndRead(cache, sql, { year, classCode, division },
+        [error](QSqlQuery &query) { return readSubjects(query, error); });
     if (!onlyCodes.isEmpty())
-        sql += QStringLiteral(" AND a.SubjectCode IN ")
-            + inList(QStringLiteral("s"), onlyCodes, values);
-    sql += QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readSubjects(query, error); });
+        subjects.removeIf(
+            [&onlyCodes](const SubjectItem &subject) { return !onlyCodes.contains(subject.code); });
+    return subjects;
 }
 
 namespace {
@@ -197,7 +250,7 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
         QStringLiteral("SELECT DISTINCT b.SubjectCode, b.SubjectName, b.SubjectShortName "
                        "FROM MarkMaster a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
                        "WHERE a.StudentCode = :student AND a.AcademicYearCode IN ")
-            + inList(QStringLiteral("y"), years, values)
+            + namedInList(QStringLiteral("y"), years, values)
             + QStringLiteral(" ORDER BY b.SubjectName, b.SubjectCode"),
         values);
     return readSubjects(query, error);
@@ -214,56 +267,71 @@ bool StudentHasYearMark(int student, int year, int exam, int subject)
 }
 
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
-    int division, int student, const QList<int> &subjects, SubjectOption option, QString *error,
-    StatementCache *cache)
+    int division, int student, const QList<int> &subjects, QString *error, StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division },
-        { "student", student } };
-    const QString sql = QStringLiteral("SELECT a.ExamCode, a.SubjectCode, ")
-        + QLatin1String(kMarkSum)
-        + QStringLiteral(" FROM MarkMaster a "
-                         "JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode AND "
-                         "a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-                         "a.AcademicYearCode = b.AcademicYearCode "
-                         "WHERE a.AcademicYearCode = :year AND a.ExamCode IN ")
-        + inList(QStringLiteral("e"), exams, values)
-        // The student's rows of an exam lie together in the key: reading them
-        // whole and keeping the ticked subjects beats one seek per subject
-        // ("+" keeps the subject out of the key search).
-        + QStringLiteral(" AND a.ClassCode = :class AND a.DivisionCode = :division AND "
-                         "a.StudentCode = :student AND +a.SubjectCode IN ")
-        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.ExamCode, a.SubjectCode");
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    // The key holds at most one row per exam and subject for a student of
+    // one class-division in a year: each row is its own value (a count of
+    // 1), read as it lies in the key, without grouping. The student's rows
+    // of an exam lie together in the key: reading them whole and keeping
+    // the chosen subjects here beats a seek or a bound code per subject.
+    QVariantList values { year };
+    QString sql = QStringLiteral("SELECT a.ExamCode, a.SubjectCode, "
+                                 "CAST(round(a.Mark * 100) AS INTEGER) FROM MarkMaster a "
+                                 "WHERE a.AcademicYearCode = ? AND a.ExamCode IN ")
+        + inList(exams, values);
+    sql += QStringLiteral(" AND a.ClassCode = ? AND a.DivisionCode = ? AND a.StudentCode = ?");
+    values << classCode << division << student;
+    QList<SubjectValue> marks = runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::OneMark); });
+    marks.removeIf(
+        [&subjects](const SubjectValue &mark) { return !subjects.contains(mark.subjectCode); });
+    return marks;
 }
 
 QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
     const QList<int> &subjects, QString *error, StatementCache *cache)
 {
-    QVariantMap values { { "exam", exam }, { "student", student } };
-    const QString sql = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, ")
-        + QLatin1String(kMarkSum)
-        + QStringLiteral(" FROM MarkMaster a "
+    // The student's rows of the exam in the years of a placement, read as
+    // they lie in the key and taken together per year and subject here (a
+    // year may hold rows of more than one class-division), the chosen
+    // subjects kept here too: for a handful of rows that is cheaper than a
+    // sort in the engine and a bound value for every subject.
+    QVariantList values { exam, student };
+    const QString sql
+        = QStringLiteral("SELECT a.AcademicYearCode, a.SubjectCode, "
+                         "CAST(round(a.Mark * 100) AS INTEGER) FROM MarkMaster a "
                          "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
                          "JOIN StudentClassDivision c ON c.StudentCode = a.StudentCode AND "
                          "c.AcademicYearCode = a.AcademicYearCode "
-                         "WHERE a.ExamCode = :exam AND a.AcademicYearCode IN ")
-        + inList(QStringLiteral("y"), years, values)
-        + QStringLiteral(" AND a.StudentCode = :student AND a.SubjectCode IN ")
-        + inList(QStringLiteral("s"), subjects, values)
-        + QStringLiteral(" GROUP BY a.AcademicYearCode, a.ExamCode, a.SubjectCode, a.StudentCode");
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+                         "WHERE a.ExamCode = ? AND a.StudentCode = ? AND a.AcademicYearCode IN ")
+        + inList(years, values);
+    const QList<SubjectValue> rows = runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::OneMark); });
+    QList<SubjectValue> out;
+    for (const SubjectValue &row : rows) {
+        if (!subjects.contains(row.subjectCode))
+            continue;
+        const auto same = std::find_if(out.begin(), out.end(), [&row](const SubjectValue &v) {
+            return v.key == row.key && v.subjectCode == row.subjectCode;
+        });
+        if (same == out.end()) {
+            out.append(row);
+        } else {
+            same->sum += row.sum;
+            same->count += row.count;
+        }
+    }
+    return out;
 }
 
 namespace {
 
 // The present marks of a class-division, per exam or division (`key`) and
-// subject, with the allotment row of the same year beside them.
+// subject, with the allotment row of the same year beside them. The values
+// of `keyFilter`'s placeholders are in `values` already.
 QString presentMarksQuery(const QString &key, const QString &valueExpression,
     const QString &keyFilter, const QList<int> &subjects, SubjectOption option,
-    QVariantMap &values)
+    QVariantList &values)
 {
     return QStringLiteral("SELECT ") + key + QStringLiteral(", a.SubjectCode, ") + valueExpression
         + QStringLiteral(
@@ -273,10 +341,10 @@ QString presentMarksQuery(const QString &key, const QString &valueExpression,
             "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
             "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
             "a.DivisionCode = d.DivisionCode "
-            "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND ")
+            "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND ")
         + keyFilter
         + QStringLiteral(" AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
-        + inList(QStringLiteral("s"), subjects, values) + rankCondition(option, QStringLiteral("b"))
+        + inList(subjects, values) + rankCondition(option, QStringLiteral("b"))
         + QStringLiteral(" GROUP BY ") + key + QStringLiteral(", a.SubjectCode, b.MaximumMark");
 }
 
@@ -286,27 +354,28 @@ QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int clas
     int division, const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "class", classCode }, { "division", division } };
-    const QString keyFilter = QStringLiteral("a.DivisionCode = :division AND a.ExamCode IN ")
-        + inList(QStringLiteral("e"), exams, values);
+    QVariantList values { year, classCode, division };
+    const QString keyFilter
+        = QStringLiteral("a.DivisionCode = ? AND a.ExamCode IN ") + inList(exams, values);
     const QString sql = presentMarksQuery(
         QStringLiteral("a.ExamCode"), QLatin1String(kMarkSum), keyFilter, subjects, option, values);
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    return runAndRead(cache, sql, values,
+        [error](QSqlQuery &query) { return readValues(query, error, ValueRows::SumAndCount); });
 }
 
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
     const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache)
 {
-    QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
-    const QString keyFilter = QStringLiteral("a.ExamCode = :exam AND a.DivisionCode IN ")
-        + inList(QStringLiteral("d"), divisions, values);
+    QVariantList values { year, classCode, exam };
+    const QString keyFilter
+        = QStringLiteral("a.ExamCode = ? AND a.DivisionCode IN ") + inList(divisions, values);
     const QString sql = presentMarksQuery(QStringLiteral("a.DivisionCode"),
         QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), keyFilter, subjects, option,
         values);
-    return runAndRead(
-        cache, sql, values, [error](QSqlQuery &query) { return readValues(query, error); });
+    return runAndRead(cache, sql, values, [error](QSqlQuery &query) {
+        return readValues(query, error, ValueRows::SumCountAndMaximum);
+    });
 }
 
 QString MeanTwoDecimals(const SubjectValue &value)
@@ -442,9 +511,9 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
     SubjectOption option, QString *error)
 {
     QVariantMap values { { "year", year }, { "exam", exam }, { "class", classCode } };
-    const QString divisionsA = inList(QStringLiteral("a"), divisions, values);
-    const QString divisionsM = inList(QStringLiteral("m"), divisions, values);
-    const QString divisionsC = inList(QStringLiteral("c"), divisions, values);
+    const QString divisionsA = namedInList(QStringLiteral("a"), divisions, values);
+    const QString divisionsM = namedInList(QStringLiteral("m"), divisions, values);
+    const QString divisionsC = namedInList(QStringLiteral("c"), divisions, values);
     const QString marks
         = QStringLiteral("(SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                          "m.ClassCode = :class AND m.AcademicYearCode = :year AND "

@@ -47,6 +47,9 @@ struct SubjectItem
 class StatementCache
 {
 public:
+    // Runs `sql` with `values` bound to its placeholders by position.
+    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    // Runs `sql` with `values` bound to its placeholders by name.
     QSqlQuery &run(const QString &sql, const QVariantMap &values);
 
 private:
@@ -80,11 +83,13 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 // Each reads all the rows of a View at once; the key of a value is the
 // exam, year or division of its grid row.
 
-// One student's mark rows per exam and subject in the year (present or
-// absent; their mean is the mark), for the ticked exams and subjects.
+// One student's mark (present or absent) per exam and subject in the
+// class-division and year, for the given exams and subjects, each a value of
+// one row. It does not look at the allotment: the screen shows the values of
+// the subjects allotted under its option only.
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
-    int division, int student, const QList<int> &subjects, SubjectOption option,
-    QString *error = nullptr, StatementCache *cache = nullptr);
+    int division, int student, const QList<int> &subjects, QString *error = nullptr,
+    StatementCache *cache = nullptr);
 
 // One student's mark rows per academic year and subject in one exam, for
 // the years in which the student was placed.

@@ -20,10 +20,10 @@ QStringList frmdivisionsubjectexamavg::fixedHeaders() const
 }
 
 QList<SubjectValue> frmdivisionsubjectexamavg::examValues(
-    const QList<int> &exams, QString *error) const
+    const QList<int> &exams, const QList<int> &subjects, QString *error) const
 {
-    return ExamSubjectMeans(gintAcademicYearCode, exams, classCode(), divisionCode(),
-        tickedCodes(Lstsubjects), allotmentOption(), error, statements());
+    return ExamSubjectMeans(gintAcademicYearCode, exams, classCode(), divisionCode(), subjects,
+        allotmentOption(), error, statements());
 }
 
 QString frmdivisionsubjectexamavg::valueText(const SubjectValue &value) const

@@ -17,7 +17,7 @@ public:
 protected:
     QStringList fixedHeaders() const override;
     QList<analysis::SubjectValue> examValues(
-        const QList<int> &exams, QString *error) const override;
+        const QList<int> &exams, const QList<int> &subjects, QString *error) const override;
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     bool markMissing(int exam, int subject) const override;

@@ -1,11 +1,11 @@
 #include "analysis/frmstudentexamavg.h"
 
 #include "common/ExactDecimal.h"
-#include "common/Rounding.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>
+#include <QHash>
 
 using namespace analysis;
 
@@ -21,15 +21,33 @@ QStringList frmstudentexamavg::fixedHeaders() const
         QStringLiteral("Class"), QStringLiteral("Div") };
 }
 
-QList<SubjectValue> frmstudentexamavg::examValues(const QList<int> &exams, QString *error) const
+QList<SubjectValue> frmstudentexamavg::examValues(
+    const QList<int> &exams, const QList<int> &subjects, QString *error) const
 {
-    return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(),
-        studentCode(), tickedCodes(Lstsubjects), allotmentOption(), error, statements());
+    return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(), studentCode(),
+        subjects, error, statements());
 }
+
+namespace {
+
+// A mark's mean over its rows with two decimals, halves to even, in
+// hundredths: the value its cell stands for.
+qint64 meanHundredths(const SubjectValue &value)
+{
+    return common::DivideRounded(value.sum, value.count, common::HalfRule::ToEven);
+}
+
+} // namespace
 
 QString frmstudentexamavg::valueText(const SubjectValue &value) const
 {
-    return MeanTwoDecimals(value);
+    // The mean with two decimals, which a value above 0 shows as a mark is
+    // shown under the mark-format options (the mean taken as one mark).
+    const qint64 mean = meanHundredths(value);
+    if (mean <= 0)
+        return MeanTwoDecimals(value);
+    return MeanAsMark(SubjectValue { value.key, value.subjectCode, mean, 1, 0 }, gblnFractionMarks,
+        gblnRoundedMarks);
 }
 
 QString frmstudentexamavg::codeCellText(int) const
@@ -42,29 +60,28 @@ bool frmstudentexamavg::markMissing(int exam, int subject) const
     return !StudentHasMark(classCode(), divisionCode(), studentCode(), exam, subject);
 }
 
-void frmstudentexamavg::TotalAverage()
+void frmstudentexamavg::TotalAverage(const QList<SubjectValue> &shown)
 {
     // The grid was made with its rows: the exams, an empty row, this row
     // and an empty row below it.
     const int totalRow = examRows() + 2;
     setGridText(totalRow, 2, QStringLiteral("Total Average"));
-    for (int col = 6; col < gridCols(); ++col) {
-        // The cells hold two decimals: in hundredths they are exact.
-        QList<qint64> values;
-        for (int row = 1; row < gridRows(); ++row) {
-            if (gridText(row, 0).trimmed().isEmpty())
-                continue;
-            const QString text = gridText(row, col);
-            const double value = text.isEmpty() ? 0.0 : text.toDouble();
-            values << common::ToHundredths(value);
-            // A 0 (or an empty cell) stays as it was written.
-            if (value > 0)
-                setGridText(
-                    row, col, common::FormatMark(value, gblnFractionMarks, gblnRoundedMarks));
+    // Each subject's mean over the exams whose mark is above 0 (a 0 means no
+    // mark), from the two-decimal means its cells stand for.
+    QList<int> subjects;
+    QHash<int, QList<qint64>> means;
+    for (const SubjectValue &value : shown) {
+        auto mean = means.find(value.subjectCode);
+        if (mean == means.end()) {
+            subjects << value.subjectCode;
+            mean = means.insert(value.subjectCode, {});
         }
-        const QString mean = MeanOfPositiveText(values);
+        mean->append(meanHundredths(value));
+    }
+    for (int subject : subjects) {
+        const QString mean = MeanOfPositiveText(means.value(subject));
         if (!mean.isEmpty())
-            setGridText(totalRow, col, mean);
+            setGridText(totalRow, subjectValueColumn(subject), mean);
     }
 }
 

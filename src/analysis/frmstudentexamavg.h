@@ -13,16 +13,17 @@ public:
 
     void cmdChart_Click() override;
     void cmdExport_Click() override;
-    void TotalAverage();
+    // The "Total Average" row under the exam rows, from the values they show.
+    void TotalAverage(const QList<analysis::SubjectValue> &shown);
 
 protected:
     QStringList fixedHeaders() const override;
     // An empty row, the "Total Average" row and another empty row.
     int rowsAfterExams() const override { return 3; }
     QList<analysis::SubjectValue> examValues(
-        const QList<int> &exams, QString *error) const override;
+        const QList<int> &exams, const QList<int> &subjects, QString *error) const override;
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
-    void afterBuild() override { TotalAverage(); }
+    void afterBuild(const QList<analysis::SubjectValue> &shown) override { TotalAverage(shown); }
     bool markMissing(int exam, int subject) const override;
 };

@@ -31,6 +31,7 @@ private slots:
     void studentMarksAndTotalAverage_data();
     void studentMarksAndTotalAverage();
     void studentViewRefusals();
+    void studentViewAgainShowsOnlyItsOwnCells();
     void studentChartAndExport();
 
     // Student marks across academic years
@@ -51,6 +52,9 @@ private slots:
     void chartTableStaysWithThisCopy();
 
 private:
+    // Every cell of the result grid as "text|alignment|background", or "-"
+    // where the grid holds no cell.
+    QStringList gridCells() const;
     void studentSchool();
     void yearSchool();
     void divisionSchool();
@@ -344,6 +348,56 @@ void tst_analysis::studentMarksAndTotalAverage()
     QCOMPARE(visibleRow(4), QStringList({ "", "", "", "" }));
     QCOMPARE(visibleRow(5), QStringList({ "", "Total Average", english[3], maths[3] }));
     QCOMPARE(visibleRow(6), QStringList({ "", "", "", "" }));
+}
+
+QStringList tst_analysis::gridCells() const
+{
+    QStringList out;
+    for (int r = 0; r < grid()->rowCount(); ++r) {
+        for (int c = 0; c < grid()->columnCount(); ++c) {
+            const QTableWidgetItem *item = grid()->item(r, c);
+            out << (item ? QStringLiteral("%1|%2|%3")
+                               .arg(item->text())
+                               .arg(item->textAlignment())
+                               .arg(item->background().color().name())
+                         : QStringLiteral("-"));
+        }
+    }
+    return out;
+}
+
+void tst_analysis::studentViewAgainShowsOnlyItsOwnCells()
+{
+    gblnFractionMarks = true;
+    gblnRoundedMarks = false;
+    studentSchool();
+    check("chkSelectExamName", true);
+    m_ui.pick("cboClass", "VIII");
+    m_ui.pick("cboDivision", "B");
+    m_ui.pick("cbostudent", "Xavier (12)");
+    tick("Lstsubjects", "English");
+    tick("Lstsubjects", "Maths");
+    m_ui.click("cmdView");
+    QCOMPARE(visibleRow(3), QStringList({ "3", "TERM 3", "50.00", "50.00" }));
+    // Another workstation takes a mark out and changes one; the same
+    // selection is viewed again on the grid as it stands.
+    QCOMPARE(exec("DELETE FROM MarkMaster WHERE StudentCode = 11 AND ExamCode = 3 AND "
+                  "SubjectCode = 1"),
+        QString());
+    QCOMPARE(exec("UPDATE MarkMaster SET Mark = 41 WHERE StudentCode = 11 AND ExamCode = 1 AND "
+                  "SubjectCode = 2"),
+        QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), QStringList({ "1", "TERM 1", "45.50", "41.00" }));
+    QCOMPARE(visibleRow(3), QStringList({ "3", "TERM 3", "", "50.00" }));
+    QCOMPARE(visibleRow(5), QStringList({ "", "Total Average", "45.00", "45.50" }));
+    // Cell for cell as a View on a grid made anew.
+    const QStringList again = gridCells();
+    tick("Lstsubjects", "Maths", false);
+    tick("Lstsubjects", "Maths");
+    m_ui.click("cmdView");
+    QCOMPARE(again, gridCells());
 }
 
 void tst_analysis::studentViewRefusals()
