@@ -10,6 +10,7 @@
 // the choice, which empties the grid (see timeView). The
 // painting that follows is timed apart ("painted"): it is the toolkit
 // drawing the visible part of the screen, about the same whatever the data.
+#include "BenchSupport.h"
 #include "SchoolData.h"
 
 #include "common/ChildForms.h"
@@ -35,6 +36,11 @@
 
 namespace {
 
+using bench::chooseCode;
+using bench::control;
+using bench::quietQtMessages;
+using bench::settle;
+
 SchoolData *g_school = nullptr;
 
 // The class, division and exam every benchmark works on: one in the middle
@@ -54,29 +60,6 @@ struct Figure
     double warmFloorMs = 0; // the floor read again at once
 };
 std::vector<Figure> g_figures;
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-template<class T> T *control(QWidget *screen, const char *name)
-{
-    T *found = screen->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void chooseCode(QComboBox *box, int code)
-{
-    const int index = box->findData(code);
-    if (index < 0)
-        qFatal("no entry with code %d in %s", code, qPrintable(box->objectName()));
-    box->setCurrentIndex(index);
-    settle();
-}
 
 void tickAll(QListWidget *list)
 {
@@ -374,12 +357,6 @@ void BM_View_ClassAverageList(benchmark::State &state, const char *form)
 
 // The offscreen platform warns about every window it cannot raise; only
 // real failures reach the terminal, so the tables stay readable.
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 BENCHMARK(BM_View_StudentMarksAcrossExams)

@@ -2,6 +2,7 @@
 // alone writing the same cells (numbers as numbers, texts as strings, the
 // grid bordered, the heading bold) into a file of its own. The ratio of the
 // two is what the export layer costs above the file writing itself.
+#include "BenchSupport.h"
 #include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
 #include "platform/FileOpener.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace {
+
+using bench::quietQtMessages;
 
 constexpr int kSubjects = 12;
 
@@ -112,12 +115,6 @@ void BM_Export_Floor(benchmark::State &state)
         }
     }
     state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
-}
-
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type >= QtCriticalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SchoolData.h): the rank list of a class over its divisions, the mark entry
 // grid, the class-average lists, the rank cards, code allocation and opening
 // a screen. The Excel export has a benchmark of its own (bench_export.cpp).
+#include "BenchSupport.h"
 #include "SchoolData.h"
 
 #include "averagelists/AverageListRules.h"
@@ -35,6 +36,11 @@
 
 namespace {
 
+using bench::chooseCode;
+using bench::control;
+using bench::quietQtMessages;
+using bench::settle;
+
 SchoolData *g_school = nullptr;
 
 // The class every per-class benchmark works on: one in the middle of the
@@ -42,28 +48,6 @@ SchoolData *g_school = nullptr;
 constexpr int kClass = 7;
 constexpr int kDivision = 2;
 constexpr int kExam = 2;
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-template<class T> T *control(QWidget *screen, const char *name)
-{
-    T *found = screen->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void chooseCode(QComboBox *box, int code)
-{
-    const int index = box->findData(code);
-    if (index < 0)
-        qFatal("no entry with code %d in %s", code, qPrintable(box->objectName()));
-    box->setCurrentIndex(index);
-}
 
 ranklist::Selection rankSelection(int exam)
 {
@@ -611,12 +595,6 @@ private:
 
 // The offscreen platform warns about every window it cannot raise; only
 // real failures reach the terminal, so the tables stay readable.
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 BENCHMARK(BM_RankList_BareMarkRead)->Unit(benchmark::kMillisecond);
