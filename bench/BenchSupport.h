@@ -40,4 +40,13 @@ inline void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QS
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Before the application is made: screens are built on the offscreen
+// platform unless one is asked for, and Qt's chatter is kept quiet.
+inline void prepareQt()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+}
+
 } // namespace bench

@@ -22,7 +22,6 @@
 
 namespace {
 
-using bench::quietQtMessages;
 
 constexpr int kSubjects = 12;
 
@@ -124,9 +123,7 @@ BENCHMARK(BM_Export_Floor)->ArgName("rows")->Arg(5000)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtMessages);
+    bench::prepareQt();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -38,7 +38,6 @@ namespace {
 
 using bench::chooseCode;
 using bench::control;
-using bench::quietQtMessages;
 using bench::settle;
 
 SchoolData *g_school = nullptr;
@@ -627,10 +626,7 @@ BENCHMARK_CAPTURE(BM_ShowChildForm, frmMasStudentMasterSearch, "frmMasStudentMas
 
 int main(int argc, char **argv)
 {
-    // Screens are built on the offscreen platform unless one is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtMessages);
+    bench::prepareQt();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
