@@ -2,13 +2,14 @@
 # Installs what the build needs (Debian packages) and builds into build/.
 # With target names as arguments it builds only those (and what they need);
 # without, everything, the tests included. JOBS sets the number of build jobs
-# (default: the number of cores). Used by run.sh and test.sh; safe to run again.
+# (default: the number of cores). EXTRA_PACKAGES names further Debian packages
+# to install. Used by run.sh and test.sh; safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
-          libqt6opengl6-dev libqt6sql6-sqlite libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
-          libbenchmark-dev fonts-dejavu-core)
+          libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
+          libbenchmark-dev fonts-dejavu-core ${EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

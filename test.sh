@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds the program and every test, and runs the tests on Qt's
-# offscreen platform. JOBS sets the number of build and test jobs (default:
-# the number of cores).
+# Sets up, builds the program and every test, and runs the whole suite twice
+# on Qt's offscreen platform: on the SQLite files, then on a throwaway
+# PostgreSQL cluster that pg_virtualenv starts and removes. JOBS sets the
+# number of build and test jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+EXTRA_PACKAGES="postgresql postgresql-client postgresql-common" ./setup.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
+echo "== Tests on SQLite"
 ctest --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600
+echo "== Tests on PostgreSQL"
+# The cluster's data need not survive a crash: it is removed at the end.
+pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+    -o max_connections=300 \
+    env SCORELENS_TEST_ENGINE=postgres \
+    ctest --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600

@@ -1,22 +1,59 @@
 // Creates the shipped database files in a folder when they are missing.
 // An existing file is never overwritten; an existing main database made by
 // an earlier build is brought up to date, its rows kept.
+//
+// With --server it also creates the main database's tables and shipped rows
+// on the PostgreSQL database that the folder's Scorelens.ini names. That
+// database must be empty: one that has any table is refused untouched.
 #include "common/Database.h"
+#include "common/ServerSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QTextStream>
+
+namespace {
+
+int createOnServer(const QString &folder, QTextStream &err)
+{
+    common::ServerSettings settings;
+    QString error;
+    if (!common::readServerSettings(folder, &settings, &error)) {
+        err << "no " << common::kServerSettingsFile << " in " << folder
+            << ": write one naming the server's database first\n";
+        return 1;
+    }
+    if (!error.isEmpty()) {
+        err << error << "\n";
+        return 1;
+    }
+    const QString connection = QStringLiteral("makedb-server");
+    bool ok = common::openServerDatabase(connection, settings, &error, false)
+        && common::createServerDatabase(QSqlDatabase::database(connection, false), &error);
+    common::closeDatabase(connection);
+    if (!ok) {
+        err << settings.describe() << ": " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "Created the Scorelens tables in " << settings.describe() << "\n";
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc != 2) {
-        err << "usage: scorelens_makedb FOLDER\n";
+    const QStringList args = app.arguments().mid(1);
+    const bool server = args.size() == 2 && args.first() == QLatin1String("--server");
+    if (args.size() != 1 && !server) {
+        err << "usage: scorelens_makedb [--server] FOLDER\n";
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(args.last());
     const char *files[] = {common::kMainDatabaseFile, common::kTempDatabaseFile,
                            common::kBackupDatabaseFile, common::kHelpDatabaseFile};
     int failures = 0;
@@ -31,5 +68,7 @@ int main(int argc, char *argv[])
             ++failures;
         }
     }
+    if (failures == 0 && server)
+        return createOnServer(folder.path(), err);
     return failures == 0 ? 0 : 1;
 }

@@ -1,12 +1,16 @@
 #include "common/Database.h"
 
+#include "common/Dialect.h"
+#include "common/ProgramFolder.h"
 #include "common/Resources.h"
+#include "common/ServerSettings.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
@@ -28,6 +32,24 @@ constexpr int kSqliteConstraint = 19;
 // already holds: a primary key, and a unique column or index.
 constexpr int kSqliteConstraintPrimaryKey = kSqliteConstraint | (6 << 8);
 constexpr int kSqliteConstraintUnique = kSqliteConstraint | (8 << 8);
+
+// SQLSTATE classes and codes of the server's refusals.
+const char kPgIntegrityClass[] = "23";
+const char kPgUniqueViolation[] = "23505";
+const char kPgLockNotAvailable[] = "55P03";
+const char kPgDeadlock[] = "40P01";
+const char kPgSerialization[] = "40001";
+
+// The server's error codes are five-character SQLSTATEs; SQLite's, even
+// extended, are numbers below 10000.
+bool isServerError(const QSqlError &error, QString *state)
+{
+    const QString code = error.nativeErrorCode();
+    if (code.size() != 5)
+        return false;
+    *state = code;
+    return true;
+}
 
 int primaryCode(const QSqlError &error, bool *ok)
 {
@@ -55,6 +77,8 @@ QString fileIdentity(const QString &path)
 // The file a connection opened: its name is a file URI or a plain path.
 QString fileOf(const QSqlDatabase &db)
 {
+    if (engineOf(db) != Engine::Sqlite)
+        return QString();
     const QString name = db.databaseName();
     if (name.isEmpty() || name.startsWith(QLatin1Char(':')))
         return QString();
@@ -107,6 +131,9 @@ bool isEngineRefusal(const QSqlError &error)
 {
     if (error.type() == QSqlError::NoError)
         return false;
+    QString state;
+    if (isServerError(error, &state))
+        return state.startsWith(QLatin1String(kPgIntegrityClass));
     bool ok = false;
     const int code = primaryCode(error, &ok);
     if (ok)
@@ -118,6 +145,9 @@ bool isDuplicateKey(const QSqlError &error)
 {
     if (!isEngineRefusal(error))
         return false;
+    QString state;
+    if (isServerError(error, &state))
+        return state == QLatin1String(kPgUniqueViolation);
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     // A driver that gives only the primary result code leaves the message to
@@ -132,6 +162,10 @@ bool isBusy(const QSqlError &error)
 {
     if (error.type() == QSqlError::NoError)
         return false;
+    QString state;
+    if (isServerError(error, &state))
+        return state == QLatin1String(kPgLockNotAvailable) || state == QLatin1String(kPgDeadlock)
+            || state == QLatin1String(kPgSerialization);
     bool ok = false;
     const int code = primaryCode(error, &ok);
     return ok && code == kSqliteBusy;
@@ -163,6 +197,13 @@ bool execStatement(QSqlDatabase db, const QString &sql, QString *error)
 
 bool configureConnection(QSqlDatabase db, QString *error)
 {
+    if (engineOf(db) == Engine::Postgres) {
+        // Waits for another workstation's write as long as SQLite's busy
+        // timeout does; dates read and written as ISO texts.
+        return execStatement(db, QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs), error)
+            && execStatement(db, QStringLiteral("SET client_min_messages = warning"), error)
+            && execStatement(db, QStringLiteral("SET DateStyle = ISO, YMD"), error);
+    }
     if (!execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
         || !execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error))
         return false;
@@ -220,6 +261,109 @@ bool openDatabaseFile(const QString &connectionName, const QString &path, QStrin
             ok = probe(db, error) && configureConnection(db, error);
             if (!ok)
                 db.close();
+        }
+    }
+    if (!ok)
+        QSqlDatabase::removeDatabase(connectionName);
+    return ok;
+}
+
+bool openMainDatabase(const QString &connectionName, QString *error, bool *onServer)
+{
+    ServerSettings settings;
+    QString settingsError;
+    const bool server = readServerSettings(ProgramFolder(), &settings, &settingsError);
+    if (onServer)
+        *onServer = server;
+    if (!server)
+        return openDatabaseFile(connectionName, ProgramPath(QString::fromLatin1(kMainDatabaseFile)),
+                                error);
+    if (!settingsError.isEmpty()) {
+        if (error)
+            *error = settingsError;
+        return false;
+    }
+    return openServerDatabase(connectionName, settings, error);
+}
+
+namespace {
+
+// The tables a shipped schema text creates, lower-case (the server folds
+// unquoted names so).
+QStringList shippedTables(const QString &schema)
+{
+    QStringList tables;
+    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = create.globalMatch(schema); it.hasNext();)
+        tables << it.next().captured(1).toLower();
+    return tables;
+}
+
+// Every shipped table is in the database's schema.
+bool hasShippedTables(QSqlDatabase db, QStringList *missing, QString *error)
+{
+    const QStringList tables = shippedTables(shippedServerSchema());
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema()"))) {
+        if (error)
+            *error = engineMessage(query.lastError());
+        return false;
+    }
+    QSet<QString> present;
+    while (query.next())
+        present.insert(query.value(0).toString().toLower());
+    for (const QString &table : tables)
+        if (!present.contains(table))
+            *missing << table;
+    return true;
+}
+
+} // namespace
+
+bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
+                        QString *error, bool requireTables)
+{
+    closeDatabase(connectionName);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        if (!db.isValid()) {
+            if (error)
+                *error = QStringLiteral("The PostgreSQL driver of Qt is not installed, so the "
+                                        "database %1 cannot be opened.")
+                             .arg(settings.describe());
+        } else {
+            if (!settings.host.isEmpty())
+                db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.database);
+            if (!settings.user.isEmpty())
+                db.setUserName(settings.user);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Scorelens"));
+            QStringList missing;
+            QString problem;
+            if (!db.open()) {
+                problem = QStringLiteral("Cannot connect to the database %1:\n%2")
+                              .arg(settings.describe(), engineMessage(db.lastError()));
+            } else if (!configureConnection(db, &problem)
+                       || (requireTables && !hasShippedTables(db, &missing, &problem))) {
+                problem = QStringLiteral("The database %1 cannot be used:\n%2")
+                              .arg(settings.describe(), problem);
+            } else if (!missing.isEmpty()) {
+                problem = QStringLiteral("The database %1 has no Scorelens tables (%2 missing). "
+                                         "Create them with scorelens_makedb --server.")
+                              .arg(settings.describe())
+                              .arg(missing.size());
+            } else {
+                ok = true;
+            }
+            if (!ok) {
+                if (error)
+                    *error = problem;
+                db.close();
+            }
         }
     }
     if (!ok)
@@ -304,6 +448,15 @@ bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error)
     return true;
 }
 
+QString shippedServerSchema()
+{
+    InitScorelensResources();
+    QFile file(QStringLiteral(":/db/postgres/Scorelens.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
 QString shippedSchema(const QString &databaseFile)
 {
     InitScorelensResources();
@@ -313,6 +466,38 @@ QString shippedSchema(const QString &databaseFile)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+bool createServerDatabase(QSqlDatabase db, QString *error)
+{
+    const QString schema = shippedServerSchema();
+    if (schema.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No server schema is shipped.");
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema()"))
+        || !query.next()) {
+        if (error)
+            *error = engineMessage(query.lastError());
+        return false;
+    }
+    if (query.value(0).toInt() > 0) {
+        if (error)
+            *error = QStringLiteral("The database already has tables; only an empty database "
+                                    "is filled.");
+        return false;
+    }
+    query.finish();
+    // All or nothing: a failure leaves the database empty, to be tried again.
+    if (!execStatement(db, QStringLiteral("BEGIN"), error))
+        return false;
+    if (applySchema(db, schema, error) && execStatement(db, QStringLiteral("COMMIT"), error))
+        return true;
+    execStatement(db, QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 bool createShippedDatabase(const QString &path, QString *error)
@@ -452,6 +637,10 @@ bool isUpgradableColumn(const QString &table, const QString &column)
 
 bool upgradeMainDatabase(QSqlDatabase db, QString *error)
 {
+    // A server database is made by this build's database maker and the
+    // program never changes a schema there.
+    if (engineOf(db) != Engine::Sqlite)
+        return true;
     Upgrade upgrade;
     if (!findUpgrade(db, &upgrade, error))
         return false;
@@ -515,7 +704,26 @@ Transaction::Transaction(QSqlDatabase db)
     // which reads first and then fails at once to write when another
     // workstation wrote meanwhile.
     QSqlQuery begin(m_db);
-    m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (engineOf(m_db) == Engine::Postgres) {
+        // One writer at a time, as on SQLite: every write takes the same
+        // transaction lock first, so the checks a save makes inside its
+        // transaction cannot be overtaken by another workstation's write
+        // (codes allocated as the largest plus one stay unique). The wait is
+        // bounded by lock_timeout, which gives the busy message.
+        m_active = begin.exec(QStringLiteral("BEGIN"));
+        if (m_active && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)")
+                                        .arg(kWriteLockKey))) {
+            const QSqlError error = begin.lastError();
+            begin.finish();
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            m_active = false;
+            m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)
+                                         : engineMessage(error);
+            return;
+        }
+    } else {
+        m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     if (!m_active) {
         const QSqlError error = begin.lastError();
         m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)

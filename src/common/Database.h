@@ -25,6 +25,10 @@ inline const char kTempConnection[] = "gobjTempConnection";
 // How long a statement waits for another connection's lock before it fails.
 inline constexpr int kBusyTimeoutMs = 5000;
 
+// On the server, the transaction lock every write takes first (any number
+// of the program's own; the server has no other use for it).
+inline constexpr qint64 kWriteLockKey = 0x53636f72656c656e; // "Scorelen"
+
 // What a save shows when its write cannot start (or finish) because another
 // workstation keeps writing for longer than the busy timeout. Nothing was
 // written and the screen keeps what was typed, so the user can try again.
@@ -40,6 +44,20 @@ inline const char kDatabaseReplacedMessage[] =
 // Turns foreign keys on and sets a busy timeout. On failure the connection is
 // removed again and `error` holds the engine's message.
 bool openDatabaseFile(const QString &connectionName, const QString &path, QString *error);
+
+// Opens the school's main database under the given connection name: on the
+// server the settings file in the program folder names, or else the main
+// SQLite file there. A server that cannot be reached, a refused login or a
+// database without the tables fail with a message naming the server; the
+// schema is never created or changed. `onServer` tells which it was.
+bool openMainDatabase(const QString &connectionName, QString *error, bool *onServer = nullptr);
+
+// Opens the main database on a server (see ServerSettings). With
+// `requireTables` false, a database without the shipped tables opens too
+// (for the database maker, which fills an empty one).
+struct ServerSettings;
+bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
+                        QString *error, bool requireTables = true);
 
 // Opens the scratch connection: its own database lives in memory, so the
 // working tables made on it belong to this running copy alone, and the
@@ -88,6 +106,13 @@ bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error);
 
 // The schema text of one shipped database file, by its file name.
 QString shippedSchema(const QString &databaseFile);
+
+// The main database's schema and shipped rows in the server's form.
+QString shippedServerSchema();
+
+// Creates the schema and shipped rows of the main database on a server
+// database that has no table yet; refuses one that has any.
+bool createServerDatabase(QSqlDatabase db, QString *error);
 
 // Creates the database file `path` from its shipped schema when it does not
 // exist. An existing file is never touched. Returns false with a message on

@@ -92,8 +92,7 @@ QSqlDatabase gobjTempConnection()
 bool OpenDatabase(QString *error)
 {
     using namespace common;
-    if (!openDatabaseFile(QString::fromLatin1(kMainConnection),
-                          ProgramPath(QString::fromLatin1(kMainDatabaseFile)), error))
+    if (!openMainDatabase(QString::fromLatin1(kMainConnection), error))
         return false;
     // Before anything reads the running copies' tables.
     if (!upgradeMainDatabase(gobjConnection(), error)) {

@@ -1,5 +1,7 @@
 #include "shell/frmSplash.h"
 
+#include "common/ProgramFolder.h"
+#include "common/ServerSettings.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
@@ -7,6 +9,7 @@
 #include "shell/frmStartLogin.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -255,6 +258,11 @@ void frmSplash::OpenDatabase()
     QString error;
     if (!::OpenDatabase(&error)) {
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        // A server that cannot be used will not come right by pressing Enter
+        // again: the office has to set it up first.
+        if (QFileInfo::exists(
+                common::ProgramPath(QString::fromLatin1(common::kServerSettingsFile))))
+            EndProgram(1);
         return;
     }
     auto *login = new frmStartLogin;

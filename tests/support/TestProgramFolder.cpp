@@ -2,6 +2,7 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
+#include "common/ServerSettings.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cstdlib>
 
 namespace {
 
@@ -36,6 +39,74 @@ QString templateFolder(QString *error)
     if (error)
         *error = failure;
     return dir.path();
+}
+
+// The server the tests use, from libpq's own variables.
+common::ServerSettings testServer(const QString &database)
+{
+    common::ServerSettings server;
+    server.host = qEnvironmentVariable("PGHOST");
+    const int port = qEnvironmentVariableIntValue("PGPORT");
+    if (port > 0)
+        server.port = port;
+    server.user = qEnvironmentVariable("PGUSER");
+    server.database = database;
+    return server;
+}
+
+const char kAdminConnection[] = "test-server-admin";
+
+QString runAdmin(const QString &sql)
+{
+    QSqlDatabase admin = QSqlDatabase::database(QString::fromLatin1(kAdminConnection), false);
+    if (!admin.isValid()) {
+        const common::ServerSettings server = testServer(QStringLiteral("postgres"));
+        admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                          QString::fromLatin1(kAdminConnection));
+        if (!server.host.isEmpty())
+            admin.setHostName(server.host);
+        admin.setPort(server.port);
+        admin.setDatabaseName(server.database);
+        if (!server.user.isEmpty())
+            admin.setUserName(server.user);
+    }
+    if (!admin.isOpen() && !admin.open())
+        return admin.lastError().text();
+    QSqlQuery query(admin);
+    if (!query.exec(sql))
+        return query.lastError().text() + QStringLiteral(" in: ") + sql;
+    return QString();
+}
+
+// One database with the shipped schema per test process, copied for each
+// test as the SQLite files are.
+QString serverTemplate(QString *error)
+{
+    static QString name;
+    static QString failure;
+    if (name.isEmpty()) {
+        name = QStringLiteral("sl_template_%1").arg(QCoreApplication::applicationPid());
+        failure = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        if (failure.isEmpty())
+            failure = runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+        if (failure.isEmpty()) {
+            const QString connection = QStringLiteral("test-server-template");
+            {
+                QString e;
+                if (!common::openServerDatabase(connection, testServer(name), &e, false)
+                    || !common::createServerDatabase(QSqlDatabase::database(connection, false), &e))
+                    failure = e;
+            }
+            common::closeDatabase(connection);
+        }
+        // Dropped when the test process ends; the throwaway cluster goes too.
+        std::atexit([] {
+            runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        });
+    }
+    if (error)
+        *error = failure;
+    return name;
 }
 
 void bindAll(QSqlQuery &query, const QVariantMap &values)
@@ -61,11 +132,32 @@ TestProgramFolder::TestProgramFolder(bool openConnections)
         return;
     }
     for (const QString &file : QDir(source).entryList(QDir::Files)) {
+        if (onServer() && file == QLatin1String(common::kMainDatabaseFile))
+            continue;
         if (!QFile::copy(QDir(source).filePath(file), m_dir.filePath(file))) {
             m_error = QStringLiteral("cannot copy %1").arg(file);
             return;
         }
         QFile::setPermissions(m_dir.filePath(file), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (onServer()) {
+        static int folders = 0;
+        const QString model = serverTemplate(&error);
+        if (!error.isEmpty()) {
+            m_error = error;
+            return;
+        }
+        const QString database =
+            QStringLiteral("sl_%1_%2").arg(QCoreApplication::applicationPid()).arg(++folders);
+        error = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+        if (error.isEmpty())
+            error = runAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, model));
+        if (!error.isEmpty()) {
+            m_error = error;
+            return;
+        }
+        m_serverDatabase = database;
+        common::writeServerSettings(m_dir.path(), testServer(database));
     }
     common::SetProgramFolder(m_dir.path());
     gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
@@ -85,6 +177,27 @@ TestProgramFolder::~TestProgramFolder()
     platform::setMessageService(nullptr);
     platform::setFileOpener({});
     platform::setFileDialogs(nullptr);
+    if (!m_serverDatabase.isEmpty())
+        runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+}
+
+bool TestProgramFolder::onServer()
+{
+    return qEnvironmentVariable("SCORELENS_TEST_ENGINE") == QLatin1String("postgres");
+}
+
+QString TestProgramFolder::openOtherConnection(const QString &connectionName) const
+{
+    QString error;
+    if (onServer()) {
+        common::ServerSettings server;
+        common::readServerSettings(m_dir.path(), &server, &error);
+        if (error.isEmpty())
+            common::openServerDatabase(connectionName, server, &error);
+        return error;
+    }
+    common::openDatabaseFile(connectionName, m_dir.filePath(common::kMainDatabaseFile), &error);
+    return error;
 }
 
 QString TestProgramFolder::path(const QString &name) const
@@ -95,9 +208,17 @@ QString TestProgramFolder::path(const QString &name) const
 QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery query(gobjConnection());
-    query.prepare(sql);
-    bindAll(query, values);
-    if (!query.exec())
+    // The server prepares only queries and row writes: anything else (a
+    // trigger, a setting) is sent as it stands.
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        query.prepare(sql);
+        bindAll(query, values);
+        ok = query.exec();
+    }
+    if (!ok)
         return query.lastError().text() + QStringLiteral(" in: ") + sql;
     return QString();
 }
@@ -105,11 +226,81 @@ QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) c
 QVariant TestProgramFolder::scalar(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery query(gobjConnection());
-    query.prepare(sql);
-    bindAll(query, values);
-    if (!query.exec() || !query.next())
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        query.prepare(sql);
+        bindAll(query, values);
+        ok = query.exec();
+    }
+    if (!ok || !query.next())
         return QVariant();
     return query.value(0);
+}
+
+QString TestProgramFolder::addTrigger(const QString &name, const QString &timing,
+                                      const QString &table, const QString &statements,
+                                      const QString &condition) const
+{
+    if (!onServer()) {
+        QString body = statements.trimmed();
+        if (!body.endsWith(QLatin1Char(';')))
+            body += QLatin1Char(';');
+        return exec(QStringLiteral("CREATE TEMP TRIGGER %1 %2 ON main.%3 %4 BEGIN %5 END")
+                        .arg(name, timing, table,
+                             condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
+                             body));
+    }
+    // PL/pgSQL runs a SELECT only for its rows: a statement run for its
+    // effect is a PERFORM.
+    QStringList body;
+    for (QString statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        statement = statement.trimmed();
+        if (statement.isEmpty())
+            continue;
+        if (statement.startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive))
+            statement = QStringLiteral("PERFORM ") + statement.mid(7);
+        body << statement + QLatin1Char(';');
+    }
+    const QString function = name + QStringLiteral("_run");
+    QString problem = exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $run$ "
+                       "BEGIN IF %2 THEN %3 END IF; "
+                       "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $run$")
+            .arg(function, condition.isEmpty() ? QStringLiteral("true") : condition,
+                 body.join(QLatin1Char(' '))));
+    if (problem.isEmpty())
+        problem = exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                           .arg(name, timing, table, function));
+    return problem;
+}
+
+QString TestProgramFolder::dropTrigger(const QString &name, const QString &table) const
+{
+    if (!onServer())
+        return exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(name));
+    QString problem = exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, table));
+    if (problem.isEmpty())
+        problem = exec(QStringLiteral("DROP FUNCTION IF EXISTS %1_run()").arg(name));
+    return problem;
+}
+
+QString TestProgramFolder::raise(const QString &message, bool refusal)
+{
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (!onServer())
+        return QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(quoted); // a refusal either way
+    // Class 23 is how the server words a refused key.
+    return QStringLiteral("RAISE EXCEPTION '%1' USING ERRCODE = '%2'")
+        .arg(quoted, refusal ? QStringLiteral("23000") : QStringLiteral("XX000"));
+}
+
+QString TestProgramFolder::joined(const QString &expression)
+{
+    return onServer() ? QStringLiteral("string_agg(CAST(%1 AS TEXT), ',')").arg(expression)
+                      : QStringLiteral("group_concat(%1)").arg(expression);
 }
 
 QString TestProgramFolder::addLogin(int userCode, const QString &userName, const QString &loginId,

@@ -45,9 +45,36 @@ public:
     QString addOtherWorkstation(const QString &workstation, const QString &screen = QString(),
                                 qint64 processId = 4242) const;
 
+    // Whether the tests run on a PostgreSQL server (SCORELENS_TEST_ENGINE=
+    // postgres, with libpq's PG* variables naming the server) instead of the
+    // SQLite files. On the server each folder gets a database of its own,
+    // named by the folder's Scorelens.ini, and there is no Scorelens.db.
+    static bool onServer();
+
+    // A trigger on the main database, standing in for another workstation's
+    // write or for a failing engine: before or after ("BEFORE INSERT",
+    // "AFTER DELETE", ...) each row of `table`, when `condition` (may name
+    // NEW or OLD; empty for always) holds, it runs `statements` (';'
+    // separated; raise() gives a failing one). Empty on success.
+    QString addTrigger(const QString &name, const QString &timing, const QString &table,
+                       const QString &statements, const QString &condition = QString()) const;
+    QString dropTrigger(const QString &name, const QString &table) const;
+    // A statement for addTrigger that fails the write with `message`; as a
+    // refusal (a broken key) or as any other engine error (SQLite's RAISE is
+    // always a refusal).
+    static QString raise(const QString &message, bool refusal = false);
+    // An aggregate joining `expression`'s values with ',' (SQLite's
+    // group_concat), for reading rows back in one text.
+    static QString joined(const QString &expression);
+
+    // Opens another connection to this folder's main database, as a second
+    // workstation would; empty on success, else the engine's message.
+    QString openOtherConnection(const QString &connectionName) const;
+
     ScriptedMessages messages;
 
 private:
     QTemporaryDir m_dir;
     QString m_error;
+    QString m_serverDatabase;
 };

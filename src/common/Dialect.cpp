@@ -1,0 +1,42 @@
+#include "common/Dialect.h"
+
+#include "common/Database.h"
+
+namespace common {
+
+Engine engineOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
+}
+
+Engine mainEngine()
+{
+    return engineOf(QSqlDatabase::database(QString::fromLatin1(kMainConnection), false));
+}
+
+namespace dialect {
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString likeNoCase(const QString &column, const QString &param)
+{
+    // PostgreSQL's LIKE counts letter case; ILIKE is its LIKE without it.
+    const char *op = onServer() ? " ILIKE " : " LIKE ";
+    return column + QLatin1String(op) + param + QLatin1String(" ESCAPE '\\'");
+}
+
+QString dateOnly(const QString &column)
+{
+    // SQLite keeps dates as the text they were bound as (a date and time
+    // bound as such carries its time); the server keeps a date.
+    return onServer() ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
+}
+
+} // namespace dialect
+
+} // namespace common
