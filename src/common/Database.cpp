@@ -176,13 +176,54 @@ bool isBusy(const DbResult &result)
     return !result && result.error() == QLatin1String(kDatabaseBusyMessage);
 }
 
+QStringList duplicateKeyNames(const QSqlError &error)
+{
+    QStringList names;
+    if (!isDuplicateKey(error))
+        return names;
+    const QString text = error.databaseText();
+    QString state;
+    if (!isServerError(error, &state)) {
+        // "UNIQUE constraint failed: T.a, T.b" or "... failed: index 'Name'"
+        static const QRegularExpression index(QStringLiteral("index '([^']+)'"));
+        const QRegularExpressionMatch named = index.match(text);
+        if (named.hasMatch())
+            return {named.captured(1).toLower()};
+        const int colon = text.indexOf(QLatin1Char(':'));
+        for (const QString &column : text.mid(colon + 1).split(QLatin1Char(',')))
+            names << column.trimmed().toLower();
+        return names;
+    }
+    // 'unique constraint "name"' with 'Key (a, b)=(...)': the server names a
+    // key on columns "<table>_<columns>_key", a primary key "<table>_pkey".
+    static const QRegularExpression constraint(QStringLiteral("constraint \"([^\"]+)\""));
+    static const QRegularExpression key(QStringLiteral("Key \\(([^)]*)\\)="));
+    const QString name = constraint.match(text).captured(1).toLower();
+    if (name.isEmpty())
+        return names;
+    names << name;
+    QStringList columns;
+    for (const QString &column : key.match(text).captured(1).split(QLatin1Char(',')))
+        columns << column.trimmed().toLower();
+    QString table;
+    if (name.endsWith(QLatin1String("_pkey")))
+        table = name.chopped(5);
+    else if (name.endsWith(QLatin1Char('_') + columns.join(QLatin1Char('_')) + QLatin1String("_key")))
+        table = name.chopped(columns.join(QLatin1Char('_')).size() + 5);
+    if (!table.isEmpty())
+        for (const QString &column : std::as_const(columns))
+            names << table + QLatin1Char('.') + column;
+    return names;
+}
+
 DbResult failed(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
     qCWarning(lcDb) << "statement failed:" << error.text();
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
-    return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error));
+    return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error),
+                             duplicateKeyNames(error));
 }
 
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -14,12 +15,17 @@ class DbResult
 {
 public:
     static DbResult ok() { return DbResult(); }
-    static DbResult failure(QString message, bool refused = false, bool duplicateKey = false)
+    // `keys`: for a duplicate key, the refused key's names in lower case, as
+    // an index ("statemaster_statename") and as table.column pairs
+    // ("exammaster.examorder"), whatever the engine's wording.
+    static DbResult failure(QString message, bool refused = false, bool duplicateKey = false,
+                            QStringList keys = {})
     {
         DbResult r;
         r.m_error = std::move(message);
         r.m_refused = refused || duplicateKey;
         r.m_duplicateKey = duplicateKey;
+        r.m_keys = std::move(keys);
         return r;
     }
 
@@ -31,11 +37,13 @@ public:
     // engine names it ("StateMaster_StateName", "ExamMaster.ExamOrder").
     bool isDuplicateOf(const QString &key) const
     {
-        return m_duplicateKey && !key.isEmpty() && error().contains(key);
+        return m_duplicateKey && !key.isEmpty()
+            && (m_keys.contains(key.toLower()) || error().contains(key));
     }
 
 private:
     std::optional<QString> m_error;
     bool m_refused = false;
     bool m_duplicateKey = false;
+    QStringList m_keys;
 };

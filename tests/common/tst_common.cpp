@@ -1,5 +1,6 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
+#include "common/ServerSettings.h"
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -30,6 +32,8 @@ private slots:
     void openDatabaseNeedsBothFiles_data();
     void openDatabaseNeedsBothFiles();
     void openDatabaseRefusesCorruptFile();
+    void serverStartUpFailuresNameTheServer_data();
+    void serverStartUpFailuresNameTheServer();
     void connectionsEnforceForeignKeys();
     void engineRefusals();
     void transactionRollsBackUnlessCommitted();
@@ -121,6 +125,8 @@ void tst_common::openDatabaseNeedsBothFiles_data()
 void tst_common::openDatabaseNeedsBothFiles()
 {
     QFETCH(QString, missing);
+    if (TestProgramFolder::onServer() && missing == QLatin1String(common::kMainDatabaseFile))
+        QSKIP("the main database is on the server (serverStartUpFailuresNameTheServer)");
     TestProgramFolder folder(false);
     QVERIFY2(folder.isReady(), qPrintable(folder.error()));
     QVERIFY(QFile::remove(folder.path(missing)));
@@ -135,6 +141,8 @@ void tst_common::openDatabaseNeedsBothFiles()
 
 void tst_common::openDatabaseRefusesCorruptFile()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("the main database is on the server, not in a file");
     TestProgramFolder folder(false);
     const QString path = folder.path(common::kMainDatabaseFile);
     {
@@ -155,11 +163,57 @@ void tst_common::openDatabaseRefusesCorruptFile()
     QCOMPARE(after.readAll(), before);
 }
 
+void tst_common::serverStartUpFailuresNameTheServer_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("withPassword");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such database") << "sl_nosuch" << false << "Cannot connect to the database";
+    QTest::newRow("database without the tables") << "sl_empty" << false << "has no Scorelens tables";
+    QTest::newRow("password in the settings") << "sl_empty" << true << "holds a password";
+}
+
+void tst_common::serverStartUpFailuresNameTheServer()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("needs the test server");
+    QFETCH(QString, database);
+    QFETCH(bool, withPassword);
+    QFETCH(QString, message);
+    TestProgramFolder folder(false);
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE IF EXISTS sl_empty"), QString());
+    QCOMPARE(TestProgramFolder::serverAdmin("CREATE DATABASE sl_empty"), QString());
+    common::ServerSettings server;
+    QString error;
+    QVERIFY(common::readServerSettings(folder.path(), &server, &error));
+    server.database = database;
+    QVERIFY(common::writeServerSettings(folder.path(), server));
+    if (withPassword) {
+        QSettings ini(folder.path(common::kServerSettingsFile), QSettings::IniFormat);
+        ini.setValue("Server/Password", "secret");
+    }
+
+    QVERIFY(!OpenDatabase(&error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    if (!withPassword)
+        QVERIFY2(error.contains(server.describe()), qPrintable(error));
+    QVERIFY(!gobjConnection().isOpen());
+    // The program never makes the schema itself.
+    QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE sl_empty"), QString());
+}
+
 void tst_common::connectionsEnforceForeignKeys()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
     QSqlQuery q(gobjConnection());
+    if (TestProgramFolder::onServer()) {
+        // Keys always hold on the server; a write waits as long as on SQLite.
+        QVERIFY(q.exec("SHOW lock_timeout") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("5s"));
+        return;
+    }
     QVERIFY(q.exec("PRAGMA foreign_keys") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(q.exec("PRAGMA busy_timeout") && q.next());
@@ -532,7 +586,7 @@ void tst_common::loadersOnFilledDatabase()
     QCOMPARE(gstrPrintCityLine, QString("Kochi-682001"));
 
     // A school whose city lost its state does not count as a school.
-    QVERIFY(folder.exec("PRAGMA foreign_keys = OFF").isEmpty());
+    QVERIFY(folder.exec(TestProgramFolder::foreignKeysOff()).isEmpty());
     QVERIFY(folder.exec("DELETE FROM StateMaster WHERE StateCode = 1").isEmpty());
     QVERIFY(LoadSchoolMaster());
     QVERIFY(!gblnSchoolExists);

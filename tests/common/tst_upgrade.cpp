@@ -108,6 +108,8 @@ void tst_upgrade::startUpBringsFileUpToDate_data()
 // with its rows kept; a file already current is not written at all.
 void tst_upgrade::startUpBringsFileUpToDate()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("a server database is made by this build and never changed by the program");
     QFETCH(Made, made);
     QFETCH(bool, written);
     TestProgramFolder folder(false);

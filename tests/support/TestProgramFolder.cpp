@@ -297,6 +297,18 @@ QString TestProgramFolder::raise(const QString &message, bool refusal)
         .arg(quoted, refusal ? QStringLiteral("23000") : QStringLiteral("XX000"));
 }
 
+QString TestProgramFolder::serverAdmin(const QString &sql)
+{
+    return runAdmin(sql);
+}
+
+QString TestProgramFolder::foreignKeysOff()
+{
+    // The server checks keys by triggers, which a replica session skips.
+    return onServer() ? QStringLiteral("SET session_replication_role = replica")
+                      : QStringLiteral("PRAGMA foreign_keys = OFF");
+}
+
 QString TestProgramFolder::joined(const QString &expression)
 {
     return onServer() ? QStringLiteral("string_agg(CAST(%1 AS TEXT), ',')").arg(expression)

@@ -67,6 +67,14 @@ public:
     // group_concat), for reading rows back in one text.
     static QString joined(const QString &expression);
 
+    // Runs one statement on the test server's maintenance database (to make
+    // or drop databases); empty on success.
+    static QString serverAdmin(const QString &sql);
+
+    // The statement that lets this connection break foreign keys, to make
+    // rows another program or a damaged file could leave.
+    static QString foreignKeysOff();
+
     // Opens another connection to this folder's main database, as a second
     // workstation would; empty on success, else the engine's message.
     QString openOtherConnection(const QString &connectionName) const;
