@@ -241,7 +241,7 @@ bool configureConnection(QSqlDatabase db, QString *error)
     if (engineOf(db) == Engine::Postgres) {
         // Waits for another workstation's write as long as SQLite's busy
         // timeout does; dates read and written as ISO texts.
-        return execStatement(db, QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs), error)
+        return setBusyTimeout(db, kBusyTimeoutMs)
             && execStatement(db, QStringLiteral("SET client_min_messages = warning"), error)
             && execStatement(db, QStringLiteral("SET DateStyle = ISO, YMD"), error);
     }
@@ -254,6 +254,14 @@ bool configureConnection(QSqlDatabase db, QString *error)
     if (db.connectionName() == QLatin1String(kMainConnection))
         replacedState().told = false;
     return true;
+}
+
+bool setBusyTimeout(QSqlDatabase db, int milliseconds)
+{
+    const QString statement = engineOf(db) == Engine::Postgres
+        ? QStringLiteral("SET lock_timeout = %1")
+        : QStringLiteral("PRAGMA busy_timeout = %1");
+    return execStatement(db, statement.arg(milliseconds));
 }
 
 bool mainDatabaseReplaced()

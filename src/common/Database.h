@@ -66,6 +66,10 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
 // then the attached file's tables.
 bool openScratchDatabase(const QString &connectionName, const QString &sharedPath, QString *error);
 
+// How long statements of this connection wait for another workstation's
+// write before they fail busy.
+bool setBusyTimeout(QSqlDatabase db, int milliseconds);
+
 // Closes and removes a named connection; safe when it does not exist.
 void closeDatabase(const QString &connectionName);
 

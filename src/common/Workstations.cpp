@@ -178,7 +178,7 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId)
 
 DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
 {
-    execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBeatBusyTimeoutMs));
+    setBusyTimeout(db, kBeatBusyTimeoutMs);
     const DbResult beat = inTransaction(db, [&](DbResult *result) {
         QVariantMap values = thisCopy();
         values.insert(QStringLiteral(":login"), text(loginId));
@@ -193,7 +193,7 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
         // while): present again from now on.
         return rows > 0 || insertOwnRow(db, loginId, result);
     });
-    execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+    setBusyTimeout(db, kBusyTimeoutMs);
     return beat;
 }
 

@@ -89,11 +89,17 @@ QSqlDatabase gobjTempConnection()
     return QSqlDatabase::database(QString::fromLatin1(common::kTempConnection), false);
 }
 
-bool OpenDatabase(QString *error)
+bool OpenDatabase(QString *error, bool *serverUnusable)
 {
     using namespace common;
-    if (!openMainDatabase(QString::fromLatin1(kMainConnection), error))
+    bool onServer = false;
+    if (serverUnusable)
+        *serverUnusable = false;
+    if (!openMainDatabase(QString::fromLatin1(kMainConnection), error, &onServer)) {
+        if (serverUnusable)
+            *serverUnusable = onServer;
         return false;
+    }
     // Before anything reads the running copies' tables.
     if (!upgradeMainDatabase(gobjConnection(), error)) {
         closeDatabase(QString::fromLatin1(kMainConnection));

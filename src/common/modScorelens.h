@@ -80,7 +80,7 @@ void ResetRuntimeState();
 // brought up to date first (common::upgradeMainDatabase); one that cannot be
 // is closed again. On failure `error` holds the engine's message; a connection that
 // did open stays open (a later attempt reopens it).
-bool OpenDatabase(QString *error);
+bool OpenDatabase(QString *error = nullptr, bool *serverUnusable = nullptr);
 void CloseDatabases();
 
 // ---- Loaders ------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "shell/frmSplash.h"
 
-#include "common/ProgramFolder.h"
-#include "common/ServerSettings.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
@@ -9,7 +7,6 @@
 #include "shell/frmStartLogin.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -256,12 +253,12 @@ void frmSplash::swfSplash_FSCommand(const QString &command, const QString &args)
 void frmSplash::OpenDatabase()
 {
     QString error;
-    if (!::OpenDatabase(&error)) {
+    bool serverUnusable = false;
+    if (!::OpenDatabase(&error, &serverUnusable)) {
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
         // A server that cannot be used will not come right by pressing Enter
         // again: the office has to set it up first.
-        if (QFileInfo::exists(
-                common::ProgramPath(QString::fromLatin1(common::kServerSettingsFile))))
+        if (serverUnusable)
             EndProgram(1);
         return;
     }

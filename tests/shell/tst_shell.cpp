@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "common/ServerSettings.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
@@ -30,6 +31,7 @@ private slots:
     void splash_leave_endsProgramBeforeAnyDatabase();
     void splash_enter_opensDatabasesAndShowsLogin();
     void splash_enter_missingDatabase_staysWithEngineMessage();
+    void splash_enter_unusableServer_namesItAndEnds();
     void splash_enter_earlierBuildsFile_startsAsOnANewOne();
     void splash_otherCommands_areIgnored();
     void singleInstance_secondCopy_isTurnedAway();
@@ -157,10 +159,36 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
     QCOMPARE(m_env->ended, 0);
 }
 
+// A server that cannot be used is named once and the run ends: pressing
+// Enter again would not help until the office sets it up.
+void tst_shell::splash_enter_unusableServer_namesItAndEnds()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("needs the test server");
+    m_env = std::make_unique<ShellEnvironment>(false);
+    common::ServerSettings server;
+    QString error;
+    QVERIFY(common::readServerSettings(m_env->folder->path(), &server, &error));
+    server.database = QStringLiteral("sl_no_such_database");
+    QVERIFY(common::writeServerSettings(m_env->folder->path(), server));
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    ScreenDriver(&splash).click(QStringLiteral("enter"));
+    QCOMPARE(m_env->messages().shown().size(), 1);
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QVERIFY2(m_env->messages().lastText().contains(server.describe()),
+             qPrintable(m_env->messages().lastText()));
+    QVERIFY(!frmStartLogin::current());
+    QCOMPARE(m_env->ended, 1);
+}
+
 // The main file an earlier build made: the program starts on it, and the
 // copy logs in and is present as it would be on a new file.
 void tst_shell::splash_enter_earlierBuildsFile_startsAsOnANewOne()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("a server database is made by this build");
     m_env = std::make_unique<ShellEnvironment>(false);
     QCOMPARE(makeEarlierBuildFile(m_env->folder->path(QStringLiteral("Scorelens.db"))), QString());
     frmSplash splash;
@@ -279,11 +307,11 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
 
     // The start-up cleared the gone copy's registration, kept the running
     // one's, and wrote this copy's presence row beside the other's.
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Screen) FROM ScreenStatus"))
+    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
                  .toString(),
              QStringLiteral("ApplicationDateSetup"));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Workstation || '/' || LoginId) "
-                                                  "FROM ExamBoardMaster ORDER BY BoardCode"))
+    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Workstation || '/' || LoginId", "BoardCode")
+                                       + " FROM (SELECT * FROM ExamBoardMaster ORDER BY BoardCode) AS p")
                  .toString(),
              QStringLiteral("OTHER-PC/other,%1/anyone").arg(common::WorkstationName()));
     QVERIFY(m_env->messages().shown().isEmpty());
@@ -655,10 +683,10 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     // Only this copy's row and registration are gone.
     QString error;
     QVERIFY(OpenDatabase(&error));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Workstation) FROM ExamBoardMaster"))
+    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ExamBoardMaster")
                  .toString(),
              QStringLiteral("OTHER-PC"));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT group_concat(Screen) FROM ScreenStatus"))
+    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
                  .toString(),
              QStringLiteral("ApplicationDateSetup"));
 }

@@ -309,10 +309,12 @@ QString TestProgramFolder::foreignKeysOff()
                       : QStringLiteral("PRAGMA foreign_keys = OFF");
 }
 
-QString TestProgramFolder::joined(const QString &expression)
+QString TestProgramFolder::joined(const QString &expression, const QString &orderBy)
 {
-    return onServer() ? QStringLiteral("string_agg(CAST(%1 AS TEXT), ',')").arg(expression)
-                      : QStringLiteral("group_concat(%1)").arg(expression);
+    if (!onServer())
+        return QStringLiteral("group_concat(%1)").arg(expression);
+    return QStringLiteral("string_agg(CAST(%1 AS TEXT), ','%2)")
+        .arg(expression, orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy);
 }
 
 QString TestProgramFolder::addLogin(int userCode, const QString &userName, const QString &loginId,

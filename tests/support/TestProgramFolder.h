@@ -64,8 +64,9 @@ public:
     // always a refusal).
     static QString raise(const QString &message, bool refusal = false);
     // An aggregate joining `expression`'s values with ',' (SQLite's
-    // group_concat), for reading rows back in one text.
-    static QString joined(const QString &expression);
+    // group_concat), for reading rows back in one text. The server joins
+    // them in `orderBy`'s order; SQLite in the order the statement reads.
+    static QString joined(const QString &expression, const QString &orderBy = QString());
 
     // Runs one statement on the test server's maintenance database (to make
     // or drop databases); empty on success.

@@ -154,9 +154,10 @@ void tst_workstation_processes::twoWorkstationsSaveAtOnce()
         count("SELECT count(*) FROM StudentMaster WHERE StudentName LIKE 'Alpha Pupil %'"), rounds);
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 2 * rounds * 3);
     QCOMPARE(count("SELECT count(*) FROM (SELECT DISTINCT ExamCode, SubjectCode, StudentCode "
-                   "FROM MarkMaster)"),
+                   "FROM MarkMaster) AS marks"),
         2 * rounds * 3);
-    QCOMPARE(m_folder->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    if (!TestProgramFolder::onServer()) // the server keeps its own files whole
+        QCOMPARE(m_folder->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 
     // Both closed: no presence row, no registration, no Temp folder left.
     QCOMPARE(count("SELECT count(*) FROM ExamBoardMaster"), 0);

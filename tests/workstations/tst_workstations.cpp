@@ -121,13 +121,12 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
     m_ui.type(QStringLiteral("txtStateName"), QStringLiteral("Goa"));
 
     // Another workstation is in the middle of a long write.
-    QString error;
-    QVERIFY2(common::openDatabaseFile(QString::fromLatin1(kOtherConnection),
-                 m_folder->path(QStringLiteral("Scorelens.db")), &error),
-        qPrintable(error));
+    QString error = m_folder->openOtherConnection(QString::fromLatin1(kOtherConnection));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QString::fromLatin1(kOtherConnection));
-    QVERIFY(common::execStatement(other, QStringLiteral("BEGIN IMMEDIATE")));
-    QVERIFY(common::execStatement(gobjConnection(), QStringLiteral("PRAGMA busy_timeout = 300")));
+    auto otherWrite = std::make_unique<common::Transaction>(other);
+    QVERIFY(otherWrite->isActive());
+    QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
 
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts(), QStringList { QString::fromLatin1(kBusy) });
@@ -136,7 +135,7 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
     QVERIFY(m_ui.enabled(QStringLiteral("cmdSave")));
 
     // Its turn over, the same entry saves.
-    QVERIFY(common::execStatement(other, QStringLiteral("ROLLBACK")));
+    otherWrite.reset();
     messages().clear();
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts(), QStringList { QStringLiteral("Record Saved") });
@@ -157,16 +156,16 @@ void tst_workstations::longListShown_othersStillSave()
     QVERIFY(startMain());
     QVERIFY(open(QStringLiteral("frmMasStateMaster")));
 
-    QString error;
-    QVERIFY2(common::openDatabaseFile(QString::fromLatin1(kOtherConnection),
-                 m_folder->path(QStringLiteral("Scorelens.db")), &error),
-        qPrintable(error));
+    QString error = m_folder->openOtherConnection(QString::fromLatin1(kOtherConnection));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QString::fromLatin1(kOtherConnection));
-    QVERIFY(common::execStatement(other, QStringLiteral("PRAGMA busy_timeout = 300")));
-    QVERIFY(common::execStatement(other, QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(common::setBusyTimeout(other, 300));
+    common::Transaction write(other);
+    QVERIFY(write.isActive());
     QVERIFY(common::execStatement(
         other, QStringLiteral("INSERT INTO StateMaster VALUES (999, 'Goa', 0)")));
-    QVERIFY2(common::execStatement(other, QStringLiteral("COMMIT"), &error), qPrintable(error));
+    const DbResult committed = write.commit();
+    QVERIFY2(committed, qPrintable(committed.error()));
 }
 
 void tst_workstations::registration_goneHolderIsTakenOver_data()
@@ -201,7 +200,7 @@ void tst_workstations::registration_goneHolderIsTakenOver()
 
     QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
         takenOver ? setup::Registration::Registered : setup::Registration::TakenByOther);
-    QCOMPARE(m_folder->scalar(QStringLiteral("SELECT group_concat(Workstation) FROM ScreenStatus"))
+    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ScreenStatus")
                  .toString(),
         takenOver ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
     QVERIFY(messages().shown().isEmpty());
@@ -234,6 +233,8 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     QFETCH(bool, restore);
     QFETCH(QStringList, live);
     QFETCH(QString, told);
+    if (TestProgramFolder::onServer() && (restore || live.isEmpty()))
+        QSKIP("compaction and restore on the server have their own tests");
     QVERIFY(startMain());
     // A copy that is gone never counts; those that beat are named.
     QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("GONE-PC"), QString(), 5), QString());
@@ -248,6 +249,7 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
         QFile file(m_folder->path(QStringLiteral("Scorelens.db")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
+    const int presence = m_folder->scalar("SELECT count(*) FROM ExamBoardMaster").toInt();
     if (restore) {
         const QString copy = m_folder->path(QStringLiteral("copy.db"));
         QVERIFY(QFile::copy(m_folder->path(QStringLiteral("Scorelens.db")), copy));
@@ -265,6 +267,9 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     QCOMPARE(messages().texts(), QStringList { told });
     // Nothing was touched.
     QVERIFY(gobjConnection().isOpen());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster").toInt(), presence);
+    if (TestProgramFolder::onServer())
+        return;
     QFile after(m_folder->path(QStringLiteral("Scorelens.db")));
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
@@ -272,6 +277,8 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
 
 void tst_workstations::replacedDatabase_toldOnce_runEnds()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("a server database is never replaced as a file is");
     QVERIFY(startMain());
     m_main->setHeartbeatEnabled(true);
     // Another workstation puts a compacted copy in the main file's place.
