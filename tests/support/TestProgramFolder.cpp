@@ -70,8 +70,11 @@ QString runAdmin(const QString &sql)
         if (!server.user.isEmpty())
             admin.setUserName(server.user);
     }
-    if (!admin.isOpen() && !admin.open())
-        return admin.lastError().text();
+    if (!admin.isOpen()) {
+        if (!admin.open())
+            return admin.lastError().text();
+        QSqlQuery(admin).exec(QStringLiteral("SET client_min_messages = warning"));
+    }
     QSqlQuery query(admin);
     if (!query.exec(sql))
         return query.lastError().text() + QStringLiteral(" in: ") + sql;
