@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerSettings.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 
@@ -115,7 +116,16 @@ SchoolData::SchoolData(const SchoolShape &shape)
     }
     const char *files[] = { common::kMainDatabaseFile, common::kTempDatabaseFile,
         common::kBackupDatabaseFile, common::kHelpDatabaseFile };
+    if (onServer()) {
+        QString error;
+        if (!makeServerDatabase(&error)) {
+            m_error = error;
+            return;
+        }
+    }
     for (const char *file : files) {
+        if (onServer() && qstrcmp(file, common::kMainDatabaseFile) == 0)
+            continue;
         QString error;
         if (!common::createShippedDatabase(m_dir.filePath(QString::fromLatin1(file)), &error)) {
             m_error = QString::fromLatin1(file) + QStringLiteral(": ") + error;
@@ -155,11 +165,69 @@ SchoolData::~SchoolData()
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDatabases();
+    if (!m_serverDatabase.isEmpty())
+        serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+    common::closeDatabase(QString::fromLatin1(kAdminConnection));
     ResetRuntimeState();
     SetMainWindowHost(nullptr);
     common::SetProgramFolder(QString());
     platform::setMessageService(nullptr);
     platform::setFileOpener({});
+}
+
+bool SchoolData::onServer()
+{
+    return qEnvironmentVariable("SCORELENS_BENCH_ENGINE") == QLatin1String("postgres");
+}
+
+QString SchoolData::engineName()
+{
+    return onServer() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+// The server and login come from libpq's own variables (PGHOST, PGPORT,
+// PGUSER, PGPASSWORD).
+static common::ServerSettings benchServer(const QString &database)
+{
+    common::ServerSettings server;
+    server.host = qEnvironmentVariable("PGHOST");
+    if (qEnvironmentVariableIntValue("PGPORT") > 0)
+        server.port = qEnvironmentVariableIntValue("PGPORT");
+    server.user = qEnvironmentVariable("PGUSER");
+    server.database = database;
+    return server;
+}
+
+QString SchoolData::serverAdmin(const QString &sql)
+{
+    const QString name = QString::fromLatin1(kAdminConnection);
+    if (!QSqlDatabase::contains(name)) {
+        QString error;
+        if (!common::openServerDatabase(name, benchServer(QStringLiteral("postgres")), &error,
+                false))
+            return error;
+    }
+    QSqlQuery query(QSqlDatabase::database(name, false));
+    return query.exec(sql) ? QString() : query.lastError().text();
+}
+
+// A database of its own on the server, with the shipped schema, named in
+// the folder's settings file as an office's would be.
+bool SchoolData::makeServerDatabase(QString *error)
+{
+    const QString database
+        = QStringLiteral("sl_bench_%1").arg(QCoreApplication::applicationPid());
+    *error = serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+    if (error->isEmpty())
+        *error = serverAdmin(QStringLiteral("CREATE DATABASE %1").arg(database));
+    if (!error->isEmpty())
+        return false;
+    m_serverDatabase = database;
+    const QString connection = QStringLiteral("bench-schema");
+    const bool made = common::openServerDatabase(connection, benchServer(database), error, false)
+        && common::createServerDatabase(QSqlDatabase::database(connection, false), error);
+    common::closeDatabase(connection);
+    return made && common::writeServerSettings(m_dir.path(), benchServer(database));
 }
 
 QString SchoolData::path(const QString &name) const
@@ -308,12 +376,16 @@ bool SchoolData::populate(QString *error)
         *error = failure;
         return false;
     }
-    // No ANALYZE: the program never runs one, so the planner sees the file
-    // as a school's copy would have it.
+    // No ANALYZE on SQLite: the program never runs one, so the planner sees
+    // the file as a school's copy would have it. A server analyses its
+    // tables itself (autovacuum) soon after such a load; it is done at once
+    // here so every run starts from the same statistics.
     const DbResult committed = transaction.commit();
     if (!committed) {
         *error = committed.error();
         return false;
     }
+    if (onServer() && !common::execStatement(db, QStringLiteral("ANALYZE"), error))
+        return false;
     return true;
 }

@@ -66,13 +66,24 @@ public:
     QList<int> studentsOf(int classCode, int divisionCode) const;
     int markRows() const { return m_markRows; }
 
+    // Whether the school is put on a PostgreSQL server instead of the SQLite
+    // files (SCORELENS_BENCH_ENGINE=postgres, with libpq's PG* variables
+    // naming the server); the school then gets a database of its own there,
+    // dropped at the end.
+    static bool onServer();
+    static QString engineName();
+
     QuietMessages messages;
 
 private:
+    static constexpr const char kAdminConnection[] = "bench-server-admin";
+    static QString serverAdmin(const QString &sql);
+    bool makeServerDatabase(QString *error);
     bool populate(QString *error);
 
     SchoolShape m_shape;
     QTemporaryDir m_dir;
     QString m_error;
     int m_markRows = 0;
+    QString m_serverDatabase;
 };

@@ -574,8 +574,9 @@ public:
             { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
             { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
         };
-        std::printf("\n%-28s %9s   %-26s %9s %8s %8s %6s\n", "figure", "ms", "floor", "ms", "ratio",
-            "cpu", "goal");
+        std::printf("\n%s\n%-28s %9s   %-26s %9s %8s %8s %6s\n",
+            qPrintable(SchoolData::engineName()), "figure", "ms", "floor", "ms", "ratio", "cpu",
+            "goal");
         for (const Pair &pair : pairs) {
             const auto figure = m_times.find(pair.figure);
             const auto floor = m_times.find(pair.floor);
@@ -640,8 +641,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot generate the school: %s\n", qPrintable(school.error()));
         return 1;
     }
-    std::fprintf(stderr, "school generated in %lld ms: %d students, %d mark rows\n",
-        static_cast<long long>(timer.elapsed()),
+    std::fprintf(stderr, "school generated on %s in %lld ms: %d students, %d mark rows\n",
+        qPrintable(SchoolData::engineName()), static_cast<long long>(timer.elapsed()),
         school.shape().classes * school.shape().divisions * school.shape().studentsPerDivision,
         school.markRows());
     g_school = &school;
