@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -920,7 +921,10 @@ void frmMasStudentMaster::cmdSave_Click()
         if (adding)
             mlngStudentCode = 0;
         common::showSaveFailure(
-            result, result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
+            result,
+            result.isDuplicateKey()
+                    && common::dialect::namesKey(result.error(),
+                                                 QStringLiteral("StudentMaster_OptionalAdmissionNo"))
                         ? QStringLiteral("Optional Admission No. Already Exists")
                         : QStringLiteral("Admission No. Already Exists"));
         return;

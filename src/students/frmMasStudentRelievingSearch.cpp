@@ -1,6 +1,7 @@
 #include "students/frmMasStudentRelievingSearch.h"
 
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
@@ -285,15 +286,17 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
         values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
     }
     // Stored dates may carry a time part: the bounds compare calendar days.
-    const std::tuple<QLabel *, const char *, const char *> bounds[] = {
-        {lblAdmissionFrom, "AND substr(AdmissionDate, 1, 10) >= :af ", "af"},
-        {lblAdmissionTo, "AND substr(AdmissionDate, 1, 10) <= :at ", "at"},
-        {lblRelievingDateFrom, "AND substr(RelievingDate, 1, 10) >= :rf ", "rf"},
-        {lblRelievingDateTo, "AND substr(RelievingDate, 1, 10) <= :rt ", "rt"}};
+    const QString admitted = common::dialect::dateOnly(QStringLiteral("AdmissionDate"));
+    const QString relieved = common::dialect::dateOnly(QStringLiteral("RelievingDate"));
+    const std::tuple<QLabel *, QString, const char *> bounds[] = {
+        {lblAdmissionFrom, QStringLiteral("AND %1 >= :af ").arg(admitted), "af"},
+        {lblAdmissionTo, QStringLiteral("AND %1 <= :at ").arg(admitted), "at"},
+        {lblRelievingDateFrom, QStringLiteral("AND %1 >= :rf ").arg(relieved), "rf"},
+        {lblRelievingDateTo, QStringLiteral("AND %1 <= :rt ").arg(relieved), "rt"}};
     for (const auto &[label, condition, name] : bounds) {
         const QDate date = shownDate(label);
         if (date.isValid()) {
-            sql += QString::fromLatin1(condition);
+            sql += condition;
             values.insert(QString::fromLatin1(name), common::StoredDate(date));
         }
     }

@@ -90,8 +90,9 @@ private:
     }
     QString addMark(int student, int year = 1)
     {
-        for (const char *sql : { "INSERT OR IGNORE INTO ExamMaster VALUES (1, 'Term 1', 1, 0)",
-                 "INSERT OR IGNORE INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)" }) {
+        for (const char *sql :
+            { "INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 0) ON CONFLICT DO NOTHING",
+                "INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0) ON CONFLICT DO NOTHING" }) {
             const QString error = m_folder->exec(QString::fromLatin1(sql));
             if (!error.isEmpty())
                 return error;
@@ -571,8 +572,9 @@ void tst_admission::optionalNumbersAreRewritten()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(m_folder
-                 ->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
-                          "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
+                 ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
+                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                            "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,ab/7,13,99"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave") && m_ui.enabled("cmdEdit"));
@@ -620,7 +622,10 @@ void tst_admission::optionalNumberSaveChecks()
         QCOMPARE(grid->currentRow(), 1);
         QVERIFY(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->isVisible());
     }
-    QCOMPARE(m_folder->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM StudentMaster")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
+                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                            "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,12,xy"));
 

@@ -27,24 +27,26 @@ private slots:
 
 private:
     // The other workstation's statement runs just before the screen's own
-    // write of `table`.
-    void meanwhile(const QString &event, const QString &table, const QString &statement)
+    // write of `table`, when `condition` holds (its own write does not set
+    // it off again).
+    void meanwhile(const QString &event, const QString &table, const QString &statement,
+                   const QString &condition)
     {
-        QCOMPARE(m_folder->exec(QStringLiteral("CREATE TEMP TRIGGER meanwhile %1 ON main.%2 "
-                                               "BEGIN %3; END")
-                                    .arg(event, table, statement)),
-            QString());
+        m_table = table;
+        QCOMPARE(m_folder->addTrigger("meanwhile", event, table, statement, condition), QString());
     }
     void saveRefusedWith(const QString &message)
     {
         m_folder->messages.clear();
         m_ui.click("cmdSave");
-        QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
+        QCOMPARE(m_folder->dropTrigger("meanwhile", m_table), QString());
         QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
         QVERIFY(m_ui.enabled("cmdSave"));
     }
     QStringList optionalNumbers() const { return gridColumn(3); }
+
+    QString m_table;
 };
 
 void tst_admissionrefusals::placementStoredMeanwhile()
@@ -56,7 +58,7 @@ void tst_admissionrefusals::placementStoredMeanwhile()
     m_ui.pick("dbcClass", "X");
     m_ui.pick("dbcDivision", "B");
     meanwhile("BEFORE INSERT", "StudentClassDivision",
-        "INSERT INTO StudentClassDivision VALUES (1, 1, 1, 1, 'Y', 0)");
+        "INSERT INTO StudentClassDivision VALUES (1, 1, 1, 1, 'Y', 0)", "NEW.DivisionCode <> 1");
 
     saveRefusedWith("Admission Already Made");
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision"), 0);
@@ -84,12 +86,14 @@ void tst_admissionrefusals::optionalNumberTakenMeanwhile()
     settle();
     QCOMPARE(optionalNumbers().mid(0, 2), QStringList({ "11", "77" }));
     meanwhile("BEFORE UPDATE", "StudentMaster",
-        "UPDATE StudentMaster SET OptionalAdmissionNo = '77' WHERE StudentCode = 3");
+        "UPDATE StudentMaster SET OptionalAdmissionNo = '77' WHERE StudentCode = 3",
+        "NEW.StudentCode <> 3");
 
     saveRefusedWith("Optional Admission No. Already Exists");
     QCOMPARE(m_folder
-                 ->scalar("SELECT group_concat(OptionalAdmissionNo, ',') FROM "
-                          "(SELECT OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode)")
+                 ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
+                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                            "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,12,13"));
     QCOMPARE(optionalNumbers().mid(0, 2), QStringList({ "11", "77" }));

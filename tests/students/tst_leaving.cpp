@@ -90,8 +90,9 @@ private:
     QString entryOf(int student)
     {
         return m_folder
-            ->scalar("SELECT coalesce(RelievingDate, 'null') || '|' || RelievingReason || '|' || "
-                     "TCNo || '|' || coalesce(TCDate, 'null') || '|' || UserCode "
+            ->scalar("SELECT coalesce(CAST(RelievingDate AS TEXT), 'null') || '|' || "
+                     "RelievingReason || '|' || TCNo || '|' || "
+                     "coalesce(CAST(TCDate AS TEXT), 'null') || '|' || UserCode "
                      "FROM StudentMaster WHERE StudentCode = :s",
                 vals({ { "s", student } }))
             .toString();
@@ -197,9 +198,10 @@ private:
     QString placements(int year)
     {
         return m_folder
-            ->scalar("SELECT group_concat(r, ',') FROM (SELECT StudentCode || ':' || ClassCode || "
-                     "DivisionCode || Status || UserCode AS r FROM StudentClassDivision "
-                     "WHERE AcademicYearCode = :y ORDER BY StudentCode)",
+            ->scalar("SELECT " + TestProgramFolder::joined("r")
+                         + " FROM (SELECT StudentCode || ':' || ClassCode || DivisionCode || "
+                           "Status || UserCode AS r FROM StudentClassDivision "
+                           "WHERE AcademicYearCode = :y ORDER BY StudentCode) AS placed",
                 vals({ { "y", year } }))
             .toString();
     }
@@ -603,14 +605,16 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
 
 void tst_leaving::deleteOfAnEntryChangedMeanwhileFails_data()
 {
-    QTest::addColumn<QString>("change"); // what another workstation did after the pick
+    // What another workstation did after the pick (';' between statements).
+    QTest::addColumn<QString>("change");
 
     QTest::newRow("entry deleted") << "UPDATE StudentMaster SET RelievingDate = NULL, "
                                       "RelievingReason = '', TCNo = '', TCDate = NULL "
                                       "WHERE StudentCode = 1";
     QTest::newRow("entry moved to another student")
-        << "UPDATE StudentMaster SET TCNo = CASE StudentCode WHEN 2 THEN 'TC-1' ELSE '' END, "
-           "RelievingDate = CASE StudentCode WHEN 2 THEN '2026-11-01' END";
+        << "UPDATE StudentMaster SET TCNo = '', RelievingDate = NULL WHERE StudentCode = 1;"
+           "UPDATE StudentMaster SET TCNo = 'TC-1', RelievingDate = '2026-11-01' "
+           "WHERE StudentCode = 2";
     QTest::newRow("TC number changed") << "UPDATE StudentMaster SET TCNo = 'TC-9' "
                                           "WHERE StudentCode = 1";
     QTest::newRow("student promoted") << "UPDATE StudentClassDivision SET Status = 'N' "
@@ -627,7 +631,8 @@ void tst_leaving::deleteOfAnEntryChangedMeanwhileFails()
     openRelieving();
     relieving()->ShowRelievingEntry(
         1, "1", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
-    QVERIFY(m_folder->exec(change).isEmpty());
+    for (const QString &statement : change.split(QLatin1Char(';')))
+        QVERIFY(m_folder->exec(statement).isEmpty());
     const QString rows = entryOf(1) + ';' + entryOf(2) + ';' + placements(1);
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");

@@ -128,8 +128,9 @@ void tst_students::typedNumbersSaveTheWholeRecord()
                                      "CityCode || '|' || Pincode || '|' || Telephone || '|' || "
                                      "Email || '|' || DOB || '|' || BloodGroupCode || '|' || "
                                      "ManGenAutoGen || '|' || RelievingReason || '|' || TCNo || "
-                                     "'|' || UserCode || '|' || (RelievingDate IS NULL) || "
-                                     "(TCDate IS NULL) FROM StudentMaster")
+                                     "'|' || UserCode || '|' || "
+                                     "CASE WHEN RelievingDate IS NULL THEN 1 ELSE 0 END || "
+                                     "CASE WHEN TCDate IS NULL THEN 1 ELSE 0 END FROM StudentMaster")
                             .toString();
     QCOMPARE(row,
              QStringLiteral("1|1201|1201|2026-06-15|1|%1|OBrien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
@@ -497,21 +498,21 @@ void tst_students::saveRefusedByTheDatabase_data()
 {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<QString>("meanwhile"); // what another workstation does before Save
+    QTest::addColumn<bool>("atTheWrite"); // run by a trigger just before the student's write
     QTest::addColumn<QString>("message");
     const QString deleted = QString::fromLatin1(kMasterDataDeleted);
     // Stored by another workstation after the screen's checks, just before the write.
     const QString student = QStringLiteral(
-        "CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.StudentMaster BEGIN "
         "INSERT INTO StudentMaster VALUES (2, %1, '%2', '2026-06-10', 1, 'Other', '', 'M', "
-        "'Street 1', '', 1, '682001', '', '', '2015-01-01', 0, 'N', NULL, '', '', NULL, 0); END");
+        "'Street 1', '', 1, '682001', '', '', '2015-01-01', 0, 'N', NULL, '', '', NULL, 0)");
     QTest::newRow("city deleted while adding")
-        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'" << deleted;
+        << false << "DELETE FROM CityMaster WHERE CityName = 'Kollam'" << false << deleted;
     QTest::newRow("student deleted while editing")
-        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1" << deleted;
+        << true << "DELETE FROM StudentMaster WHERE StudentCode = 1" << false << deleted;
     QTest::newRow("admission number taken while adding")
-        << false << student.arg(300).arg(900) << "Admission No. Already Exists";
+        << false << student.arg(300).arg(900) << true << "Admission No. Already Exists";
     QTest::newRow("optional number taken while adding")
-        << false << student.arg(900).arg(300) << "Optional Admission No. Already Exists";
+        << false << student.arg(900).arg(300) << true << "Optional Admission No. Already Exists";
 }
 
 void tst_students::saveRefusedByTheDatabase()
@@ -530,10 +531,15 @@ void tst_students::saveRefusedByTheDatabase()
         typeNumbers("300", "300");
         fillStudent();
     }
-    QCOMPARE(m_folder->exec(meanwhile), QString());
+    QFETCH(bool, atTheWrite);
+    // The other workstation's own row does not set the trigger off again.
+    QCOMPARE(atTheWrite ? m_folder->addTrigger("meanwhile", "BEFORE INSERT", "StudentMaster",
+                                               meanwhile, "NEW.StudentName <> 'Other'")
+                        : m_folder->exec(meanwhile),
+             QString());
     m_folder->messages.clear();
     clickSave();
-    QCOMPARE(m_folder->exec("DROP TRIGGER IF EXISTS temp.meanwhile"), QString());
+    QCOMPARE(m_folder->dropTrigger("meanwhile", "StudentMaster"), QString());
 
     // The refusal is told as such, nothing is written and the entry stays
     // as typed, to be corrected or cancelled.
