@@ -37,13 +37,6 @@ QString dateOnly(const QString &column)
     return onServer() ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
 }
 
-bool namesKey(const QString &message, const QString &key)
-{
-    // The server folds the unquoted names of the schema to lower case.
-    return !key.isEmpty()
-           && message.contains(key, onServer() ? Qt::CaseInsensitive : Qt::CaseSensitive);
-}
-
 } // namespace dialect
 
 } // namespace common

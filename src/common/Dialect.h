@@ -33,10 +33,6 @@ QString likeNoCase(const QString &column, const QString &param);
 // text bound as a value.
 QString dateOnly(const QString &column);
 
-// Whether an engine's refusal `message` names the index or key `key` as the
-// schema spells it: the server names it as it folded it, in lower case.
-bool namesKey(const QString &message, const QString &key);
-
 } // namespace dialect
 
 } // namespace common

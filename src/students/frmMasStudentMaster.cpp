@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -921,10 +920,7 @@ void frmMasStudentMaster::cmdSave_Click()
         if (adding)
             mlngStudentCode = 0;
         common::showSaveFailure(
-            result,
-            result.isDuplicateKey()
-                    && common::dialect::namesKey(result.error(),
-                                                 QStringLiteral("StudentMaster_OptionalAdmissionNo"))
+            result, result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
                         ? QStringLiteral("Optional Admission No. Already Exists")
                         : QStringLiteral("Admission No. Already Exists"));
         return;
