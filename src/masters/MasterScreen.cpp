@@ -1,6 +1,7 @@
 #include "masters/MasterScreen.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
@@ -513,7 +514,7 @@ QString MasterScreen::duplicateText(const DbResult &refusal) const
     if (m_duplicateChecks.size() == 1)
         return m_duplicateChecks.first().message;
     for (const DuplicateCheck &check : m_duplicateChecks)
-        if (refusal.isDuplicateOf(check.key))
+        if (refusal.isDuplicateOf(common::dialect::uniqueKeyName(check.key)))
             return check.message;
     return {};
 }

@@ -3,11 +3,15 @@
 
 #include "ClassTestHelpers.h"
 
+#include "common/Database.h"
+
 #include "classes/SubjectAllotmentRules.h"
 #include "classes/frmClassSubjectTeacher.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -102,15 +106,30 @@ private:
         chooseEnter("cboRankYesNo", rank);
         typeEnter("txtOrder", order);
     }
+    // The stored rows in order, a mark written as SQLite writes a REAL
+    // ("85.0", "85.25") whichever engine holds it.
     QString storedSet(int classCode = 1, int division = 1, int year = 1)
     {
-        return m_folder
-            ->scalar("SELECT group_concat(r, ';') FROM (SELECT SubjectCode || ',' || TeacherCode "
-                     "|| ',' || MaximumMark || ',' || MaximumAllowed || ',' || TakenForRank || ',' "
-                     "|| SlNo AS r FROM ClassSubjectTeacher WHERE AcademicYearCode = :y AND "
-                     "ClassCode = :c AND DivisionCode = :d ORDER BY SlNo)",
-                vals({ { "y", year }, { "c", classCode }, { "d", division } }))
-            .toString();
+        QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(common::kMainConnection)));
+        q.prepare("SELECT SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, TakenForRank, "
+                  "SlNo FROM ClassSubjectTeacher WHERE AcademicYearCode = :y AND "
+                  "ClassCode = :c AND DivisionCode = :d ORDER BY SlNo");
+        q.bindValue(":y", year);
+        q.bindValue(":c", classCode);
+        q.bindValue(":d", division);
+        if (!q.exec())
+            return q.lastError().text();
+        const auto mark = [](const QVariant &v) {
+            QString text = QString::number(v.toDouble(), 'g', 15);
+            return text.contains('.') ? text : text + ".0";
+        };
+        QStringList rows;
+        while (q.next())
+            rows << QStringList { q.value(0).toString(), q.value(1).toString(),
+                        mark(q.value(2)), mark(q.value(3)), q.value(4).toString(),
+                        q.value(5).toString() }
+                        .join(',');
+        return rows.join(';');
     }
     bool visible(const QString &editor) const { return m_ui.child<QWidget>(editor)->isVisible(); }
     int gridRow() const { return m_ui.child<QTableWidget>("msgDetails")->currentRow(); }
@@ -762,9 +781,7 @@ void tst_allotment::copyReplacesTarget()
     // A source row whose teacher no longer exists is neither shown nor copied.
     QCOMPARE(addTeacher(3, "Gone"), QString());
     QCOMPARE(addAllotmentRow(1, 1, 3, 3, 60, 60, "Yes", 3), QString());
-    QCOMPARE(exec("PRAGMA foreign_keys = OFF"), QString());
-    QCOMPARE(exec("DELETE FROM TeacherMaster WHERE TeacherCode = 3"), QString());
-    QCOMPARE(exec("PRAGMA foreign_keys = ON"), QString());
+    QCOMPARE(m_folder->execUnchecked("DELETE FROM TeacherMaster WHERE TeacherCode = 3"), QString());
     QCOMPARE(addAllotmentRow(2, 1, 3, 1, 70, 70, "Yes", 1), QString());
 
     QVERIFY(open("frmClassSubjectTeacherTransfer"));

@@ -492,9 +492,9 @@ void tst_classes::sharedOrdersAreRenumberedInTheUsersOrder()
             "Re-Arrange Class Order", "Record Updated" }));
     // The orders given stay; the two classes sharing 3 follow their codes.
     QCOMPARE(m_folder
-                 ->scalar("SELECT group_concat(ClassName || ':' || ClassOrder) FROM "
-                          "(SELECT ClassName, ClassOrder FROM ClassDivisionMaster "
-                          "ORDER BY ClassOrder)")
+                 ->scalar("SELECT " + TestProgramFolder::joined("ClassName || ':' || ClassOrder")
+                          + " FROM (SELECT ClassName, ClassOrder FROM ClassDivisionMaster "
+                            "ORDER BY ClassOrder) AS ordered")
                  .toString(),
         QString("X:1,VIII:2,IX:3"));
 }

@@ -53,8 +53,9 @@ void tst_gridtab::classAndDivisionGrid_tabMovesOn()
 
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT group_concat(DivisionName, ',') FROM (SELECT DivisionName "
-                              "FROM ClassDivisionDetails ORDER BY DivisionCode)")
+    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("DivisionName")
+                              + " FROM (SELECT DivisionName FROM ClassDivisionDetails "
+                                "ORDER BY DivisionCode) AS ordered")
                  .toString(),
              QString("Red,Tan"));
     QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'XII' "

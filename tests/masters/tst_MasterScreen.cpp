@@ -374,12 +374,14 @@ void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate()
             m_ui.type(entry.at(i), entry.at(i + 1));
     }
     const int stored = count("SELECT count(*) FROM " + table);
-    QCOMPARE(m_folder->exec(QStringLiteral("CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.%1 "
-                                           "BEGIN %2; END")
-                                .arg(table, meanwhile)),
+    // The other workstation's row (code 9) must not set the trigger off again
+    // where triggers fire for the rows their own statements write.
+    const QString code = table.left(table.size() - int(qstrlen("Master"))) + "Code";
+    QCOMPARE(m_folder->addTrigger("meanwhile", "BEFORE INSERT", table, meanwhile,
+                                  QStringLiteral("NEW.%1 <> 9").arg(code)),
              QString());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
+    QCOMPARE(m_folder->dropTrigger("meanwhile", table), QString());
 
     QFETCH(QString, message);
     QCOMPARE(m_folder->messages.texts(), QStringList({message}));

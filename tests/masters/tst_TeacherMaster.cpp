@@ -156,7 +156,8 @@ void tst_TeacherMaster::savesTheWholeRecord()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder
                  ->scalar("SELECT CityCode || '|' || BloodGroupCode || '|' || MaritalStatus || '|' "
-                          "|| (DOB IS NULL) || (WeddingDate IS NULL) || (JoiningDate IS NULL) "
+                          "|| CAST(DOB IS NULL AS INTEGER) || CAST(WeddingDate IS NULL AS INTEGER) "
+                          "|| CAST(JoiningDate IS NULL AS INTEGER) "
                           "FROM TeacherMaster WHERE TeacherCode = 2")
                  .toString(),
              QStringLiteral("0|0|S|111"));
@@ -237,7 +238,7 @@ void tst_TeacherMaster::maritalStatusAndWeddingDate()
     QVERIFY(!chk->isChecked());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder
-                 ->scalar("SELECT MaritalStatus || (WeddingDate IS NULL) FROM TeacherMaster "
+                 ->scalar("SELECT MaritalStatus || CAST(WeddingDate IS NULL AS INTEGER) FROM TeacherMaster "
                           "WHERE TeacherCode = 1")
                  .toString(),
              QStringLiteral("M1"));

@@ -672,11 +672,10 @@ void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
 void tst_setup::yearDeleteRefusedWhileInUse()
 {
     openYearSetupWithYears(6, {2006, 2007}, 2007);
-    QCOMPARE(db().exec("PRAGMA foreign_keys = OFF"), QString());
-    QCOMPARE(db().exec("INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, DivisionCode, "
-                       "TotalAverage, SubjectAverage, Grade, Status) VALUES (2, 1, 1, 1, 0, 0, 'A', 1)"),
+    QCOMPARE(db().execUnchecked("INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
+                                "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
+                                "VALUES (2, 1, 1, 1, 0, 0, 'A', 1)"),
              QString());
-    QCOMPARE(db().exec("PRAGMA foreign_keys = ON"), QString());
     pickYear(2007);
     messages().answerNext(MsgAnswer::Yes);
     ui.click("cmdDelete");

@@ -380,3 +380,19 @@ QString TestProgramFolder::addOtherWorkstation(const QString &workstation, const
     }
     return problem;
 }
+
+QString TestProgramFolder::execUnchecked(const QString &sql, const QVariantMap &values) const
+{
+    // The server checks a foreign key in a system trigger, which a session
+    // in the replica role does not fire; SQLite has a switch for it.
+    const QString off = onServer() ? QStringLiteral("SET session_replication_role = replica")
+                                   : QStringLiteral("PRAGMA foreign_keys = OFF");
+    const QString on = onServer() ? QStringLiteral("SET session_replication_role = DEFAULT")
+                                  : QStringLiteral("PRAGMA foreign_keys = ON");
+    QString problem = exec(off);
+    if (!problem.isEmpty())
+        return problem;
+    problem = exec(sql, values);
+    const QString restored = exec(on);
+    return problem.isEmpty() ? restored : problem;
+}

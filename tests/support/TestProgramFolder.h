@@ -82,6 +82,11 @@ public:
 
     ScriptedMessages messages;
 
+    // Runs one statement as exec() does with the foreign keys unchecked, to
+    // leave a row that points at nothing (as an earlier build's data may).
+    // The keys of the rows already there are checked again afterwards.
+    QString execUnchecked(const QString &sql, const QVariantMap &values = {}) const;
+
 private:
     QTemporaryDir m_dir;
     QString m_error;

@@ -701,7 +701,8 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     QVERIFY(messages().shown().isEmpty());
     QVERIFY(gblnExclusiveScreenOpen);
     QVERIFY(!menusVisible());
-    QCOMPARE(m_folder->scalar("SELECT group_concat(Screen) FROM ScreenStatus").toString(),
+    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
+                 .toString(),
              QStringLiteral("ApplicationDateSetup"));
 
     // Its first addition opens the year's first day.
