@@ -16,6 +16,10 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -117,6 +121,19 @@ bool probe(QSqlDatabase db, QString *error)
         return false;
     }
     return true;
+}
+
+// Whether the server connection has a transaction open already. The server
+// takes a second BEGIN as a mere warning and the inner commit would carry
+// the outer work with it; SQLite refuses the second BEGIN outright.
+bool serverTransactionOpen(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names libpq's connection type by its struct ("pg_conn*").
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    return connection && PQtransactionStatus(connection) != PQTRANS_IDLE;
 }
 
 } // namespace
@@ -754,6 +771,10 @@ Transaction::Transaction(QSqlDatabase db)
     // workstation wrote meanwhile.
     QSqlQuery begin(m_db);
     if (engineOf(m_db) == Engine::Postgres) {
+        if (serverTransactionOpen(m_db)) {
+            m_beginError = QStringLiteral("cannot start a transaction within a transaction");
+            return;
+        }
         // One writer at a time, as on SQLite: every write takes the same
         // transaction lock first, so the checks a save makes inside its
         // transaction cannot be overtaken by another workstation's write

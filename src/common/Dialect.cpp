@@ -37,18 +37,6 @@ QString dateOnly(const QString &column)
     return onServer() ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
 }
 
-QString uniqueKeyName(const QString &key)
-{
-    // SQLite words the refusal with the names as written; the server with
-    // the names it stored, folded to lower case.
-    if (!onServer())
-        return key;
-    QString name = key.toLower();
-    if (name.contains(QLatin1Char('.')))
-        name = name.replace(QLatin1Char('.'), QLatin1Char('_')) + QLatin1String("_key");
-    return name;
-}
-
 } // namespace dialect
 
 } // namespace common

@@ -33,12 +33,6 @@ QString likeNoCase(const QString &column, const QString &param);
 // text bound as a value.
 QString dateOnly(const QString &column);
 
-// How a duplicate-key refusal names `key`, given as SQLite names it (an
-// index "Table_Column", or a column's own unique key "Table.Column"): the
-// server folds the index's name to lower case and calls a column's unique
-// key "table_column_key".
-QString uniqueKeyName(const QString &key);
-
 } // namespace dialect
 
 } // namespace common

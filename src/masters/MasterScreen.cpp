@@ -1,7 +1,6 @@
 #include "masters/MasterScreen.h"
 
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
@@ -514,7 +513,7 @@ QString MasterScreen::duplicateText(const DbResult &refusal) const
     if (m_duplicateChecks.size() == 1)
         return m_duplicateChecks.first().message;
     for (const DuplicateCheck &check : m_duplicateChecks)
-        if (refusal.isDuplicateOf(common::dialect::uniqueKeyName(check.key)))
+        if (refusal.isDuplicateOf(check.key))
             return check.message;
     return {};
 }
