@@ -1,6 +1,7 @@
 #include "analysis/ChartTable.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/modScorelens.h"
 
 #include <QSqlError>
@@ -38,8 +39,8 @@ QSqlDatabase chartConnection()
 bool tableExists(QSqlDatabase db)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' "
-                                 "AND name = 'TempChartReport'"));
+    query.prepare(common::dialect::ownTemporaryTableCount());
+    query.bindValue(QStringLiteral(":name"), QStringLiteral("TempChartReport"));
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
@@ -51,12 +52,15 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
         *inserted = 0;
     QSqlDatabase db = chartConnection();
     QSqlQuery query(db);
-    if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE TempChartReport")))
+    if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE %1.TempChartReport")
+                                                  .arg(common::dialect::temporarySchema())))
         return fail(query, error);
 
     QStringList columns { identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)") };
+    // FLOAT is an eight-byte number on both engines (the server's REAL has
+    // four bytes).
     for (const QString &series : table.seriesColumns)
-        columns << identifier(series) + QStringLiteral(" REAL");
+        columns << identifier(series) + QStringLiteral(" FLOAT");
     if (!query.exec(QStringLiteral("CREATE TEMP TABLE TempChartReport (")
             + columns.join(QStringLiteral(", ")) + QLatin1Char(')')))
         return fail(query, error);

@@ -37,6 +37,22 @@ QString dateOnly(const QString &column)
     return onServer() ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
 }
 
+QString temporarySchema()
+{
+    return onServer() ? QStringLiteral("pg_temp") : QStringLiteral("temp");
+}
+
+QString ownTemporaryTableCount()
+{
+    // The server keeps temporary tables in a schema of each session's own;
+    // unquoted names are stored in lower case there.
+    return onServer() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                       "pg_my_temp_schema() AND relkind = 'r' AND relname = "
+                                       "lower(:name)")
+                      : QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = "
+                                       "'table' AND name = :name");
+}
+
 } // namespace dialect
 
 } // namespace common

@@ -33,6 +33,16 @@ QString likeNoCase(const QString &column, const QString &param);
 // text bound as a value.
 QString dateOnly(const QString &column);
 
+// The schema holding this connection's own temporary tables, to name one of
+// them past any shared table of the same name: SQLite calls it temp, the
+// server pg_temp.
+QString temporarySchema();
+
+// A statement counting this connection's own temporary tables named :name
+// (a name written unquoted in statements): SQLite lists them in
+// sqlite_temp_master, the server in its catalog, folded to lower case.
+QString ownTemporaryTableCount();
+
 } // namespace dialect
 
 } // namespace common

@@ -5,6 +5,7 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 #include "classes/ClassTestHelpers.h"
 #include "common/ChildForms.h"
+#include "common/Dialect.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
 
@@ -217,8 +218,9 @@ protected:
             return { QStringLiteral("(no table)") };
         while (query.next()) {
             QStringList row;
+            // A NULL number reads as an empty text on both engines.
             for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i).toString();
+                row << (query.value(i).isNull() ? QString() : query.value(i).toString());
             out << row.join('|');
         }
         return out;
@@ -235,7 +237,8 @@ protected:
     void dropChartTable()
     {
         QSqlQuery query(gobjConnection());
-        query.exec("DROP TABLE IF EXISTS temp.TempChartReport");
+        query.exec(QStringLiteral("DROP TABLE IF EXISTS %1.TempChartReport")
+                       .arg(common::dialect::temporarySchema()));
     }
 
     KeptWorkbooks m_workbooks;

@@ -575,7 +575,8 @@ void tst_analysis::yearChartAndItsRefusal()
 
     // A chart table that cannot be made (something else holds its name).
     QSqlQuery blocker(gobjConnection());
-    QVERIFY(blocker.exec("DROP TABLE IF EXISTS temp.TempChartReport"));
+    QVERIFY(blocker.exec(QStringLiteral("DROP TABLE IF EXISTS %1.TempChartReport")
+                             .arg(common::dialect::temporarySchema())));
     QVERIFY(blocker.exec("CREATE TEMP VIEW TempChartReport AS SELECT 1 AS x"));
     m_ui.click("cmdView");
     m_ui.click("cmdChart");
@@ -900,15 +901,8 @@ void tst_analysis::chartTableStaysWithThisCopy()
     QCOMPARE(other.value(0).toString(), QString("II B"));
     QVERIFY(!other.next());
     other.finish();
-    {
-        QSqlDatabase second = QSqlDatabase::addDatabase("QSQLITE", "secondCopy");
-        second.setDatabaseName(m_folder->path("Scorelens.db"));
-        QVERIFY(second.open());
-        QSqlQuery seen(second);
-        QVERIFY(seen.exec("SELECT count(*) FROM sqlite_master WHERE name = 'TempChartReport'"));
-        QVERIFY(seen.next());
-        QCOMPARE(seen.value(0).toInt(), 0);
-    }
+    QCOMPARE(m_folder->openOtherConnection("secondCopy"), QString());
+    QCOMPARE(TestProgramFolder::sharedObjects("secondCopy", "TempChartReport"), 0);
     QSqlDatabase::removeDatabase("secondCopy");
 }
 

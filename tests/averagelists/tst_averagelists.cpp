@@ -230,17 +230,8 @@ private:
     int sharedObjects(const QString &name) const
     {
         int n = -1;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherCopy");
-            other.setDatabaseName(m_folder->path("Scorelens.db"));
-            if (other.open()) {
-                QSqlQuery q(other);
-                q.prepare("SELECT count(*) FROM sqlite_master WHERE name = :n");
-                q.bindValue(":n", name);
-                if (q.exec() && q.next())
-                    n = q.value(0).toInt();
-            }
-        }
+        if (m_folder->openOtherConnection("otherCopy").isEmpty())
+            n = TestProgramFolder::sharedObjects("otherCopy", name);
         QSqlDatabase::removeDatabase("otherCopy");
         return n;
     }

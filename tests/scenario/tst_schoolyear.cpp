@@ -816,9 +816,9 @@ void tst_schoolyear::step13_admission()
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(messages().texts(), QStringList({ QStringLiteral("Record Saved") }));
     }
-    QCOMPARE(rows("SELECT group_concat(StudentCode) || '|' || ClassCode || DivisionCode || Status "
-                  "FROM StudentClassDivision WHERE AcademicYearCode = 1 GROUP BY ClassCode, "
-                  "DivisionCode, Status"),
+    QCOMPARE(rows("SELECT " + TestProgramFolder::joined("StudentCode")
+                  + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
+                    "WHERE AcademicYearCode = 1 GROUP BY ClassCode, DivisionCode, Status"),
         QStringList({ "1,2,3,4|21Y" }));
     exitScreen();
 }
@@ -842,10 +842,11 @@ void tst_schoolyear::step14_gradeBands()
     }
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(rows("SELECT TotalAverage || '/' || Grade || '/' || Status FROM RankMaster WHERE "
+    // Marks are read as numbers: each engine writes a mark as text its own way.
+    QCOMPARE(rows("SELECT TotalAverage, Grade, Status FROM RankMaster WHERE "
                   "AcademicYearCode = 1 AND ExamCode = 1 AND ClassCode = 2 AND DivisionCode = 1 "
                   "ORDER BY Status"),
-        QStringList({ "90.0/A/1", "60.0/B/2", "35.0/C/3", "0.0/D/4" }));
+        QStringList({ "90|A|1", "60|B|2", "35|C|3", "0|D|4" }));
     exitScreen();
 }
 
@@ -896,13 +897,13 @@ void tst_schoolyear::step15_markEntry()
         count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 1 AND ExamCode = 1 "
               "AND ClassCode = 2 AND DivisionCode = 1 AND LeaveOrPresent = 'P' AND UserCode = 1"),
         11);
-    QCOMPARE(rows("SELECT StudentCode || '/' || SubjectCode || ':' || Mark || LeaveOrPresent "
+    QCOMPARE(rows("SELECT StudentCode, SubjectCode, Mark, LeaveOrPresent "
                   "FROM MarkMaster WHERE LeaveOrPresent <> 'P'"),
-        QStringList({ "2/3:0.0A" }));
+        QStringList({ "2|3|0|A" }));
     QCOMPARE(
-        rows("SELECT m.Mark || '/' || t.TeacherShortName FROM MarkMaster m JOIN TeacherMaster t "
+        rows("SELECT m.Mark, t.TeacherShortName FROM MarkMaster m JOIN TeacherMaster t "
              "ON t.TeacherCode = m.TeacherCode WHERE m.StudentCode = 1 ORDER BY m.SubjectCode"),
-        QStringList({ "95.0/AK", "91.0/BJ", "88.0/AK" }));
+        QStringList({ "95|AK", "91|BJ", "88|AK" }));
     exitScreen();
 }
 
@@ -1002,9 +1003,9 @@ void tst_schoolyear::step16_rankList()
             && lastSheetText().contains(QStringLiteral("Chitra Nair")),
         qPrintable(lastSheetText()));
     QCOMPARE(
-        rows("SELECT StudentCode || ',' || Total || ',' || Rank || ',' || Grade FROM TempRankTotal "
+        rows("SELECT StudentCode, Total, Rank, Grade FROM TempRankTotal "
              "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
-        QStringList({ "1,186.0,1,A", "2,134.5,3,B", "3,85.0,999999999,D", "4,155.0,2,B" }));
+        QStringList({ "1|186|1|A", "2|134.5|3|B", "3|85|999999999|D", "4|155|2|B" }));
     exitScreen();
 }
 
@@ -1030,9 +1031,9 @@ void tst_schoolyear::step16b_correctedMarkReachesTheRankList()
     typeEnter(QStringLiteral("txtmarkobtained"), QStringLiteral("40"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(rows("SELECT Mark || LeaveOrPresent FROM MarkMaster WHERE StudentCode = 3 ORDER BY "
+    QCOMPARE(rows("SELECT Mark, LeaveOrPresent FROM MarkMaster WHERE StudentCode = 3 ORDER BY "
                   "SubjectCode"),
-        QStringList({ "55.0P", "40.0P", "45.0P" }));
+        QStringList({ "55|P", "40|P", "45|P" }));
     exitScreen();
 
     QVERIFY(openFromMenu(QStringLiteral("frmRankCalculation")));
@@ -1047,10 +1048,8 @@ void tst_schoolyear::step16b_correctedMarkReachesTheRankList()
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 4);
-    QCOMPARE(scalar("SELECT Total || ',' || Rank || ',' || Grade FROM TempRankTotal WHERE "
-                    "StudentCode = 3")
-                 .toString(),
-        QStringLiteral("95.0,4,C"));
+    QCOMPARE(rows("SELECT Total, Rank, Grade FROM TempRankTotal WHERE StudentCode = 3"),
+        QStringList({ "95|4|C" }));
     exitScreen();
 }
 
@@ -1249,8 +1248,9 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.click(QStringLiteral("cmdMoveFromToTo"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(rows("SELECT group_concat(StudentCode) || '|' || ClassCode || DivisionCode || Status "
-                  "FROM StudentClassDivision WHERE AcademicYearCode = 2"),
+    QCOMPARE(rows("SELECT " + TestProgramFolder::joined("StudentCode")
+                  + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
+                    "WHERE AcademicYearCode = 2 GROUP BY ClassCode, DivisionCode, Status"),
         QStringList({ "1,2,4|11Y" }));
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = 1 AND "
                    "Status = 'N'"),
@@ -1298,9 +1298,9 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     answer(MsgAnswer::No);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"));
-    QCOMPARE(rows("SELECT TotalAverage || '/' || Grade FROM RankMaster WHERE AcademicYearCode = 2 "
+    QCOMPARE(rows("SELECT TotalAverage, Grade FROM RankMaster WHERE AcademicYearCode = 2 "
                   "AND ExamCode = 1 AND ClassCode = 1 AND DivisionCode = 1 ORDER BY Status"),
-        QStringList({ "90.0/A", "60.0/B", "35.0/C", "0.0/D" }));
+        QStringList({ "90|A", "60|B", "35|C", "0|D" }));
     exitScreen();
 }
 
@@ -1385,8 +1385,9 @@ void tst_schoolyear::step23_backup()
     m_ui.click(QStringLiteral("cmdBackup"));
     QCOMPARE(lastText(), QStringLiteral("Database Backup Completed"));
     QVERIFY(QFileInfo::exists(target));
-    // The copy holds the year's work.
-    {
+    // The copy holds the year's work: a SQLite file opened here; the
+    // server's dump shows it once restored, below.
+    if (!TestProgramFolder::onServer()) {
         QSqlDatabase copy
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("yearend"));
         copy.setDatabaseName(target);
@@ -1420,6 +1421,7 @@ void tst_schoolyear::step23_backup()
     QCOMPARE(lastText(), QStringLiteral("Database Restore Completed"));
     exitScreen();
     QCOMPARE(count("SELECT count(*) FROM SubjectMaster WHERE SubjectName = 'Hindi'"), 0);
+    QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 15);
     QVERIFY(openFromMenu(QStringLiteral("frmSubjectMaster")));
     QCOMPARE(column(QStringLiteral("dgdDetails"), 0).size(), 3);
     exitScreen();

@@ -396,3 +396,16 @@ QString TestProgramFolder::execUnchecked(const QString &sql, const QVariantMap &
     const QString restored = exec(on);
     return problem.isEmpty() ? restored : problem;
 }
+
+int TestProgramFolder::sharedObjects(const QString &connectionName, const QString &name)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    // The server's catalog also lists every session's temporary tables;
+    // unquoted names are kept in lower case there.
+    query.prepare(onServer() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind IN "
+                                              "('r', 'v') AND relpersistence <> 't' AND "
+                                              "relname = lower(:name)")
+                             : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = :name"));
+    query.bindValue(QStringLiteral(":name"), name);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}

@@ -80,6 +80,11 @@ public:
     // workstation would; empty on success, else the engine's message.
     QString openOtherConnection(const QString &connectionName) const;
 
+    // How many shared tables or views named `name` (written unquoted) the
+    // main database holds as the connection `connectionName` sees it; a
+    // connection's own temporary ones are not counted. -1 on failure.
+    static int sharedObjects(const QString &connectionName, const QString &name);
+
     ScriptedMessages messages;
 
     // Runs one statement as exec() does with the foreign keys unchecked, to
