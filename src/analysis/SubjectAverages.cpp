@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/modScorelens.h"
 
@@ -169,7 +170,7 @@ QSqlQuery &runKept(QHash<QString, QSqlQuery> &statements, const QString &sql, co
     if (statement != statements.end() && bindAndRun(*statement, values))
         return *statement;
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     if (query.prepare(sql))
         bindAndRun(query, values);
     return *statements.insert(sql, query);

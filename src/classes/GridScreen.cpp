@@ -1,6 +1,7 @@
 #include "classes/GridScreen.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -163,7 +164,7 @@ QString listText(const QComboBox *box)
 QSqlQuery runQuery(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     common::runBound(query, sql, values);
     return query;
 }

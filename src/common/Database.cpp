@@ -655,7 +655,7 @@ bool findUpgrade(QSqlDatabase db, Upgrade *upgrade, QString *error)
     *upgrade = Upgrade();
     QHash<QString, QSet<QString>> present; // upper-case names
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     for (const AddedColumn &added : kAddedColumns) {
         const QString table = QString::fromLatin1(added.table).toUpper();
         if (present.contains(table))

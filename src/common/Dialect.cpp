@@ -2,6 +2,8 @@
 
 #include "common/Database.h"
 
+#include <QSqlDriver>
+
 namespace common {
 
 Engine engineOf(const QSqlDatabase &db)
@@ -51,6 +53,12 @@ QString ownTemporaryTableCount()
                                        "lower(:name)")
                       : QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = "
                                        "'table' AND name = :name");
+}
+
+void readOnce(QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    query.setForwardOnly(!driver || driver->dbmsType() != QSqlDriver::PostgreSQL);
 }
 
 } // namespace dialect

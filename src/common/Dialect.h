@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // The one place where the two database engines the main database may live
@@ -42,6 +43,13 @@ QString temporarySchema();
 // (a name written unquoted in statements): SQLite lists them in
 // sqlite_temp_master, the server in its catalog, folded to lower case.
 QString ownTemporaryTableCount();
+
+// Marks a query whose rows are read once, front to back. On SQLite that
+// spares the copy of every row read; on the server a forward-only query
+// streams its rows one by one, and any other statement run on the
+// connection before the last is read throws the rest away, so there the
+// whole result comes at once instead.
+void readOnce(QSqlQuery &query);
 
 } // namespace dialect
 

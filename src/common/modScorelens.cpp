@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
 #include "common/Workstations.h"
@@ -277,7 +278,7 @@ bool LoadSchoolDetails(QString *error)
 bool CheckPrivilege(const QString &formName, const QString &letter)
 {
     QSqlQuery logins(gobjConnection());
-    logins.setForwardOnly(true);
+    common::dialect::readOnce(logins);
     // A database error counts as a refusal: a right is never granted by a failure.
     if (!logins.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))) {
         gstrPrivilegeMessage = common::engineMessage(logins.lastError());
@@ -287,7 +288,7 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
         return true;
 
     QSqlQuery rights(gobjConnection());
-    rights.setForwardOnly(true);
+    common::dialect::readOnce(rights);
     rights.prepare(QStringLiteral("SELECT 1 FROM UserPrivilegeDetails "
                                   "WHERE upper(FormName) = upper(:form) AND ButtonName = :letter "
                                   "AND UserCode = :user"));

@@ -1,6 +1,7 @@
 #include "ranklist/RankQueries.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -53,7 +54,7 @@ bool runOverDivisions(QSqlQuery &query, const char *statement, const QVariantLis
     // An empty selection matches nothing rather than breaking the statement.
     const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
         + QLatin1Char(')');
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     if (!query.prepare(QString::fromLatin1(statement).arg(in))) {
         if (error)
             *error = common::engineMessage(query.lastError());
@@ -170,7 +171,7 @@ bool readStudents(
 
 bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, QString *error)
 {
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     if (!common::runBound(query, sql, values)) {
         if (error)
             *error = common::engineMessage(query.lastError());

@@ -1,6 +1,7 @@
 #include "security/DatabaseFiles.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ QString codeKey(const QString &type, const QString &name)
 bool readShape(QSqlDatabase db, SchemaShape *shape)
 {
     QSqlQuery objects(db);
-    objects.setForwardOnly(true);
+    common::dialect::readOnce(objects);
     if (!objects.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
                                      "WHERE type IN ('table', 'view', 'trigger') "
                                      "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"))) {
@@ -64,7 +65,7 @@ bool readShape(QSqlDatabase db, SchemaShape *shape)
     }
     objects.finish();
     QSqlQuery columns(db);
-    columns.setForwardOnly(true);
+    common::dialect::readOnce(columns);
     for (const QString &table : tables) {
         columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
         columns.bindValue(QStringLiteral(":table"), table);
@@ -111,7 +112,7 @@ const SchemaShape &shippedShape()
 bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
         return fail(reason, common::engineMessage(query.lastError()));
     if (!query.next() || query.value(0).toString() != QLatin1String("ok"))

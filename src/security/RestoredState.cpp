@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/frmStartLogin.h"
@@ -62,7 +63,7 @@ bool ReloadRunTimeState(QString *error)
 bool LoginStillPresent(QString *error)
 {
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     if (gintUserCode <= 0) {
         if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster")) || !query.next())
             return fail(query, error);
@@ -94,7 +95,7 @@ void RegrantMenus()
     } else {
         // The login's own rule: an open right enables the item of its exact name.
         QSqlQuery query(gobjConnection());
-        query.setForwardOnly(true);
+        common::dialect::readOnce(query);
         query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
                                      "WHERE UserCode = :user AND ButtonName = 'D'"));
         query.bindValue(QStringLiteral(":user"), gintUserCode);

@@ -1,6 +1,7 @@
 #include "security/UserRights.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 
 #include <QSqlError>
@@ -19,7 +20,7 @@ const char kHoldersOf[] = "SELECT count(*) FROM UserPrivilegeDetails a, UserPriv
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 {
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     return common::runBound(query, sql, values);
 }
 

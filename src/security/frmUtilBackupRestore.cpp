@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Widgets.h"
 #include "common/Workstations.h"
@@ -273,7 +274,7 @@ void frmUtilBackupRestore::LoadDetails()
     QSqlDatabase db = logConnection();
     if (db.isOpen()) {
         QSqlQuery query(db);
-        query.setForwardOnly(true);
+        common::dialect::readOnce(query);
         const bool ok = query.exec(
             isRestoreMode()
                 ? QStringLiteral("SELECT RestoreCode, RestorePath, RestoreDate FROM RestoreDatabase "

@@ -1,6 +1,7 @@
 #include "security/frmUtilUserPrivileges.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Passwords.h"
 #include "common/Sql.h"
@@ -286,7 +287,7 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
     box->clear();
     box->addItem(QStringLiteral(" "), 0);
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(withLoginOnly
                       ? QStringLiteral("SELECT a.UserCode, a.UserName FROM UserMaster a "
                                        "JOIN UserPrivilegeMaster b ON a.UserCode = b.UserCode "
@@ -367,7 +368,7 @@ bool frmUtilUserPrivileges::loginIdTaken(const QString &loginId, int userCode, b
 {
     *failed = false;
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     // The login compares login IDs without regard to case, so this does too.
     query.prepare(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster "
                                  "WHERE upper(LoginId) = upper(:login) AND UserCode <> :code"));
@@ -422,7 +423,7 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     const int code = listCode(dbcUserName);
 
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT UserCode, LoginId, Block, Days FROM UserPrivilegeMaster "
                                  "WHERE UserCode = :code"));
     query.bindValue(QStringLiteral(":code"), code);

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/modScorelens.h"
 
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ QDate OrZeroDate(const QDate &date)
 std::optional<QDate> LastWorkingDay(const QDate &from, const QDate &to, QString *error)
 {
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
                                  "WHERE ApplicationDate BETWEEN :from AND :to"));
     query.bindValue(QStringLiteral(":from"), common::StoredDate(from));
@@ -48,7 +49,7 @@ std::optional<QDate> LastWorkingDay(const QDate &from, const QDate &to, QString 
 std::optional<int> CountWorkingDays(const QDate &from, const QDate &to, QString *error)
 {
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM ApplicationDate "
                                  "WHERE ApplicationDate BETWEEN :from AND :to"));
     query.bindValue(QStringLiteral(":from"), common::StoredDate(from));
@@ -61,7 +62,7 @@ std::optional<int> CountWorkingDays(const QDate &from, const QDate &to, QString 
 std::optional<bool> IsWorkingDay(const QDate &day, QString *error)
 {
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(
         QStringLiteral("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate = :day"));
     query.bindValue(QStringLiteral(":day"), common::StoredDate(day));
@@ -75,7 +76,7 @@ std::optional<int> UserWorkingDays(int userCode, bool *found, QString *error)
     if (found)
         *found = false;
     QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = :user"));
     query.bindValue(QStringLiteral(":user"), userCode);
     if (!run(query, error))

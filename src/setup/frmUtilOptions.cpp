@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -199,7 +200,7 @@ void frmUtilOptions::chkFractionMarks_Click()
 void frmUtilOptions::LoadSettings()
 {
     QSqlQuery main(gobjConnection());
-    main.setForwardOnly(true);
+    common::dialect::readOnce(main);
     if (!main.exec(QStringLiteral("SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
                                   "GenderOption, FractionMarks, RoundedMarks FROM Options"))) {
         MsgBox(common::engineMessage(main.lastError()), MsgButtons::OK, MsgIcon::Critical);
@@ -250,7 +251,7 @@ void frmUtilOptions::LoadSettings()
     }
 
     QSqlQuery own(gobjTempConnection());
-    own.setForwardOnly(true);
+    common::dialect::readOnce(own);
     own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
     own.bindValue(QStringLiteral(":user"), gintUserCode);
     if (!own.exec())
