@@ -312,18 +312,23 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
         { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
         showReadError(query);
-    while (query.next()) {
+    // Read whole before the counts below run their own statements: the
+    // server's connection streams one result at a time.
+    QList<QPair<QVariant, QString>> divisions;
+    while (query.next())
+        divisions.append({ query.value(0), query.value(1).toString() });
+    for (const auto &[division, name] : divisions) {
         DbResult error;
         const auto bands = countRows(QString::fromLatin1(kBandCount),
             { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
                 { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
                 { QStringLiteral("class"), classCode },
-                { QStringLiteral("division"), query.value(0) } },
+                { QStringLiteral("division"), division } },
             &error);
         // A division whose bands cannot be counted is kept from being a target.
-        auto *item = new QListWidgetItem(
-            TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
-        item->setData(Qt::UserRole, query.value(0));
+        auto *item
+            = new QListWidgetItem(TargetDivisionText(name, !bands || *bands > 0), lstDivision);
+        item->setData(Qt::UserRole, division);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

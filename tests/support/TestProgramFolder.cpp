@@ -363,3 +363,43 @@ QString TestProgramFolder::addOtherWorkstation(const QString &workstation, const
     }
     return problem;
 }
+
+QString TestProgramFolder::joinedRows(const QString &sql, const QVariantMap &values,
+                                      const QString &separator) const
+{
+    QSqlQuery query(gobjConnection());
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        query.prepare(sql);
+        bindAll(query, values);
+        ok = query.exec();
+    }
+    if (!ok)
+        return QStringLiteral("<") + query.lastError().text() + QLatin1Char('>');
+    QStringList rows;
+    // NULLs are left out, as the aggregates leave them out.
+    while (query.next())
+        if (!query.isNull(0))
+            rows << query.value(0).toString();
+    return rows.join(separator);
+}
+
+QString TestProgramFolder::realText(const QString &column)
+{
+    if (!onServer())
+        return column;
+    return QStringLiteral("CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS "
+                          "TEXT) || '.0' ELSE rtrim(CAST(%1 AS TEXT), '0') END")
+        .arg(column);
+}
+
+QString TestProgramFolder::setForeignKeys(bool on) const
+{
+    if (!onServer())
+        return exec(on ? QStringLiteral("PRAGMA foreign_keys = ON")
+                       : QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return exec(on ? QStringLiteral("SET session_replication_role = origin")
+                   : QStringLiteral("SET session_replication_role = replica"));
+}

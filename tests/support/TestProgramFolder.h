@@ -71,6 +71,21 @@ public:
     // workstation would; empty on success, else the engine's message.
     QString openOtherConnection(const QString &connectionName) const;
 
+    // The first column of every row of `sql`, in the rows' order, joined
+    // with `separator`: rows read back in one text without an aggregate
+    // (group_concat / string_agg) whose row order neither engine promises.
+    QString joinedRows(const QString &sql, const QVariantMap &values = {},
+                       const QString &separator = QStringLiteral(";")) const;
+    // `column` (REAL on SQLite, NUMERIC(10,2) on the server) as SQLite's ||
+    // writes a REAL, "35.0" or "12.5", on either engine; the server writes
+    // the numeric's two places ("35.00").
+    static QString realText(const QString &column);
+
+    // Turns the main connection's checking of foreign keys off or on, so a
+    // test can leave a row without what it points at (on the server, by the
+    // session's replication role, which skips the key checks).
+    QString setForeignKeys(bool on) const;
+
     ScriptedMessages messages;
 
 private:
