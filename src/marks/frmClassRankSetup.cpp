@@ -710,6 +710,7 @@ void frmClassRankSetup::cmdSave_Click()
             locked = marksStored(keys, &result);
         if (result && editing && !locked)
             result = execute(QString::fromLatin1(kDeleteSetup), keys);
+        QSqlQuery insert(gobjConnection());
         for (int r = 0; r < rows.size() && result && !locked; ++r) {
             if (rows.at(r).totalAverage.trimmed().isEmpty())
                 continue;
@@ -719,7 +720,7 @@ void frmClassRankSetup::cmdSave_Click()
             values.insert(QStringLiteral("grade"), rows.at(r).grade);
             // The serial number of the row, which is its position in the grid.
             values.insert(QStringLiteral("status"), r + 1);
-            result = execute(QString::fromLatin1(kInsertBand), values);
+            result = ExecuteRow(insert, QString::fromLatin1(kInsertBand), values);
         }
         if (result && !locked)
             result = transaction.commit();

@@ -623,6 +623,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
             keys.insert(QStringLiteral("division"), division);
             result = execute(QString::fromLatin1(kDeleteTarget), keys);
         }
+        QSqlQuery insert(gobjConnection());
         for (int division : divisions) {
             for (int j = 0; j < msgToDetails->rowCount() - 1 && result && !bandsStored; ++j) {
                 QVariantMap values = target;
@@ -634,7 +635,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
                 values.insert(
                     QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
                 values.insert(QStringLiteral("user"), gintUserCode);
-                result = execute(QString::fromLatin1(kInsertBand), values);
+                result = ExecuteRow(insert, QString::fromLatin1(kInsertBand), values);
             }
         }
         if (result && !bandsStored)

@@ -1055,11 +1055,7 @@ void frmexammarkentry::cmdSave_Click()
         if (result && editing)
             result = execute(
                 QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
-        // Prepared once for the whole set: on the server each preparing is
-        // a round trip of its own.
         QSqlQuery insert(gobjConnection());
-        if (result && !insert.prepare(QString::fromLatin1(kInsertMark)))
-            result = common::failed(insert);
         for (int r = 0; r < rows.size() && result; ++r) {
             if (rows.at(r).name.trimmed().isEmpty())
                 continue;
@@ -1071,10 +1067,7 @@ void frmexammarkentry::cmdSave_Click()
             values.insert(QStringLiteral("presence"), rows.at(r).presence.left(1));
             values.insert(QStringLiteral("teacher"), int(LeadingNumber(cell(r, colTeacherCode))));
             values.insert(QStringLiteral("user"), gintUserCode);
-            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-                insert.bindValue(QLatin1Char(':') + it.key(), it.value());
-            if (!insert.exec())
-                result = common::failed(insert);
+            result = ExecuteRow(insert, QString::fromLatin1(kInsertMark), values);
         }
         if (result)
             result = transaction.commit();
