@@ -701,6 +701,10 @@ void frmClassRankSetup::cmdSave_Click()
     DbResult result;
     bool locked = false;
     {
+        // Made before the transaction, so that after a failed row it is
+        // let go of once the transaction has been rolled back: the server
+        // refuses even that until then.
+        QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
@@ -710,7 +714,6 @@ void frmClassRankSetup::cmdSave_Click()
             locked = marksStored(keys, &result);
         if (result && editing && !locked)
             result = execute(QString::fromLatin1(kDeleteSetup), keys);
-        QSqlQuery insert(gobjConnection());
         for (int r = 0; r < rows.size() && result && !locked; ++r) {
             if (rows.at(r).totalAverage.trimmed().isEmpty())
                 continue;

@@ -603,6 +603,10 @@ void frmClassRankTransferSetup::cmdSave_Click()
     DbResult result;
     bool bandsStored = false;
     {
+        // Made before the transaction, so that after a failed row it is
+        // let go of once the transaction has been rolled back: the server
+        // refuses even that until then.
+        QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
@@ -623,7 +627,6 @@ void frmClassRankTransferSetup::cmdSave_Click()
             keys.insert(QStringLiteral("division"), division);
             result = execute(QString::fromLatin1(kDeleteTarget), keys);
         }
-        QSqlQuery insert(gobjConnection());
         for (int division : divisions) {
             for (int j = 0; j < msgToDetails->rowCount() - 1 && result && !bandsStored; ++j) {
                 QVariantMap values = target;

@@ -1049,13 +1049,16 @@ void frmexammarkentry::cmdSave_Click()
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
     DbResult result;
     {
+        // Made before the transaction, so that after a failed row it is
+        // let go of once the transaction has been rolled back: the server
+        // refuses even that until then.
+        QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
         if (result && editing)
             result = execute(
                 QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
-        QSqlQuery insert(gobjConnection());
         for (int r = 0; r < rows.size() && result; ++r) {
             if (rows.at(r).name.trimmed().isEmpty())
                 continue;
