@@ -322,8 +322,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
         const auto bands = countRows(QString::fromLatin1(kBandCount),
             { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
                 { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                { QStringLiteral("class"), classCode },
-                { QStringLiteral("division"), division } },
+                { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division } },
             &error);
         // A division whose bands cannot be counted is kept from being a target.
         auto *item

@@ -471,9 +471,7 @@ void frmRankCardPrinting::LoadStudents()
             }
         }
         addCheckItem(LstStudents,
-            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
-                + name,
-            student);
+            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  ")) + name, student);
     }
     m_quiet = false;
 }

@@ -88,14 +88,14 @@ private:
     }
     QString copiedBands(int classCode, int division, int exam, int year)
     {
-        return m_folder
-            ->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage") + " || '/' || "
-                    + TestProgramFolder::realText("SubjectAverage")
-                    + " || '/' || Grade || '/' || Status || '/' || "
-                      "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
-                      "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = :c AND DivisionCode = :d "
-                      "ORDER BY Status",
-                vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }));
+        return m_folder->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage")
+                + " || '/' || " + TestProgramFolder::realText("SubjectAverage")
+                + " || '/' || Grade || '/' || Status || '/' || "
+                  "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
+                  "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = :c AND DivisionCode = "
+                  ":d "
+                  "ORDER BY Status",
+            vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }));
     }
 
     void startSetup(const QString &division = "A")
@@ -106,14 +106,13 @@ private:
     }
     QString storedBands(int division = 1, int exam = 1, int year = 1)
     {
-        return m_folder
-            ->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage") + " || '/' || "
-                    + TestProgramFolder::realText("SubjectAverage")
-                    + " || '/' || Grade || '/' || Status || '/' || "
-                      "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
-                      "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = 1 AND DivisionCode = :d "
-                      "ORDER BY Status",
-                vals({ { "y", year }, { "e", exam }, { "d", division } }));
+        return m_folder->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage")
+                + " || '/' || " + TestProgramFolder::realText("SubjectAverage")
+                + " || '/' || Grade || '/' || Status || '/' || "
+                  "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
+                  "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = 1 AND DivisionCode = :d "
+                  "ORDER BY Status",
+            vals({ { "y", year }, { "e", exam }, { "d", division } }));
     }
     QString storeBands(const QStringList &bands, int division = 1, int exam = 1, int year = 1,
         QList<int> statuses = {})
@@ -682,8 +681,9 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     m_ui.click("cmdTransfer");
 
     // A failure on the tenth insert leaves the table as it was.
-    QCOMPARE(m_folder->addTrigger("FailTenth", "BEFORE INSERT", "RankMaster",
-                 TestProgramFolder::raise("disk is full"), "(SELECT count(*) FROM RankMaster) >= 13"),
+    QCOMPARE(
+        m_folder->addTrigger("FailTenth", "BEFORE INSERT", "RankMaster",
+            TestProgramFolder::raise("disk is full"), "(SELECT count(*) FROM RankMaster) >= 13"),
         QString());
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);

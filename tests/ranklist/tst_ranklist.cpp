@@ -1230,10 +1230,9 @@ void tst_ranklist::listBelongsToThisCopy()
 
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
-    QCOMPARE(m_folder
-                 ->joinedRows("SELECT StudentCode || '/' || ClassCode || '/' || DivisionCode "
-                              "FROM TempRankTotal ORDER BY StudentCode",
-                     {}, " "),
+    QCOMPARE(m_folder->joinedRows("SELECT StudentCode || '/' || ClassCode || '/' || DivisionCode "
+                                  "FROM TempRankTotal ORDER BY StudentCode",
+                 {}, " "),
         QString("1/1/1 2/1/1 3/1/1"));
 
     m_ui.click("cmdCancel");
