@@ -312,18 +312,22 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
         { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
         showReadError(query);
-    while (query.next()) {
+    // Read whole before the counts below run their own statements: the
+    // server's connection streams one result at a time.
+    QList<QPair<QVariant, QString>> divisions;
+    while (query.next())
+        divisions.append({ query.value(0), query.value(1).toString() });
+    for (const auto &[division, name] : divisions) {
         DbResult error;
         const auto bands = countRows(QString::fromLatin1(kBandCount),
             { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
                 { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                { QStringLiteral("class"), classCode },
-                { QStringLiteral("division"), query.value(0) } },
+                { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division } },
             &error);
         // A division whose bands cannot be counted is kept from being a target.
-        auto *item = new QListWidgetItem(
-            TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
-        item->setData(Qt::UserRole, query.value(0));
+        auto *item
+            = new QListWidgetItem(TargetDivisionText(name, !bands || *bands > 0), lstDivision);
+        item->setData(Qt::UserRole, division);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -598,6 +602,10 @@ void frmClassRankTransferSetup::cmdSave_Click()
     DbResult result;
     bool bandsStored = false;
     {
+        // Made before the transaction, so that after a failed row it is
+        // let go of once the transaction has been rolled back: the server
+        // refuses even that until then.
+        QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
@@ -629,7 +637,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
                 values.insert(
                     QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
                 values.insert(QStringLiteral("user"), gintUserCode);
-                result = execute(QString::fromLatin1(kInsertBand), values);
+                result = ExecuteRow(insert, QString::fromLatin1(kInsertBand), values);
             }
         }
         if (result && !bandsStored)

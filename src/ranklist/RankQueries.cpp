@@ -286,17 +286,20 @@ RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
 
 DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows)
 {
+    // Made before the transaction, so that after a failed row they are let
+    // go of once the transaction has been rolled back: the server refuses
+    // even that until then.
+    QSqlQuery remove(main);
+    QSqlQuery insert(main);
     common::Transaction transaction(main);
     if (!transaction.isActive())
         return DbResult::failure(transaction.beginError());
 
-    QSqlQuery remove(main);
     QString error;
     if (!runOverDivisions(
             remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
         return DbResult::failure(error);
 
-    QSqlQuery insert(main);
     if (!insert.prepare(QString::fromLatin1(kInsertStored)))
         return common::failed(insert);
     for (const ResultRow &row : rows) {

@@ -130,6 +130,8 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         { QStringLiteral("division"), m_request.divisionCode } };
     const QString exams = inList(QStringLiteral("exam"), m_request.examCodes, &values);
     const QString students = inList(QStringLiteral("student"), m_request.studentCodes, &values);
+    // Exams of one display order still come one after the other, whatever
+    // order the engine reads the marks in.
     const QString sql = QStringLiteral(
         "SELECT c.ExamName, a.ExamCode, a.SubjectCode, a.Mark, d.ClassName, e.DivisionName, "
         "b.StudentName, b.OptionalAdmissionNo, a.StudentCode FROM MarkMaster a "
@@ -140,7 +142,7 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         "AND a.DivisionCode = e.DivisionCode "
         "WHERE a.ClassCode = :class AND a.ExamCode IN (%1) AND a.StudentCode IN (%2) "
         "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
-        "ORDER BY c.ExamOrder")
+        "ORDER BY c.ExamOrder, a.ExamCode")
                             .arg(exams, students);
     QSqlQuery query = classes::runQuery(sql, values);
     if (readFailed(query, error))

@@ -437,10 +437,14 @@ void frmRankCardPrinting::LoadStudents()
         return;
     }
     const QList<int> exams = tickedCodes(Lstexamnames);
+    // Read whole before the counts below run their own statements: the
+    // server's connection streams one result at a time.
+    QList<QPair<int, QString>> listed;
+    while (students.next())
+        listed.append({ students.value(1).toInt(), students.value(0).toString() });
 
     m_quiet = true;
-    while (students.next()) {
-        const int student = students.value(1).toInt();
+    for (const auto &[student, name] : listed) {
         bool marked = false;
         for (int exam : exams) {
             QVariantMap values = where;
@@ -467,9 +471,7 @@ void frmRankCardPrinting::LoadStudents()
             }
         }
         addCheckItem(LstStudents,
-            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
-                + students.value(0).toString(),
-            student);
+            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  ")) + name, student);
     }
     m_quiet = false;
 }

@@ -586,7 +586,7 @@ void tst_common::loadersOnFilledDatabase()
     QCOMPARE(gstrPrintCityLine, QString("Kochi-682001"));
 
     // A school whose city lost its state does not count as a school.
-    QVERIFY(folder.exec(TestProgramFolder::foreignKeysOff()).isEmpty());
+    QVERIFY(folder.setForeignKeys(false).isEmpty());
     QVERIFY(folder.exec("DELETE FROM StateMaster WHERE StateCode = 1").isEmpty());
     QVERIFY(LoadSchoolMaster());
     QVERIFY(!gblnSchoolExists);

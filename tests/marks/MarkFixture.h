@@ -67,13 +67,12 @@ protected:
     // The stored marks of a set as "student/subject:mark:presence:teacher:user;...".
     QString storedMarks(const QString &where, const QVariantMap &values = {})
     {
-        return m_folder
-            ->scalar("SELECT group_concat(r, ';') FROM (SELECT StudentCode || '/' || SubjectCode "
-                     "|| ':' || Mark || ':' || LeaveOrPresent || ':' || TeacherCode || ':' || "
-                     "coalesce(UserCode, '') AS r FROM MarkMaster WHERE "
-                    + where + " ORDER BY StudentCode, SubjectCode)",
-                values)
-            .toString();
+        return m_folder->joinedRows("SELECT StudentCode || '/' || SubjectCode || ':' || "
+                + TestProgramFolder::realText("Mark")
+                + " || ':' || LeaveOrPresent || ':' || TeacherCode || ':' || "
+                  "coalesce(CAST(UserCode AS TEXT), '') FROM MarkMaster WHERE "
+                + where + " ORDER BY StudentCode, SubjectCode",
+            values);
     }
 
     bool visible(const QString &control) const { return m_ui.child<QWidget>(control)->isVisible(); }

@@ -88,13 +88,14 @@ private:
     }
     QString copiedBands(int classCode, int division, int exam, int year)
     {
-        return m_folder
-            ->scalar("SELECT group_concat(r, ';') FROM (SELECT TotalAverage || '/' || "
-                     "SubjectAverage || '/' || Grade || '/' || Status || '/' || "
-                     "coalesce(UserCode, '-') AS r FROM RankMaster WHERE AcademicYearCode = :y "
-                     "AND ExamCode = :e AND ClassCode = :c AND DivisionCode = :d ORDER BY Status)",
-                vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }))
-            .toString();
+        return m_folder->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage")
+                + " || '/' || " + TestProgramFolder::realText("SubjectAverage")
+                + " || '/' || Grade || '/' || Status || '/' || "
+                  "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
+                  "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = :c AND DivisionCode = "
+                  ":d "
+                  "ORDER BY Status",
+            vals({ { "y", year }, { "e", exam }, { "c", classCode }, { "d", division } }));
     }
 
     void startSetup(const QString &division = "A")
@@ -105,13 +106,13 @@ private:
     }
     QString storedBands(int division = 1, int exam = 1, int year = 1)
     {
-        return m_folder
-            ->scalar("SELECT group_concat(r, ';') FROM (SELECT TotalAverage || '/' || "
-                     "SubjectAverage || '/' || Grade || '/' || Status || '/' || "
-                     "coalesce(UserCode, '-') AS r FROM RankMaster WHERE AcademicYearCode = :y "
-                     "AND ExamCode = :e AND ClassCode = 1 AND DivisionCode = :d ORDER BY Status)",
-                vals({ { "y", year }, { "e", exam }, { "d", division } }))
-            .toString();
+        return m_folder->joinedRows("SELECT " + TestProgramFolder::realText("TotalAverage")
+                + " || '/' || " + TestProgramFolder::realText("SubjectAverage")
+                + " || '/' || Grade || '/' || Status || '/' || "
+                  "coalesce(CAST(UserCode AS TEXT), '-') FROM RankMaster WHERE "
+                  "AcademicYearCode = :y AND ExamCode = :e AND ClassCode = 1 AND DivisionCode = :d "
+                  "ORDER BY Status",
+            vals({ { "y", year }, { "e", exam }, { "d", division } }));
     }
     QString storeBands(const QStringList &bands, int division = 1, int exam = 1, int year = 1,
         QList<int> statuses = {})
@@ -559,10 +560,10 @@ void tst_gradebands::vanishedExamRefusesTheSave()
     clickCell("msgDetails", 0, 1);
     typeEnter("Txttotalaverage", "95");
     // The class-division vanishes before the save: nothing changes.
-    QCOMPARE(exec("PRAGMA foreign_keys = OFF"), QString());
+    QCOMPARE(m_folder->setForeignKeys(false), QString());
     QCOMPARE(exec("DELETE FROM ClassDivisionDetails WHERE ClassCode = 1 AND DivisionCode = 1"),
         QString());
-    QCOMPARE(exec("PRAGMA foreign_keys = ON"), QString());
+    QCOMPARE(m_folder->setForeignKeys(true), QString());
     m_ui.click("cmdSave");
     QCOMPARE(
         texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
@@ -680,9 +681,9 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     m_ui.click("cmdTransfer");
 
     // A failure on the tenth insert leaves the table as it was.
-    QCOMPARE(exec("CREATE TRIGGER FailTenth BEFORE INSERT ON RankMaster "
-                  "WHEN (SELECT count(*) FROM RankMaster) >= 13 "
-                  "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"),
+    QCOMPARE(
+        m_folder->addTrigger("FailTenth", "BEFORE INSERT", "RankMaster",
+            TestProgramFolder::raise("disk is full"), "(SELECT count(*) FROM RankMaster) >= 13"),
         QString());
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
@@ -692,7 +693,7 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     QCOMPARE(divisionItems(), QStringList({ "A*", "B*", "C*" }));
     clearMessages();
 
-    QCOMPARE(exec("DROP TRIGGER FailTenth"), QString());
+    QCOMPARE(m_folder->dropTrigger("FailTenth", "RankMaster"), QString());
     answer(MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Do You Want To Copy This Setup To Any Other Class ?"));

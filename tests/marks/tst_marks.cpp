@@ -571,11 +571,13 @@ void tst_marks::failedEditKeepsTheOldSet_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("endState");
     QTest::newRow("refused by the engine")
-        << "SELECT RAISE(ABORT, 'refused')"
+        << TestProgramFolder::raise("refused", true)
         << "Selected Master Data Is Deleted.\nYou Cannot Save This Data."
         << int(frmexammarkentry::State::Editing);
     QTest::newRow("other error") << "SELECT * FROM NoSuchTable"
-                                 << "no such table" << int(frmexammarkentry::State::Editing);
+                                 << (TestProgramFolder::onServer() ? "does not exist"
+                                                                   : "no such table")
+                                 << int(frmexammarkentry::State::Editing);
 }
 
 // The old set is deleted before the new one is written: a failure on the way
@@ -598,9 +600,8 @@ void tst_marks::failedEditKeepsTheOldSet()
     clickCell("msgDetails", 0, 2);
     typeEnter("txtmarkobtained", "91");
     clearMessages();
-    QCOMPARE(exec("CREATE TRIGGER FailSecond BEFORE INSERT ON MarkMaster "
-                  "WHEN (SELECT count(*) FROM MarkMaster) >= 1 BEGIN "
-                 + failure + "; END"),
+    QCOMPARE(m_folder->addTrigger("FailSecond", "BEFORE INSERT", "MarkMaster", failure,
+                 "(SELECT count(*) FROM MarkMaster) >= 1"),
         QString());
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);

@@ -1159,20 +1159,21 @@ void tst_ranklist::saveReplacesTheStoredList()
     QVERIFY(!m_ui.enabled("cmdSave"));
     QVERIFY(m_ui.enabled("cmdExport"));
 
-    const QString stored = "SELECT group_concat(r, ';') FROM (SELECT StudentCode || ',' || "
-                           "DivisionCode || ',' || Total || ',' || Average || ',' || Rank || ',' "
-                           "|| '[' || Grade || ']' AS r FROM TempRankTotal WHERE ExamCode = 1 "
-                           "ORDER BY StudentCode)";
+    const QString stored = "SELECT StudentCode || ',' || DivisionCode || ',' || "
+        + TestProgramFolder::realText("Total") + " || ',' || "
+        + TestProgramFolder::realText("Average")
+        + " || ',' || Rank || ',' || '[' || Grade || ']' FROM TempRankTotal WHERE ExamCode = 1 "
+          "ORDER BY StudentCode";
     const QString expected = "1,1,170.0,85.0,1,[A];2,1,130.0,65.0,2,[B];3,1,90.0,45.0,999999999,[ "
                              "];4,2,170.0,85.0,1,[A];5,2,70.0,35.0,999999999,[E]";
-    QCOMPARE(m_folder->scalar(stored).toString(), expected);
+    QCOMPARE(m_folder->joinedRows(stored), expected);
     QCOMPARE(count("SELECT count(*) FROM TempRankTotal WHERE ExamCode = 2"), 1);
 
     // The same selection again: one row per student.
     m_ui.click("cmdCancel");
     proceed({ "A", "B" });
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar(stored).toString(), expected);
+    QCOMPARE(m_folder->joinedRows(stored), expected);
 
     // Division A alone replaces A's rows and keeps B's.
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = 100 WHERE StudentCode = 2 AND SubjectCode = 1"),
@@ -1180,7 +1181,7 @@ void tst_ranklist::saveReplacesTheStoredList()
     m_ui.click("cmdCancel");
     proceed({ "A" });
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->scalar(stored).toString(),
+    QCOMPARE(m_folder->joinedRows(stored),
         QString("1,1,170.0,85.0,1,[A];2,1,170.0,85.0,1,[B];3,1,90.0,45.0,999999999,[ "
                 "];4,2,170.0,85.0,1,[A];5,2,70.0,35.0,999999999,[E]"));
 }
@@ -1189,8 +1190,8 @@ void tst_ranklist::failedSaveKeepsTheStoredList()
 {
     setUpClass();
     QCOMPARE(exec("INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 5, 5, 7, 'X')"), QString());
-    QCOMPARE(exec("CREATE TRIGGER refuse BEFORE INSERT ON TempRankTotal WHEN NEW.StudentCode = 4 "
-                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+    QCOMPARE(m_folder->addTrigger("refuse", "BEFORE INSERT", "TempRankTotal",
+                 TestProgramFolder::raise("disk full"), "NEW.StudentCode = 4"),
         QString());
     QVERIFY(openScreen());
     proceed({ "A", "B" });
@@ -1229,11 +1230,9 @@ void tst_ranklist::listBelongsToThisCopy()
 
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
-    QCOMPARE(m_folder
-                 ->scalar("SELECT group_concat(StudentCode || '/' || ClassCode || '/' || "
-                          "DivisionCode, ' ') FROM (SELECT * FROM TempRankTotal ORDER BY "
-                          "StudentCode)")
-                 .toString(),
+    QCOMPARE(m_folder->joinedRows("SELECT StudentCode || '/' || ClassCode || '/' || DivisionCode "
+                                  "FROM TempRankTotal ORDER BY StudentCode",
+                 {}, " "),
         QString("1/1/1 2/1/1 3/1/1"));
 
     m_ui.click("cmdCancel");

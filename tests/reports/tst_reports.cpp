@@ -522,7 +522,9 @@ void tst_reports::rankCard_unreadableResultsOfferNoExport()
     QCOMPARE(exec("DROP TABLE TempRankTotal"), QString());
     viewCards({ "Quarterly" }, { "Anu" });
     QCOMPARE(texts().size(), 1);
-    QVERIFY(texts().first().contains("TempRankTotal"));
+    // The server folds the unquoted table name to lower case.
+    QVERIFY2(texts().first().contains("TempRankTotal", Qt::CaseInsensitive),
+        qPrintable(texts().first()));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
@@ -576,6 +578,8 @@ void tst_reports::rankCard_markFormat()
     QFETCH(bool, rounded);
     QFETCH(double, value);
     QFETCH(QString, shown);
+    if (TestProgramFolder::onServer() && qRound64(value * 100) != value * 100)
+        QSKIP("the server's marks are NUMERIC(10,2): a third decimal place cannot be stored");
 
     QCOMPARE(addStudent(1, "Anu", 1, 1), QString());
     QCOMPARE(mark(1, 2, 1, value), QString());
@@ -853,7 +857,8 @@ void tst_reports::classList_unreadableListOffersNoExport()
     QCOMPARE(exec("ALTER TABLE StudentClassDivision RENAME TO PlacementsGone"), QString());
     m_ui.click("cmdView");
     QCOMPARE(texts().size(), 1);
-    QVERIFY(texts().first().contains("StudentClassDivision"));
+    QVERIFY2(texts().first().contains("StudentClassDivision", Qt::CaseInsensitive),
+        qPrintable(texts().first()));
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }

@@ -305,13 +305,6 @@ QString TestProgramFolder::serverAdmin(const QString &sql)
     return runAdmin(sql);
 }
 
-QString TestProgramFolder::foreignKeysOff()
-{
-    // The server checks keys by triggers, which a replica session skips.
-    return onServer() ? QStringLiteral("SET session_replication_role = replica")
-                      : QStringLiteral("PRAGMA foreign_keys = OFF");
-}
-
 QString TestProgramFolder::joined(const QString &expression, const QString &orderBy)
 {
     if (!onServer())
@@ -383,17 +376,11 @@ QString TestProgramFolder::addOtherWorkstation(const QString &workstation, const
 
 QString TestProgramFolder::execUnchecked(const QString &sql, const QVariantMap &values) const
 {
-    // The server checks a foreign key in a system trigger, which a session
-    // in the replica role does not fire; SQLite has a switch for it.
-    const QString off = onServer() ? QStringLiteral("SET session_replication_role = replica")
-                                   : QStringLiteral("PRAGMA foreign_keys = OFF");
-    const QString on = onServer() ? QStringLiteral("SET session_replication_role = DEFAULT")
-                                  : QStringLiteral("PRAGMA foreign_keys = ON");
-    QString problem = exec(off);
+    QString problem = setForeignKeys(false);
     if (!problem.isEmpty())
         return problem;
     problem = exec(sql, values);
-    const QString restored = exec(on);
+    const QString restored = setForeignKeys(true);
     return problem.isEmpty() ? restored : problem;
 }
 
@@ -408,4 +395,44 @@ int TestProgramFolder::sharedObjects(const QString &connectionName, const QStrin
                              : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = :name"));
     query.bindValue(QStringLiteral(":name"), name);
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+QString TestProgramFolder::joinedRows(const QString &sql, const QVariantMap &values,
+                                      const QString &separator) const
+{
+    QSqlQuery query(gobjConnection());
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        query.prepare(sql);
+        bindAll(query, values);
+        ok = query.exec();
+    }
+    if (!ok)
+        return QStringLiteral("<") + query.lastError().text() + QLatin1Char('>');
+    QStringList rows;
+    // NULLs are left out, as the aggregates leave them out.
+    while (query.next())
+        if (!query.isNull(0))
+            rows << query.value(0).toString();
+    return rows.join(separator);
+}
+
+QString TestProgramFolder::realText(const QString &column)
+{
+    if (!onServer())
+        return column;
+    return QStringLiteral("CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS "
+                          "TEXT) || '.0' ELSE rtrim(CAST(%1 AS TEXT), '0') END")
+        .arg(column);
+}
+
+QString TestProgramFolder::setForeignKeys(bool on) const
+{
+    if (!onServer())
+        return exec(on ? QStringLiteral("PRAGMA foreign_keys = ON")
+                       : QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return exec(on ? QStringLiteral("SET session_replication_role = origin")
+                   : QStringLiteral("SET session_replication_role = replica"));
 }

@@ -72,9 +72,6 @@ public:
     // or drop databases); empty on success.
     static QString serverAdmin(const QString &sql);
 
-    // The statement that lets this connection break foreign keys, to make
-    // rows another program or a damaged file could leave.
-    static QString foreignKeysOff();
 
     // Opens another connection to this folder's main database, as a second
     // workstation would; empty on success, else the engine's message.
@@ -85,12 +82,25 @@ public:
     // connection's own temporary ones are not counted. -1 on failure.
     static int sharedObjects(const QString &connectionName, const QString &name);
 
-    ScriptedMessages messages;
+    // The first column of every row of `sql`, in the rows' order, joined
+    // with `separator`: rows read back in one text without an aggregate
+    // (group_concat / string_agg) whose row order neither engine promises.
+    QString joinedRows(const QString &sql, const QVariantMap &values = {},
+                       const QString &separator = QStringLiteral(";")) const;
+    // `column` (REAL on SQLite, NUMERIC(10,2) on the server) as SQLite's ||
+    // writes a REAL, "35.0" or "12.5", on either engine; the server writes
+    // the numeric's two places ("35.00").
+    static QString realText(const QString &column);
 
+    // Turns the main connection's checking of foreign keys off or on, so a
+    // test can leave a row without what it points at (on the server, by the
+    // session's replication role, which skips the key checks).
+    QString setForeignKeys(bool on) const;
     // Runs one statement as exec() does with the foreign keys unchecked, to
     // leave a row that points at nothing (as an earlier build's data may).
-    // The keys of the rows already there are checked again afterwards.
     QString execUnchecked(const QString &sql, const QVariantMap &values = {}) const;
+
+    ScriptedMessages messages;
 
 private:
     QTemporaryDir m_dir;
