@@ -12,13 +12,14 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 
-#include <QSqlDriver>
-
 #include <libpq-fe.h>
+
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -126,6 +127,14 @@ bool probe(QSqlDatabase db, QString *error)
 // Whether the server connection has a transaction open already. The server
 // takes a second BEGIN as a mere warning and the inner commit would carry
 // the outer work with it; SQLite refuses the second BEGIN outright.
+// Per connection name, failed statements waiting for the end of their
+// transaction.
+QHash<QString, std::vector<QSqlQuery>> &awaitingRelease()
+{
+    static QHash<QString, std::vector<QSqlQuery>> queries;
+    return queries;
+}
+
 bool serverTransactionOpen(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -137,6 +146,22 @@ bool serverTransactionOpen(const QSqlDatabase &db)
 }
 
 } // namespace
+
+void releaseAfterTransaction(QSqlQuery &&query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return;
+    // The query's connection, found by its driver.
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == driver) {
+            if (serverTransactionOpen(db))
+                awaitingRelease()[name].push_back(std::move(query));
+            return;
+        }
+    }
+}
 
 QString engineMessage(const QSqlError &error)
 {
@@ -819,11 +844,14 @@ DbResult Transaction::commit()
     // driver's commit() drops: a commit kept waiting too long by another
     // workstation's readers is told apart from a refusal.
     QSqlQuery commit(m_db);
-    if (commit.exec(QStringLiteral("COMMIT")))
+    if (commit.exec(QStringLiteral("COMMIT"))) {
+        awaitingRelease().remove(m_db.connectionName());
         return DbResult::ok();
+    }
     const QSqlError error = commit.lastError();
     commit.finish();
     QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    awaitingRelease().remove(m_db.connectionName());
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error));
@@ -835,6 +863,7 @@ void Transaction::rollback()
         return;
     m_active = false;
     QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    awaitingRelease().remove(m_db.connectionName());
 }
 
 } // namespace common

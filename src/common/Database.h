@@ -102,6 +102,11 @@ QString engineMessage(const QSqlError &error);
 
 DbResult failed(const QSqlQuery &query);
 
+// A statement that failed inside a transaction on the server, kept until
+// the transaction ends: the server refuses to release it while the failed
+// transaction is open, and it would stay behind on the connection.
+void releaseAfterTransaction(QSqlQuery &&query);
+
 // Runs one statement with no bound values (schema text, pragmas).
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error = nullptr);
 

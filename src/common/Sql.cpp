@@ -38,8 +38,11 @@ std::optional<int> countOf(const QString &sql, const QVariantMap &values)
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
 {
     QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid())
-        return failed(query);
+    if (query.lastError().isValid()) {
+        const DbResult failure = failed(query);
+        releaseAfterTransaction(std::move(query));
+        return failure;
+    }
     // An update of a row that another workstation deleted meanwhile touches
     // nothing; it must not be reported as saved.
     if (oneRow && query.numRowsAffected() != 1)
