@@ -587,8 +587,11 @@ void frmUtilUserPrivileges::cmdSave_Click()
     }
     if (!result) {
         // The login ID taken meanwhile, or a login given to this user meanwhile.
+        // The server names the index in lower case, as it keeps unquoted names.
         common::showSaveFailure(
-            result, result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
+            result, result.isDuplicateKey()
+                    && result.error().contains(QStringLiteral("UserPrivilegeMaster_LoginId"),
+                                               Qt::CaseInsensitive)
                         ? QStringLiteral("Login ID Already Exists")
                         : QStringLiteral("Privilege Already Exists To This User"));
         return;
