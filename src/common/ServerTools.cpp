@@ -3,17 +3,21 @@
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 namespace common::server {
@@ -94,8 +98,10 @@ QStringList connectionOptions(const ServerSettings &settings)
 
 // Runs a client program to its end. Its standard output goes to `output`
 // when given; a failure gives its own message (standard error).
+// `whileRunning` is called a few times a second until it ends.
 DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                   const std::function<void()> &whileRunning = {})
 {
     const QString program = clientProgram(name);
     if (program.isEmpty())
@@ -111,7 +117,9 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     process.closeWriteChannel();
     // QProcess keeps reading both pipes while it waits, so a long listing
     // never stalls the program.
-    process.waitForFinished(-1);
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(250))
+        if (whileRunning)
+            whileRunning();
     const QByteArray out = process.readAllStandardOutput();
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -239,21 +247,54 @@ bool isRestorableDump(const QString &file, QString *reason)
 
 DbResult restoreDump(const ServerSettings &settings, const QString &file)
 {
-    // A table another connection is reading cannot be replaced: wait for it
-    // as long as a save waits, then give up with nothing changed.
+    // pg_restore sets no lock timeout of its own choosing (it turns the
+    // server's off): a table another connection is reading would make it
+    // wait for ever. It is watched from a connection of the program's own
+    // and cancelled once it has waited for a lock as long as a save waits;
+    // its transaction then rolls back with nothing changed.
+    const QString name = QStringLiteral("Scorelens restore ") + QUuid::createUuid().toString(QUuid::Id128);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString options = environment.value(QStringLiteral("PGOPTIONS"));
-    environment.insert(QStringLiteral("PGOPTIONS"),
-                       (options.isEmpty() ? QString() : options + QLatin1Char(' '))
-                           + QStringLiteral("-c lock_timeout=%1").arg(kBusyTimeoutMs));
-    return runClient(QStringLiteral("pg_restore"),
-                     QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                 QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                                 QStringLiteral("--no-privileges")}
-                         + connectionOptions(settings)
-                         + QStringList{QStringLiteral("--dbname=") + settings.database,
-                                       QFileInfo(file).absoluteFilePath()},
-                     nullptr, environment);
+    environment.insert(QStringLiteral("PGAPPNAME"), name);
+    const QString watcher = QStringLiteral("restore-watcher-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    if (!openServerDatabase(watcher, settings, &error))
+        return DbResult::failure(error);
+    std::optional<QDeadlineTimer> waiting;
+    bool cancelled = false;
+    const auto watch = [&] {
+        QSqlQuery query(QSqlDatabase::database(watcher, false));
+        query.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = :name "
+                                     "AND wait_event_type = 'Lock'"));
+        query.bindValue(QStringLiteral(":name"), name);
+        if (!query.exec() || !query.next()) {
+            waiting.reset();
+            return;
+        }
+        if (!waiting) {
+            waiting.emplace(kBusyTimeoutMs);
+        } else if (waiting->hasExpired() && !cancelled) {
+            const QVariant pid = query.value(0);
+            query.finish();
+            query.prepare(QStringLiteral("SELECT pg_cancel_backend(:pid)"));
+            query.bindValue(QStringLiteral(":pid"), pid);
+            cancelled = query.exec();
+        }
+    };
+    DbResult result = runClient(QStringLiteral("pg_restore"),
+                                QStringList{QStringLiteral("--single-transaction"),
+                                            QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                            QStringLiteral("--no-owner"),
+                                            QStringLiteral("--no-privileges")}
+                                    + connectionOptions(settings)
+                                    + QStringList{QStringLiteral("--dbname=") + settings.database,
+                                                  QFileInfo(file).absoluteFilePath()},
+                                nullptr, environment, watch);
+    closeDatabase(watcher);
+    if (!result && cancelled)
+        return DbResult::failure(QStringLiteral("The database is in use on another workstation. "
+                                                "Try again.\n%1")
+                                     .arg(result.error()));
+    return result;
 }
 
 } // namespace common::server

@@ -36,8 +36,8 @@ bool isRestorableDump(const QString &file, QString *reason = nullptr);
 
 // Loads a dump into the database in one transaction, replacing its tables
 // and rows; ownership and rights in the dump are ignored. A failure leaves
-// the database as it was and gives pg_restore's message. Waits for another
-// connection's lock no longer than the program's busy timeout.
+// the database as it was and gives pg_restore's message. Waits for a lock
+// another connection holds no longer than the program's busy timeout.
 DbResult restoreDump(const ServerSettings &settings, const QString &file);
 
 } // namespace common::server

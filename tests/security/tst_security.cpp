@@ -2,6 +2,8 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
+#include "common/ProgramFolder.h"
+#include "common/Workstations.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
 #include "common/modScorelens.h"
@@ -199,9 +201,11 @@ private slots:
     void backup_failedCopy_data();
     void backup_failedCopy();
     void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
+    void backup_onServer_failuresLeaveNoDump();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
     void restore_bringsAnEarlierBuildsBackupUpToDate();
+    void restore_onServer_failureLeavesDatabaseAsItWas();
     void restore_carriesOnWithTheRestoredFile();
     void restore_loginGoneReturnsToLogin();
 
@@ -1332,6 +1336,53 @@ void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
     QVERIFY(security::CopyWholeFile(text, m_folder->path("notes-copy.txt")));
 }
 
+// On a server: without the client programs, or when pg_dump fails, the
+// user is told why (pg_dump's own words), no file is left and nothing is
+// logged.
+void tst_security::backup_onServer_failuresLeaveNoDump()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("pg_dump writes the backups of a database on a server only.");
+    openBackup();
+    const QString target = backupPath(*m_folder, "failed");
+    const auto noFileLeft = [this] {
+        for (const QString &file : QDir(m_folder->path()).entryList(QDir::Files))
+            if (file.startsWith("failed"))
+                return false;
+        return true;
+    };
+    {
+        const QByteArray path = qgetenv("PATH");
+        const auto back = qScopeGuard([&path] { qputenv("PATH", path); });
+        qputenv("PATH", m_folder->path("Temp").toLocal8Bit());
+        m_ui.type("txtDestinationPath", target);
+        m_ui.click("cmdBackup");
+    }
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().contains("PostgreSQL client programs"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(noFileLeft());
+
+    common::ServerSettings server;
+    QString error;
+    QVERIFY(common::readServerSettings(m_folder->path(), &server, &error));
+    const QString database = server.database;
+    server.database = "no_such_database_here";
+    QVERIFY(common::writeServerSettings(m_folder->path(), server));
+    m_ui.type("txtDestinationPath", target);
+    m_ui.click("cmdBackup");
+    server.database = database;
+    QVERIFY(common::writeServerSettings(m_folder->path(), server));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().contains("no_such_database_here"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(noFileLeft());
+    QVERIFY(mainConnectionWorks());
+    m_ui.click("cmdCancel"); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+}
+
 void tst_security::backup_failedCopy()
 {
     QFETCH(QString, destination);
@@ -1573,6 +1624,45 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(contents(earlier), chosen);
 }
 
+// On a server the dump loads in one transaction: when it cannot (another
+// workstation in the middle of reading a table it replaces), the database
+// is as it was, the user is told so and nothing is logged.
+void tst_security::restore_onServer_failureLeavesDatabaseAsItWas()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("pg_restore loads the backups of a database on a server only.");
+    openBackup();
+    const QString saved = backupPath(*m_folder, "saved");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 saved, {"INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"}),
+             QString());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(saved);
+    QCOMPARE(m_folder->openOtherConnection("reader"), QString());
+    {
+        QSqlDatabase reader = QSqlDatabase::database("reader", false);
+        QVERIFY(reader.transaction());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec("SELECT count(*) FROM UserMaster") && read.next());
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(MsgAnswer::OK);
+        m_ui.click("cmdBackup");
+        read.finish();
+        QVERIFY(reader.rollback());
+    }
+    common::closeDatabase("reader");
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().startsWith("The database was not restored"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
+             QStringLiteral("Live"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    m_ui.child<QRadioButton>("optRecovery")->click(); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+}
+
 // A school with its current year and, unless told otherwise, a working day,
 // so that the main window forces no setup screen.
 void tst_security::setUpSchool(bool withWorkingDay)
@@ -1674,6 +1764,15 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
     QVERIFY(LoadedForm("frmUtilBackupRestore"));
+    // The dump, made before the login, has no presence row of this run; the
+    // server restore keeps this run's own.
+    if (TestProgramFolder::onServer())
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws "
+                                  "AND ProcessId = :pid",
+                                  {{"ws", common::WorkstationName()},
+                                   {"pid", common::WorkstationProcessId()}})
+                     .toInt(),
+                 1);
 }
 
 // A restored file without the login of this run sends the user back to the
