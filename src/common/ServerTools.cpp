@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -27,18 +27,71 @@ namespace {
 // What pg_dump calls the kinds of object in a table of contents, longest
 // first where one begins with another ("TABLE DATA", "TABLE").
 const char *const kKinds[] = {
-    "PUBLICATION TABLES IN SCHEMA", "TEXT SEARCH CONFIGURATION", "TEXT SEARCH DICTIONARY",
-    "MATERIALIZED VIEW DATA", "FOREIGN DATA WRAPPER", "TEXT SEARCH TEMPLATE",
-    "PROCEDURAL LANGUAGE", "DATABASE PROPERTIES", "SUBSCRIPTION TABLE", "TEXT SEARCH PARSER",
-    "SEQUENCE OWNED BY", "MATERIALIZED VIEW", "PUBLICATION TABLE", "OPERATOR FAMILY",
-    "CHECK CONSTRAINT", "OPERATOR CLASS", "SECURITY LABEL", "FOREIGN SERVER", "ACCESS METHOD",
-    "BLOB METADATA", "EVENT TRIGGER", "FK CONSTRAINT", "FOREIGN TABLE", "INDEX ATTACH",
-    "LARGE OBJECT", "ROW SECURITY", "SEQUENCE SET", "TABLE ATTACH", "USER MAPPING",
-    "DEFAULT ACL", "PUBLICATION", "SUBSCRIPTION", "CONSTRAINT", "CONVERSION", "SEARCHPATH",
-    "SHELL TYPE", "STATISTICS", "STDSTRINGS", "TABLE DATA", "AGGREGATE", "COLLATION",
-    "EXTENSION", "PROCEDURE", "TRANSFORM", "DATABASE", "ENCODING", "FUNCTION", "OPERATOR",
-    "SEQUENCE", "COMMENT", "DEFAULT", "TRIGGER", "DOMAIN", "POLICY", "SCHEMA", "SERVER",
-    "BLOBS", "INDEX", "TABLE", "BLOB", "CAST", "RULE", "TYPE", "VIEW", "ACL",
+    "PUBLICATION TABLES IN SCHEMA",
+    "TEXT SEARCH CONFIGURATION",
+    "TEXT SEARCH DICTIONARY",
+    "MATERIALIZED VIEW DATA",
+    "FOREIGN DATA WRAPPER",
+    "TEXT SEARCH TEMPLATE",
+    "PROCEDURAL LANGUAGE",
+    "DATABASE PROPERTIES",
+    "SUBSCRIPTION TABLE",
+    "TEXT SEARCH PARSER",
+    "SEQUENCE OWNED BY",
+    "MATERIALIZED VIEW",
+    "PUBLICATION TABLE",
+    "OPERATOR FAMILY",
+    "CHECK CONSTRAINT",
+    "OPERATOR CLASS",
+    "SECURITY LABEL",
+    "FOREIGN SERVER",
+    "ACCESS METHOD",
+    "BLOB METADATA",
+    "EVENT TRIGGER",
+    "FK CONSTRAINT",
+    "FOREIGN TABLE",
+    "INDEX ATTACH",
+    "LARGE OBJECT",
+    "ROW SECURITY",
+    "SEQUENCE SET",
+    "TABLE ATTACH",
+    "USER MAPPING",
+    "DEFAULT ACL",
+    "PUBLICATION",
+    "SUBSCRIPTION",
+    "CONSTRAINT",
+    "CONVERSION",
+    "SEARCHPATH",
+    "SHELL TYPE",
+    "STATISTICS",
+    "STDSTRINGS",
+    "TABLE DATA",
+    "AGGREGATE",
+    "COLLATION",
+    "EXTENSION",
+    "PROCEDURE",
+    "TRANSFORM",
+    "DATABASE",
+    "ENCODING",
+    "FUNCTION",
+    "OPERATOR",
+    "SEQUENCE",
+    "COMMENT",
+    "DEFAULT",
+    "TRIGGER",
+    "DOMAIN",
+    "POLICY",
+    "SCHEMA",
+    "SERVER",
+    "BLOBS",
+    "INDEX",
+    "TABLE",
+    "BLOB",
+    "CAST",
+    "RULE",
+    "TYPE",
+    "VIEW",
+    "ACL",
 };
 
 // The kinds the shipped schema's dump is made of. ACL entries (rights an
@@ -46,10 +99,9 @@ const char *const kKinds[] = {
 // skips them (--no-privileges).
 const QSet<QString> &allowedKinds()
 {
-    static const QSet<QString> kinds{QStringLiteral("TABLE"),      QStringLiteral("TABLE DATA"),
-                                     QStringLiteral("CONSTRAINT"), QStringLiteral("FK CONSTRAINT"),
-                                     QStringLiteral("INDEX"),      QStringLiteral("VIEW"),
-                                     QStringLiteral("ACL")};
+    static const QSet<QString> kinds { QStringLiteral("TABLE"), QStringLiteral("TABLE DATA"),
+        QStringLiteral("CONSTRAINT"), QStringLiteral("FK CONSTRAINT"), QStringLiteral("INDEX"),
+        QStringLiteral("VIEW"), QStringLiteral("ACL") };
     return kinds;
 }
 
@@ -66,7 +118,7 @@ QSet<QString> shippedNames(const char *what)
 {
     QSet<QString> names;
     const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(QLatin1String(what)),
-                                    QRegularExpression::MultilineOption);
+        QRegularExpression::MultilineOption);
     for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();)
         names.insert(it.next().captured(1).toLower());
     return names;
@@ -100,8 +152,8 @@ QStringList connectionOptions(const ServerSettings &settings)
 // when given; a failure gives its own message (standard error).
 // `whileRunning` is called a few times a second until it ends.
 DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                   const std::function<void()> &whileRunning = {})
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()> &whileRunning = {})
 {
     const QString program = clientProgram(name);
     if (program.isEmpty())
@@ -112,8 +164,8 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     process.setArguments(arguments);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
-        return DbResult::failure(QStringLiteral("%1 could not be started: %2")
-                                     .arg(name, process.errorString()));
+        return DbResult::failure(
+            QStringLiteral("%1 could not be started: %2").arg(name, process.errorString()));
     process.closeWriteChannel();
     // QProcess keeps reading both pipes while it waits, so a long listing
     // never stalls the program.
@@ -124,10 +176,8 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return DbResult::failure(errors.isEmpty()
-                                     ? QStringLiteral("%1 failed (exit code %2).")
-                                           .arg(name)
-                                           .arg(process.exitCode())
-                                     : errors);
+                ? QStringLiteral("%1 failed (exit code %2).").arg(name).arg(process.exitCode())
+                : errors);
     if (output)
         *output = out;
     return DbResult::ok();
@@ -139,8 +189,9 @@ bool folderSettings(ServerSettings *settings, QString *error)
 {
     QString problem;
     if (!readServerSettings(ProgramFolder(), settings, &problem))
-        return fail(error, QStringLiteral("The program folder has no %1.")
-                               .arg(QString::fromLatin1(kServerSettingsFile)));
+        return fail(error,
+            QStringLiteral("The program folder has no %1.")
+                .arg(QString::fromLatin1(kServerSettingsFile)));
     if (!problem.isEmpty())
         return fail(error, problem);
     return true;
@@ -158,38 +209,35 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
         return DbResult::failure(missingProgram(QStringLiteral("pg_dump")));
     // Every mark and login hash is in the dump: owner-only before pg_dump
     // writes a byte (it writes into the file as it finds it).
-    const QString partial =
-        target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString partial
+        = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return DbResult::failure(QStringLiteral("Cannot create the file %1. %2")
-                                         .arg(QDir::toNativeSeparators(partial),
-                                              created.errorString()));
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return DbResult::failure(
+                QStringLiteral("Cannot create the file %1. %2")
+                    .arg(QDir::toNativeSeparators(partial), created.errorString()));
     }
     struct Cleanup
     {
         QString path;
         ~Cleanup() { QFile::remove(path); }
-    } cleanup{partial};
+    } cleanup { partial };
 
     const DbResult dumped = runClient(QStringLiteral("pg_dump"),
-                                      QStringList{QStringLiteral("--format=custom"),
-                                                  QStringLiteral("--file=") + partial}
-                                          + connectionOptions(settings)
-                                          + QStringList{QStringLiteral("--dbname=")
-                                                        + settings.database});
+        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial }
+            + connectionOptions(settings)
+            + QStringList { QStringLiteral("--dbname=") + settings.database });
     if (!dumped)
         return dumped;
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()),
-                            code);
+        std::filesystem::path(QFile::encodeName(target).toStdString()), code);
     if (code)
         return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
                                      .arg(QDir::toNativeSeparators(target),
-                                          QString::fromLocal8Bit(code.message().c_str())));
+                                         QString::fromLocal8Bit(code.message().c_str())));
     return DbResult::ok();
 }
 
@@ -200,8 +248,7 @@ bool isRestorableDump(const QString &file, QString *reason)
         return fail(reason, QStringLiteral("no such file"));
     QByteArray listing;
     const DbResult listed = runClient(QStringLiteral("pg_restore"),
-                                      {QStringLiteral("--list"), info.absoluteFilePath()},
-                                      &listing);
+        { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
     if (!listed)
         return fail(reason, listed.error());
 
@@ -231,8 +278,8 @@ bool isRestorableDump(const QString &file, QString *reason)
         }
         if (kind.isEmpty() || !allowedKinds().contains(kind))
             return fail(reason, QStringLiteral("foreign object: %1").arg(rest));
-        const QStringList words = rest.mid(kind.size() + 1).split(QLatin1Char(' '),
-                                                                  Qt::SkipEmptyParts);
+        const QStringList words
+            = rest.mid(kind.size() + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString name = words.size() > 1 ? words.at(1).toLower() : QString();
         if (kind == QLatin1String("TABLE"))
             tables.insert(name);
@@ -252,10 +299,12 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
     // wait for ever. It is watched from a connection of the program's own
     // and cancelled once it has waited for a lock as long as a save waits;
     // its transaction then rolls back with nothing changed.
-    const QString name = QStringLiteral("Scorelens restore ") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name
+        = QStringLiteral("Scorelens restore ") + QUuid::createUuid().toString(QUuid::Id128);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGAPPNAME"), name);
-    const QString watcher = QStringLiteral("restore-watcher-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString watcher
+        = QStringLiteral("restore-watcher-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     if (!openServerDatabase(watcher, settings, &error))
         return DbResult::failure(error);
@@ -263,8 +312,9 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
     bool cancelled = false;
     const auto watch = [&] {
         QSqlQuery query(QSqlDatabase::database(watcher, false));
-        query.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = :name "
-                                     "AND wait_event_type = 'Lock'"));
+        query.prepare(
+            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = :name "
+                           "AND wait_event_type = 'Lock'"));
         query.bindValue(QStringLiteral(":name"), name);
         if (!query.exec() || !query.next()) {
             waiting.reset();
@@ -281,14 +331,13 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
         }
     };
     DbResult result = runClient(QStringLiteral("pg_restore"),
-                                QStringList{QStringLiteral("--single-transaction"),
-                                            QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-                                            QStringLiteral("--no-owner"),
-                                            QStringLiteral("--no-privileges")}
-                                    + connectionOptions(settings)
-                                    + QStringList{QStringLiteral("--dbname=") + settings.database,
-                                                  QFileInfo(file).absoluteFilePath()},
-                                nullptr, environment, watch);
+        QStringList { QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
+            QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+            QStringLiteral("--no-privileges") }
+            + connectionOptions(settings)
+            + QStringList { QStringLiteral("--dbname=") + settings.database,
+                QFileInfo(file).absoluteFilePath() },
+        nullptr, environment, watch);
     closeDatabase(watcher);
     if (!result && cancelled)
         return DbResult::failure(QStringLiteral("The database is in use on another workstation. "
