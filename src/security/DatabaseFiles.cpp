@@ -2,6 +2,9 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/ProgramFolder.h"
+#include "common/ServerTools.h"
+#include "common/Workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <QVariantList>
+#include <QtGlobal>
 
 #include <filesystem>
 #include <optional>
@@ -332,6 +337,227 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
                                      .arg(QDir::toNativeSeparators(live),
                                           QString::fromLocal8Bit(code.message().c_str())));
     return DbResult::ok();
+}
+
+// ---- The main database wherever it lives -------------------------------------
+
+namespace {
+
+QString mainFile()
+{
+    return common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile));
+}
+
+// This running copy's rows of the running copies' tables: its presence row
+// (empty when it has none) and the screens it holds.
+struct OwnRunningRows
+{
+    QVariantList presence; // BoardValue, Status, LoginId, LastBeat
+    QStringList screens;
+};
+
+const char kRunningRowsConnection[] = "restore-own-rows";
+
+// A connection of its own to the server, closed when it goes.
+class ServerConnection
+{
+public:
+    ServerConnection(const common::ServerSettings &settings, QString *error)
+    {
+        m_open = common::openServerDatabase(QString::fromLatin1(kRunningRowsConnection), settings,
+                                            error);
+    }
+    ~ServerConnection()
+    {
+        if (m_open)
+            common::closeDatabase(QString::fromLatin1(kRunningRowsConnection));
+    }
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const
+    {
+        return QSqlDatabase::database(QString::fromLatin1(kRunningRowsConnection), false);
+    }
+
+private:
+    bool m_open = false;
+};
+
+void bindThisCopy(QSqlQuery &query)
+{
+    query.bindValue(QStringLiteral(":ws"), common::WorkstationName());
+    query.bindValue(QStringLiteral(":pid"), common::WorkstationProcessId());
+}
+
+bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT BoardValue, Status, LoginId, LastBeat FROM ExamBoardMaster "
+                                 "WHERE Workstation = :ws AND ProcessId = :pid"));
+    bindThisCopy(query);
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    if (query.next())
+        rows->presence = {query.value(0), query.value(1), query.value(2), query.value(3)};
+    query.finish();
+    query.prepare(QStringLiteral("SELECT Screen FROM ScreenStatus "
+                                 "WHERE Workstation = :ws AND ProcessId = :pid"));
+    bindThisCopy(query);
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    while (query.next())
+        rows->screens << query.value(0).toString();
+    return true;
+}
+
+// The restored rows of this copy are those of the run that took the
+// backup; they go, and this run's own come back. No other copy is present
+// during a restore, so a screen restored as held by another is held by
+// nobody.
+bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
+{
+    common::Transaction transaction(db);
+    if (!transaction.isActive()) {
+        *error = transaction.beginError();
+        return false;
+    }
+    QSqlQuery query(db);
+    const auto run = [&](const QString &sql, const QVariantMap &values) {
+        query.prepare(sql);
+        bindThisCopy(query);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            query.bindValue(it.key(), it.value());
+        if (query.exec())
+            return true;
+        *error = common::engineMessage(query.lastError());
+        return false;
+    };
+    if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
+             {})
+        || !run(QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                               "AND ProcessId = :pid"),
+                {}))
+        return false;
+    for (const QString &screen : rows.screens) {
+        if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"),
+                 {{QStringLiteral(":screen"), screen}})
+            || !run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+                                   "VALUES (:screen, :ws, :pid)"),
+                    {{QStringLiteral(":screen"), screen}}))
+            return false;
+    }
+    if (rows.presence.size() == 4
+        && !run(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
+                               "Workstation, ProcessId, LoginId, LastBeat) SELECT "
+                               "COALESCE(MAX(BoardCode), 0) + 1, :value, :status, :ws, :pid, "
+                               ":login, :beat FROM ExamBoardMaster"),
+                {{QStringLiteral(":value"), rows.presence.at(0)},
+                 {QStringLiteral(":status"), rows.presence.at(1)},
+                 {QStringLiteral(":login"), rows.presence.at(2)},
+                 {QStringLiteral(":beat"), rows.presence.at(3)}}))
+        return false;
+    const DbResult committed = transaction.commit();
+    if (!committed)
+        *error = committed.error();
+    return bool(committed);
+}
+
+DbResult restoreOnServer(const QString &source)
+{
+    common::ServerSettings settings;
+    QString error;
+    if (!common::server::folderSettings(&settings, &error))
+        return DbResult::failure(error);
+    // The dump loaded is a copy of the program's own, checked as it is
+    // loaded: the chosen file may have changed since it was checked.
+    const QString staged = common::ProgramPath(QStringLiteral("Scorelens.restore-")
+                                               + QUuid::createUuid().toString(QUuid::Id128)
+                                               + QString::fromLatin1(kServerBackupSuffix));
+    struct Cleanup
+    {
+        QString path;
+        ~Cleanup() { QFile::remove(path); }
+    } cleanup{staged};
+    DbResult result = CopyWholeFile(source, staged);
+    if (!result)
+        return result;
+    if (!common::server::isRestorableDump(staged))
+        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+
+    OwnRunningRows own;
+    {
+        ServerConnection connection(settings, &error);
+        if (!connection.isOpen() || !readOwnRows(connection.db(), &own, &error))
+            return DbResult::failure(error);
+    }
+    result = common::server::dumpDatabase(
+        settings, common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)));
+    if (!result)
+        return result;
+    result = common::server::restoreDump(settings, staged);
+    if (!result)
+        return DbResult::failure(
+            QStringLiteral("The database was not restored and is as it was.\n%1").arg(result.error()));
+
+    // The restore stands even when this copy's rows cannot be put back: the
+    // next beat writes its presence again.
+    ServerConnection connection(settings, &error);
+    if (!connection.isOpen() || !putBackOwnRows(connection.db(), own, &error))
+        qWarning("the running copy's rows were not put back after the restore: %s",
+                 qPrintable(error));
+    return DbResult::ok();
+}
+
+} // namespace
+
+bool MainDatabaseIsAFile()
+{
+    return !common::onServer();
+}
+
+QString BackupSuffix()
+{
+    return QString::fromLatin1(common::onServer() ? kServerBackupSuffix : kDatabaseSuffix);
+}
+
+QString MainDatabaseName()
+{
+    if (!common::onServer())
+        return QDir::toNativeSeparators(mainFile());
+    common::ServerSettings settings;
+    QString error;
+    return common::server::folderSettings(&settings, &error) ? settings.describe() : error;
+}
+
+bool IsRestorableBackup(const QString &path)
+{
+    if (common::onServer())
+        return common::server::isRestorableDump(path);
+    // A backup of an earlier build is brought up to date in its copy.
+    return IsScorelensDatabase(path, nullptr, SchemaBuild::ThisOrEarlier);
+}
+
+DbResult BackupMainDatabase(const QString &destination)
+{
+    if (!common::onServer())
+        return CopyWholeFile(mainFile(), destination);
+    common::ServerSettings settings;
+    QString error;
+    if (!common::server::folderSettings(&settings, &error))
+        return DbResult::failure(error);
+    return common::server::dumpDatabase(settings, destination);
+}
+
+DbResult RestoreMainDatabase(const QString &source)
+{
+    if (common::onServer())
+        return restoreOnServer(source);
+    return RestoreDatabaseFile(source, mainFile(),
+                               common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)));
 }
 
 } // namespace security

@@ -54,4 +54,44 @@ bool IsSameFile(const QString &first, const QString &second);
 // move. Whatever fails, `live` is the old file or the whole new one.
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
 
+// ---- The main database wherever it lives -------------------------------------
+// The main database is the SQLite file of the program folder, or a database
+// on the PostgreSQL server its settings file names. On the server a backup
+// is a dump in pg_dump's custom format, not a copy of a file.
+
+// With the main database on a server: the suffix of its dumps, and the dump
+// of the database as it was before the last restore, kept in the program
+// folder.
+inline const char kServerBackupSuffix[] = ".dump";
+inline const char kServerBeforeRestoreFile[] = "Scorelens.before-restore.dump";
+
+// Whether the main database is the SQLite file (not a server's database).
+bool MainDatabaseIsAFile();
+
+// The suffix every backup and restore file of the main database carries.
+QString BackupSuffix();
+
+// What the screen names as the main database: the path of its file, or the
+// server's database ("name" on host:port).
+QString MainDatabaseName();
+
+// Whether `path` is a backup that a restore of the main database accepts:
+// a file IsScorelensDatabase accepts (of this or an earlier build), or a
+// dump common::server::isRestorableDump accepts.
+bool IsRestorableBackup(const QString &path);
+
+// Writes a backup of the main database to `destination` (a whole copy of
+// the file, or a dump); a failure leaves no part of one there.
+DbResult BackupMainDatabase(const QString &destination);
+
+// Replaces the main database by the backup `source`, keeping the database
+// as it was in the program folder (owner-only) as the only way back; the
+// main connection is closed meanwhile. A file goes as RestoreDatabaseFile
+// says. On a server a copy of the dump is checked again, the live database
+// dumped to kServerBeforeRestoreFile, and the copy loaded in one
+// transaction, so a failure leaves the database as it was; this running
+// copy's rows in the running copies' tables (its presence, the screens it
+// holds), which the dump replaces too, are put back as they were.
+DbResult RestoreMainDatabase(const QString &source);
+
 } // namespace security

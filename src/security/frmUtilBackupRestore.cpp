@@ -200,8 +200,7 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
                                   common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)),
                                   &error))
         critical(error);
-    mstrDatabasePath = QDir::toNativeSeparators(
-        common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)));
+    mstrDatabasePath = security::MainDatabaseName();
     showLog(false);
     optBackUp->setChecked(true);
     optBackUp_Click();
@@ -325,14 +324,14 @@ void frmUtilBackupRestore::cmdDetails_Click()
 
 void frmUtilBackupRestore::cmdSourcePath_Click()
 {
-    const QString filter = QStringLiteral("*") + QString::fromLatin1(security::kDatabaseSuffix);
+    const QString filter = QStringLiteral("*") + security::BackupSuffix();
     txtSourcePath->setText(QDir::toNativeSeparators(
         platform::fileDialogs().openFileName(this, windowTitle(), txtSourcePath->text(), filter)));
 }
 
 void frmUtilBackupRestore::cmdDestPath_Click()
 {
-    const QString filter = QStringLiteral("*") + QString::fromLatin1(security::kDatabaseSuffix);
+    const QString filter = QStringLiteral("*") + security::BackupSuffix();
     txtDestinationPath->setText(QDir::toNativeSeparators(platform::fileDialogs().saveFileName(
         this, windowTitle(), txtDestinationPath->text(), filter)));
 }
@@ -399,21 +398,26 @@ void frmUtilBackupRestore::cmdBackup_Click()
     }
     const QString source = txtSourcePath->text().trimmed();
     const QString destination = txtDestinationPath->text().trimmed();
-    const QString suffix = QString::fromLatin1(security::kDatabaseSuffix);
+    const QString suffix = security::BackupSuffix();
     const QString suffixMessage = QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix);
+    // A main database on a server is no file: the box that names it is
+    // neither a path to check nor a file to compare with.
+    const bool sourceIsFile = restore || security::MainDatabaseIsAFile();
+    const bool destinationIsFile = !restore || security::MainDatabaseIsAFile();
     if (source.isEmpty())
         return information(QStringLiteral("Enter Source Path"), txtSourcePath);
     if (destination.isEmpty())
         return information(QStringLiteral("Enter Destination Path"), txtDestinationPath);
-    if (!source.endsWith(suffix))
+    if (sourceIsFile && !source.endsWith(suffix))
         return information(suffixMessage, txtSourcePath);
     if (!restore && !destination.endsWith(suffix))
         return information(suffixMessage, txtDestinationPath);
     // However the path is spelled: "./Scorelens.db", a link to it.
-    if (source == destination || security::IsSameFile(source, destination))
+    if (source == destination
+        || (sourceIsFile && destinationIsFile && security::IsSameFile(source, destination)))
         return information(QStringLiteral("Source And Destination Paths Should Not Be Same"),
                            txtSourcePath);
-    if (!QFileInfo(source).isFile())
+    if (sourceIsFile && !QFileInfo(source).isFile())
         return information(QStringLiteral("Enter Source File Path Correctly"), txtSourcePath);
 
     bool replacing = false;
@@ -431,8 +435,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         replacing = true;
     }
     if (restore) {
-        // A backup of an earlier build is brought up to date in its copy.
-        if (!security::IsScorelensDatabase(source, nullptr, security::SchemaBuild::ThisOrEarlier)) {
+        if (!security::IsRestorableBackup(source)) {
             critical(QString::fromLatin1(security::kNotADatabaseFile));
             return;
         }
@@ -459,11 +462,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
                   MsgIcon::Information)
                == MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
-        const DbResult result = restore
-            ? security::RestoreDatabaseFile(
-                source, destination,
-                common::ProgramPath(QString::fromLatin1(security::kBeforeRestoreFile)))
-            : security::CopyWholeFile(source, destination);
+        const DbResult result = restore ? security::RestoreMainDatabase(source)
+                                        : security::BackupMainDatabase(destination);
         if (!result) {
             critical(!restore && security::IsBadFileName(destination)
                          ? QStringLiteral("Invalid File Name")

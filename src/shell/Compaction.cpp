@@ -2,6 +2,7 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/WaitCursor.h"
 #include "common/Workstations.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QList>
 #include <QSqlQuery>
 
 #include <filesystem>
@@ -185,16 +187,20 @@ public:
     bool run(QString *error)
     {
         using Work = bool (Compaction::*)(QString *);
-        const std::pair<CompactionStep, Work> steps[] = {
-            {CompactionStep::StopHeartbeat, &Compaction::stopHeartbeat},
-            {CompactionStep::CloseConnection, &Compaction::closeConnection},
-            {CompactionStep::ClearLeftovers, &Compaction::clearLeftovers},
-            {CompactionStep::CheckNotInUse, &Compaction::checkNotInUse},
-            {CompactionStep::CopyBackup, &Compaction::copyBackup},
-            {CompactionStep::Compact, &Compaction::compact},
-            {CompactionStep::CheckCompacted, &Compaction::checkCompacted},
-            {CompactionStep::ReplaceMain, &Compaction::replaceMain},
-        };
+        using Step = std::pair<CompactionStep, Work>;
+        // On a server there is no file to copy or replace: the server
+        // rewrites the tables itself, on the open main connection.
+        const QList<Step> steps = common::onServer()
+            ? QList<Step>{{CompactionStep::StopHeartbeat, &Compaction::stopHeartbeatAndWait},
+                          {CompactionStep::Compact, &Compaction::compactOnServer}}
+            : QList<Step>{{CompactionStep::StopHeartbeat, &Compaction::stopHeartbeat},
+                          {CompactionStep::CloseConnection, &Compaction::closeConnection},
+                          {CompactionStep::ClearLeftovers, &Compaction::clearLeftovers},
+                          {CompactionStep::CheckNotInUse, &Compaction::checkNotInUse},
+                          {CompactionStep::CopyBackup, &Compaction::copyBackup},
+                          {CompactionStep::Compact, &Compaction::compact},
+                          {CompactionStep::CheckCompacted, &Compaction::checkCompacted},
+                          {CompactionStep::ReplaceMain, &Compaction::replaceMain}};
         for (const auto &[which, work] : steps)
             if (!step(which, work, error))
                 return false;
@@ -235,6 +241,13 @@ private:
         if (m_host)
             m_host->setHeartbeatEnabled(false);
         return true;
+    }
+
+    // On a server the connection stays open; the hourglass shows from here.
+    bool stopHeartbeatAndWait(QString *error)
+    {
+        m_cursor.emplace();
+        return stopHeartbeat(error);
     }
 
     bool closeConnection(QString *)
@@ -311,6 +324,24 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The server's own compaction: every table rewritten without its dead
+    // rows, and its statistics renewed. It runs outside any transaction
+    // (the server refuses it inside one) and takes each table whole, so a
+    // workstation in the middle of its work makes it wait, for no longer
+    // than a save would, and then fail with nothing changed.
+    bool compactOnServer(QString *error)
+    {
+        QSqlQuery vacuum(gobjConnection());
+        if (vacuum.exec(QStringLiteral("VACUUM (FULL, ANALYZE)")))
+            return true;
+        const QSqlError failure = vacuum.lastError();
+        if (failure.nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
+            return fail(error,
+                        QStringLiteral("The database is locked by another workstation. %1")
+                            .arg(common::engineMessage(failure)));
+        return fail(error, common::engineMessage(failure));
     }
 
     bool checkCompacted(QString *error)

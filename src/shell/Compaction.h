@@ -27,7 +27,11 @@ enum class CompactionStep {
 // file in its place, with the main
 // connection closed and the heartbeat off meanwhile. Whatever fails, the
 // main database file is either the old one or the whole compacted one, and
-// the connection is opened again.
+// the connection is opened again. With the main database on a server only
+// StopHeartbeat and Compact run: the server compacts its tables in place
+// (VACUUM FULL, ANALYZE) on the open main connection, and the question,
+// the refusal while other workstations are present and the closing text
+// are the same.
 void CompactDatabase(MainWindowHost *host);
 
 // For tests: runs before each step; a non-empty text makes that step fail

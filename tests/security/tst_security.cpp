@@ -2,6 +2,10 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
+#include "common/ProgramFolder.h"
+#include "common/Workstations.h"
+#include "common/ServerSettings.h"
+#include "common/ServerTools.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/SingleInstance.h"
@@ -28,6 +32,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QDir>
+#include <QProcess>
 #include <QQueue>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -196,9 +201,11 @@ private slots:
     void backup_failedCopy_data();
     void backup_failedCopy();
     void backup_waitsForAWriterInsteadOfCopyingHalfAWrite();
+    void backup_onServer_failuresLeaveNoDump();
     void restore_refusesBadFilesAndKeepsLiveDatabase();
     void restore_replacesLiveDatabase();
     void restore_bringsAnEarlierBuildsBackupUpToDate();
+    void restore_onServer_failureLeavesDatabaseAsItWas();
     void restore_carriesOnWithTheRestoredFile();
     void restore_loginGoneReturnsToLogin();
 
@@ -714,14 +721,15 @@ void tst_security::privileges_loginStoredMeanwhile()
     m_ui.type("txtPassword", "pw");
     m_ui.type("txtRePassword", "pw");
     m_ui.pick("cboBlocked", "NO");
-    QCOMPARE(m_folder->exec("CREATE TEMP TRIGGER meanwhile BEFORE INSERT ON main.UserPrivilegeMaster "
-                            "BEGIN INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
-                            "Block, EntryUserCode, Days) VALUES ("
-                            + login + ", 'x', 'N', 0, 0); END"),
+    // The other workstation's row (password 'x') does not set it off again.
+    QCOMPARE(m_folder->addTrigger("meanwhile", "BEFORE INSERT", "UserPrivilegeMaster",
+                                  "INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
+                                  "Block, EntryUserCode, Days) VALUES (" + login + ", 'x', 'N', 0, 0)",
+                                  "NEW.Password <> 'x'"),
              QString());
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->exec("DROP TRIGGER temp.meanwhile"), QString());
+    QCOMPARE(m_folder->dropTrigger("meanwhile", "UserPrivilegeMaster"), QString());
 
     QCOMPARE(m_folder->messages.texts(), QStringList({message}));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 1);
@@ -1078,6 +1086,43 @@ QString changedCopy(const QString &from, const QString &to, const QStringList &s
     return error;
 }
 
+// A copy of the folder's main database with statements run on it, as a
+// backup the restore takes: a changed copy of the file, or on the server a
+// dump of a changed copy of the database.
+QString changedBackup(const TestProgramFolder &folder, const QString &to,
+                      const QStringList &statements)
+{
+    return TestProgramFolder::onServer()
+        ? folder.dumpChangedCopy(to, statements)
+        : changedCopy(folder.path("Scorelens.db"), to, statements);
+}
+
+// A file of the folder named as the engine's backups are: a copy of the
+// SQLite file, or on the server a dump.
+QString backupPath(const TestProgramFolder &folder, const QString &name)
+{
+    return folder.path(name + security::BackupSuffix());
+}
+
+// Whether a file is a whole backup of the main database: a sound database
+// file, or a dump that pg_restore lists with every shipped table.
+bool isBackup(const QString &path)
+{
+    return TestProgramFolder::onServer() ? common::server::isRestorableDump(path)
+                                         : security::IsScorelensDatabase(path);
+}
+
+// What the backup screen names as the main database.
+QString mainDatabaseText(const TestProgramFolder &folder)
+{
+    if (!TestProgramFolder::onServer())
+        return QDir::toNativeSeparators(folder.path("Scorelens.db"));
+    common::ServerSettings server;
+    QString error;
+    common::readServerSettings(folder.path(), &server, &error);
+    return server.describe();
+}
+
 bool mainConnectionWorks()
 {
     QSqlQuery query(gobjConnection());
@@ -1101,19 +1146,18 @@ void tst_security::backup_writesCopyAndLog()
     auto *log = m_ui.child<QTableWidget>("msgDetails");
     QVERIFY(!screen->isLogShown());
     QCOMPARE(log->rowCount(), 1); // only the empty row
-    QCOMPARE(m_ui.child<QLineEdit>("txtSourcePath")->text(),
-             QDir::toNativeSeparators(m_folder->path("Scorelens.db")));
+    QCOMPARE(m_ui.child<QLineEdit>("txtSourcePath")->text(), mainDatabaseText(*m_folder));
     QVERIFY(m_ui.child<QLineEdit>("txtSourcePath")->isReadOnly());
     QVERIFY(!m_ui.enabled("cmdSourcePath"));
 
     QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Marker')").isEmpty());
-    const QString target = m_folder->path("copy1.db");
+    const QString target = backupPath(*m_folder, "copy1");
     m_dialogs.answers.enqueue(target);
     m_ui.click("cmdDestPath");
     QCOMPARE(m_ui.child<QLineEdit>("txtDestinationPath")->text(), QDir::toNativeSeparators(target));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
-    QVERIFY(security::IsScorelensDatabase(target));
+    QVERIFY(isBackup(target));
     QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
     QVERIFY(mainConnectionWorks());
 
@@ -1137,7 +1181,7 @@ void tst_security::backup_writesCopyAndLog()
     QCOMPARE(log->rowCount(), 2);
 
     // A second backup gets the next code.
-    m_ui.type("txtDestinationPath", m_folder->path("copy2.db"));
+    m_ui.type("txtDestinationPath", backupPath(*m_folder, "copy2"));
     m_ui.click("cmdBackup");
     QCOMPARE(log->rowCount(), 3);
     QCOMPARE(log->item(1, 0)->text(), QStringLiteral("2"));
@@ -1152,7 +1196,7 @@ void tst_security::backup_writesCopyAndLog()
 void tst_security::backup_existingDestination()
 {
     openBackup();
-    const QString target = m_folder->path("old.db");
+    const QString target = backupPath(*m_folder, "old");
     {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1189,12 +1233,12 @@ void tst_security::backup_existingDestination()
     m_folder->messages.answerNext(MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
-    QVERIFY(security::IsScorelensDatabase(target));
+    QVERIFY(isBackup(target));
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 2);
 
     // A copy that cannot be written reports it and leaves the program working.
-    m_ui.type("txtDestinationPath", m_folder->path("no/such/folder/x.db"));
+    m_ui.type("txtDestinationPath", backupPath(*m_folder, "no/such/folder/x"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY(mainConnectionWorks());
@@ -1208,8 +1252,8 @@ void tst_security::backup_refusedPaths_data()
     QTest::addColumn<QString>("message");
     // clang-format off
     QTest::newRow("empty")        << "   "              << "Enter Destination Path";
-    QTest::newRow("capitals")     << "<dir>/b.DB"       << "Give File Name With .db As Its Suffix";
-    QTest::newRow("longer")       << "<dir>/b.dbx"      << "Give File Name With .db As Its Suffix";
+    QTest::newRow("capitals")     << "<dir>/b<SUFFIX>"   << "Give File Name With <suffix> As Its Suffix";
+    QTest::newRow("longer")       << "<dir>/b<suffix>x"  << "Give File Name With <suffix> As Its Suffix";
     QTest::newRow("same as main") << "<dir>/Scorelens.db" << "Source And Destination Paths Should Not Be Same";
     QTest::newRow("main, dotted") << "<dir>/./Scorelens.db" << "Source And Destination Paths Should Not Be Same";
     QTest::newRow("main, relative") << "./Scorelens.db"  << "Source And Destination Paths Should Not Be Same";
@@ -1221,8 +1265,13 @@ void tst_security::backup_refusedPaths()
 {
     QFETCH(QString, destination);
     QFETCH(QString, message);
+    if (TestProgramFolder::onServer() && QByteArray(QTest::currentDataTag()).contains("main"))
+        QSKIP("The main database on a server is no file a backup could overwrite.");
     openBackup();
+    const QString suffix = security::BackupSuffix();
     destination.replace("<dir>/", QDir::toNativeSeparators(m_folder->path() + "/"));
+    destination.replace("<SUFFIX>", suffix.toUpper()).replace("<suffix>", suffix);
+    message.replace("<suffix>", suffix);
     QVERIFY(QFile::link(m_folder->path("Scorelens.db"), m_folder->path("link.db")));
     const QString before = QDir::currentPath();
     QDir::setCurrent(m_folder->path());
@@ -1236,6 +1285,8 @@ void tst_security::backup_refusedPaths()
     QCOMPARE(m_folder->messages.texts(), QStringList{message});
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
+    if (TestProgramFolder::onServer())
+        return;
     QFile file(m_folder->path("Scorelens.db"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), live);
@@ -1245,14 +1296,16 @@ void tst_security::backup_failedCopy_data()
 {
     QTest::addColumn<QString>("destination");
     QTest::addColumn<bool>("badName");
-    QTest::newRow("missing folder") << "no/such/folder/x.db" << false;
-    QTest::newRow("name too long") << QString(260, QLatin1Char('n')) + ".db" << true;
+    QTest::newRow("missing folder") << "no/such/folder/x<suffix>" << false;
+    QTest::newRow("name too long") << QString(260, QLatin1Char('n')) + "<suffix>" << true;
 }
 
 // The copy fails after the main connection was closed: the user is told
 // why, nothing is logged and the program works on as before.
 void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("Copies the SQLite file under its lock; pg_dump reads one snapshot.");
     const QString live = m_folder->path("Scorelens.db");
     const QString copy = m_folder->path("copy.db");
     {
@@ -1283,11 +1336,59 @@ void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
     QVERIFY(security::CopyWholeFile(text, m_folder->path("notes-copy.txt")));
 }
 
+// On a server: without the client programs, or when pg_dump fails, the
+// user is told why (pg_dump's own words), no file is left and nothing is
+// logged.
+void tst_security::backup_onServer_failuresLeaveNoDump()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("pg_dump writes the backups of a database on a server only.");
+    openBackup();
+    const QString target = backupPath(*m_folder, "failed");
+    const auto noFileLeft = [this] {
+        for (const QString &file : QDir(m_folder->path()).entryList(QDir::Files))
+            if (file.startsWith("failed"))
+                return false;
+        return true;
+    };
+    {
+        const QByteArray path = qgetenv("PATH");
+        const auto back = qScopeGuard([&path] { qputenv("PATH", path); });
+        qputenv("PATH", m_folder->path("Temp").toLocal8Bit());
+        m_ui.type("txtDestinationPath", target);
+        m_ui.click("cmdBackup");
+    }
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().contains("PostgreSQL client programs"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(noFileLeft());
+
+    common::ServerSettings server;
+    QString error;
+    QVERIFY(common::readServerSettings(m_folder->path(), &server, &error));
+    const QString database = server.database;
+    server.database = "no_such_database_here";
+    QVERIFY(common::writeServerSettings(m_folder->path(), server));
+    m_ui.type("txtDestinationPath", target);
+    m_ui.click("cmdBackup");
+    server.database = database;
+    QVERIFY(common::writeServerSettings(m_folder->path(), server));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().contains("no_such_database_here"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(noFileLeft());
+    QVERIFY(mainConnectionWorks());
+    m_ui.click("cmdCancel"); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+}
+
 void tst_security::backup_failedCopy()
 {
     QFETCH(QString, destination);
     QFETCH(bool, badName);
     openBackup();
+    destination.replace("<suffix>", security::BackupSuffix());
     m_ui.type("txtDestinationPath", m_folder->path(destination));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.shown().size(), 1);
@@ -1311,45 +1412,71 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
     QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Live')").isEmpty());
 
     // Not a database at all.
-    const QString text = m_folder->path("notes.db");
+    const QString text = backupPath(*m_folder, "notes");
     {
         QFile file(text);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(8192, 'x'));
     }
-    // A sound database without the marker table.
-    const QString other = m_folder->path("other.db");
-    QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), other));
-    // A copy of the live database, damaged in its middle.
-    const QString damaged = m_folder->path("damaged.db");
-    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), damaged));
-    {
-        QFile file(damaged);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.size() > 5 * 4096);
-        file.seek(2 * 4096);
-        file.write(QByteArray(2 * 4096, '\x5a'));
-    }
-    // Copies of the live database changed so that the screens could not work
-    // on them, or would do harm as they work.
-    const QList<QPair<QString, QStringList>> changed = {
-        {"marker-only.db", {"CREATE TABLE MRCODE(x)"}},
-        {"no-column.db", {"ALTER TABLE StudentMaster DROP COLUMN FgName"}},
-        {"no-table.db", {"DROP TABLE RankMaster"}},
-        {"trigger.db", {"CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
-                        "BEGIN DELETE FROM StudentMaster; END"}},
-        {"view.db", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}},
-        {"changed-view.db", {"DROP VIEW SchoolSetUp",
-                             "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
-                             "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
-                             "WHERE 0"}}};
-    QStringList bads{text, other, damaged};
-    for (const auto &[name, statements] : changed) {
-        bads << m_folder->path(name);
-        const bool fresh = name == QLatin1String("marker-only.db");
-        QCOMPARE(changedCopy(fresh ? QString() : m_folder->path("Scorelens.db"), bads.last(),
-                             statements),
-                 QString());
+    QStringList bads{text};
+    if (TestProgramFolder::onServer()) {
+        // A database file that is no dump, and dumps of the database changed
+        // so that the screens could not work on them, or holding code the
+        // server would run with the office's rights.
+        bads << backupPath(*m_folder, "sqlite");
+        QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), bads.last()));
+        const QList<QPair<QString, QStringList>> changed = {
+            {"no-table", {"DROP TABLE RankMaster CASCADE"}},
+            {"function", {"CREATE FUNCTION Wipe() RETURNS integer LANGUAGE sql AS 'SELECT 1'"}},
+            {"trigger", {"CREATE FUNCTION WipeRun() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$w$ BEGIN DELETE FROM StudentMaster; RETURN NEW; END $w$",
+                         "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster FOR EACH ROW "
+                         "EXECUTE FUNCTION WipeRun()"}},
+            {"view", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}}};
+        for (const auto &[name, statements] : changed) {
+            bads << backupPath(*m_folder, name);
+            QCOMPARE(m_folder->dumpChangedCopy(bads.last(), statements), QString());
+        }
+        QVERIFY(common::server::isRestorableDump(
+            [this] {
+                const QString whole = backupPath(*m_folder, "whole");
+                return m_folder->dumpChangedCopy(whole, {}).isEmpty() ? whole : QString();
+            }()));
+    } else {
+        // A sound database without the marker table.
+        const QString other = m_folder->path("other.db");
+        QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), other));
+        // A copy of the live database, damaged in its middle.
+        const QString damaged = m_folder->path("damaged.db");
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), damaged));
+        {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 5 * 4096);
+            file.seek(2 * 4096);
+            file.write(QByteArray(2 * 4096, '\x5a'));
+        }
+        // Copies of the live database changed so that the screens could not work
+        // on them, or would do harm as they work.
+        const QList<QPair<QString, QStringList>> changed = {
+            {"marker-only.db", {"CREATE TABLE MRCODE(x)"}},
+            {"no-column.db", {"ALTER TABLE StudentMaster DROP COLUMN FgName"}},
+            {"no-table.db", {"DROP TABLE RankMaster"}},
+            {"trigger.db", {"CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
+                            "BEGIN DELETE FROM StudentMaster; END"}},
+            {"view.db", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}},
+            {"changed-view.db", {"DROP VIEW SchoolSetUp",
+                                 "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
+                                 "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
+                                 "WHERE 0"}}};
+        bads << other << damaged;
+        for (const auto &[name, statements] : changed) {
+            bads << m_folder->path(name);
+            const bool fresh = name == QLatin1String("marker-only.db");
+            QCOMPARE(changedCopy(fresh ? QString() : m_folder->path("Scorelens.db"), bads.last(),
+                                 statements),
+                     QString());
+        }
     }
     const QString critical =
         "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
@@ -1365,18 +1492,20 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
              QStringLiteral("Live"));
 
-    m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("missing.db"));
+    const QString suffix = security::BackupSuffix();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(backupPath(*m_folder, "missing"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Source File Path Correctly"));
-    m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("x.DB"));
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("x" + suffix.toUpper()));
     m_ui.click("cmdBackup");
-    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Give File Name With .db As Its Suffix"));
+    QCOMPARE(m_folder->messages.lastText(),
+             QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix));
 }
 
 void tst_security::restore_replacesLiveDatabase()
 {
     openBackup();
-    const QString saved = m_folder->path("saved.db");
+    const QString saved = backupPath(*m_folder, "saved");
     QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Before')").isEmpty());
     m_ui.type("txtDestinationPath", saved);
     m_ui.click("cmdBackup");
@@ -1412,15 +1541,30 @@ void tst_security::restore_replacesLiveDatabase()
     // Owner only, as every database file.
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
-    QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db")) & others, QFile::Permissions());
+    if (!TestProgramFolder::onServer())
+        QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db")) & others, QFile::Permissions());
 
     // The file the restore replaced stays beside it, owner only; the next
-    // restore keeps the file as it then is in its place.
-    const QString kept = m_folder->path("Scorelens.before-restore.db");
+    // restore keeps the file as it then is in its place. On the server it is
+    // a dump of the database as it was.
+    const QString kept = m_folder->path(TestProgramFolder::onServer()
+                                            ? "Scorelens.before-restore.dump"
+                                            : "Scorelens.before-restore.db");
     const auto keptName = [&kept] {
         QString name;
         if (!QFileInfo::exists(kept))
             return name;
+        if (TestProgramFolder::onServer()) {
+            // The user's row as the dump's data holds it: "7<tab>name...".
+            QProcess dump;
+            dump.start(common::server::clientProgram("pg_restore"),
+                       {"--data-only", "--table=usermaster", "--file=-", kept});
+            dump.waitForFinished(-1);
+            for (const QByteArray &line : dump.readAllStandardOutput().split('\n'))
+                if (line.startsWith("7\t"))
+                    name = QString::fromUtf8(line.split('\t').value(1));
+            return name;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kept");
         db.setDatabaseName(kept);
         if (db.open()) {
@@ -1447,6 +1591,8 @@ void tst_security::restore_replacesLiveDatabase()
 // every row it holds; the chosen file itself is never written.
 void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("An earlier build's file is a SQLite file.");
     openBackup();
     const QString earlier = m_folder->path("earlier.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), earlier));
@@ -1476,6 +1622,45 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
              QStringLiteral("1//0//"));
     QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));
     QCOMPARE(contents(earlier), chosen);
+}
+
+// On a server the dump loads in one transaction: when it cannot (another
+// workstation in the middle of reading a table it replaces), the database
+// is as it was, the user is told so and nothing is logged.
+void tst_security::restore_onServer_failureLeavesDatabaseAsItWas()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("pg_restore loads the backups of a database on a server only.");
+    openBackup();
+    const QString saved = backupPath(*m_folder, "saved");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 saved, {"INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"}),
+             QString());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(saved);
+    QCOMPARE(m_folder->openOtherConnection("reader"), QString());
+    {
+        QSqlDatabase reader = QSqlDatabase::database("reader", false);
+        QVERIFY(reader.transaction());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec("SELECT count(*) FROM UserMaster") && read.next());
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(MsgAnswer::OK);
+        m_ui.click("cmdBackup");
+        read.finish();
+        QVERIFY(reader.rollback());
+    }
+    common::closeDatabase("reader");
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY2(m_folder->messages.lastText().startsWith("The database was not restored"),
+             qPrintable(m_folder->messages.lastText()));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
+             QStringLiteral("Live"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    m_ui.child<QRadioButton>("optRecovery")->click(); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
 }
 
 // A school with its current year and, unless told otherwise, a working day,
@@ -1537,8 +1722,8 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
-    const QString saved = m_folder->path("saved.db");
-    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+    const QString saved = backupPath(*m_folder, "saved");
+    QCOMPARE(changedBackup(*m_folder, saved,
                          {"UPDATE AcademicYearSetup SET Status = 'N'",
                           "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
                           "'2028-05-31', 'Y', 'N', 0)",
@@ -1579,6 +1764,15 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
     QVERIFY(LoadedForm("frmUtilBackupRestore"));
+    // The dump, made before the login, has no presence row of this run; the
+    // server restore keeps this run's own.
+    if (TestProgramFolder::onServer())
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws "
+                                  "AND ProcessId = :pid",
+                                  {{"ws", common::WorkstationName()},
+                                   {"pid", common::WorkstationProcessId()}})
+                     .toInt(),
+                 1);
 }
 
 // A restored file without the login of this run sends the user back to the
@@ -1588,8 +1782,8 @@ void tst_security::restore_loginGoneReturnsToLogin()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights, false, "pw").isEmpty());
     setUpSchool();
-    const QString saved = m_folder->path("saved.db");
-    QCOMPARE(changedCopy(m_folder->path("Scorelens.db"), saved,
+    const QString saved = backupPath(*m_folder, "saved");
+    QCOMPARE(changedBackup(*m_folder, saved,
                          {"DELETE FROM UserPrivilegeDetails WHERE UserCode = 1",
                           "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
                           "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
@@ -1663,7 +1857,7 @@ void tst_security::screens_lookFinished()
 
     // The backup log with a row: its columns fit the grid.
     frmUtilBackupRestore *backup = openBackup();
-    m_ui.type("txtDestinationPath", m_folder->path("a-backup-with-a-rather-long-file-name.db"));
+    m_ui.type("txtDestinationPath", backupPath(*m_folder, "a-backup-with-a-rather-long-file-name"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
     m_ui.click("cmdDetails");

@@ -200,6 +200,33 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
+    if (TestProgramFolder::onServer()) {
+        // The server compacts its tables in place: the table of the deleted
+        // rows shrinks (its indexes at least, whatever rows an open snapshot
+        // elsewhere on the server still keeps), and no file is copied or
+        // left in the folder.
+        QCOMPARE(m_env->folder->exec(
+                     QStringLiteral("ALTER TABLE StateMaster SET (autovacuum_enabled = false)")),
+                 QString());
+        fillAndEmpty();
+        const auto size = [this] {
+            return m_env->folder
+                ->scalar(QStringLiteral("SELECT pg_total_relation_size('statemaster')"))
+                .toLongLong();
+        };
+        const qint64 sizeBefore = size();
+        m_env->messages().answerNext(MsgAnswer::OK);
+        main->mnufrmCompactDatabase_Click();
+        QCOMPARE(m_env->messages().texts(),
+                 (QStringList{QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted)}));
+        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+        QVERIFY2(size() < sizeBefore,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(size())));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
+        verifyWorkingConnection(main, 4);
+        return;
+    }
     fillAndEmpty();
     QCOMPARE(stateCount(), 4);
     const QString live = path(QStringLiteral("Scorelens.db"));
@@ -263,17 +290,23 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
     });
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
-    QCOMPARE(seen,
-             (QList<CompactionStep>{CompactionStep::StopHeartbeat,
-                                    CompactionStep::CloseConnection,
-                                    CompactionStep::ClearLeftovers,
-                                    CompactionStep::CheckNotInUse,
-                                    CompactionStep::CopyBackup,
-                                    CompactionStep::Compact,
-                                    CompactionStep::CheckCompacted,
-                                    CompactionStep::ReplaceMain,
-                                    CompactionStep::Reopen}));
-    QVERIFY(closedWhileCompacting);
+    // On a server there are no file steps: the server compacts on the open
+    // main connection.
+    const bool server = TestProgramFolder::onServer();
+    const QList<CompactionStep> expected = server
+        ? QList<CompactionStep>{CompactionStep::StopHeartbeat, CompactionStep::Compact,
+                                CompactionStep::Reopen}
+        : QList<CompactionStep>{CompactionStep::StopHeartbeat,
+                                CompactionStep::CloseConnection,
+                                CompactionStep::ClearLeftovers,
+                                CompactionStep::CheckNotInUse,
+                                CompactionStep::CopyBackup,
+                                CompactionStep::Compact,
+                                CompactionStep::CheckCompacted,
+                                CompactionStep::ReplaceMain,
+                                CompactionStep::Reopen};
+    QCOMPARE(seen, expected);
+    QCOMPARE(closedWhileCompacting, !server);
     QVERIFY(timerOffWhileCompacting);
     QCOMPARE(cursorWhileCompacting, int(Qt::WaitCursor));
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
@@ -282,6 +315,8 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
 
 void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("The leftover files belong to the compaction of the SQLite file.");
     mdiScorelens *main = start();
     QVERIFY(main);
     writeFile(path(QStringLiteral("Scorelens.Bak")), "an old copy");
@@ -331,6 +366,9 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens_data()
 void tst_compaction::failingStep_leavesLiveFileAndReopens()
 {
     QFETCH(CompactionStep, step);
+    if (TestProgramFolder::onServer() && step != CompactionStep::StopHeartbeat
+        && step != CompactionStep::Compact)
+        QSKIP("The compaction on a server has no file steps.");
     mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();
@@ -349,7 +387,7 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
 
     QCOMPARE(fileHash(live), before);
     // The previous copy goes only when a whole new one takes its place.
-    if (int(step) <= int(CompactionStep::CopyBackup)) {
+    if (TestProgramFolder::onServer() || int(step) <= int(CompactionStep::CopyBackup)) {
         QFile bak(path(QStringLiteral("Scorelens.bak")));
         QVERIFY(bak.open(QIODevice::ReadOnly));
         QCOMPARE(bak.readAll(), QByteArray("the previous copy"));
@@ -364,6 +402,8 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
 
 void tst_compaction::reopenFails_isReported_timerStaysOff()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("The compaction on a server never closes the main connection.");
     mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();
@@ -389,10 +429,9 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    const QString live = path(QStringLiteral("Scorelens.db"));
     const QString other = QStringLiteral("otherWorkstation");
-    QString error;
-    QVERIFY2(common::openDatabaseFile(other, live, &error), qPrintable(error));
+    const QString error = m_env->folder->openOtherConnection(other);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     {
         QSqlDatabase db = QSqlDatabase::database(other, false);
         QVERIFY(db.transaction());
@@ -427,6 +466,8 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
 
 void tst_compaction::backupBlockedByFolder_isReported()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("Scorelens.bak is the copy of the SQLite file.");
     mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(QDir().mkpath(path(QStringLiteral("Scorelens.bak/inside"))));
@@ -446,6 +487,8 @@ void tst_compaction::backupBlockedByFolder_isReported()
 
 void tst_compaction::journalBesideMainFile_isRefused()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("A journal belongs to the SQLite file.");
     mdiScorelens *main = start();
     QVERIFY(main);
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
@@ -468,6 +511,8 @@ void tst_compaction::journalBesideMainFile_isRefused()
 
 void tst_compaction::writtenDuringCompaction_mainFileStays()
 {
+    if (TestProgramFolder::onServer())
+        QSKIP("On a server a write waits for the compaction; no file is replaced.");
     mdiScorelens *main = start();
     QVERIFY(main);
     const QString live = path(QStringLiteral("Scorelens.db"));

@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/ServerSettings.h"
+#include "common/ServerTools.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
@@ -435,4 +436,38 @@ QString TestProgramFolder::setForeignKeys(bool on) const
                        : QStringLiteral("PRAGMA foreign_keys = OFF"));
     return exec(on ? QStringLiteral("SET session_replication_role = origin")
                    : QStringLiteral("SET session_replication_role = replica"));
+}
+
+QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringList &statements) const
+{
+    const QString copy = m_serverDatabase + QStringLiteral("_copy");
+    QString problem = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+    {
+        QSqlDatabase main = gobjConnection();
+        const bool wasOpen = main.isOpen();
+        main.close();
+        if (problem.isEmpty())
+            problem = runAdmin(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, m_serverDatabase));
+        if (wasOpen && (!main.open() || !common::configureConnection(main, &problem))
+            && problem.isEmpty())
+            problem = main.lastError().text();
+    }
+    if (!problem.isEmpty())
+        return problem;
+    const QString connection = QStringLiteral("test-server-copy");
+    if (common::openServerDatabase(connection, testServer(copy), &problem)) {
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        for (const QString &sql : statements)
+            if (problem.isEmpty() && !query.exec(sql))
+                problem = query.lastError().text() + QStringLiteral(" in: ") + sql;
+    }
+    common::closeDatabase(connection);
+    if (problem.isEmpty()) {
+        const DbResult dumped = common::server::dumpDatabase(testServer(copy), file);
+        if (!dumped)
+            problem = dumped.error();
+    }
+    runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    return problem;
 }

@@ -102,6 +102,13 @@ public:
 
     ScriptedMessages messages;
 
+    // On the server: writes to `file` a dump (pg_dump's custom format) of a
+    // copy of this folder's database with `statements` run on the copy, as
+    // a backup of another day would be; the folder's database stays as it
+    // is. The main connection is closed meanwhile (the server copies only a
+    // database nobody is connected to). Empty on success.
+    QString dumpChangedCopy(const QString &file, const QStringList &statements) const;
+
 private:
     QTemporaryDir m_dir;
     QString m_error;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/DbResult.h"
+#include "common/ServerSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// Backup and restore of a main database that lives on a PostgreSQL server
+// go through the server's own client programs (pg_dump, pg_restore), found
+// on PATH and run with an argument list, never through a shell. They reach
+// the server named by the settings file; the password comes to them as it
+// comes to the program (a .pgpass file or PGPASSWORD in the environment
+// they inherit), never on their command line.
+namespace common::server {
+
+// The settings file of the program folder; false with a message when there
+// is none or it cannot be used.
+bool folderSettings(ServerSettings *settings, QString *error);
+
+// The full path of a client program on PATH; empty when it is not there.
+QString clientProgram(const QString &name);
+
+// Writes a dump of the whole database (pg_dump's custom format) to `file`.
+// The dump is written beside it, owner-only, and takes its place only when
+// pg_dump succeeded: a failure leaves no file, or the one that was there.
+DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
+
+// Whether `file` is a dump this program can restore: pg_restore reads its
+// table of contents, every table the program ships is in it, and it holds
+// nothing but the kinds of object the shipped schema is made of (tables,
+// their rows, keys and indexes, and the shipped views). A dump is run as SQL
+// with the office's rights, so a function, trigger, rule or extension in it
+// is refused. On refusal `reason` says why.
+bool isRestorableDump(const QString &file, QString *reason = nullptr);
+
+// Loads a dump into the database in one transaction, replacing its tables
+// and rows; ownership and rights in the dump are ignored. A failure leaves
+// the database as it was and gives pg_restore's message. Waits for a lock
+// another connection holds no longer than the program's busy timeout.
+DbResult restoreDump(const ServerSettings &settings, const QString &file);
+
+} // namespace common::server
