@@ -391,7 +391,7 @@ void bindThisCopy(QSqlQuery &query)
 bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT BoardValue, Status, LoginId, LastBeat FROM ExamBoardMaster "
                                  "WHERE Workstation = :ws AND ProcessId = :pid"));
     bindThisCopy(query);

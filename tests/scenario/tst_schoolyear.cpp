@@ -11,6 +11,7 @@
 #include "platform/FileOpener.h"
 #include "platform/SingleInstance.h"
 #include "platform/WorkbookWriter.h"
+#include "security/DatabaseFiles.h"
 #include "security/RightsCatalogue.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
@@ -1379,7 +1380,7 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
 void tst_schoolyear::step23_backup()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmUtilBackupRestore")));
-    const QString target = m_folder->path(QStringLiteral("yearend.db"));
+    const QString target = m_folder->path(QStringLiteral("yearend") + security::BackupSuffix());
     m_dialogs.answers.enqueue(target);
     m_ui.click(QStringLiteral("cmdDestPath"));
     m_ui.click(QStringLiteral("cmdBackup"));
