@@ -11,8 +11,10 @@ cd build
 echo "== Tests on SQLite"
 ctest --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600
 echo "== Tests on PostgreSQL"
-# The cluster's data need not survive a crash: it is removed at the end.
-pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+# The cluster's data need not survive a crash: it is removed at the end. -t keeps
+# it in a folder of its own also when run as root, apart from any cluster of
+# the machine.
+pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
     -o max_connections=300 \
     env SCORELENS_TEST_ENGINE=postgres \
     ctest --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600

@@ -177,7 +177,10 @@ SchoolData::~SchoolData()
 
 bool SchoolData::onServer()
 {
-    return qEnvironmentVariable("SCORELENS_BENCH_ENGINE") == QLatin1String("postgres");
+    // The screen tests built on a generated school follow the test run's engine.
+    const QLatin1String server("postgres");
+    return qEnvironmentVariable("SCORELENS_BENCH_ENGINE") == server
+        || qEnvironmentVariable("SCORELENS_TEST_ENGINE") == server;
 }
 
 QString SchoolData::engineName()

@@ -67,7 +67,8 @@ public:
     int markRows() const { return m_markRows; }
 
     // Whether the school is put on a PostgreSQL server instead of the SQLite
-    // files (SCORELENS_BENCH_ENGINE=postgres, with libpq's PG* variables
+    // files (SCORELENS_BENCH_ENGINE=postgres, or the tests' own
+    // SCORELENS_TEST_ENGINE=postgres, with libpq's PG* variables
     // naming the server); the school then gets a database of its own there,
     // dropped at the end.
     static bool onServer();

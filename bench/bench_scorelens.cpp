@@ -404,6 +404,55 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
     entry.close();
 }
 
+// The floor of a mark-set save: the same subject's marks of the division
+// deleted and inserted again in one write transaction, bare prepared
+// statements, nothing else.
+void BM_MarkEntry_BareMarkSet(benchmark::State &state)
+{
+    QSqlDatabase db = gobjConnection();
+    const int subjectCode = g_school->subjectsOf(kClass).at(2);
+    const QVariantList key { g_school->academicYear(), kExam, kClass, kDivision, subjectCode };
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT * FROM MarkMaster WHERE AcademicYearCode = ? AND "
+                                "ExamCode = ? AND ClassCode = ? AND DivisionCode = ? AND "
+                                "SubjectCode = ?"));
+    for (int i = 0; i < key.size(); ++i)
+        read.bindValue(i, key.at(i));
+    QList<QVariantList> rows;
+    if (!read.exec()) {
+        state.SkipWithError(qPrintable(read.lastError().text()));
+        return;
+    }
+    while (read.next()) {
+        QVariantList row;
+        for (int i = 0; i < 10; ++i)
+            row << read.value(i);
+        rows << row;
+    }
+    for (auto _ : state) {
+        common::Transaction transaction(db);
+        QSqlQuery remove(db);
+        remove.prepare(QStringLiteral("DELETE FROM MarkMaster WHERE AcademicYearCode = ? AND "
+                                      "ExamCode = ? AND ClassCode = ? AND DivisionCode = ? AND "
+                                      "SubjectCode = ?"));
+        for (int i = 0; i < key.size(); ++i)
+            remove.bindValue(i, key.at(i));
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO MarkMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        bool ok = remove.exec();
+        for (const QVariantList &row : std::as_const(rows)) {
+            for (int i = 0; i < row.size(); ++i)
+                insert.bindValue(i, row.at(i));
+            ok = ok && insert.exec();
+        }
+        if (!ok || !transaction.commit()) {
+            state.SkipWithError("the marks could not be written again");
+            break;
+        }
+    }
+    state.counters["marks"] = double(rows.size());
+}
+
 // ---- Class-average lists ---------------------------------------------------------
 
 void BM_ClassAverageList_Build(benchmark::State &state)
@@ -573,6 +622,7 @@ public:
             { "BM_RankList_Computation", "BM_RankList_BareMarkRead", 3 },
             { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
             { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
+            { "BM_MarkEntry_SaveMarkSet", "BM_MarkEntry_BareMarkSet", 2 },
         };
         std::printf("\n%s\n%-28s %9s   %-26s %9s %8s %8s %6s\n",
             qPrintable(SchoolData::engineName()), "figure", "ms", "floor", "ms", "ratio", "cpu",
@@ -605,6 +655,7 @@ BENCHMARK(BM_RankList_BareInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkEntry_BareMarkSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_SaveMarkSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassAverageList_Build)
     ->ArgName("above")
