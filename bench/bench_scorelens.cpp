@@ -59,20 +59,23 @@ ranklist::Selection rankSelection(int exam)
 }
 
 // The floor of a rank list: one bare read of the class's marks for the exam,
-// every value of every row taken, the statement prepared and run once.
-bool bareMarkRead(const ranklist::Selection &s, int *rows, QString *error)
+// every value of every row taken, the statement prepared once and run again
+// at every round (as the screen keeps its own).
+bool bareMarkRead(QSqlQuery &query, const ranklist::Selection &s, int *rows, QString *error)
 {
-    QString in;
-    for (int i = 0; i < s.divisions.size(); ++i)
-        in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    QSqlQuery query(gobjConnection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT StudentCode, DivisionCode, SubjectCode, Mark, "
-                                      "LeaveOrPresent FROM MarkMaster WHERE AcademicYearCode = ? "
-                                      "AND ExamCode = ? AND ClassCode = ? AND DivisionCode IN (")
-            + in + QLatin1Char(')'))) {
-        *error = query.lastError().text();
-        return false;
+    if (query.lastQuery().isEmpty()) {
+        QString in;
+        for (int i = 0; i < s.divisions.size(); ++i)
+            in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        query.setForwardOnly(true);
+        if (!query.prepare(QStringLiteral("SELECT StudentCode, DivisionCode, SubjectCode, Mark, "
+                                          "LeaveOrPresent FROM MarkMaster WHERE AcademicYearCode "
+                                          "= ? AND ExamCode = ? AND ClassCode = ? AND "
+                                          "DivisionCode IN (")
+                + in + QLatin1Char(')'))) {
+            *error = query.lastError().text();
+            return false;
+        }
     }
     int place = 0;
     query.bindValue(place++, s.academicYear);
@@ -106,10 +109,10 @@ ranklist::RankOptions rankOptions()
 // The list as the screen needs it: read, ranked, its rows and its grades,
 // in rank order.
 bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows, QList<int> *order,
-    QString *error)
+    QString *error, common::StatementCache *statements = nullptr)
 {
     ranklist::RankInputs in;
-    if (!ranklist::ReadRankInputs(s, &in, error))
+    if (!ranklist::ReadRankInputs(s, &in, error, statements))
         return false;
     const ranklist::RankList list = ranklist::ComputeRankList(in, rankOptions());
     *rows = ranklist::ToResultRows(list);
@@ -123,9 +126,10 @@ void BM_RankList_BareMarkRead(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
     int rows = 0;
+    QSqlQuery query(gobjConnection());
     for (auto _ : state) {
         QString error;
-        if (!bareMarkRead(s, &rows, &error)) {
+        if (!bareMarkRead(query, s, &rows, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -136,10 +140,11 @@ void BM_RankList_BareMarkRead(benchmark::State &state)
 void BM_RankList_Read(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
+    common::StatementCache statements;
     for (auto _ : state) {
         ranklist::RankInputs in;
         QString error;
-        if (!ranklist::ReadRankInputs(s, &in, &error)) {
+        if (!ranklist::ReadRankInputs(s, &in, &error, &statements)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -169,9 +174,10 @@ void BM_RankList_Computation(benchmark::State &state)
     const ranklist::Selection s = rankSelection(kExam);
     QList<ranklist::ResultRow> rows;
     QList<int> order;
+    common::StatementCache statements; // kept as the screen keeps its own
     for (auto _ : state) {
         QString error;
-        if (!computeList(s, &rows, &order, &error)) {
+        if (!computeList(s, &rows, &order, &error, &statements)) {
             state.SkipWithError(qPrintable(error));
             break;
         }

@@ -190,10 +190,10 @@ protected:
     bool mblnSkipSubjectSelectAll = false;
 
     // The statements of View, prepared at the first View and run again.
-    analysis::StatementCache *statements() const { return &m_statements; }
+    common::StatementCache *statements() const { return &m_statements; }
 
 private:
-    mutable analysis::StatementCache m_statements;
+    mutable common::StatementCache m_statements;
     QList<Qt::Alignment> m_alignments;
     QHash<int, int> m_codeColumns; // the first code column of each subject code heading
     // The layout made again on rows that stay: their cells are written

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Sql.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
@@ -16,6 +18,8 @@
 // connection; they show nothing, and a failed query answers nullopt (or an
 // empty list with `error` set).
 namespace analysis {
+
+using common::StatementCache;
 
 // Which allotted subjects take part: only those taken for rank, every one
 // ("Yes" or "No"), or no condition at all (neither option chosen).
@@ -38,22 +42,6 @@ struct SubjectItem
     int code = 0;
     QString name;
     QString shortName;
-};
-
-// Statements that a screen prepares once and runs again, with new values,
-// at its next View; each is reset as soon as it has been read, so it holds
-// no lock between Views. A screen keeps one for its life, which ends before
-// the connection's.
-class StatementCache
-{
-public:
-    // Runs `sql` with `values` bound to its placeholders by position.
-    QSqlQuery &run(const QString &sql, const QVariantList &values);
-    // Runs `sql` with `values` bound to its placeholders by name.
-    QSqlQuery &run(const QString &sql, const QVariantMap &values);
-
-private:
-    QHash<QString, QSqlQuery> m_statements;
 };
 
 // ---- Subjects -----------------------------------------------------------------

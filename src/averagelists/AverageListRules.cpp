@@ -98,7 +98,7 @@ struct Bound
 // Runs a read (through the statements kept by the screen when given) and
 // hands the open query to `read`.
 template<class Read>
-bool runRead(analysis::StatementCache *statements, const QString &sql, const QVariantMap &values,
+bool runRead(common::StatementCache *statements, const QString &sql, const QVariantMap &values,
              QString *error, Read read)
 {
     if (!statements) {
@@ -117,7 +117,7 @@ bool runRead(analysis::StatementCache *statements, const QString &sql, const QVa
 }
 
 bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
-               analysis::StatementCache *statements = nullptr)
+               common::StatementCache *statements = nullptr)
 {
     marks->clear();
     const Bound bound(selection);
@@ -135,7 +135,7 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
 // in the number of marks.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
                 QList<ClassAverageRow> *rows, QString *error,
-                analysis::StatementCache *statements = nullptr)
+                common::StatementCache *statements = nullptr)
 {
     rows->clear();
     const Bound bound(selection);
@@ -173,7 +173,7 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
 }
 
 bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error,
-                  analysis::StatementCache *statements = nullptr)
+                  common::StatementCache *statements = nullptr)
 {
     students->clear();
     QVariantMap values{{QStringLiteral("class"), selection.classCode},
@@ -251,7 +251,7 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 
 bool ReadClassAverageList(const Selection &selection, ListSide side,
                           QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error, analysis::StatementCache *statements)
+                          QString *error, common::StatementCache *statements)
 {
     averages->clear();
     students->clear();

@@ -12,7 +12,7 @@
 // the program) and the comparison of each student's marks with the
 // threshold of each subject. Marks hold at most two decimals: sums,
 // averages and comparisons are made on whole hundredths.
-namespace analysis {
+namespace common {
 class StatementCache;
 }
 
@@ -98,7 +98,7 @@ bool BuildTempClassAverage(const Selection &selection, ListSide side,
 // statements prepared for the next View.
 bool ReadClassAverageList(const Selection &selection, ListSide side,
                           QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error, analysis::StatementCache *statements = nullptr);
+                          QString *error, common::StatementCache *statements = nullptr);
 
 // What a mark is compared with. A class average is a percentage of the
 // subject's full mark, so the mark is compared as a percentage too; a given

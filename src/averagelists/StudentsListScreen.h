@@ -179,7 +179,7 @@ private:
     QList<averagelists::ClassAverageRow> m_classAverages;
     mutable QHash<int, QString> m_shortNames; // read once per View
     // The statements of View, prepared at the first View and run again.
-    analysis::StatementCache m_statements;
+    common::StatementCache m_statements;
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };

@@ -1,6 +1,7 @@
 #include "common/Sql.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -88,6 +89,50 @@ void showDeleteFailure(const DbResult &result)
     MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
            MsgButtons::OK,
            MsgIcon::Critical);
+}
+
+namespace {
+
+bool bindAndRun(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return query.exec();
+}
+
+bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
+}
+
+// The statement of `sql` run with the values: the kept one, or, at its
+// first use or when the kept one no longer runs (its connection was opened
+// again, say), one prepared anew on the connection of now.
+template<class Values>
+QSqlQuery &runKept(QHash<QString, QSqlQuery> &statements, const QString &sql, const Values &values)
+{
+    auto statement = statements.find(sql);
+    if (statement != statements.end() && bindAndRun(*statement, values))
+        return *statement;
+    QSqlQuery query(gobjConnection());
+    common::dialect::readOnce(query);
+    if (query.prepare(sql))
+        bindAndRun(query, values);
+    return *statements.insert(sql, query);
+}
+
+} // namespace
+
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantList &values)
+{
+    return runKept(m_statements, sql, values);
+}
+
+QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
+{
+    return runKept(m_statements, sql, values);
 }
 
 } // namespace common

@@ -2,9 +2,11 @@
 
 #include "common/DbResult.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -54,5 +56,22 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText);
 // means other rows still use the row; any other failure shows the engine's
 // own message.
 void showDeleteFailure(const DbResult &result);
+
+// Statements that a screen prepares once and runs again, with new values,
+// at its next View or Proceed (on the server a fresh statement costs trips
+// to prepare and to release it); each is reset as soon as it has been read, so it holds
+// no lock between Views. A screen keeps one for its life, which ends before
+// the connection's.
+class StatementCache
+{
+public:
+    // Runs `sql` with `values` bound to its placeholders by position.
+    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    // Runs `sql` with `values` bound to its placeholders by name.
+    QSqlQuery &run(const QString &sql, const QVariantMap &values);
+
+private:
+    QHash<QString, QSqlQuery> m_statements;
+};
 
 } // namespace common

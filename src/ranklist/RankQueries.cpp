@@ -44,9 +44,11 @@ const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYe
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // Runs one of the statements above over the selected divisions, its values
-// bound by position: `leading` in order, then the divisions.
-bool runOverDivisions(QSqlQuery &query, const char *statement, const QVariantList &leading,
-    const QList<int> &divisions, QString *error)
+// bound by position: `leading` in order, then the divisions. Kept in
+// `cache` when there is one (the screen's, run again at every Proceed),
+// else prepared in `own`. Returns the query that ran, or null.
+QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const char *statement,
+    const QVariantList &leading, const QList<int> &divisions, QString *error)
 {
     QString marks;
     for (int i = 0; i < divisions.size(); ++i)
@@ -54,23 +56,27 @@ bool runOverDivisions(QSqlQuery &query, const char *statement, const QVariantLis
     // An empty selection matches nothing rather than breaking the statement.
     const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
         + QLatin1Char(')');
-    common::dialect::readOnce(query);
-    if (!query.prepare(QString::fromLatin1(statement).arg(in))) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    int place = 0;
-    for (const QVariant &value : leading)
-        query.bindValue(place++, value);
+    const QString sql = QString::fromLatin1(statement).arg(in);
+    QVariantList values = leading;
     for (int division : divisions)
-        query.bindValue(place++, division);
-    if (!query.exec()) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return false;
+        values << division;
+    QSqlQuery *query = &own;
+    if (cache) {
+        query = &cache->run(sql, values);
+    } else {
+        common::dialect::readOnce(own);
+        if (own.prepare(sql)) {
+            for (int place = 0; place < values.size(); ++place)
+                own.bindValue(place, values.at(place));
+            own.exec();
+        }
     }
-    return true;
+    if (query->lastError().isValid()) {
+        if (error)
+            *error = common::engineMessage(query->lastError());
+        return nullptr;
+    }
+    return query;
 }
 
 QVariantList yearAndClass(const Selection &s)
@@ -83,11 +89,15 @@ QVariantList yearExamAndClass(const Selection &s)
     return { s.academicYear, s.examCode, s.classCode };
 }
 
-bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error)
+bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error,
+    common::StatementCache *cache)
 {
-    QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kBands, yearExamAndClass(selection), selection.divisions, error))
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(
+        cache, own, kBands, yearExamAndClass(selection), selection.divisions, error);
+    if (!found)
         return false;
+    QSqlQuery &query = *found;
     QList<GradeBand> read;
     while (query.next()) {
         GradeBand band;
@@ -109,11 +119,15 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
     return true;
 }
 
-bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error)
+bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error,
+    common::StatementCache *cache)
 {
-    QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kSubjects, yearAndClass(selection), selection.divisions, error))
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(
+        cache, own, kSubjects, yearAndClass(selection), selection.divisions, error);
+    if (!found)
         return false;
+    QSqlQuery &query = *found;
     rows->clear();
     while (query.next()) {
         SubjectRow row;
@@ -128,8 +142,8 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
 
 // The placed students of the selection who have a mark row for the exam in
 // a selected division: the marks, already read, tell which.
-bool readStudents(
-    const Selection &selection, const MarkTable &marks, QList<Student> *students, QString *error)
+bool readStudents(const Selection &selection, const MarkTable &marks, QList<Student> *students,
+    QString *error, common::StatementCache *cache)
 {
     struct Names
     {
@@ -137,17 +151,21 @@ bool readStudents(
         QString divisionName;
     };
     QHash<int, Names> names;
-    QSqlQuery divisions(gobjConnection());
-    if (!runOverDivisions(
-            divisions, kDivisionNames, { selection.classCode }, selection.divisions, error))
+    QSqlQuery ownDivisions(gobjConnection());
+    QSqlQuery *divisions = runOverDivisions(
+        cache, ownDivisions, kDivisionNames, { selection.classCode }, selection.divisions, error);
+    if (!divisions)
         return false;
-    while (divisions.next())
-        names.insert(divisions.value(0).toInt(),
-            { divisions.value(1).toString(), divisions.value(2).toString() });
+    while (divisions->next())
+        names.insert(divisions->value(0).toInt(),
+            { divisions->value(1).toString(), divisions->value(2).toString() });
 
-    QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kStudents, yearAndClass(selection), selection.divisions, error))
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(
+        cache, own, kStudents, yearAndClass(selection), selection.divisions, error);
+    if (!found)
         return false;
+    QSqlQuery &query = *found;
     students->clear();
     while (query.next()) {
         const int code = query.value(0).toInt();
@@ -217,12 +235,15 @@ bool entryBefore(
 
 } // namespace
 
-bool MarkTable::load(const Selection &selection, QString *error)
+bool MarkTable::load(const Selection &selection, QString *error, common::StatementCache *cache)
 {
     m_marks.clear();
-    QSqlQuery query(gobjConnection());
-    if (!runOverDivisions(query, kMarks, yearExamAndClass(selection), selection.divisions, error))
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(
+        cache, own, kMarks, yearExamAndClass(selection), selection.divisions, error);
+    if (!found)
         return false;
+    QSqlQuery &query = *found;
     while (query.next()) {
         Entry entry;
         entry.student = query.value(0).toInt();
@@ -266,11 +287,13 @@ bool MarkTable::hasStudent(int studentCode) const
     return it != m_marks.end() && it->student == studentCode;
 }
 
-bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error)
+bool ReadRankInputs(
+    const Selection &selection, RankInputs *inputs, QString *error, common::StatementCache *cache)
 {
-    return readBands(selection, &inputs->bands, error)
-        && readSubjects(selection, &inputs->subjects, error) && inputs->marks.load(selection, error)
-        && readStudents(selection, inputs->marks, &inputs->students, error);
+    return readBands(selection, &inputs->bands, error, cache)
+        && readSubjects(selection, &inputs->subjects, error, cache)
+        && inputs->marks.load(selection, error, cache)
+        && readStudents(selection, inputs->marks, &inputs->students, error, cache);
 }
 
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
@@ -296,8 +319,8 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
         return DbResult::failure(transaction.beginError());
 
     QString error;
-    if (!runOverDivisions(
-            remove, kDeleteStored, yearExamAndClass(selection), selection.divisions, &error))
+    if (!runOverDivisions(nullptr, remove, kDeleteStored, yearExamAndClass(selection),
+            selection.divisions, &error))
         return DbResult::failure(error);
 
     if (!insert.prepare(QString::fromLatin1(kInsertStored)))

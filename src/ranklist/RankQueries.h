@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/Sql.h"
 #include "ranklist/RankCalculation.h"
 
 #include <QList>
@@ -46,7 +47,7 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);
 class MarkTable
 {
 public:
-    bool load(const Selection &selection, QString *error);
+    bool load(const Selection &selection, QString *error, common::StatementCache *cache = nullptr);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
     // Whether the student has a mark row for the exam in a selected division.
     bool hasStudent(int studentCode) const;
@@ -78,7 +79,10 @@ struct RankInputs
     QList<SubjectRow> subjects;
     MarkTable marks;
 };
-bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error);
+// With `cache` (the screen's), the statements stay prepared for the next
+// Proceed.
+bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error,
+    common::StatementCache *cache = nullptr);
 
 // The rank list of the inputs.
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options);

@@ -996,7 +996,7 @@ void frmRankCalculation::cmdUpdate_Click()
     const Selection chosen = selection();
     RankInputs inputs;
     // A list that could not be worked out whole is neither shown nor stored.
-    if (!ReadRankInputs(chosen, &inputs, &error)) {
+    if (!ReadRankInputs(chosen, &inputs, &error, &m_statements)) {
         hourglass.restore();
         showEngineError(error);
         return;

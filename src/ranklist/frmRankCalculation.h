@@ -139,6 +139,8 @@ private:
     ranklist::Selection m_selection;
     ranklist::RankList m_list;
     QList<ranklist::ResultRow> m_rows;
+    // The list's reads, kept prepared from one Proceed to the next.
+    common::StatementCache m_statements;
     QStringList m_grades;
     QStringList m_longest; // the longest text of each column of the shown list
     bool m_quiet = false; // the program, not the user, is filling the lists
