@@ -18,20 +18,6 @@ Engine mainEngine()
 
 namespace dialect {
 
-QString quoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString likeNoCase(const QString &column, const QString &param)
-{
-    // PostgreSQL's LIKE counts letter case; ILIKE is its LIKE without it.
-    const char *op = onServer() ? " ILIKE " : " LIKE ";
-    return column + QLatin1String(op) + param + QLatin1String(" ESCAPE '\\'");
-}
-
 QString dateOnly(const QString &column)
 {
     // SQLite keeps dates as the text they were bound as (a date and time

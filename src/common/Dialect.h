@@ -21,15 +21,6 @@ inline bool onServer() { return mainEngine() == Engine::Postgres; }
 
 namespace dialect {
 
-// An identifier made from data (a subject's short name as a column of a
-// working table): quoted, with quotes inside doubled, so that any text is
-// one name. Both engines keep the letter case of a quoted name.
-QString quoteIdentifier(const QString &name);
-
-// `column LIKE :param ESCAPE '\'` comparing without regard to letter case,
-// as SQLite's LIKE does for plain letters.
-QString likeNoCase(const QString &column, const QString &param);
-
 // The date part ("yyyy-MM-dd") of a date column, for comparing with a date
 // text bound as a value.
 QString dateOnly(const QString &column);
