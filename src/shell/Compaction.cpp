@@ -337,7 +337,7 @@ private:
         if (vacuum.exec(QStringLiteral("VACUUM (FULL, ANALYZE)")))
             return true;
         const QSqlError failure = vacuum.lastError();
-        if (failure.nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
+        if (common::isBusy(failure))
             return fail(error,
                         QStringLiteral("The database is locked by another workstation. %1")
                             .arg(common::engineMessage(failure)));
