@@ -119,6 +119,17 @@ void bindAll(QSqlQuery &query, const QVariantMap &values)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
 }
 
+// The server prepares only queries and row writes: a statement with no
+// values (a trigger, a setting) is sent as it stands.
+bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+{
+    if (values.isEmpty())
+        return query.exec(sql);
+    query.prepare(sql);
+    bindAll(query, values);
+    return query.exec();
+}
+
 } // namespace
 
 TestProgramFolder::TestProgramFolder(bool openConnections)
@@ -212,16 +223,7 @@ QString TestProgramFolder::path(const QString &name) const
 QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery query(gobjConnection());
-    // The server prepares only queries and row writes: anything else (a
-    // trigger, a setting) is sent as it stands.
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        query.prepare(sql);
-        bindAll(query, values);
-        ok = query.exec();
-    }
+    const bool ok = run(query, sql, values);
     if (!ok)
         return query.lastError().text() + QStringLiteral(" in: ") + sql;
     return QString();
@@ -230,14 +232,7 @@ QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) c
 QVariant TestProgramFolder::scalar(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery query(gobjConnection());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        query.prepare(sql);
-        bindAll(query, values);
-        ok = query.exec();
-    }
+    const bool ok = run(query, sql, values);
     if (!ok || !query.next())
         return QVariant();
     return query.value(0);
@@ -402,14 +397,7 @@ QString TestProgramFolder::joinedRows(const QString &sql, const QVariantMap &val
                                       const QString &separator) const
 {
     QSqlQuery query(gobjConnection());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        query.prepare(sql);
-        bindAll(query, values);
-        ok = query.exec();
-    }
+    const bool ok = run(query, sql, values);
     if (!ok)
         return QStringLiteral("<") + query.lastError().text() + QLatin1Char('>');
     QStringList rows;
