@@ -188,25 +188,13 @@ QString SchoolData::engineName()
     return onServer() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
-// The server and login come from libpq's own variables (PGHOST, PGPORT,
-// PGUSER, PGPASSWORD).
-static common::ServerSettings benchServer(const QString &database)
-{
-    common::ServerSettings server;
-    server.host = qEnvironmentVariable("PGHOST");
-    if (qEnvironmentVariableIntValue("PGPORT") > 0)
-        server.port = qEnvironmentVariableIntValue("PGPORT");
-    server.user = qEnvironmentVariable("PGUSER");
-    server.database = database;
-    return server;
-}
-
 QString SchoolData::serverAdmin(const QString &sql)
 {
     const QString name = QString::fromLatin1(kAdminConnection);
     if (!QSqlDatabase::contains(name)) {
         QString error;
-        if (!common::openServerDatabase(name, benchServer(QStringLiteral("postgres")), &error,
+        if (!common::openServerDatabase(name,
+                common::serverFromEnvironment(QStringLiteral("postgres")), &error,
                 false))
             return error;
     }
@@ -226,11 +214,9 @@ bool SchoolData::makeServerDatabase(QString *error)
     if (!error->isEmpty())
         return false;
     m_serverDatabase = database;
-    const QString connection = QStringLiteral("bench-schema");
-    const bool made = common::openServerDatabase(connection, benchServer(database), error, false)
-        && common::createServerDatabase(QSqlDatabase::database(connection, false), error);
-    common::closeDatabase(connection);
-    return made && common::writeServerSettings(m_dir.path(), benchServer(database));
+    const common::ServerSettings server = common::serverFromEnvironment(database);
+    return common::createServerDatabase(server, error)
+        && common::writeServerSettings(m_dir.path(), server);
 }
 
 QString SchoolData::path(const QString &name) const

@@ -29,10 +29,7 @@ int createOnServer(const QString &folder, QTextStream &err)
         err << error << "\n";
         return 1;
     }
-    const QString connection = QStringLiteral("makedb-server");
-    bool ok = common::openServerDatabase(connection, settings, &error, false)
-        && common::createServerDatabase(QSqlDatabase::database(connection, false), &error);
-    common::closeDatabase(connection);
+    const bool ok = common::createServerDatabase(settings, &error);
     if (!ok) {
         err << settings.describe() << ": " << error << "\n";
         return 1;

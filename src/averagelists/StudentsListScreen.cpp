@@ -421,14 +421,10 @@ void StudentsListScreen::LoadDivisionList()
         classes::showReadError(query);
         return;
     }
-    // The divisions are read to the end before each is checked: a check is
-    // a statement of its own on the same connection.
-    QList<QPair<int, QString>> divisions;
-    while (query.next())
-        divisions.append({query.value(0).toInt(), query.value(1).toString()});
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
-    for (const auto &[division, name] : std::as_const(divisions)) {
+    while (query.next()) {
+        const int division = query.value(0).toInt();
         QString error;
         const std::optional<bool> noStudents
             = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
@@ -443,7 +439,7 @@ void StudentsListScreen::LoadDivisionList()
         const char *marker = *noStudents ? kNoStudentsMarker
                              : !*allotted ? kNoAllotmentMarker
                                           : kUsableMarker;
-        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + name);
+        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + query.value(1).toString());
         item->setData(Qt::UserRole, division);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

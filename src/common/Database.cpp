@@ -379,22 +379,10 @@ bool openMainDatabase(const QString &connectionName, QString *error, bool *onSer
 
 namespace {
 
-// The tables a shipped schema text creates, lower-case (the server folds
-// unquoted names so).
-QStringList shippedTables(const QString &schema)
-{
-    QStringList tables;
-    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"),
-                                           QRegularExpression::MultilineOption);
-    for (auto it = create.globalMatch(schema); it.hasNext();)
-        tables << it.next().captured(1).toLower();
-    return tables;
-}
-
 // Every shipped table is in the database's schema.
 bool hasShippedTables(QSqlDatabase db, QStringList *missing, QString *error)
 {
-    const QStringList tables = shippedTables(shippedServerSchema());
+    const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                    "WHERE table_schema = current_schema()"))) {
@@ -539,6 +527,16 @@ bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error)
     return true;
 }
 
+QStringList shippedServerNames(const QString &kind)
+{
+    QStringList names;
+    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind),
+                                    QRegularExpression::MultilineOption);
+    for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();)
+        names << it.next().captured(1).toLower();
+    return names;
+}
+
 QString shippedServerSchema()
 {
     InitScorelensResources();
@@ -559,7 +557,9 @@ QString shippedSchema(const QString &databaseFile)
     return QString::fromUtf8(file.readAll());
 }
 
-bool createServerDatabase(QSqlDatabase db, QString *error)
+namespace {
+
+bool fillEmptyServerDatabase(QSqlDatabase db, QString *error)
 {
     const QString schema = shippedServerSchema();
     if (schema.isEmpty()) {
@@ -589,6 +589,18 @@ bool createServerDatabase(QSqlDatabase db, QString *error)
         return true;
     execStatement(db, QStringLiteral("ROLLBACK"));
     return false;
+}
+
+} // namespace
+
+bool createServerDatabase(const ServerSettings &settings, QString *error)
+{
+    const QString connection
+        = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::Id128);
+    const bool made = openServerDatabase(connection, settings, error, false)
+        && fillEmptyServerDatabase(QSqlDatabase::database(connection, false), error);
+    closeDatabase(connection);
+    return made;
 }
 
 bool createShippedDatabase(const QString &path, QString *error)

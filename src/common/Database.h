@@ -119,9 +119,14 @@ QString shippedSchema(const QString &databaseFile);
 // The main database's schema and shipped rows in the server's form.
 QString shippedServerSchema();
 
-// Creates the schema and shipped rows of the main database on a server
-// database that has no table yet; refuses one that has any.
-bool createServerDatabase(QSqlDatabase db, QString *error);
+// The names it creates with `CREATE <kind>` ("TABLE", "VIEW"), in lower
+// case as the server keeps unquoted names.
+QStringList shippedServerNames(const QString &kind);
+
+// Creates the schema and shipped rows of the main database on the server
+// database `settings` names, which must have no table yet: one that has any
+// is refused untouched. Uses a connection of its own.
+bool createServerDatabase(const ServerSettings &settings, QString *error);
 
 // Creates the database file `path` from its shipped schema when it does not
 // exist. An existing file is never touched. Returns false with a message on

@@ -62,6 +62,17 @@ bool readServerSettings(const QString &folder, ServerSettings *settings, QString
     return true;
 }
 
+ServerSettings serverFromEnvironment(const QString &database)
+{
+    ServerSettings server;
+    server.host = qEnvironmentVariable("PGHOST");
+    if (qEnvironmentVariableIntValue("PGPORT") > 0)
+        server.port = qEnvironmentVariableIntValue("PGPORT");
+    server.user = qEnvironmentVariable("PGUSER");
+    server.database = database;
+    return server;
+}
+
 bool writeServerSettings(const QString &folder, const ServerSettings &settings)
 {
     QSettings file(QDir(folder).filePath(QString::fromLatin1(kServerSettingsFile)),

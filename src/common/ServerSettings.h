@@ -28,6 +28,10 @@ struct ServerSettings
 // settings are left empty: the program must not fall back to the files.
 bool readServerSettings(const QString &folder, ServerSettings *settings, QString *error);
 
+// A server named by libpq's own variables (PGHOST, PGPORT, PGUSER), with the
+// given database: how the tests and benchmarks name their throwaway server.
+ServerSettings serverFromEnvironment(const QString &database);
+
 // Writes the settings file (used by tests and by nothing in the program).
 bool writeServerSettings(const QString &folder, const ServerSettings &settings);
 

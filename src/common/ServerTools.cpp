@@ -112,18 +112,6 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
-// The names the shipped server schema creates with `CREATE <what>`, lower
-// case as the server keeps unquoted names.
-QSet<QString> shippedNames(const char *what)
-{
-    QSet<QString> names;
-    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(QLatin1String(what)),
-        QRegularExpression::MultilineOption);
-    for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();)
-        names.insert(it.next().captured(1).toLower());
-    return names;
-}
-
 QString missingProgram(const QString &name)
 {
     return QStringLiteral("The PostgreSQL client program %1 was not found on this workstation. "
@@ -252,8 +240,8 @@ bool isRestorableDump(const QString &file, QString *reason)
     if (!listed)
         return fail(reason, listed.error());
 
-    static const QSet<QString> shippedTables = shippedNames("TABLE");
-    static const QSet<QString> shippedViews = shippedNames("VIEW");
+    static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
+    static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
     if (shippedTables.isEmpty())
         return fail(reason, QStringLiteral("no shipped schema"));
     QSet<QString> tables;

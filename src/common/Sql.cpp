@@ -51,6 +51,17 @@ DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
     return DbResult::ok();
 }
 
+DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap &values)
+{
+    if (statement.lastQuery() != sql && !statement.prepare(sql))
+        return failed(statement);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        statement.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!statement.exec())
+        return failed(statement);
+    return DbResult::ok();
+}
+
 QString containsPattern(const QString &text)
 {
     QString escaped;

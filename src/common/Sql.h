@@ -31,6 +31,13 @@ std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
 // `oneRow`, a statement that touches no row reports that the row vanished.
 DbResult execute(const QString &sql, const QVariantMap &values = {}, bool oneRow = false);
 
+// One row of a save, inside the caller's transaction, on a statement that is
+// prepared on its first row and only bound and run for the next ones: on the
+// server each preparing is a round trip of its own. Make the statement before
+// the transaction, so that after a failed row it is let go of once the
+// transaction has been rolled back (the server refuses that until then).
+DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap &values);
+
 // "%text%" for LIKE with an ESCAPE '\' clause: the user's % and _ stay
 // plain characters.
 QString containsPattern(const QString &text);

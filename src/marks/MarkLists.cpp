@@ -1,7 +1,6 @@
 #include "marks/MarkLists.h"
 
 #include "classes/GridScreen.h"
-#include "common/Database.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -64,17 +63,6 @@ void ChooseBlank(QComboBox *box)
 {
     const int blank = box->findText(QStringLiteral(" "));
     box->setCurrentIndex(blank >= 0 ? blank : -1);
-}
-
-DbResult ExecuteRow(QSqlQuery &statement, const QString &sql, const QVariantMap &values)
-{
-    if (statement.lastQuery() != sql && !statement.prepare(sql))
-        return common::failed(statement);
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        statement.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!statement.exec())
-        return common::failed(statement);
-    return DbResult::ok();
 }
 
 } // namespace marks

@@ -1,10 +1,6 @@
 #pragma once
 
 #include "common/ChildForms.h"
-#include "common/DbResult.h"
-
-#include <QSqlQuery>
-#include <QVariantMap>
 
 class QComboBox;
 class QKeyEvent;
@@ -30,10 +26,5 @@ bool IsChosen(const QComboBox *box);
 void ChooseBlank(QComboBox *box);
 
 using ::IsEnterKey;
-
-// One row of a save, inside the caller's transaction, on a statement that is
-// prepared on its first row and only bound and run for the next ones: on the
-// server each preparing is a round trip of its own.
-DbResult ExecuteRow(QSqlQuery &statement, const QString &sql, const QVariantMap &values);
 
 } // namespace marks

@@ -701,9 +701,6 @@ void frmClassRankSetup::cmdSave_Click()
     DbResult result;
     bool locked = false;
     {
-        // Made before the transaction, so that after a failed row it is
-        // let go of once the transaction has been rolled back: the server
-        // refuses even that until then.
         QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
@@ -723,7 +720,7 @@ void frmClassRankSetup::cmdSave_Click()
             values.insert(QStringLiteral("grade"), rows.at(r).grade);
             // The serial number of the row, which is its position in the grid.
             values.insert(QStringLiteral("status"), r + 1);
-            result = ExecuteRow(insert, QString::fromLatin1(kInsertBand), values);
+            result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
         }
         if (result && !locked)
             result = transaction.commit();

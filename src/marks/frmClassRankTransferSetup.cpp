@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
@@ -312,22 +313,18 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
         { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
         showReadError(query);
-    // Read whole before the counts below run their own statements: the
-    // server's connection streams one result at a time.
-    QList<QPair<QVariant, QString>> divisions;
-    while (query.next())
-        divisions.append({ query.value(0), query.value(1).toString() });
-    for (const auto &[division, name] : divisions) {
+    while (query.next()) {
         DbResult error;
         const auto bands = countRows(QString::fromLatin1(kBandCount),
             { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
                 { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division } },
+                { QStringLiteral("class"), classCode },
+                { QStringLiteral("division"), query.value(0) } },
             &error);
         // A division whose bands cannot be counted is kept from being a target.
-        auto *item
-            = new QListWidgetItem(TargetDivisionText(name, !bands || *bands > 0), lstDivision);
-        item->setData(Qt::UserRole, division);
+        auto *item = new QListWidgetItem(
+            TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
+        item->setData(Qt::UserRole, query.value(0));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -602,9 +599,6 @@ void frmClassRankTransferSetup::cmdSave_Click()
     DbResult result;
     bool bandsStored = false;
     {
-        // Made before the transaction, so that after a failed row it is
-        // let go of once the transaction has been rolled back: the server
-        // refuses even that until then.
         QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
@@ -637,7 +631,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
                 values.insert(
                     QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
                 values.insert(QStringLiteral("user"), gintUserCode);
-                result = ExecuteRow(insert, QString::fromLatin1(kInsertBand), values);
+                result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
             }
         }
         if (result && !bandsStored)

@@ -1049,9 +1049,6 @@ void frmexammarkentry::cmdSave_Click()
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
     DbResult result;
     {
-        // Made before the transaction, so that after a failed row it is
-        // let go of once the transaction has been rolled back: the server
-        // refuses even that until then.
         QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
@@ -1070,7 +1067,7 @@ void frmexammarkentry::cmdSave_Click()
             values.insert(QStringLiteral("presence"), rows.at(r).presence.left(1));
             values.insert(QStringLiteral("teacher"), int(LeadingNumber(cell(r, colTeacherCode))));
             values.insert(QStringLiteral("user"), gintUserCode);
-            result = ExecuteRow(insert, QString::fromLatin1(kInsertMark), values);
+            result = common::executeRow(insert, QString::fromLatin1(kInsertMark), values);
         }
         if (result)
             result = transaction.commit();

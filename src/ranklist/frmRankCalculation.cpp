@@ -675,13 +675,9 @@ void frmRankCalculation::cboClass_Click()
         showEngineError(error);
         return;
     }
-    // Read whole before the checks below run their own statements: the
-    // server's connection streams one result at a time.
-    QList<QPair<int, QString>> divisions;
-    while (query.next())
-        divisions.append({ query.value(0).toInt(), query.value(1).toString() });
     bool anyMarked = false;
-    for (const auto &[division, name] : divisions) {
+    while (query.next()) {
+        const int division = query.value(0).toInt();
         QString marker = QStringLiteral("  ");
         if (!CheckAdmission(division))
             marker = QStringLiteral(". ");
@@ -693,7 +689,7 @@ void frmRankCalculation::cboClass_Click()
             marker = QStringLiteral("$ ");
         anyMarked = anyMarked || marker != QLatin1String("  ");
         m_quiet = true;
-        auto *item = new QListWidgetItem(marker + name, Lstdivision);
+        auto *item = new QListWidgetItem(marker + query.value(1).toString(), Lstdivision);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setData(Qt::UserRole, division);
         item->setData(Qt::UserRole + 1, false);

@@ -437,14 +437,10 @@ void frmRankCardPrinting::LoadStudents()
         return;
     }
     const QList<int> exams = tickedCodes(Lstexamnames);
-    // Read whole before the counts below run their own statements: the
-    // server's connection streams one result at a time.
-    QList<QPair<int, QString>> listed;
-    while (students.next())
-        listed.append({ students.value(1).toInt(), students.value(0).toString() });
 
     m_quiet = true;
-    for (const auto &[student, name] : listed) {
+    while (students.next()) {
+        const int student = students.value(1).toInt();
         bool marked = false;
         for (int exam : exams) {
             QVariantMap values = where;
@@ -471,7 +467,9 @@ void frmRankCardPrinting::LoadStudents()
             }
         }
         addCheckItem(LstStudents,
-            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  ")) + name, student);
+            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
+                + students.value(0).toString(),
+            student);
     }
     m_quiet = false;
 }

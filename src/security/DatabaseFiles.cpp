@@ -392,23 +392,23 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
 {
     QSqlQuery query(db);
     common::dialect::readOnce(query);
-    query.prepare(QStringLiteral("SELECT BoardValue, Status, LoginId, LastBeat FROM ExamBoardMaster "
-                                 "WHERE Workstation = :ws AND ProcessId = :pid"));
-    bindThisCopy(query);
-    if (!query.exec()) {
+    const auto select = [&](const QString &columns, const QString &table) {
+        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE Workstation = :ws AND ProcessId = :pid")
+                          .arg(columns, table));
+        bindThisCopy(query);
+        if (query.exec())
+            return true;
         *error = common::engineMessage(query.lastError());
         return false;
-    }
+    };
+    if (!select(QStringLiteral("BoardValue, Status, LoginId, LastBeat"),
+                QStringLiteral("ExamBoardMaster")))
+        return false;
     if (query.next())
         rows->presence = {query.value(0), query.value(1), query.value(2), query.value(3)};
     query.finish();
-    query.prepare(QStringLiteral("SELECT Screen FROM ScreenStatus "
-                                 "WHERE Workstation = :ws AND ProcessId = :pid"));
-    bindThisCopy(query);
-    if (!query.exec()) {
-        *error = common::engineMessage(query.lastError());
+    if (!select(QStringLiteral("Screen"), QStringLiteral("ScreenStatus")))
         return false;
-    }
     while (query.next())
         rows->screens << query.value(0).toString();
     return true;

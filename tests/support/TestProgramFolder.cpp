@@ -42,41 +42,19 @@ QString templateFolder(QString *error)
     return dir.path();
 }
 
-// The server the tests use, from libpq's own variables.
-common::ServerSettings testServer(const QString &database)
-{
-    common::ServerSettings server;
-    server.host = qEnvironmentVariable("PGHOST");
-    const int port = qEnvironmentVariableIntValue("PGPORT");
-    if (port > 0)
-        server.port = port;
-    server.user = qEnvironmentVariable("PGUSER");
-    server.database = database;
-    return server;
-}
-
 const char kAdminConnection[] = "test-server-admin";
 
 QString runAdmin(const QString &sql)
 {
-    QSqlDatabase admin = QSqlDatabase::database(QString::fromLatin1(kAdminConnection), false);
-    if (!admin.isValid()) {
-        const common::ServerSettings server = testServer(QStringLiteral("postgres"));
-        admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                          QString::fromLatin1(kAdminConnection));
-        if (!server.host.isEmpty())
-            admin.setHostName(server.host);
-        admin.setPort(server.port);
-        admin.setDatabaseName(server.database);
-        if (!server.user.isEmpty())
-            admin.setUserName(server.user);
+    const QString name = QString::fromLatin1(kAdminConnection);
+    if (!QSqlDatabase::contains(name)) {
+        QString error;
+        const common::ServerSettings maintenance
+            = common::serverFromEnvironment(QStringLiteral("postgres"));
+        if (!common::openServerDatabase(name, maintenance, &error, false))
+            return error;
     }
-    if (!admin.isOpen()) {
-        if (!admin.open())
-            return admin.lastError().text();
-        QSqlQuery(admin).exec(QStringLiteral("SET client_min_messages = warning"));
-    }
-    QSqlQuery query(admin);
+    QSqlQuery query(QSqlDatabase::database(name, false));
     if (!query.exec(sql))
         return query.lastError().text() + QStringLiteral(" in: ") + sql;
     return QString();
@@ -94,14 +72,9 @@ QString serverTemplate(QString *error)
         if (failure.isEmpty())
             failure = runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
         if (failure.isEmpty()) {
-            const QString connection = QStringLiteral("test-server-template");
-            {
-                QString e;
-                if (!common::openServerDatabase(connection, testServer(name), &e, false)
-                    || !common::createServerDatabase(QSqlDatabase::database(connection, false), &e))
-                    failure = e;
-            }
-            common::closeDatabase(connection);
+            QString e;
+            if (!common::createServerDatabase(common::serverFromEnvironment(name), &e))
+                failure = e;
         }
         // Dropped when the test process ends; the throwaway cluster goes too.
         std::atexit([] {
@@ -172,7 +145,7 @@ TestProgramFolder::TestProgramFolder(bool openConnections)
             return;
         }
         m_serverDatabase = database;
-        common::writeServerSettings(m_dir.path(), testServer(database));
+        common::writeServerSettings(m_dir.path(), common::serverFromEnvironment(database));
     }
     common::SetProgramFolder(m_dir.path());
     gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
@@ -444,7 +417,7 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     if (!problem.isEmpty())
         return problem;
     const QString connection = QStringLiteral("test-server-copy");
-    if (common::openServerDatabase(connection, testServer(copy), &problem)) {
+    if (common::openServerDatabase(connection, common::serverFromEnvironment(copy), &problem)) {
         QSqlQuery query(QSqlDatabase::database(connection, false));
         for (const QString &sql : statements)
             if (problem.isEmpty() && !query.exec(sql))
@@ -452,7 +425,8 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     }
     common::closeDatabase(connection);
     if (problem.isEmpty()) {
-        const DbResult dumped = common::server::dumpDatabase(testServer(copy), file);
+        const DbResult dumped
+            = common::server::dumpDatabase(common::serverFromEnvironment(copy), file);
         if (!dumped)
             problem = dumped.error();
     }
