@@ -14,10 +14,15 @@ namespace ranklist {
 namespace {
 
 // The placements of the selected divisions with each student's name; the
-// class and division names come apart, once.
+// class and division names come apart, once. The names are looked up by the
+// student's key (every placement has its student: a foreign key): written as
+// a join, a server's planner reads the whole register for one class.
 const char kStudents[]
-    = "SELECT a.StudentCode, b.StudentName, a.DivisionCode, b.OptionalAdmissionNo "
-      "FROM StudentClassDivision a JOIN StudentMaster b ON b.StudentCode = a.StudentCode "
+    = "SELECT a.StudentCode, "
+      "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode), "
+      "a.DivisionCode, "
+      "(SELECT b.OptionalAdmissionNo FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
+      "FROM StudentClassDivision a "
       "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
       "ORDER BY a.StudentCode";
 const char kDivisionNames[]
