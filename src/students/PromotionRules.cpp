@@ -185,7 +185,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
             return std::nullopt;
         return *count > 0;
     };
-    const QString placedInToDivision = QStringLiteral(
+    const QString placedInDivision = QStringLiteral(
         "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
         "AND AcademicYearCode = :y AND ClassCode = :c AND DivisionCode = :d");
     const QString placedInYear = QStringLiteral("SELECT count(*) FROM StudentClassDivision "
@@ -223,7 +223,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
                            {QStringLiteral("c"), roster.fromClass},
                            {QStringLiteral("d"), roster.fromDivision}};
     for (long student : roster.movedIn) {
-        const auto admitted = has(placedInToDivision, forStudent(from, student));
+        const auto admitted = has(placedInDivision, forStudent(from, student));
         if (!admitted)
             return save;
         if (!*admitted)
@@ -266,7 +266,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
         }
     }
     for (long student : roster.movedIn) {
-        const auto placed = has(placedInToDivision, forStudent(to, student));
+        const auto placed = has(placedInDivision, forStudent(to, student));
         if (!placed)
             return save;
         if (*placed)
