@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
-          libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
+          libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
           libbenchmark-dev fonts-dejavu-core ${EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do

@@ -288,7 +288,8 @@ bool configureConnection(QSqlDatabase db, QString *error)
             && execStatement(db, QStringLiteral("SET DateStyle = ISO, YMD"), error);
     }
     if (!execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
-        || !execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error))
+        || !execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error)
+        || !dialect::addFoldingFunction(db, error))
         return false;
     // The file as it is now: opened again (after this copy's own compaction
     // or restore), the connection is on the new file.

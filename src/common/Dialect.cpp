@@ -2,7 +2,11 @@
 
 #include "common/Database.h"
 
+#include <QHash>
 #include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace common {
 
@@ -15,6 +19,46 @@ Engine mainEngine()
 {
     return engineOf(QSqlDatabase::database(QString::fromLatin1(kMainConnection), false));
 }
+
+namespace {
+
+// Folds an SQLite text as foldedText() needs it: every letter of every
+// alphabet to one case.
+void casefold(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    const QByteArray folded
+        = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// Whether the server folds by Unicode's rules whatever its locale: its ICU
+// root collation exists and the database holds UTF-8. Asked once per
+// database.
+bool serverFoldsUnicode()
+{
+    static QHash<QString, bool> known;
+    const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+    const QString key = QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(
+        db.databaseName());
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    QSqlQuery query(db);
+    const bool folds = query.exec(QStringLiteral(
+                           "SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu' "
+                           "AND getdatabaseencoding() = 'UTF8'"))
+                       && query.next() && query.value(0).toInt() > 0;
+    if (query.lastError().type() == QSqlError::NoError)
+        known.insert(key, folds);
+    return folds;
+}
+
+} // namespace
 
 namespace dialect {
 
@@ -45,6 +89,35 @@ void readOnce(QSqlQuery &query)
 {
     const QSqlDriver *driver = query.driver();
     query.setForwardOnly(!driver || driver->dbmsType() != QSqlDriver::PostgreSQL);
+}
+
+QString foldedText(const QString &expression)
+{
+    if (!onServer())
+        return QStringLiteral("casefold(%1)").arg(expression);
+    // A server without ICU, or a database not in UTF-8, folds only as its
+    // locale does.
+    return serverFoldsUnicode()
+               ? QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expression)
+               : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
+}
+
+bool addFoldingFunction(const QSqlDatabase &db, QString *error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3 *const *>(handle.data())
+                              : nullptr;
+    const int status = connection
+                           ? sqlite3_create_function_v2(connection, "casefold", 1,
+                                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                        nullptr, casefold, nullptr, nullptr,
+                                                        nullptr)
+                           : SQLITE_MISUSE;
+    if (status != SQLITE_OK && error)
+        *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
+                            : QStringLiteral("The database connection is not open.");
+    return status == SQLITE_OK;
 }
 
 } // namespace dialect

@@ -42,6 +42,19 @@ QString ownTemporaryTableCount();
 // whole result comes at once instead.
 void readOnce(QSqlQuery &query);
 
+// A text expression (a column, or a bound value's placeholder) folded to one
+// letter case for every alphabet, not only for A to Z, so that names with
+// accented or non-Latin letters are found whatever case was typed. Compare
+// two folded expressions, as
+// `foldedText("a.StudentName") LIKE foldedText(":name")`, so that both sides
+// are folded alike. SQLite's own upper() and lower() know only the English
+// letters and the server's follow its locale: neither is used for this.
+QString foldedText(const QString &expression);
+
+// Gives an SQLite connection the function foldedText() uses there. False,
+// with the reason, when the connection cannot take it.
+bool addFoldingFunction(const QSqlDatabase &db, QString *error);
+
 } // namespace dialect
 
 } // namespace common

@@ -1,6 +1,7 @@
 #include "masters/frmTeacherSearch.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -37,8 +38,13 @@ const char kSearch[]
       "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
       "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
       "WHERE a.TeacherCode > 0 ";
-const char kNameFilter[] = "AND upper(a.TeacherName) LIKE :name ESCAPE '\\' ";
-const char kCityFilter[] = "AND upper(b.CityName) LIKE :city ESCAPE '\\' ";
+// Names compared whatever the letter case, in every alphabet.
+QString likeFilter(const QString &column, const QString &placeholder)
+{
+    return QStringLiteral("AND %1 LIKE %2 ESCAPE '\\' ")
+        .arg(common::dialect::foldedText(column), common::dialect::foldedText(placeholder));
+}
+
 const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
 const QList<int> kWidths = {3750, 1000, 1250, 1250, 2500, 0}; // twips
@@ -151,13 +157,13 @@ bool frmTeacherSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmTeacherSearch::cmdSearch_Click()
 {
-    const QString name = txtTeacherName->text().trimmed().toUpper();
-    const QString city = txtCity->text().trimmed().toUpper();
+    const QString name = txtTeacherName->text().trimmed();
+    const QString city = txtCity->text().trimmed();
     QString sql = QString::fromLatin1(kSearch);
     if (!name.isEmpty())
-        sql += QString::fromLatin1(kNameFilter);
+        sql += likeFilter(QStringLiteral("a.TeacherName"), QStringLiteral(":name"));
     if (!city.isEmpty())
-        sql += QString::fromLatin1(kCityFilter);
+        sql += likeFilter(QStringLiteral("b.CityName"), QStringLiteral(":city"));
     sql += QString::fromLatin1(kOrder);
 
     if (name.isEmpty() && city.isEmpty()

@@ -1,6 +1,7 @@
 #include "students/AdmissionHelpers.h"
 
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -143,6 +144,13 @@ bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &val
     model->setQuery(std::move(query));
     common::fetchAllRows(model);
     return true;
+}
+
+QString nameFilter(const QString &column)
+{
+    return QStringLiteral("AND %1 LIKE %2 ESCAPE '\\' ")
+        .arg(common::dialect::foldedText(column),
+             common::dialect::foldedText(QStringLiteral(":name")));
 }
 
 QString GenderText(const QVariant &sex)

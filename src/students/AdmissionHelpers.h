@@ -64,6 +64,11 @@ QString GenderText(const QVariant &sex);
 // answers false.
 bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values);
 
+// The condition of a search by name: `column` holds the text bound as :name
+// (a containsPattern), whatever the letter case of either, in every
+// alphabet.
+QString nameFilter(const QString &column);
+
 // The result grid of a search: read-only rows, some columns shown as dates.
 class SearchModel final : public QSqlQueryModel
 {

@@ -42,9 +42,16 @@ const char kAllNumbers[] = "SELECT StudentCode, OptionalAdmissionNo FROM Student
 const char kCountNumber[] = "SELECT count(*) FROM StudentMaster "
                             "WHERE upper(OptionalAdmissionNo) = upper(:no) "
                             "AND StudentCode <> :code";
-const char kUpdate[] = "UPDATE StudentMaster SET OptionalAdmissionNo = :no WHERE StudentCode = :code";
+// Only while the number is still the one shown: a number changed on another
+// workstation meanwhile is not overwritten unseen.
+const char kUpdate[] = "UPDATE StudentMaster SET OptionalAdmissionNo = :no "
+                       "WHERE StudentCode = :code AND OptionalAdmissionNo = :shown";
+const char kStoredNumber[] = "SELECT OptionalAdmissionNo FROM StudentMaster WHERE StudentCode = :code";
 
 enum Column { SlNo, Name, AdmissionNo, OptionalNo, Code };
+
+// The number a cell of the optional number column showed when it was read.
+constexpr int kShownNumber = Qt::UserRole + 1;
 
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignCenter)
 {
@@ -211,7 +218,9 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
         msgDetails->setItem(row, SlNo, cell(QString::number(n)));
         msgDetails->setItem(row, Name, cell(students.value(0).toString()));
         msgDetails->setItem(row, AdmissionNo, cell(students.value(1).toString()));
-        msgDetails->setItem(row, OptionalNo, cell(students.value(2).toString()));
+        QTableWidgetItem *number = cell(students.value(2).toString());
+        number->setData(kShownNumber, students.value(2).toString());
+        msgDetails->setItem(row, OptionalNo, number);
         msgDetails->setItem(row, Code,
                             cell(students.value(3).toString(), Qt::AlignRight | Qt::AlignVCenter));
         msgDetails->setRowCount(n + 1);
@@ -411,26 +420,75 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
     }
 
     DbResult result;
+    // A row whose number another workstation changed or gave away since the
+    // list was read, and the number stored for it now.
+    int changedRow = -1;
+    int takenRow = -1;
+    QString storedNow;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
-        for (int row = 0; row < rows && result; ++row) {
+        for (int row = 0; row < rows && result && changedRow < 0 && takenRow < 0; ++row) {
             const int code = studentCodeAt(row);
-            if (code <= 0)
+            const QTableWidgetItem *item = msgDetails->item(row, OptionalNo);
+            const QString number = textAt(msgDetails, row, OptionalNo).trimmed();
+            const QString shown = item ? item->data(kShownNumber).toString() : QString();
+            // Only the numbers changed on this screen are written.
+            if (code <= 0 || number == shown)
                 continue;
-            // A student deleted meanwhile must not pass as updated.
-            result = Sql::execute(
-                QString::fromLatin1(kUpdate),
-                {{"no", textAt(msgDetails, row, OptionalNo).trimmed()}, {"code", code}},
-                true);
+            QSqlQuery taken = Sql::prepared(QString::fromLatin1(kCountNumber),
+                                            {{"no", number}, {"code", code}});
+            if (taken.lastError().isValid() || !taken.next()) {
+                result = Sql::failed(taken);
+                Sql::releaseAfterTransaction(std::move(taken));
+                break;
+            }
+            if (taken.value(0).toInt() > 0) {
+                takenRow = row;
+                break;
+            }
+            QSqlQuery update = Sql::prepared(QString::fromLatin1(kUpdate),
+                                             {{"no", number}, {"code", code}, {"shown", shown}});
+            if (update.lastError().isValid()) {
+                result = Sql::failed(update);
+                Sql::releaseAfterTransaction(std::move(update));
+                break;
+            }
+            if (update.numRowsAffected() == 1)
+                continue;
+            QSqlQuery stored = Sql::prepared(QString::fromLatin1(kStoredNumber), {{"code", code}});
+            if (stored.next()) {
+                changedRow = row;
+                storedNow = stored.value(0).toString();
+            } else {
+                // A student deleted meanwhile must not pass as updated.
+                result = DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+            }
         }
-        if (result)
+        if (result && changedRow < 0 && takenRow < 0)
             result = transaction.commit();
         // Otherwise rolled back here: no number changes unless all do.
     }
     if (!result) {
         common::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
+        return;
+    }
+    if (takenRow >= 0) {
+        MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        LoadOptionalNumbers();
+        PlaceEditor(takenRow, OptionalNo);
+        return;
+    }
+    if (changedRow >= 0) {
+        // The row now shows the stored number, to be changed again or kept;
+        // the other rows keep what was typed.
+        MsgBox(QStringLiteral("Optional Admission No. Of This Student Has Been Changed Meanwhile"));
+        QTableWidgetItem *item = msgDetails->item(changedRow, OptionalNo);
+        item->setData(kShownNumber, storedNow);
+        item->setText(storedNow);
+        LoadOptionalNumbers();
+        PlaceEditor(changedRow, OptionalNo);
         return;
     }
     MsgBox(QStringLiteral("Record Updated"));

@@ -169,8 +169,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     if (!name.isEmpty()) {
         // A name search stands alone: the number, class and division do not
         // apply (the relieving conditions below still do).
-        sql += QStringLiteral("AND upper(a.StudentName) LIKE :name ESCAPE '\\' ");
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
+        sql += students::nameFilter(QStringLiteral("a.StudentName"));
+        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
     } else {
         if (!admissionNo.isEmpty()) {
             sql += QStringLiteral("AND upper(a.OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");

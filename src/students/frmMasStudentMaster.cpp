@@ -604,9 +604,10 @@ void frmMasStudentMaster::LoadData()
 void frmMasStudentMaster::applyGenderOption(bool adding)
 {
     if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
-        Sql::setListText(cboSex,
-                         gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
-                                                                : QStringLiteral("Female"));
+        if (adding)
+            Sql::setListText(cboSex,
+                             gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
+                                                                    : QStringLiteral("Female"));
         cboSex->setEnabled(false);
     } else if (gstrGenderOption == QLatin1String("A")) {
         if (adding)
@@ -778,7 +779,9 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
-    applyGenderOption(false);
+    // A new admission takes the preset as the options hold it now; an edit
+    // keeps the stored gender, and a choice made in an open box stays.
+    applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
     if (gstrGenderOption == QLatin1String("A") && Sql::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
     if (txtAddress1->text().trimmed().isEmpty())

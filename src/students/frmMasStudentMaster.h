@@ -63,8 +63,9 @@ private:
     int NextFreeOptionalAdmissionNo(int start);
     void ClearStudentFields();
 
-    // The gender box as the gender option presets it; `adding` blanks an
-    // open box.
+    // The gender box locked or open as the gender option says; `adding` also
+    // fills it from the preset (blanks an open box), otherwise it keeps the
+    // gender it shows.
     void applyGenderOption(bool adding);
     void showNumberMode(bool generated);
     bool saveChecks(bool adding);

@@ -46,7 +46,6 @@ const char kSearch[]
       "FROM StudentMaster a, CityMaster b, StateMaster c "
       "WHERE a.CityCode = b.CityCode AND c.StateCode = b.StateCode ";
 const char kNumberFilter[] = "AND upper(a.OptionalAdmissionNo) LIKE upper(:number) ESCAPE '\\' ";
-const char kNameFilter[] = "AND upper(a.StudentName) LIKE upper(:name) ESCAPE '\\' ";
 const char kFromFilter[] = "AND a.AdmissionDate >= :from ";
 const char kToFilter[] = "AND a.AdmissionDate <= :to ";
 const char kStateFilter[] = "AND b.StateCode = :state ";
@@ -353,7 +352,7 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
         values.insert(QStringLiteral("number"), Sql::containsPattern(number));
     }
     if (!name.isEmpty()) {
-        sql += QString::fromLatin1(kNameFilter);
+        sql += students::nameFilter(QStringLiteral("a.StudentName"));
         values.insert(QStringLiteral("name"), Sql::containsPattern(name));
     }
     if (hasFrom) {

@@ -282,8 +282,8 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
         values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
     }
     if (!name.isEmpty()) {
-        sql += QStringLiteral("AND upper(StudentName) LIKE :name ESCAPE '\\' ");
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name.toUpper()));
+        sql += students::nameFilter(QStringLiteral("StudentName"));
+        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
     }
     // Stored dates may carry a time part: the bounds compare calendar days.
     const QString admitted = common::dialect::dateOnly(QStringLiteral("AdmissionDate"));

@@ -469,6 +469,7 @@ void frmPromotionEntry::cbofromDivision_Click()
     Cbotodivision->setCurrentIndex(0);
     lsttolist->clear();
     lstToToFrom->clear();
+    m_rosterAsRead.clear();
     mstrFromDivision.clear();
     chkSelectAllFrom->setChecked(false);
     CountTickedFrom();
@@ -482,6 +483,7 @@ void frmPromotionEntry::Cbotodivision_Click()
         mstrToDivision.clear();
     if (Sql::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
         lsttolist->clear();
+        m_rosterAsRead.clear();
         LoadTotalNoOfStudents();
         return;
     }
@@ -492,6 +494,7 @@ void frmPromotionEntry::Cbotodivision_Click()
     if (!students)
         return;
     fillList(lsttolist, *students);
+    m_rosterAsRead = codesOf(lsttolist);
     // Students taken out of another To division are not this roster's.
     lstToToFrom->clear();
     mstrToDivision.clear();
@@ -780,12 +783,37 @@ void frmPromotionEntry::cmdSave_Click()
     roster.toClass = Sql::boundCode(cbotoclass);
     roster.toDivision = Sql::boundCode(Cbotodivision);
     roster.userCode = gintUserCode;
-    roster.toStudents = toStudents;
-    roster.takenOut = codesOf(lstToToFrom);
-    const DbResult result = students::SavePromotionRoster(roster);
-    if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    for (long code : toStudents) {
+        if (!m_rosterAsRead.contains(code))
+            roster.movedIn.append(code);
+    }
+    for (long code : codesOf(lstToToFrom)) {
+        if (m_rosterAsRead.contains(code) && !toStudents.contains(code)
+            && !roster.movedBack.contains(code))
+            roster.movedBack.append(code);
+    }
+    const students::RosterSave save = students::SavePromotionRoster(roster);
+    if (!save.result) {
+        MsgBox(save.result.error(), MsgButtons::OK, MsgIcon::Critical);
         return;
+    }
+    switch (save.refusal) {
+    case students::RosterRefusal::None:
+        break;
+    case students::RosterRefusal::Relieved:
+        return refuse(relieved, nullptr);
+    case students::RosterRefusal::NotAdmitted:
+        return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
+                          + lsttolist->item(toStudents.indexOf(save.studentCode))->text().trimmed(),
+                      nullptr);
+    case students::RosterRefusal::MarksEntered:
+        return refuse(QStringLiteral("Marks Are Already Entered For This Student, So Removing Of "
+                                     "Student Is Not Possible"),
+                      nullptr);
+    case students::RosterRefusal::PlacedYearAfter:
+        return refuse(QStringLiteral("Already Promotion/Detaining Made For This Student, So "
+                                     "Removing Of Student Is Not Possible"),
+                      nullptr);
     }
     cmdCancel_Click();
     MsgBox(QStringLiteral("Record Saved"));
@@ -799,6 +827,7 @@ void frmPromotionEntry::cmdCancel_Click()
     lstfromlist->clear();
     lsttolist->clear();
     lstToToFrom->clear();
+    m_rosterAsRead.clear();
     mintToYearCode = 0;
     mstrFromDivision.clear();
     mstrToDivision.clear();

@@ -85,6 +85,9 @@ private:
     bool mblnToItemUnchecked = false;
     bool mblnScreenLocked = false;
     bool m_settingTicks = false; // ticks set by the screen, not by the user
+    // The next-year roster of the To division as the To list was read: Save
+    // changes only what was moved in or taken out since.
+    QList<long> m_rosterAsRead;
 
     QPushButton *cmdNew = nullptr;
     QPushButton *cmdSave = nullptr;

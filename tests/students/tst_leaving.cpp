@@ -902,7 +902,8 @@ void tst_leaving::promotionSaveWritesTheRoster()
     m_folder->messages.clear();
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
-    QCOMPARE(placements(3), QStringLiteral("1:11Y7,4:11Y7"));
+    // Dev, placed earlier from X-B, keeps his row as it was.
+    QCOMPARE(placements(3), QStringLiteral("1:11Y7,4:11Y0"));
     QCOMPARE(placements(1), QStringLiteral("1:21N0,2:21Y0,3:21Y0,4:12N0"));
     QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("fraMain"));
     QCOMPARE(listTexts("lsttolist"), QStringList());

@@ -312,8 +312,9 @@ void tst_students::genderPreset_data()
     QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("storedAfterEdit");
 
+    // The stored student is male: an edit keeps him so whatever the preset.
     QTest::newRow("male") << "M" << "Male" << false << "M";
-    QTest::newRow("female") << "F" << "Female" << false << "F";
+    QTest::newRow("female") << "F" << "Female" << false << "M";
     QTest::newRow("any") << "A" << " " << true << "M";
 }
 

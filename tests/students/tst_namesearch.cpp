@@ -1,0 +1,110 @@
+// Searches by name find names with letters beyond A to Z, typed exactly as
+// stored or in another letter case, on every search screen that looks for
+// a name; accents still tell letters apart.
+
+#include "StudentFixture.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+class tst_namesearch : public QObject, private StudentFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        startAdmissions();
+        gblnAdmissionSearchForRelieving = false;
+    }
+    void cleanup()
+    {
+        UnloadAllForms();
+        finishFolder();
+    }
+
+    void namesInEveryAlphabet_data();
+    void namesInEveryAlphabet();
+
+private:
+    // Typed key by key, each key carrying its letter whatever the alphabet.
+    void typeLetters(const QString &field, const QString &text)
+    {
+        m_ui.type(field, QString());
+        auto *edit = m_ui.child<QLineEdit>(field);
+        for (QChar letter : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QCOMPARE(edit->text(), text);
+    }
+    // The texts of the result grid's column headed `heading`, row by row.
+    QStringList found(const QString &heading)
+    {
+        auto *grid = m_ui.child<QTableView>("dgdDetails");
+        const QAbstractItemModel *model = grid->model();
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() != heading)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row)
+                texts << model->index(row, column).data().toString();
+        }
+        return texts;
+    }
+};
+
+void tst_namesearch::namesInEveryAlphabet_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("names");
+
+    const QString admission = QStringLiteral("frmMasStudentAdmissionSearch");
+    const QString relieving = QStringLiteral("frmMasStudentRelievingSearch");
+    const QString master = QStringLiteral("frmMasStudentMasterSearch");
+    const QString teacher = QStringLiteral("frmTeacherSearch");
+    const QString student = QStringLiteral("Student Name");
+    // clang-format off
+    QTest::newRow("admission, as stored") << admission << "txtSearchStudentName" << QString::fromUtf8("Zoë") << student << QStringList{QString::fromUtf8("Zoë Mathew")};
+    QTest::newRow("admission, other case") << admission << "txtSearchStudentName" << QString::fromUtf8("zOË") << student << QStringList{QString::fromUtf8("Zoë Mathew")};
+    QTest::newRow("admission, first letter") << admission << "txtSearchStudentName" << QString::fromUtf8("ÉVA") << student << QStringList{QString::fromUtf8("Éva Nair")};
+    QTest::newRow("admission, Cyrillic") << admission << "txtSearchStudentName" << QString::fromUtf8("ирина") << student << QStringList{QString::fromUtf8("Ирина Sen")};
+    QTest::newRow("relieving, as stored") << relieving << "txtstudentName" << QString::fromUtf8("éva") << student << QStringList{QString::fromUtf8("éva Roy")};
+    QTest::newRow("relieving, other case") << relieving << "txtstudentName" << QString::fromUtf8("ÉVA r") << student << QStringList{QString::fromUtf8("éva Roy")};
+    QTest::newRow("register, other case") << master << "txtstudentName" << QString::fromUtf8("ZOË") << student << QStringList{QString::fromUtf8("Zoë Mathew")};
+    QTest::newRow("register, both cases stored") << master << "txtstudentName" << QString::fromUtf8("éVa") << student << QStringList{QString::fromUtf8("Éva Nair"), QString::fromUtf8("éva Roy")};
+    QTest::newRow("register, accent counts") << master << "txtstudentName" << QString::fromUtf8("zoe") << student << QStringList{QString::fromUtf8("Zoe Das")};
+    QTest::newRow("teacher, other case") << teacher << "txtTeacherName" << "ZO" << "Teacher Name" << QStringList{QString::fromUtf8("Zoë Teacher")};
+    // clang-format on
+}
+
+void tst_namesearch::namesInEveryAlphabet()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, heading);
+    QFETCH(QStringList, names);
+    const QStringList stored = {QString::fromUtf8("Zoë Mathew"), QString::fromUtf8("Éva Nair"),
+                                QString::fromUtf8("Zoe Das"), QString::fromUtf8("Ирина Sen")};
+    for (int i = 0; i < stored.size(); ++i) {
+        QCOMPARE(addStudent(i + 1, i + 1, QString::number(i + 1), stored.at(i)), QString());
+        QCOMPARE(place(i + 1, 1, 1, 1), QString());
+    }
+    QCOMPARE(addStudent(9, 9, "9", QString::fromUtf8("éva Roy"), "TC-9"), QString());
+    QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
+                            "TeacherShortName, CityCode, BloodGroupCode) "
+                            "VALUES (1, :n, 'ZT', 1, 0)",
+                            vals({{"n", QString::fromUtf8("Zoë Teacher")}})),
+             QString());
+
+    QVERIFY(open(screen));
+    typeLetters(field, typed);
+    m_ui.click("cmdSearch");
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QCOMPARE(found(heading), names);
+}
+
+QTEST_MAIN(tst_namesearch)
+#include "tst_namesearch.moc"
