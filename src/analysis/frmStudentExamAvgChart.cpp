@@ -29,8 +29,8 @@ namespace analysis {
 
 QList<QColor> SeriesColours(int count)
 {
-    static const QRgb kFirst[] = {0x4e79a7, 0xf28e2b, 0xe15759, 0x59a14f, 0xb07aa1,
-                                  0x76b7b2, 0xedc948, 0x9c755f, 0xff9da7, 0x7f7f7f};
+    static const QRgb kFirst[] = { 0x4e79a7, 0xf28e2b, 0xe15759, 0x59a14f, 0xb07aa1, 0x76b7b2,
+        0xedc948, 0x9c755f, 0xff9da7, 0x7f7f7f };
     QList<QColor> colours;
     QList<QRgb> used;
     for (int i = 0; i < count; ++i) {
@@ -41,8 +41,8 @@ QList<QColor> SeriesColours(int count)
             // The golden angle keeps each new hue far from the ones before;
             // saturation and brightness take turns so that hues that come
             // round close together still differ.
-            static const double kSaturation[] = {0.85, 0.55, 1.0};
-            static const double kValue[] = {0.75, 0.95, 0.55};
+            static const double kSaturation[] = { 0.85, 0.55, 1.0 };
+            static const double kValue[] = { 0.75, 0.95, 0.55 };
             const int k = i - int(std::size(kFirst));
             int hue = int(std::lround(std::fmod(20.0 + k * 137.50776, 360.0)));
             colour = QColor::fromHsvF(hue / 360.0, kSaturation[k % 3], kValue[(k / 3) % 3]);

@@ -42,8 +42,8 @@ public:
 };
 
 // Twelve subjects, each with a mark in the first two exams.
-const char *const kMoreSubjects[] = { "Physics", "Chemistry", "Biology", "History", "Geography",
-    "Music", "Hindi", "Tamil" };
+const char *const kMoreSubjects[]
+    = { "Physics", "Chemistry", "Biology", "History", "Geography", "Music", "Hindi", "Tamil" };
 
 } // namespace
 
@@ -195,13 +195,12 @@ void tst_chartwindow::chartOverWorkingArea()
         // Twelve subjects, twelve colours, each one to be seen in the chart.
         auto *view = chart->findChild<QChartView *>("mscChart");
         QVERIFY(view);
-        const QList<QColor> colours
-            = bars ? barColours(view->chart()) : lineColours(view->chart());
+        const QList<QColor> colours = bars ? barColours(view->chart()) : lineColours(view->chart());
         QCOMPARE(colours.size(), 12);
         QCOMPARE(distinctColours(colours), 12);
         const QImage picture = chart->grab().toImage();
-        QVERIFY(picture.save(QString("/tmp/chartwindow_%1_%2.png")
-                                 .arg(bars ? "bar" : "line", tag)));
+        QVERIFY(
+            picture.save(QString("/tmp/chartwindow_%1_%2.png").arg(bars ? "bar" : "line", tag)));
         const QStringList missing = missingFrom(picture, colours);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
     }
