@@ -736,6 +736,7 @@ void AnalysisScreen::showChart(
         chart->setChartType(frmStudentExamAvgChart::BarChart);
     else if (optLineGrph->isChecked())
         chart->setChartType(frmStudentExamAvgChart::LineChart);
+    chart->placeOverWorkingArea();
     chart->show();
     chart->raise();
     chart->activateWindow();

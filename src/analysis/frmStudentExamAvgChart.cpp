@@ -9,11 +9,55 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+
+// The window's own size, which it keeps wherever the working area is larger.
+const QSize kDesignedSize(820, 560);
+
+} // namespace
+
+namespace analysis {
+
+QList<QColor> SeriesColours(int count)
+{
+    static const QRgb kFirst[] = { 0x4e79a7, 0xf28e2b, 0xe15759, 0x59a14f, 0xb07aa1, 0x76b7b2,
+        0xedc948, 0x9c755f, 0xff9da7, 0x7f7f7f };
+    QList<QColor> colours;
+    QList<QRgb> used;
+    for (int i = 0; i < count; ++i) {
+        QColor colour;
+        if (i < int(std::size(kFirst))) {
+            colour = QColor::fromRgb(kFirst[i]);
+        } else {
+            // The golden angle keeps each new hue far from the ones before;
+            // saturation and brightness take turns so that hues that come
+            // round close together still differ.
+            static const double kSaturation[] = { 0.85, 0.55, 1.0 };
+            static const double kValue[] = { 0.75, 0.95, 0.55 };
+            const int k = i - int(std::size(kFirst));
+            int hue = int(std::lround(std::fmod(20.0 + k * 137.50776, 360.0)));
+            colour = QColor::fromHsvF(hue / 360.0, kSaturation[k % 3], kValue[(k / 3) % 3]);
+            for (int step = 0; used.contains(colour.rgb()) && step < 360; ++step) {
+                hue = (hue + 1) % 360;
+                colour = QColor::fromHsvF(hue / 360.0, kSaturation[k % 3], kValue[(k / 3) % 3]);
+            }
+        }
+        used << colour.rgb();
+        colours << colour;
+    }
+    return colours;
+}
+
+} // namespace analysis
 
 frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     : ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
@@ -24,7 +68,7 @@ frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    resize(820, 560);
+    resize(kDesignedSize);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -87,6 +131,20 @@ void frmStudentExamAvgChart::setChartType(int type)
     redraw();
 }
 
+void frmStudentExamAvgChart::placeOverWorkingArea()
+{
+    MainWindowHost *host = MainWindow();
+    QMdiArea *area = host ? host->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QWidget *inside = area->viewport();
+    const QRect working(inside->mapToGlobal(QPoint(0, 0)), inside->size());
+    resize(kDesignedSize.boundedTo(working.size()).expandedTo(minimumSizeHint()));
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(working.center());
+    move(placed.topLeft());
+}
+
 void frmStudentExamAvgChart::redraw()
 {
     auto *chart = new QChart;
@@ -126,7 +184,15 @@ void frmStudentExamAvgChart::redraw()
         chart->addSeries(bars);
         bars->attachAxis(axisX);
         bars->attachAxis(axisY);
+        // The theme has only a handful of colours and repeats them: each
+        // subject is given its own once the chart has decorated the series.
+        const QList<QColor> colours = analysis::SeriesColours(int(bars->count()));
+        for (int s = 0; s < bars->count(); ++s) {
+            bars->barSets().at(s)->setColor(colours.at(s));
+            bars->barSets().at(s)->setBorderColor(colours.at(s).darker(130));
+        }
     } else {
+        const QList<QColor> colours = analysis::SeriesColours(int(m_data.seriesColumns.size()));
         for (int s = 0; s < m_data.seriesColumns.size(); ++s) {
             auto *line = new QLineSeries;
             line->setName(m_data.seriesColumns.at(s));
@@ -138,6 +204,9 @@ void frmStudentExamAvgChart::redraw()
             chart->addSeries(line);
             line->attachAxis(axisX);
             line->attachAxis(axisY);
+            QPen pen(colours.at(s));
+            pen.setWidthF(2.5);
+            line->setPen(pen);
         }
     }
     axisY->setRange(0, highest > 0 ? highest * 1.1 : 100);

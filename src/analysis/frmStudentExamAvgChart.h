@@ -3,10 +3,22 @@
 #include "analysis/ChartTable.h"
 #include "common/ChildForms.h"
 
+#include <QColor>
+#include <QList>
+
 class QLabel;
 class QPushButton;
 
 class QChartView;
+
+namespace analysis {
+
+// A colour of its own for each of `count` series, in series order: a fixed
+// set of well-told-apart colours first, then further hues spread round the
+// colour wheel, never one that is already given.
+QList<QColor> SeriesColours(int count);
+
+} // namespace analysis
 
 // The chart window of the analysis screens: a bar or line chart of the chart
 // table, one category per row and one series per subject. A top-level window
@@ -26,6 +38,11 @@ public:
     void setAxisTitles(const QString &categoryAxis, const QString &valueAxis);
     void setChartTitle(const QString &title);
     void setChartType(int type);
+
+    // Centres the window over the main window's working area (its MDI area),
+    // no larger than that area, so that the menus and tool bar stay in view.
+    // Without a main window it stays where it is.
+    void placeOverWorkingArea();
 
     int chartType() const { return m_type; }
     QString chartTitle() const { return m_title; }

@@ -306,6 +306,20 @@ bool Qualifies(ListSide side, double stored, const Threshold &threshold)
     return side == ListSide::Below ? mark < limit : mark > limit;
 }
 
+qint64 ThresholdMarkHundredths(const Threshold &threshold)
+{
+    // Per cent x full mark over 100, both in hundredths: the product is in
+    // ten-thousandths of a hundredth.
+    return common::DivideRounded(common::ToHundredths(threshold.value)
+                                     * common::ToHundredths(threshold.fullMark),
+                                 10000, common::HalfRule::AwayFromZero);
+}
+
+QString ThresholdText(const Threshold &threshold)
+{
+    return common::PlainText(ThresholdMarkHundredths(threshold));
+}
+
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 {
     return common::FormatMark(stored == -1 ? 0.0 : stored, fractionMarks, roundedMarks);

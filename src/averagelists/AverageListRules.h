@@ -113,6 +113,17 @@ struct Threshold
 // threshold never qualifies.
 bool Qualifies(ListSide side, double stored, const Threshold &threshold);
 
+// The threshold in the unit of the subject's marks, so that it reads
+// against the marks listed above it: a class average taken of the full
+// mark (65.75 per cent of 200 is 131.5), a given value as it stands. In
+// hundredths of a mark; a third or fourth decimal is settled as the "0.00"
+// format settles it, halves away from zero.
+qint64 ThresholdMarkHundredths(const Threshold &threshold);
+
+// That threshold as the closing row of the lists shows it: a plain number,
+// without trailing zeros ("131.5", "60").
+QString ThresholdText(const Threshold &threshold);
+
 // The text of a listed mark (a stored -1 is the mark 0).
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks);
 

@@ -32,23 +32,41 @@ QString Centred(const QString &text, int width)
 
 QStringList SummaryTableLines(const QList<QStringList> &rows)
 {
+    // Neither field may cut what it holds: a longer short name or count
+    // widens its field for every line, so the table stays straight.
+    int subjectWidth = 10;
+    int countWidth = 15;
+    for (const QStringList &row : rows) {
+        subjectWidth = qMax(subjectWidth, int(row.value(0).trimmed().size()));
+        countWidth = qMax(countWidth, int(row.value(1).trimmed().size()));
+    }
     QStringList lines;
     for (const QStringList &row : rows) {
         const QString subject = row.value(0);
         const QString count = row.value(1);
-        lines << QLatin1Char('|') + CutOrPad(subject, 10) + QLatin1Char('|') + Centred(count, 15)
-                     + QLatin1Char('|');
+        lines << QLatin1Char('|') + CutOrPad(subject, subjectWidth) + QLatin1Char('|')
+                     + Centred(count, countWidth) + QLatin1Char('|');
     }
     return lines;
 }
 
+int DetailMarkWidth(const QList<QStringList> &rows)
+{
+    int width = 5;
+    for (const QStringList &row : rows)
+        for (int c = 1; c < row.size(); ++c)
+            width = qMax(width, int(row.at(c).trimmed().size()));
+    return width;
+}
+
 QStringList DetailTableLines(const QList<QStringList> &rows)
 {
+    const int width = DetailMarkWidth(rows);
     QStringList lines;
     for (const QStringList &row : rows) {
         QString line = QLatin1Char('|') + CutOrPad(row.value(0), 15) + QLatin1Char('|');
         for (int c = 1; c < row.size(); ++c)
-            line += Centred(row.at(c), 5) + QLatin1Char('|');
+            line += Centred(row.at(c), width) + QLatin1Char('|');
         lines << line;
     }
     return lines;

@@ -17,11 +17,16 @@ QString CutOrPad(const QString &text, int width);
 QString Centred(const QString &text, int width);
 
 // One table line per summary row: the subject (10) and the count (centred
-// in 15), 28 characters.
+// in 15), 28 characters; a field is widened when a text would not fit.
 QStringList SummaryTableLines(const QList<QStringList> &rows);
 
-// One table line per detail row: the name (15), then each mark centred in 5.
-// Each row holds the grid's columns from the name column on.
+// The width of every mark field of the details: 5, or the longest text of
+// the mark columns (heading, mark or threshold) when that is longer, so that
+// "195.75" is printed whole.
+int DetailMarkWidth(const QList<QStringList> &rows);
+
+// One table line per detail row: the name (15), then each mark centred in
+// the mark width. Each row holds the grid's columns from the name column on.
 QStringList DetailTableLines(const QList<QStringList> &rows);
 
 // The whole report: the three header lines and the title set over the

@@ -1037,7 +1037,9 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
                 putNewCell(msgDetails, row, 2 + i, listed.cells.at(i), Qt::AlignCenter);
     }
 
-    // The closing row: each subject's threshold, matched by short name.
+    // The closing row: each subject's threshold, matched by short name, in
+    // the unit of the marks above it. A class average is a percentage of
+    // the full mark of its own row; a given value is already a mark.
     const int lastRow = msgDetails->rowCount();
     for (int column = 2; column < msgDetails->columnCount(); ++column) {
         const QString heading = common::GridCellText(msgDetails, 0, column);
@@ -1047,8 +1049,11 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
             const QString code = common::GridCellText(msgClassAvgDetails, r, 0);
             if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
                 continue;
-            setGridText(msgDetails, lastRow, column,
-                        PlainNumber(LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2))));
+            Threshold threshold{LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)),
+                                100};
+            if (!optGivenValue->isChecked() && r - 1 < m_classAverages.size())
+                threshold.fullMark = m_classAverages.at(r - 1).maximumMark;
+            setGridText(msgDetails, lastRow, column, ThresholdText(threshold));
         }
     }
 

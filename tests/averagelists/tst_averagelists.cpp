@@ -498,7 +498,8 @@ void tst_averagelists::belowListDetailAndSummary()
     QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40", "20"}));
     QCOMPARE(gridRow("msgDetails", 2), QStringList({"", "Chitra(O3)", "0", "25"}));
     QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "", ""}));
-    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "60", "60"}));
+    // The closing row in marks: 60 % of 100 and 60 % of 50.
+    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "60", "30"}));
     auto *details = m_ui.child<QTableWidget>("msgDetails");
     for (int r = 0; r < details->rowCount(); ++r)
         QVERIFY(details->rowHeight(r) > 0);
@@ -539,7 +540,7 @@ void tst_averagelists::aboveListComparesPercentages()
     // equals it, and 30 out of 50 is not above 60 whatever it is compared as.
     QCOMPARE(gridRows("msgDetails"), 4);
     QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
-    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "60", "60"}));
+    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "60", "30"}));
     QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"MAT", "1"}));
     QCOMPARE(gridRow("msgSummary", 2).mid(0, 2), QStringList({"SCI", "1"}));
     QVERIFY(m_ui.enabled("cmdPrint"));
@@ -1050,7 +1051,7 @@ void tst_averagelists::printWritesTextReports()
     const QStringList lines = readFile("Details.txt").split("\r\n");
     QCOMPARE(lines.mid(5, 6), QStringList({"|Student Name (A| MAT | SCI |", QString(29, '-'),
                                            "|Anu(O1)        |  80 |  45 |", QString(29, '-'),
-                                           "|               |  60 |  60 |", QString(29, '-')}));
+                                           "|               |  60 |  30 |", QString(29, '-')}));
     QCOMPARE(m_opened.size(), 2);
 
     // A change of report type clears the result and Print with it; without

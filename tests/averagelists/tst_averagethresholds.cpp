@@ -1,0 +1,272 @@
+// The closing threshold row of the class-average lists, in the unit of the
+// marks above it, on screen, in the export and in the printed details; and
+// the printed reports keeping every figure whole.
+
+#include "classes/ClassTestHelpers.h"
+
+#include "averagelists/AverageForms.h"
+#include "averagelists/AverageListRules.h"
+#include "averagelists/AverageTextReports.h"
+#include "platform/FileOpener.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace averagelists;
+
+namespace {
+
+class KeptWorkbooks final : public platform::WorkbookWriter
+{
+public:
+    bool write(const platform::Workbook &workbook, const QString &, QString *) override
+    {
+        workbooks << workbook;
+        return true;
+    }
+    QList<platform::Workbook> workbooks;
+};
+
+} // namespace
+
+class tst_averagethresholds : public QObject, private ClassFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void thresholdInMarks_data();
+    void thresholdInMarks();
+    void printedFieldsKeepFigures_data();
+    void printedFieldsKeepFigures();
+
+    void thresholdRowOnScreenAndExport_data();
+    void thresholdRowOnScreenAndExport();
+    void printedReportsShowWholeFigures();
+
+private:
+    // Term 1, class X, division A, both subjects, the report type.
+    void prepare(const QString &type)
+    {
+        m_ui.pick("Cboexamname", "Term 1");
+        m_ui.pick("cboClass", "X");
+        tickAll("Lstdivision");
+        tickAll("Lstsubjects");
+        m_ui.pick("cboReportType", type);
+    }
+    void tickAll(const QString &listName)
+    {
+        auto *list = m_ui.child<QListWidget>(listName);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(item).center());
+            settle();
+        }
+    }
+    // A grid by its own row numbers: row 0 is the heading row.
+    QStringList gridRow(int row) const
+    {
+        auto *grid = m_ui.child<QTableWidget>("msgDetails");
+        QStringList out;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *item
+                = row == 0 ? grid->horizontalHeaderItem(c) : grid->item(row - 1, c);
+            out << (item ? item->text() : QString());
+        }
+        return out;
+    }
+    QString readFile(const QString &name) const
+    {
+        QFile file(m_folder->path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("(none)");
+        return QString::fromLocal8Bit(file.readAll());
+    }
+
+    KeptWorkbooks m_workbooks;
+};
+
+void tst_averagethresholds::init()
+{
+    startFolder();
+    if (!IsFormRegistered("frmstudentslistbelow"))
+        RegisterAverageForms();
+    platform::setWorkbookWriter(&m_workbooks);
+    m_workbooks.workbooks.clear();
+    platform::setFileOpener([](const QString &) { return true; });
+    gblnFractionMarks = true;
+    gblnRoundedMarks = false;
+
+    // Class X, one division; both subjects out of 200.
+    // Maths: 120, 60, 170, 176 make 526 of 800, a class average of 65.75 %,
+    // which is 131.5 marks. Science: 496.5 of 800 is 62.06 %, 124.12 marks.
+    QCOMPARE(addClass(1, "X", 1, 1), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(addSubject(2, "Science"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 1)"), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 1, 0, 200, 200, "Yes", 1), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 2, 0, 200, 200, "Yes", 2), QString());
+    const char *names[] = {"Anu", "Bala", "Chitra", "Deepa"};
+    const double maths[] = {120, 60, 170, 176};
+    const double science[] = {195.75, 150.25, 100, 50.5};
+    for (int s = 1; s <= 4; ++s) {
+        QCOMPARE(addStudentIn(s, 1, 1), QString());
+        QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n WHERE StudentCode = :s",
+                      vals({{"n", names[s - 1]}, {"s", s}})),
+                 QString());
+        QCOMPARE(addMark(s, 1, 1, 1, maths[s - 1]), QString());
+        QCOMPARE(addMark(s, 1, 1, 2, science[s - 1]), QString());
+    }
+}
+
+void tst_averagethresholds::cleanup()
+{
+    platform::setWorkbookWriter(nullptr);
+    platform::setFileOpener({});
+    gblnFractionMarks = false;
+    finishFolder();
+}
+
+// ---- The rules on their own ----------------------------------------------------------------
+
+void tst_averagethresholds::thresholdInMarks_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("per cent of 200") << 65.75 << 200.0 << "131.5";
+    QTest::newRow("per cent of 50") << 60.0 << 50.0 << "30";
+    QTest::newRow("per cent of 100 is the mark") << 45.67 << 100.0 << "45.67";
+    // A third decimal is settled as the "0.00" format settles it.
+    QTest::newRow("half away from zero, not to even") << 45.65 << 50.0 << "22.83";
+    QTest::newRow("below the half") << 65.75 << 37.0 << "24.33";
+    QTest::newRow("full mark with decimals") << 50.0 << 99.5 << "49.75";
+    QTest::newRow("no class average") << 0.0 << 200.0 << "0";
+}
+
+void tst_averagethresholds::thresholdInMarks()
+{
+    QFETCH(double, value);
+    QFETCH(double, fullMark);
+    QFETCH(QString, text);
+    QCOMPARE(ThresholdText({value, fullMark}), text);
+}
+
+void tst_averagethresholds::printedFieldsKeepFigures_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("whole marks keep the field of 5")
+        << QStringList{"Anu(O1)", "80", "45"} << "|Anu(O1)        |  80 |  45 |";
+    QTest::newRow("two decimals widen every mark field")
+        << QStringList{"Anu(O1)", "195.75", ""} << "|Anu(O1)        |195.75|      |";
+    QTest::newRow("a six-letter heading is not cut")
+        << QStringList{"Student Name (Admission No)", "ENGLSH"} << "|Student Name (A|ENGLSH|";
+}
+
+void tst_averagethresholds::printedFieldsKeepFigures()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QString, line);
+    QCOMPARE(DetailTableLines({row}), QStringList{line});
+    // Every line of one table takes the width of the longest figure.
+    QStringList narrow(row.size(), QStringLiteral("1"));
+    narrow[0] = QString();
+    const QStringList lines = DetailTableLines({narrow, row});
+    QCOMPARE(lines.first().size(), lines.last().size());
+}
+
+// ---- The screens ---------------------------------------------------------------------------
+
+void tst_averagethresholds::thresholdRowOnScreenAndExport_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QList<QStringList>>("listed");
+    // Below 131.5 of 200 in Maths: 120 and 60; below 124.12 in Science: 100 and 50.5.
+    QTest::newRow("below")
+        << "frmstudentslistbelow"
+        << QList<QStringList>{{"", "Anu(O1)", "120.00", ""},
+                              {"", "Bala(O2)", "60.00", ""},
+                              {"", "Chitra(O3)", "", "100.00"},
+                              {"", "Deepa(O4)", "", "50.50"}};
+    QTest::newRow("above")
+        << "frmstudentslistabove"
+        << QList<QStringList>{{"", "Anu(O1)", "", "195.75"},
+                              {"", "Bala(O2)", "", "150.25"},
+                              {"", "Chitra(O3)", "170.00", ""},
+                              {"", "Deepa(O4)", "176.00", ""}};
+}
+
+void tst_averagethresholds::thresholdRowOnScreenAndExport()
+{
+    QFETCH(QString, form);
+    QFETCH(QList<QStringList>, listed);
+    QWidget *screen = open(form);
+    QVERIFY(screen);
+    screen->resize(1000, 740);
+    prepare("Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+
+    // The marks are compared as percentages, and the closing row gives the
+    // threshold in marks of 200, as the marks above it stand.
+    QCOMPARE(gridRow(0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(gridRow(1 + i), listed.at(i));
+    const int last = int(listed.size()) + 2;
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), last);
+    QCOMPARE(gridRow(last), QStringList({"", "", "131.5", "124.12"}));
+    screen->grab().save(QStringLiteral("/tmp/averagethresholds_%1.png").arg(form));
+
+    // The export carries the same row: heading on row 7, the students, the
+    // empty row, then the thresholds.
+    m_ui.click("cmdExport");
+    QCOMPARE(m_workbooks.workbooks.size(), 1);
+    const platform::SheetModel sheet = m_workbooks.workbooks.first().sheets.first();
+    const int sheetRow = 7 + int(listed.size()) + 2;
+    QCOMPARE(sheet.text(sheetRow, 2), QString("131.5"));
+    QCOMPARE(sheet.text(sheetRow, 3), QString("124.12"));
+
+    // A given value is a mark already: it is shown as typed.
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    m_ui.type("Txtgivenvalue", "150");
+    m_ui.click("cmdView");
+    const int rows = m_ui.child<QTableWidget>("msgDetails")->rowCount();
+    QCOMPARE(gridRow(rows), QStringList({"", "", "150", "150"}));
+}
+
+void tst_averagethresholds::printedReportsShowWholeFigures()
+{
+    QVERIFY(open("frmstudentslistabove"));
+    prepare("Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+    QCOMPARE(texts(), QStringList());
+    // Every mark field is as wide as the longest figure, 6: no mark and no
+    // threshold loses a digit, and the threshold is in marks.
+    const QString rule(31, '-');
+    const QStringList lines = readFile("Details.txt").split("\r\n");
+    QCOMPARE(lines.mid(4, 12), QStringList({rule, "|Student Name (A|  MAT |  SCI |", rule,
+                                            "|Anu(O1)        |      |195.75|", rule,
+                                            "|Bala(O2)       |      |150.25|", rule,
+                                            "|Chitra(O3)     |170.00|      |", rule,
+                                            "|Deepa(O4)      |176.00|      |", rule,
+                                            "|               |131.5 |124.12|"}));
+
+    // The summary holds short names and counts, which fit their fields.
+    m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+    const QStringList summary = readFile("Summary.txt").split("\r\n");
+    QCOMPARE(summary.mid(5, 6), QStringList({"|Subject   |No. Of Students|", QString(28, '-'),
+                                             "|MAT       |       2       |", QString(28, '-'),
+                                             "|SCI       |       2       |", QString(28, '-')}));
+}
+
+QTEST_MAIN(tst_averagethresholds)
+#include "tst_averagethresholds.moc"
