@@ -59,9 +59,8 @@ const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
                                   "AND DivisionCode = :division";
 
 const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                        "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kSetExists[]
-    = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
+                         "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kSetExists[] = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
 
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";

@@ -1077,8 +1077,7 @@ DbResult frmMasClassSectionEntry::insertMissing()
         if (*exists > 0 || division.name.trimmed().isEmpty())
             continue;
         const DbResult written = execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), code },
-                { QStringLiteral("name"), division.name.trimmed() },
+            { { QStringLiteral("code"), code }, { QStringLiteral("name"), division.name.trimmed() },
                 { QStringLiteral("division"), division.code } });
         if (!written)
             return written;

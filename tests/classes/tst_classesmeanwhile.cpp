@@ -77,9 +77,9 @@ void tst_classesmeanwhile::classStoredMeanwhileIsKept()
         QString("VIII:2"));
     QCOMPARE(divisionsOf(taken), QString("A;B"));
     if (typeClass) {
-        QCOMPARE(m_folder
-                     ->scalar("SELECT ClassCode FROM ClassDivisionMaster WHERE ClassName = 'VII'")
-                     .toInt(),
+        QCOMPARE(
+            m_folder->scalar("SELECT ClassCode FROM ClassDivisionMaster WHERE ClassName = 'VII'")
+                .toInt(),
             taken + 1);
         QCOMPARE(divisionsOf(taken + 1), QString("A"));
     }

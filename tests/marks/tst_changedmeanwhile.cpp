@@ -116,6 +116,12 @@ void tst_changedmeanwhile::markSetOnChangedAllotment()
     // What was typed stays on the screen.
     QCOMPARE(column("msgDetails", 2).mid(0, bySubject ? 2 : 3),
         bySubject ? QStringList({ "30", "45" }) : QStringList({ "30", "35", "45" }));
+    if (row >= 0) {
+        // The mark typed again is weighed against the maximum stored now.
+        clearMessages();
+        typeKeys("txtmarkobtained", "45");
+        QCOMPARE(texts(), QStringList({ message }));
+    }
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

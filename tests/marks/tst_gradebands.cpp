@@ -201,7 +201,8 @@ void tst_gradebands::totalAverageConflict()
     // above it counts as 0, and so does a band in the last row once Delete
     // Row has taken the entry row away.
     QCOMPARE(TotalAverageConflict({ { "90", "", "A" }, { "", "", "" } }, 0, 0), QString());
-    QCOMPARE(TotalAverageConflict({ { "90", "", "A" }, { "50", "", "B" }, { "0", "0", "F" } }, 1, 0),
+    QCOMPARE(
+        TotalAverageConflict({ { "90", "", "A" }, { "50", "", "B" }, { "0", "0", "F" } }, 1, 0),
         exists);
     QCOMPARE(
         TotalAverageConflict({ { "90", "", "A" }, { "", "", "" }, { "", "", "" } }, 2, 0), exists);

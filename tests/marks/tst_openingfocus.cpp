@@ -21,9 +21,9 @@ public:
     QMainWindow window;
     QMdiArea *area = nullptr;
     QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
     QSize screenSize() const override { return { 1024, 768 }; }
 };
 
