@@ -58,6 +58,10 @@ const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
                                   "WHERE AcademicYearCode = :year AND ClassCode = :class "
                                   "AND DivisionCode = :division";
 
+const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                         "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kSetExists[] = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
+
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";
 
@@ -331,6 +335,9 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     HideEditors();
     setState(State::Idle);
     resize(960, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
 }
 
 // ---- Grid helpers ----------------------------------------------------------------
@@ -1010,21 +1017,28 @@ void frmClassSubjectTeacher::cmdSave_Click()
         { QStringLiteral("division"), listCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult result;
+    bool storedMeanwhile = false;
     bool marksLost = false;
     int rowBelowMarks = -1;
     {
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
+        // The division had no set when it was chosen; one stored since by
+        // another workstation is not merged with this one.
+        if (result && !editing) {
+            const auto stored = countRows(QString::fromLatin1(kSetCount), set, &result);
+            storedMeanwhile = stored && *stored > 0;
+        }
         // A subject's row was let go from the grid while it had no marks;
         // marks stored for it since then must keep their subject.
         if (result && editing)
             marksLost = subjectWithMarksLeftOut(set, &result);
         // The allowed maximum was weighed against the marks stored when it was
         // typed; a higher mark may have been stored since.
-        if (result && !marksLost)
+        if (result && !storedMeanwhile && !marksLost)
             rowBelowMarks = rowAllowingLessThanMarks(set, &result);
-        const bool refused = marksLost || rowBelowMarks >= 0;
+        const bool refused = storedMeanwhile || marksLost || rowBelowMarks >= 0;
         if (result && editing && !refused)
             result = execute(QString::fromLatin1(kDeleteSet), set);
         for (const AllotmentRow &row : gridRows()) {
@@ -1044,6 +1058,10 @@ void frmClassSubjectTeacher::cmdSave_Click()
         if (result && !refused)
             result = transaction.commit();
     }
+    if (storedMeanwhile) {
+        MsgBox(QString::fromLatin1(kSetExists));
+        return;
+    }
     if (marksLost) {
         MsgBox(QString::fromLatin1(kMarksEntered));
         return;
@@ -1054,9 +1072,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result,
-            QStringLiteral(
-                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
+        common::showSaveFailure(result, QString::fromLatin1(kSetExists));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));

@@ -219,6 +219,9 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
     blankList(cboDivisionTo);
     fraMain->setEnabled(false);
     resize(900, 640);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
 }
 
 // ---- Lists ----------------------------------------------------------------------------

@@ -237,6 +237,9 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     fraClassDetails->setEnabled(false);
     fraDivisionDetails->setEnabled(false);
     resize(760, 560);
+    // The guidance is all that works until it is closed: its Close button
+    // has the keys from the start.
+    cmdClose->setFocus();
 }
 
 void frmMasClassSectionEntry::buildGuidance()
@@ -301,8 +304,9 @@ QString frmMasClassSectionEntry::className(int row) const
     return cellText(msgClassDetails, row, colName);
 }
 
-// A new row's code follows the largest code on the screen and in the table,
-// so it never takes the code of a class that a save kept because it is used.
+// A new row's code on the screen follows the largest code on the screen and
+// in the table; it only ties the row to its divisions until Save, which gives
+// the class its stored code (allocateStoredCodes).
 int frmMasClassSectionEntry::NewClassCode() const
 {
     int highest = 0;
@@ -312,6 +316,35 @@ int frmMasClassSectionEntry::NewClassCode() const
     if (query.next())
         highest = qMax(highest, query.value(0).toInt());
     return highest + 1;
+}
+
+// Inside the save's write: every named class typed on this screen takes the
+// next code after the largest one stored by now (and any class loaded here),
+// so a class another workstation stored since the screen was filled keeps its
+// code and is never overwritten.
+DbResult frmMasClassSectionEntry::allocateStoredCodes()
+{
+    m_storedCodes.clear();
+    QSqlQuery query = runQuery(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
+    if (query.lastError().isValid())
+        return common::failed(query);
+    int highest = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    for (int code : std::as_const(m_loadedCodes))
+        highest = qMax(highest, code);
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
+        const int code = classCodeOf(r);
+        if (className(r).trimmed().isEmpty() || m_loadedCodes.contains(code)
+            || m_storedCodes.contains(code))
+            continue;
+        m_storedCodes.insert(code, ++highest);
+    }
+    return DbResult::ok();
+}
+
+int frmMasClassSectionEntry::storedCode(int screenCode) const
+{
+    return m_storedCodes.value(screenCode, screenCode);
 }
 
 QList<ClassRow> frmMasClassSectionEntry::classRows() const
@@ -689,6 +722,7 @@ void frmMasClassSectionEntry::LoadData()
         return;
     }
     int loaded = 0;
+    m_loadedCodes.clear();
     while (classes.next()) {
         if (loaded == 0)
             msgClassDetails->setRowCount(0);
@@ -705,6 +739,7 @@ void frmMasClassSectionEntry::LoadData()
         setCellText(msgClassDetails, r, colOldNoOfDivisions, divisions);
         setCellText(msgClassDetails, r, colOldDivision, divisions);
         setCellText(msgClassDetails, r, colClassCode, classes.value(0).toString());
+        m_loadedCodes.insert(classes.value(0).toInt());
         ++loaded;
     }
     if (loaded > 0) {
@@ -832,10 +867,10 @@ void frmMasClassSectionEntry::cmdSave_Click()
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
-        else if (editing)
-            result = writeEdit(&refusedDivisions, &refusedClasses);
         else
-            result = writeFirstEntry();
+            result = allocateStoredCodes();
+        if (result)
+            result = editing ? writeEdit(&refusedDivisions, &refusedClasses) : writeFirstEntry();
         if (result)
             result = transaction.commit();
     }
@@ -866,7 +901,8 @@ DbResult frmMasClassSectionEntry::writeFirstEntry()
         if (name.isEmpty())
             continue;
         const DbResult written = execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), classCodeOf(r) }, { QStringLiteral("name"), name },
+            { { QStringLiteral("code"), storedCode(classCodeOf(r)) },
+                { QStringLiteral("name"), name },
                 { QStringLiteral("divisions"),
                     CellNumber(cellText(msgClassDetails, r, colDivisions)) },
                 { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
@@ -878,7 +914,7 @@ DbResult frmMasClassSectionEntry::writeFirstEntry()
         if (division.name.trimmed().isEmpty())
             continue;
         const DbResult written = execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), division.classCode },
+            { { QStringLiteral("code"), storedCode(division.classCode) },
                 { QStringLiteral("name"), division.name.trimmed() },
                 { QStringLiteral("division"), division.code } });
         if (!written)
@@ -891,7 +927,10 @@ DbResult frmMasClassSectionEntry::writeEdit(
     QStringList *refusedDivisions, QStringList *refusedClasses)
 {
     for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        const int code = classCodeOf(r);
+        // The divisions on the screen hang on the row's screen code; the
+        // database knows the class by its stored code.
+        const int screenCode = classCodeOf(r);
+        const int code = storedCode(screenCode);
         const QString name = className(r).trimmed();
 
         QSqlQuery stored
@@ -909,7 +948,7 @@ DbResult frmMasClassSectionEntry::writeEdit(
         DbResult readError;
         const DivisionRemoval plan = PlanDivisionRemoval(
             codes, CellNumber(cellText(msgClassDetails, r, colOldDivision)),
-            [&](int division) { return ArrayScan(code, division); },
+            [&](int division) { return ArrayScan(screenCode, division); },
             [&](int division) {
                 for (const char *table : kUseTables)
                     if (rowsExist(QString::fromLatin1(table), code, division, &readError))
@@ -952,7 +991,7 @@ DbResult frmMasClassSectionEntry::writeEdit(
         if (!written)
             return written;
 
-        for (const DivisionRow &division : m_store.divisionsOf(code)) {
+        for (const DivisionRow &division : m_store.divisionsOf(screenCode)) {
             const auto divisionExists = countRows(
                 QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
                                "WHERE ClassCode = :code AND DivisionCode = :division"),
@@ -970,7 +1009,9 @@ DbResult frmMasClassSectionEntry::writeEdit(
         }
     }
 
-    // Classes removed on the screen go unless a student placement uses them.
+    // Classes removed on the screen go unless a student placement uses them;
+    // a class stored elsewhere since the screen was filled was never on it,
+    // so it stays.
     QSqlQuery stored = runQuery(QString::fromLatin1(kStoredClasses));
     if (stored.lastError().isValid())
         return common::failed(stored);
@@ -979,7 +1020,7 @@ DbResult frmMasClassSectionEntry::writeEdit(
         storedClasses.append({ stored.value(0).toInt(), stored.value(1).toString() });
     stored.finish();
     for (const auto &storedClass : storedClasses) {
-        if (Grid2Scan(storedClass.first))
+        if (!m_loadedCodes.contains(storedClass.first) || Grid2Scan(storedClass.first))
             continue;
         DbResult readError;
         if (rowsExist(QStringLiteral("StudentClassDivision"), storedClass.first, 0, &readError)) {
@@ -1007,15 +1048,16 @@ DbResult frmMasClassSectionEntry::insertMissing()
         const QString name = className(r).trimmed();
         if (name.isEmpty())
             continue;
+        const int code = storedCode(classCodeOf(r));
         const auto exists = countRows(
             QStringLiteral("SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code"),
-            { { QStringLiteral("code"), classCodeOf(r) } }, &failure);
+            { { QStringLiteral("code"), code } }, &failure);
         if (!exists)
             return failure;
         if (*exists > 0)
             continue;
         const DbResult written = execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), classCodeOf(r) }, { QStringLiteral("name"), name },
+            { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
                 { QStringLiteral("divisions"),
                     CellNumber(cellText(msgClassDetails, r, colDivisions)) },
                 { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
@@ -1024,19 +1066,18 @@ DbResult frmMasClassSectionEntry::insertMissing()
             return written;
     }
     for (const DivisionRow &division : m_store.rows()) {
+        const int code = storedCode(division.classCode);
         const auto exists
             = countRows(QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
                                        "WHERE ClassCode = :code AND DivisionCode = :division"),
-                { { QStringLiteral("code"), division.classCode },
-                    { QStringLiteral("division"), division.code } },
+                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
                 &failure);
         if (!exists)
             return failure;
         if (*exists > 0 || division.name.trimmed().isEmpty())
             continue;
         const DbResult written = execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), division.classCode },
-                { QStringLiteral("name"), division.name.trimmed() },
+            { { QStringLiteral("code"), code }, { QStringLiteral("name"), division.name.trimmed() },
                 { QStringLiteral("division"), division.code } });
         if (!written)
             return written;

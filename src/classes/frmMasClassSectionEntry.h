@@ -4,6 +4,9 @@
 #include "common/ChildForms.h"
 #include "common/DbResult.h"
 
+#include <QHash>
+#include <QSet>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -61,6 +64,8 @@ private:
     int classCodeOf(int row) const;
     QString className(int row) const;
     int NewClassCode() const;
+    DbResult allocateStoredCodes();
+    int storedCode(int screenCode) const;
     QList<classes::ClassRow> classRows() const;
     QStringList classOrders() const;
 
@@ -109,6 +114,11 @@ private:
     QPushButton *cmdDeleteRow = nullptr;
 
     classes::DivisionStore m_store; // the divisions of every class while editing
+    // The classes the screen was filled with: a save deletes only those of
+    // them the user removed, never a class stored meanwhile elsewhere.
+    QSet<int> m_loadedCodes;
+    // During a save, the code each class typed here takes in the database.
+    QHash<int, int> m_storedCodes;
     bool mblnEditMode = false;
     bool mblnNameRefused = false;
     bool m_quiet = false; // the program, not the user, is changing the editors

@@ -20,6 +20,16 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// The empty row left at the end of the grid for the next band is no band:
+// its blank total would read as 0. Once Delete Row has removed it, the last
+// row is a band like any other and is compared.
+bool isEntryRow(const QList<BandRow> &rows, int i)
+{
+    const BandRow &row = rows.at(i);
+    return i == rows.size() - 1 && isBlank(row.totalAverage) && isBlank(row.subjectAverage)
+        && isBlank(row.grade);
+}
+
 } // namespace
 
 bool IsAbsent(const QString &presence)
@@ -90,8 +100,8 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
 
 QString TotalAverageConflict(const QList<BandRow> &rows, int current, double value)
 {
-    for (int i = 0; i < rows.size() - 1; ++i)
-        if (i != current && LeadingNumber(rows.at(i).totalAverage) == value)
+    for (int i = 0; i < rows.size(); ++i)
+        if (i != current && !isEntryRow(rows, i) && LeadingNumber(rows.at(i).totalAverage) == value)
             return QString::fromLatin1(kTotalAverageExists);
     if (rows.size() >= 2 && current > 0 && current < rows.size()
         && LeadingNumber(rows.at(current - 1).totalAverage) < value)
@@ -125,9 +135,8 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
         if (isBlank(rows.at(i).totalAverage))
             continue;
         const double total = std::trunc(LeadingNumber(rows.at(i).totalAverage));
-        // The trailing entry row is not compared.
-        for (int j = i + 1; j < n - 1; ++j)
-            if (LeadingNumber(rows.at(j).totalAverage) == total)
+        for (int j = i + 1; j < n; ++j)
+            if (!isEntryRow(rows, j) && LeadingNumber(rows.at(j).totalAverage) == total)
                 return GridRefusal { QString::fromLatin1(kTotalAverageExists), j, 1 };
     }
     for (int i = 1; i < n; ++i) {

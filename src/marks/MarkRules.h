@@ -62,8 +62,8 @@ struct BandRow
 };
 
 // While a total average is typed in `current`: a value already standing in
-// another row (the trailing entry row left out), or one above the band
-// before it. Empty when the value is fine.
+// another row (an empty entry row at the end left out), or one above the
+// band before it. Empty when the value is fine.
 QString TotalAverageConflict(const QList<BandRow> &rows, int current, double value);
 
 // Whether `grade` is already given to a row other than `current`.
@@ -72,6 +72,7 @@ bool GradeTaken(const QList<BandRow> &rows, int current, const QString &grade);
 // The checks before a setup is saved: a grade for every band and no grade
 // twice, no total average twice, total averages falling down the grid, at
 // least one band, and a zero band whenever a band asks for both averages.
+// Every row is compared; only an empty entry row at the end is left out.
 // Columns 1 total average, 3 grade.
 std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows);
 

@@ -225,6 +225,9 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
     resize(760, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
 }
 
 void frmClassRankSetup::Form_Activate()

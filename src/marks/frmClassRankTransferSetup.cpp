@@ -236,6 +236,9 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     cmdSave->setEnabled(false);
     cmdTransfer->setEnabled(false);
     resize(900, 600);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
 }
 
 void frmClassRankTransferSetup::Form_Activate()

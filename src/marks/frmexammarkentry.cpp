@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1048,15 +1050,20 @@ void frmexammarkentry::cmdSave_Click()
     else
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
     DbResult result;
+    std::optional<StaleAllotment> stale;
     {
         QSqlQuery insert(gobjConnection());
         common::Transaction transaction(gobjConnection());
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
-        if (result && editing)
+        // The grid holds the allotment as it was read; it may have been
+        // changed since on another workstation.
+        if (result)
+            stale = checkStoredAllotment(rows, keys, &result);
+        if (result && editing && !stale)
             result = execute(
                 QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
-        for (int r = 0; r < rows.size() && result; ++r) {
+        for (int r = 0; r < rows.size() && result && !stale; ++r) {
             if (rows.at(r).name.trimmed().isEmpty())
                 continue;
             QVariantMap values = setKeys();
@@ -1069,8 +1076,23 @@ void frmexammarkentry::cmdSave_Click()
             values.insert(QStringLiteral("user"), gintUserCode);
             result = common::executeRow(insert, QString::fromLatin1(kInsertMark), values);
         }
-        if (result)
+        if (result && !stale)
             result = transaction.commit();
+    }
+    if (result && stale) {
+        // The limit shown follows the stored one, so the next mark typed is
+        // weighed against it.
+        if (stale->row >= 0) {
+            const QString maximum = PlainNumber(stale->maximumAllowed);
+            if (subjectSet)
+                txtmaximumallowed->setText(maximum);
+            else
+                setCell(stale->row, colMaximumAllowed, maximum);
+        }
+        MsgBox(stale->message);
+        if (stale->row >= 0)
+            PlaceEditor(txtmarkobtained, stale->row, colMark);
+        return;
     }
     if (!result) {
         common::showSaveFailure(result,
@@ -1092,6 +1114,43 @@ void frmexammarkentry::cmdSave_Click()
         return;
     }
     cmdCancel_Click();
+}
+
+std::optional<frmexammarkentry::StaleAllotment> frmexammarkentry::checkStoredAllotment(
+    const QList<MarkRow> &rows, const QVariantMap &keys, DbResult *error) const
+{
+    QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
+        { { QStringLiteral("class"), keys.value(QStringLiteral("class")) },
+            { QStringLiteral("division"), keys.value(QStringLiteral("division")) },
+            { QStringLiteral("year"), keys.value(QStringLiteral("year")) } });
+    if (query.lastError().isValid()) {
+        *error = common::failed(query);
+        return std::nullopt;
+    }
+    QHash<int, double> allowed;
+    while (query.next())
+        allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
+    query.finish();
+
+    const bool subjectSet = bySubject();
+    const int chosenSubject = keys.value(QStringLiteral("subject")).toInt();
+    if (subjectSet && !allowed.contains(chosenSubject))
+        return StaleAllotment { QString::fromLatin1(kNoAllotment) };
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).name.trimmed().isEmpty())
+            continue;
+        const int subject = subjectSet ? chosenSubject : int(LeadingNumber(cell(r, colCode)));
+        if (!allowed.contains(subject))
+            return StaleAllotment { QString::fromLatin1(kNoAllotment) };
+        const double maximum = allowed.value(subject);
+        const double mark = LeadingNumber(rows.at(r).mark);
+        if (common::ToHundredths(mark) > common::ToHundredths(maximum)) {
+            const auto refusal
+                = TypedMarkRefusal(mark, rows.at(r).presence, maximum, PlainNumber(maximum));
+            return StaleAllotment { refusal.value_or(QString()), r, maximum };
+        }
+    }
+    return std::nullopt;
 }
 
 void frmexammarkentry::cmdDelete_Click()

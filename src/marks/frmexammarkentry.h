@@ -1,7 +1,10 @@
 #pragma once
 
 #include "common/ChildForms.h"
+#include "common/DbResult.h"
 #include "marks/MarkRules.h"
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -55,6 +58,17 @@ private:
     void resetDetails();
     QComboBox *chosenList() const; // the student or subject list of the mode
     QVariantMap setKeys() const;
+
+    // A row of the set that the allotment as stored now refuses: its subject
+    // no longer allotted, or its mark above the subject's allowed maximum.
+    struct StaleAllotment
+    {
+        QString message;
+        int row = -1; // the row whose mark editor opens; -1 for none
+        double maximumAllowed = 0; // the allowed maximum now stored
+    };
+    std::optional<StaleAllotment> checkStoredAllotment(
+        const QList<marks::MarkRow> &rows, const QVariantMap &keys, DbResult *error) const;
 
     void LoadExams();
     void LoadClasses();

@@ -37,6 +37,7 @@ private slots:
     void marksStoredMeanwhileLockTheSetup_data();
     void marksStoredMeanwhileLockTheSetup();
     void deleteRow();
+    void lastBandComparedOnceEntryRowDeleted();
     void deleteSetup();
     void vanishedExamRefusesTheSave();
 
@@ -158,6 +159,7 @@ void tst_gradebands::checkGradeBands_data()
     QTest::newRow("no zero band")          << QStringList{"90|60|A", "80|50|B", "||"} << "Enter Values Properly, Refer Notes Given Below@-1,-1";
     QTest::newRow("no subject averages")   << QStringList{"90|0|A", "80|0|B", "||"} << "";
     QTest::newRow("blank under zero band") << QStringList{"90|60|A", "0|0|F", "||", "||"} << exists + "@2,1";
+    QTest::newRow("entry row deleted")     << QStringList{"90|75|A", "0|60|B", "0|0|F"} << exists + "@2,1";
     QTest::newRow("no grade")              << QStringList{"90|60|", "0|0|F", "||"} << "Grade Should Not Be Empty@0,3";
     QTest::newRow("grade with a blank")    << QStringList{"90|60|A", "0|0|A ", "||"} << "Grade Already Exists@1,3";
     QTest::newRow("case counts")           << QStringList{"90|60|A", "0|0|a", "||"} << "";
@@ -195,8 +197,13 @@ void tst_gradebands::totalAverageConflict()
     QCOMPARE(TotalAverageConflict(rows, 2, 75), order);
     QCOMPARE(TotalAverageConflict(rows, 2, 65), QString());
     QCOMPARE(TotalAverageConflict(rows, 0, 95), QString()); // row 1 has no band above
-    // The last grid row is not compared; a blank row counts as 0.
+    // An empty last row is the entry row and is not compared; a blank row
+    // above it counts as 0, and so does a band in the last row once Delete
+    // Row has taken the entry row away.
     QCOMPARE(TotalAverageConflict({ { "90", "", "A" }, { "", "", "" } }, 0, 0), QString());
+    QCOMPARE(
+        TotalAverageConflict({ { "90", "", "A" }, { "50", "", "B" }, { "0", "0", "F" } }, 1, 0),
+        exists);
     QCOMPARE(
         TotalAverageConflict({ { "90", "", "A" }, { "", "", "" }, { "", "", "" } }, 2, 0), exists);
     QVERIFY(GradeTaken(rows, 2, "A "));
@@ -527,6 +534,42 @@ void tst_gradebands::deleteRow()
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 0), QStringList({ "1" }));
     QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
+}
+
+// Delete Row on the empty entry row leaves a band in the last row; its total
+// average is compared like any other, while typing and at Save.
+void tst_gradebands::lastBandComparedOnceEntryRowDeleted()
+{
+    const QString exists = "'Total Average' Already Exists";
+    startSetup();
+    enterBand("90", "75", "A");
+    enterBand("50", "60", "B");
+    enterBand("0", "0", "F");
+    m_ui.type("txtDeleteSlNo", "4");
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDeleteRow");
+    QCOMPARE(column("msgDetails", 1), QStringList({ "90", "50", "0" }));
+    clickCell("msgDetails", 1, 1);
+    clearMessages();
+    typeKeys("Txttotalaverage", "0");
+    QCOMPARE(texts(), QStringList({ exists }));
+    QVERIFY(cell("msgDetails", 1, 1) != "0");
+    m_ui.click("cmdCancel");
+
+    // The same bands as an earlier build could store them, edited.
+    QCOMPARE(storeBands({ "90/75/A", "0/60/B", "0/0/F" }, 2), QString());
+    startSetup("B");
+    m_ui.click("cmdEdit");
+    m_ui.type("txtDeleteSlNo", "4");
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDeleteRow");
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList({ exists }));
+    QVERIFY(editorShown("Txttotalaverage"));
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->currentRow(), 2);
+    QVERIFY(m_ui.enabled("cmdSave"));
+    QCOMPARE(storedBands(2), QString("90.0/75.0/A/1/1;0.0/60.0/B/2/1;0.0/0.0/F/3/1"));
 }
 
 void tst_gradebands::deleteSetup()

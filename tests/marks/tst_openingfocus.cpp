@@ -1,0 +1,94 @@
+// The class, allotment, mark and grade band screens, opened from the menu
+// into the main window, have their first control focused, so the keyboard
+// works at once: an Alt key presses its button without a click inside.
+
+#include "MarkFixture.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+
+namespace {
+
+class MdiHost final : public MainWindowHost
+{
+public:
+    MdiHost()
+    {
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        window.resize(1024, 768);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
+    QSize screenSize() const override { return { 1024, 768 }; }
+};
+
+} // namespace
+
+class tst_openingfocus : public QObject, private MarkFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { startMarks(); }
+    void cleanup()
+    {
+        UnloadAllForms();
+        SetMainWindowHost(nullptr);
+        m_host.reset();
+        finishFolder();
+    }
+
+    void firstControlFocused_data();
+    void firstControlFocused();
+
+private:
+    std::unique_ptr<MdiHost> m_host;
+};
+
+void tst_openingfocus::firstControlFocused_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key"); // pressed with Alt
+    QTest::addColumn<QString>("button"); // the button it presses
+    // clang-format off
+    QTest::newRow("class entry")      << "frmMasClassSectionEntry"        << "cmdClose" << int(Qt::Key_L) << "cmdClose";
+    QTest::newRow("allotment")        << "frmClassSubjectTeacher"         << "cmdNew"   << int(Qt::Key_N) << "cmdNew";
+    QTest::newRow("allotment copy")   << "frmClassSubjectTeacherTransfer" << "cmdNew"   << int(Qt::Key_N) << "cmdNew";
+    QTest::newRow("mark entry")       << "frmexammarkentry"               << "dbcExam"  << int(Qt::Key_N) << "cmdNew";
+    QTest::newRow("grade bands")      << "frmClassRankSetup"              << "cmdNew"   << int(Qt::Key_N) << "cmdNew";
+    QTest::newRow("grade band copy")  << "frmClassRankTransferSetup"      << "cmdNew"   << int(Qt::Key_N) << "cmdNew";
+    // clang-format on
+}
+
+void tst_openingfocus::firstControlFocused()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    m_host = std::make_unique<MdiHost>();
+    SetMainWindowHost(m_host.get());
+    m_host->window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m_host->window));
+    QWidget *screen = open(form);
+    QVERIFY(screen);
+    settle();
+
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && screen->isAncestorOf(focus),
+        qPrintable(focus ? focus->objectName() : QStringLiteral("(nothing)")));
+    QCOMPARE(focus->objectName(), focused);
+
+    // The key presses the button at once; the click follows when it is let go.
+    QTest::keyClick(focus, Qt::Key(key), Qt::AltModifier);
+    QVERIFY(m_ui.child<QAbstractButton>(button)->isDown());
+}
+
+QTEST_MAIN(tst_openingfocus)
+#include "tst_openingfocus.moc"
