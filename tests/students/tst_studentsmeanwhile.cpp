@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-class tst_changedmeanwhile : public QObject, private StudentFixture
+class tst_studentsmeanwhile : public QObject, private StudentFixture
 {
     Q_OBJECT
 
@@ -105,7 +105,7 @@ private:
     }
 };
 
-void tst_changedmeanwhile::promotionKeepsTheRowsItDidNotMove()
+void tst_studentsmeanwhile::promotionKeepsTheRowsItDidNotMove()
 {
     addNextYears();
     const QStringList names = {"Anu", "Bala", "Cyril", "Dev", "Eli", "Fathima"};
@@ -139,7 +139,7 @@ void tst_changedmeanwhile::promotionKeepsTheRowsItDidNotMove()
     QCOMPARE(placements(4), QStringLiteral("4:11Y0"));
 }
 
-void tst_changedmeanwhile::promotionRechecksTheMovedStudents_data()
+void tst_studentsmeanwhile::promotionRechecksTheMovedStudents_data()
 {
     QTest::addColumn<QString>("meanwhile"); // after the moves, before Save
     QTest::addColumn<QString>("message");
@@ -158,7 +158,7 @@ void tst_changedmeanwhile::promotionRechecksTheMovedStudents_data()
     // clang-format on
 }
 
-void tst_changedmeanwhile::promotionRechecksTheMovedStudents()
+void tst_studentsmeanwhile::promotionRechecksTheMovedStudents()
 {
     QFETCH(QString, meanwhile);
     QFETCH(QString, message);
@@ -187,7 +187,7 @@ void tst_changedmeanwhile::promotionRechecksTheMovedStudents()
     QCOMPARE(listTexts("lsttolist"), QStringList({"    Anu - (1)"}));
 }
 
-void tst_changedmeanwhile::numberChangedElsewhereIsKept()
+void tst_studentsmeanwhile::numberChangedElsewhereIsKept()
 {
     for (int student = 1; student <= 3; ++student) {
         QCOMPARE(addStudent(student, 10 + student, QString::number(10 + student),
@@ -207,7 +207,7 @@ void tst_changedmeanwhile::numberChangedElsewhereIsKept()
     QCOMPARE(storedNumbers(), QStringLiteral("21,32,13"));
 }
 
-void tst_changedmeanwhile::numberChangedHereAndElsewhereIsRefused()
+void tst_studentsmeanwhile::numberChangedHereAndElsewhereIsRefused()
 {
     for (int student = 1; student <= 2; ++student) {
         QCOMPARE(addStudent(student, 10 + student, QString::number(10 + student),
@@ -242,5 +242,5 @@ void tst_changedmeanwhile::numberChangedHereAndElsewhereIsRefused()
     QCOMPARE(storedNumbers(), QStringLiteral("21,22"));
 }
 
-QTEST_MAIN(tst_changedmeanwhile)
-#include "tst_changedmeanwhile.moc"
+QTEST_MAIN(tst_studentsmeanwhile)
+#include "tst_studentsmeanwhile.moc"
