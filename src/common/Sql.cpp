@@ -74,6 +74,12 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+QString nameContains(const QString &column)
+{
+    return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
+        .arg(dialect::foldedText(column), dialect::foldedText(QStringLiteral(":search")));
+}
+
 void fetchAllRows(QSqlQueryModel *model)
 {
     while (model->canFetchMore())

@@ -42,6 +42,10 @@ DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap 
 // plain characters.
 QString containsPattern(const QString &text);
 
+// "`column` LIKE :search" for a name search: both sides folded to one case in
+// every alphabet (see dialect::foldedText), the pattern from containsPattern.
+QString nameContains(const QString &column);
+
 // Reads every row of a list at once. Rows left unread keep the statement
 // open, and with it a read lock on the database file that makes every other
 // workstation's save wait until it gives up.

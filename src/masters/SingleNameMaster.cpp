@@ -1,5 +1,6 @@
 #include "masters/SingleNameMaster.h"
 
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QLineEdit>
@@ -37,7 +38,9 @@ SingleNameMaster::SingleNameMaster(const Description &description, QWidget *pare
 
 QSqlQuery SingleNameMaster::listQuery(const QString &searchText)
 {
-    return prepared(QString::fromLatin1(m_description.sql.list),
+    const auto &sql = m_description.sql;
+    return prepared(QString::fromLatin1(sql.list).arg(
+                        common::nameContains(QString::fromLatin1(sql.searchColumn))),
                     {{"search", containsPattern(searchText)}});
 }
 

@@ -47,7 +47,7 @@ public:
         // Whether an edit stamps the editing user, or the creator stays.
         bool updateStampsUser = true;
 
-        // The statements. The list binds :search; the duplicate count :name
+        // The statements. The list binds :search where it holds %1; the duplicate count :name
         // (upper case) and what duplicateValues adds; the insert :code :name
         // :user; the update :name :code and, when it stamps, :user; the
         // delete :code.
@@ -58,6 +58,8 @@ public:
             const char *insert = nullptr;
             const char *update = nullptr;
             const char *remove = nullptr;
+            // The column the list's name search looks in (the list's %1).
+            const char *searchColumn = nullptr;
         } sql;
     };
 

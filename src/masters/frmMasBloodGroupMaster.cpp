@@ -3,7 +3,7 @@
 namespace {
 
 const char kList[] = "SELECT BloodGroupCode, BloodGroupName AS \"Blood Group Name\" "
-                     "FROM BloodGroupMaster WHERE upper(BloodGroupName) LIKE :search ESCAPE '\\' "
+                     "FROM BloodGroupMaster WHERE %1 "
                      "AND BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
 const char kDuplicate[] = "SELECT count(*) FROM BloodGroupMaster "
                           "WHERE upper(trim(BloodGroupName)) = :name AND BloodGroupCode <> :code";
@@ -38,7 +38,7 @@ masters::SingleNameMaster::Description description()
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = true;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
+    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "BloodGroupName"};
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "masters/frmMasCityMaster.h"
 
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -16,7 +17,7 @@ const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE State
 // A city whose state row is missing is left out by the join.
 const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City Name\", "
                      "A.CityCode, A.StateCode FROM StateMaster B, CityMaster A "
-                     "WHERE upper(A.CityName) LIKE :search ESCAPE '\\' "
+                     "WHERE %1 "
                      "AND A.StateCode = B.StateCode AND A.CityCode > 0 ";
 const char kListState[] = "AND A.StateCode = :state ";
 const char kListOrder[] = "ORDER BY upper(B.StateName), upper(A.CityName)";
@@ -82,7 +83,7 @@ void frmMasCityMaster::LoadState()
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
 {
-    QString sql = QString::fromLatin1(kList);
+    QString sql = QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("A.CityName")));
     QVariantMap values{{"search", containsPattern(searchText)}};
     // The chosen state narrows the list; the blank entry lists every state.
     if (!listText(dbcStateName).trimmed().isEmpty()) {

@@ -3,7 +3,7 @@
 namespace {
 
 const char kList[] = "SELECT StateName AS \"State Name\", StateCode FROM StateMaster "
-                     "WHERE upper(StateName) LIKE :search ESCAPE '\\' AND StateCode > 0 "
+                     "WHERE %1 AND StateCode > 0 "
                      "ORDER BY upper(StateName)";
 const char kDuplicate[] = "SELECT count(*) FROM StateMaster "
                           "WHERE upper(trim(StateName)) = :name AND StateCode <> :code";
@@ -37,7 +37,7 @@ masters::SingleNameMaster::Description description()
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
+    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "StateName"};
     return d;
 }
 

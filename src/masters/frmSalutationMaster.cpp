@@ -6,7 +6,7 @@ namespace {
 
 // Every row is listed, the code-0 one too; the pick passes it over.
 const char kList[] = "SELECT SalutationName AS \"Salutation Name\", SalutationCode "
-                     "FROM SalutationMaster WHERE upper(SalutationName) LIKE :search ESCAPE '\\' "
+                     "FROM SalutationMaster WHERE %1 "
                      "ORDER BY upper(SalutationName)";
 // In Edit the rows named like the picked salutation are not counted; in New
 // every row with that name is.
@@ -44,7 +44,7 @@ masters::SingleNameMaster::Description description()
     d.saveRefusal = masters::SaveRefusal::EngineText;
     // The user who created the salutation stays on it.
     d.updateStampsUser = false;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
+    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "SalutationName"};
     return d;
 }
 

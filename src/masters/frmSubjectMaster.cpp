@@ -1,5 +1,6 @@
 #include "masters/frmSubjectMaster.h"
 
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 const char kList[] = "SELECT SubjectName AS \"Subject Name\", SubjectShortName AS \"Short Name\", "
                      "SubjectCode FROM SubjectMaster "
-                     "WHERE upper(SubjectName) LIKE :search ESCAPE '\\' "
+                     "WHERE %1 "
                      "ORDER BY upper(SubjectName)";
 // A name is compared with names and a short name with short names.
 const char kDuplicate[] = "SELECT count(*) FROM SubjectMaster "
@@ -64,7 +65,8 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
 
 QSqlQuery frmSubjectMaster::listQuery(const QString &searchText)
 {
-    return prepared(QString::fromLatin1(kList), {{"search", containsPattern(searchText)}});
+    return prepared(QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("SubjectName"))),
+                    {{"search", containsPattern(searchText)}});
 }
 
 void frmSubjectMaster::showPicked(int row)

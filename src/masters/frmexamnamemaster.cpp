@@ -1,5 +1,6 @@
 #include "masters/frmexamnamemaster.h"
 
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 const char kList[] = "SELECT ExamName AS \"Exam Name\", ExamOrder AS \"Exam Order\", ExamCode "
-                     "FROM ExamMaster WHERE upper(ExamName) LIKE :search ESCAPE '\\' "
+                     "FROM ExamMaster WHERE %1 "
                      "ORDER BY ExamOrder";
 const char kDuplicateName[] = "SELECT count(*) FROM ExamMaster "
                               "WHERE upper(trim(ExamName)) = :name AND ExamCode <> :code";
@@ -70,7 +71,8 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
 
 QSqlQuery frmexamnamemaster::listQuery(const QString &searchText)
 {
-    return prepared(QString::fromLatin1(kList), {{"search", containsPattern(searchText)}});
+    return prepared(QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("ExamName"))),
+                    {{"search", containsPattern(searchText)}});
 }
 
 void frmexamnamemaster::showPicked(int row)

@@ -5,7 +5,7 @@
 namespace {
 
 const char kList[] = "SELECT UserName AS \"User Name\", UserCode FROM UserMaster "
-                     "WHERE upper(UserName) LIKE :search ESCAPE '\\' AND UserCode > 0 "
+                     "WHERE %1 AND UserCode > 0 "
                      "ORDER BY upper(UserName)";
 const char kDuplicate[] = "SELECT count(*) FROM UserMaster "
                           "WHERE upper(UserName) = :name AND UserCode <> :code";
@@ -40,7 +40,7 @@ masters::SingleNameMaster::Description description()
     d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = false;
     d.updateStampsUser = false;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete};
+    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "UserName"};
     return d;
 }
 

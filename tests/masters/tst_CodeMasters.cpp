@@ -41,6 +41,8 @@ private slots:
 
     void eachMasterOpensFromItsName_data();
     void eachMasterOpensFromItsName();
+    void listSearchFoldsEveryAlphabet_data();
+    void listSearchFoldsEveryAlphabet();
 
     void cityNameUniqueWithinItsState();
     void cityListFollowsStateListAndPick();
@@ -126,6 +128,69 @@ void tst_CodeMasters::eachMasterOpensFromItsName()
     // Without a login every right is granted: New opens the entry.
     m_ui.click("cmdNew");
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
+}
+
+void tst_CodeMasters::listSearchFoldsEveryAlphabet_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("insert"); // binds :code and :name
+    QTest::addColumn<QString>("search");
+
+    // clang-format off
+    QTest::newRow("state")       << "frmMasStateMaster"
+        << "INSERT INTO StateMaster (StateCode, StateName) VALUES (:code, :name)"
+        << "txtSearchStateName";
+    QTest::newRow("city")        << "frmMasCityMaster"
+        << "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (:code, 1, :name)"
+        << "txtSearchCityName";
+    QTest::newRow("exam")        << "frmexamnamemaster"
+        << "INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (:code, :name, :code)"
+        << "txtExamNameSearch";
+    QTest::newRow("subject")     << "frmSubjectMaster"
+        << "INSERT INTO SubjectMaster (SubjectCode, SubjectName, SubjectShortName) "
+           "VALUES (:code, :name, :name)"
+        << "txtSubjectNameSearch";
+    QTest::newRow("blood group") << "frmMasBloodGroupMaster"
+        << "INSERT INTO BloodGroupMaster (BloodGroupCode, BloodGroupName) VALUES (:code, :name)"
+        << "txtSearchBloodGroupName";
+    QTest::newRow("salutation")  << "frmSalutationMaster"
+        << "INSERT INTO SalutationMaster (SalutationCode, SalutationName) VALUES (:code, :name)"
+        << "txtSearchSalutationName";
+    // clang-format on
+}
+
+void tst_CodeMasters::listSearchFoldsEveryAlphabet()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, insert);
+    QFETCH(QString, search);
+    // A state for the cities; the state list shows it beside the three.
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
+                .isEmpty());
+    const int first = 2;
+    const QStringList names = {QStringLiteral("éva"), QStringLiteral("ира"), QStringLiteral("Zoë")};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(m_folder->exec(insert, vals({{"code", first + i}, {"name", names.at(i)}})).isEmpty());
+    QVERIFY(open(form));
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    auto *box = m_ui.child<QLineEdit>(search);
+    const auto listed = [grid] {
+        QStringList texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                texts << grid->model()->index(row, column).data().toString();
+        return texts;
+    };
+    // Letters outside A to Z match whatever their case, as typed or stored.
+    for (const auto &[typed, found] : {std::pair{"ÉV", "éva"}, {"ИР", "ира"}, {"zoË", "Zoë"},
+                                       {"ë", "Zoë"}}) {
+        box->setText(QString::fromUtf8(typed));
+        QVERIFY2(listed().contains(QString::fromUtf8(found)), typed);
+        QCOMPARE(grid->model()->rowCount(), 1);
+    }
+    // An accent still counts.
+    box->setText(QStringLiteral("eva"));
+    QCOMPARE(grid->model()->rowCount(), 0);
 }
 
 // ---- City ---------------------------------------------------------------------------
