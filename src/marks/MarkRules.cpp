@@ -1,5 +1,6 @@
 #include "marks/MarkRules.h"
 
+#include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/modScorelens.h"
 
@@ -40,28 +41,28 @@ bool IsAbsent(const QString &presence)
 QString MarkAverage(
     const QList<MarkRow> &rows, bool bySubject, double maximumAllowed, double maximumMark)
 {
-    int counted = 0;
-    double marks = 0;
-    double maximums = 0;
+    // In hundredths throughout: a binary quotient such as 435 / 800 lands a
+    // hair below 54.375 and would round the wrong way.
+    qint64 counted = 0;
+    qint64 marks = 0;
+    qint64 maximums = 0;
     for (const MarkRow &row : rows) {
         if (IsAbsent(row.presence))
             continue;
         ++counted;
-        marks += LeadingNumber(row.mark);
-        maximums += row.maximumMark;
+        marks += common::ToHundredths(LeadingNumber(row.mark));
+        maximums += common::ToHundredths(row.maximumMark);
     }
-    double average = 0;
+    qint64 whole = maximums;
     if (bySubject) {
         // A subject without a maximum mark has no percentage to show.
-        if (counted == 0 || maximumAllowed == 0 || marks == 0 || maximumMark == 0)
+        if (counted == 0 || maximumAllowed == 0 || common::ToHundredths(maximumMark) == 0)
             return QString();
-        average = marks / (counted * maximumMark) * 100;
-    } else {
-        if (marks == 0 || maximums == 0)
-            return QString();
-        average = marks / maximums * 100;
+        whole = counted * common::ToHundredths(maximumMark);
     }
-    return common::ShortestDecimal(common::RoundHalfEven(average, 2));
+    if (marks == 0 || whole == 0)
+        return QString();
+    return common::PlainText(common::DivideRounded(marks * 10000, whole, common::HalfRule::ToEven));
 }
 
 std::optional<QString> TypedMarkRefusal(

@@ -92,6 +92,9 @@ void tst_marks::markAverage_data()
     QTest::newRow("student")                     << QStringList{"40|Present|50", "30|Present|100"} << false << "46.67";
     QTest::newRow("student, absent left out")    << QStringList{"40|Present|50", "0|Absent|100"} << false << "80";
     QTest::newRow("student, halves to even")     << QStringList{"1|Present|8"} << false << "12.5";
+    QTest::newRow("student, exact half up")      << QStringList{"435|Present|800"} << false << "54.38";
+    QTest::newRow("student, exact half down")    << QStringList{"437|Present|800"} << false << "54.62";
+    QTest::newRow("subject, exact half")         << QStringList{"43.5|Present|0", "43.5|Present|0"} << true << "43.5";
     QTest::newRow("student, nothing present")    << QStringList{"0|Absent|50"} << false << "";
     // clang-format on
 }
