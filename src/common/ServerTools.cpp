@@ -4,7 +4,6 @@
 #include "common/ProgramFolder.h"
 
 #include <QDeadlineTimer>
-#include <QSqlDatabase>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
@@ -355,11 +355,27 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
     const QFileInfo info(file);
     if (!info.isFile())
         return fail(reason, QStringLiteral("The file does not exist."));
+    {
+        // pg_dump's custom format begins with its mark; any other file is
+        // no dump at all, where a dump that pg_restore cannot read through
+        // is damaged or cut short.
+        QFile dump(info.absoluteFilePath());
+        if (!dump.open(QIODevice::ReadOnly)) {
+            if (unreadable)
+                *unreadable = true;
+            return fail(reason, dump.errorString());
+        }
+        if (dump.read(5) != QByteArrayLiteral("PGDMP"))
+            return fail(reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
+    }
     QByteArray listing;
     const DbResult listed = runClient(QStringLiteral("pg_restore"),
         { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
-    if (!listed)
+    if (!listed) {
+        if (unreadable)
+            *unreadable = true;
         return fail(reason, listed.error());
+    }
 
     static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
     static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));

@@ -36,7 +36,9 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // in a schema of its own in the database, the program folder's settings
 // name, and dropped again): tables, columns and types, defaults, checks,
 // keys, indexes and the view's text. Last, every row is read, so a dump cut
-// short is refused before anything is asked; `unreadable` then tells it.
+// short is refused before anything is asked. `unreadable` tells a file
+// that cannot be read, or a dump that pg_restore cannot read through, from
+// one that is no dump or another schema's.
 // On refusal `reason` says why.
 bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr);
 

@@ -474,13 +474,13 @@ void tst_restorechecks::backup_fullDestinationSaysSo()
 void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema_data()
 {
     QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<QString>("damage"); // "", "truncated"
+    QTest::addColumn<QString>("damage"); // "", "truncated" (at three quarters), "tail"
     QTest::addColumn<QString>("refusal"); // the message's first line; empty: accepted
     const QString notADatabase = QString::fromLatin1(kNotADatabase);
     // clang-format off
     QTest::newRow("as shipped") << QStringList{} << "" << "";
     QTest::newRow("view with other text") << QStringList{
-        "CREATE OR REPLACE VIEW SchoolSetUp AS SELECT 'Other School'::varchar(50) AS SchoolName, "
+        "CREATE OR REPLACE VIEW SchoolSetUp AS SELECT 'Other School'::varchar(100) AS SchoolName, "
         "SAddress1 AS Address1, COALESCE(SAddress2, '') AS Address2, CCityCode AS CityCode, "
         "COALESCE(CPinCode, '') AS PinCode FROM SchoolMaster WHERE pg_sleep(3) IS NOT NULL"}
         << "" << notADatabase;
@@ -494,6 +494,9 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema_data()
     QTest::newRow("truncated") << QStringList{
         "INSERT INTO UserMaster (UserCode, UserName) SELECT g, 'User ' || g "
         "FROM generate_series(100, 3000) AS g"} << "truncated" << "The Source File Cannot Be Read";
+    QTest::newRow("last rows cut off") << QStringList{
+        "INSERT INTO UserMaster (UserCode, UserName) SELECT g, 'User ' || g "
+        "FROM generate_series(100, 3000) AS g"} << "tail" << "The Source File Cannot Be Read";
     // clang-format on
 }
 
@@ -513,9 +516,10 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
                  dump, statements + QStringList{"INSERT INTO UserMaster (UserCode, UserName) "
                                                 "VALUES (7, 'Backup')"}),
              QString());
-    if (damage == QLatin1String("truncated")) {
+    if (!damage.isEmpty()) {
         const QByteArray whole = contents(dump);
-        QVERIFY(writeFile(dump, whole.left(whole.size() * 3 / 4)));
+        QVERIFY(writeFile(dump, damage == QLatin1String("tail") ? whole.left(whole.size() - 64)
+                                                                : whole.left(whole.size() * 3 / 4)));
         QString reason;
         QVERIFY(!common::server::isRestorableDump(dump, &reason));
     }
