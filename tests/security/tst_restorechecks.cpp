@@ -230,6 +230,9 @@ void tst_restorechecks::backup_refusesTheProgramsOwnFiles_data()
     QTest::newRow("by a link")        << "<dir>/Temp/help.db"              << "Scorelenshelp.db";
     QTest::newRow("server's copy")    << "<dir>/Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
     QTest::newRow("server's, case")   << "<dir>/scorelens.BEFORE-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, relative") << "./Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, dotted") << "<dir>/Temp/../Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, by a link") << "<dir>/Temp/kept.dump"       << "Scorelens.before-restore.dump";
     // clang-format on
 }
 
@@ -247,6 +250,7 @@ void tst_restorechecks::backup_refusesTheProgramsOwnFiles()
         QVERIFY(writeFile(target, "kept as it is"));
     QDir().mkpath(m_folder->path("Temp"));
     QVERIFY(QFile::link(m_folder->path("Scorelenshelp.db"), m_folder->path("Temp/help.db")));
+    QVERIFY(QFile::link(m_folder->path("Scorelens.before-restore.dump"), m_folder->path("Temp/kept.dump")));
     const QByteArray before = contents(target);
     const QString current = QDir::currentPath();
     QDir::setCurrent(m_folder->path());
