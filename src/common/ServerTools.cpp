@@ -313,12 +313,20 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     bool ok = execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
     if (ok) {
-        ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error)
-            && execStatement(db, QStringLiteral("BEGIN"), error)
-            && applySchema(db, schemaText, error)
-            && execStatement(db, QStringLiteral("COMMIT"), error);
-        if (!ok)
-            execStatement(db, QStringLiteral("ROLLBACK"));
+        ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
+        if (ok) {
+            Transaction transaction(db);
+            ok = transaction.isActive();
+            if (!ok)
+                *error = transaction.beginError();
+            ok = ok && applySchema(db, schemaText, error);
+            if (ok) {
+                const DbResult committed = transaction.commit();
+                ok = bool(committed);
+                if (!ok)
+                    *error = committed.error();
+            }
+        }
         QByteArray script;
         if (ok) {
             const DbResult dumped = runClient(QStringLiteral("pg_dump"),

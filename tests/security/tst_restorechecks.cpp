@@ -277,6 +277,9 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
     // clang-format off
     QTest::newRow("as shipped") << QStringList{} << true;
     QTest::newRow("analysed") << QStringList{"ANALYZE"} << true;
+    QTest::newRow("earlier build") << QStringList{"<earlier>"} << true;
+    QTest::newRow("earlier build, extra trigger") << QStringList{"<earlier>",
+        "CREATE TRIGGER Wipe AFTER UPDATE ON StateMaster BEGIN DELETE FROM MarkMaster; END"} << false;
     QTest::newRow("engine-named trigger") << schemaEdit(
         "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('trigger', "
         "'sqlite_wipe', 'StateMaster', 0, 'CREATE TRIGGER sqlite_wipe AFTER UPDATE ON StateMaster "
@@ -315,6 +318,9 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
     openBackup();
     const QString backup = m_folder->path("crafted.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), backup));
+    // A backup taken with an earlier build, which the restore brings up to date.
+    if (statements.removeAll("<earlier>") > 0)
+        QCOMPARE(makeEarlierBuildFile(backup), QString());
     QCOMPARE(runStatements(backup, statements + QStringList{
                                        "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')"}),
              QString());
