@@ -374,7 +374,8 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
             return fail(reason, dump.errorString());
         }
         if (dump.read(5) != QByteArrayLiteral("PGDMP"))
-            return fail(reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
+            return fail(
+                reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
     }
     QByteArray listing;
     const DbResult listed = runClient(QStringLiteral("pg_restore"),
@@ -400,7 +401,8 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
             continue;
         const QRegularExpressionMatch match = entry.match(line);
         if (!match.hasMatch())
-            return fail(reason, QStringLiteral("An entry of the dump cannot be read: %1").arg(line));
+            return fail(
+                reason, QStringLiteral("An entry of the dump cannot be read: %1").arg(line));
         const QString rest = match.captured(1);
         QString kind;
         for (const char *known : kKinds) {
@@ -412,7 +414,8 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
         }
         if (kind.isEmpty() || !allowedKinds().contains(kind))
             return fail(reason,
-                QStringLiteral("The dump holds an object this program does not make: %1").arg(rest));
+                QStringLiteral("The dump holds an object this program does not make: %1")
+                    .arg(rest));
         const QStringList words
             = rest.mid(kind.size() + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString name = words.size() > 1 ? words.at(1).toLower() : QString();
@@ -460,7 +463,8 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
     for (const QString &statement : expected)
         if (!found.contains(statement))
             return fail(reason,
-                QStringLiteral("The dump lacks what this program makes: %1").arg(statement.left(300)));
+                QStringLiteral("The dump lacks what this program makes: %1")
+                    .arg(statement.left(300)));
 
     // Every row is read, so a dump cut short or damaged is found now and not
     // halfway through the restore.

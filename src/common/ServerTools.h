@@ -38,8 +38,7 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // keys, indexes and the view's text. Last, every row is read, so a dump cut
 // short is refused before anything is asked. `unreadable` tells a file
 // that cannot be read, or a dump that pg_restore cannot read through, from
-// one that is no dump or another schema's.
-// On refusal `reason` says why.
+// one that is no dump or another schema's. On refusal `reason` says why.
 bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr);
 
 // Loads a dump into the database in one transaction, replacing its tables

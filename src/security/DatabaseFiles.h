@@ -66,9 +66,10 @@ bool IsProgramFile(const QString &path);
 // Puts a copy of `source` in the place of the main database `live`. The copy
 // is made beside `live`, a copy of an earlier build's file is brought up to
 // date there (`source` itself is never written), and the copy is checked
-// (IsScorelensDatabase; a file that fails gives kNotADatabaseFile and why); `live` is then kept as `safetyCopy`
-// (owner-only, replacing an older one) and the copy takes its place in one
-// move. Whatever fails, `live` is the old file or the whole new one.
+// (IsScorelensDatabase; a file that fails gives kNotADatabaseFile and why);
+// `live` is then kept as `safetyCopy` (owner-only, replacing an older one)
+// and the copy takes its place in one move. Whatever fails, `live` is the
+// old file or the whole new one.
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
 
 // ---- The main database wherever it lives -------------------------------------
