@@ -7,18 +7,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <system_error>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace common::server {
 
@@ -147,6 +156,17 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     if (program.isEmpty())
         return DbResult::failure(missingProgram(name));
     QProcess process;
+#ifdef Q_OS_LINUX
+    // The client ends with the program, however the program ends (also
+    // killed outright): a restore left running would finish unseen and
+    // unlogged, a dump would go on writing a file nobody waits for.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+#endif
     process.setProcessEnvironment(environment);
     process.setProgram(program);
     process.setArguments(arguments);
@@ -229,22 +249,149 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
     return DbResult::ok();
 }
 
-bool isRestorableDump(const QString &file, QString *reason)
+namespace {
+
+// The statements a schema-only script creates, in one spelling: remarks,
+// session settings and the schema's own creation dropped, the schema's
+// name taken off the names, blanks folded; sorted, as the order of a dump
+// is no part of what it makes.
+QStringList schemaStatements(const QByteArray &script, const QSet<QString> &schemas)
 {
+    QStringList statements;
+    QString statement;
+    for (const QByteArray &raw : script.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const QString trimmed = line.trimmed();
+        // Between statements: blank lines, remarks, and the client's own
+        // commands ("\restrict" and the like, with a key of each dump's own).
+        if (statement.isEmpty()
+            && (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))
+                || trimmed.startsWith(QLatin1Char('\\'))))
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (!trimmed.endsWith(QLatin1Char(';')))
+            continue;
+        QString text = statement.simplified();
+        statement.clear();
+        if (text.startsWith(QLatin1String("SET "))
+            || text.startsWith(QLatin1String("SELECT pg_catalog.set_config("))
+            || text.startsWith(QLatin1String("CREATE SCHEMA ")))
+            continue;
+        for (const QString &schema : schemas)
+            text.replace(schema + QLatin1Char('.'), QString());
+        statements << text;
+    }
+    if (!statement.trimmed().isEmpty())
+        statements << statement.simplified();
+    std::sort(statements.begin(), statements.end());
+    return statements;
+}
+
+// What the shipped schema's dump creates on this server, from a schema of
+// its own made for the purpose in the database and dropped again. Made once
+// a run for each server: the text depends on the server's version.
+bool shippedStatements(const ServerSettings &settings, QStringList *statements, QString *error)
+{
+    static QHash<QString, QStringList> made;
+    const QString key = settings.describe();
+    const auto known = made.constFind(key);
+    if (known != made.constEnd()) {
+        *statements = known.value();
+        return true;
+    }
+    const QString schemaText = shippedServerSchema();
+    if (schemaText.isEmpty()) {
+        *error = QStringLiteral("No server schema is shipped.");
+        return false;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection = QStringLiteral("restore-reference-") + id;
+    // A name of this run's own; the server keeps unquoted names in lower case.
+    const QString schema = QStringLiteral("scorelens_reference_") + id.toLower();
+    if (!openServerDatabase(connection, settings, error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    bool ok = execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
+    if (ok) {
+        ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
+        if (ok) {
+            Transaction transaction(db);
+            ok = transaction.isActive();
+            if (!ok)
+                *error = transaction.beginError();
+            ok = ok && applySchema(db, schemaText, error);
+            if (ok) {
+                const DbResult committed = transaction.commit();
+                ok = bool(committed);
+                if (!ok)
+                    *error = committed.error();
+            }
+        }
+        QByteArray script;
+        if (ok) {
+            const DbResult dumped = runClient(QStringLiteral("pg_dump"),
+                QStringList { QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+                    QStringLiteral("--no-privileges"), QStringLiteral("--schema=") + schema }
+                    + connectionOptions(settings)
+                    + QStringList { QStringLiteral("--dbname=") + settings.database },
+                &script);
+            if (!dumped) {
+                *error = dumped.error();
+                ok = false;
+            }
+        }
+        QString dropError;
+        if (!execStatement(db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
+            qWarning("the schema %s made to compare dumps with was not dropped: %s",
+                qPrintable(schema), qPrintable(dropError));
+        if (ok) {
+            *statements = schemaStatements(script, { schema });
+            made.insert(key, *statements);
+        }
+    }
+    db = QSqlDatabase();
+    closeDatabase(connection);
+    return ok;
+}
+
+} // namespace
+
+bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
+{
+    if (unreadable)
+        *unreadable = false;
     const QFileInfo info(file);
     if (!info.isFile())
-        return fail(reason, QStringLiteral("no such file"));
+        return fail(reason, QStringLiteral("The file does not exist."));
+    {
+        // pg_dump's custom format begins with its mark; any other file is
+        // no dump at all, where a dump that pg_restore cannot read through
+        // is damaged or cut short.
+        QFile dump(info.absoluteFilePath());
+        if (!dump.open(QIODevice::ReadOnly)) {
+            if (unreadable)
+                *unreadable = true;
+            return fail(reason, dump.errorString());
+        }
+        if (dump.read(5) != QByteArrayLiteral("PGDMP"))
+            return fail(
+                reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
+    }
     QByteArray listing;
     const DbResult listed = runClient(QStringLiteral("pg_restore"),
         { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
-    if (!listed)
+    if (!listed) {
+        if (unreadable)
+            *unreadable = true;
         return fail(reason, listed.error());
+    }
 
     static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
     static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
     if (shippedTables.isEmpty())
-        return fail(reason, QStringLiteral("no shipped schema"));
+        return fail(reason, QStringLiteral("No server schema is shipped."));
     QSet<QString> tables;
+    QSet<QString> schemas;
     // "<id>; <catalog> <oid> <KIND> <schema> <name> <owner>"; lines
     // beginning with ';' are remarks.
     static const QRegularExpression entry(QStringLiteral("^\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"));
@@ -254,7 +401,8 @@ bool isRestorableDump(const QString &file, QString *reason)
             continue;
         const QRegularExpressionMatch match = entry.match(line);
         if (!match.hasMatch())
-            return fail(reason, QStringLiteral("unreadable entry: %1").arg(line));
+            return fail(
+                reason, QStringLiteral("An entry of the dump cannot be read: %1").arg(line));
         const QString rest = match.captured(1);
         QString kind;
         for (const char *known : kKinds) {
@@ -265,18 +413,68 @@ bool isRestorableDump(const QString &file, QString *reason)
             }
         }
         if (kind.isEmpty() || !allowedKinds().contains(kind))
-            return fail(reason, QStringLiteral("foreign object: %1").arg(rest));
+            return fail(reason,
+                QStringLiteral("The dump holds an object this program does not make: %1")
+                    .arg(rest));
         const QStringList words
             = rest.mid(kind.size() + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString name = words.size() > 1 ? words.at(1).toLower() : QString();
-        if (kind == QLatin1String("TABLE"))
+        if (kind == QLatin1String("TABLE")) {
             tables.insert(name);
-        else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name))
-            return fail(reason, QStringLiteral("foreign view %1").arg(name));
+            schemas.insert(words.at(0));
+        } else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name)) {
+            return fail(reason,
+                QStringLiteral("The dump holds a view this program does not make: %1").arg(name));
+        }
     }
     for (const QString &table : shippedTables)
         if (!tables.contains(table))
-            return fail(reason, QStringLiteral("no table %1").arg(table));
+            return fail(reason, QStringLiteral("The dump has no table %1.").arg(table));
+    // The tables of one schema only: the restore puts them in place of the
+    // database's own.
+    if (schemas.size() != 1)
+        return fail(reason, QStringLiteral("The dump's tables are in more than one schema."));
+
+    // What the dump creates must be what the program creates: the tables
+    // with their columns, types, defaults and checks, the keys, the indexes
+    // and the view's text. A check or a changed type refuses saves the
+    // screens make; a view's text runs whenever the view is read.
+    ServerSettings settings;
+    QString error;
+    if (!folderSettings(&settings, &error))
+        return fail(reason, error);
+    QStringList expected;
+    if (!shippedStatements(settings, &expected, &error))
+        return fail(reason, error);
+    QByteArray script;
+    const DbResult scripted = runClient(QStringLiteral("pg_restore"),
+        { QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+            QStringLiteral("--no-privileges"), QStringLiteral("--file=-"),
+            info.absoluteFilePath() },
+        &script);
+    if (!scripted)
+        return fail(reason, scripted.error());
+    const QStringList found = schemaStatements(script, schemas);
+    for (const QString &statement : found)
+        if (!expected.contains(statement))
+            return fail(reason,
+                QStringLiteral("The dump makes something this program does not make: %1")
+                    .arg(statement.left(300)));
+    for (const QString &statement : expected)
+        if (!found.contains(statement))
+            return fail(reason,
+                QStringLiteral("The dump lacks what this program makes: %1")
+                    .arg(statement.left(300)));
+
+    // Every row is read, so a dump cut short or damaged is found now and not
+    // halfway through the restore.
+    const DbResult read = runClient(QStringLiteral("pg_restore"),
+        { QStringLiteral("--file=") + QProcess::nullDevice(), info.absoluteFilePath() });
+    if (!read) {
+        if (unreadable)
+            *unreadable = true;
+        return fail(reason, read.error());
+    }
     return true;
 }
 

@@ -31,8 +31,15 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // nothing but the kinds of object the shipped schema is made of (tables,
 // their rows, keys and indexes, and the shipped views). A dump is run as SQL
 // with the office's rights, so a function, trigger, rule or extension in it
-// is refused. On refusal `reason` says why.
-bool isRestorableDump(const QString &file, QString *reason = nullptr);
+// is refused. What it creates must be exactly what the shipped schema
+// creates on this server (compared with a dump of the shipped schema made
+// in a schema of its own in the database, the program folder's settings
+// name, and dropped again): tables, columns and types, defaults, checks,
+// keys, indexes and the view's text. Last, every row is read, so a dump cut
+// short is refused before anything is asked. `unreadable` tells a file
+// that cannot be read, or a dump that pg_restore cannot read through, from
+// one that is no dump or another schema's. On refusal `reason` says why.
+bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr);
 
 // Loads a dump into the database in one transaction, replacing its tables
 // and rows; ownership and rights in the dump are ignored. A failure leaves

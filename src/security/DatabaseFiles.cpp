@@ -9,20 +9,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantList>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <optional>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace security {
 
@@ -35,83 +41,203 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
-// What the main database of this build holds: its tables with their
-// columns, and the text of its views and triggers (by kind and name).
-struct SchemaShape
-{
-    QHash<QString, QSet<QString>> tables; // upper-case names
-    QHash<QString, QString> code;         // "view:NAME" -> its text, blanks folded
-    QString error;
-};
+// The schema objects of a database file, each by kind and name ("TABLE:MARKMASTER")
+// with its definition as the engine keeps it, normalised.
+using SchemaObjects = QMap<QString, QString>;
 
-QString codeKey(const QString &type, const QString &name)
+// A definition as a list of tokens in one spelling: comments and the
+// spacing between tokens dropped, names and keywords in capitals with their
+// quotes taken off; the text of string literals kept as it is.
+QString normalisedSql(const QString &sql)
 {
-    return type + QLatin1Char(':') + name.toUpper();
+    QStringList tokens;
+    const int size = sql.size();
+    int i = 0;
+    while (i < size) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < size && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < size && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < size && sql.at(i + 1) == QLatin1Char('*')) {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? size : close + 2;
+        } else if (c == QLatin1Char('\'')) {
+            // A literal runs to its closing quote; a doubled quote is one quote.
+            int j = i + 1;
+            while (j < size) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < size && sql.at(j + 1) == QLatin1Char('\''))
+                        j += 2;
+                    else
+                        break;
+                } else {
+                    ++j;
+                }
+            }
+            tokens << sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = sql.indexOf(close, i + 1);
+            if (j < 0)
+                j = size;
+            tokens << sql.mid(i + 1, j - i - 1).toUpper();
+            i = j + 1;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
+            int j = i;
+            while (j < size
+                   && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
+                       || sql.at(j) == QLatin1Char('$')))
+                ++j;
+            tokens << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            tokens << QString(c);
+            ++i;
+        }
+    }
+    return tokens.join(QLatin1Char(' '));
 }
 
-bool readShape(QSqlDatabase db, SchemaShape *shape)
+// The engine's own objects, which any file may hold: the counter table of
+// AUTOINCREMENT, the planner's statistics, and the indexes of the tables'
+// own keys (whose definition is their table's).
+bool isEnginesOwn(const QString &type, const QString &name, const QVariant &sql)
 {
-    QSqlQuery objects(db);
-    common::dialect::readOnce(objects);
-    if (!objects.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                     "WHERE type IN ('table', 'view', 'trigger') "
-                                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"))) {
-        shape->error = common::engineMessage(objects.lastError());
+    static const QRegularExpression stat(QStringLiteral("^sqlite_stat[1-4]$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (type == QLatin1String("table"))
+        return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0
+            || stat.match(name).hasMatch();
+    if (type == QLatin1String("index"))
+        return name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)
+            && sql.isNull();
+    return false;
+}
+
+bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
+{
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    if (!query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master"))) {
+        *error = common::engineMessage(query.lastError());
         return false;
     }
-    QStringList tables;
-    while (objects.next()) {
-        const QString type = objects.value(0).toString();
-        const QString name = objects.value(1).toString();
-        if (type == QLatin1String("table"))
-            tables << name;
-        else
-            shape->code.insert(codeKey(type, name), objects.value(2).toString().simplified());
-    }
-    objects.finish();
-    QSqlQuery columns(db);
-    common::dialect::readOnce(columns);
-    for (const QString &table : tables) {
-        columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
-        columns.bindValue(QStringLiteral(":table"), table);
-        if (!columns.exec()) {
-            shape->error = common::engineMessage(columns.lastError());
-            return false;
-        }
-        QSet<QString> &names = shape->tables[table.toUpper()];
-        while (columns.next())
-            names.insert(columns.value(0).toString().toUpper());
-        columns.finish();
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        if (isEnginesOwn(type, name, query.value(2)))
+            continue;
+        objects->insert(type.toUpper() + QLatin1Char(':') + name.toUpper(),
+                        normalisedSql(query.value(2).toString()));
     }
     return true;
 }
 
-// Built once from the schema the program ships, in a database in memory.
-const SchemaShape &shippedShape()
+// The running copies' tables as builds before the workstation columns made
+// them; an upgrade (common::upgradeMainDatabase) brings them up to date.
+const char *const kEarlierTables[][2] = {
+    {"ScreenStatus", "CREATE TABLE ScreenStatus (\n    Screen  VARCHAR(30) NOT NULL PRIMARY KEY\n)"},
+    {"ExamBoardMaster", "CREATE TABLE ExamBoardMaster (\n    BoardCode   INTEGER NOT NULL PRIMARY KEY,\n"
+                        "    BoardValue  INTEGER NOT NULL,\n    Status      VARCHAR(1) NOT NULL\n)"},
+};
+
+// The layouts a main database file of this program may have: as this build
+// makes it, as an earlier build made it, and an earlier build's file once
+// upgraded. Built once from the shipped schema, in databases in memory.
+struct ShippedLayouts
 {
-    static const SchemaShape shape = [] {
-        SchemaShape built;
-        const QString connection =
-            QStringLiteral("shippedShape-") + QUuid::createUuid().toString(QUuid::Id128);
+    SchemaObjects current;
+    SchemaObjects earlier;
+    SchemaObjects upgraded;
+    QString error;
+};
+
+bool buildLayouts(QSqlDatabase current, QSqlDatabase earlier, ShippedLayouts *layouts)
+{
+    const QString schema = common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile));
+    if (schema.isEmpty()) {
+        layouts->error = QStringLiteral("no shipped schema");
+        return false;
+    }
+    QString &error = layouts->error;
+    if (!common::applySchema(current, schema, &error)
+        || !readObjects(current, &layouts->current, &error)
+        || !common::applySchema(earlier, schema, &error))
+        return false;
+    for (const auto &table : kEarlierTables) {
+        // Names and definitions are this file's own constants.
+        if (!common::execStatement(earlier,
+                                   QStringLiteral("DROP TABLE %1").arg(QLatin1String(table[0])),
+                                   &error)
+            || !common::execStatement(earlier, QLatin1String(table[1]), &error))
+            return false;
+    }
+    return readObjects(earlier, &layouts->earlier, &error)
+        && common::upgradeMainDatabase(earlier, &error)
+        && readObjects(earlier, &layouts->upgraded, &error);
+}
+
+const ShippedLayouts &shippedLayouts()
+{
+    static const ShippedLayouts layouts = [] {
+        ShippedLayouts built;
+        const QString id = QUuid::createUuid().toString(QUuid::Id128);
+        const QString currentName = QStringLiteral("shippedLayout-") + id;
+        const QString earlierName = QStringLiteral("earlierLayout-") + id;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            const QString schema =
-                common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile));
-            if (!db.open())
-                built.error = common::engineMessage(db.lastError());
-            else if (schema.isEmpty())
-                built.error = QStringLiteral("no shipped schema");
-            else if (common::applySchema(db, schema, &built.error))
-                readShape(db, &built);
-            db.close();
+            QSqlDatabase current = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), currentName);
+            QSqlDatabase earlier = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), earlierName);
+            current.setDatabaseName(QStringLiteral(":memory:"));
+            earlier.setDatabaseName(QStringLiteral(":memory:"));
+            if (!current.open())
+                built.error = common::engineMessage(current.lastError());
+            else if (!earlier.open())
+                built.error = common::engineMessage(earlier.lastError());
+            else
+                buildLayouts(current, earlier, &built);
+            current.close();
+            earlier.close();
         }
-        QSqlDatabase::removeDatabase(connection);
-        if (built.error.isEmpty() && built.tables.isEmpty())
+        QSqlDatabase::removeDatabase(currentName);
+        QSqlDatabase::removeDatabase(earlierName);
+        if (built.error.isEmpty() && built.current.isEmpty())
             built.error = QStringLiteral("no shipped schema");
         return built;
     }();
-    return shape;
+    return layouts;
+}
+
+QString describeObject(const QString &key)
+{
+    const int colon = key.indexOf(QLatin1Char(':'));
+    return key.left(colon).toLower() + QLatin1Char(' ') + key.mid(colon + 1);
+}
+
+// How many objects differ between a file's schema and a layout; the first
+// difference is described in `first`.
+int differences(const SchemaObjects &found, const SchemaObjects &expected, QString *first)
+{
+    int count = 0;
+    const auto note = [&](const QString &text) {
+        if (count++ == 0)
+            *first = text;
+    };
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        const auto there = found.constFind(it.key());
+        if (there == found.constEnd())
+            note(QStringLiteral("The file has no %1.").arg(describeObject(it.key())));
+        else if (there.value() != it.value())
+            note(QStringLiteral("The %1 is not defined as this program defines it.")
+                     .arg(describeObject(it.key())));
+    }
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+        if (!expected.contains(it.key()))
+            note(QStringLiteral("The file holds a %1 that this program does not make.")
+                     .arg(describeObject(it.key())));
+    return count;
 }
 
 bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
@@ -121,32 +247,35 @@ bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
     if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
         return fail(reason, common::engineMessage(query.lastError()));
     if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
-        return fail(reason, QStringLiteral("integrity check failed"));
+        return fail(reason, QStringLiteral("The file is damaged (its integrity check failed)."));
     query.finish();
 
-    const SchemaShape &shipped = shippedShape();
+    const ShippedLayouts &shipped = shippedLayouts();
     if (!shipped.error.isEmpty())
         return fail(reason, shipped.error);
-    SchemaShape found;
-    if (!readShape(db, &found))
-        return fail(reason, found.error);
-    // Every table and column the screens use must be there.
-    for (auto it = shipped.tables.constBegin(); it != shipped.tables.constEnd(); ++it) {
-        const auto table = found.tables.constFind(it.key());
-        if (table == found.tables.constEnd())
-            return fail(reason, QStringLiteral("no table %1").arg(it.key()));
-        for (const QString &column : it.value())
-            if (!table->contains(column)
-                && !(build == SchemaBuild::ThisOrEarlier
-                     && common::isUpgradableColumn(it.key(), column)))
-                return fail(reason, QStringLiteral("no column %1.%2").arg(it.key(), column));
+    SchemaObjects found;
+    QString error;
+    if (!readObjects(db, &found, &error))
+        return fail(reason, error);
+    // Every table, key, check, index, view and trigger as the program makes
+    // them, and nothing else: a trigger or a changed key would act on every
+    // save, and the screens rely on the keys the schema gives.
+    QList<const SchemaObjects *> layouts{&shipped.current, &shipped.upgraded};
+    if (build == SchemaBuild::ThisOrEarlier)
+        layouts << &shipped.earlier;
+    int fewest = -1;
+    QString closest;
+    for (const SchemaObjects *layout : std::as_const(layouts)) {
+        QString first;
+        const int count = differences(found, *layout, &first);
+        if (count == 0)
+            return true;
+        if (fewest < 0 || count < fewest) {
+            fewest = count;
+            closest = first;
+        }
     }
-    // A view or trigger runs by itself whenever the tables are read or
-    // written: only those this program ships, as it ships them, come in.
-    for (auto it = found.code.constBegin(); it != found.code.constEnd(); ++it)
-        if (shipped.code.value(it.key()) != it.value())
-            return fail(reason, QStringLiteral("foreign %1").arg(it.key()));
-    return true;
+    return fail(reason, closest);
 }
 
 } // namespace
@@ -155,7 +284,7 @@ bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return fail(reason, QStringLiteral("no such file"));
+        return fail(reason, QStringLiteral("The file does not exist."));
 
     const QString connection =
         QStringLiteral("restoreCheck-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -198,70 +327,168 @@ bool IsBadFileName(const QString &path)
 
 namespace {
 
-// Holds a read transaction on a database file for as long as it lives: other
-// connections may read but none can write the file meanwhile.
-class SharedLock
-{
-public:
-    SharedLock(const QString &path, int waitMs)
-        : m_connection(QStringLiteral("scorelens-copy-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        url.setQuery(QStringLiteral("mode=ro"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;"
-                                            "QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(waitMs));
-        if (!db.open()) {
-            m_error = common::engineMessage(db.lastError());
-            return;
-        }
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("BEGIN"))
-            || !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
-            m_error = common::engineMessage(query.lastError());
-    }
-    ~SharedLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            if (db.isOpen()) {
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-    const QString &error() const { return m_error; }
-
-private:
-    QString m_connection;
-    QString m_error;
-};
-
 bool looksLikeDatabase(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// The engine's "database or disk is full".
+const char kSqliteFull[] = "13";
+
+QString noRoom(const QString &destination, const QString &reason)
+{
+    return QStringLiteral("There Is Not Enough Free Space In %1 For The Copy.\n%2")
+        .arg(QDir::toNativeSeparators(QFileInfo(destination).absolutePath()), reason);
+}
+
+// Whether a failed write to `destination` ran out of room: the engine says
+// so, or the drive has less free space left than the copy needs.
+bool outOfRoom(const QString &destination, qint64 needed, const QSqlError &error)
+{
+    if (error.nativeErrorCode() == QLatin1String(kSqliteFull))
+        return true;
+    const QStorageInfo drive(QFileInfo(destination).absolutePath());
+    return drive.isValid() && drive.bytesAvailable() >= 0 && drive.bytesAvailable() < needed;
+}
+
+void removeWithSidecars(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A database is copied by the engine, in one read transaction: every row
+// committed before it began is in the copy, also those a write-ahead log
+// still holds, and a workstation in the middle of writing is waited for (up
+// to `waitMs`) rather than copied half-written. The copy keeps the
+// program's rollback journal, whatever journal the source used.
+DbResult copyDatabase(const QString &source, const QString &destination, int waitMs)
+{
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    const QString partial =
+        target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        // Owner only before the engine writes a byte into it.
+        QFile created(partial);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return DbResult::failure(created.errorString());
+    }
+    struct Cleanup
+    {
+        QString path;
+        ~Cleanup()
+        {
+            if (!path.isEmpty())
+                removeWithSidecars(path);
+        }
+    } cleanup{partial};
+
+    const QString connection =
+        QStringLiteral("scorelens-copy-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    bool full = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;"
+                                            "QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(waitMs));
+        if (!db.open()) {
+            error = common::engineMessage(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO :file"));
+            query.bindValue(QStringLiteral(":file"), partial);
+            if (!query.exec()) {
+                error = common::engineMessage(query.lastError());
+                full = outOfRoom(partial, QFileInfo(source).size(), query.lastError());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        return DbResult::failure(full ? noRoom(target, error) : error);
+
+    // The journal mode is kept in the file's header: a copy of a file in
+    // write-ahead mode goes back to the rollback journal, with every row.
+    {
+        QFile header(partial);
+        if (!header.open(QIODevice::ReadOnly))
+            return DbResult::failure(header.errorString());
+        const QByteArray bytes = header.read(20);
+        header.close();
+        if (bytes.size() == 20 && (bytes.at(18) != 1 || bytes.at(19) != 1)) {
+            const QString journal =
+                QStringLiteral("scorelens-journal-") + QUuid::createUuid().toString(QUuid::Id128);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), journal);
+                db.setDatabaseName(partial);
+                QSqlQuery query(db);
+                if (!db.open())
+                    error = common::engineMessage(db.lastError());
+                else if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) || !query.next())
+                    error = common::engineMessage(query.lastError());
+                else if (query.value(0).toString().compare(QLatin1String("delete"),
+                                                           Qt::CaseInsensitive)
+                         != 0)
+                    error = QStringLiteral("The copy keeps the journal mode %1.")
+                                .arg(query.value(0).toString());
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(journal);
+            if (!error.isEmpty())
+                return DbResult::failure(error);
+        }
+    }
+#ifdef Q_OS_UNIX
+    {
+        // On the disk before it takes the destination's place.
+        QFile written(partial);
+        if (!written.open(QIODevice::ReadWrite))
+            return DbResult::failure(written.errorString());
+        if (::fsync(written.handle()) != 0)
+            return DbResult::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+#endif
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target).toStdString()),
+                            code);
+    if (code)
+        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                     .arg(QDir::toNativeSeparators(target),
+                                          QString::fromLocal8Bit(code.message().c_str())));
+    cleanup.path.clear();
+    return DbResult::ok();
+}
+
 } // namespace
 
 DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs)
 {
-    std::optional<SharedLock> lock;
-    if (looksLikeDatabase(source)) {
-        lock.emplace(source, waitMs);
-        if (!lock->error().isEmpty())
-            return DbResult::failure(lock->error());
-    }
+    if (looksLikeDatabase(source))
+        return copyDatabase(source, destination, waitMs);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return DbResult::failure(in.errorString());
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
         return DbResult::failure(out.errorString());
+    const auto failed = [&](const QString &error) {
+        // The system's reason, not the buffered writer's.
+        const int number = errno;
+        out.cancelWriting();
+        if (number == ENOSPC || number == EDQUOT || number == EFBIG)
+            return DbResult::failure(
+                noRoom(destination, QString::fromLocal8Bit(std::strerror(number))));
+        return DbResult::failure(error);
+    };
     char buffer[64 * 1024];
     for (;;) {
         const qint64 read = in.read(buffer, sizeof buffer);
@@ -271,16 +498,20 @@ DbResult CopyWholeFile(const QString &source, const QString &destination, int wa
         }
         if (read == 0)
             break;
-        if (out.write(buffer, read) != read) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return DbResult::failure(error);
-        }
+        errno = 0;
+        if (out.write(buffer, read) != read)
+            return failed(out.errorString());
     }
     // Owner only, as every database file of the program.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!out.commit())
+    errno = 0;
+    if (!out.commit()) {
+        const int number = errno;
+        if (number == ENOSPC || number == EDQUOT || number == EFBIG)
+            return DbResult::failure(
+                noRoom(destination, QString::fromLocal8Bit(std::strerror(number))));
         return DbResult::failure(out.errorString());
+    }
     return DbResult::ok();
 }
 
@@ -301,6 +532,97 @@ bool IsSameFile(const QString &first, const QString &second)
         && !code;
 }
 
+namespace {
+
+QString notADatabase(const QString &reason)
+{
+    return reason.isEmpty() ? QString::fromLatin1(kNotADatabaseFile)
+                            : QString::fromLatin1(kNotADatabaseFile) + QLatin1Char('\n') + reason;
+}
+
+QString unreadable(const QString &reason)
+{
+    return QString::fromLatin1(kUnreadableFile) + QLatin1Char('\n') + reason;
+}
+
+// The files the program keeps in its folder, by name; a restore's staged
+// dump carries a name of its own after the prefix.
+const char *const kProgramFiles[] = {
+    common::kMainDatabaseFile, common::kTempDatabaseFile, common::kBackupDatabaseFile,
+    common::kHelpDatabaseFile, kBeforeRestoreFile,        kServerBeforeRestoreFile,
+    "MarkTemp.db",
+};
+const char kStagedDumpPrefix[] = "Scorelens.restore-";
+
+bool isProgramFileName(const QString &name)
+{
+    for (const char *file : kProgramFiles)
+        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+            return true;
+    return name.startsWith(QLatin1String(kStagedDumpPrefix), Qt::CaseInsensitive)
+        && name.endsWith(QLatin1String(kServerBackupSuffix), Qt::CaseInsensitive);
+}
+
+bool sameFolder(const QString &first, const QString &second)
+{
+    const QString a = QFileInfo(first).canonicalFilePath();
+    const QString b = QFileInfo(second).canonicalFilePath();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::error_code code;
+    return a == b
+        || (std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                        std::filesystem::path(QFile::encodeName(b).toStdString()),
+                                        code)
+            && !code);
+}
+
+// Whether `info` names, in the program folder, one of the program's files.
+bool namesProgramFile(const QFileInfo &info)
+{
+    return isProgramFileName(info.fileName())
+        && sameFolder(info.absolutePath(), common::ProgramFolder());
+}
+
+} // namespace
+
+bool IsProgramFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (namesProgramFile(info))
+        return true;
+    // A link to one, however it is named, or one not made yet.
+    if (info.isSymLink() && namesProgramFile(QFileInfo(info.symLinkTarget())))
+        return true;
+    if (info.exists() && namesProgramFile(QFileInfo(info.canonicalFilePath())))
+        return true;
+    // A second name of the same file.
+    for (const char *file : kProgramFiles)
+        if (IsSameFile(path, common::ProgramPath(QLatin1String(file))))
+            return true;
+    return false;
+}
+
+QString RestoreRefusal(const QString &path)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return unreadable(file.errorString());
+    }
+    QString reason;
+    if (common::onServer()) {
+        bool cannotRead = false;
+        if (common::server::isRestorableDump(path, &reason, &cannotRead))
+            return QString();
+        return cannotRead ? unreadable(reason) : notADatabase(reason);
+    }
+    // A backup of an earlier build is brought up to date in its copy.
+    if (IsScorelensDatabase(path, &reason, SchemaBuild::ThisOrEarlier))
+        return QString();
+    return notADatabase(reason);
+}
+
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
 {
     // A name of this run's own, so two workstations restoring never share it.
@@ -318,13 +640,14 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
     // The copy itself is checked, not only the file chosen earlier, which
     // may have changed since. A backup of an earlier build is brought up to
     // date in the copy, and only a file of this program is written to.
-    if (!IsScorelensDatabase(staged, nullptr, SchemaBuild::ThisOrEarlier))
-        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+    QString reason;
+    if (!IsScorelensDatabase(staged, &reason, SchemaBuild::ThisOrEarlier))
+        return DbResult::failure(notADatabase(reason));
     QString error;
     if (!common::upgradeMainDatabaseFile(staged, &error))
         return DbResult::failure(error);
-    if (!IsScorelensDatabase(staged))
-        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+    if (!IsScorelensDatabase(staged, &reason))
+        return DbResult::failure(notADatabase(reason));
     result = CopyWholeFile(live, safetyCopy);
     if (!result)
         return result;
@@ -485,8 +808,10 @@ DbResult restoreOnServer(const QString &source)
     DbResult result = CopyWholeFile(source, staged);
     if (!result)
         return result;
-    if (!common::server::isRestorableDump(staged))
-        return DbResult::failure(QString::fromLatin1(kNotADatabaseFile));
+    QString reason;
+    bool cannotRead = false;
+    if (!common::server::isRestorableDump(staged, &reason, &cannotRead))
+        return DbResult::failure(cannotRead ? unreadable(reason) : notADatabase(reason));
 
     OwnRunningRows own;
     {
@@ -535,10 +860,7 @@ QString MainDatabaseName()
 
 bool IsRestorableBackup(const QString &path)
 {
-    if (common::onServer())
-        return common::server::isRestorableDump(path);
-    // A backup of an earlier build is brought up to date in its copy.
-    return IsScorelensDatabase(path, nullptr, SchemaBuild::ThisOrEarlier);
+    return RestoreRefusal(path).isEmpty();
 }
 
 DbResult BackupMainDatabase(const QString &destination)
@@ -549,7 +871,14 @@ DbResult BackupMainDatabase(const QString &destination)
     QString error;
     if (!common::server::folderSettings(&settings, &error))
         return DbResult::failure(error);
-    return common::server::dumpDatabase(settings, destination);
+    const DbResult dumped = common::server::dumpDatabase(settings, destination);
+    if (dumped)
+        return dumped;
+    // pg_dump gives the system's reason in its own words.
+    for (const int number : {ENOSPC, EDQUOT, EFBIG})
+        if (dumped.error().contains(QString::fromLocal8Bit(std::strerror(number))))
+            return DbResult::failure(noRoom(destination, dumped.error()));
+    return dumped;
 }
 
 DbResult RestoreMainDatabase(const QString &source)

@@ -15,16 +15,24 @@ inline const char kBeforeRestoreFile[] = "Scorelens.before-restore.db";
 inline const char kNotADatabaseFile[] =
     "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
 
+// A chosen backup that the engine or the system cannot read (a file that
+// cannot be opened, a dump cut short).
+inline const char kUnreadableFile[] = "The Source File Cannot Be Read";
+
 // Which build's files a check accepts: this build's only, or also a file of
 // an earlier build that lacks only the columns an upgrade adds
 // (common::isUpgradableColumn).
 enum class SchemaBuild { This, ThisOrEarlier };
 
 // Whether a file is a sound main database of this program: it opens as
-// SQLite, passes the engine's integrity check, holds every table and column
-// of the schema this program ships (names compared without regard to
-// letter case), and carries no view or trigger other than the shipped ones.
-// The file is opened read-only and never changed.
+// SQLite, passes the engine's integrity check, and its schema is the one
+// this program ships (or, with SchemaBuild::ThisOrEarlier, an earlier
+// build's that the upgrade brings up to date): every table with its columns,
+// types, keys, foreign keys and their actions and checks, every index, view
+// and trigger, as the program makes them, and no other object than the
+// engine's own. Definitions are compared as the engine keeps them, with
+// spacing, comments, quotes and letter case folded. On refusal `reason`
+// says why. The file is opened read-only and never changed.
 bool IsScorelensDatabase(const QString &path, QString *reason = nullptr,
                          SchemaBuild build = SchemaBuild::This);
 
@@ -36,9 +44,13 @@ bool IsBadFileName(const QString &path);
 // Copies a file as a whole. The copy is written beside the destination and
 // takes its place only when complete, so a failed copy leaves the file that
 // was there as it was. The destination keeps owner-only permissions.
-// A database source is read under a shared lock, so a workstation in the
-// middle of writing it is waited for (up to `waitMs`) rather than copied
-// half-written; when it does not finish, nothing is copied.
+// A database source is copied by the engine in one read transaction (every
+// committed row, also those still in a write-ahead log), so a workstation in
+// the middle of writing it is waited for (up to `waitMs`) rather than copied
+// half-written; when it does not finish, nothing is copied. The copy of a
+// database uses the program's rollback journal whatever the source used.
+// A destination without room for the copy is told as such, with the
+// engine's or the system's reason.
 DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs = 5000);
 
 // Whether two paths name one file however they are spelled: the same path
@@ -46,12 +58,18 @@ DbResult CopyWholeFile(const QString &source, const QString &destination, int wa
 // (both existing) the same file on disk.
 bool IsSameFile(const QString &first, const QString &second);
 
+// Whether `path` names one of the files the program keeps in its folder
+// (the four database files, the copies a restore or compaction keeps), however
+// it is spelled: letter case, "./" or "..", a symbolic or hard link.
+bool IsProgramFile(const QString &path);
+
 // Puts a copy of `source` in the place of the main database `live`. The copy
 // is made beside `live`, a copy of an earlier build's file is brought up to
 // date there (`source` itself is never written), and the copy is checked
-// (IsScorelensDatabase; a file that fails gives kNotADatabaseFile); `live` is then kept as `safetyCopy`
-// (owner-only, replacing an older one) and the copy takes its place in one
-// move. Whatever fails, `live` is the old file or the whole new one.
+// (IsScorelensDatabase; a file that fails gives kNotADatabaseFile and why);
+// `live` is then kept as `safetyCopy` (owner-only, replacing an older one)
+// and the copy takes its place in one move. Whatever fails, `live` is the
+// old file or the whole new one.
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
 
 // ---- The main database wherever it lives -------------------------------------
@@ -79,6 +97,11 @@ QString MainDatabaseName();
 // a file IsScorelensDatabase accepts (of this or an earlier build), or a
 // dump common::server::isRestorableDump accepts.
 bool IsRestorableBackup(const QString &path);
+
+// What the user is told when `path` is no backup a restore accepts: that it
+// cannot be read, or kNotADatabaseFile, each with the reason on a line of
+// its own. Empty when the restore accepts it.
+QString RestoreRefusal(const QString &path);
 
 // Writes a backup of the main database to `destination` (a whole copy of
 // the file, or a dump); a failure leaves no part of one there.

@@ -417,6 +417,12 @@ void frmUtilBackupRestore::cmdBackup_Click()
         || (sourceIsFile && destinationIsFile && security::IsSameFile(source, destination)))
         return information(QStringLiteral("Source And Destination Paths Should Not Be Same"),
                            txtSourcePath);
+    // A backup over one of the program's own files (the backup log, the
+    // help texts, the safety copy of a restore) would destroy it for good.
+    if (!restore && security::IsProgramFile(destination))
+        return information(QStringLiteral("The Destination Is One Of The Program's Own Files. "
+                                          "Give A Different File Name"),
+                           txtDestinationPath);
     if (sourceIsFile && !QFileInfo(source).isFile())
         return information(QStringLiteral("Enter Source File Path Correctly"), txtSourcePath);
 
@@ -435,8 +441,10 @@ void frmUtilBackupRestore::cmdBackup_Click()
         replacing = true;
     }
     if (restore) {
-        if (!security::IsRestorableBackup(source)) {
-            critical(QString::fromLatin1(security::kNotADatabaseFile));
+        // The whole file is read and checked before the user is asked.
+        const QString refusal = security::RestoreRefusal(source);
+        if (!refusal.isEmpty()) {
+            critical(refusal);
             return;
         }
         // The restored file takes the live file's place under every copy.

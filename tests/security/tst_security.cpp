@@ -1484,7 +1484,10 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         m_folder->messages.clear();
         m_ui.child<QLineEdit>("txtSourcePath")->setText(bad);
         m_ui.click("cmdBackup");
-        QVERIFY2(m_folder->messages.texts() == QStringList{critical}, qPrintable(bad));
+        // The refusal says why, on a line of its own.
+        QVERIFY2(m_folder->messages.texts().size() == 1
+                     && m_folder->messages.lastText().startsWith(critical + "\n"),
+                 qPrintable(bad + ": " + m_folder->messages.texts().join(" | ")));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
         QVERIFY(m_host->heartbeat.isEmpty());
         QVERIFY(mainConnectionWorks());

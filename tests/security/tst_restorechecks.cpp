@@ -1,0 +1,604 @@
+// What the backup and restore screen refuses and how it copies: the
+// program's own files as a backup's destination, files and dumps whose
+// schema is not the program's, a restored file in write-ahead mode, a full
+// destination, and the client programs of a server left running.
+
+#include "common/ChildForms.h"
+#include "common/Database.h"
+#include "common/ProgramFolder.h"
+#include "common/ServerTools.h"
+#include "common/modScorelens.h"
+#include "platform/FileDialogs.h"
+#include "security/DatabaseFiles.h"
+#include "security/frmUtilBackupRestore.h"
+#include "shell/FormCatalogue.h"
+#include "support/EarlierBuild.h"
+#include "support/ScreenDriver.h"
+#include "support/TestProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+const char kNotADatabase[] =
+    "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+const char kOwnFile[] =
+    "The Destination Is One Of The Program's Own Files. Give A Different File Name";
+
+// The test run again in a child process: the one test function, with the
+// environment it needs.
+const char kFullDiskFolder[] = "SCORELENS_TEST_FULL_DISK";
+const char kClientPidFile[] = "SCORELENS_TEST_CLIENT_PID";
+
+class RecordingHost final : public MainWindowHost
+{
+public:
+    QMdiArea area;
+    QList<bool> heartbeat;
+    QMdiArea *mdiArea() override { return &area; }
+    void setBackgroundPicture(const QString &) override {}
+    void setGroupMenusVisible(bool) override {}
+    void enableUtilityMenus() override {}
+    QSize screenSize() const override { return {1280, 1024}; }
+    void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The journal mode a database file's header gives: 1 rollback, 2 write-ahead.
+int journalOf(const QString &path)
+{
+    const QByteArray header = contents(path).left(20);
+    return header.size() == 20 && header.at(18) == header.at(19) ? header.at(18) : -1;
+}
+
+// One value read from a database file through a connection of its own.
+QVariant valueIn(const QString &path, const QString &sql)
+{
+    const QString name = QStringLiteral("valueIn");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(sql, db);
+            if (query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+bool mainConnectionWorks()
+{
+    QSqlQuery query(gobjConnection());
+    return gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE") && query.next();
+}
+
+// Runs this test program again as a child process, for the one test
+// function, and gives its exit code (-1 when it did not run) and output.
+int runChild(const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment, QByteArray *output)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, arguments);
+    if (!child.waitForStarted(-1))
+        return -1;
+    child.waitForFinished(-1);
+    *output = child.readAll();
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+bool processGone(qint64 pid)
+{
+    // A process that ended but is not reaped yet is gone too.
+    const QByteArray stat = contents(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return true;
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+class tst_restorechecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void backup_refusesTheProgramsOwnFiles_data();
+    void backup_refusesTheProgramsOwnFiles();
+    void restore_acceptsOnlyTheShippedSchema_data();
+    void restore_acceptsOnlyTheShippedSchema();
+    void restore_unreadableFileSaysSo();
+    void restore_writeAheadFileComesBackWithTheProgramsJournal();
+    void backup_holdsRowsStillInAWriteAheadLog();
+    void backup_fullDestinationSaysSo();
+    void restore_onServer_acceptsOnlyTheShippedSchema_data();
+    void restore_onServer_acceptsOnlyTheShippedSchema();
+    void client_endsWithTheProgram();
+
+private:
+    frmUtilBackupRestore *openBackup();
+    // Restores `source` on the screen and gives the messages shown. An
+    // accepted file has the two questions answered; a refused one must be
+    // refused before either is asked.
+    QStringList restore(const QString &source, bool accepted = true);
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingHost> m_host;
+    ScreenDriver m_ui;
+};
+
+void tst_restorechecks::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+}
+
+void tst_restorechecks::cleanup()
+{
+    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
+    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMainWindowHost(nullptr);
+    m_host.reset();
+    m_folder.reset();
+    QCOMPARE(unscripted, 0);
+    QCOMPARE(unused, 0);
+}
+
+frmUtilBackupRestore *tst_restorechecks::openBackup()
+{
+    m_host = std::make_unique<RecordingHost>();
+    m_host->area.resize(1000, 800);
+    m_host->area.show();
+    SetMainWindowHost(m_host.get());
+    if (!IsFormRegistered("frmUtilBackupRestore"))
+        RegisterAllForms();
+    auto *screen = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));
+    m_ui.setScreen(screen);
+    return screen;
+}
+
+QStringList tst_restorechecks::restore(const QString &source, bool accepted)
+{
+    m_folder->messages.clear();
+    m_ui.child<QRadioButton>("optRecovery")->click();
+    m_ui.child<QLineEdit>("txtSourcePath")->setText(QDir::toNativeSeparators(source));
+    if (accepted) {
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(MsgAnswer::OK);
+    }
+    m_ui.click("cmdBackup");
+    return m_folder->messages.texts();
+}
+
+// ---- The program's own files ---------------------------------------------------------------
+
+void tst_restorechecks::backup_refusesTheProgramsOwnFiles_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("file"); // the file of the folder it names
+    // clang-format off
+    QTest::newRow("backup log")       << "<dir>/BackupRestoreDetails.db"   << "BackupRestoreDetails.db";
+    QTest::newRow("help texts")       << "<dir>/Scorelenshelp.db"          << "Scorelenshelp.db";
+    QTest::newRow("per-user answers") << "<dir>/TempScorelens.db"          << "TempScorelens.db";
+    QTest::newRow("restore's copy")   << "<dir>/Scorelens.before-restore.db" << "Scorelens.before-restore.db";
+    QTest::newRow("other case")       << "<dir>/SCORELENSHELP.db"          << "Scorelenshelp.db";
+    QTest::newRow("relative")         << "./BackupRestoreDetails.db"       << "BackupRestoreDetails.db";
+    QTest::newRow("dotted")           << "<dir>/Temp/../Scorelenshelp.db"  << "Scorelenshelp.db";
+    QTest::newRow("by a link")        << "<dir>/Temp/help.db"              << "Scorelenshelp.db";
+    QTest::newRow("server's copy")    << "<dir>/Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, case")   << "<dir>/scorelens.BEFORE-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, relative") << "./Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, dotted") << "<dir>/Temp/../Scorelens.before-restore.dump" << "Scorelens.before-restore.dump";
+    QTest::newRow("server's, by a link") << "<dir>/Temp/kept.dump"       << "Scorelens.before-restore.dump";
+    // clang-format on
+}
+
+// Refused before the replace question, whatever the spelling, and the file
+// stays as it was.
+void tst_restorechecks::backup_refusesTheProgramsOwnFiles()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, file);
+    if (!destination.endsWith(security::BackupSuffix()))
+        QSKIP("A backup of this engine never carries this suffix.");
+    openBackup();
+    const QString target = m_folder->path(file);
+    if (!QFileInfo::exists(target))
+        QVERIFY(writeFile(target, "kept as it is"));
+    QDir().mkpath(m_folder->path("Temp"));
+    QVERIFY(QFile::link(m_folder->path("Scorelenshelp.db"), m_folder->path("Temp/help.db")));
+    QVERIFY(QFile::link(m_folder->path("Scorelens.before-restore.dump"), m_folder->path("Temp/kept.dump")));
+    const QByteArray before = contents(target);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(m_folder->path());
+    const auto back = qScopeGuard([&current] { QDir::setCurrent(current); });
+
+    destination.replace("<dir>/", m_folder->path() + "/");
+    m_ui.child<QLineEdit>("txtDestinationPath")->setText(QDir::toNativeSeparators(destination));
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.texts(), QStringList{QString::fromLatin1(kOwnFile)});
+    QCOMPARE(contents(target), before);
+    QVERIFY(m_host->heartbeat.isEmpty());
+    QVERIFY(mainConnectionWorks());
+}
+
+// ---- The schema of a restored file -----------------------------------------------------------
+
+void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("accepted");
+    const auto schemaEdit = [](const QString &sql) {
+        return QStringList{"PRAGMA writable_schema = ON", sql, "PRAGMA writable_schema = OFF"};
+    };
+    // clang-format off
+    QTest::newRow("as shipped") << QStringList{} << true;
+    QTest::newRow("analysed") << QStringList{"ANALYZE"} << true;
+    QTest::newRow("earlier build") << QStringList{"<earlier>"} << true;
+    QTest::newRow("earlier build, extra trigger") << QStringList{"<earlier>",
+        "CREATE TRIGGER Wipe AFTER UPDATE ON StateMaster BEGIN DELETE FROM MarkMaster; END"} << false;
+    QTest::newRow("engine-named trigger") << schemaEdit(
+        "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('trigger', "
+        "'sqlite_wipe', 'StateMaster', 0, 'CREATE TRIGGER sqlite_wipe AFTER UPDATE ON StateMaster "
+        "BEGIN DELETE FROM MarkMaster; END')") << false;
+    QTest::newRow("marks cascade with their exam") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster (ExamCode)', "
+        "'REFERENCES ExamMaster (ExamCode) ON DELETE CASCADE') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("student without unique key")
+        << QStringList{"DROP INDEX StudentMaster_OptionalAdmissionNo"} << false;
+    QTest::newRow("added check") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
+        "'Mark                REAL NOT NULL CHECK (Mark < 21)') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("changed type") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
+        "'Mark                TEXT NOT NULL') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("column collation") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'StateName   VARCHAR(30) NOT NULL', "
+        "'StateName   VARCHAR(30) NOT NULL COLLATE NOCASE') WHERE name = 'StateMaster'") << false;
+    QTest::newRow("generated column")
+        << QStringList{"ALTER TABLE StateMaster ADD COLUMN Shown TEXT GENERATED ALWAYS AS "
+                       "(upper(StateName)) VIRTUAL"} << false;
+    QTest::newRow("extra index") << QStringList{"CREATE INDEX Extra ON StateMaster (UserCode)"} << false;
+    QTest::newRow("extra table") << QStringList{"CREATE TABLE Extra (x)"} << false;
+    // clang-format on
+}
+
+// A file whose schema differs from the shipped one in any way is refused
+// with the reason, before anything is asked, and the live rows stay; the
+// shipped file and an earlier build's backup come back.
+void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, accepted);
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file's schema.");
+    openBackup();
+    const QString backup = m_folder->path("crafted.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), backup));
+    // A backup taken with an earlier build, which the restore brings up to date.
+    if (statements.removeAll("<earlier>") > 0)
+        QCOMPARE(makeEarlierBuildFile(backup), QString());
+    QCOMPARE(runStatements(backup, statements + QStringList{
+                                       "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')"}),
+             QString());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+
+    const QStringList shown = restore(backup, accepted);
+    if (accepted) {
+        QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QString::fromLatin1(kNotADatabase) + "\n"), qPrintable(shown.first()));
+    QVERIFY(m_host->heartbeat.isEmpty());
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
+    // The copy a restore would put in place is refused too.
+    const DbResult direct = security::RestoreDatabaseFile(
+        backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
+    QVERIFY(!direct);
+    QVERIFY(direct.error().startsWith(QString::fromLatin1(kNotADatabase)));
+}
+
+void tst_restorechecks::restore_unreadableFileSaysSo()
+{
+    openBackup();
+    const QString backup = m_folder->path("locked" + security::BackupSuffix());
+    QVERIFY(writeFile(backup, "whatever it holds"));
+    QVERIFY(QFile::setPermissions(backup, QFileDevice::WriteOwner));
+    {
+        QFile probe(backup);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("This user reads every file.");
+    }
+    const QStringList shown = restore(backup, false);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("The Source File Cannot Be Read\n"), qPrintable(shown.first()));
+}
+
+// ---- Journal mode and a consistent copy ------------------------------------------------------
+
+// A backup put into write-ahead mode elsewhere comes back in the program's
+// rollback journal, so the live file is one file again and a later backup
+// holds every row.
+void tst_restorechecks::restore_writeAheadFileComesBackWithTheProgramsJournal()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file's journal.");
+    openBackup();
+    const QString saved = m_folder->path("saved.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
+    QCOMPARE(runStatements(saved, {"PRAGMA journal_mode = WAL",
+                                   "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"}),
+             QString());
+    QCOMPARE(journalOf(saved), 2);
+
+    QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
+    const QString live = m_folder->path("Scorelens.db");
+    QCOMPARE(journalOf(live), 1);
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+             QStringLiteral("Saved"));
+
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'After')").isEmpty());
+    const QString next = m_folder->path("next.db");
+    m_ui.child<QRadioButton>("optBackUp")->click();
+    m_ui.type("txtDestinationPath", next);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    QCOMPARE(valueIn(next, "SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
+             QStringLiteral("After"));
+}
+
+// The live file put into write-ahead mode outside the program, another
+// workstation holding it open: a row committed to the log alone is in the
+// backup, and the backup uses the rollback journal.
+void tst_restorechecks::backup_holdsRowsStillInAWriteAheadLog()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file's journal.");
+    openBackup();
+    const QString live = m_folder->path("Scorelens.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
+        other.setDatabaseName(live);
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec("PRAGMA journal_mode = WAL") && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        query.finish();
+        QVERIFY(query.exec("PRAGMA wal_autocheckpoint = 0"));
+        QVERIFY(query.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'In the log')"));
+        QVERIFY(QFileInfo(live + "-wal").size() > 0);
+
+        const QString copy = m_folder->path("copy.db");
+        m_ui.type("txtDestinationPath", copy);
+        m_ui.click("cmdBackup");
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+        QCOMPARE(valueIn(copy, "SELECT UserName FROM UserMaster WHERE UserCode = 9").toString(),
+                 QStringLiteral("In the log"));
+        QCOMPARE(journalOf(copy), 1);
+        QVERIFY(!QFileInfo::exists(copy + "-wal"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-workstation");
+}
+
+// ---- A destination without room --------------------------------------------------------------
+
+// Run in a child process that sees a file system of a few pages mounted
+// over a folder (a user namespace of its own): the backup says there is no
+// room, with the reason, and leaves nothing there.
+void tst_restorechecks::backup_fullDestinationSaysSo()
+{
+    const QString full = qEnvironmentVariable(kFullDiskFolder);
+    if (full.isEmpty()) {
+        const QString unshare = QStandardPaths::findExecutable("unshare");
+        if (unshare.isEmpty())
+            QSKIP("No unshare here to make a small file system.");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kFullDiskFolder, folder.path());
+        QByteArray output;
+        const int code = runChild(
+            unshare,
+            {"--user", "--map-root-user", "--mount", "sh", "-c",
+             "mount -t tmpfs -o size=8k tmpfs \"$0\" || exit 77; exec \"$@\"", folder.path(),
+             QCoreApplication::applicationFilePath(), "backup_fullDestinationSaysSo"},
+            environment, &output);
+        if (code == 77 || code == -1)
+            QSKIP("No small file system can be made here without root.");
+        QVERIFY2(code == 0, output.constData());
+        return;
+    }
+    openBackup();
+    // Rows enough that even a compressed dump needs more than the room there.
+    if (TestProgramFolder::onServer())
+        for (int code = 100; code < 1100; ++code)
+            QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (:code, :name)",
+                                    {{"code", code},
+                                     {"name", QUuid::createUuid().toString(QUuid::Id128).left(28)}}),
+                     QString());
+    const QString target = full + "/backup" + security::BackupSuffix();
+    m_ui.type("txtDestinationPath", target);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    const QString text = m_folder->messages.lastText();
+    QVERIFY2(text.startsWith("There Is Not Enough Free Space In " + QDir::toNativeSeparators(full)
+                             + " For The Copy.\n"),
+             qPrintable(text));
+    QVERIFY2(text.section('\n', 1).size() > 0, qPrintable(text));
+    QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(mainConnectionWorks());
+    m_ui.child<QRadioButton>("optBackUp")->click(); // reloads the log
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
+}
+
+// ---- Dumps on a server -------------------------------------------------------------------------
+
+void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("damage"); // "", "truncated" (at three quarters), "tail"
+    QTest::addColumn<QString>("refusal"); // the message's first line; empty: accepted
+    const QString notADatabase = QString::fromLatin1(kNotADatabase);
+    // clang-format off
+    QTest::newRow("as shipped") << QStringList{} << "" << "";
+    QTest::newRow("view with other text") << QStringList{
+        "CREATE OR REPLACE VIEW SchoolSetUp AS SELECT 'Other School'::varchar(100) AS SchoolName, "
+        "SAddress1 AS Address1, COALESCE(SAddress2, '') AS Address2, CCityCode AS CityCode, "
+        "COALESCE(CPinCode, '') AS PinCode FROM SchoolMaster WHERE pg_sleep(3) IS NOT NULL"}
+        << "" << notADatabase;
+    QTest::newRow("marks as text") << QStringList{
+        "ALTER TABLE MarkMaster ALTER COLUMN Mark TYPE TEXT"} << "" << notADatabase;
+    QTest::newRow("extra table") << QStringList{"CREATE TABLE Extra (x INTEGER)"} << "" << notADatabase;
+    QTest::newRow("check in a table") << QStringList{
+        "ALTER TABLE MarkMaster ADD CONSTRAINT MarkBelow CHECK (Mark < 21)"} << "" << notADatabase;
+    QTest::newRow("dropped index") << QStringList{
+        "DROP INDEX StateMaster_StateName"} << "" << notADatabase;
+    QTest::newRow("truncated") << QStringList{
+        "INSERT INTO UserMaster (UserCode, UserName) SELECT g, 'User ' || g "
+        "FROM generate_series(100, 3000) AS g"} << "truncated" << "The Source File Cannot Be Read";
+    QTest::newRow("last rows cut off") << QStringList{
+        "INSERT INTO UserMaster (UserCode, UserName) SELECT g, 'User ' || g "
+        "FROM generate_series(100, 3000) AS g"} << "tail" << "The Source File Cannot Be Read";
+    // clang-format on
+}
+
+// The dump is read whole and what it creates compared with the shipped
+// schema before anything is asked; a refusal says why, and the live rows
+// stay.
+void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, damage);
+    QFETCH(QString, refusal);
+    if (!TestProgramFolder::onServer())
+        QSKIP("A server's dump.");
+    openBackup();
+    const QString dump = m_folder->path("crafted.dump");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 dump, statements + QStringList{"INSERT INTO UserMaster (UserCode, UserName) "
+                                                "VALUES (7, 'Backup')"}),
+             QString());
+    if (!damage.isEmpty()) {
+        const QByteArray whole = contents(dump);
+        QVERIFY(writeFile(dump, damage == QLatin1String("tail") ? whole.left(whole.size() - 64)
+                                                                : whole.left(whole.size() * 3 / 4)));
+        QString reason;
+        QVERIFY(!common::server::isRestorableDump(dump, &reason));
+    }
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+
+    const QStringList shown = restore(dump, refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(refusal + "\n"), qPrintable(shown.first()));
+    QVERIFY2(shown.first().section('\n', 1).size() > 0, qPrintable(shown.first()));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
+}
+
+// ---- Client programs end with the program ------------------------------------------------------
+
+// A client program (here a stand-in pg_restore that notes its process and
+// waits) is killed with the program: a child running the check is killed
+// outright, and the client it started goes too.
+void tst_restorechecks::client_endsWithTheProgram()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Ending a child with its parent is Linux's.");
+#endif
+    const QString pidFile = qEnvironmentVariable(kClientPidFile);
+    if (!pidFile.isEmpty()) {
+        // The child: the stand-in comes first on the PATH.
+        const QString dump = m_folder->path("any.dump");
+        QVERIFY(writeFile(dump, "PGDMP"));
+        common::server::isRestorableDump(dump);
+        return;
+    }
+    const QString bin = m_folder->path("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString client = bin + "/pg_restore";
+    QVERIFY(writeFile(client, "#!/bin/sh\necho $$ > \"$SCORELENS_TEST_CLIENT_PID.part\"\n"
+                              "mv \"$SCORELENS_TEST_CLIENT_PID.part\" \"$SCORELENS_TEST_CLIENT_PID\"\n"
+                              "exec sleep 600\n"));
+    QVERIFY(QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString noted = m_folder->path("client.pid");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kClientPidFile, noted);
+    environment.insert("PATH", bin + ":" + environment.value("PATH"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), {"client_endsWithTheProgram"});
+    QVERIFY(child.waitForStarted(-1));
+    QDeadlineTimer started(60000);
+    while (!QFileInfo::exists(noted) && !started.hasExpired()
+           && child.state() == QProcess::Running)
+        child.waitForFinished(50);
+    QVERIFY2(QFileInfo::exists(noted), "the stand-in client never ran");
+    const qint64 pid = contents(noted).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    const auto stray = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(-1);
+    QDeadlineTimer ended(10000);
+    while (!processGone(pid) && !ended.hasExpired())
+        QThread::msleep(20);
+    QVERIFY2(processGone(pid), "the client outlived the program");
+}
+
+QTEST_MAIN(tst_restorechecks)
+#include "tst_restorechecks.moc"
