@@ -148,6 +148,8 @@ void tst_rankcolumns::columnsWholeAfterEveryOrder()
     QVERIFY(grid->verticalScrollBar()->isVisible());
     const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS", QDir::currentPath());
     const auto check = [&](const QString &order) {
+        // The view lays itself out, then the columns are fitted to its room.
+        settle();
         settle();
         const QString picture = folder + QStringLiteral("/frmRankCalculation-%1.png").arg(order);
         QVERIFY(m_host->window.grab().save(picture));
