@@ -40,7 +40,8 @@ const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, Leav
 // Lowest band first: the pass mark, the lowest band's mark and the grade
 // (the last band met) are all read by position. Bands of one subject average
 // (a school that grades by the total average alone leaves them all at 0) go
-// up by their total average; Status counts from the highest band down.
+// up by their total average, and bands alike in both by Status, which counts
+// from the highest band down.
 const char kBands[]
     = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade, Status "
       "FROM RankMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
