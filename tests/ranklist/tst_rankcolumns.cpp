@@ -36,9 +36,9 @@ public:
     QMainWindow window;
     QMdiArea *area = nullptr;
     QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
     QSize screenSize() const override { return { 1024, 768 }; }
 };
 
@@ -117,9 +117,9 @@ void tst_rankcolumns::columnsWholeAfterEveryOrder()
     const QList<QVariantList> bands { { 80, 0, "A+", 1 }, { 60, 0, "B+", 2 }, { 35, 0, "C", 3 },
         { 0, 0, "E", 4 } };
     for (const QVariantList &band : bands)
-        QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 1, 1, :t, :s, :g, :st, NULL)",
-                     vals({ { "t", band[0] }, { "s", band[1] }, { "g", band[2] },
-                         { "st", band[3] } })),
+        QCOMPARE(
+            exec("INSERT INTO RankMaster VALUES (1, 1, 1, 1, :t, :s, :g, :st, NULL)",
+                vals({ { "t", band[0] }, { "s", band[1] }, { "g", band[2] }, { "st", band[3] } })),
             QString());
     for (int student = 1; student <= 30; ++student) {
         QCOMPARE(addStudentIn(student, 1, 1), QString());

@@ -108,9 +108,9 @@ void tst_rankcardabsence::absenceShowsAsA()
     for (int k = 0; k < 4; ++k) {
         QCOMPARE(addSubject(k + 1, subjects[k].name), QString());
         QCOMPARE(addAllotmentRow(1, 1, k + 1, 0, 100, 100, subjects[k].forRank, k + 1), QString());
-        QCOMPARE(exec("INSERT INTO MarkMaster VALUES (1, 1, 1, 1, 1, :s, :m, :p, 0, 1)",
-                     vals({ { "s", k + 1 }, { "m", subjects[k].mark },
-                         { "p", subjects[k].present } })),
+        QCOMPARE(
+            exec("INSERT INTO MarkMaster VALUES (1, 1, 1, 1, 1, :s, :m, :p, 0, 1)",
+                vals({ { "s", k + 1 }, { "m", subjects[k].mark }, { "p", subjects[k].present } })),
             QString());
     }
     QCOMPARE(exec("INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 45.5, 15.17, 999999999, ' ')"),
