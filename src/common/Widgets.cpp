@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QValidator>
 
@@ -49,6 +50,11 @@ public:
     {
         setObjectName(QStringLiteral("columnFitter"));
         grid->installEventFilter(this);
+        // A refilled grid gains or loses its vertical scroll bar only when
+        // the view next lays itself out, after the columns were fitted to
+        // the old width: the area the columns share changes without the
+        // grid changing size.
+        grid->viewport()->installEventFilter(this);
         watchModel();
     }
 
@@ -69,7 +75,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        if (!m_grid)
+            return QObject::eventFilter(watched, event);
+        const bool gridChanged = watched == m_grid
+            && (event->type() == QEvent::Show || event->type() == QEvent::Resize);
+        // Only a change of width changes the columns' room.
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        const bool roomChanged = watched == m_grid->viewport() && event->type() == QEvent::Resize
+            && resize->oldSize().width() != resize->size().width();
+        if (gridChanged || roomChanged)
             schedule();
         return QObject::eventFilter(watched, event);
     }

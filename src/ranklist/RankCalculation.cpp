@@ -286,8 +286,7 @@ void fillMinMarksAndGrade(
     // Hidden from the user; written to two places, halves to even.
     row.minMarks = PlainText(DivideRounded(num, den, HalfRule::ToEven));
 
-    // The division's bands run by ascending subject average: the last one
-    // met wins.
+    // The division's bands run from the lowest up: the last one met wins.
     for (const GradeBand &band : bands) {
         if (band.divisionCode == row.student.divisionCode
             && ToHundredths(band.totalAverage) <= row.averageHundredths

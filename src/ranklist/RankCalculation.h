@@ -58,7 +58,7 @@ struct Mark
 
 // A grade band of a selected division. The bands come division by division
 // in the order the divisions were chosen, each division's bands by
-// ascending subject average.
+// ascending subject average, then total average.
 struct GradeBand
 {
     int classCode = 0;

@@ -37,10 +37,15 @@ const char kSubjects[]
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
                       "AND ClassCode = ? AND DivisionCode %1";
+// Lowest band first: the pass mark, the lowest band's mark and the grade
+// (the last band met) are all read by position. Bands of one subject average
+// (a school that grades by the total average alone leaves them all at 0) go
+// up by their total average, and bands alike in both by Status, which counts
+// from the highest band down.
 const char kBands[]
     = "SELECT ClassCode, DivisionCode, TotalAverage, SubjectAverage, Grade, Status "
       "FROM RankMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
-      "AND DivisionCode %1 ORDER BY SubjectAverage, Status";
+      "AND DivisionCode %1 ORDER BY SubjectAverage, TotalAverage, Status DESC";
 
 const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
                              "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
@@ -114,8 +119,8 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
         band.status = query.value(5).toInt();
         read.append(band);
     }
-    // Division by division in the order of the list, each still by
-    // ascending subject average.
+    // Division by division in the order of the list, each still lowest band
+    // first.
     bands->clear();
     for (int division : selection.divisions)
         for (const GradeBand &band : read)

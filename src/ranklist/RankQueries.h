@@ -70,7 +70,7 @@ private:
 struct RankInputs
 {
     // The bands of the selected divisions, division by division in list
-    // order, each by ascending subject average.
+    // order, each by ascending subject average, then total average.
     QList<GradeBand> bands;
     // The students placed in the selected divisions this year with at least
     // one mark row for the exam there, by student code.

@@ -15,6 +15,8 @@ namespace reports {
 
 namespace {
 
+const char kAbsent[] = "A";
+
 // A stored value as the card shows it: as stored, nothing for a null.
 QString storedText(const QVariant &value)
 {
@@ -134,7 +136,8 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
     // order the engine reads the marks in.
     const QString sql = QStringLiteral(
         "SELECT c.ExamName, a.ExamCode, a.SubjectCode, a.Mark, d.ClassName, e.DivisionName, "
-        "b.StudentName, b.OptionalAdmissionNo, a.StudentCode FROM MarkMaster a "
+        "b.StudentName, b.OptionalAdmissionNo, a.StudentCode, a.LeaveOrPresent "
+        "FROM MarkMaster a "
         "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
         "JOIN ExamMaster c ON a.ExamCode = c.ExamCode "
         "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
@@ -153,9 +156,13 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         row.examName = query.value(0).toString();
         row.subjectCode = query.value(2).toInt();
         const QVariant mark = query.value(3);
-        row.text = mark.isNull()
-            ? QString()
-            : common::FormatMark(mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks);
+        // An absence is stored with a mark of 0; the card tells it as the
+        // rank list does, never as a mark the student scored.
+        if (query.value(9).toString() != QLatin1String("P"))
+            row.text = QString::fromLatin1(kAbsent);
+        else if (!mark.isNull())
+            row.text = common::FormatMark(
+                mark.toDouble(), m_request.fractionMarks, m_request.roundedMarks);
         row.className = query.value(4).toString();
         row.divisionName = query.value(5).toString();
         row.studentName = query.value(6).toString();

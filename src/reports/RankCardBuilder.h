@@ -36,7 +36,7 @@ struct RankCardRow
     QString admissionNo;
     QString className;
     QString divisionName;
-    QMap<int, QString> marks; // by subject code, formatted
+    QMap<int, QString> marks; // by subject code, formatted; "A" for an absence
     QString total;
     QString average;
     QString rank; // empty for an unranked student

@@ -1,0 +1,168 @@
+// The rank list in a main window of 1024 x 768: after every change of order
+// the list's columns are sized again as on the first listing, each as wide
+// as its heading and its widest text, with no horizontal scroll bar.
+// Pictures go to the test's working folder (or SCORELENS_SCREENSHOTS).
+
+#include "classes/ClassTestHelpers.h"
+
+#include "ranklist/RankForms.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+
+namespace {
+
+// A main window of 1024 x 768 with a menu bar and a status bar round its
+// MDI area, as the program's own.
+class SmallMainWindow final : public MainWindowHost
+{
+public:
+    SmallMainWindow()
+    {
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
+        window.statusBar()->addWidget(new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
+        window.resize(1024, 768);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
+    QSize screenSize() const override { return { 1024, 768 }; }
+};
+
+// The columns of a grid whose heading or widest text is wider than the
+// column, as "heading: width < needed".
+QStringList cutColumns(const QTableWidget *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QFontMetrics headingMetrics(header->font());
+    QStringList cut;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString heading = grid->horizontalHeaderItem(c)->text();
+        int needed = headingMetrics.horizontalAdvance(heading);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem *item = grid->item(r, c);
+            if (grid->isRowHidden(r) || !item)
+                continue;
+            needed = qMax(needed, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+        }
+        if (grid->columnWidth(c) < needed)
+            cut << QStringLiteral("%1: %2 < %3").arg(heading).arg(grid->columnWidth(c)).arg(needed);
+    }
+    return cut;
+}
+
+} // namespace
+
+class tst_rankcolumns : public QObject, private ClassFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void columnsWholeAfterEveryOrder();
+
+private:
+    SmallMainWindow *m_host = nullptr;
+};
+
+void tst_rankcolumns::init()
+{
+    startFolder();
+    if (!IsFormRegistered("frmRankCalculation"))
+        RegisterRankForms();
+    m_host = new SmallMainWindow;
+    SetMainWindowHost(m_host);
+    m_host->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));
+}
+
+void tst_rankcolumns::cleanup()
+{
+    UnloadAllForms();
+    settle();
+    SetMainWindowHost(nullptr);
+    delete m_host;
+    m_host = nullptr;
+    finishFolder();
+}
+
+void tst_rankcolumns::columnsWholeAfterEveryOrder()
+{
+    // Four subjects, and more students than the list shows at once, so
+    // that it scrolls down; their names differ in length.
+    QCOMPARE(addClass(1, "VII", 1, 1), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    const QStringList subjects { "Malayalam", "English", "Hindi", "Mathematics" };
+    for (int k = 0; k < subjects.size(); ++k) {
+        QCOMPARE(addSubject(k + 1, subjects.at(k)), QString());
+        QCOMPARE(addAllotmentRow(1, 1, k + 1, 0, 100, 100, "Yes", k + 1), QString());
+    }
+    const QList<QVariantList> bands { { 80, 0, "A+", 1 }, { 60, 0, "B+", 2 }, { 35, 0, "C", 3 },
+        { 0, 0, "E", 4 } };
+    for (const QVariantList &band : bands)
+        QCOMPARE(
+            exec("INSERT INTO RankMaster VALUES (1, 1, 1, 1, :t, :s, :g, :st, NULL)",
+                vals({ { "t", band[0] }, { "s", band[1] }, { "g", band[2] }, { "st", band[3] } })),
+            QString());
+    for (int student = 1; student <= 30; ++student) {
+        QCOMPARE(addStudentIn(student, 1, 1), QString());
+        const QString name = student % 7 == 0
+            ? QStringLiteral("Sreelakshmi Venugopalan Nair %1").arg(student)
+            : QStringLiteral("Student %1").arg(student);
+        QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n, OptionalAdmissionNo = :o "
+                      "WHERE StudentCode = :s",
+                     vals({ { "n", name }, { "o", QString("A%1").arg(1000 + student) },
+                         { "s", student } })),
+            QString());
+        for (int k = 1; k <= subjects.size(); ++k)
+            QCOMPARE(addMark(student, 1, 1, k, 30 + (student * 7 + k * 13) % 70), QString());
+    }
+
+    QVERIFY(open("frmRankCalculation"));
+    m_ui.pick("Cboexamname", "Terminal");
+    m_ui.pick("cboClass", "VII");
+    m_ui.child<QListWidget>("Lstdivision")->item(0)->setCheckState(Qt::Checked);
+    settle();
+    m_ui.click("cmdUpdate");
+    QVERIFY(texts().isEmpty());
+    settle();
+
+    auto *grid = m_ui.child<QTableWidget>("msgDisplayDetails");
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS", QDir::currentPath());
+    const auto check = [&](const QString &order) {
+        // The view lays itself out, then the columns are fitted to its room.
+        settle();
+        settle();
+        const QString picture = folder + QStringLiteral("/frmRankCalculation-%1.png").arg(order);
+        QVERIFY(m_host->window.grab().save(picture));
+        QVERIFY2(!grid->horizontalScrollBar()->isVisible(), qPrintable(order));
+        QCOMPARE(cutColumns(grid), QStringList());
+    };
+    check(QStringLiteral("rank"));
+    for (const char *option :
+        { "optGradeOrder", "optAdmissionNoOrder", "optAlphabeticalOrder", "optRankOrder" }) {
+        m_ui.child<QRadioButton>(option)->click();
+        check(QString::fromLatin1(option));
+    }
+}
+
+QTEST_MAIN(tst_rankcolumns)
+#include "tst_rankcolumns.moc"
