@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTest>
 
 class tst_lock : public QObject
@@ -158,7 +159,14 @@ void tst_lock::lock_hidesEveryOpenScreen()
     const QImage locked = main->grab().toImage();
     const QString shots = qEnvironmentVariable("SCORELENS_SHOTS", QDir::tempPath());
     QVERIFY(locked.save(QDir(shots).filePath(QStringLiteral("scorelens-locked-main.png"))));
-    QVERIFY(lock->grab().save(QDir(shots).filePath(QStringLiteral("scorelens-lock-box.png"))));
+    // As the user sees it: the rounded box in front of the covered window.
+    QPixmap seen = main->grab();
+    {
+        QPainter painter(&seen);
+        painter.setClipRegion(lock->mask().translated(lock->pos() - main->pos()));
+        painter.drawPixmap(lock->pos() - main->pos(), lock->grab());
+    }
+    QVERIFY(seen.save(QDir(shots).filePath(QStringLiteral("scorelens-locked-seen.png"))));
     // Not one pixel of the window differs from the cover: no text, no
     // outline of a screen shows through.
     const QRgb colour = locked.pixel(0, 0);
