@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace common {
 
@@ -26,7 +29,7 @@ const char *const kCompanions[] = { "-journal", "-wal", "-shm" };
 
 // "Scorelens.db.restore-..." of a file restore, "Scorelens.restore-....dump"
 // of a server restore; the owner "<workstation>-<pid>-" is missing from the
-// names an earlier build gave. The companions share their file's decision.
+// names an earlier build gave.
 const QRegularExpression &stagedName()
 {
     static const QRegularExpression pattern(
@@ -39,6 +42,7 @@ const QRegularExpression &stagedName()
 struct Staged
 {
     QString path;
+    QString file; // the path without a companion's suffix
     bool owned = false;
     QString owner; // CopyName of the owner
     qint64 processId = 0;
@@ -48,8 +52,8 @@ struct Staged
 QList<Staged> stagedFiles(const QDir &folder)
 {
     QList<Staged> found;
-    const QStringList names = folder.entryList({ QStringLiteral("Scorelens*.restore-*") },
-        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = folder.entryList(
+        { QStringLiteral("Scorelens*.restore-*") }, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QRegularExpressionMatch match = stagedName().match(name);
         if (!match.hasMatch())
@@ -61,6 +65,7 @@ QList<Staged> stagedFiles(const QDir &folder)
             staged.processId = match.captured(2).toLongLong();
             staged.owner = match.captured(1) + QLatin1Char('-') + match.captured(2);
         }
+        staged.file = staged.path.chopped(match.capturedLength(3));
         staged.database = match.capturedLength(3) == 0
             && !name.endsWith(QLatin1String(".dump"), Qt::CaseInsensitive);
         found << staged;
@@ -121,8 +126,8 @@ LiveCopies liveCopies(QSqlDatabase db)
     LiveCopies live;
     QSqlQuery query(db);
     dialect::readOnce(query);
-    query.prepare(
-        QStringLiteral("SELECT Workstation, ProcessId FROM ExamBoardMaster WHERE LastBeat >= :live"));
+    query.prepare(QStringLiteral(
+        "SELECT Workstation, ProcessId FROM ExamBoardMaster WHERE LastBeat >= :live"));
     query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
     if (!query.exec())
         return live;
@@ -140,23 +145,34 @@ LiveCopies liveCopies(QSqlDatabase db)
     return live;
 }
 
+// A file and its companions go together or stay together: the journal of a
+// file in use is in use too.
+bool allQuiet(const QList<Staged> &group)
+{
+    return std::all_of(group.cbegin(), group.cend(),
+        [](const Staged &staged) { return quiet(staged.path, staged.database); });
+}
+
 void removeStaged(const LiveCopies &live)
 {
-    for (const Staged &staged : stagedFiles(QDir(ProgramFolder()))) {
+    QMap<QString, QList<Staged>> groups;
+    for (const Staged &staged : stagedFiles(QDir(ProgramFolder())))
+        groups[staged.file] << staged;
+    for (const QList<Staged> &group : std::as_const(groups)) {
+        const Staged &staged = group.first();
         bool gone = false;
         if (!staged.owned) {
-            gone = live.known && !live.othersLive && quiet(staged.path, staged.database);
+            gone = live.known && !live.othersLive && allQuiet(group);
         } else if (CopyName(WorkstationName(), staged.processId) == staged.owner) {
             // This start has restored nothing yet: a copy of its own number
             // is an ended copy's that had the same process id.
-            gone = staged.processId == WorkstationProcessId()
-                || !ProcessRunning(staged.processId);
+            gone = staged.processId == WorkstationProcessId() || !ProcessRunning(staged.processId);
         } else {
-            gone = live.known && !live.names.contains(staged.owner)
-                && quiet(staged.path, staged.database);
+            gone = live.known && !live.names.contains(staged.owner) && allQuiet(group);
         }
         if (gone)
-            QFile::remove(staged.path);
+            for (const Staged &member : group)
+                QFile::remove(member.path);
     }
 }
 
@@ -167,24 +183,22 @@ void removeCompacted(const LiveCopies &live)
     const QDir folder(ProgramFolder());
     QStringList names;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.compare(QLatin1String(kCompactedFile), Qt::CaseInsensitive) == 0) {
-            names.prepend(name);
-            continue;
-        }
+        if (name.compare(QLatin1String(kCompactedFile), Qt::CaseInsensitive) == 0)
+            names << name;
         for (const char *suffix : kCompanions)
-            if (name.compare(QLatin1String(kCompactedFile) + QLatin1String(suffix),
-                    Qt::CaseInsensitive)
+            if (name.compare(
+                    QLatin1String(kCompactedFile) + QLatin1String(suffix), Qt::CaseInsensitive)
                 == 0)
                 names << name;
     }
-    // The file first: while it is in use, its journal is too.
+    // While the file is in use, its journal is too: all go or all stay.
     for (const QString &name : std::as_const(names)) {
-        const QString path = folder.filePath(name);
         const bool database = name.compare(QLatin1String(kCompactedFile), Qt::CaseInsensitive) == 0;
-        if (!quiet(path, database))
+        if (!quiet(folder.filePath(name), database))
             return;
-        QFile::remove(path);
     }
+    for (const QString &name : std::as_const(names))
+        QFile::remove(folder.filePath(name));
 }
 
 void removeTempFolders(const QList<RunningCopy> &gone)

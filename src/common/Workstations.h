@@ -57,8 +57,7 @@ bool EndedOnThisWorkstation(const QString &workstation, qint64 processId);
 // with their process ended) and the screen registrations of copies without
 // a live presence, and writes this copy's row (its login, a beat of now).
 // The copies forgotten are put in `gone` when given.
-DbResult StartPresence(QSqlDatabase db, const QString &loginId,
-    QList<RunningCopy> *gone = nullptr);
+DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
 // The beat: refreshes this copy's row, writing it again when it is missing.
 // It waits a short time only for a busy database (isBusy on the result): a
 // missed beat is made good by the next one.

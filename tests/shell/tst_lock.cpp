@@ -65,17 +65,19 @@ void tst_lock::unlock_checksTheLoginAsStoredNow_data()
 
     const QString wrong = QStringLiteral("Enter Correct Login ID / Password");
     const QString blocked = QStringLiteral("Your ID Has Been Blocked. Contact Administrator");
-    const QString block = QStringLiteral("UPDATE UserPrivilegeMaster SET Block = 'Y' WHERE UserCode = 7");
+    const QString block
+        = QStringLiteral("UPDATE UserPrivilegeMaster SET Block = 'Y' WHERE UserCode = 7");
     const QString newPassword
         = QStringLiteral("UPDATE UserPrivilegeMaster SET Password = :hash WHERE UserCode = 7");
     QTest::newRow("nothing") << QString() << "Secret9" << QString() << false;
     QTest::newRow("login blocked") << block << "Secret9" << blocked << true;
     QTest::newRow("login blocked, wrong password") << block << "Secret8" << wrong << false;
     QTest::newRow("password changed, old one typed") << newPassword << "Secret9" << wrong << false;
-    QTest::newRow("password changed, new one typed") << newPassword << "Fresh42" << QString() << false;
+    QTest::newRow("password changed, new one typed")
+        << newPassword << "Fresh42" << QString() << false;
     QTest::newRow("login removed")
-        << QStringLiteral("DELETE FROM UserPrivilegeMaster WHERE UserCode = 7") << "Secret9" << wrong
-        << false;
+        << QStringLiteral("DELETE FROM UserPrivilegeMaster WHERE UserCode = 7") << "Secret9"
+        << wrong << false;
 }
 
 void tst_lock::unlock_checksTheLoginAsStoredNow()
@@ -97,11 +99,11 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
     QVERIFY(unlock);
 
     if (!change.isEmpty())
-        QCOMPARE(m_env->folder->exec(change,
-                     change.contains(QLatin1String(":hash"))
-                         ? QVariantMap { { QStringLiteral("hash"),
-                               HashLoginPassword(QStringLiteral("Fresh42")) } }
-                         : QVariantMap()),
+        QCOMPARE(
+            m_env->folder->exec(change,
+                change.contains(QLatin1String(":hash")) ? QVariantMap { { QStringLiteral("hash"),
+                    HashLoginPassword(QStringLiteral("Fresh42")) } }
+                                                        : QVariantMap()),
             QString());
 
     ScreenDriver driver(unlock);
@@ -118,7 +120,9 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
         // Ended cleanly: its presence and folder go, the connection closes.
         QVERIFY(!gobjConnection().isOpen());
         QVERIFY(!QFileInfo::exists(gstrTempFolder));
-        QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT count(*) FROM ExamBoardMaster")).toInt(), 0);
+        QCOMPARE(
+            m_env->folder->scalar(QStringLiteral("SELECT count(*) FROM ExamBoardMaster")).toInt(),
+            0);
     } else {
         QVERIFY(gobjConnection().isOpen());
     }

@@ -140,8 +140,8 @@ QString tst_leftovers::makeFile(const QString &name, bool aged, bool database) c
     if (aged) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite)
-            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                QFileDevice::FileModificationTime))
+            || !file.setFileTime(
+                QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
             return QString();
     }
     return path;
@@ -168,43 +168,51 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
     QTest::addColumn<bool>("aged");
     QTest::addColumn<bool>("held"); // a connection of another copy has it open
     QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("companion"); // beside the file, written long ago
 
     const QString ended = QString::number(kEndedProcess);
     const QString staged = QStringLiteral("Scorelens.db.restore-");
     QTest::newRow("own ended copy's staged file")
-        << staged + "{own}-" + ended + "-{uuid}" << true << false << false << false;
-    QTest::newRow("own ended copy's -wal")
-        << staged + "{own}-" + ended + "-{uuid}-wal" << true << false << false << false;
-    QTest::newRow("own ended copy's -shm")
-        << staged + "{own}-" + ended + "-{uuid}-shm" << true << false << false << false;
+        << staged + "{own}-" + ended + "-{uuid}" << true << false << false << false << QString();
+    QTest::newRow("own ended copy's -wal") << staged + "{own}-" + ended + "-{uuid}-wal" << true
+                                           << false << false << false << QString();
+    QTest::newRow("own ended copy's -shm") << staged + "{own}-" + ended + "-{uuid}-shm" << true
+                                           << false << false << false << QString();
     QTest::newRow("own ended copy's server dump")
-        << "Scorelens.restore-{own}-" + ended + "-{uuid}.dump" << true << false << false << false;
+        << "Scorelens.restore-{own}-" + ended + "-{uuid}.dump" << true << false << false << false
+        << QString();
     QTest::newRow("own running copy's staged file")
-        << staged + "{own}-{running}-{uuid}" << false << true << false << true;
+        << staged + "{own}-{running}-{uuid}" << false << true << false << true << QString();
     QTest::newRow("gone workstation's staged file")
-        << staged + "GONE-PC-5-{uuid}" << true << true << false << false;
+        << staged + "GONE-PC-5-{uuid}" << true << true << false << false << "-wal";
     QTest::newRow("gone workstation's staged file, written just now")
-        << staged + "GONE-PC-5-{uuid}" << true << false << false << true;
+        << staged + "GONE-PC-5-{uuid}" << true << false << false << true << "-wal";
     QTest::newRow("gone workstation's staged file, held open")
-        << staged + "GONE-PC-5-{uuid}" << true << true << true << true;
+        << staged + "GONE-PC-5-{uuid}" << true << true << true << true << "-wal";
     QTest::newRow("gone workstation's server dump")
-        << "Scorelens.restore-GONE-PC-5-{uuid}.dump" << true << true << false << false;
+        << "Scorelens.restore-GONE-PC-5-{uuid}.dump" << true << true << false << false << QString();
     QTest::newRow("live workstation's staged file")
-        << staged + "OTHER-PC-4242-{uuid}" << true << true << false << true;
-    QTest::newRow("unnamed staged file, alone") << staged + "{uuid}" << false << true << false << false;
+        << staged + "OTHER-PC-4242-{uuid}" << true << true << false << true << QString();
+    QTest::newRow("unnamed staged file, alone")
+        << staged + "{uuid}" << false << true << false << false << QString();
     QTest::newRow("unnamed staged file, others at work")
-        << staged + "{uuid}" << true << true << false << true;
-    QTest::newRow("compacted file, alone") << "MarkTemp.db" << false << true << false << false;
+        << staged + "{uuid}" << true << true << false << true << QString();
+    QTest::newRow("compacted file, alone")
+        << "MarkTemp.db" << false << true << false << false << QString();
     QTest::newRow("compacted file's journal, alone")
-        << "MarkTemp.db-journal" << false << true << false << false;
-    QTest::newRow("compacted file, others at work") << "MarkTemp.db" << true << true << false << true;
-    QTest::newRow("compacted file, written just now") << "MarkTemp.db" << false << false << false << true;
-    QTest::newRow("compacted file, held open") << "MarkTemp.db" << false << true << true << true;
-    QTest::newRow("gone workstation's Temp folder") << "Temp/GONE-PC-5" << true << false << false << false;
+        << "MarkTemp.db-journal" << false << true << false << false << QString();
+    QTest::newRow("compacted file, others at work")
+        << "MarkTemp.db" << true << true << false << true << QString();
+    QTest::newRow("compacted file, written just now")
+        << "MarkTemp.db" << false << false << false << true << QString();
+    QTest::newRow("compacted file, held open")
+        << "MarkTemp.db" << false << true << true << true << QString();
+    QTest::newRow("gone workstation's Temp folder")
+        << "Temp/GONE-PC-5" << true << false << false << false << QString();
     QTest::newRow("live workstation's Temp folder")
-        << "Temp/OTHER-PC-4242" << true << false << false << true;
+        << "Temp/OTHER-PC-4242" << true << false << false << true << QString();
     QTest::newRow("Temp folder of a copy without presence (at its login)")
-        << "Temp/LOGIN-PC-77" << false << false << false << true;
+        << "Temp/LOGIN-PC-77" << false << false << false << true << QString();
 }
 
 // The start of this copy removes what copies known to be dead left, and
@@ -216,6 +224,7 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
     QFETCH(bool, aged);
     QFETCH(bool, held);
     QFETCH(bool, kept);
+    QFETCH(QString, companion);
 
     if (file.contains(QLatin1String("{running}"))) {
         const qint64 running = runningProcess();
@@ -231,7 +240,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
                                            "'2000-01-01 00:00:00' WHERE Workstation = 'GONE-PC'")),
         QString());
     if (othersLive)
-        QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("OTHER-PC"), QString(), 4242), QString());
+        QCOMPARE(
+            m_folder->addOtherWorkstation(QStringLiteral("OTHER-PC"), QString(), 4242), QString());
 
     QString path;
     if (file.startsWith(QLatin1String("Temp/"))) {
@@ -240,15 +250,18 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
         QFile inside(path + QStringLiteral("/1001.jpg"));
         QVERIFY(inside.open(QIODevice::WriteOnly));
     } else {
-        const bool database = !file.contains(QLatin1String(".dump")) && !file.endsWith(QLatin1String("-wal"))
-            && !file.endsWith(QLatin1String("-shm")) && !file.endsWith(QLatin1String("-journal"));
+        const bool database = !file.contains(QLatin1String(".dump"))
+            && !file.endsWith(QLatin1String("-wal")) && !file.endsWith(QLatin1String("-shm"))
+            && !file.endsWith(QLatin1String("-journal"));
         path = makeFile(file, aged, database);
         QVERIFY(!path.isEmpty());
+        if (!companion.isEmpty())
+            QVERIFY(!makeFile(file + companion, true).isEmpty());
     }
     if (held) {
         // Another copy reading it: a read transaction of a connection of its own.
-        QSqlDatabase holder
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(kHolderConnection));
+        QSqlDatabase holder = QSqlDatabase::addDatabase(
+            QStringLiteral("QSQLITE"), QString::fromLatin1(kHolderConnection));
         holder.setDatabaseName(path);
         QVERIFY(holder.open());
         QSqlQuery read(holder);
@@ -259,6 +272,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
 
     QVERIFY(startMain());
     QCOMPARE(QFileInfo::exists(path), kept);
+    if (!companion.isEmpty())
+        QCOMPARE(QFileInfo::exists(path + companion), kept);
     QVERIFY(m_folder->messages.shown().isEmpty());
     QCOMPARE(m_ended, 0);
     // The gone copy's presence went with its files.
@@ -291,7 +306,8 @@ void tst_leftovers::wholeFileWork_ownEndedCopyIsNoOtherWorkstation()
     if (processId <= 0)
         QSKIP("no process to keep running");
     QVERIFY(startMain());
-    QCOMPARE(m_folder->addOtherWorkstation(common::WorkstationName(), QString(), processId), QString());
+    QCOMPARE(
+        m_folder->addOtherWorkstation(common::WorkstationName(), QString(), processId), QString());
 
     const QString refusal = QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
                                            "Close It There And Try Again.")
@@ -400,8 +416,9 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
             QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     if (beatStale)
-        QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = "
-                                               "'2000-01-01 00:00:00' WHERE Workstation = 'WS-KILLED'")),
+        QCOMPARE(
+            m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = "
+                                          "'2000-01-01 00:00:00' WHERE Workstation = 'WS-KILLED'")),
             QString());
 
     auto starting = start({ QStringLiteral("others"), m_folder->path(), next });
@@ -413,8 +430,9 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
     for (const QString &path : std::as_const(staged))
         QVERIFY2(QFileInfo::exists(path) != removed, qPrintable(path));
     QCOMPARE(QFileInfo::exists(temp), !removed);
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = 'WS-KILLED'")
-                 .toInt(),
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = 'WS-KILLED'")
+            .toInt(),
         removed ? 0 : 1);
 }
 

@@ -319,14 +319,16 @@ int take(int beatTimeout)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        && file.write(bytes) == bytes.size();
 }
 
 int stage()
 {
-    const QString file = common::StagedRestorePath(common::ProgramPath(QStringLiteral("Scorelens.db")));
-    const QString dump
-        = common::StagedRestorePath(common::ProgramPath(QStringLiteral("Scorelens")), QStringLiteral(".dump"));
+    const QString file
+        = common::StagedRestorePath(common::ProgramPath(QStringLiteral("Scorelens.db")));
+    const QString dump = common::StagedRestorePath(
+        common::ProgramPath(QStringLiteral("Scorelens")), QStringLiteral(".dump"));
     for (const QString &path :
         { file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), dump }) {
         if (!writeFile(path, QByteArray(4096, 'x'))) {
@@ -342,7 +344,8 @@ int stage()
 int others(mdiScorelens *main)
 {
     QString error;
-    const std::optional<QStringList> names = common::OtherLiveWorkstations(gobjConnection(), &error);
+    const std::optional<QStringList> names
+        = common::OtherLiveWorkstations(gobjConnection(), &error);
     say(names ? QStringLiteral("OTHERS %1").arg(names->join(QLatin1Char(',')))
               : QStringLiteral("FAILED %1").arg(error));
     main->mnuClose_Click();
