@@ -769,6 +769,13 @@ bool upgradeMainDatabase(QSqlDatabase db, QString *error)
                            error))
             return false;
     }
+    // The earlier build's presence rows say nothing about the copies running
+    // now: they all carry the same empty workstation, which the key would
+    // refuse twice. They go; each running copy writes its own row at start.
+    if (upgrade.copyKey
+        && !execStatement(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kCopyKeyTable)),
+                          error))
+        return false;
     if (upgrade.copyKey
         && !execStatement(db,
                           QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 "

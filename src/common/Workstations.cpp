@@ -1,6 +1,7 @@
 #include "common/Workstations.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "platform/MessageService.h"
 
 #include <QCoreApplication>
@@ -110,13 +111,18 @@ qint64 WorkstationProcessId()
     return QCoreApplication::applicationPid();
 }
 
-QString WorkstationFolderName()
+QString CopyName(const QString &workstation, qint64 processId)
 {
-    QString name = WorkstationName();
+    QString name = workstation;
     for (QChar &c : name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
-    return name + QLatin1Char('-') + QString::number(WorkstationProcessId());
+    return name + QLatin1Char('-') + QString::number(processId);
+}
+
+QString WorkstationFolderName()
+{
+    return CopyName(WorkstationName(), WorkstationProcessId());
 }
 
 bool ProcessRunning(qint64 processId)
@@ -156,17 +162,59 @@ QString LiveBeatLimit()
     return BeatText(QDateTime::currentDateTimeUtc().addSecs(-PresenceTimeoutSeconds()));
 }
 
-DbResult StartPresence(QSqlDatabase db, const QString &loginId)
+bool EndedOnThisWorkstation(const QString &workstation, qint64 processId)
 {
-    return inTransaction(db, [&](DbResult *result) {
-        QVariantMap values = thisCopy();
-        values.insert(QStringLiteral(":live"), LiveBeatLimit());
+    return workstation == WorkstationName() && !ProcessRunning(processId);
+}
+
+namespace {
+
+// The copies, other than this one, whose rows StartPresence forgets.
+bool goneCopies(QSqlDatabase db, QList<RunningCopy> *gone, DbResult *result)
+{
+    QSqlQuery query(db);
+    dialect::readOnce(query);
+    query.prepare(QStringLiteral("SELECT Workstation, ProcessId, CASE WHEN LastBeat < :live "
+                                 "THEN 1 ELSE 0 END FROM ExamBoardMaster "
+                                 "WHERE NOT (Workstation = :ws AND ProcessId = :pid)"));
+    query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
+    query.bindValue(QStringLiteral(":ws"), WorkstationName());
+    query.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
+    if (!query.exec()) {
+        *result = failed(query);
+        return false;
+    }
+    while (query.next()) {
+        const RunningCopy copy { query.value(0).toString(), query.value(1).toLongLong() };
+        if (query.value(2).toInt() == 1 || EndedOnThisWorkstation(copy.workstation, copy.processId))
+            gone->append(copy);
+    }
+    return true;
+}
+
+} // namespace
+
+DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone)
+{
+    QList<RunningCopy> forgotten;
+    const DbResult started = inTransaction(db, [&](DbResult *result) {
+        forgotten.clear();
+        if (!goneCopies(db, &forgotten, result))
+            return false;
+        for (const RunningCopy &copy : std::as_const(forgotten))
+            if (!run(db,
+                    QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                                   "AND ProcessId = :pid"),
+                    { { QStringLiteral(":ws"), copy.workstation },
+                        { QStringLiteral(":pid"), copy.processId } },
+                    result))
+                return false;
         // A row of this copy's own name and number is a gone copy's that had
         // the same process id.
         return run(db,
-                   QStringLiteral("DELETE FROM ExamBoardMaster WHERE LastBeat < :live "
-                                  "OR (Workstation = :ws AND ProcessId = :pid)"),
-                   values, result)
+                   QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                                  "AND ProcessId = :pid"),
+                   thisCopy(), result)
             && run(db,
                 QStringLiteral("DELETE FROM ScreenStatus WHERE NOT EXISTS (SELECT 1 FROM "
                                "ExamBoardMaster p WHERE p.Workstation = ScreenStatus.Workstation "
@@ -174,6 +222,9 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId)
                 {}, result)
             && insertOwnRow(db, loginId, result);
     });
+    if (started && gone)
+        *gone = forgotten;
+    return started;
 }
 
 DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
@@ -214,7 +265,7 @@ DbResult EndPresence(QSqlDatabase db)
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT DISTINCT Workstation FROM ExamBoardMaster "
+    query.prepare(QStringLiteral("SELECT Workstation, ProcessId FROM ExamBoardMaster "
                                  "WHERE LastBeat >= :live AND NOT (Workstation = :ws "
                                  "AND ProcessId = :pid) ORDER BY Workstation"));
     query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
@@ -226,8 +277,15 @@ std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error
         return std::nullopt;
     }
     QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        // An earlier copy of this workstation that crashed beat until it
+        // ended: it holds nothing, and the user asking is not "another".
+        if (EndedOnThisWorkstation(name, query.value(1).toLongLong()))
+            continue;
+        if (names.isEmpty() || names.constLast() != name)
+            names << name;
+    }
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,10 @@ QString WorkstationName();
 void SetWorkstationName(const QString &name); // empty restores the host name
 qint64 WorkstationProcessId();
 
-// The name of this running copy's own folder under Temp: "<workstation>-<pid>".
+// The name a running copy's own folder and files carry: "<workstation>-<pid>",
+// the workstation written with letters, digits, '-' and '_' only.
+QString CopyName(const QString &workstation, qint64 processId);
+// This running copy's name, that of its own folder under Temp.
 QString WorkstationFolderName();
 // Whether a process of this machine still runs.
 bool ProcessRunning(qint64 processId);
@@ -37,10 +41,23 @@ QString BeatText(const QDateTime &utc);
 // The oldest beat that still counts as live.
 QString LiveBeatLimit();
 
+// A running copy as its presence row names it.
+struct RunningCopy
+{
+    QString workstation;
+    qint64 processId = 0;
+};
+
+// Whether the copy of a presence row is known to be gone although its row
+// may still look live: one of this workstation whose process has ended.
+bool EndedOnThisWorkstation(const QString &workstation, qint64 processId);
+
 // Start-up, in one write transaction: forgets the presence rows of copies
-// that are gone and the screen registrations of copies without a live
-// presence, and writes this copy's row (its login, a beat of now).
-DbResult StartPresence(QSqlDatabase db, const QString &loginId);
+// that are gone (no beat for the presence timeout, or of this workstation
+// with their process ended) and the screen registrations of copies without
+// a live presence, and writes this copy's row (its login, a beat of now).
+// The copies forgotten are put in `gone` when given.
+DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
 // The beat: refreshes this copy's row, writing it again when it is missing.
 // It waits a short time only for a busy database (isBusy on the result): a
 // missed beat is made good by the next one.
@@ -49,7 +66,8 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId);
 DbResult EndPresence(QSqlDatabase db);
 
 // The workstations, other than this copy, with a live presence row (each
-// name once, sorted); nullopt with the engine's message on an error.
+// name once, sorted); nullopt with the engine's message on an error. A row
+// of this workstation whose process has ended is no other copy.
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
 // For the work that replaces the whole database file (compaction, restore):

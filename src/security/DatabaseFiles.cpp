@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
 #include "common/Workstations.h"
@@ -625,9 +626,9 @@ QString RestoreRefusal(const QString &path)
 
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
 {
-    // A name of this run's own, so two workstations restoring never share it.
-    const QString staged =
-        live + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A name of this run's own, so two workstations restoring never share it
+    // and a later start can tell whether its owner is gone.
+    const QString staged = common::StagedRestorePath(live);
     struct Cleanup
     {
         QString path;
@@ -797,9 +798,8 @@ DbResult restoreOnServer(const QString &source)
         return DbResult::failure(error);
     // The dump loaded is a copy of the program's own, checked as it is
     // loaded: the chosen file may have changed since it was checked.
-    const QString staged = common::ProgramPath(QStringLiteral("Scorelens.restore-")
-                                               + QUuid::createUuid().toString(QUuid::Id128)
-                                               + QString::fromLatin1(kServerBackupSuffix));
+    const QString staged = common::StagedRestorePath(
+        common::ProgramPath(QStringLiteral("Scorelens")), QString::fromLatin1(kServerBackupSuffix));
     struct Cleanup
     {
         QString path;

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Passwords.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/EndProgram.h"
@@ -31,6 +32,43 @@ QPointer<frmStartLock> g_lock;
 // 3645 x 1965 twips at 15 twips a pixel.
 const QSize kLockSize(243, 131);
 
+const QColor kCoverColour(18, 40, 76);
+
+// An opaque cover over the whole main window, menus and status bar
+// included, that follows its size: what the open screens show (names,
+// marks, an entry not saved yet) cannot be read behind the lock.
+class LockCover : public QWidget
+{
+public:
+    explicit LockCover(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("lockCover"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, kCoverColour);
+        setPalette(colours);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), kCoverColour);
+    }
+};
+
 } // namespace
 
 frmStartLock::frmStartLock(QWidget *parent)
@@ -59,7 +97,10 @@ frmStartLock::frmStartLock(QWidget *parent)
     g_lock = this;
 }
 
-frmStartLock::~frmStartLock() = default;
+frmStartLock::~frmStartLock()
+{
+    delete m_cover;
+}
 
 frmStartLock *frmStartLock::current()
 {
@@ -82,10 +123,42 @@ void frmStartLock::showLocked()
                                    ? QGuiApplication::primaryScreen()->availableGeometry()
                                    : QRect(0, 0, 800, 600));
     move(area.center() - QPoint(width() / 2, height() / 2));
+    hideProgram();
     show();
     raise();
     activateWindow();
     setFocus();
+}
+
+void frmStartLock::hideProgram()
+{
+    if (QWidget *window = parentWidget()) {
+        if (!m_cover)
+            m_cover = new LockCover(window);
+        m_cover->raise();
+        m_cover->show();
+    }
+    // The program's other windows (a chart, a dialog left open) are hidden
+    // until the unlock; menus and tooltips close by themselves.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window == this || window == parentWidget() || window == mdiScorelens::loaded()
+            || !window->isVisible()
+            || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+            || window->windowType() == Qt::Desktop)
+            continue;
+        window->hide();
+        m_hiddenWindows << window;
+    }
+}
+
+void frmStartLock::showProgramAgain()
+{
+    delete m_cover;
+    for (const QPointer<QWidget> &window : std::as_const(m_hiddenWindows))
+        if (window)
+            window->show();
+    m_hiddenWindows.clear();
 }
 
 void frmStartLock::paintEvent(QPaintEvent *)
@@ -184,6 +257,7 @@ void frmStartLock::unlock()
         m_unlock->deleteLater();
     }
     m_unlocked = true;
+    showProgramAgain();
     close();
     if (mdiScorelens *main = mdiScorelens::loaded()) {
         main->activateWindow();
@@ -296,10 +370,40 @@ void frmStartUnlock::cmdOK_Click()
         }
         logins = query.value(0).toInt();
     }
+    if (logins == 0) {
+        m_lock->unlock();
+        return;
+    }
 
-    const bool matches = loginId.toUpper() == gstrLoginId.toUpper()
-        && MatchesSessionPassword(password, gbytLoginPasswordHash);
-    if (logins == 0 || matches) {
+    bool matches = false;
+    bool blocked = false;
+    if (gintUserCode == 0) {
+        // A run that began as a new installation has no stored login: what
+        // was typed at its login is asked.
+        matches = loginId.toUpper() == gstrLoginId.toUpper()
+            && MatchesSessionPassword(password, gbytLoginPasswordHash);
+    } else {
+        // The login as it is stored now: the administrator may have blocked
+        // it, changed its password or removed it while the run was locked.
+        QSqlQuery query(gobjConnection());
+        query.prepare(QStringLiteral("SELECT LoginId, Password, Block FROM UserPrivilegeMaster "
+                                     "WHERE UserCode = :user"));
+        query.bindValue(QStringLiteral(":user"), gintUserCode);
+        if (!query.exec()) {
+            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+            return;
+        }
+        if (query.next()) {
+            matches = loginId.toUpper() == query.value(0).toString().toUpper()
+                && VerifyLoginPassword(password, query.value(1).toString());
+            blocked = query.value(2).toString() != QLatin1String("N");
+        }
+    }
+    if (matches && blocked) {
+        endBlockedLogin();
+        return;
+    }
+    if (matches) {
         m_lock->unlock();
         return;
     }
@@ -308,6 +412,20 @@ void frmStartUnlock::cmdOK_Click()
     txtLoginID->clear();
     txtPassword->clear();
     txtLoginID->setFocus();
+}
+
+void frmStartUnlock::endBlockedLogin()
+{
+    MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
+           MsgIcon::Information);
+    // The run ends as the login ends it for a blocked user, without leaving
+    // its presence row or its folder behind: this user holds nothing now.
+    if (mdiScorelens *main = mdiScorelens::loaded())
+        main->setHeartbeatEnabled(false);
+    common::EndPresence(gobjConnection());
+    common::closeDatabase(QString::fromLatin1(common::kMainConnection));
+    DeleteTempFolder();
+    EndProgram(0);
 }
 
 void frmStartUnlock::cmdCancel_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +13,9 @@ class frmStartUnlock;
 
 // The lock window: a small rounded window that stands application-modal in
 // front of the program until the login ID and password of this run's login
-// are given in the unlock dialog (F10), or the program is ended (Esc).
+// are given in the unlock dialog (F10), or the program is ended (Esc). While
+// it stands, an opaque cover hides the whole main window and the program's
+// other windows are hidden: nothing of the open screens can be read.
 class frmStartLock : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
     frmStartUnlock *unlockDialog() const { return m_unlock; }
     // Unloads the lock: the main window is usable again.
     void unlock();
+    // The cover over the main window while locked (null without one).
+    QWidget *cover() const { return m_cover; }
 
     QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -40,7 +45,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void hideProgram();
+    void showProgramAgain();
+
     QPointer<frmStartUnlock> m_unlock;
+    QPointer<QWidget> m_cover;
+    QList<QPointer<QWidget>> m_hiddenWindows;
     bool m_unlocked = false;
 };
 
@@ -66,5 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The login of this run, as stored now, is blocked: says so and ends.
+    void endBlockedLogin();
+
     frmStartLock *m_lock;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Leftovers.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -403,9 +404,13 @@ bool mdiScorelens::MDIForm_Load()
     if (ok) {
         // This copy's presence row; the registrations of copies that are
         // gone are released, those of copies still running stay theirs.
-        const DbResult started = common::StartPresence(gobjConnection(), gstrLoginId);
+        QList<common::RunningCopy> gone;
+        const DbResult started = common::StartPresence(gobjConnection(), gstrLoginId, &gone);
         error = started.error();
         ok = bool(started);
+        // What the copies that are gone left behind goes with them.
+        if (ok)
+            common::RemoveLeftovers(gobjConnection(), gone);
     }
     if (!ok) {
         // Without its presence row and a clean registration table the run

@@ -90,27 +90,37 @@ QStringList rows(QSqlDatabase db)
                                 "LastBeat FROM ExamBoardMaster"));
 }
 
-const QStringList kRows = {QStringLiteral("frmMasAcademicYearSetup//0"),
-                           QStringLiteral("1/1/A//0//")};
+// The screen registration is kept; the earlier build's presence rows say
+// nothing about the copies running now and are not kept.
+const QStringList kUpgradedRows = {QStringLiteral("frmMasAcademicYearSetup//0")};
+const QStringList kCurrentRows = {QStringLiteral("frmMasAcademicYearSetup//0"),
+                                  QStringLiteral("1/1/A//0//")};
 
 } // namespace
 
 void tst_upgrade::startUpBringsFileUpToDate_data()
 {
     QTest::addColumn<Made>("made");
+    QTest::addColumn<int>("boards"); // presence rows the earlier build left
     QTest::addColumn<bool>("written");
-    QTest::newRow("earlier build") << Made::EarlierBuild << true;
-    QTest::newRow("this build") << Made::ThisBuild << false;
-    QTest::newRow("earlier build, brought up to date before") << Made::EarlierBuildUpgraded << false;
+    QTest::newRow("earlier build") << Made::EarlierBuild << 1 << true;
+    QTest::newRow("earlier build, two presence rows") << Made::EarlierBuild << 2 << true;
+    QTest::newRow("earlier build, three presence rows") << Made::EarlierBuild << 3 << true;
+    QTest::newRow("this build") << Made::ThisBuild << 1 << false;
+    QTest::newRow("earlier build, brought up to date before")
+        << Made::EarlierBuildUpgraded << 2 << false;
 }
 
 // The program's own open at start-up: the file gains the columns and key
-// with its rows kept; a file already current is not written at all.
+// with its screen registrations kept and its presence rows replaced (every
+// running copy writes its own); a file already current is not written at
+// all.
 void tst_upgrade::startUpBringsFileUpToDate()
 {
     if (TestProgramFolder::onServer())
         QSKIP("a server database is made by this build and never changed by the program");
     QFETCH(Made, made);
+    QFETCH(int, boards);
     QFETCH(bool, written);
     TestProgramFolder folder(false);
     QVERIFY2(folder.isReady(), qPrintable(folder.error()));
@@ -124,6 +134,11 @@ void tst_upgrade::startUpBringsFileUpToDate()
                  QString());
     } else {
         QCOMPARE(makeEarlierBuildFile(path), QString());
+        for (int board = 2; board <= boards; ++board)
+            QCOMPARE(runStatements(path, {QStringLiteral("INSERT INTO ExamBoardMaster "
+                                                         "VALUES (%1, 1, 'A')")
+                                              .arg(board)}),
+                     QString());
     }
     QString error;
     if (made == Made::EarlierBuildUpgraded)
@@ -132,7 +147,7 @@ void tst_upgrade::startUpBringsFileUpToDate()
 
     QVERIFY2(OpenDatabase(&error), qPrintable(error));
     QCOMPARE(shape(gobjConnection()), shippedShape());
-    QCOMPARE(rows(gobjConnection()), kRows);
+    QCOMPARE(rows(gobjConnection()), made == Made::ThisBuild ? kCurrentRows : kUpgradedRows);
     CloseDatabases();
     QCOMPARE(contents(path) != before, written);
 }
@@ -159,7 +174,7 @@ void tst_upgrade::buildBringsExistingFileUpToDate()
     const QStringList builtRows = rows(QSqlDatabase::database(QStringLiteral("built")));
     common::closeDatabase(QStringLiteral("built"));
     QCOMPARE(builtShape, shippedShape());
-    QCOMPARE(builtRows, kRows);
+    QCOMPARE(builtRows, kUpgradedRows);
 }
 
 QTEST_MAIN(tst_upgrade)

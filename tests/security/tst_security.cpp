@@ -1620,9 +1620,8 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(m_folder->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
                               "FROM ScreenStatus").toString(),
              QString::fromLatin1(kEarlierScreen) + "//0");
-    QCOMPARE(m_folder->scalar("SELECT BoardCode || '/' || Workstation || '/' || ProcessId || '/' "
-                              "|| LoginId || '/' || LastBeat FROM ExamBoardMaster").toString(),
-             QStringLiteral("1//0//"));
+    // Its presence rows say nothing about the copies running now: not kept.
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = ''").toInt(), 0);
     QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));
     QCOMPARE(contents(earlier), chosen);
 }

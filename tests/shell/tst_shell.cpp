@@ -1012,6 +1012,7 @@ void tst_shell::lock_newInstallation_anyTextUnlocks()
     QCOMPARE(m_env->folder->addLogin(4, QStringLiteral("New"), QStringLiteral("new"), {}, false,
                                      QStringLiteral("pw")),
              QString());
+    m_env->folder->setLoggedInUser(0, QString()); // made by the user screen: this run's user stays
     main->mnuLock_Click();
     lock = frmStartLock::current();
     lock->Form_KeyDown(Qt::Key_F10);

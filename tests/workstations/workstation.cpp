@@ -17,9 +17,17 @@
 //   scorelens_workstation take FOLDER NAME BEAT_TIMEOUT
 //       With a presence timeout of BEAT_TIMEOUT seconds, asks for the
 //       academic year setup every 250 ms until it opens (at most 20 s).
+//   scorelens_workstation stage FOLDER NAME
+//       Stands where a restore is cut short: writes the staged copies a
+//       restore names (the file's, with its -wal and -shm, and the server's
+//       dump) and keeps running until it is killed.
+//   scorelens_workstation others FOLDER NAME
+//       Says which other workstations compaction and restore wait for, then
+//       ends through the Close menu item.
 
 #include "analysis/ChartTable.h"
 #include "common/ChildForms.h"
+#include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
@@ -35,6 +43,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
@@ -307,6 +316,42 @@ int take(int beatTimeout)
     return 1;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+int stage()
+{
+    const QString file
+        = common::StagedRestorePath(common::ProgramPath(QStringLiteral("Scorelens.db")));
+    const QString dump = common::StagedRestorePath(
+        common::ProgramPath(QStringLiteral("Scorelens")), QStringLiteral(".dump"));
+    for (const QString &path :
+        { file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), dump }) {
+        if (!writeFile(path, QByteArray(4096, 'x'))) {
+            say(QStringLiteral("FAILED %1").arg(path));
+            return 1;
+        }
+        say(QStringLiteral("STAGED %1").arg(path));
+    }
+    say(QStringLiteral("HOLDING"));
+    return QApplication::exec();
+}
+
+int others(mdiScorelens *main)
+{
+    QString error;
+    const std::optional<QStringList> names
+        = common::OtherLiveWorkstations(gobjConnection(), &error);
+    say(names ? QStringLiteral("OTHERS %1").arg(names->join(QLatin1Char(',')))
+              : QStringLiteral("FAILED %1").arg(error));
+    main->mnuClose_Click();
+    return names && g_ended == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -328,6 +373,10 @@ int main(int argc, char *argv[])
         return hold();
     if (mode == QLatin1String("chart") && args.size() == 4)
         return chart(args.at(3));
+    if (mode == QLatin1String("stage"))
+        return stage();
+    if (mode == QLatin1String("others"))
+        return others(main);
     if (mode == QLatin1String("take") && args.size() == 4)
         return take(args.at(3).toInt());
     say(QStringLiteral("usage: see the head of workstation.cpp"));
