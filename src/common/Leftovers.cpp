@@ -29,12 +29,16 @@ const char *const kCompanions[] = { "-journal", "-wal", "-shm" };
 
 // "Scorelens.db.restore-..." of a file restore, "Scorelens.restore-....dump"
 // of a server restore; the owner "<workstation>-<pid>-" is missing from the
-// names an earlier build gave.
+// names an earlier build gave. A copy is written as "<name>.partial-<id>"
+// and renamed when whole: a copy cut short keeps that name, and so does a
+// safety copy whose writing was cut short (it has no owner in its name).
 const QRegularExpression &stagedName()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^Scorelens(?:\\.db)?\\.restore-(?:(.+)-(\\d+)-)?[0-9a-f]{32}"
-                       "(?:\\.dump)?(-journal|-wal|-shm)?$"),
+        QStringLiteral("^Scorelens(?:(?:\\.db)?\\.restore-(?:(.+)-(\\d+)-)?[0-9a-f]{32}"
+                       "(?:\\.dump)?(?:\\.partial-[0-9a-f]{32})?"
+                       "|\\.before-restore\\.(?:db|dump)\\.partial-[0-9a-f]{32})"
+                       "(-journal|-wal|-shm)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -53,7 +57,8 @@ QList<Staged> stagedFiles(const QDir &folder)
 {
     QList<Staged> found;
     const QStringList names = folder.entryList(
-        { QStringLiteral("Scorelens*.restore-*") }, QDir::Files | QDir::Hidden | QDir::System);
+        { QStringLiteral("Scorelens*.restore-*"), QStringLiteral("Scorelens.before-restore.*") },
+        QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QRegularExpressionMatch match = stagedName().match(name);
         if (!match.hasMatch())
@@ -67,7 +72,7 @@ QList<Staged> stagedFiles(const QDir &folder)
         }
         staged.file = staged.path.chopped(match.capturedLength(3));
         staged.database = match.capturedLength(3) == 0
-            && !name.endsWith(QLatin1String(".dump"), Qt::CaseInsensitive);
+            && !name.contains(QLatin1String(".dump"), Qt::CaseInsensitive);
         found << staged;
     }
     return found;

@@ -181,6 +181,20 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
     QTest::newRow("own ended copy's server dump")
         << "Scorelens.restore-{own}-" + ended + "-{uuid}.dump" << true << false << false << false
         << QString();
+    QTest::newRow("own ended copy's staged file cut short")
+        << staged + "{own}-" + ended + "-{uuid}.partial-{uuid}" << true << false << false << false
+        << "-journal";
+    QTest::newRow("gone workstation's dump cut short")
+        << "Scorelens.restore-GONE-PC-5-{uuid}.dump.partial-{uuid}" << true << true << false
+        << false << QString();
+    QTest::newRow("safety copy cut short, alone")
+        << "Scorelens.before-restore.db.partial-{uuid}" << false << true << false << false
+        << "-journal";
+    QTest::newRow("safety copy cut short, others at work")
+        << "Scorelens.before-restore.db.partial-{uuid}" << true << true << false << true
+        << QString();
+    QTest::newRow("safety copy itself, alone")
+        << "Scorelens.before-restore.db" << false << true << false << true << QString();
     QTest::newRow("own running copy's staged file")
         << staged + "{own}-{running}-{uuid}" << false << true << false << true << QString();
     QTest::newRow("gone workstation's staged file")
