@@ -687,11 +687,15 @@ bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *err
         return true;
     if (error)
         *error = QStringLiteral(
-                     "The database sorts names by the collation %1, not as Scorelens does on "
-                     "SQLite. Make the database again with the C collation, as its owner on "
-                     "the server:\n    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
+                     "The database does not sort names by their characters' codes as Scorelens "
+                     "does on SQLite (%1), so lists would come out in another order. Make the "
+                     "database again with the C collation, as the server's postgres account:\n"
+                     "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
                      "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
-                     .arg(collation, settings.database,
+                     .arg(byCode.contains(collation, Qt::CaseInsensitive)
+                              ? QStringLiteral("its default collation comes from ICU")
+                              : QStringLiteral("its collation is ") + collation,
+                          settings.database,
                           settings.user.isEmpty() ? QString()
                                                   : QStringLiteral(" OWNER ") + settings.user);
     return false;
