@@ -632,38 +632,6 @@ QString shippedSchema(const QString &databaseFile)
 
 namespace {
 
-bool fillEmptyServerDatabase(QSqlDatabase db, QString *error)
-{
-    const QString schema = shippedServerSchema();
-    if (schema.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No server schema is shipped.");
-        return false;
-    }
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema()"))
-        || !query.next()) {
-        if (error)
-            *error = engineMessage(query.lastError());
-        return false;
-    }
-    if (query.value(0).toInt() > 0) {
-        if (error)
-            *error = QStringLiteral("The database already has tables; only an empty database "
-                                    "is filled.");
-        return false;
-    }
-    query.finish();
-    // All or nothing: a failure leaves the database empty, to be tried again.
-    if (!execStatement(db, QStringLiteral("BEGIN"), error))
-        return false;
-    if (applySchema(db, schema, error) && execStatement(db, QStringLiteral("COMMIT"), error))
-        return true;
-    execStatement(db, QStringLiteral("ROLLBACK"));
-    return false;
-}
-
 // Whether the database sorts text as SQLite does, by the characters' codes,
 // so that every list comes out in the same order on both engines: the C
 // collation (or C.UTF-8, which sorts by code point too), checked by name
@@ -688,16 +656,52 @@ bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *err
     if (error)
         *error = QStringLiteral(
                      "The database does not sort names by their characters' codes as Scorelens "
-                     "does on SQLite (%1), so lists would come out in another order. Make the "
-                     "database again with the C collation, as the server's postgres account:\n"
+                     "does on SQLite (%1), so lists would come out in another order. Drop this "
+                     "empty database and make it again with the C collation, as the server's "
+                     "postgres account:\n"
+                     "    DROP DATABASE %2;\n"
                      "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
-                     "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                     "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
                      .arg(byCode.contains(collation, Qt::CaseInsensitive)
                               ? QStringLiteral("its default collation comes from ICU")
                               : QStringLiteral("its collation is ") + collation,
                           settings.database,
                           settings.user.isEmpty() ? QString()
                                                   : QStringLiteral(" OWNER ") + settings.user);
+    return false;
+}
+
+bool fillEmptyServerDatabase(QSqlDatabase db, const ServerSettings &settings, QString *error)
+{
+    const QString schema = shippedServerSchema();
+    if (schema.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No server schema is shipped.");
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema()"))
+        || !query.next()) {
+        if (error)
+            *error = engineMessage(query.lastError());
+        return false;
+    }
+    if (query.value(0).toInt() > 0) {
+        if (error)
+            *error = QStringLiteral("The database already has tables; only an empty database "
+                                    "is filled.");
+        return false;
+    }
+    query.finish();
+    if (!sortsAsSqlite(db, settings, error))
+        return false;
+    // All or nothing: a failure leaves the database empty, to be tried again.
+    if (!execStatement(db, QStringLiteral("BEGIN"), error))
+        return false;
+    if (applySchema(db, schema, error) && execStatement(db, QStringLiteral("COMMIT"), error))
+        return true;
+    execStatement(db, QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -710,7 +714,7 @@ bool createServerDatabase(const ServerSettings &settings, QString *error)
     bool made = openServerDatabase(connection, settings, error, false);
     if (made) {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        made = sortsAsSqlite(db, settings, error) && fillEmptyServerDatabase(db, error);
+        made = fillEmptyServerDatabase(db, settings, error);
     }
     closeDatabase(connection);
     return made;
