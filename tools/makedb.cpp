@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     // start. The other three files stay in SQLite either way.
     const bool serverFolder = server
         || QFileInfo::exists(folder.filePath(QString::fromLatin1(common::kServerSettingsFile)));
-    QList<const char *> files{common::kTempDatabaseFile, common::kBackupDatabaseFile,
-                              common::kHelpDatabaseFile};
+    QList<const char *> files { common::kTempDatabaseFile, common::kBackupDatabaseFile,
+        common::kHelpDatabaseFile };
     if (!serverFolder)
         files.prepend(common::kMainDatabaseFile);
     int failures = 0;

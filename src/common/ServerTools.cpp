@@ -11,9 +11,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -391,7 +391,8 @@ DbResult compactDatabase(QSqlDatabase db)
         return DbResult::failure(QStringLiteral("No server schema is shipped."));
     ServerWarnings warnings(db);
     QSqlQuery vacuum(db);
-    if (!vacuum.exec(QStringLiteral("VACUUM (FULL, ANALYZE) ") + tables.join(QStringLiteral(", ")))) {
+    if (!vacuum.exec(
+            QStringLiteral("VACUUM (FULL, ANALYZE) ") + tables.join(QStringLiteral(", ")))) {
         const QSqlError failure = vacuum.lastError();
         if (isBusy(failure))
             return DbResult::failure(

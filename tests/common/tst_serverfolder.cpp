@@ -50,12 +50,22 @@ int runMakedb(const QStringList &arguments, QString *output)
 // Names that the usual language collations put in another order than the
 // characters' codes do: letter case, spaces, accents, digits and marks (no
 // two the same but for letter case: the state names are unique so).
-const QStringList kNames{
-    QStringLiteral("anand"),     QStringLiteral("Bala"),    QStringLiteral("Ánand"),
-    QStringLiteral("Ana Maria"), QStringLiteral("AnaMaria"), QStringLiteral("O'Brien"),
-    QStringLiteral("Obrien"),    QStringLiteral("zoya"),     QStringLiteral("Yusuf"),
-    QStringLiteral("Émile"),     QStringLiteral("Emile"),    QStringLiteral("2nd Name"),
-    QStringLiteral("de Souza"),  QStringLiteral("D'Souza"),  QStringLiteral("Dsouza"),
+const QStringList kNames {
+    QStringLiteral("anand"),
+    QStringLiteral("Bala"),
+    QStringLiteral("Ánand"),
+    QStringLiteral("Ana Maria"),
+    QStringLiteral("AnaMaria"),
+    QStringLiteral("O'Brien"),
+    QStringLiteral("Obrien"),
+    QStringLiteral("zoya"),
+    QStringLiteral("Yusuf"),
+    QStringLiteral("Émile"),
+    QStringLiteral("Emile"),
+    QStringLiteral("2nd Name"),
+    QStringLiteral("de Souza"),
+    QStringLiteral("D'Souza"),
+    QStringLiteral("Dsouza"),
 };
 
 // The names listed in the order the database sorts them.
@@ -69,11 +79,11 @@ QStringList ordered(QSqlDatabase db)
         query.bindValue(QStringLiteral(":code"), 100 + code);
         query.bindValue(QStringLiteral(":name"), kNames.at(code));
         if (!query.exec())
-            return {query.lastError().text()};
+            return { query.lastError().text() };
     }
     if (!query.exec(QStringLiteral("SELECT StateName FROM StateMaster WHERE StateCode >= 100 "
                                    "ORDER BY StateName")))
-        return {query.lastError().text()};
+        return { query.lastError().text() };
     while (query.next())
         names << query.value(0).toString();
     return names;
@@ -100,10 +110,9 @@ void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite_data()
     // Sorts by code point too.
     QTest::newRow("C.UTF-8") << QStringLiteral("LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'") << true;
     // A language's order, whatever the collation is named.
-    QTest::newRow("en-US from ICU")
-        << QStringLiteral("LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LC_COLLATE 'C' "
-                          "LC_CTYPE 'C.UTF-8'")
-        << false;
+    QTest::newRow("en-US from ICU") << QStringLiteral(
+        "LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LC_COLLATE 'C' "
+        "LC_CTYPE 'C.UTF-8'") << false;
 }
 
 void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
@@ -113,8 +122,9 @@ void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
     QFETCH(QString, locale);
     QFETCH(bool, accepted);
     m_database = QStringLiteral("sl_order_%1").arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database),
-             QString());
+    QCOMPARE(
+        TestProgramFolder::serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database),
+        QString());
     const QString made = TestProgramFolder::serverAdmin(
         QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' %2")
             .arg(m_database, locale));
@@ -126,23 +136,24 @@ void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
     const common::ServerSettings server = common::serverFromEnvironment(m_database);
     QVERIFY(common::writeServerSettings(folder.path(), server));
     QString output;
-    const int exitCode = runMakedb({QStringLiteral("--server"), folder.path()}, &output);
+    const int exitCode = runMakedb({ QStringLiteral("--server"), folder.path() }, &output);
 
     QString error;
     QVERIFY2(common::openServerDatabase(QString::fromLatin1(kServer), server, &error, false),
-             qPrintable(error));
+        qPrintable(error));
     QSqlDatabase onServer = QSqlDatabase::database(QString::fromLatin1(kServer), false);
     if (!accepted) {
         QCOMPARE(exitCode, 1);
         // The refusal gives the command that makes a database that will do.
-        QVERIFY2(output.contains(QStringLiteral("CREATE DATABASE %1 ").arg(m_database)), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("CREATE DATABASE %1 ").arg(m_database)),
+            qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE "
                                                 "'C' LC_CTYPE 'C.UTF-8'")),
-                 qPrintable(output));
+            qPrintable(output));
         QSqlQuery tables(onServer);
         QVERIFY(tables.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                            "WHERE table_schema = current_schema()"))
-                && tables.next());
+            && tables.next());
         QCOMPARE(tables.value(0).toInt(), 0);
         return;
     }
@@ -150,13 +161,13 @@ void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
 
     // Names come out in the same order as from the SQLite file.
     {
-        QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QString::fromLatin1(kSqlite));
+        QSqlDatabase sqlite
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(kSqlite));
         sqlite.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(sqlite.open());
-        QVERIFY2(common::applySchema(sqlite, common::shippedSchema(common::kMainDatabaseFile),
-                                     &error),
-                 qPrintable(error));
+        QVERIFY2(
+            common::applySchema(sqlite, common::shippedSchema(common::kMainDatabaseFile), &error),
+            qPrintable(error));
     }
     const QStringList fromSqlite = ordered(QSqlDatabase::database(QString::fromLatin1(kSqlite)));
     QCOMPARE(fromSqlite.size(), kNames.size());
@@ -167,7 +178,7 @@ void tst_serverfolder::makedb_serverFolder_getsNoSqliteMainFile_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("settingsFile");
-    QTest::newRow("--server") << QStringList{QStringLiteral("--server")} << true;
+    QTest::newRow("--server") << QStringList { QStringLiteral("--server") } << true;
     // As the build runs it, on a folder that names a server.
     QTest::newRow("plain, folder names a server") << QStringList() << true;
     QTest::newRow("plain, SQLite folder") << QStringList() << false;
@@ -181,26 +192,25 @@ void tst_serverfolder::makedb_serverFolder_getsNoSqliteMainFile()
         if (!TestProgramFolder::onServer())
             QSKIP("needs the test server");
         m_database = QStringLiteral("sl_folder_%1").arg(QCoreApplication::applicationPid());
-        QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ")
-                                                + m_database),
-                 QString());
+        QCOMPARE(
+            TestProgramFolder::serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database),
+            QString());
         QCOMPARE(TestProgramFolder::serverAdmin(
                      QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
                                     "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
                          .arg(m_database)),
-                 QString());
+            QString());
     }
     QTemporaryDir folder;
     const QString settingsPath = folder.filePath(QString::fromLatin1(common::kServerSettingsFile));
     if (settingsFile)
-        QVERIFY(common::writeServerSettings(
-            folder.path(),
-            common::serverFromEnvironment(m_database.isEmpty() ? QStringLiteral("elsewhere")
-                                                               : m_database)));
+        QVERIFY(common::writeServerSettings(folder.path(),
+            common::serverFromEnvironment(
+                m_database.isEmpty() ? QStringLiteral("elsewhere") : m_database)));
     QString output;
-    QCOMPARE(runMakedb(options + QStringList{folder.path()}, &output), 0);
-    for (const char *file : {common::kTempDatabaseFile, common::kBackupDatabaseFile,
-                             common::kHelpDatabaseFile})
+    QCOMPARE(runMakedb(options + QStringList { folder.path() }, &output), 0);
+    for (const char *file :
+        { common::kTempDatabaseFile, common::kBackupDatabaseFile, common::kHelpDatabaseFile })
         QVERIFY2(QFileInfo::exists(folder.filePath(QString::fromLatin1(file))), file);
     const QString main = folder.filePath(QString::fromLatin1(common::kMainDatabaseFile));
     QCOMPARE(QFileInfo::exists(main), !settingsFile);

@@ -55,13 +55,13 @@ void tst_serverconnection::init()
     QVERIFY2(m_env->folder->isReady(), qPrintable(m_env->folder->error()));
     // A school and a current year: the main window forces no setup screen.
     for (const char *sql :
-         {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-          "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-          "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
-          "'Jun', 0)",
-          "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
-          "'N', 0)",
-          "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)"})
+        { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+            "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
+            "'Jun', 0)",
+            "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
+            "'N', 0)",
+            "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)" })
         QCOMPARE(m_env->folder->exec(QString::fromLatin1(sql)), QString());
     m_shownAtEnd = -1;
     SetEndProgramHandler([this](int) {
@@ -93,7 +93,7 @@ void tst_serverconnection::endMainSession()
     // program does next finds it ended.
     QCOMPARE(TestProgramFolder::serverAdmin(
                  QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid.toLongLong())),
-             QString());
+        QString());
 }
 
 int tst_serverconnection::savedStates(const QString &name)
@@ -127,11 +127,10 @@ void tst_serverconnection::connectionEnded_toldOnce_runEnds_nothingSaved()
     QFETCH(bool, duringSave);
     if (duringSave)
         QCOMPARE(m_env->folder->addTrigger(QStringLiteral("end_session"),
-                                           QStringLiteral("AFTER INSERT"),
-                                           QStringLiteral("StateMaster"),
-                                           QStringLiteral("SELECT pg_terminate_backend("
-                                                          "pg_backend_pid())")),
-                 QString());
+                     QStringLiteral("AFTER INSERT"), QStringLiteral("StateMaster"),
+                     QStringLiteral("SELECT pg_terminate_backend("
+                                    "pg_backend_pid())")),
+            QString());
 
     ScreenDriver ui;
     QVERIFY(ui.open(QStringLiteral("frmMasStateMaster")));
@@ -167,7 +166,7 @@ void tst_serverconnection::connectionEnded_whileIdle_heartbeatTellsOnce()
     endMainSession();
     m_main->tmrTimer_Timer();
     m_main->tmrTimer_Timer();
-    QCOMPARE(m_env->messages().texts(), QStringList{QString::fromLatin1(kLost)});
+    QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kLost) });
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!m_main->heartbeat()->isActive());
     // A save after it is refused with the same reason, and asks nothing of
