@@ -210,7 +210,9 @@ bool SchoolData::makeServerDatabase(QString *error)
         = QStringLiteral("sl_bench_%1").arg(QCoreApplication::applicationPid());
     *error = serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
     if (error->isEmpty())
-        *error = serverAdmin(QStringLiteral("CREATE DATABASE %1").arg(database));
+        *error = serverAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                            "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                                 .arg(database));
     if (!error->isEmpty())
         return false;
     m_serverDatabase = database;

@@ -4,7 +4,9 @@
 //
 // With --server it also creates the main database's tables and shipped rows
 // on the PostgreSQL database that the folder's Scorelens.ini names. That
-// database must be empty: one that has any table is refused untouched.
+// database must be empty (one that has any table is refused untouched) and
+// sort text by the C collation. A folder whose Scorelens.ini names a server
+// gets no SQLite main file, with --server or without.
 #include "common/Database.h"
 #include "common/ServerSettings.h"
 
@@ -51,10 +53,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir folder(args.last());
-    const char *files[] = {common::kMainDatabaseFile, common::kTempDatabaseFile,
-                           common::kBackupDatabaseFile, common::kHelpDatabaseFile};
+    // A folder whose settings name a server keeps its main database there
+    // alone: an SQLite main file beside them would be opened, empty, by a
+    // workstation that lost its settings file, instead of its refusing to
+    // start. The other three files stay in SQLite either way.
+    const bool serverFolder = server
+        || QFileInfo::exists(folder.filePath(QString::fromLatin1(common::kServerSettingsFile)));
+    QList<const char *> files { common::kTempDatabaseFile, common::kBackupDatabaseFile,
+        common::kHelpDatabaseFile };
+    if (!serverFolder)
+        files.prepend(common::kMainDatabaseFile);
     int failures = 0;
-    for (const char *file : files) {
+    for (const char *file : std::as_const(files)) {
         QString error;
         const QString path = folder.filePath(QString::fromLatin1(file));
         const bool existed = QFileInfo::exists(path);

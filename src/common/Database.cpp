@@ -103,12 +103,59 @@ struct ReplacedState
 {
     std::function<void()> handler;
     bool told = false;
+    bool toldUser = false;
+    QString message;
 };
 
 ReplacedState &replacedState()
 {
     static ReplacedState state;
     return state;
+}
+
+// Tells the handler, once, that the main database is gone and why.
+void tellGone(const char *message)
+{
+    ReplacedState &state = replacedState();
+    state.told = true;
+    state.toldUser = bool(state.handler);
+    state.message = QString::fromLatin1(message);
+    if (state.handler)
+        state.handler();
+}
+
+// libpq's connection under a server connection; null for SQLite and for a
+// connection this program closed.
+PGconn *serverHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names libpq's connection type by its struct ("pg_conn*").
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+// Whether the server ended this connection. A connection the server ended
+// while it was idle (a restart, an administrator's command) has the server's
+// last word and the end of the stream waiting on its socket: reading them
+// without waiting tells it now, before a statement would fail on it. Not
+// while a statement's rows are being read: those are the statement's.
+bool serverConnectionLost(const QSqlDatabase &db)
+{
+    PGconn *connection = serverHandle(db);
+    if (!connection)
+        return false;
+    if (PQstatus(connection) == CONNECTION_OK
+        && PQtransactionStatus(connection) == PQTRANS_IDLE) {
+        // The first read takes the server's message (handed to the notice
+        // receiver), the second finds the end of the stream.
+        for (int read = 0; read < 2 && PQstatus(connection) == CONNECTION_OK; ++read) {
+            if (!PQconsumeInput(connection))
+                break;
+            PQisBusy(connection);
+        }
+    }
+    return PQstatus(connection) == CONNECTION_BAD;
 }
 
 // Reads one row so that a file that is not a database (or is damaged) fails
@@ -137,11 +184,7 @@ QHash<QString, std::vector<QSqlQuery>> &awaitingRelease()
 
 bool serverTransactionOpen(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names libpq's connection type by its struct ("pg_conn*").
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    PGconn *connection = serverHandle(db);
     return connection && PQtransactionStatus(connection) != PQTRANS_IDLE;
 }
 
@@ -262,6 +305,10 @@ DbResult failed(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
     qCWarning(lcDb) << "statement failed:" << error.text();
+    // The server's words for an ended connection are not for the user: the
+    // run says once that the connection was lost, and ends.
+    if (mainConnectionLost())
+        return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error),
@@ -283,9 +330,12 @@ bool configureConnection(QSqlDatabase db, QString *error)
     if (engineOf(db) == Engine::Postgres) {
         // Waits for another workstation's write as long as SQLite's busy
         // timeout does; dates read and written as ISO texts.
-        return setBusyTimeout(db, kBusyTimeoutMs)
+        const bool configured = setBusyTimeout(db, kBusyTimeoutMs)
             && execStatement(db, QStringLiteral("SET client_min_messages = warning"), error)
             && execStatement(db, QStringLiteral("SET DateStyle = ISO, YMD"), error);
+        if (configured && db.connectionName() == QLatin1String(kMainConnection))
+            replacedState().told = false;
+        return configured;
     }
     if (!execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
         || !execStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), error)
@@ -307,11 +357,25 @@ bool setBusyTimeout(QSqlDatabase db, int milliseconds)
     return execStatement(db, statement.arg(milliseconds));
 }
 
+bool mainConnectionLost()
+{
+    if (replacedState().told)
+        return true;
+    const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+    if (!serverConnectionLost(db))
+        return false;
+    qCWarning(lcDb) << "the server ended the main connection";
+    tellGone(kConnectionLostMessage);
+    return true;
+}
+
 bool mainDatabaseReplaced()
 {
     // Once found, it stays so until the connection is opened again: the
     // run is ending and nothing more is written.
     if (replacedState().told)
+        return true;
+    if (mainConnectionLost())
         return true;
     const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     if (!db.isOpen())
@@ -320,12 +384,20 @@ bool mainDatabaseReplaced()
     const QString now = fileIdentity(fileOf(db));
     if (opened.isEmpty() || now.isEmpty() || opened == now)
         return false;
-    ReplacedState &state = replacedState();
-    state.told = true;
     qCWarning(lcDb) << "the main database file was replaced:" << fileOf(db);
-    if (state.handler)
-        state.handler();
+    tellGone(kDatabaseReplacedMessage);
     return true;
+}
+
+bool mainDatabaseGoneTold()
+{
+    return replacedState().told && replacedState().toldUser;
+}
+
+QString mainDatabaseGoneMessage()
+{
+    const QString &message = replacedState().message;
+    return message.isEmpty() ? QString::fromLatin1(kDatabaseReplacedMessage) : message;
 }
 
 void setDatabaseReplacedHandler(std::function<void()> handler)
@@ -412,7 +484,8 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
         if (!db.isValid()) {
             if (error)
                 *error = QStringLiteral("The PostgreSQL driver of Qt is not installed, so the "
-                                        "database %1 cannot be opened.")
+                                        "database %1 cannot be opened. Install the package "
+                                        "libqt6sql6-psql on this workstation.")
                              .arg(settings.describe());
         } else {
             if (!settings.host.isEmpty())
@@ -560,7 +633,46 @@ QString shippedSchema(const QString &databaseFile)
 
 namespace {
 
-bool fillEmptyServerDatabase(QSqlDatabase db, QString *error)
+// Whether the database sorts text as SQLite does, by the characters' codes,
+// so that every list comes out in the same order on both engines: the C
+// collation (or C.UTF-8, which sorts by code point too), checked by name
+// and by what it does, since a database may take its order from ICU
+// whatever its collation is named.
+bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT datcollate, 'B' < 'a' AND 'Z' < 'a' AND 'z' < 'É' "
+                                   "AND 'a b' < 'ab' FROM pg_database "
+                                   "WHERE datname = current_database()"))
+        || !query.next()) {
+        if (error)
+            *error = engineMessage(query.lastError());
+        return false;
+    }
+    static const QStringList byCode{QStringLiteral("C"), QStringLiteral("POSIX"),
+                                    QStringLiteral("C.UTF-8"), QStringLiteral("C.utf8")};
+    const QString collation = query.value(0).toString();
+    if (byCode.contains(collation, Qt::CaseInsensitive) && query.value(1).toBool())
+        return true;
+    if (error)
+        *error = QStringLiteral(
+                     "The database does not sort names by their characters' codes as Scorelens "
+                     "does on SQLite (%1), so lists would come out in another order. Drop this "
+                     "empty database and make it again with the C collation, as the server's "
+                     "postgres account:\n"
+                     "    DROP DATABASE %2;\n"
+                     "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
+                     "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
+                     .arg(byCode.contains(collation, Qt::CaseInsensitive)
+                              ? QStringLiteral("its default collation comes from ICU")
+                              : QStringLiteral("its collation is ") + collation,
+                          settings.database,
+                          settings.user.isEmpty() ? QString()
+                                                  : QStringLiteral(" OWNER ") + settings.user);
+    return false;
+}
+
+bool fillEmptyServerDatabase(QSqlDatabase db, const ServerSettings &settings, QString *error)
 {
     const QString schema = shippedServerSchema();
     if (schema.isEmpty()) {
@@ -583,6 +695,8 @@ bool fillEmptyServerDatabase(QSqlDatabase db, QString *error)
         return false;
     }
     query.finish();
+    if (!sortsAsSqlite(db, settings, error))
+        return false;
     // All or nothing: a failure leaves the database empty, to be tried again.
     if (!execStatement(db, QStringLiteral("BEGIN"), error))
         return false;
@@ -598,8 +712,11 @@ bool createServerDatabase(const ServerSettings &settings, QString *error)
 {
     const QString connection
         = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::Id128);
-    const bool made = openServerDatabase(connection, settings, error, false)
-        && fillEmptyServerDatabase(QSqlDatabase::database(connection, false), error);
+    bool made = openServerDatabase(connection, settings, error, false);
+    if (made) {
+        const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        made = fillEmptyServerDatabase(db, settings, error);
+    }
     closeDatabase(connection);
     return made;
 }
@@ -807,8 +924,9 @@ bool upgradeMainDatabaseFile(const QString &path, QString *error)
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    if (m_db.connectionName() == QLatin1String(kMainConnection) && mainDatabaseReplaced()) {
-        m_beginError = QString::fromLatin1(kDatabaseReplacedMessage);
+    const bool main = m_db.connectionName() == QLatin1String(kMainConnection);
+    if (main && mainDatabaseReplaced()) {
+        m_beginError = mainDatabaseGoneMessage();
         return;
     }
     // Begun by hand: the driver's transaction() would begin a deferred one,
@@ -834,6 +952,8 @@ Transaction::Transaction(QSqlDatabase db)
             m_active = false;
             m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)
                                          : engineMessage(error);
+            if (main && mainConnectionLost())
+                m_beginError = mainDatabaseGoneMessage();
             return;
         }
     } else {
@@ -845,6 +965,8 @@ Transaction::Transaction(QSqlDatabase db)
                                      : engineMessage(error);
         if (m_beginError.isEmpty())
             m_beginError = QStringLiteral("The database is not open.");
+        if (main && mainConnectionLost())
+            m_beginError = mainDatabaseGoneMessage();
     }
 }
 
@@ -872,6 +994,8 @@ DbResult Transaction::commit()
     commit.finish();
     QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     awaitingRelease().remove(m_db.connectionName());
+    if (m_db.connectionName() == QLatin1String(kMainConnection) && mainConnectionLost())
+        return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error));

@@ -39,6 +39,12 @@ inline const char kDatabaseBusyMessage[] = "The database is busy on another work
 inline const char kDatabaseReplacedMessage[] =
     "The database was replaced on another workstation; Scorelens will close.";
 
+// What a workstation says, once, when the server ended its connection (the
+// server restarted, or an administrator ended the session): whatever was
+// being saved was rolled back whole by the server, and the run ends.
+inline const char kConnectionLostMessage[] =
+    "The connection to the database server was lost; Scorelens will close.";
+
 // Opens an existing SQLite file under the given connection name. A missing
 // file is an error (the program never creates a database by opening it).
 // Turns foreign keys on and sets a busy timeout. On failure the connection is
@@ -77,12 +83,27 @@ void closeDatabase(const QString &connectionName);
 // which file it opened (see mainDatabaseReplaced).
 bool configureConnection(QSqlDatabase db, QString *error);
 
-// Whether the main database file in the program folder is no longer the
-// file the main connection opened (another workstation replaced it). The
-// first time it is found, the handler is told; it tells the user and ends
-// the run.
+// Whether the main database this run opened is gone: the main database
+// file in the program folder is no longer the file the main connection
+// opened (another workstation replaced it), or the server ended the main
+// connection. The first time it is found, the handler is told; it tells the
+// user (mainDatabaseGoneMessage) and ends the run.
 bool mainDatabaseReplaced();
 void setDatabaseReplacedHandler(std::function<void()> handler);
+
+// The same for a lost server connection alone (true also once either was
+// found), cheap enough to ask before and after any statement on the main
+// connection: a connection the server ended is found without a round trip,
+// from what waits on its socket.
+bool mainConnectionLost();
+
+// Why the main database is gone, as the user is told: kDatabaseReplacedMessage
+// or kConnectionLostMessage.
+QString mainDatabaseGoneMessage();
+
+// Whether the handler was there to tell the user when it was found: other
+// messages about the same loss then add nothing.
+bool mainDatabaseGoneTold();
 
 // A failure because another connection held the database for longer than
 // the busy timeout.
@@ -125,7 +146,9 @@ QStringList shippedServerNames(const QString &kind);
 
 // Creates the schema and shipped rows of the main database on the server
 // database `settings` names, which must have no table yet: one that has any
-// is refused untouched. Uses a connection of its own.
+// is refused untouched, and so is one that does not sort text by the C
+// collation (the message gives the command that makes it so). Uses a
+// connection of its own.
 bool createServerDatabase(const ServerSettings &settings, QString *error);
 
 // Creates the database file `path` from its shipped schema when it does not

@@ -13,9 +13,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -530,6 +534,86 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
                                                 "Try again.\n%1")
                                      .arg(result.error()));
     return result;
+}
+
+namespace {
+
+// The server's warnings on one connection while it lives: a statement that
+// skips part of its work (VACUUM on a table the login does not own) says so
+// only in a warning, and still succeeds.
+class ServerWarnings
+{
+public:
+    explicit ServerWarnings(const QSqlDatabase &db)
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0)
+            m_connection = *static_cast<PGconn *const *>(handle.data());
+        if (m_connection)
+            m_previous = PQsetNoticeReceiver(m_connection, &ServerWarnings::receive, this);
+    }
+    ~ServerWarnings()
+    {
+        // libpq's own receiver takes no argument of its own.
+        if (m_connection)
+            PQsetNoticeReceiver(m_connection, m_previous, nullptr);
+    }
+    ServerWarnings(const ServerWarnings &) = delete;
+    ServerWarnings &operator=(const ServerWarnings &) = delete;
+
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    static void receive(void *self, const PGresult *result)
+    {
+        const char *severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+        const char *text = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        if (severity && qstrcmp(severity, "WARNING") == 0 && text)
+            static_cast<ServerWarnings *>(self)->m_texts << QString::fromUtf8(text);
+    }
+
+    PGconn *m_connection = nullptr;
+    PQnoticeReceiver m_previous = nullptr;
+    QStringList m_texts;
+};
+
+} // namespace
+
+DbResult compactDatabase(QSqlDatabase db)
+{
+    // The school's tables by name: a VACUUM of the whole database would
+    // also reach the server's own catalogs, which only a superuser may
+    // compact, and warn about each of them to any other login.
+    const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
+    if (tables.isEmpty())
+        return DbResult::failure(QStringLiteral("No server schema is shipped."));
+    ServerWarnings warnings(db);
+    QSqlQuery vacuum(db);
+    if (!vacuum.exec(
+            QStringLiteral("VACUUM (FULL, ANALYZE) ") + tables.join(QStringLiteral(", ")))) {
+        const QSqlError failure = vacuum.lastError();
+        if (isBusy(failure))
+            return DbResult::failure(
+                QStringLiteral("The database is locked by another workstation. %1")
+                    .arg(engineMessage(failure)));
+        return DbResult::failure(engineMessage(failure));
+    }
+    if (warnings.texts().isEmpty())
+        return DbResult::ok();
+    // A warning per table refused: a few of them show why.
+    constexpr int kShown = 5;
+    QStringList said = warnings.texts().mid(0, kShown);
+    if (warnings.texts().size() > kShown)
+        said << QStringLiteral("(and %1 more)").arg(warnings.texts().size() - kShown);
+    QSqlQuery login(db);
+    const QString user = login.exec(QStringLiteral("SELECT current_user")) && login.next()
+        ? login.value(0).toString()
+        : db.userName();
+    return DbResult::failure(
+        QStringLiteral("The database was not compacted: the server skipped the tables that the "
+                       "login %1 may not compact. Compact it with the login that owns the "
+                       "tables.\nThe server said:\n%2")
+            .arg(user, said.join(QLatin1Char('\n'))));
 }
 
 } // namespace common::server

@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 #include "common/ServerSettings.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +47,14 @@ bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unre
 // the database as it was and gives pg_restore's message. Waits for a lock
 // another connection holds no longer than the program's busy timeout.
 DbResult restoreDump(const ServerSettings &settings, const QString &file);
+
+// Compacts the school's tables in place on the open server connection `db`
+// (VACUUM (FULL, ANALYZE), outside any transaction): each is rewritten
+// without its dead rows and its statistics renewed. The server skips, with
+// a warning, every table the login may not compact (one it does not own);
+// that is a failure too, whose message gives the server's words. A table
+// another workstation holds makes it wait for no longer than a save would,
+// and then fail busy.
+DbResult compactDatabase(QSqlDatabase db);
 
 } // namespace common::server

@@ -20,6 +20,9 @@ bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 
 QSqlQuery prepared(const QString &sql, const QVariantMap &values)
 {
+    // A connection the server ended is told here, once, before the
+    // statement would fail on it with the server's own words.
+    mainConnectionLost();
     QSqlQuery query(gobjConnection());
     query.setForwardOnly(false);
     runBound(query, sql, values);
@@ -86,13 +89,30 @@ void fetchAllRows(QSqlQueryModel *model)
         model->fetchMore();
 }
 
+namespace {
+
+// A lost main connection is said once, by whoever finds it first; what
+// fails after it adds nothing. Whether it is lost is asked after the
+// failure, when the connection's state tells.
+bool alreadyTold()
+{
+    return mainConnectionLost() && mainDatabaseGoneTold();
+}
+
+} // namespace
+
 void showEngineError(const QSqlQuery &query)
 {
-    MsgBox(engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+    if (alreadyTold())
+        return;
+    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(query.lastError()),
+           MsgButtons::OK, MsgIcon::Critical);
 }
 
 void showSaveFailure(const DbResult &result, const QString &duplicateText)
 {
+    if (alreadyTold())
+        return;
     if (result.isDuplicateKey() && !duplicateText.isEmpty())
         MsgBox(duplicateText);
     else if (result.isEngineRefusal() && !result.isDuplicateKey())
@@ -103,6 +123,8 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText)
 
 void showDeleteFailure(const DbResult &result)
 {
+    if (alreadyTold())
+        return;
     MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
            MsgButtons::OK,
            MsgIcon::Critical);

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerTools.h"
 #include "common/WaitCursor.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
@@ -326,22 +327,12 @@ private:
         return true;
     }
 
-    // The server's own compaction: every table rewritten without its dead
-    // rows, and its statistics renewed. It runs outside any transaction
-    // (the server refuses it inside one) and takes each table whole, so a
-    // workstation in the middle of its work makes it wait, for no longer
-    // than a save would, and then fail with nothing changed.
+    // The server's own compaction, on the open main connection: what the
+    // server refused (a table the login does not own) is a failure too.
     bool compactOnServer(QString *error)
     {
-        QSqlQuery vacuum(gobjConnection());
-        if (vacuum.exec(QStringLiteral("VACUUM (FULL, ANALYZE)")))
-            return true;
-        const QSqlError failure = vacuum.lastError();
-        if (common::isBusy(failure))
-            return fail(error,
-                        QStringLiteral("The database is locked by another workstation. %1")
-                            .arg(common::engineMessage(failure)));
-        return fail(error, common::engineMessage(failure));
+        const DbResult compacted = common::server::compactDatabase(gobjConnection());
+        return compacted || fail(error, compacted.error());
     }
 
     bool checkCompacted(QString *error)

@@ -31,7 +31,8 @@ enum class CompactionStep {
 // StopHeartbeat and Compact run: the server compacts its tables in place
 // (VACUUM FULL, ANALYZE) on the open main connection, and the question,
 // the refusal while other workstations are present and the closing text
-// are the same.
+// are the same; a table the server refuses to compact (the login does not
+// own it) ends it with what the server said instead of the closing text.
 void CompactDatabase(MainWindowHost *host);
 
 // For tests: runs before each step; a non-empty text makes that step fail

@@ -157,7 +157,7 @@ void mdiScorelens::databaseReplaced()
     // Every save would fail on the file that is gone: the run ends as Close
     // ends it, without a row to remove from a file that is no longer there.
     tmrTimer->stop();
-    MsgBox(QString::fromLatin1(common::kDatabaseReplacedMessage), MsgButtons::OK,
+    MsgBox(common::mainDatabaseGoneMessage(), MsgButtons::OK,
            MsgIcon::Critical);
     // Closed, not removed: a save that found the file replaced still holds
     // the connection.

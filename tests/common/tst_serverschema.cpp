@@ -146,7 +146,10 @@ void tst_serverschema::makedbFillsOnlyAnEmptyDatabase()
     QVERIFY2(folder.isReady(), qPrintable(folder.error()));
     const QString database = QStringLiteral("sl_makedb_%1").arg(QCoreApplication::applicationPid());
     QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE IF EXISTS " + database), QString());
-    QCOMPARE(TestProgramFolder::serverAdmin("CREATE DATABASE " + database), QString());
+    QCOMPARE(TestProgramFolder::serverAdmin("CREATE DATABASE " + database
+                                            + " TEMPLATE template0 ENCODING 'UTF8' "
+                                              "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"),
+             QString());
     common::ServerSettings server;
     QString error;
     QVERIFY(common::readServerSettings(folder.path(), &server, &error));

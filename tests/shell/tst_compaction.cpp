@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "common/Database.h"
+#include "common/ServerTools.h"
 #include "masters/MasterForms.h"
 #include "masters/MasterScreen.h"
 #include "shell/Compaction.h"
@@ -64,6 +65,8 @@ private slots:
     void journalBesideMainFile_isRefused();
     void writtenDuringCompaction_mainFileStays();
     void openScreens_readAgainAfterwards();
+    void serverRefusingTables_isToldNotCompacted_data();
+    void serverRefusingTables_isToldNotCompacted();
 
 private:
     mdiScorelens *start();
@@ -570,6 +573,70 @@ void tst_compaction::openScreens_readAgainAfterwards()
     QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
     QVERIFY(LoadedForm(QStringLiteral("frmMasCityMaster")));
     verifyWorkingConnection(main, 4);
+}
+
+void tst_compaction::serverRefusingTables_isToldNotCompacted_data()
+{
+    QTest::addColumn<bool>("ownsTables");
+    // The office's login as the server's setup makes it: the owner of the
+    // database and its tables, and no superuser (the server's own catalogs
+    // are not its to compact, and are not asked of it).
+    QTest::newRow("login owns the tables") << true;
+    // A login given rights on the tables but not their ownership: the
+    // server skips every table with a warning and still says success.
+    QTest::newRow("login owns none") << false;
+}
+
+void tst_compaction::serverRefusingTables_isToldNotCompacted()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("the server's own compaction");
+    QFETCH(bool, ownsTables);
+    mdiScorelens *main = start();
+    QVERIFY(main);
+    TestProgramFolder &folder = *m_env->folder;
+    const QString role = QStringLiteral("sl_office_%1").arg(QCoreApplication::applicationPid());
+    QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE IF EXISTS ") + role),
+             QString());
+    QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("CREATE ROLE ") + role), QString());
+    QCOMPARE(folder.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + role),
+             QString());
+    if (ownsTables) {
+        const QString database = folder.scalar(QStringLiteral("SELECT current_database()")).toString();
+        QCOMPARE(folder.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(database, role)),
+                 QString());
+        for (const QString &table : common::shippedServerNames(QStringLiteral("TABLE")))
+            QCOMPARE(folder.exec(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, role)),
+                     QString());
+    }
+    QCOMPARE(folder.exec(QStringLiteral("SET ROLE ") + role), QString());
+
+    m_env->messages().answerNext(MsgAnswer::OK);
+    main->mnufrmCompactDatabase_Click();
+    const QStringList texts = m_env->messages().texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), QString::fromLatin1(kQuestion));
+    if (ownsTables) {
+        QCOMPARE(texts.last(), QString::fromLatin1(kCompleted));
+        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+    } else {
+        // Not compacted, and why: the login, and the server's own words.
+        QVERIFY2(texts.last().startsWith(QStringLiteral("The database was not compacted")),
+                 qPrintable(texts.last()));
+        QVERIFY2(texts.last().contains(role), qPrintable(texts.last()));
+        QVERIFY2(texts.last().contains(QStringLiteral("only table or database owner")),
+                 qPrintable(texts.last()));
+        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    }
+    // The program goes on working as before.
+    QVERIFY(main->heartbeat()->isActive());
+    QCOMPARE(folder.scalar(QStringLiteral("SELECT count(*) FROM StateMaster")).toInt(), 1);
+
+    QCOMPARE(folder.exec(QStringLiteral("RESET ROLE")), QString());
+    QCOMPARE(folder.exec(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role)),
+             QString());
+    QCOMPARE(folder.exec(QStringLiteral("DROP OWNED BY ") + role), QString());
+    QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE ") + role), QString());
 }
 
 QTEST_MAIN(tst_compaction)

@@ -70,7 +70,9 @@ QString serverTemplate(QString *error)
         name = QStringLiteral("sl_template_%1").arg(QCoreApplication::applicationPid());
         failure = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         if (failure.isEmpty())
-            failure = runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+            failure = runAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                              "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                                   .arg(name));
         if (failure.isEmpty()) {
             QString e;
             if (!common::createServerDatabase(common::serverFromEnvironment(name), &e))
