@@ -160,7 +160,15 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
         connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
     connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
     connect(cboGender, &QComboBox::currentIndexChanged, this, &frmUtilOptions::EnableSave);
-    // Only a day picked from the calendar is taken over, never a typed one.
+    // A day picked from the calendar is taken over at once; a typed one when
+    // the typing ends.
+    connect(DTPDateOfBirthSetting, &QDateEdit::dateChanged, this, [this] {
+        m_birthPending = true;
+        m_birthRefused = false;
+        EnableSave();
+    });
+    connect(DTPDateOfBirthSetting, &QDateEdit::editingFinished, this,
+            &frmUtilOptions::DTPDateOfBirthSetting_Typed);
     QCalendarWidget *calendar = DTPDateOfBirthSetting->calendarWidget();
     connect(
         calendar, &QCalendarWidget::clicked, this, &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
@@ -176,6 +184,8 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     LoadSettings();
     DTPDateOfBirthSetting->setDate(gdtApplicationDate.isValid() ? gdtApplicationDate
                                                                 : QDate::currentDate());
+    m_birthPending = false;
+    cmdSave->setEnabled(false);
 }
 
 void frmUtilOptions::EnableSave()
@@ -260,13 +270,31 @@ void frmUtilOptions::LoadSettings()
         chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));
 
     cmdSave->setEnabled(false);
+    m_birthPending = false;
+    m_birthRefused = false;
+}
+
+void frmUtilOptions::DTPDateOfBirthSetting_Typed()
+{
+    if (!m_birthPending)
+        return;
+    const QDate typed = DTPDateOfBirthSetting->date();
+    if (typed == labelDate(lblDateOfBirthSetting)) {
+        m_birthPending = false;
+        m_birthRefused = false;
+        return;
+    }
+    DTPDateOfBirthSetting_CloseUp(typed);
 }
 
 void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
 {
+    m_birthPending = false;
     if (!picked.isValid())
         return;
+    m_birthRefused = false;
     if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
+        m_birthRefused = true;
         MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
         DTPDateOfBirthSetting->setFocus();
         return;
@@ -291,6 +319,14 @@ void frmUtilOptions::lblDateOfBirthSetting_Click()
 
 void frmUtilOptions::cmdSave_Click()
 {
+    // A date still being typed is saved as shown, or not at all when it is
+    // refused.
+    if (m_birthPending || m_birthRefused) {
+        m_birthPending = true;
+        DTPDateOfBirthSetting_Typed();
+        if (m_birthRefused)
+            return;
+    }
     const bool prompt = chkPrompt->isChecked();
     const bool autoGen = chkAutoGen->isChecked();
     const QString genderText = cboGender->currentText();

@@ -26,6 +26,9 @@ public:
 
     void chkFractionMarks_Click();
     void DTPDateOfBirthSetting_CloseUp(const QDate &picked);
+    // A date typed into the picker counts as a picked one once the typing
+    // ends (Enter, leaving the picker, or Save).
+    void DTPDateOfBirthSetting_Typed();
     void lblDateOfBirthSetting_Click();
     void cmdSave_Click();
     void cmdCancel_Click();
@@ -52,4 +55,8 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
+    // The picker's date was changed by the user and not yet taken over.
+    bool m_birthPending = false;
+    // The picker shows a date that was refused (not before the working date).
+    bool m_birthRefused = false;
 };
