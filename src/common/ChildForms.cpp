@@ -180,7 +180,11 @@ void focusFirstControl(QWidget *form)
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (form->isAncestorOf(w) && w->isEnabled() && w->isVisible() && !w->focusProxy()
             && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            w->setFocus(Qt::TabFocusReason);
+            // A list or grid is focused as a click would focus it, without
+            // making its first row the current one: screens act on a move of
+            // the current row as the user's choice.
+            w->setFocus(qobject_cast<QAbstractItemView *>(w) ? Qt::MouseFocusReason
+                                                             : Qt::TabFocusReason);
             return;
         }
     }

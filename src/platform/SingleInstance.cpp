@@ -8,10 +8,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 #include <memory>
 
 namespace platform {
@@ -33,21 +29,21 @@ std::unique_ptr<QLockFile> &heldLock()
 }
 
 // The user's own folder for run-time files (one copy per user: another
-// user's copies never stand in the way), else a folder of the user's own in
-// the system's temporary folder, readable by the user alone.
-QString lockFolder()
+// user's copies never stand in the way), else the user's own cache folder;
+// never a folder that any user can make in the shared temporary folder.
+QString findLockFolder()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
-#ifdef Q_OS_UNIX
-    const QString user = QString::number(::getuid());
-#else
-    const QString user = qEnvironmentVariable("USERNAME");
-#endif
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-") + user);
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    return cache;
+}
+
+QString lockFolder()
+{
+    static const QString folder = findLockFolder();
     return folder;
 }
 

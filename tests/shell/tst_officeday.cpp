@@ -123,7 +123,7 @@ QFileDevice::Permissions ownerOnlyFolder()
 void tst_officeday::initTestCase()
 {
     startSchool(QStringLiteral("officeday"),
-                {QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')")});
+        { QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')") });
     platform::setFileOpener([](const QString &) { return true; });
 }
 
@@ -168,7 +168,7 @@ QStringList tst_officeday::screens()
         if (!form.isEmpty() && !forms.contains(form))
             forms << form;
     }
-    for (const char *more : {"frmTeacherSearch", "frmUtilUserPrivileges"})
+    for (const char *more : { "frmTeacherSearch", "frmUtilUserPrivileges" })
         if (!forms.contains(QLatin1String(more)))
             forms << QString::fromLatin1(more);
     return forms;
@@ -192,10 +192,11 @@ void tst_officeday::everyScreen_opensWithAControlFocused()
     // The about box is a picture with two buttons; the rest are forms.
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(inside(screen, focus) && focus != screen,
-             qPrintable(QStringLiteral("%1: focus on %2")
-                            .arg(form, focus ? focus->objectName() + QLatin1Char(' ')
-                                                   + QLatin1String(focus->metaObject()->className())
-                                             : QStringLiteral("nothing"))));
+        qPrintable(QStringLiteral("%1: focus on %2")
+                       .arg(form,
+                           focus ? focus->objectName() + QLatin1Char(' ')
+                                   + QLatin1String(focus->metaObject()->className())
+                                 : QStringLiteral("nothing"))));
     QVERIFY(focus->isEnabled());
 }
 
@@ -279,8 +280,9 @@ void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar()
         settle();
         QVERIFY2(!popup->isVisible(), qPrintable(picker->objectName()));
         QVERIFY2(LoadedForm(form) == screen,
-                 qPrintable(picker->objectName() + QStringLiteral(" closed the screen")));
-        QVERIFY2(m_messages.shown().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
+            qPrintable(picker->objectName() + QStringLiteral(" closed the screen")));
+        QVERIFY2(
+            m_messages.shown().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
     }
 }
 
@@ -305,8 +307,17 @@ void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
     // The hidden character comes first, so that a box that cuts a paste to
     // its length still meets it.
     const QChar hidden[] = {
-        QChar(u'\r'), QChar(u'\b'), QChar(0), QChar(u'\t'), QChar(u'\n'), QChar(0x1b),
-        QChar(0x202e), QChar(0x202a), QChar(0x2066), QChar(0x200f), QChar(0x200e),
+        QChar(u'\r'),
+        QChar(u'\b'),
+        QChar(0),
+        QChar(u'\t'),
+        QChar(u'\n'),
+        QChar(0x1b),
+        QChar(0x202e),
+        QChar(0x202a),
+        QChar(0x2066),
+        QChar(0x200f),
+        QChar(0x200e),
     };
     for (QLineEdit *box : boxes) {
         // A box read-only in the screen's present mode takes typing in
@@ -319,9 +330,9 @@ void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
             // A paste goes in as one insertion, whole or not at all.
             box->insert(QString(c) + QStringLiteral("12"));
             QVERIFY2(box->text() == before,
-                     qPrintable(QStringLiteral("%1 took U+%2")
-                                    .arg(box->objectName())
-                                    .arg(int(c.unicode()), 4, 16, QLatin1Char('0'))));
+                qPrintable(QStringLiteral("%1 took U+%2")
+                               .arg(box->objectName())
+                               .arg(int(c.unicode()), 4, 16, QLatin1Char('0'))));
         }
         box->setReadOnly(readOnly);
     }
@@ -346,7 +357,8 @@ void tst_officeday::masterName_pastedWithCarriageReturn_isRefusedAndNotStored()
     name->insert(QStringLiteral("Goa\r"));
     QCOMPARE(name->text(), QString());
     QSqlQuery stored(gobjConnection());
-    QVERIFY(stored.exec(QStringLiteral("SELECT COUNT(*) FROM StateMaster WHERE StateName LIKE 'Goa%'")));
+    QVERIFY(stored.exec(
+        QStringLiteral("SELECT COUNT(*) FROM StateMaster WHERE StateName LIKE 'Goa%'")));
     QVERIFY(stored.next());
     QCOMPARE(stored.value(0).toInt(), 0);
 }
@@ -358,9 +370,15 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("leaveBy"); // how the typing ends
     QTest::addColumn<QString>("stored"); // empty: nothing saved
-    QTest::newRow("Enter, then Save") << "15/Mar/2012" << "enter" << "2012-03-15";
-    QTest::newRow("Alt+S straight from the picker") << "15/Mar/2012" << "altS" << "2012-03-15";
-    QTest::newRow("not before the working date") << "15/Mar/2026" << "altS" << "";
+    QTest::newRow("Enter, then Save") << "15/Mar/2012"
+                                      << "enter"
+                                      << "2012-03-15";
+    QTest::newRow("Alt+S straight from the picker") << "15/Mar/2012"
+                                                    << "altS"
+                                                    << "2012-03-15";
+    QTest::newRow("not before the working date") << "15/Mar/2026"
+                                                 << "altS"
+                                                 << "";
 }
 
 void tst_officeday::options_typedBirthLimit_isSavedAsShown()
@@ -386,13 +404,14 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
     // Each part typed over, as a user types it after selecting it.
     const QStringList parts = typed.split(QLatin1Char('/'));
     const QDateTimeEdit::Section sections[]
-        = {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection};
+        = { QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection };
     for (int i = 0; i < 3; ++i) {
         picker->setSelectedSection(sections[i]);
         QTest::keyClicks(picker, parts.at(i));
     }
     settle();
-    QCOMPARE(picker->date(), QLocale(QLocale::English).toDate(typed, QStringLiteral("dd/MMM/yyyy")));
+    QCOMPARE(
+        picker->date(), QLocale(QLocale::English).toDate(typed, QStringLiteral("dd/MMM/yyyy")));
     if (leaveBy == QLatin1String("enter")) {
         QTest::keyClick(picker, Qt::Key_Return);
         settle();
@@ -416,7 +435,7 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
         QCOMPARE(saved, QString());
         QCOMPARE(label->text(), QString());
     } else {
-        QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("Settings Saved")});
+        QCOMPARE(m_messages.texts(), QStringList { QStringLiteral("Settings Saved") });
         QCOMPARE(saved, stored);
         QCOMPARE(label->text(), typed);
         QCOMPARE(gvarDateOfBirthSetting, typed);
@@ -438,7 +457,7 @@ void tst_officeday::messageBox_isAsWideAsItsTitle()
     // The title, the frame's icon and its three buttons.
     const int title = QFontMetrics(bold).horizontalAdvance(request.title);
     QVERIFY2(box->width() >= title + 3 * 24 + 24,
-             qPrintable(QStringLiteral("box %1, title %2").arg(box->width()).arg(title)));
+        qPrintable(QStringLiteral("box %1, title %2").arg(box->width()).arg(title)));
     box->grab().save(QStringLiteral("screenshots/messagebox.png"));
     box->close();
 }
@@ -460,19 +479,19 @@ void tst_officeday::exports_andTextReports_areOwnerOnly()
     QString error;
     QString written;
     QVERIFY2(ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(),
-                                &error, &written),
-             qPrintable(error));
-    QCOMPARE(QFileInfo(exports).permissions() & QFileDevice::Permissions(0x7777),
-             ownerOnlyFolder());
+                 &error, &written),
+        qPrintable(error));
+    QCOMPARE(
+        QFileInfo(exports).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFolder());
     QCOMPARE(QFileInfo(written).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFile());
 
     // A text report, new or written over one readable by all.
     const QString summary = common::ProgramPath(QStringLiteral("Summary.txt"));
     for (int round = 0; round < 2; ++round) {
-        QVERIFY2(averagelists::WriteTextReport(summary, {QStringLiteral("Anandu 91.50")}, &error),
-                 qPrintable(error));
-        QCOMPARE(QFileInfo(summary).permissions() & QFileDevice::Permissions(0x7777),
-                 ownerOnlyFile());
+        QVERIFY2(averagelists::WriteTextReport(summary, { QStringLiteral("Anandu 91.50") }, &error),
+            qPrintable(error));
+        QCOMPARE(
+            QFileInfo(summary).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFile());
         QVERIFY(QFile::setPermissions(summary, QFileDevice::Permissions(0x6644)));
     }
 }
@@ -496,7 +515,7 @@ void tst_officeday::singleCopy_perUserAndProgramFolder()
 #ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(QFileInfo(ownLock).absolutePath()).ownerId(), uint(::getuid()));
     QVERIFY(!(QFileInfo(QFileInfo(ownLock).absolutePath()).permissions()
-              & (QFileDevice::WriteOther | QFileDevice::WriteGroup)));
+        & (QFileDevice::WriteOther | QFileDevice::WriteGroup)));
 #endif
 
     // A copy on another program folder runs beside this one...
@@ -527,9 +546,11 @@ void tst_officeday::indianScriptNames_areDrawn()
         QFontDatabase::WritingSystem system;
         const char *name;
     } scripts[] = {
-        {QFontDatabase::Malayalam, "Malayalam"}, {QFontDatabase::Tamil, "Tamil"},
-        {QFontDatabase::Devanagari, "Devanagari"}, {QFontDatabase::Kannada, "Kannada"},
-        {QFontDatabase::Telugu, "Telugu"},
+        { QFontDatabase::Malayalam, "Malayalam" },
+        { QFontDatabase::Tamil, "Tamil" },
+        { QFontDatabase::Devanagari, "Devanagari" },
+        { QFontDatabase::Kannada, "Kannada" },
+        { QFontDatabase::Telugu, "Telugu" },
     };
     for (const auto &script : scripts)
         QVERIFY2(!QFontDatabase::families(script.system).isEmpty(), script.name);
