@@ -162,8 +162,10 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     connect(cboGender, &QComboBox::currentIndexChanged, this, &frmUtilOptions::EnableSave);
     // A day picked from the calendar is taken over at once; a typed one when
     // the typing ends.
-    connect(DTPDateOfBirthSetting, &QDateEdit::dateChanged, this, [this] {
-        m_birthPending = true;
+    // (A calendar dismissed with Esc puts the former date back: no change.)
+    connect(DTPDateOfBirthSetting, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (date == m_pickerSettled)
+            return;
         m_birthRefused = false;
         EnableSave();
     });
@@ -184,7 +186,7 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     LoadSettings();
     DTPDateOfBirthSetting->setDate(gdtApplicationDate.isValid() ? gdtApplicationDate
                                                                 : QDate::currentDate());
-    m_birthPending = false;
+    m_pickerSettled = DTPDateOfBirthSetting->date();
     cmdSave->setEnabled(false);
 }
 
@@ -270,28 +272,22 @@ void frmUtilOptions::LoadSettings()
         chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));
 
     cmdSave->setEnabled(false);
-    m_birthPending = false;
+    m_pickerSettled = DTPDateOfBirthSetting->date();
     m_birthRefused = false;
 }
 
 void frmUtilOptions::DTPDateOfBirthSetting_Typed()
 {
-    if (!m_birthPending)
-        return;
     const QDate typed = DTPDateOfBirthSetting->date();
-    if (typed == labelDate(lblDateOfBirthSetting)) {
-        m_birthPending = false;
-        m_birthRefused = false;
-        return;
-    }
-    DTPDateOfBirthSetting_CloseUp(typed);
+    if (typed != m_pickerSettled)
+        DTPDateOfBirthSetting_CloseUp(typed);
 }
 
 void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
 {
-    m_birthPending = false;
     if (!picked.isValid())
         return;
+    m_pickerSettled = picked;
     m_birthRefused = false;
     if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
         m_birthRefused = true;
@@ -321,12 +317,12 @@ void frmUtilOptions::cmdSave_Click()
 {
     // A date still being typed is saved as shown, or not at all when it is
     // refused.
-    if (m_birthPending || m_birthRefused) {
-        m_birthPending = true;
+    if (m_birthRefused)
+        DTPDateOfBirthSetting_CloseUp(DTPDateOfBirthSetting->date());
+    else
         DTPDateOfBirthSetting_Typed();
-        if (m_birthRefused)
-            return;
-    }
+    if (m_birthRefused)
+        return;
     const bool prompt = chkPrompt->isChecked();
     const bool autoGen = chkAutoGen->isChecked();
     const QString genderText = cboGender->currentText();

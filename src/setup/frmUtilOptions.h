@@ -2,6 +2,8 @@
 
 #include "common/ChildForms.h"
 
+#include <QDate>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -55,8 +57,9 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
-    // The picker's date was changed by the user and not yet taken over.
-    bool m_birthPending = false;
-    // The picker shows a date that was refused (not before the working date).
+    // The picker's date when it was last shown, picked or typed: a date that
+    // differs is the user's, not yet taken over.
+    QDate m_pickerSettled;
+    // That date was refused (not before the working date).
     bool m_birthRefused = false;
 };

@@ -276,11 +276,18 @@ void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar()
         QVERIFY2(popup, qPrintable(picker->objectName()));
         QVERIFY(popup->isAncestorOf(picker->calendarWidget()) || popup == picker->calendarWidget());
         QWidget *keys = popup->focusWidget() ? popup->focusWidget() : popup;
+        const QDate before = picker->date();
         QTest::keyClick(keys, Qt::Key_Escape);
         settle();
         QVERIFY2(!popup->isVisible(), qPrintable(picker->objectName()));
         QVERIFY2(LoadedForm(form) == screen,
             qPrintable(picker->objectName() + QStringLiteral(" closed the screen")));
+        QCOMPARE(picker->date(), before);
+        // Leaving the picker then is no change of its date either.
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Tab);
+        settle();
+        QVERIFY2(LoadedForm(form) == screen, qPrintable(form));
         QVERIFY2(
             m_messages.shown().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
     }
