@@ -7,9 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# fonts-noto-core carries the Indian scripts (Malayalam, Tamil, Devanagari,
+# Kannada, Telugu) in which students' names are written.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev
           libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev libxlsxwriter-dev libsodium-dev libgl-dev libgtest-dev
-          libbenchmark-dev fonts-dejavu-core ${EXTRA_PACKAGES:-})
+          libbenchmark-dev fonts-dejavu-core fonts-noto-core ${EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

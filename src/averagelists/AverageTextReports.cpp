@@ -1,6 +1,7 @@
 #include "averagelists/AverageTextReports.h"
 
 #include "common/ExactDecimal.h"
+#include "platform/PrivateFiles.h"
 
 #include <QSaveFile>
 #include <QStringConverter>
@@ -93,7 +94,7 @@ QStringList TextReportLines(const QStringList &headerLines, const QString &title
 bool WriteTextReport(const QString &path, const QStringList &lines, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !platform::keepToOwner(file)) {
         if (error)
             *error = file.errorString();
         return false;

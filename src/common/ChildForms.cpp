@@ -1,5 +1,6 @@
 #include "common/ChildForms.h"
 
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -166,6 +167,29 @@ void tellNotAvailable(const QString &formName)
 // ShowChildForm step 4, once the picture is in place.
 bool showLoadedForm(QWidget *form);
 
+// A screen opens with one of its controls focused, so that its access keys
+// and typing work at once: the one it focused itself, else the first that
+// Tab reaches. (The frame would focus the first control in the tab order
+// even when that one is disabled, which leaves none focused.)
+void focusFirstControl(QWidget *form)
+{
+    const QWidget *current = form->focusWidget();
+    if (current && current != form && form->isAncestorOf(current) && current->isEnabled()
+        && current->isVisible() && current->focusPolicy() != Qt::NoFocus)
+        return;
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (form->isAncestorOf(w) && w->isEnabled() && w->isVisible() && !w->focusProxy()
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            // A list or grid is focused as a click would focus it, without
+            // making its first row the current one: screens act on a move of
+            // the current row as the user's choice.
+            w->setFocus(qobject_cast<QAbstractItemView *>(w) ? Qt::MouseFocusReason
+                                                             : Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 bool ShowChildForm(const QString &formName)
@@ -236,6 +260,7 @@ bool showLoadedForm(QWidget *form)
             && guardedFrame->mdiArea() == area) {
             area->setActiveSubWindow(guardedFrame);
             guardedFrame->raise();
+            focusFirstControl(guardedForm);
         }
         return guardedForm && LoadedForm(guardedForm->objectName()) != nullptr;
     } else {
@@ -244,6 +269,8 @@ bool showLoadedForm(QWidget *form)
         form->show();
         form->raise();
         form->activateWindow();
+        if (LoadedForm(form->objectName()))
+            focusFirstControl(form);
     }
     return LoadedForm(form->objectName()) != nullptr;
 }
@@ -493,6 +520,10 @@ bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
 
 void ChildForm::installKeyPreview(QWidget *control)
 {
+    if (auto *edit = qobject_cast<QLineEdit *>(control);
+        edit && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+        common::refuseHiddenCharacters(edit);
+    common::refuseHiddenCharactersIn(control);
     control->installEventFilter(this);
     const QList<QWidget *> widgets = control->findChildren<QWidget *>();
     for (QWidget *w : widgets)
@@ -513,6 +544,7 @@ void ChildForm::showEvent(QShowEvent *event)
         const QList<QWidget *> widgets = findChildren<QWidget *>();
         for (QWidget *w : widgets)
             w->installEventFilter(this);
+        common::refuseHiddenCharactersIn(this);
     }
     QWidget::showEvent(event);
 }
@@ -524,6 +556,11 @@ bool ChildForm::eventFilter(QObject *watched, QEvent *event)
         // An open drop-down list keeps its own keys (Esc closes the list).
         auto *combo = qobject_cast<QComboBox *>(watched);
         if (combo && combo->view() && combo->view()->isVisible())
+            return QWidget::eventFilter(watched, event);
+        // So does an open pop-up of a control, such as a date picker's
+        // calendar: its Esc closes the pop-up, never the screen.
+        if (auto *widget = qobject_cast<QWidget *>(watched);
+            widget && widget->window() != window() && widget->window()->windowType() == Qt::Popup)
             return QWidget::eventFilter(watched, event);
         if (Form_KeyPress(watched, key) || defaultKey(key))
             return true;

@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
+#include "platform/PrivateFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,7 +177,7 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet,
     workbook.sheets.append(sheet);
 
     const QString folderPath = common::ProgramPath(QStringLiteral("Exports"));
-    if (QFileInfo(folderPath).isFile() || !QDir().mkpath(folderPath)) {
+    if (!platform::makeOwnerOnlyFolder(folderPath)) {
         if (error)
             *error = QStringLiteral("Cannot create the folder %1")
                          .arg(QDir::toNativeSeparators(folderPath));
@@ -189,6 +190,12 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet,
     const QString partial = path + QStringLiteral(".partial");
     if (!platform::workbookWriter().write(workbook, partial, error)) {
         QFile::remove(partial);
+        return false;
+    }
+    if (!platform::keepToOwner(partial)) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("Cannot write the file %1").arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (!QFile::rename(partial, path)) {

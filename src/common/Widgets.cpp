@@ -1,5 +1,6 @@
 #include "common/Widgets.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -31,12 +32,41 @@ public:
     {}
     State validate(QString &input, int &) const override
     {
-        return input.size() <= m_maxLength && !input.contains(QLatin1Char('\'')) ? Acceptable
-                                                                                 : Invalid;
+        return input.size() <= m_maxLength && !input.contains(QLatin1Char('\''))
+                && !HasHiddenCharacter(input)
+            ? Acceptable
+            : Invalid;
     }
 
 private:
     int m_maxLength;
+};
+
+// Put in front of a box's own rule: a text with a hidden character is
+// refused, anything else is left to the box's rule.
+class HiddenCharacterGuard final : public QValidator
+{
+public:
+    HiddenCharacterGuard(const QValidator *inner, QObject *parent)
+        : QValidator(parent)
+        , m_inner(inner)
+    {
+        setObjectName(QStringLiteral("hiddenCharacterGuard"));
+    }
+    State validate(QString &input, int &pos) const override
+    {
+        if (HasHiddenCharacter(input))
+            return Invalid;
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        if (m_inner)
+            m_inner->fixup(input);
+    }
+
+private:
+    QPointer<const QValidator> m_inner;
 };
 
 // Fits a grid's columns again, once, after whatever changed its rows or
@@ -163,6 +193,40 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
     edit->setObjectName(name);
     edit->setValidator(new TextFieldValidator(maxLength, edit));
     return edit;
+}
+
+bool IsHiddenCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (c.category() == QChar::Other_Control)
+        return true;
+    // Left-to-right and right-to-left marks, the Arabic letter mark, the
+    // embeddings and overrides and the isolates. The joiners that the Indian
+    // scripts need to shape a name (U+200C, U+200D) are no such marks.
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
+bool HasHiddenCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), IsHiddenCharacter);
+}
+
+void refuseHiddenCharacters(QLineEdit *edit)
+{
+    const QValidator *current = edit->validator();
+    if (current && current->objectName() == QLatin1String("hiddenCharacterGuard"))
+        return;
+    edit->setValidator(new HiddenCharacterGuard(current, edit));
+}
+
+void refuseHiddenCharactersIn(QWidget *screen)
+{
+    const QList<QLineEdit *> edits = screen->findChildren<QLineEdit *>();
+    for (QLineEdit *edit : edits) {
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            refuseHiddenCharacters(edit);
+    }
 }
 
 QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)

@@ -23,15 +23,30 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent);
 
 QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *parent);
 
-// A text box that never takes an apostrophe and takes at most `maxLength`
-// characters, typed or pasted; a paste that does not fit is refused whole,
-// never cut.
 // The box of an unticked check box drawn with a plain edge, so that it shows
 // on the screen's background (the style draws the edge from the window
 // colour, which is the background itself).
 void makeBoxVisible(QCheckBox *check);
 
+// A text box that never takes an apostrophe or a hidden character and takes
+// at most `maxLength` characters, typed or pasted; a paste that does not fit
+// is refused whole, never cut.
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
+
+// A character no stored text may hold: a control character (NUL, Tab, line
+// breaks, Backspace...), which a paste brings along unseen and which cuts or
+// garbles the text in lists, reports and workbooks, or a mark that turns the
+// writing direction, which makes a name show as something it is not.
+bool IsHiddenCharacter(QChar c);
+bool HasHiddenCharacter(const QString &text);
+
+// Makes a text box refuse, whole, a typed or pasted text with a hidden
+// character, on top of whatever rule the box already has. Safe to call again.
+void refuseHiddenCharacters(QLineEdit *edit);
+
+// The same for every text box of a screen (the boxes of date pickers and
+// number boxes excepted: they take only their own characters).
+void refuseHiddenCharactersIn(QWidget *screen);
 
 // The small "+" button beside a list that opens the list's master screen.
 // It is reached by the mouse only: leaving it reloads the list.

@@ -5,6 +5,7 @@
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
+#include "common/Widgets.h"
 #include "common/Workstations.h"
 #include "platform/MessageService.h"
 
@@ -394,6 +395,10 @@ namespace {
 
 bool passes(QChar c, KeyFilter filter)
 {
+    // The key codes of Backspace and Enter are keys, never characters of a
+    // text: pasted, they would be stored in it.
+    if (common::IsHiddenCharacter(c))
+        return false;
     const int key = c.unicode() > 0x7f ? 0x7f : c.unicode();
     switch (filter) {
     case KeyFilter::Numeric: return NumericKeyPress(key) != 0;

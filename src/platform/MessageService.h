@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
 // Buttons, icon and answer of a message box, as the screens ask for them.
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
@@ -25,6 +30,11 @@ public:
     virtual ~MessageService() = default;
     virtual MsgAnswer show(const MsgRequest &request) = 0;
 };
+
+// The box the Qt service shows for a request, not yet shown. It is at least
+// as wide as its title with the frame's icon and buttons, so the title is
+// never cut short.
+std::unique_ptr<QMessageBox> makeMessageBox(const MsgRequest &request, QWidget *parent = nullptr);
 
 // The message service in use; the Qt one unless a test installed another.
 MessageService &messageService();

@@ -1,7 +1,12 @@
 #include "platform/SingleInstance.h"
 
+#include "common/ProgramFolder.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -21,6 +26,25 @@ std::unique_ptr<QLockFile> &heldLock()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+// The user's own folder for run-time files (one copy per user: another
+// user's copies never stand in the way), else the user's own cache folder;
+// never a folder that any user can make in the shared temporary folder.
+QString findLockFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    return cache;
+}
+
+QString lockFolder()
+{
+    static const QString folder = findLockFolder();
+    return folder;
 }
 
 } // namespace
@@ -45,7 +69,16 @@ QString singleInstanceLockPath()
     for (QChar &c : name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
-    return QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock"));
+    // One copy per program folder: another folder (another school, another
+    // installation) runs a copy of its own. The folder is named by its
+    // canonical path, so two spellings of one folder are one folder.
+    const QString folder = common::ProgramFolder();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QByteArray digest = QCryptographicHash::hash(
+        (canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical).toUtf8(),
+        QCryptographicHash::Sha256);
+    name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
+    return QDir(lockFolder()).filePath(name + QStringLiteral(".lock"));
 }
 
 bool acquireSingleInstance()

@@ -4,10 +4,11 @@
 
 namespace platform {
 
-// The test for a copy of the program already running on this machine: a lock
-// file keyed to the program in the system's temporary folder. The first copy
-// holds the lock for the rest of its run; a copy that ended without letting
-// go (a crash) leaves a stale lock that the next start takes over.
+// The test for a copy of the program already running for this user on this
+// program folder: a lock file keyed to the program and the folder, in the
+// user's own run-time folder. The first copy holds the lock for the rest of
+// its run; a copy that ended without letting go (a crash) leaves a stale lock
+// that the next start takes over.
 
 // The key names the lock file; tests set one of their own. Empty restores the
 // program's key.

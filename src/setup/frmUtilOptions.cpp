@@ -160,7 +160,17 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
         connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
     connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
     connect(cboGender, &QComboBox::currentIndexChanged, this, &frmUtilOptions::EnableSave);
-    // Only a day picked from the calendar is taken over, never a typed one.
+    // A day picked from the calendar is taken over at once; a typed one when
+    // the typing ends.
+    // (A calendar dismissed with Esc puts the former date back: no change.)
+    connect(DTPDateOfBirthSetting, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (date == m_pickerSettled)
+            return;
+        m_birthRefused = false;
+        EnableSave();
+    });
+    connect(DTPDateOfBirthSetting, &QDateEdit::editingFinished, this,
+            &frmUtilOptions::DTPDateOfBirthSetting_Typed);
     QCalendarWidget *calendar = DTPDateOfBirthSetting->calendarWidget();
     connect(
         calendar, &QCalendarWidget::clicked, this, &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
@@ -176,6 +186,8 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     LoadSettings();
     DTPDateOfBirthSetting->setDate(gdtApplicationDate.isValid() ? gdtApplicationDate
                                                                 : QDate::currentDate());
+    m_pickerSettled = DTPDateOfBirthSetting->date();
+    cmdSave->setEnabled(false);
 }
 
 void frmUtilOptions::EnableSave()
@@ -260,13 +272,25 @@ void frmUtilOptions::LoadSettings()
         chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));
 
     cmdSave->setEnabled(false);
+    m_pickerSettled = DTPDateOfBirthSetting->date();
+    m_birthRefused = false;
+}
+
+void frmUtilOptions::DTPDateOfBirthSetting_Typed()
+{
+    const QDate typed = DTPDateOfBirthSetting->date();
+    if (typed != m_pickerSettled)
+        DTPDateOfBirthSetting_CloseUp(typed);
 }
 
 void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
 {
     if (!picked.isValid())
         return;
+    m_pickerSettled = picked;
+    m_birthRefused = false;
     if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
+        m_birthRefused = true;
         MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
         DTPDateOfBirthSetting->setFocus();
         return;
@@ -291,6 +315,14 @@ void frmUtilOptions::lblDateOfBirthSetting_Click()
 
 void frmUtilOptions::cmdSave_Click()
 {
+    // A date still being typed is saved as shown, or not at all when it is
+    // refused.
+    if (m_birthRefused)
+        DTPDateOfBirthSetting_CloseUp(DTPDateOfBirthSetting->date());
+    else
+        DTPDateOfBirthSetting_Typed();
+    if (m_birthRefused)
+        return;
     const bool prompt = chkPrompt->isChecked();
     const bool autoGen = chkAutoGen->isChecked();
     const QString genderText = cboGender->currentText();

@@ -2,6 +2,8 @@
 
 #include "common/ChildForms.h"
 
+#include <QDate>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -26,6 +28,9 @@ public:
 
     void chkFractionMarks_Click();
     void DTPDateOfBirthSetting_CloseUp(const QDate &picked);
+    // A date typed into the picker counts as a picked one once the typing
+    // ends (Enter, leaving the picker, or Save).
+    void DTPDateOfBirthSetting_Typed();
     void lblDateOfBirthSetting_Click();
     void cmdSave_Click();
     void cmdCancel_Click();
@@ -52,4 +57,9 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
+    // The picker's date when it was last shown, picked or typed: a date that
+    // differs is the user's, not yet taken over.
+    QDate m_pickerSettled;
+    // That date was refused (not before the working date).
+    bool m_birthRefused = false;
 };

@@ -10,10 +10,13 @@
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -91,6 +94,99 @@ bool isZeroDate(const QDate &date)
     return !date.isValid() || date == QDate(1899, 12, 30);
 }
 
+// The access keys (Alt and a letter) of the screen in front come before the
+// menu bar's: the menus are reached with the mouse or with Alt alone, while
+// the screen's buttons have no other key. Without this the menu bar takes a
+// letter that a button of the screen also underlines (Alt+R opening Reports
+// instead of pressing the screen's Search).
+class ScreenAccessKeys final : public QObject
+{
+public:
+    ScreenAccessKeys(QMdiArea *area, QObject *parent)
+        : QObject(parent)
+        , m_area(area)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int code = key->key();
+        const bool letterOrDigit
+            = (code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || !letterOrDigit)
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        if (!m_area || !focus || watched != focus)
+            return false;
+        QMdiSubWindow *frame = m_area->activeSubWindow();
+        if (!frame || !frame->widget() || !frame->isAncestorOf(focus))
+            return false;
+        const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(code)));
+        QList<QWidget *> targets;
+        const QList<QWidget *> widgets = frame->widget()->findChildren<QWidget *>();
+        for (QWidget *w : widgets) {
+            if (!w->isVisible())
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                if (QKeySequence::mnemonic(button->text()) == wanted)
+                    targets << button;
+            } else if (auto *label = qobject_cast<QLabel *>(w)) {
+                if (label->buddy() && QKeySequence::mnemonic(label->text()) == wanted)
+                    targets << label;
+            }
+        }
+        if (targets.isEmpty())
+            return false;
+        // The key is the screen's: the menu bar never sees it, even while
+        // the screen's control for it is disabled.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            press(targets, focus);
+        return true;
+    }
+
+private:
+    // As the key of a single control presses it (or, on a label, focuses its
+    // field); a letter several controls share moves the focus among them.
+    static void press(const QList<QWidget *> &targets, QWidget *focus)
+    {
+        QList<QWidget *> enabled;
+        for (QWidget *w : targets) {
+            QWidget *target = qobject_cast<QLabel *>(w) ? static_cast<QLabel *>(w)->buddy() : w;
+            if (target && target->isEnabled())
+                enabled << w;
+        }
+        if (enabled.isEmpty())
+            return;
+        if (enabled.size() == 1) {
+            if (auto *button = qobject_cast<QAbstractButton *>(enabled.first())) {
+                if (button->focusPolicy() != Qt::NoFocus)
+                    button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            } else {
+                static_cast<QLabel *>(enabled.first())->buddy()->setFocus(Qt::ShortcutFocusReason);
+            }
+            return;
+        }
+        int next = 0;
+        for (int i = 0; i < enabled.size(); ++i) {
+            if (enabled.at(i) == focus)
+                next = (i + 1) % int(enabled.size());
+        }
+        QWidget *target = enabled.at(next);
+        if (auto *label = qobject_cast<QLabel *>(target))
+            target = label->buddy();
+        target->setFocus(Qt::ShortcutFocusReason);
+    }
+
+    QPointer<QMdiArea> m_area;
+};
+
 } // namespace
 
 mdiScorelens::mdiScorelens()
@@ -130,6 +226,7 @@ mdiScorelens::mdiScorelens()
     connect(tmrTimer, &QTimer::timeout, this, &mdiScorelens::tmrTimer_Timer);
 
     buildMenus();
+    new ScreenAccessKeys(m_area, this);
 
     // The window to which the user went before this one became active again:
     // a message box coming and going is no activation of the main window.

@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
+#include "platform/PrivateFiles.h"
 #include "students/AdmissionHelpers.h"
 
 #include <QApplication>
@@ -459,7 +460,8 @@ void frmStudentList::LoadPrint()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Written whole or not at all: a failed write keeps the former list.
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool written
+        = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && platform::keepToOwner(file);
     if (written) {
         const QByteArray text
             = (students::NameListLines(table).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))

@@ -1,0 +1,587 @@
+// A clerk's day on every screen, on a generated school in a main window of
+// 1024 x 738: each screen opens with a control focused and its access keys
+// its own; a date picker's Esc closes only its calendar; no text box takes a
+// hidden character; a date typed into the Options picker is saved as shown;
+// message boxes show their whole title; workbooks and text reports are the
+// user's alone; one copy runs per user and program folder; and names in the
+// Indian scripts are drawn.
+
+#include "SchoolWindowFixture.h"
+
+#include "averagelists/AverageTextReports.h"
+#include "common/ChildForms.h"
+#include "common/ExcelExport.h"
+#include "common/ProgramFolder.h"
+#include "common/Widgets.h"
+#include "platform/FileOpener.h"
+#include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
+#include "support/ScriptedMessages.h"
+
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+class tst_officeday : public QObject, private SchoolWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void everyScreen_opensWithAControlFocused_data();
+    void everyScreen_opensWithAControlFocused();
+    void userPrivileges_altN_startsANewGrant();
+    void teacherSearch_altR_pressesSearch_notTheReportsMenu();
+
+    void everyScreen_datePickerEsc_closesOnlyTheCalendar_data();
+    void everyScreen_datePickerEsc_closesOnlyTheCalendar();
+
+    void everyScreen_textBoxes_refuseHiddenCharacters_data();
+    void everyScreen_textBoxes_refuseHiddenCharacters();
+    void masterName_pastedWithCarriageReturn_isRefusedAndNotStored();
+
+    void options_typedBirthLimit_isSavedAsShown_data();
+    void options_typedBirthLimit_isSavedAsShown();
+
+    void messageBox_isAsWideAsItsTitle();
+
+    void exports_andTextReports_areOwnerOnly();
+
+    void singleCopy_perUserAndProgramFolder();
+
+    void indianScriptNames_areDrawn();
+
+private:
+    QWidget *open(const QString &form);
+    static QStringList screens();
+    ScriptedMessages m_messages;
+};
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+bool inside(const QWidget *screen, const QWidget *w)
+{
+    return w && (w == screen || screen->isAncestorOf(w));
+}
+
+// The text boxes a user types into: not the boxes inside date pickers.
+QList<QLineEdit *> textBoxes(QWidget *screen)
+{
+    QList<QLineEdit *> boxes;
+    for (QLineEdit *edit : screen->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            boxes << edit;
+    return boxes;
+}
+
+QFileDevice::Permissions ownerOnlyFile()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser;
+}
+
+QFileDevice::Permissions ownerOnlyFolder()
+{
+    return ownerOnlyFile() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+}
+
+} // namespace
+
+void tst_officeday::initTestCase()
+{
+    startSchool(QStringLiteral("officeday"),
+        { QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')") });
+    platform::setFileOpener([](const QString &) { return true; });
+}
+
+void tst_officeday::cleanupTestCase()
+{
+    platform::setFileOpener(nullptr);
+    finishSchool();
+}
+
+void tst_officeday::init()
+{
+    m_messages.clear();
+    platform::setMessageService(&m_messages);
+}
+
+void tst_officeday::cleanup()
+{
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_school)
+        platform::setMessageService(&m_school->messages);
+}
+
+QWidget *tst_officeday::open(const QString &form)
+{
+    if (!ShowChildForm(form))
+        return nullptr;
+    settle();
+    return LoadedForm(form);
+}
+
+QStringList tst_officeday::screens()
+{
+    QStringList forms;
+    mdiScorelens *main = mdiScorelens::loaded();
+    if (!main)
+        return forms;
+    QStringList items = main->menuItemNames();
+    items.sort();
+    for (const QString &item : items) {
+        const QString form = mdiScorelens::formOfMenuItem(item);
+        if (!form.isEmpty() && !forms.contains(form))
+            forms << form;
+    }
+    for (const char *more : { "frmTeacherSearch", "frmUtilUserPrivileges" })
+        if (!forms.contains(QLatin1String(more)))
+            forms << QString::fromLatin1(more);
+    return forms;
+}
+
+// ---- Focus and access keys ------------------------------------------------------------------
+
+void tst_officeday::everyScreen_opensWithAControlFocused_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &form : screens())
+        QTest::newRow(qPrintable(form)) << form;
+}
+
+void tst_officeday::everyScreen_opensWithAControlFocused()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    // The about box is a picture with two buttons; the rest are forms.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(inside(screen, focus) && focus != screen,
+        qPrintable(QStringLiteral("%1: focus on %2")
+                       .arg(form,
+                           focus ? focus->objectName() + QLatin1Char(' ')
+                                   + QLatin1String(focus->metaObject()->className())
+                                 : QStringLiteral("nothing"))));
+    QVERIFY(focus->isEnabled());
+}
+
+void tst_officeday::userPrivileges_altN_startsANewGrant()
+{
+    QWidget *screen = open(QStringLiteral("frmUtilUserPrivileges"));
+    QVERIFY(screen);
+    auto *cmdNew = screen->findChild<QPushButton *>(QStringLiteral("cmdNew"));
+    QVERIFY(cmdNew && cmdNew->isEnabled());
+    QSignalSpy clicked(cmdNew, &QPushButton::clicked);
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    settle();
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!cmdNew->isEnabled()); // the screen is in its New state
+}
+
+void tst_officeday::teacherSearch_altR_pressesSearch_notTheReportsMenu()
+{
+    m_main->grantMenuItem(QStringLiteral("mnuReports"));
+    QWidget *screen = open(QStringLiteral("frmTeacherSearch"));
+    QVERIFY(screen);
+    auto *cmdSearch = screen->findChild<QPushButton *>(QStringLiteral("cmdSearch"));
+    QVERIFY(cmdSearch);
+    QSignalSpy clicked(cmdSearch, &QPushButton::clicked);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(inside(screen, focus));
+    QTest::keyClick(focus, Qt::Key_R, Qt::AltModifier);
+    settle();
+    QCOMPARE(clicked.count(), 1);
+    QMenu *reports = m_main->findChild<QMenu *>(QStringLiteral("mnuReports"));
+    QVERIFY(reports);
+    QVERIFY(!reports->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    // With no screen in front the menu bar keeps its keys.
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    m_main->activateWindow();
+    settle();
+    QTest::keyClick(m_main, Qt::Key_R, Qt::AltModifier);
+    settle();
+    QVERIFY(reports->isVisible());
+    reports->close();
+    settle();
+    m_main->revokeMenuItems();
+}
+
+// ---- Date pickers -----------------------------------------------------------------------------
+
+void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &form : screens())
+        QTest::newRow(qPrintable(form)) << form;
+}
+
+void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    QList<QDateEdit *> pickers;
+    for (QDateEdit *picker : screen->findChildren<QDateEdit *>())
+        if (picker->calendarPopup() && picker->isVisible() && picker->isEnabled()
+            && !picker->isReadOnly())
+            pickers << picker;
+    if (pickers.isEmpty())
+        QSKIP("No date picker open to the user when the screen opens.");
+    for (QDateEdit *picker : pickers) {
+        // The drop-down arrow at the picker's right end.
+        const QPoint arrow(picker->width() - 6, picker->height() / 2);
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, arrow);
+        settle();
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY2(popup, qPrintable(picker->objectName()));
+        QVERIFY(popup->isAncestorOf(picker->calendarWidget()) || popup == picker->calendarWidget());
+        QWidget *keys = popup->focusWidget() ? popup->focusWidget() : popup;
+        const QDate before = picker->date();
+        QTest::keyClick(keys, Qt::Key_Escape);
+        settle();
+        QVERIFY2(!popup->isVisible(), qPrintable(picker->objectName()));
+        QVERIFY2(LoadedForm(form) == screen,
+            qPrintable(picker->objectName() + QStringLiteral(" closed the screen")));
+        QCOMPARE(picker->date(), before);
+        // Leaving the picker then is no change of its date either.
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Tab);
+        settle();
+        QVERIFY2(LoadedForm(form) == screen, qPrintable(form));
+        QVERIFY2(
+            m_messages.shown().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
+    }
+}
+
+// ---- Hidden characters ------------------------------------------------------------------------
+
+void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &form : screens())
+        QTest::newRow(qPrintable(form)) << form;
+}
+
+void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    const QList<QLineEdit *> boxes = textBoxes(screen);
+    if (boxes.isEmpty())
+        QSKIP("No text box on this screen.");
+    // The hidden character comes first, so that a box that cuts a paste to
+    // its length still meets it.
+    const QChar hidden[] = {
+        QChar(u'\r'),
+        QChar(u'\b'),
+        QChar(0),
+        QChar(u'\t'),
+        QChar(u'\n'),
+        QChar(0x1b),
+        QChar(0x202e),
+        QChar(0x202a),
+        QChar(0x2066),
+        QChar(0x200f),
+        QChar(0x200e),
+    };
+    for (QLineEdit *box : boxes) {
+        // A box read-only in the screen's present mode takes typing in
+        // another (a restore's source path): it is tried as typed into.
+        const bool readOnly = box->isReadOnly();
+        box->setReadOnly(false);
+        for (const QChar c : hidden) {
+            box->setText(QString());
+            const QString before = box->text();
+            // A paste goes in as one insertion, whole or not at all.
+            box->insert(QString(c) + QStringLiteral("12"));
+            QVERIFY2(box->text() == before,
+                qPrintable(QStringLiteral("%1 took U+%2")
+                               .arg(box->objectName())
+                               .arg(int(c.unicode()), 4, 16, QLatin1Char('0'))));
+        }
+        box->setReadOnly(readOnly);
+    }
+}
+
+void tst_officeday::masterName_pastedWithCarriageReturn_isRefusedAndNotStored()
+{
+    // The Alpha key filter of the masters let Enter's and Backspace's codes
+    // through as characters of a pasted name.
+    QVERIFY(!PassesKeyFilter(QStringLiteral("Goa\r"), KeyFilter::Alpha));
+    QVERIFY(!PassesKeyFilter(QStringLiteral("Go\ba"), KeyFilter::AlphaNumeric));
+    QVERIFY(PassesKeyFilter(QStringLiteral("Goa"), KeyFilter::Alpha));
+    // A Malayalam name keeps the joiners its letters need.
+    QVERIFY(!common::HasHiddenCharacter(QStringLiteral("അനന്തു")));
+    QVERIFY(!common::HasHiddenCharacter(QStringLiteral("ന്\u200d")));
+
+    QWidget *screen = open(QStringLiteral("frmMasStateMaster"));
+    QVERIFY(screen);
+    auto *name = screen->findChild<QLineEdit *>(QStringLiteral("txtStateName"));
+    QVERIFY(name);
+    name->setText(QString());
+    name->insert(QStringLiteral("Goa\r"));
+    QCOMPARE(name->text(), QString());
+    QSqlQuery stored(gobjConnection());
+    QVERIFY(stored.exec(
+        QStringLiteral("SELECT COUNT(*) FROM StateMaster WHERE StateName LIKE 'Goa%'")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toInt(), 0);
+}
+
+// ---- Options: a typed date-of-birth limit ----------------------------------------------------
+
+void tst_officeday::options_typedBirthLimit_isSavedAsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leaveBy"); // how the typing ends
+    QTest::addColumn<QString>("stored"); // empty: nothing saved
+    QTest::newRow("Enter, then Save") << "15/Mar/2012"
+                                      << "enter"
+                                      << "2012-03-15";
+    QTest::newRow("Alt+S straight from the picker") << "15/Mar/2012"
+                                                    << "altS"
+                                                    << "2012-03-15";
+    QTest::newRow("not before the working date") << "15/Mar/2026"
+                                                 << "altS"
+                                                 << "";
+}
+
+void tst_officeday::options_typedBirthLimit_isSavedAsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, stored);
+    {
+        QSqlQuery clear(gobjConnection());
+        QVERIFY(clear.exec(QStringLiteral("UPDATE Options SET DateOfBirthSetting = NULL")));
+    }
+    gvarDateOfBirthSetting = QString();
+    QWidget *screen = open(QStringLiteral("frmUtilOptions"));
+    QVERIFY(screen);
+    auto *picker = screen->findChild<QDateEdit *>(QStringLiteral("DTPDateOfBirthSetting"));
+    auto *label = screen->findChild<QLabel *>(QStringLiteral("lblDateOfBirthSetting"));
+    auto *save = screen->findChild<QPushButton *>(QStringLiteral("cmdSave"));
+    QVERIFY(picker && label && save);
+    QCOMPARE(label->text(), QString());
+
+    picker->setFocus();
+    settle();
+    // Each part typed over, as a user types it after selecting it.
+    const QStringList parts = typed.split(QLatin1Char('/'));
+    const QDateTimeEdit::Section sections[]
+        = { QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection };
+    for (int i = 0; i < 3; ++i) {
+        picker->setSelectedSection(sections[i]);
+        QTest::keyClicks(picker, parts.at(i));
+    }
+    settle();
+    QCOMPARE(
+        picker->date(), QLocale(QLocale::English).toDate(typed, QStringLiteral("dd/MMM/yyyy")));
+    if (leaveBy == QLatin1String("enter")) {
+        QTest::keyClick(picker, Qt::Key_Return);
+        settle();
+        QCOMPARE(label->text(), typed);
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    } else {
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    }
+    settle();
+
+    QSqlQuery row(gobjConnection());
+    QVERIFY(row.exec(QStringLiteral("SELECT DateOfBirthSetting FROM Options")));
+    const bool hasRow = row.next();
+    const QString saved = hasRow ? row.value(0).toString().left(10) : QString();
+    if (stored.isEmpty()) {
+        QVERIFY(!m_messages.texts().contains(QStringLiteral("Settings Saved")));
+        QVERIFY(m_messages.texts().contains(
+            QStringLiteral("Date Of Birth Should be Less than Application Date")));
+        QCOMPARE(saved, QString());
+        QCOMPARE(label->text(), QString());
+    } else {
+        QCOMPARE(m_messages.texts(), QStringList { QStringLiteral("Settings Saved") });
+        QCOMPARE(saved, stored);
+        QCOMPARE(label->text(), typed);
+        QCOMPARE(gvarDateOfBirthSetting, typed);
+    }
+}
+
+// ---- Message boxes ----------------------------------------------------------------------------
+
+void tst_officeday::messageBox_isAsWideAsItsTitle()
+{
+    MsgRequest request;
+    request.text = QStringLiteral("Saved");
+    request.title = QString::fromLatin1(kApplicationTitle);
+    const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(request);
+    box->show();
+    settle();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    // The title, the frame's icon and its three buttons.
+    const int title = QFontMetrics(bold).horizontalAdvance(request.title);
+    QVERIFY2(box->width() >= title + 3 * 24 + 24,
+        qPrintable(QStringLiteral("box %1, title %2").arg(box->width()).arg(title)));
+    box->grab().save(QStringLiteral("screenshots/messagebox.png"));
+    box->close();
+}
+
+// ---- Files of names and marks -----------------------------------------------------------------
+
+void tst_officeday::exports_andTextReports_areOwnerOnly()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Owner-only files are a matter of the file system's access lists here.");
+#endif
+    const QString exports = common::ProgramPath(QStringLiteral("Exports"));
+    // A folder left open by an earlier version is closed again.
+    QVERIFY(QDir().mkpath(exports));
+    QVERIFY(QFile::setPermissions(exports, QFileDevice::Permissions(0x7755)));
+
+    platform::SheetModel sheet;
+    sheet.setText(1, 1, QStringLiteral("അനന്തു"));
+    QString error;
+    QString written;
+    QVERIFY2(ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(),
+                 &error, &written),
+        qPrintable(error));
+    QCOMPARE(
+        QFileInfo(exports).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFolder());
+    QCOMPARE(QFileInfo(written).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFile());
+
+    // A text report, new or written over one readable by all.
+    const QString summary = common::ProgramPath(QStringLiteral("Summary.txt"));
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(averagelists::WriteTextReport(summary, { QStringLiteral("Anandu 91.50") }, &error),
+            qPrintable(error));
+        QCOMPARE(
+            QFileInfo(summary).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFile());
+        QVERIFY(QFile::setPermissions(summary, QFileDevice::Permissions(0x6644)));
+    }
+}
+
+// ---- One copy ---------------------------------------------------------------------------------
+
+void tst_officeday::singleCopy_perUserAndProgramFolder()
+{
+    const QString ownFolder = common::ProgramFolder();
+    platform::releaseSingleInstance();
+    platform::setSingleInstanceKey(QStringLiteral("scorelens-officeday-lock"));
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    const QString link = other.filePath(QStringLiteral("same"));
+    QVERIFY(QFile::link(ownFolder, link));
+
+    QVERIFY(platform::acquireSingleInstance());
+    const QString ownLock = platform::singleInstanceLockPath();
+    // Not in the temporary folder that every user shares.
+    QVERIFY(QFileInfo(ownLock).absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFileInfo(QFileInfo(ownLock).absolutePath()).ownerId(), uint(::getuid()));
+    QVERIFY(!(QFileInfo(QFileInfo(ownLock).absolutePath()).permissions()
+        & (QFileDevice::WriteOther | QFileDevice::WriteGroup)));
+#endif
+
+    // A copy on another program folder runs beside this one...
+    common::SetProgramFolder(other.path());
+    const QString otherLock = platform::singleInstanceLockPath();
+    QVERIFY(otherLock != ownLock);
+    {
+        QLockFile copy(otherLock);
+        QVERIFY(copy.tryLock(0));
+    }
+    // ...while one on the same folder, however it is spelt, is turned away.
+    common::SetProgramFolder(link);
+    QCOMPARE(platform::singleInstanceLockPath(), ownLock);
+    {
+        QLockFile copy(platform::singleInstanceLockPath());
+        QVERIFY(!copy.tryLock(0));
+    }
+    common::SetProgramFolder(ownFolder);
+    platform::releaseSingleInstance();
+}
+
+// ---- Indian scripts ---------------------------------------------------------------------------
+
+void tst_officeday::indianScriptNames_areDrawn()
+{
+    const struct
+    {
+        QFontDatabase::WritingSystem system;
+        const char *name;
+    } scripts[] = {
+        { QFontDatabase::Malayalam, "Malayalam" },
+        { QFontDatabase::Tamil, "Tamil" },
+        { QFontDatabase::Devanagari, "Devanagari" },
+        { QFontDatabase::Kannada, "Kannada" },
+        { QFontDatabase::Telugu, "Telugu" },
+    };
+    for (const auto &script : scripts)
+        QVERIFY2(!QFontDatabase::families(script.system).isEmpty(), script.name);
+
+    // A grid as the screens show names: the name's letters come from some
+    // font, never as empty boxes.
+    QTableWidget grid(2, 1);
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("അനന്തു")));
+    grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("முருகன்")));
+    grid.resize(300, 120);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.grab().save(QStringLiteral("screenshots/indian-names.png"));
+    const QString name = QStringLiteral("അനന്തു");
+    bool drawn = false;
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Malayalam)) {
+        QFont font(family);
+        if (QFontMetrics(font).inFontUcs4(name.at(0).unicode())) {
+            drawn = true;
+            break;
+        }
+    }
+    QVERIFY(drawn);
+}
+
+QTEST_MAIN(tst_officeday)
+#include "tst_officeday.moc"
