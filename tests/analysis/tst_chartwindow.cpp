@@ -2,6 +2,7 @@
 // window, and a colour of its own for every subject in both graphs.
 
 #include "AnalysisFixture.h"
+#include "support/TestMainWindow.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,29 +18,6 @@
 #include <QToolBar>
 
 namespace {
-
-// Stands in for the main window: menus, a tool bar and a status bar round
-// the MDI area, placed away from the screen's corner.
-class HostWindow final : public MainWindowHost
-{
-public:
-    explicit HostWindow(const QRect &geometry)
-    {
-        area = new QMdiArea(&window);
-        window.setCentralWidget(area);
-        window.menuBar()->addMenu(QStringLiteral("&Reports"));
-        window.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Exit"));
-        window.statusBar()->showMessage(QStringLiteral("Academic Year : 2024 - 2025"));
-        window.setGeometry(geometry);
-    }
-    QMainWindow window;
-    QMdiArea *area = nullptr;
-    QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-};
 
 // Twelve subjects, each with a mark in the first two exams.
 const char *const kMoreSubjects[]
@@ -153,7 +131,11 @@ void tst_chartwindow::chartOverWorkingArea()
 {
     QFETCH(QRect, mainWindow);
     UnloadAllForms();
-    HostWindow host(mainWindow);
+    // Menus, a tool bar and a status bar round the area, the window placed
+    // away from the screen's corner.
+    TestMainWindow host(mainWindow.size(), true, {1280, 1024});
+    host.window.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Exit"));
+    host.window.setGeometry(mainWindow);
     SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));

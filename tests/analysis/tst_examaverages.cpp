@@ -2,33 +2,11 @@
 // the selection rules, the chart table and the export.
 
 #include "AnalysisFixture.h"
+#include "support/TestMainWindow.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-namespace {
-
-// Stands in for the main window: a window holding an MDI area.
-class HostWindow final : public MainWindowHost
-{
-public:
-    HostWindow()
-    {
-        area = new QMdiArea(&window);
-        window.setCentralWidget(area);
-        window.resize(1100, 800);
-    }
-    QMainWindow window;
-    QMdiArea *area = nullptr;
-    QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-};
-
-} // namespace
 
 class tst_examaverages : public QObject, private AnalysisFixture
 {
@@ -283,7 +261,7 @@ void tst_examaverages::insideTheMainWindow()
     // The screen opens as a child of the main window; the chart window is a
     // window of its own in front of it, not a child screen.
     UnloadAllForms();
-    HostWindow host;
+    TestMainWindow host({1100, 800}, false, {1280, 1024});
     SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));

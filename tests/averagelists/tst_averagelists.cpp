@@ -3,6 +3,7 @@
 // the grids, the export and the text reports they leave behind.
 
 #include "classes/ClassTestHelpers.h"
+#include "support/TestMainWindow.h"
 
 #include "averagelists/AverageForms.h"
 #include "averagelists/AverageListRules.h"
@@ -41,32 +42,6 @@ public:
         return file.open(QIODevice::WriteOnly);
     }
     QList<platform::Workbook> workbooks;
-};
-
-// A main window of 1024 x 768 with a menu bar and a status bar round its
-// MDI area, as the program's own.
-class SmallMainWindow final : public MainWindowHost
-{
-public:
-    SmallMainWindow()
-    {
-        area = new QMdiArea(&window);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        window.setCentralWidget(area);
-        window.menuBar()->setStyleSheet(QStringLiteral(
-            "QMenuBar { padding: 2px; } QMenuBar::item { padding: 5px 2px; }"));
-        window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
-        window.statusBar()->addWidget(new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
-        window.resize(1024, 768);
-    }
-    QMainWindow window;
-    QMdiArea *area = nullptr;
-    QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
-    QSize screenSize() const override { return {1024, 768}; }
 };
 
 } // namespace
@@ -1117,7 +1092,11 @@ void tst_averagelists::screensFitSmallMainWindow()
     // Both screens, with a detail result shown, stand whole in the MDI area
     // of a 1024 x 768 main window: nothing to scroll to.
     UnloadAllForms();
-    SmallMainWindow host;
+    TestMainWindow host({1024, 768}, true);
+    host.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    host.area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    host.window.menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { padding: 2px; } QMenuBar::item { padding: 5px 2px; }"));
     SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));

@@ -3,31 +3,10 @@
 // works at once: an Alt key presses its button without a click inside.
 
 #include "MarkFixture.h"
+#include "support/TestMainWindow.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
-
-namespace {
-
-class MdiHost final : public MainWindowHost
-{
-public:
-    MdiHost()
-    {
-        area = new QMdiArea(&window);
-        window.setCentralWidget(area);
-        window.resize(1024, 768);
-    }
-    QMainWindow window;
-    QMdiArea *area = nullptr;
-    QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1024, 768 }; }
-};
-
-} // namespace
 
 class tst_openingfocus : public QObject, private MarkFixture
 {
@@ -47,7 +26,7 @@ private slots:
     void firstControlFocused();
 
 private:
-    std::unique_ptr<MdiHost> m_host;
+    std::unique_ptr<TestMainWindow> m_host;
 };
 
 void tst_openingfocus::firstControlFocused_data()
@@ -72,7 +51,7 @@ void tst_openingfocus::firstControlFocused()
     QFETCH(QString, focused);
     QFETCH(int, key);
     QFETCH(QString, button);
-    m_host = std::make_unique<MdiHost>();
+    m_host = std::make_unique<TestMainWindow>();
     SetMainWindowHost(m_host.get());
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowActive(&m_host->window));

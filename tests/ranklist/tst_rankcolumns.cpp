@@ -4,6 +4,7 @@
 // Pictures go to the test's working folder (or SCORELENS_SCREENSHOTS).
 
 #include "classes/ClassTestHelpers.h"
+#include "support/TestMainWindow.h"
 
 #include "ranklist/RankForms.h"
 
@@ -19,28 +20,6 @@
 #include <QStatusBar>
 
 namespace {
-
-// A main window of 1024 x 768 with a menu bar and a status bar round its
-// MDI area, as the program's own.
-class SmallMainWindow final : public MainWindowHost
-{
-public:
-    SmallMainWindow()
-    {
-        area = new QMdiArea(&window);
-        window.setCentralWidget(area);
-        window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
-        window.statusBar()->addWidget(new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
-        window.resize(1024, 768);
-    }
-    QMainWindow window;
-    QMdiArea *area = nullptr;
-    QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1024, 768 }; }
-};
 
 // The columns of a grid whose heading or widest text is wider than the
 // column, as "heading: width < needed".
@@ -79,7 +58,7 @@ private slots:
     void columnsWholeAfterEveryOrder();
 
 private:
-    SmallMainWindow *m_host = nullptr;
+    TestMainWindow *m_host = nullptr;
 };
 
 void tst_rankcolumns::init()
@@ -87,7 +66,7 @@ void tst_rankcolumns::init()
     startFolder();
     if (!IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
-    m_host = new SmallMainWindow;
+    m_host = new TestMainWindow({1024, 768}, true);
     SetMainWindowHost(m_host);
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/ChildForms.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+
+// Stands in for the program's main window in screen tests: a main window
+// whose central widget is the MDI area the screens open in. With `framed`,
+// a menu bar and a status bar round the area take their room as the
+// program's own do; a test adds any other bar itself.
+class TestMainWindow final : public MainWindowHost
+{
+public:
+    explicit TestMainWindow(QSize size = {1024, 768}, bool framed = false,
+                            QSize screen = {1024, 768})
+        : m_screen(screen)
+    {
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        if (framed) {
+            window.menuBar()->addMenu(QStringLiteral(" &Reports     "));
+            window.statusBar()->addWidget(
+                new QLabel(QStringLiteral("Academic Year : 2024 - 2025")));
+        }
+        window.resize(size);
+    }
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    QMdiArea *mdiArea() override { return area; }
+    void setBackgroundPicture(const QString &) override {}
+    void setGroupMenusVisible(bool) override {}
+    void enableUtilityMenus() override {}
+    QSize screenSize() const override { return m_screen; }
+
+private:
+    QSize m_screen;
+};
