@@ -37,6 +37,9 @@ namespace common::server {
 
 namespace {
 
+// The scratch schema a restore's check makes the shipped schema in.
+const char kReferenceSchemaPrefix[] = "scorelens_reference_";
+
 // What pg_dump calls the kinds of object in a table of contents, longest
 // first where one begins with another ("TABLE DATA", "TABLE").
 const char *const kKinds[] = {
@@ -237,8 +240,11 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
         ~Cleanup() { QFile::remove(path); }
     } cleanup { partial };
 
+    // A reference schema left by a copy killed during a restore's check is
+    // no part of the school: kept out, it cannot make the dump unrestorable.
     const DbResult dumped = runClient(QStringLiteral("pg_dump"),
-        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial }
+        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
+            QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
             + connectionOptions(settings)
             + QStringList { QStringLiteral("--dbname=") + settings.database });
     if (!dumped)
@@ -311,7 +317,7 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     const QString connection = QStringLiteral("restore-reference-") + id;
     // A name of this run's own; the server keeps unquoted names in lower case.
-    const QString schema = QStringLiteral("scorelens_reference_") + id.toLower();
+    const QString schema = QLatin1String(kReferenceSchemaPrefix) + id.toLower();
     if (!openServerDatabase(connection, settings, error))
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection, false);

@@ -154,6 +154,7 @@ private slots:
     void backup_fullDestinationSaysSo();
     void restore_onServer_acceptsOnlyTheShippedSchema_data();
     void restore_onServer_acceptsOnlyTheShippedSchema();
+    void backup_onServer_leavesOutAReferenceSchemaLeftBehind();
     void client_endsWithTheProgram();
 
 private:
@@ -547,6 +548,23 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
+}
+
+// A copy killed while it checked a restore leaves its scratch schema in the
+// database: the next backup leaves it out, so that backup restores.
+void tst_restorechecks::backup_onServer_leavesOutAReferenceSchemaLeftBehind()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("A server's dump.");
+    QVERIFY(m_folder->exec("CREATE SCHEMA scorelens_reference_0123456789abcdef").isEmpty());
+    QVERIFY(m_folder->exec("CREATE TABLE scorelens_reference_0123456789abcdef.StateMaster "
+                           "(StateCode INTEGER)").isEmpty());
+    openBackup();
+    const QString copy = m_folder->path("copy.dump");
+    m_ui.type("txtDestinationPath", copy);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    QCOMPARE(restore(copy).last(), QStringLiteral("Database Restore Completed"));
 }
 
 // ---- Client programs end with the program ------------------------------------------------------
