@@ -54,15 +54,7 @@ void tst_serverconnection::init()
     m_env = std::make_unique<ShellEnvironment>();
     QVERIFY2(m_env->folder->isReady(), qPrintable(m_env->folder->error()));
     // A school and a current year: the main window forces no setup screen.
-    for (const char *sql :
-        { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-            "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
-            "'Jun', 0)",
-            "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
-            "'N', 0)",
-            "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)" })
-        QCOMPARE(m_env->folder->exec(QString::fromLatin1(sql)), QString());
+    QCOMPARE(m_env->folder->addSchoolAndYear(), QString());
     m_shownAtEnd = -1;
     SetEndProgramHandler([this](int) {
         ++m_env->ended;

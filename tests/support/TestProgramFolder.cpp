@@ -284,6 +284,22 @@ QString TestProgramFolder::joined(const QString &expression, const QString &orde
         .arg(expression, orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy);
 }
 
+QString TestProgramFolder::addSchoolAndYear() const
+{
+    for (const char *sql :
+         {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+          "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+          "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', 'Jun', 0)",
+          "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
+          "'N', 0)",
+          "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)"}) {
+        const QString failure = exec(QString::fromLatin1(sql));
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return QString();
+}
+
 QString TestProgramFolder::addLogin(int userCode, const QString &userName, const QString &loginId,
                                     const QList<QPair<QString, QString>> &rights, bool blocked,
                                     const QString &password)

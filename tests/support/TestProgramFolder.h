@@ -39,6 +39,11 @@ public:
                      const QString &password = QString());
     void setLoggedInUser(int userCode, const QString &userName);
 
+    // A school (Velmora High, in Kochi, Kerala) and the current academic year
+    // 2026 - 2027 with one working day, 1 June 2026: the main window then
+    // forces no setup screen. Returns the failure as exec() does.
+    QString addSchoolAndYear() const;
+
     // Another copy of the program, running on `workstation` (a presence row
     // beaten just now), that holds the registration of `screen` unless it is
     // empty. Returns the failure as exec() does.

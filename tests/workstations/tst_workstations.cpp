@@ -66,15 +66,7 @@ void tst_workstations::init()
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
     // A school and a current year: the main window forces no setup screen.
-    for (const char *sql :
-        { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-            "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
-            "'Jun', 0)",
-            "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
-            "'N', 0)",
-            "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)" })
-        QCOMPARE(m_folder->exec(QString::fromLatin1(sql)), QString());
+    QCOMPARE(m_folder->addSchoolAndYear(), QString());
     m_ended = 0;
     SetEndProgramHandler([this](int) { ++m_ended; });
 }
