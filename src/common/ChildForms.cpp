@@ -520,9 +520,6 @@ bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
 
 void ChildForm::installKeyPreview(QWidget *control)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(control);
-        edit && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-        common::refuseHiddenCharacters(edit);
     common::refuseHiddenCharactersIn(control);
     control->installEventFilter(this);
     const QList<QWidget *> widgets = control->findChildren<QWidget *>();

@@ -222,7 +222,9 @@ void refuseHiddenCharacters(QLineEdit *edit)
 
 void refuseHiddenCharactersIn(QWidget *screen)
 {
-    const QList<QLineEdit *> edits = screen->findChildren<QLineEdit *>();
+    QList<QLineEdit *> edits = screen->findChildren<QLineEdit *>();
+    if (auto *own = qobject_cast<QLineEdit *>(screen))
+        edits.prepend(own);
     for (QLineEdit *edit : edits) {
         if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
             refuseHiddenCharacters(edit);

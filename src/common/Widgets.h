@@ -44,8 +44,9 @@ bool HasHiddenCharacter(const QString &text);
 // character, on top of whatever rule the box already has. Safe to call again.
 void refuseHiddenCharacters(QLineEdit *edit);
 
-// The same for every text box of a screen (the boxes of date pickers and
-// number boxes excepted: they take only their own characters).
+// The same for a text box and every text box within it, a screen's say (the
+// boxes of date pickers and number boxes excepted: they take only their own
+// characters).
 void refuseHiddenCharactersIn(QWidget *screen);
 
 // The small "+" button beside a list that opens the list's master screen.
