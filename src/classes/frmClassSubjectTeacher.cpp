@@ -1,5 +1,6 @@
 #include "classes/frmClassSubjectTeacher.h"
 
+#include "classes/AllotmentStore.h"
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
@@ -38,28 +39,12 @@ const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumM
                         "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
                         "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
                         "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
-const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                          "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
-                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
-                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
-                          ":teacher, :maximum, :allowed, :rank, :order)";
-
 const char kMarksOfSubject[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
                                "AND DivisionCode = :division AND SubjectCode = :subject "
                                "AND AcademicYearCode = :year";
 const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND SubjectCode = :subject "
                             "AND AcademicYearCode = :year";
-const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
-                                "AND ClassCode = :class AND DivisionCode = :division";
-
-const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
-                                  "WHERE AcademicYearCode = :year AND ClassCode = :class "
-                                  "AND DivisionCode = :division";
-
-const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                         "AND DivisionCode = :division AND AcademicYearCode = :year";
 const char kSetExists[] = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
 
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
@@ -1013,62 +998,22 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const QVariantMap set { { QStringLiteral("class"), listCode(cboClass) },
-        { QStringLiteral("division"), listCode(cboDivision) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
-    DbResult result;
-    bool storedMeanwhile = false;
-    bool marksLost = false;
-    int rowBelowMarks = -1;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The division had no set when it was chosen; one stored since by
-        // another workstation is not merged with this one.
-        if (result && !editing) {
-            const auto stored = countRows(QString::fromLatin1(kSetCount), set, &result);
-            storedMeanwhile = stored && *stored > 0;
-        }
-        // A subject's row was let go from the grid while it had no marks;
-        // marks stored for it since then must keep their subject.
-        if (result && editing)
-            marksLost = subjectWithMarksLeftOut(set, &result);
-        // The allowed maximum was weighed against the marks stored when it was
-        // typed; a higher mark may have been stored since.
-        if (result && !storedMeanwhile && !marksLost)
-            rowBelowMarks = rowAllowingLessThanMarks(set, &result);
-        const bool refused = storedMeanwhile || marksLost || rowBelowMarks >= 0;
-        if (result && editing && !refused)
-            result = execute(QString::fromLatin1(kDeleteSet), set);
-        for (const AllotmentRow &row : gridRows()) {
-            if (!result || refused)
-                break;
-            if (!row.isSubjectRow())
-                continue;
-            QVariantMap values = set;
-            values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
-            values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
-            values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
-            values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
-            values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
-            values.insert(QStringLiteral("order"), LeadingNumber(row.order));
-            result = execute(QString::fromLatin1(kInsertRow), values);
-        }
-        if (result && !refused)
-            result = transaction.commit();
-    }
-    if (storedMeanwhile) {
+    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
+    const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows());
+    const DbResult &result = outcome.result;
+    if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
+        mdblHighestMark = outcome.highestMark;
+    if (outcome.refusal == AllotmentSaveRefusal::StoredMeanwhile) {
         MsgBox(QString::fromLatin1(kSetExists));
         return;
     }
-    if (marksLost) {
+    if (outcome.refusal == AllotmentSaveRefusal::MarksLeftOut) {
         MsgBox(QString::fromLatin1(kMarksEntered));
         return;
     }
-    if (rowBelowMarks >= 0) {
+    if (outcome.refusal == AllotmentSaveRefusal::BelowMarks) {
         MsgBox(highestMarkRefusal());
-        PlaceEditor(txtmaximumallowed, rowBelowMarks, colMaximumAllowed);
+        PlaceEditor(txtmaximumallowed, outcome.row, colMaximumAllowed);
         return;
     }
     if (!result) {
@@ -1079,57 +1024,13 @@ void frmClassSubjectTeacher::cmdSave_Click()
     cmdCancel_Click();
 }
 
-bool frmClassSubjectTeacher::subjectWithMarksLeftOut(const QVariantMap &set, DbResult *error) const
-{
-    QSet<int> kept;
-    for (const AllotmentRow &row : gridRows())
-        if (row.isSubjectRow())
-            kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
-    QSqlQuery marked = runQuery(QString::fromLatin1(kSubjectsWithMarks), set);
-    if (marked.lastError().isValid()) {
-        *error = common::failed(marked);
-        return false;
-    }
-    while (marked.next())
-        if (!kept.contains(marked.value(0).toInt()))
-            return true;
-    return false;
-}
-
-int frmClassSubjectTeacher::rowAllowingLessThanMarks(const QVariantMap &set, DbResult *error)
-{
-    const QList<AllotmentRow> rows = gridRows();
-    for (int r = 0; r < rows.size(); ++r) {
-        if (!rows.at(r).isSubjectRow())
-            continue;
-        QVariantMap keys = set;
-        keys.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectCode));
-        QSqlQuery highest = runQuery(QString::fromLatin1(kHighestMark), keys);
-        if (highest.lastError().isValid()) {
-            *error = common::failed(highest);
-            return -1;
-        }
-        if (!highest.next() || highest.value(0).isNull())
-            continue;
-        const double mark = highest.value(0).toDouble();
-        if (common::ToHundredths(mark)
-            > common::ToHundredths(LeadingNumber(rows.at(r).maximumAllowed))) {
-            mdblHighestMark = mark;
-            return r;
-        }
-    }
-    return -1;
-}
-
 void frmClassSubjectTeacher::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    const QVariantMap set { { QStringLiteral("class"), listCode(cboClass) },
-        { QStringLiteral("division"), listCode(cboDivision) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
     DbResult readError;
-    const auto marks = countRows(QString::fromLatin1(kMarksOfDivision), set, &readError);
+    const auto marks = CountDivisionMarks(set, &readError);
     if (!marks) {
         MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
         return;
@@ -1143,23 +1044,9 @@ void frmClassSubjectTeacher::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    bool marked = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // Marks may have been stored while the question was open.
-        if (result) {
-            const auto stored = countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
-            marked = stored && *stored > 0;
-        }
-        if (result && !marked)
-            result = execute(QString::fromLatin1(kDeleteSet), set);
-        if (result && !marked)
-            result = transaction.commit();
-    }
-    if (marked) {
+    const AllotmentDeleteOutcome outcome = DeleteAllotment(set);
+    const DbResult &result = outcome.result;
+    if (outcome.marked) {
         MsgBox(QString::fromLatin1(kMarksEntered));
         return;
     }

@@ -63,12 +63,6 @@ private:
     void setCell(int row, int column, const QString &text);
     QList<classes::AllotmentRow> gridRows() const;
     bool subjectTakenElsewhere() const;
-    // Whether marks are stored for a subject of the class-division that the
-    // grid no longer holds.
-    bool subjectWithMarksLeftOut(const QVariantMap &set, DbResult *error) const;
-    // The first grid row whose allowed maximum is below a mark stored for its
-    // subject (that mark kept for the refusal), or -1.
-    int rowAllowingLessThanMarks(const QVariantMap &set, DbResult *error);
     void resetDetails();
 
     void cboClass_Click();

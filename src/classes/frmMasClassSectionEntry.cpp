@@ -1,5 +1,6 @@
 #include "classes/frmMasClassSectionEntry.h"
 
+#include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
@@ -30,57 +31,6 @@ const char kLoadClasses[] = "SELECT ClassCode, ClassName, NoOfDivisions, ClassOr
                             "FROM ClassDivisionMaster ORDER BY ClassOrder";
 const char kLoadDivisions[] = "SELECT ClassCode, DivisionName, DivisionCode "
                               "FROM ClassDivisionDetails ORDER BY ClassCode, DivisionCode DESC";
-
-const char kInsertClass[]
-    = "INSERT INTO ClassDivisionMaster (ClassCode, ClassName, NoOfDivisions, "
-      "ClassOrder, UserCode) VALUES (:code, :name, :divisions, :order, :user)";
-// The user who created the class stays on it.
-const char kUpdateClass[]
-    = "UPDATE ClassDivisionMaster SET ClassName = :name, "
-      "NoOfDivisions = :divisions, ClassOrder = :order WHERE ClassCode = :code";
-const char kInsertDivision[] = "INSERT INTO ClassDivisionDetails (ClassCode, DivisionName, "
-                               "DivisionCode) VALUES (:code, :name, :division)";
-const char kUpdateDivision[] = "UPDATE ClassDivisionDetails SET DivisionName = :name "
-                               "WHERE ClassCode = :code AND DivisionCode = :division";
-const char kStoredDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                                "WHERE ClassCode = :code ORDER BY DivisionCode DESC";
-const char kDeleteDivision[] = "DELETE FROM ClassDivisionDetails "
-                               "WHERE ClassCode = :code AND DivisionCode = :division";
-const char kStoredClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                              "ORDER BY ClassOrder";
-const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode = :code";
-const char kDeleteClass[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode = :code";
-
-// The use checks: a division (or, with division 0, the whole class) counts as
-// used when any academic year uses it.
-const char *const kUseTables[]
-    = { "StudentClassDivision", "MarkMaster", "RankMaster", "ClassSubjectTeacher" };
-
-QString useCheck(const QString &table, int division)
-{
-    // The table name is one of the constants above, never input.
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + table
-        + QStringLiteral(" WHERE ClassCode = :code");
-    if (division != 0)
-        sql += QStringLiteral(" AND DivisionCode = :division");
-    return sql;
-}
-
-// Whether rows exist; an engine error is kept in `error` and counts as used,
-// so that nothing is deleted on a doubt.
-bool rowsExist(const QString &table, int classCode, int division, DbResult *error)
-{
-    DbResult failure;
-    const auto count = countRows(useCheck(table, division),
-        { { QStringLiteral("code"), classCode }, { QStringLiteral("division"), division } },
-        &failure);
-    if (!count) {
-        if (error && *error)
-            *error = failure;
-        return true;
-    }
-    return *count > 0;
-}
 
 bool isTypedKey(const QKeyEvent *event)
 {
@@ -306,7 +256,7 @@ QString frmMasClassSectionEntry::className(int row) const
 
 // A new row's code on the screen follows the largest code on the screen and
 // in the table; it only ties the row to its divisions until Save, which gives
-// the class its stored code (allocateStoredCodes).
+// the class its stored code (SaveClasses).
 int frmMasClassSectionEntry::NewClassCode() const
 {
     int highest = 0;
@@ -316,35 +266,6 @@ int frmMasClassSectionEntry::NewClassCode() const
     if (query.next())
         highest = qMax(highest, query.value(0).toInt());
     return highest + 1;
-}
-
-// Inside the save's write: every named class typed on this screen takes the
-// next code after the largest one stored by now (and any class loaded here),
-// so a class another workstation stored since the screen was filled keeps its
-// code and is never overwritten.
-DbResult frmMasClassSectionEntry::allocateStoredCodes()
-{
-    m_storedCodes.clear();
-    QSqlQuery query = runQuery(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
-    if (query.lastError().isValid())
-        return common::failed(query);
-    int highest = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    for (int code : std::as_const(m_loadedCodes))
-        highest = qMax(highest, code);
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        const int code = classCodeOf(r);
-        if (className(r).trimmed().isEmpty() || m_loadedCodes.contains(code)
-            || m_storedCodes.contains(code))
-            continue;
-        m_storedCodes.insert(code, ++highest);
-    }
-    return DbResult::ok();
-}
-
-int frmMasClassSectionEntry::storedCode(int screenCode) const
-{
-    return m_storedCodes.value(screenCode, screenCode);
 }
 
 QList<ClassRow> frmMasClassSectionEntry::classRows() const
@@ -362,19 +283,6 @@ QStringList frmMasClassSectionEntry::classOrders() const
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         orders << cellText(msgClassDetails, r, colOrder);
     return orders;
-}
-
-bool frmMasClassSectionEntry::ArrayScan(int lngClassCode, int lngDivisionCode) const
-{
-    return m_store.contains(lngClassCode, lngDivisionCode);
-}
-
-bool frmMasClassSectionEntry::Grid2Scan(int lngClassCode) const
-{
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
-        if (classCodeOf(r) == lngClassCode && !className(r).trimmed().isEmpty())
-            return true;
-    return false;
 }
 
 void frmMasClassSectionEntry::renumberClassRows()
@@ -858,22 +766,18 @@ void frmMasClassSectionEntry::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    QStringList refusedDivisions;
-    QStringList refusedClasses;
-    DbResult result;
-    {
-        // One transaction for the whole save: a failure leaves the stored
-        // classes exactly as they were.
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        else
-            result = allocateStoredCodes();
-        if (result)
-            result = editing ? writeEdit(&refusedDivisions, &refusedClasses) : writeFirstEntry();
-        if (result)
-            result = transaction.commit();
-    }
+    ClassSave save;
+    save.editing = editing;
+    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
+        save.classes.append({ classCodeOf(r), className(r).trimmed(),
+            CellNumber(cellText(msgClassDetails, r, colDivisions)),
+            CellNumber(cellText(msgClassDetails, r, colOrder)),
+            CellNumber(cellText(msgClassDetails, r, colOldDivision)) });
+    save.divisions = m_store;
+    save.loadedCodes = m_loadedCodes;
+    save.userCode = gintUserCode;
+    const ClassSaveOutcome outcome = SaveClasses(save);
+    const DbResult &result = outcome.result;
     if (!result) {
         if (result.isEngineRefusal()) {
             MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);
@@ -883,206 +787,16 @@ void frmMasClassSectionEntry::cmdSave_Click()
         }
         return;
     }
-    if (!refusedDivisions.isEmpty())
-        MsgBox(QStringLiteral("This Division ") + refusedDivisions.join(QStringLiteral(", "))
+    if (!outcome.refusedDivisions.isEmpty())
+        MsgBox(QStringLiteral("This Division ")
+            + outcome.refusedDivisions.join(QStringLiteral(", "))
             + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
-    if (!refusedClasses.isEmpty())
-        MsgBox(QStringLiteral("The Class ") + refusedClasses.join(QStringLiteral(", "))
+    if (!outcome.refusedClasses.isEmpty())
+        MsgBox(QStringLiteral("The Class ") + outcome.refusedClasses.join(QStringLiteral(", "))
             + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
     ReArrangeClassOrder();
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
-}
-
-DbResult frmMasClassSectionEntry::writeFirstEntry()
-{
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        const QString name = className(r).trimmed();
-        if (name.isEmpty())
-            continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), storedCode(classCodeOf(r)) },
-                { QStringLiteral("name"), name },
-                { QStringLiteral("divisions"),
-                    CellNumber(cellText(msgClassDetails, r, colDivisions)) },
-                { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
-                { QStringLiteral("user"), gintUserCode } });
-        if (!written)
-            return written;
-    }
-    for (const DivisionRow &division : m_store.rows()) {
-        if (division.name.trimmed().isEmpty())
-            continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), storedCode(division.classCode) },
-                { QStringLiteral("name"), division.name.trimmed() },
-                { QStringLiteral("division"), division.code } });
-        if (!written)
-            return written;
-    }
-    return DbResult::ok();
-}
-
-DbResult frmMasClassSectionEntry::writeEdit(
-    QStringList *refusedDivisions, QStringList *refusedClasses)
-{
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        // The divisions on the screen hang on the row's screen code; the
-        // database knows the class by its stored code.
-        const int screenCode = classCodeOf(r);
-        const int code = storedCode(screenCode);
-        const QString name = className(r).trimmed();
-
-        QSqlQuery stored
-            = runQuery(QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
-        if (stored.lastError().isValid())
-            return common::failed(stored);
-        QList<int> codes;
-        QHash<int, QString> names;
-        while (stored.next()) {
-            codes.append(stored.value(0).toInt());
-            names.insert(stored.value(0).toInt(), stored.value(1).toString());
-        }
-        stored.finish();
-
-        DbResult readError;
-        const DivisionRemoval plan = PlanDivisionRemoval(
-            codes, CellNumber(cellText(msgClassDetails, r, colOldDivision)),
-            [&](int division) { return ArrayScan(screenCode, division); },
-            [&](int division) {
-                for (const char *table : kUseTables)
-                    if (rowsExist(QString::fromLatin1(table), code, division, &readError))
-                        return true;
-                return false;
-            });
-        if (!readError)
-            return readError;
-        for (int division : plan.deleted) {
-            const DbResult deleted = execute(QString::fromLatin1(kDeleteDivision),
-                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division } });
-            if (!deleted)
-                return deleted;
-        }
-        for (int division : plan.refused)
-            refusedDivisions->append(name + QStringLiteral(" - ") + names.value(division));
-        // A class that keeps a division in use is stored with the number of
-        // divisions it really keeps.
-        const int divisions = plan.refused.isEmpty()
-            ? CellNumber(cellText(msgClassDetails, r, colDivisions))
-            : plan.kept;
-
-        if (name.isEmpty())
-            continue;
-        DbResult failure;
-        const auto exists = countRows(
-            QStringLiteral("SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code"),
-            { { QStringLiteral("code"), code } }, &failure);
-        if (!exists)
-            return failure;
-        const QVariantMap values { { QStringLiteral("code"), code },
-            { QStringLiteral("name"), name }, { QStringLiteral("divisions"), divisions },
-            { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
-            { QStringLiteral("user"), gintUserCode } };
-        DbResult written = *exists > 0 ? execute(QString::fromLatin1(kUpdateClass),
-                               { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
-                                   { QStringLiteral("divisions"), divisions },
-                                   { QStringLiteral("order"), values.value("order") } })
-                                       : execute(QString::fromLatin1(kInsertClass), values);
-        if (!written)
-            return written;
-
-        for (const DivisionRow &division : m_store.divisionsOf(screenCode)) {
-            const auto divisionExists = countRows(
-                QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
-                               "WHERE ClassCode = :code AND DivisionCode = :division"),
-                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
-                &failure);
-            if (!divisionExists)
-                return failure;
-            written = execute(
-                QString::fromLatin1(*divisionExists > 0 ? kUpdateDivision : kInsertDivision),
-                { { QStringLiteral("code"), code },
-                    { QStringLiteral("name"), division.name.trimmed() },
-                    { QStringLiteral("division"), division.code } });
-            if (!written)
-                return written;
-        }
-    }
-
-    // Classes removed on the screen go unless a student placement uses them;
-    // a class stored elsewhere since the screen was filled was never on it,
-    // so it stays.
-    QSqlQuery stored = runQuery(QString::fromLatin1(kStoredClasses));
-    if (stored.lastError().isValid())
-        return common::failed(stored);
-    QList<QPair<int, QString>> storedClasses;
-    while (stored.next())
-        storedClasses.append({ stored.value(0).toInt(), stored.value(1).toString() });
-    stored.finish();
-    for (const auto &storedClass : storedClasses) {
-        if (!m_loadedCodes.contains(storedClass.first) || Grid2Scan(storedClass.first))
-            continue;
-        DbResult readError;
-        if (rowsExist(QStringLiteral("StudentClassDivision"), storedClass.first, 0, &readError)) {
-            if (!readError)
-                return readError;
-            refusedClasses->append(storedClass.second);
-            continue;
-        }
-        for (const char *sql : { kDeleteClassDivisions, kDeleteClass }) {
-            const DbResult deleted = execute(
-                QString::fromLatin1(sql), { { QStringLiteral("code"), storedClass.first } });
-            if (!deleted)
-                return deleted;
-        }
-    }
-    return insertMissing();
-}
-
-// Every named class and division of the screen that is not stored by now is
-// inserted as on a first entry.
-DbResult frmMasClassSectionEntry::insertMissing()
-{
-    DbResult failure;
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        const QString name = className(r).trimmed();
-        if (name.isEmpty())
-            continue;
-        const int code = storedCode(classCodeOf(r));
-        const auto exists = countRows(
-            QStringLiteral("SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code"),
-            { { QStringLiteral("code"), code } }, &failure);
-        if (!exists)
-            return failure;
-        if (*exists > 0)
-            continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
-                { QStringLiteral("divisions"),
-                    CellNumber(cellText(msgClassDetails, r, colDivisions)) },
-                { QStringLiteral("order"), CellNumber(cellText(msgClassDetails, r, colOrder)) },
-                { QStringLiteral("user"), gintUserCode } });
-        if (!written)
-            return written;
-    }
-    for (const DivisionRow &division : m_store.rows()) {
-        const int code = storedCode(division.classCode);
-        const auto exists
-            = countRows(QStringLiteral("SELECT count(*) FROM ClassDivisionDetails "
-                                       "WHERE ClassCode = :code AND DivisionCode = :division"),
-                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
-                &failure);
-        if (!exists)
-            return failure;
-        if (*exists > 0 || division.name.trimmed().isEmpty())
-            continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), code }, { QStringLiteral("name"), division.name.trimmed() },
-                { QStringLiteral("division"), division.code } });
-        if (!written)
-            return written;
-    }
-    return DbResult::ok();
 }
 
 // Two classes sharing an order (a class kept in use, or another workstation)
@@ -1097,31 +811,7 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
     if (!HasSharedClassOrder(orders))
         return;
 
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive()) {
-            result = DbResult::failure(transaction.beginError());
-        } else {
-            // The orders the user gave stay in force; only classes sharing an
-            // order are told apart, by the order in which they were created.
-            QSqlQuery codes = runQuery(QStringLiteral(
-                "SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
-            if (codes.lastError().isValid())
-                result = common::failed(codes);
-            QList<int> all;
-            while (result && codes.next())
-                all.append(codes.value(0).toInt());
-            codes.finish();
-            for (int k = 0; result && k < all.size(); ++k)
-                result = execute(
-                    QStringLiteral("UPDATE ClassDivisionMaster SET ClassOrder = :order "
-                                   "WHERE ClassCode = :code"),
-                    { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
-            if (result)
-                result = transaction.commit();
-        }
-    }
+    const DbResult result = NumberClassOrders();
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
         return;

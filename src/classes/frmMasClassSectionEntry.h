@@ -4,7 +4,6 @@
 #include "common/ChildForms.h"
 #include "common/DbResult.h"
 
-#include <QHash>
 #include <QSet>
 
 class QFrame;
@@ -64,16 +63,12 @@ private:
     int classCodeOf(int row) const;
     QString className(int row) const;
     int NewClassCode() const;
-    DbResult allocateStoredCodes();
-    int storedCode(int screenCode) const;
     QList<classes::ClassRow> classRows() const;
     QStringList classOrders() const;
 
     void LoadDivisions();
     void LoadOldDetails();
     void ShiftClassOrders();
-    bool ArrayScan(int lngClassCode, int lngDivisionCode) const;
-    bool Grid2Scan(int lngClassCode) const;
     void renumberClassRows();
 
     void txtClassName_Change(const QString &text);
@@ -85,9 +80,6 @@ private:
     void txtDeleteSlNo_Change();
     bool refuseKeyForNamelessRow(QKeyEvent *event);
 
-    DbResult writeFirstEntry();
-    DbResult writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses);
-    DbResult insertMissing();
     void ReArrangeClassOrder();
 
     QFrame *fraAboutEntry = nullptr;
@@ -117,8 +109,6 @@ private:
     // The classes the screen was filled with: a save deletes only those of
     // them the user removed, never a class stored meanwhile elsewhere.
     QSet<int> m_loadedCodes;
-    // During a save, the code each class typed here takes in the database.
-    QHash<int, int> m_storedCodes;
     bool mblnEditMode = false;
     bool mblnNameRefused = false;
     bool m_quiet = false; // the program, not the user, is changing the editors

@@ -1,0 +1,168 @@
+#include "classes/AllotmentStore.h"
+
+#include "classes/GridScreen.h"
+#include "common/Database.h"
+#include "common/ExactDecimal.h"
+#include "common/modScorelens.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace classes {
+
+namespace {
+
+const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                          "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
+                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
+                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
+                          ":teacher, :maximum, :allowed, :rank, :order)";
+const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                         "AND DivisionCode = :division AND AcademicYearCode = :year";
+const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
+                            "AND DivisionCode = :division AND SubjectCode = :subject "
+                            "AND AcademicYearCode = :year";
+const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
+                                "AND ClassCode = :class AND DivisionCode = :division";
+const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
+                                  "WHERE AcademicYearCode = :year AND ClassCode = :class "
+                                  "AND DivisionCode = :division";
+
+QVariantMap valuesOf(const AllotmentSet &set)
+{
+    return { { QStringLiteral("class"), set.classCode },
+        { QStringLiteral("division"), set.divisionCode },
+        { QStringLiteral("year"), set.academicYear } };
+}
+
+// A subject's row was let go from the grid while it had no marks; marks
+// stored for it since then must keep their subject.
+bool subjectWithMarksLeftOut(
+    const QVariantMap &set, const QList<AllotmentRow> &rows, DbResult *error)
+{
+    QSet<int> kept;
+    for (const AllotmentRow &row : rows)
+        if (row.isSubjectRow())
+            kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
+    QSqlQuery marked = runQuery(QString::fromLatin1(kSubjectsWithMarks), set);
+    if (marked.lastError().isValid()) {
+        *error = common::failed(marked);
+        return false;
+    }
+    while (marked.next())
+        if (!kept.contains(marked.value(0).toInt()))
+            return true;
+    return false;
+}
+
+// The allowed maximum was weighed against the marks stored when it was typed;
+// a higher mark may have been stored since. The first such row, or -1.
+int rowAllowingLessThanMarks(
+    const QVariantMap &set, const QList<AllotmentRow> &rows, double *highestMark, DbResult *error)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!rows.at(r).isSubjectRow())
+            continue;
+        QVariantMap keys = set;
+        keys.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectCode));
+        QSqlQuery highest = runQuery(QString::fromLatin1(kHighestMark), keys);
+        if (highest.lastError().isValid()) {
+            *error = common::failed(highest);
+            return -1;
+        }
+        if (!highest.next() || highest.value(0).isNull())
+            continue;
+        const double mark = highest.value(0).toDouble();
+        if (common::ToHundredths(mark)
+            > common::ToHundredths(LeadingNumber(rows.at(r).maximumAllowed))) {
+            *highestMark = mark;
+            return r;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+AllotmentSaveOutcome SaveAllotment(
+    const AllotmentSet &allotment, bool editing, const QList<AllotmentRow> &rows)
+{
+    const QVariantMap set = valuesOf(allotment);
+    AllotmentSaveOutcome outcome;
+    DbResult &result = outcome.result;
+    bool storedMeanwhile = false;
+    bool marksLost = false;
+    int rowBelowMarks = -1;
+    {
+        common::Transaction transaction(gobjConnection());
+        if (!transaction.isActive())
+            result = DbResult::failure(transaction.beginError());
+        // The division had no set when it was chosen; one stored since by
+        // another workstation is not merged with this one.
+        if (result && !editing) {
+            const auto stored = countRows(QString::fromLatin1(kSetCount), set, &result);
+            storedMeanwhile = stored && *stored > 0;
+        }
+        if (result && editing)
+            marksLost = subjectWithMarksLeftOut(set, rows, &result);
+        if (result && !storedMeanwhile && !marksLost)
+            rowBelowMarks = rowAllowingLessThanMarks(set, rows, &outcome.highestMark, &result);
+        const bool refused = storedMeanwhile || marksLost || rowBelowMarks >= 0;
+        if (result && editing && !refused)
+            result = execute(QString::fromLatin1(kDeleteSet), set);
+        for (const AllotmentRow &row : rows) {
+            if (!result || refused)
+                break;
+            if (!row.isSubjectRow())
+                continue;
+            QVariantMap values = set;
+            values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
+            values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
+            values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
+            values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
+            values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
+            values.insert(QStringLiteral("order"), LeadingNumber(row.order));
+            result = execute(QString::fromLatin1(kInsertRow), values);
+        }
+        if (result && !refused)
+            result = transaction.commit();
+    }
+    if (storedMeanwhile)
+        outcome.refusal = AllotmentSaveRefusal::StoredMeanwhile;
+    else if (marksLost)
+        outcome.refusal = AllotmentSaveRefusal::MarksLeftOut;
+    else if (rowBelowMarks >= 0)
+        outcome.refusal = AllotmentSaveRefusal::BelowMarks;
+    outcome.row = rowBelowMarks;
+    return outcome;
+}
+
+std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error)
+{
+    return countRows(QString::fromLatin1(kMarksOfDivision), valuesOf(set), error);
+}
+
+AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment)
+{
+    const QVariantMap set = valuesOf(allotment);
+    AllotmentDeleteOutcome outcome;
+    DbResult &result = outcome.result;
+    common::Transaction transaction(gobjConnection());
+    if (!transaction.isActive())
+        result = DbResult::failure(transaction.beginError());
+    // Marks may have been stored while the question was open.
+    if (result) {
+        const auto stored = countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
+        outcome.marked = stored && *stored > 0;
+    }
+    if (result && !outcome.marked)
+        result = execute(QString::fromLatin1(kDeleteSet), set);
+    if (result && !outcome.marked)
+        result = transaction.commit();
+    return outcome;
+}
+
+} // namespace classes

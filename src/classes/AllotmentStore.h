@@ -1,0 +1,60 @@
+#pragma once
+
+#include "classes/SubjectAllotmentRules.h"
+#include "common/DbResult.h"
+
+#include <QList>
+
+#include <optional>
+
+// Storing and deleting a division's subject set (ClassSubjectTeacher), with
+// the checks that must hold inside the write. No widgets, no messages.
+namespace classes {
+
+// The division whose set is written.
+struct AllotmentSet
+{
+    int classCode = 0;
+    int divisionCode = 0;
+    int academicYear = 0;
+};
+
+// Why a save wrote nothing, checked in this order.
+enum class AllotmentSaveRefusal {
+    None,
+    // A new set, but another workstation stored one for the division since.
+    StoredMeanwhile,
+    // A subject with marks is no longer on the grid.
+    MarksLeftOut,
+    // A row allows less than a mark stored for its subject.
+    BelowMarks,
+};
+
+struct AllotmentSaveOutcome
+{
+    DbResult result; // an engine failure (nothing written)
+    AllotmentSaveRefusal refusal = AllotmentSaveRefusal::None;
+    int row = -1; // with BelowMarks: the grid row (0-based)
+    double highestMark = 0; // with BelowMarks: the mark stored for it
+};
+
+// Replaces (`editing`) or stores the division's set with the grid's subject
+// rows, in one transaction; nothing is written on a refusal.
+AllotmentSaveOutcome SaveAllotment(
+    const AllotmentSet &set, bool editing, const QList<AllotmentRow> &rows);
+
+// The number of marks stored for the division this year; nullopt with
+// `error` set on a failure.
+std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error);
+
+struct AllotmentDeleteOutcome
+{
+    DbResult result;
+    bool marked = false; // marks were stored meanwhile: nothing deleted
+};
+
+// Deletes the division's set in one transaction unless marks are stored for
+// the division by then.
+AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &set);
+
+} // namespace classes

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "classes/ClassDivisionRules.h"
+#include "common/DbResult.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Storing the classes and divisions of the class section entry, with the
+// checks that must hold inside the write. No widgets, no messages.
+namespace classes {
+
+// One row of the class grid, as read from the screen for a save.
+struct ClassEntry
+{
+    int screenCode = 0; // the code the row's divisions hang on
+    QString name; // trimmed; an empty name is no class
+    int divisions = 0; // number of divisions as typed
+    int order = 0; // class order as typed
+    int oldDivisions = 0; // number of divisions when the screen was filled
+};
+
+// Everything a save of the class section entry writes.
+struct ClassSave
+{
+    bool editing = false;
+    QList<ClassEntry> classes; // in grid order
+    DivisionStore divisions; // the divisions of every class on the screen
+    // The classes the screen was filled with: only those of them the user
+    // removed are deleted, never a class stored meanwhile elsewhere.
+    QSet<int> loadedCodes;
+    int userCode = 0;
+};
+
+struct ClassSaveOutcome
+{
+    DbResult result; // a failure: nothing written
+    // Kept because other screens use them ("Class - Division", "Class").
+    QStringList refusedDivisions;
+    QStringList refusedClasses;
+};
+
+// Writes the save in one transaction. Every named class typed here takes the
+// next code after the largest one stored by then.
+ClassSaveOutcome SaveClasses(const ClassSave &save);
+
+// Classes sharing an order are numbered 1 to N by order, then by class code,
+// in one transaction.
+DbResult NumberClassOrders();
+
+} // namespace classes
