@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
+#include "students/StudentStore.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -42,11 +43,6 @@ const char kAllNumbers[] = "SELECT StudentCode, OptionalAdmissionNo FROM Student
 const char kCountNumber[] = "SELECT count(*) FROM StudentMaster "
                             "WHERE upper(OptionalAdmissionNo) = upper(:no) "
                             "AND StudentCode <> :code";
-// Only while the number is still the one shown: a number changed on another
-// workstation meanwhile is not overwritten unseen.
-const char kUpdate[] = "UPDATE StudentMaster SET OptionalAdmissionNo = :no "
-                       "WHERE StudentCode = :code AND OptionalAdmissionNo = :shown";
-const char kStoredNumber[] = "SELECT OptionalAdmissionNo FROM StudentMaster WHERE StudentCode = :code";
 
 enum Column { SlNo, Name, AdmissionNo, OptionalNo, Code };
 
@@ -419,57 +415,24 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         }
     }
 
-    DbResult result;
+    QList<students::OptionalNumberChange> changes;
+    for (int row = 0; row < rows; ++row) {
+        const int code = studentCodeAt(row);
+        const QTableWidgetItem *item = msgDetails->item(row, OptionalNo);
+        const QString number = textAt(msgDetails, row, OptionalNo).trimmed();
+        const QString shown = item ? item->data(kShownNumber).toString() : QString();
+        // Only the numbers changed on this screen are written.
+        if (code <= 0 || number == shown)
+            continue;
+        changes.append({row, code, number, shown});
+    }
+    const students::OptionalNumberSave save = students::SaveOptionalNumbers(changes);
+    const DbResult &result = save.result;
     // A row whose number another workstation changed or gave away since the
     // list was read, and the number stored for it now.
-    int changedRow = -1;
-    int takenRow = -1;
-    QString storedNow;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        for (int row = 0; row < rows && result && changedRow < 0 && takenRow < 0; ++row) {
-            const int code = studentCodeAt(row);
-            const QTableWidgetItem *item = msgDetails->item(row, OptionalNo);
-            const QString number = textAt(msgDetails, row, OptionalNo).trimmed();
-            const QString shown = item ? item->data(kShownNumber).toString() : QString();
-            // Only the numbers changed on this screen are written.
-            if (code <= 0 || number == shown)
-                continue;
-            QSqlQuery taken = Sql::prepared(QString::fromLatin1(kCountNumber),
-                                            {{"no", number}, {"code", code}});
-            if (taken.lastError().isValid() || !taken.next()) {
-                result = Sql::failed(taken);
-                Sql::releaseAfterTransaction(std::move(taken));
-                break;
-            }
-            if (taken.value(0).toInt() > 0) {
-                takenRow = row;
-                break;
-            }
-            QSqlQuery update = Sql::prepared(QString::fromLatin1(kUpdate),
-                                             {{"no", number}, {"code", code}, {"shown", shown}});
-            if (update.lastError().isValid()) {
-                result = Sql::failed(update);
-                Sql::releaseAfterTransaction(std::move(update));
-                break;
-            }
-            if (update.numRowsAffected() == 1)
-                continue;
-            QSqlQuery stored = Sql::prepared(QString::fromLatin1(kStoredNumber), {{"code", code}});
-            if (stored.next()) {
-                changedRow = row;
-                storedNow = stored.value(0).toString();
-            } else {
-                // A student deleted meanwhile must not pass as updated.
-                result = DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
-            }
-        }
-        if (result && changedRow < 0 && takenRow < 0)
-            result = transaction.commit();
-        // Otherwise rolled back here: no number changes unless all do.
-    }
+    const int changedRow = save.changedRow;
+    const int takenRow = save.takenRow;
+    const QString &storedNow = save.storedNow;
     if (!result) {
         common::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
         return;

@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionHelpers.h"
+#include "students/PlacementStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
