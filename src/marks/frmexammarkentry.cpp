@@ -2,11 +2,11 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
-#include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"
+#include "marks/MarkStore.h"
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,17 +82,6 @@ const char kSubjectLimits[]
     = "SELECT TeacherCode, MaximumAllowed, MaximumMark FROM ClassSubjectTeacher "
       "WHERE SubjectCode = :subject AND ClassCode = :class AND DivisionCode = :division "
       "AND AcademicYearCode = :year";
-const char kDeleteStudentSet[]
-    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
-      "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year";
-const char kDeleteSubjectSet[]
-    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
-      "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year";
-const char kInsertMark[]
-    = "INSERT INTO MarkMaster (AcademicYearCode, StudentCode, ExamCode, ClassCode, "
-      "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
-      ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
-
 const double kHighestMark = 999.99;
 
 QString present()
@@ -369,6 +357,18 @@ QVariantMap frmexammarkentry::setKeys() const
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("exam"), ChosenCode(dbcExam) },
         { QStringLiteral("year"), gintAcademicYearCode } };
+}
+
+MarkSetKey frmexammarkentry::chosenSet() const
+{
+    MarkSetKey key;
+    key.academicYear = gintAcademicYearCode;
+    key.examCode = ChosenCode(dbcExam);
+    key.classCode = ChosenCode(cboClass);
+    key.divisionCode = ChosenCode(cboDivision);
+    key.bySubject = bySubject();
+    key.chosenCode = ChosenCode(bySubject() ? dbcSubject : dbcStudent);
+    return key;
 }
 
 // ---- Lists ----------------------------------------------------------------------------
@@ -1044,54 +1044,34 @@ void frmexammarkentry::cmdSave_Click()
 
     const bool editing = mblnEditMode;
     const bool subjectSet = bySubject();
-    QVariantMap keys = setKeys();
-    if (subjectSet)
-        keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
-    else
-        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
-    DbResult result;
-    std::optional<StaleAllotment> stale;
-    {
-        QSqlQuery insert(gobjConnection());
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The grid holds the allotment as it was read; it may have been
-        // changed since on another workstation.
-        if (result)
-            stale = checkStoredAllotment(rows, keys, &result);
-        if (result && editing && !stale)
-            result = execute(
-                QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys);
-        for (int r = 0; r < rows.size() && result && !stale; ++r) {
-            if (rows.at(r).name.trimmed().isEmpty())
-                continue;
-            QVariantMap values = setKeys();
-            const int rowCode = int(LeadingNumber(cell(r, colCode)));
-            values.insert(QStringLiteral("student"), subjectSet ? rowCode : keys.value("student"));
-            values.insert(QStringLiteral("subject"), subjectSet ? keys.value("subject") : rowCode);
-            values.insert(QStringLiteral("mark"), LeadingNumber(rows.at(r).mark));
-            values.insert(QStringLiteral("presence"), rows.at(r).presence.left(1));
-            values.insert(QStringLiteral("teacher"), int(LeadingNumber(cell(r, colTeacherCode))));
-            values.insert(QStringLiteral("user"), gintUserCode);
-            result = common::executeRow(insert, QString::fromLatin1(kInsertMark), values);
-        }
-        if (result && !stale)
-            result = transaction.commit();
+    const MarkSetKey key = chosenSet();
+    QList<MarkSetRow> named;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).name.trimmed().isEmpty())
+            continue;
+        named.append({ r, int(LeadingNumber(cell(r, colCode))), LeadingNumber(rows.at(r).mark),
+            rows.at(r).presence.left(1), int(LeadingNumber(cell(r, colTeacherCode))) });
     }
-    if (result && stale) {
+    const MarkSetSave save = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode);
+    const DbResult &result = save.result;
+    if (result && save.refusal) {
+        const AllotmentRefusal &stale = *save.refusal;
+        if (stale.kind == AllotmentRefusal::Kind::NotAllotted) {
+            MsgBox(QString::fromLatin1(kNoAllotment));
+            return;
+        }
         // The limit shown follows the stored one, so the next mark typed is
         // weighed against it.
-        if (stale->row >= 0) {
-            const QString maximum = PlainNumber(stale->maximumAllowed);
-            if (subjectSet)
-                txtmaximumallowed->setText(maximum);
-            else
-                setCell(stale->row, colMaximumAllowed, maximum);
-        }
-        MsgBox(stale->message);
-        if (stale->row >= 0)
-            PlaceEditor(txtmarkobtained, stale->row, colMark);
+        const QString maximum = PlainNumber(stale.maximumAllowed);
+        if (subjectSet)
+            txtmaximumallowed->setText(maximum);
+        else
+            setCell(stale.gridRow, colMaximumAllowed, maximum);
+        const MarkRow &row = rows.at(stale.gridRow);
+        MsgBox(
+            TypedMarkRefusal(LeadingNumber(row.mark), row.presence, stale.maximumAllowed, maximum)
+                .value_or(QString()));
+        PlaceEditor(txtmarkobtained, stale.gridRow, colMark);
         return;
     }
     if (!result) {
@@ -1116,43 +1096,6 @@ void frmexammarkentry::cmdSave_Click()
     cmdCancel_Click();
 }
 
-std::optional<frmexammarkentry::StaleAllotment> frmexammarkentry::checkStoredAllotment(
-    const QList<MarkRow> &rows, const QVariantMap &keys, DbResult *error) const
-{
-    QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
-        { { QStringLiteral("class"), keys.value(QStringLiteral("class")) },
-            { QStringLiteral("division"), keys.value(QStringLiteral("division")) },
-            { QStringLiteral("year"), keys.value(QStringLiteral("year")) } });
-    if (query.lastError().isValid()) {
-        *error = common::failed(query);
-        return std::nullopt;
-    }
-    QHash<int, double> allowed;
-    while (query.next())
-        allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
-    query.finish();
-
-    const bool subjectSet = bySubject();
-    const int chosenSubject = keys.value(QStringLiteral("subject")).toInt();
-    if (subjectSet && !allowed.contains(chosenSubject))
-        return StaleAllotment { QString::fromLatin1(kNoAllotment) };
-    for (int r = 0; r < rows.size(); ++r) {
-        if (rows.at(r).name.trimmed().isEmpty())
-            continue;
-        const int subject = subjectSet ? chosenSubject : int(LeadingNumber(cell(r, colCode)));
-        if (!allowed.contains(subject))
-            return StaleAllotment { QString::fromLatin1(kNoAllotment) };
-        const double maximum = allowed.value(subject);
-        const double mark = LeadingNumber(rows.at(r).mark);
-        if (common::ToHundredths(mark) > common::ToHundredths(maximum)) {
-            const auto refusal
-                = TypedMarkRefusal(mark, rows.at(r).presence, maximum, PlainNumber(maximum));
-            return StaleAllotment { refusal.value_or(QString()), r, maximum };
-        }
-    }
-    return std::nullopt;
-}
-
 void frmexammarkentry::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
@@ -1161,21 +1104,7 @@ void frmexammarkentry::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const bool subjectSet = bySubject();
-    QVariantMap keys = setKeys();
-    if (subjectSet)
-        keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
-    else
-        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        result = transaction.isActive()
-            ? execute(QString::fromLatin1(subjectSet ? kDeleteSubjectSet : kDeleteStudentSet), keys)
-            : DbResult::failure(transaction.beginError());
-        if (result)
-            result = transaction.commit();
-    }
+    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet());
     if (!result) {
         common::showDeleteFailure(result);
         return;

@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/DbResult.h"
 #include "marks/MarkRules.h"
+#include "marks/MarkStore.h"
 
 #include <optional>
 
@@ -59,16 +60,7 @@ private:
     QComboBox *chosenList() const; // the student or subject list of the mode
     QVariantMap setKeys() const;
 
-    // A row of the set that the allotment as stored now refuses: its subject
-    // no longer allotted, or its mark above the subject's allowed maximum.
-    struct StaleAllotment
-    {
-        QString message;
-        int row = -1; // the row whose mark editor opens; -1 for none
-        double maximumAllowed = 0; // the allowed maximum now stored
-    };
-    std::optional<StaleAllotment> checkStoredAllotment(
-        const QList<marks::MarkRow> &rows, const QVariantMap &keys, DbResult *error) const;
+    marks::MarkSetKey chosenSet() const; // the set the screen shows
 
     void LoadExams();
     void LoadClasses();

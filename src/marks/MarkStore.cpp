@@ -1,0 +1,133 @@
+#include "marks/MarkStore.h"
+
+#include "common/Database.h"
+#include "common/Dialect.h"
+#include "common/ExactDecimal.h"
+#include "common/Sql.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace marks {
+
+namespace {
+
+const char kAllotment[]
+    = "SELECT a.SubjectCode, b.SubjectName, a.MaximumAllowed, a.MaximumMark, a.TeacherCode "
+      "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+      "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
+      "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+const char kDeleteStudentSet[]
+    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
+      "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year";
+const char kDeleteSubjectSet[]
+    = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
+      "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year";
+const char kInsertMark[]
+    = "INSERT INTO MarkMaster (AcademicYearCode, StudentCode, ExamCode, ClassCode, "
+      "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
+      ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
+
+QVariantMap setKeys(const MarkSetKey &key)
+{
+    QVariantMap keys { { QStringLiteral("class"), key.classCode },
+        { QStringLiteral("division"), key.divisionCode }, { QStringLiteral("exam"), key.examCode },
+        { QStringLiteral("year"), key.academicYear } };
+    keys.insert(
+        key.bySubject ? QStringLiteral("subject") : QStringLiteral("student"), key.chosenCode);
+    return keys;
+}
+
+DbResult deleteSet(const MarkSetKey &key)
+{
+    return common::execute(
+        QString::fromLatin1(key.bySubject ? kDeleteSubjectSet : kDeleteStudentSet), setKeys(key));
+}
+
+// The grid holds the allotment as it was read; it may have been changed
+// since on another workstation.
+std::optional<AllotmentRefusal> checkStoredAllotment(
+    QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows, DbResult *error)
+{
+    QSqlQuery query(main);
+    common::dialect::readOnce(query);
+    common::runBound(query, QString::fromLatin1(kAllotment),
+        { { QStringLiteral("class"), key.classCode },
+            { QStringLiteral("division"), key.divisionCode },
+            { QStringLiteral("year"), key.academicYear } });
+    if (query.lastError().isValid()) {
+        *error = common::failed(query);
+        return std::nullopt;
+    }
+    QHash<int, double> allowed;
+    while (query.next())
+        allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
+    query.finish();
+
+    if (key.bySubject && !allowed.contains(key.chosenCode))
+        return AllotmentRefusal {};
+    for (const MarkSetRow &row : rows) {
+        const int subject = key.bySubject ? key.chosenCode : row.code;
+        if (!allowed.contains(subject))
+            return AllotmentRefusal {};
+        const double maximum = allowed.value(subject);
+        if (common::ToHundredths(row.mark) > common::ToHundredths(maximum))
+            return AllotmentRefusal { AllotmentRefusal::Kind::AboveMaximum, row.gridRow, maximum };
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
+    bool replace, int userCode)
+{
+    MarkSetSave save;
+    // Made before the transaction, so that after a failed row it is let go
+    // of once the transaction has been rolled back.
+    QSqlQuery insert(main);
+    common::Transaction transaction(main);
+    if (!transaction.isActive()) {
+        save.result = DbResult::failure(transaction.beginError());
+        return save;
+    }
+    save.refusal = checkStoredAllotment(main, key, rows, &save.result);
+    if (!save.result || save.refusal)
+        return save;
+    if (replace) {
+        save.result = deleteSet(key);
+        if (!save.result)
+            return save;
+    }
+    // Prepared on the first row, only bound and run for the next ones.
+    const QString sql = QString::fromLatin1(kInsertMark);
+    for (const MarkSetRow &row : rows) {
+        const QVariantMap values { { QStringLiteral("class"), key.classCode },
+            { QStringLiteral("division"), key.divisionCode },
+            { QStringLiteral("exam"), key.examCode }, { QStringLiteral("year"), key.academicYear },
+            { QStringLiteral("student"), key.bySubject ? row.code : key.chosenCode },
+            { QStringLiteral("subject"), key.bySubject ? key.chosenCode : row.code },
+            { QStringLiteral("mark"), row.mark }, { QStringLiteral("presence"), row.presence },
+            { QStringLiteral("teacher"), row.teacherCode }, { QStringLiteral("user"), userCode } };
+        save.result = common::executeRow(insert, sql, values);
+        if (!save.result)
+            return save;
+    }
+    save.result = transaction.commit();
+    return save;
+}
+
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key)
+{
+    common::Transaction transaction(main);
+    if (!transaction.isActive())
+        return DbResult::failure(transaction.beginError());
+    const DbResult result = deleteSet(key);
+    if (!result)
+        return result;
+    return transaction.commit();
+}
+
+} // namespace marks

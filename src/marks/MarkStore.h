@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// Storing and deleting the marks of one exam for one subject or one student
+// of a class-division. Every value is bound; the screen reads its values
+// before the transaction and shows its own messages for what comes back.
+namespace marks {
+
+// The mark set: one subject's marks of every student, or one student's
+// marks in every subject, of an exam in a class-division.
+struct MarkSetKey
+{
+    int academicYear = 0;
+    int examCode = 0;
+    int classCode = 0;
+    int divisionCode = 0;
+    bool bySubject = false; // the set of one subject (else of one student)
+    int chosenCode = 0; // the subject or the student of the set
+};
+
+// One named row of the grid.
+struct MarkSetRow
+{
+    int gridRow = 0; // where the row stands in the grid
+    int code = 0; // by subject the student, by student the subject
+    double mark = 0;
+    QString presence; // as stored: "P", "A" or blank
+    int teacherCode = 0;
+};
+
+// A row of the set that the allotment as stored now refuses.
+struct AllotmentRefusal
+{
+    enum class Kind { NotAllotted, AboveMaximum };
+    Kind kind = Kind::NotAllotted;
+    int gridRow = -1; // the row whose mark is above the maximum; -1 for none
+    double maximumAllowed = 0; // the allowed maximum now stored
+};
+
+// A save either ran (result ok or the failure) or was refused by the
+// allotment as stored, with nothing written.
+struct MarkSetSave
+{
+    DbResult result;
+    std::optional<AllotmentRefusal> refusal;
+};
+
+// In one transaction on the main connection: reads the allotment of the
+// class-division again and refuses the set when it no longer holds; else,
+// with `replace`, deletes the stored set first, then inserts the rows, with
+// `userCode` as the one who entered them.
+MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
+    bool replace, int userCode);
+
+// Deletes the stored set in one transaction on the main connection.
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key);
+
+} // namespace marks
