@@ -5,7 +5,7 @@
 # number of build and test jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
-EXTRA_PACKAGES="postgresql postgresql-client postgresql-common" ./setup.sh
+EXTRA_PACKAGES="postgresql postgresql-client postgresql-common clang-format" ./setup.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
 echo "== Tests on SQLite"

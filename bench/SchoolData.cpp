@@ -166,7 +166,8 @@ SchoolData::~SchoolData()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDatabases();
     if (!m_serverDatabase.isEmpty())
-        serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        serverAdmin(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
     common::closeDatabase(QString::fromLatin1(kAdminConnection));
     ResetRuntimeState();
     SetMainWindowHost(nullptr);
@@ -193,9 +194,8 @@ QString SchoolData::serverAdmin(const QString &sql)
     const QString name = QString::fromLatin1(kAdminConnection);
     if (!QSqlDatabase::contains(name)) {
         QString error;
-        if (!common::openServerDatabase(name,
-                common::serverFromEnvironment(QStringLiteral("postgres")), &error,
-                false))
+        if (!common::openServerDatabase(
+                name, common::serverFromEnvironment(QStringLiteral("postgres")), &error, false))
             return error;
     }
     QSqlQuery query(QSqlDatabase::database(name, false));
@@ -206,8 +206,7 @@ QString SchoolData::serverAdmin(const QString &sql)
 // the folder's settings file as an office's would be.
 bool SchoolData::makeServerDatabase(QString *error)
 {
-    const QString database
-        = QStringLiteral("sl_bench_%1").arg(QCoreApplication::applicationPid());
+    const QString database = QStringLiteral("sl_bench_%1").arg(QCoreApplication::applicationPid());
     *error = serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
     if (error->isEmpty())
         *error = serverAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "

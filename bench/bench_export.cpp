@@ -22,7 +22,6 @@
 
 namespace {
 
-
 constexpr int kSubjects = 12;
 
 QTemporaryDir *g_folder = nullptr;

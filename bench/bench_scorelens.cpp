@@ -444,7 +444,8 @@ void BM_MarkEntry_BareMarkSet(benchmark::State &state)
         for (int i = 0; i < key.size(); ++i)
             remove.bindValue(i, key.at(i));
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO MarkMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO MarkMaster VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         bool ok = remove.exec();
         for (const QVariantList &row : std::as_const(rows)) {
             for (int i = 0; i < row.size(); ++i)

@@ -38,7 +38,7 @@ void background(QPainter &p, const QSize &size, bool working)
 
 void chart(QPainter &p, const QRectF &r, bool working)
 {
-    const double values[] = {0.55, 0.72, 0.64, 0.86, 0.78, 0.93};
+    const double values[] = { 0.55, 0.72, 0.64, 0.86, 0.78, 0.93 };
     const int n = 6;
     const double w = r.width() / (n * 1.6);
     for (int i = 0; i < n; ++i) {
@@ -63,7 +63,7 @@ void title(QPainter &p, const QRect &r, bool working, double scale)
     p.setFont(small);
     p.setPen(working ? QColor(18, 40, 76, 70) : QColor(255, 255, 255, 200));
     p.drawText(r.adjusted(0, int(70 * scale), 0, 0), Qt::AlignCenter,
-               QStringLiteral("Examination office - marks, ranks and reports"));
+        QStringLiteral("Examination office - marks, ranks and reports"));
 }
 
 QImage picture(const QSize &size, bool working)
@@ -73,11 +73,11 @@ QImage picture(const QSize &size, bool working)
     p.setRenderHint(QPainter::Antialiasing);
     background(p, size, working);
     const double scale = size.width() / 1024.0;
-    chart(p, QRectF(size.width() * 0.62, size.height() * 0.58, size.width() * 0.3,
-                    size.height() * 0.3),
-          working);
+    chart(p,
+        QRectF(size.width() * 0.62, size.height() * 0.58, size.width() * 0.3, size.height() * 0.3),
+        working);
     title(p, QRect(0, int(size.height() * 0.22), size.width(), int(size.height() * 0.3)), working,
-          scale);
+        scale);
     return img;
 }
 

@@ -1,9 +1,9 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
-#include "common/Widgets.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 

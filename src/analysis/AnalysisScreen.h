@@ -210,11 +210,11 @@ private:
     // of the result's build when within it).
     void cellsChanged();
 
-    int m_valueWidth = 0;               // of a value column, in pixels
-    bool m_buildingResult = false;      // within showResult's build
-    bool m_cellsChanged = false;        // cells set quietly by that build
-    bool m_rewriting = false;           // that build writes kept cells again
-    std::vector<bool> m_written;        // which kept cells it wrote, by row
+    int m_valueWidth = 0; // of a value column, in pixels
+    bool m_buildingResult = false; // within showResult's build
+    bool m_cellsChanged = false; // cells set quietly by that build
+    bool m_rewriting = false; // that build writes kept cells again
+    std::vector<bool> m_written; // which kept cells it wrote, by row
     QWidget *m_subjectPanel = nullptr;
     QString m_exitCaption;
 };

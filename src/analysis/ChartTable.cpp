@@ -52,8 +52,9 @@ bool WriteChartTable(const ChartTable &table, bool emptyValueFails, QString *err
         *inserted = 0;
     QSqlDatabase db = chartConnection();
     QSqlQuery query(db);
-    if (tableExists(db) && !query.exec(QStringLiteral("DROP TABLE %1.TempChartReport")
-                                                  .arg(common::dialect::temporarySchema())))
+    if (tableExists(db)
+        && !query.exec(QStringLiteral("DROP TABLE %1.TempChartReport")
+                           .arg(common::dialect::temporarySchema())))
         return fail(query, error);
 
     QStringList columns { identifier(table.labelColumn) + QStringLiteral(" VARCHAR(50)") };

@@ -153,10 +153,11 @@ QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, Subje
 {
     // A division has a handful of subjects: they are read whole and the
     // chosen ones kept here, which costs less than binding each code.
-    const QString sql = QStringLiteral(
-        "SELECT a.SubjectCode, b.SubjectName, b.SubjectShortName FROM ClassSubjectTeacher a "
-        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = ? "
-        "AND a.ClassCode = ? AND a.DivisionCode = ?")
+    const QString sql
+        = QStringLiteral(
+              "SELECT a.SubjectCode, b.SubjectName, b.SubjectShortName FROM ClassSubjectTeacher a "
+              "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode WHERE a.AcademicYearCode = ? "
+              "AND a.ClassCode = ? AND a.DivisionCode = ?")
         + rankCondition(option, QStringLiteral("a"))
         + QStringLiteral(" ORDER BY a.SlNo, a.SubjectCode");
     QList<SubjectItem> subjects = runAndRead(cache, sql, { year, classCode, division },
@@ -227,8 +228,8 @@ bool StudentHasYearMark(int student, int year, int exam, int subject)
         > 0;
 }
 
-QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
-    int division, int student, const QList<int> &subjects, QString *error, StatementCache *cache)
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
+    int student, const QList<int> &subjects, QString *error, StatementCache *cache)
 {
     // The key holds at most one row per exam and subject for a student of
     // one class-division in a year: each row is its own value (a count of
@@ -303,17 +304,15 @@ QString presentMarksQuery(const QString &key, const QString &valueExpression,
             "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
             "a.DivisionCode = d.DivisionCode "
             "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND ")
-        + keyFilter
-        + QStringLiteral(" AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
+        + keyFilter + QStringLiteral(" AND a.LeaveOrPresent = 'P' AND a.SubjectCode IN ")
         + inList(subjects, values) + rankCondition(option, QStringLiteral("b"))
         + QStringLiteral(" GROUP BY ") + key + QStringLiteral(", a.SubjectCode, b.MaximumMark");
 }
 
 } // namespace
 
-QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
-    int division, const QList<int> &subjects, SubjectOption option, QString *error,
-    StatementCache *cache)
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode, int division,
+    const QList<int> &subjects, SubjectOption option, QString *error, StatementCache *cache)
 {
     QVariantList values { year, classCode, division };
     const QString keyFilter

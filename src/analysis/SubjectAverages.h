@@ -32,8 +32,8 @@ struct SubjectValue
 {
     int key = 0; // the exam, academic year or division of the grid row it belongs to
     int subjectCode = 0;
-    qint64 sum = 0;     // of the marks, in hundredths
-    qint64 count = 0;   // mark rows
+    qint64 sum = 0; // of the marks, in hundredths
+    qint64 count = 0; // mark rows
     qint64 maximum = 0; // the subject's maximum mark in hundredths (percentages)
 };
 
@@ -75,8 +75,8 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 // class-division and year, for the given exams and subjects, each a value of
 // one row. It does not look at the allotment: the screen shows the values of
 // the subjects allotted under its option only.
-QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode,
-    int division, int student, const QList<int> &subjects, QString *error = nullptr,
+QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
+    int student, const QList<int> &subjects, QString *error = nullptr,
     StatementCache *cache = nullptr);
 
 // One student's mark rows per academic year and subject in one exam, for
@@ -86,8 +86,8 @@ QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int stud
 
 // The present students' marks per exam and subject in a class-division;
 // absent rows count in neither the sum nor the count.
-QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode,
-    int division, const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
+QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode, int division,
+    const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
     StatementCache *cache = nullptr);
 
 // The present marks per division and subject in one exam, with the

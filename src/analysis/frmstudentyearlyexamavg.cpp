@@ -5,10 +5,10 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,9 +271,8 @@ void frmstudentyearlyexamavg::BuildGrid()
     for (QListWidgetItem *year : years)
         rowOf.insert(itemCode(year), row++);
     QString error;
-    for (const SubjectValue &value : StudentYearMarks(
-             tickedCodes(Lstacademicyear), code(Cboexamname), code(cbostudent), codes, &error,
-             statements())) {
+    for (const SubjectValue &value : StudentYearMarks(tickedCodes(Lstacademicyear),
+             code(Cboexamname), code(cbostudent), codes, &error, statements())) {
         const auto at = rowOf.constFind(value.key);
         if (at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QStringLiteral("0"),

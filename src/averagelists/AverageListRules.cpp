@@ -83,9 +83,9 @@ struct MarkRow
 struct Bound
 {
     explicit Bound(const Selection &selection)
-        : values{{QStringLiteral("exam"), selection.examCode},
-                 {QStringLiteral("class"), selection.classCode},
-                 {QStringLiteral("year"), selection.year}}
+        : values { { QStringLiteral("exam"), selection.examCode },
+            { QStringLiteral("class"), selection.classCode },
+            { QStringLiteral("year"), selection.year } }
     {
         divisions = inList(QStringLiteral("d"), selection.divisions, &values);
         subjects = inList(QStringLiteral("s"), selection.subjects, &values);
@@ -99,7 +99,7 @@ struct Bound
 // hands the open query to `read`.
 template<class Read>
 bool runRead(common::StatementCache *statements, const QString &sql, const QVariantMap &values,
-             QString *error, Read read)
+    QString *error, Read read)
 {
     if (!statements) {
         QSqlQuery query = classes::runQuery(sql, values);
@@ -117,16 +117,16 @@ bool runRead(common::StatementCache *statements, const QString &sql, const QVari
 }
 
 bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
-               common::StatementCache *statements = nullptr)
+    common::StatementCache *statements = nullptr)
 {
     marks->clear();
     const Bound bound(selection);
     return runRead(statements, QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects),
-                   bound.values, error, [marks](QSqlQuery &query) {
-                       while (query.next())
-                           marks->append({query.value(0).toInt(), query.value(1).toInt(),
-                                          query.value(2).toInt(), query.value(3).toDouble()});
-                   });
+        bound.values, error, [marks](QSqlQuery &query) {
+            while (query.next())
+                marks->append({ query.value(0).toInt(), query.value(1).toInt(),
+                    query.value(2).toInt(), query.value(3).toDouble() });
+        });
 }
 
 // The class averages from the marks: per subject and full mark, the marks
@@ -134,28 +134,27 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
 // subject code and the full mark. Marks of 0 count neither in the sum nor
 // in the number of marks.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
-                QList<ClassAverageRow> *rows, QString *error,
-                common::StatementCache *statements = nullptr)
+    QList<ClassAverageRow> *rows, QString *error, common::StatementCache *statements = nullptr)
 {
     rows->clear();
     const Bound bound(selection);
     QHash<QPair<int, int>, double> fullMarks;
     if (!runRead(statements, QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects),
-                 bound.values, error, [&fullMarks](QSqlQuery &query) {
-                     while (query.next())
-                         fullMarks.insert({query.value(0).toInt(), query.value(1).toInt()},
-                                          query.value(2).toDouble());
-                 }))
+            bound.values, error, [&fullMarks](QSqlQuery &query) {
+                while (query.next())
+                    fullMarks.insert({ query.value(0).toInt(), query.value(1).toInt() },
+                        query.value(2).toDouble());
+            }))
         return false;
 
     QMap<QPair<int, qint64>, ClassAverageRow> groups;
     for (const MarkRow &mark : marks) {
         if (mark.mark <= 0)
             continue;
-        const auto full = fullMarks.constFind({mark.division, mark.subject});
+        const auto full = fullMarks.constFind({ mark.division, mark.subject });
         if (full == fullMarks.constEnd())
             continue;
-        ClassAverageRow &row = groups[{mark.subject, common::ToHundredths(*full)}];
+        ClassAverageRow &row = groups[{ mark.subject, common::ToHundredths(*full) }];
         row.subjectCode = mark.subject;
         row.maximumMark = *full;
         row.totalHundredths += common::ToHundredths(mark.mark);
@@ -173,29 +172,29 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
 }
 
 bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error,
-                  common::StatementCache *statements = nullptr)
+    common::StatementCache *statements = nullptr)
 {
     students->clear();
-    QVariantMap values{{QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
+    QVariantMap values { { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
     return runRead(statements, QString::fromLatin1(kStudents).arg(divisions), values, error,
-                   [&selection, students](QSqlQuery &query) {
-                       while (query.next()) {
-                           StudentMarks student;
-                           student.studentCode = query.value(0).toInt();
-                           student.name = query.value(1).toString();
-                           student.marks = QList<QVariant>(selection.subjects.size());
-                           students->append(student);
-                       }
-                   });
+        [&selection, students](QSqlQuery &query) {
+            while (query.next()) {
+                StudentMarks student;
+                student.studentCode = query.value(0).toInt();
+                student.name = query.value(1).toString();
+                student.marks = QList<QVariant>(selection.subjects.size());
+                students->append(student);
+            }
+        });
 }
 
 // Each student's mark of each subject into the working table. The below
 // list keeps a mark of 0 as -1 so that it stands apart from "no mark"; the
 // above list takes marks above 0 only.
 void placeMarks(const Selection &selection, ListSide side, const QList<MarkRow> &marks,
-                QList<StudentMarks> *students)
+    QList<StudentMarks> *students)
 {
     QHash<int, qsizetype> rowOf;
     for (qsizetype i = 0; i < students->size(); ++i)
@@ -218,12 +217,12 @@ void placeMarks(const Selection &selection, ListSide side, const QList<MarkRow> 
 } // namespace
 
 bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
-                      QList<SubjectItem> *subjects, QString *error)
+    QList<SubjectItem> *subjects, QString *error)
 {
     subjects->clear();
-    QVariantMap values{{QStringLiteral("exam"), selection.examCode},
-                       {QStringLiteral("class"), selection.classCode},
-                       {QStringLiteral("year"), selection.year}};
+    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
     QString filter;
     if (display == SubjectDisplay::RankOnly)
@@ -233,12 +232,12 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
     QSqlQuery query = classes::runQuery(
         QString::fromLatin1(kCompleteSubjects)
             .arg(divisions, filter,
-                 analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+                analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
         values);
     if (failedQuery(query, error))
         return false;
     while (query.next())
-        subjects->append({query.value(0).toInt(), query.value(1).toString()});
+        subjects->append({ query.value(0).toInt(), query.value(1).toString() });
     return true;
 }
 
@@ -250,8 +249,8 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 }
 
 bool ReadClassAverageList(const Selection &selection, ListSide side,
-                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error, common::StatementCache *statements)
+    QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
+    common::StatementCache *statements)
 {
     averages->clear();
     students->clear();
@@ -272,8 +271,8 @@ qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, 
     // lookup of a subject without a class average gives.
     if (maximumHundredths <= 0 || count <= 0)
         return 0;
-    return common::DivideRounded(totalHundredths * 10000, maximumHundredths * count,
-                                 common::HalfRule::AwayFromZero);
+    return common::DivideRounded(
+        totalHundredths * 10000, maximumHundredths * count, common::HalfRule::AwayFromZero);
 }
 
 QString AverageText(double value)
@@ -281,8 +280,8 @@ QString AverageText(double value)
     return common::FormatFixed(value, 2);
 }
 
-bool BuildTempClassAverage(const Selection &selection, ListSide side,
-                           QList<StudentMarks> *students, QString *error)
+bool BuildTempClassAverage(
+    const Selection &selection, ListSide side, QList<StudentMarks> *students, QString *error)
 {
     QList<MarkRow> marks;
     if (!readStudents(selection, students, error) || !readMarks(selection, &marks, error)) {
@@ -310,9 +309,9 @@ qint64 ThresholdMarkHundredths(const Threshold &threshold)
 {
     // Per cent x full mark over 100, both in hundredths: the product is in
     // ten-thousandths of a hundredth.
-    return common::DivideRounded(common::ToHundredths(threshold.value)
-                                     * common::ToHundredths(threshold.fullMark),
-                                 10000, common::HalfRule::AwayFromZero);
+    return common::DivideRounded(
+        common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark), 10000,
+        common::HalfRule::AwayFromZero);
 }
 
 QString ThresholdText(const Threshold &threshold)
@@ -326,8 +325,7 @@ QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 }
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
-                           const QList<Threshold> &thresholds, bool fractionMarks,
-                           bool roundedMarks)
+    const QList<Threshold> &thresholds, bool fractionMarks, bool roundedMarks)
 {
     Comparison result;
     result.counts = QList<int>(thresholds.size(), 0);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtGlobal>
 
 // The computation behind the two class-average list screens, apart from
 // their widgets: the subjects offered, the class averages, the working
@@ -46,13 +46,13 @@ struct SubjectItem
 // relieved without a mark row of the exam there is not counted), in subject
 // order.
 bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
-                      QList<SubjectItem> *subjects, QString *error);
+    QList<SubjectItem> *subjects, QString *error);
 
 struct ClassAverageRow
 {
     int subjectCode = 0;
-    double total = 0;       // sum of the marks above 0
-    double average = 0;     // per cent of the maximum mark, as written (two decimals)
+    double total = 0; // sum of the marks above 0
+    double average = 0; // per cent of the maximum mark, as written (two decimals)
     double maximumMark = 0; // the subject's full mark in the divisions
     // The same exactly: the sum and the full mark in hundredths, the number
     // of marks, and the average in hundredths of a per cent, rounded as the
@@ -90,15 +90,15 @@ struct StudentMarks
 // mark rows of the exam (on the above list only marks above 0). It is built
 // in memory from two reads: nothing is written, so Views on other
 // workstations never meet it.
-bool BuildTempClassAverage(const Selection &selection, ListSide side,
-                           QList<StudentMarks> *students, QString *error);
+bool BuildTempClassAverage(
+    const Selection &selection, ListSide side, QList<StudentMarks> *students, QString *error);
 
 // The class averages and the working table together, from one read of the
 // marks (the View of either list); `statements`, when given, keeps the
 // statements prepared for the next View.
 bool ReadClassAverageList(const Selection &selection, ListSide side,
-                          QList<ClassAverageRow> *averages, QList<StudentMarks> *students,
-                          QString *error, common::StatementCache *statements = nullptr);
+    QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
+    common::StatementCache *statements = nullptr);
 
 // What a mark is compared with. A class average is a percentage of the
 // subject's full mark, so the mark is compared as a percentage too; a given
@@ -135,13 +135,12 @@ struct ListedStudent
 
 struct Comparison
 {
-    bool recordsFound = false;   // the table held at least one student
+    bool recordsFound = false; // the table held at least one student
     QList<ListedStudent> listed; // students with at least one qualifying mark
-    QList<int> counts;           // per subject, the listed students counted in it
+    QList<int> counts; // per subject, the listed students counted in it
 };
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
-                           const QList<Threshold> &thresholds, bool fractionMarks,
-                           bool roundedMarks);
+    const QList<Threshold> &thresholds, bool fractionMarks, bool roundedMarks);
 
 } // namespace averagelists

@@ -46,7 +46,7 @@ QStringList SummaryTableLines(const QList<QStringList> &rows)
         const QString subject = row.value(0);
         const QString count = row.value(1);
         lines << QLatin1Char('|') + CutOrPad(subject, subjectWidth) + QLatin1Char('|')
-                     + Centred(count, countWidth) + QLatin1Char('|');
+                + Centred(count, countWidth) + QLatin1Char('|');
     }
     return lines;
 }
@@ -73,15 +73,15 @@ QStringList DetailTableLines(const QList<QStringList> &rows)
     return lines;
 }
 
-QStringList TextReportLines(const QStringList &headerLines, const QString &title,
-                            const QStringList &tableLines)
+QStringList TextReportLines(
+    const QStringList &headerLines, const QString &title, const QStringList &tableLines)
 {
     const int width = tableLines.isEmpty() ? 0 : int(tableLines.first().size());
     const QString rule(width, QLatin1Char('-'));
     QStringList lines;
     // Each text starts at its print position n, in column n; below 1 it
     // starts in column 1.
-    for (const QString &text : headerLines + QStringList{title}) {
+    for (const QString &text : headerLines + QStringList { title }) {
         const int position = halfGap(width, int(text.size()));
         lines << QString(qMax(0, position - 1), QLatin1Char(' ')) + text;
     }

@@ -32,8 +32,8 @@ QStringList DetailTableLines(const QList<QStringList> &rows);
 // The whole report: the three header lines and the title set over the
 // middle of the table, a rule, then each table line followed by a rule as
 // wide as the first table line.
-QStringList TextReportLines(const QStringList &headerLines, const QString &title,
-                            const QStringList &tableLines);
+QStringList TextReportLines(
+    const QStringList &headerLines, const QString &title, const QStringList &tableLines);
 
 // Replaces `path` with the lines, each ended by CR LF. False with the
 // reason when the file could not be written; an older file then stays.

@@ -33,10 +33,12 @@ const char kOtherDivisions[] = "SELECT DivisionName, DivisionCode FROM ClassDivi
 QString flagFilter(SubjectDisplay display)
 {
     switch (display) {
-    case SubjectDisplay::RankOnly: return QStringLiteral(" AND TakenForRank = 'Yes'");
+    case SubjectDisplay::RankOnly:
+        return QStringLiteral(" AND TakenForRank = 'Yes'");
     case SubjectDisplay::All:
         return QStringLiteral(" AND (TakenForRank = 'Yes' OR TakenForRank = 'No')");
-    case SubjectDisplay::None: break;
+    case SubjectDisplay::None:
+        break;
     }
     return QString();
 }
@@ -58,14 +60,12 @@ struct AllotmentRow
     QString flag;
 };
 
-std::optional<QList<AllotmentRow>> subjectsOf(int classCode, int division, int year,
-                                              SubjectDisplay display, QString *error)
+std::optional<QList<AllotmentRow>> subjectsOf(
+    int classCode, int division, int year, SubjectDisplay display, QString *error)
 {
-    QSqlQuery query = classes::runQuery(
-        QString::fromLatin1(kSubjectsOf).arg(flagFilter(display)),
-        {{QStringLiteral("class"), classCode},
-         {QStringLiteral("division"), division},
-         {QStringLiteral("year"), year}});
+    QSqlQuery query = classes::runQuery(QString::fromLatin1(kSubjectsOf).arg(flagFilter(display)),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
+            { QStringLiteral("year"), year } });
     if (query.lastError().isValid()) {
         if (error)
             *error = common::engineMessage(query.lastError());
@@ -73,28 +73,26 @@ std::optional<QList<AllotmentRow>> subjectsOf(int classCode, int division, int y
     }
     QList<AllotmentRow> rows;
     while (query.next())
-        rows.append({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble(),
-                     query.value(3).toString()});
+        rows.append({ query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble(),
+            query.value(3).toString() });
     return rows;
 }
 
 // Whether the division holds every one of the rows, each with the same
 // maximum mark, allowed maximum and flag.
 std::optional<bool> holdsAll(int classCode, int division, int year, SubjectDisplay display,
-                             const QList<AllotmentRow> &rows, QString *error)
+    const QList<AllotmentRow> &rows, QString *error)
 {
     bool all = true;
     for (const AllotmentRow &row : rows) {
         const std::optional<int> n
             = count(QString::fromLatin1(kSameSubject).arg(flagFilter(display)),
-                    {{QStringLiteral("class"), classCode},
-                     {QStringLiteral("division"), division},
-                     {QStringLiteral("year"), year},
-                     {QStringLiteral("flag"), row.flag},
-                     {QStringLiteral("subject"), row.subject},
-                     {QStringLiteral("maximum"), row.maximum},
-                     {QStringLiteral("allowed"), row.allowed}},
-                    error);
+                { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
+                    { QStringLiteral("year"), year }, { QStringLiteral("flag"), row.flag },
+                    { QStringLiteral("subject"), row.subject },
+                    { QStringLiteral("maximum"), row.maximum },
+                    { QStringLiteral("allowed"), row.allowed } },
+                error);
         if (!n)
             return std::nullopt;
         if (*n == 0)
@@ -108,43 +106,39 @@ std::optional<bool> holdsAll(int classCode, int division, int year, SubjectDispl
 std::optional<bool> NoStudentsAdmitted(int classCode, int division, int year, QString *error)
 {
     const std::optional<int> n = count(QString::fromLatin1(kAdmissions),
-                                       {{QStringLiteral("class"), classCode},
-                                        {QStringLiteral("division"), division},
-                                        {QStringLiteral("year"), year}},
-                                       error);
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
+            { QStringLiteral("year"), year } },
+        error);
     if (!n)
         return std::nullopt;
     return *n <= 0;
 }
 
-std::optional<bool> HasSubjectTeacher(int classCode, int division, int year,
-                                      SubjectDisplay display, QString *error)
+std::optional<bool> HasSubjectTeacher(
+    int classCode, int division, int year, SubjectDisplay display, QString *error)
 {
     const std::optional<int> n = count(QString::fromLatin1(kAllotments).arg(flagFilter(display)),
-                                       {{QStringLiteral("class"), classCode},
-                                        {QStringLiteral("division"), division},
-                                        {QStringLiteral("year"), year}},
-                                       error);
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
+            { QStringLiteral("year"), year } },
+        error);
     if (!n)
         return std::nullopt;
     return *n > 0;
 }
 
-std::optional<bool> CompareTakenForRankCounts(int classCode, int first, int second, int year,
-                                              QString *error)
+std::optional<bool> CompareTakenForRankCounts(
+    int classCode, int first, int second, int year, QString *error)
 {
     int counts[2][2] = {};
-    const int divisions[2] = {first, second};
+    const int divisions[2] = { first, second };
     for (int d = 0; d < 2; ++d) {
         for (int f = 0; f < 2; ++f) {
-            const std::optional<int> n
-                = count(QString::fromLatin1(kRankCount),
-                        {{QStringLiteral("class"), classCode},
-                         {QStringLiteral("division"), divisions[d]},
-                         {QStringLiteral("year"), year},
-                         {QStringLiteral("flag"), f == 0 ? QStringLiteral("Yes")
-                                                         : QStringLiteral("No")}},
-                        error);
+            const std::optional<int> n = count(QString::fromLatin1(kRankCount),
+                { { QStringLiteral("class"), classCode },
+                    { QStringLiteral("division"), divisions[d] }, { QStringLiteral("year"), year },
+                    { QStringLiteral("flag"),
+                        f == 0 ? QStringLiteral("Yes") : QStringLiteral("No") } },
+                error);
             if (!n)
                 return std::nullopt;
             counts[d][f] = *n;
@@ -154,8 +148,7 @@ std::optional<bool> CompareTakenForRankCounts(int classCode, int first, int seco
 }
 
 std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
-                                          const QList<int> &ticked, SubjectDisplay display,
-                                          QString *error)
+    const QList<int> &ticked, SubjectDisplay display, QString *error)
 {
     for (int division : ticked) {
         if (division == base)
@@ -165,7 +158,7 @@ std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
         if (!differ)
             return std::nullopt;
         if (*differ)
-            return BaseCheck{BaseCheck::CountsDiffer, division};
+            return BaseCheck { BaseCheck::CountsDiffer, division };
     }
 
     const std::optional<QList<AllotmentRow>> rows
@@ -173,7 +166,7 @@ std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
     if (!rows)
         return std::nullopt;
     if (rows->isEmpty())
-        return BaseCheck{BaseCheck::BaseHasNoSubjects, 0};
+        return BaseCheck { BaseCheck::BaseHasNoSubjects, 0 };
 
     for (int division : ticked) {
         if (division == base)
@@ -182,18 +175,16 @@ std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
         if (!same)
             return std::nullopt;
         if (!*same)
-            return BaseCheck{BaseCheck::SubjectsDiffer, division};
+            return BaseCheck { BaseCheck::SubjectsDiffer, division };
     }
-    return BaseCheck{};
+    return BaseCheck {};
 }
 
-std::optional<QList<DivisionName>> DivisionsDifferingFrom(int classCode, int year, int reference,
-                                                          SubjectDisplay display,
-                                                          QString *error)
+std::optional<QList<DivisionName>> DivisionsDifferingFrom(
+    int classCode, int year, int reference, SubjectDisplay display, QString *error)
 {
-    QSqlQuery others = classes::runQuery(
-        QString::fromLatin1(kOtherDivisions),
-        {{QStringLiteral("class"), classCode}, {QStringLiteral("reference"), reference}});
+    QSqlQuery others = classes::runQuery(QString::fromLatin1(kOtherDivisions),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("reference"), reference } });
     if (others.lastError().isValid()) {
         if (error)
             *error = common::engineMessage(others.lastError());
@@ -201,7 +192,7 @@ std::optional<QList<DivisionName>> DivisionsDifferingFrom(int classCode, int yea
     }
     QList<DivisionName> divisions;
     while (others.next())
-        divisions.append({others.value(1).toInt(), others.value(0).toString()});
+        divisions.append({ others.value(1).toInt(), others.value(0).toString() });
 
     const std::optional<QList<AllotmentRow>> rows
         = subjectsOf(classCode, reference, year, display, error);
@@ -211,8 +202,8 @@ std::optional<QList<DivisionName>> DivisionsDifferingFrom(int classCode, int yea
     QList<DivisionName> differing;
     for (const DivisionName &division : divisions) {
         // The flag of each row is compared as it stands, whatever the display.
-        const std::optional<bool> same = holdsAll(classCode, division.code, year,
-                                                  SubjectDisplay::None, *rows, error);
+        const std::optional<bool> same
+            = holdsAll(classCode, division.code, year, SubjectDisplay::None, *rows, error);
         if (!same)
             return std::nullopt;
         bool differs = !*same;

@@ -14,12 +14,12 @@
 namespace averagelists {
 
 std::optional<bool> NoStudentsAdmitted(int classCode, int division, int year, QString *error);
-std::optional<bool> HasSubjectTeacher(int classCode, int division, int year,
-                                      SubjectDisplay display, QString *error);
+std::optional<bool> HasSubjectTeacher(
+    int classCode, int division, int year, SubjectDisplay display, QString *error);
 // True when the two divisions differ in their numbers of subjects taken,
 // or not taken, for rank (both kinds always counted).
-std::optional<bool> CompareTakenForRankCounts(int classCode, int first, int second, int year,
-                                              QString *error);
+std::optional<bool> CompareTakenForRankCounts(
+    int classCode, int first, int second, int year, QString *error);
 
 // The first ticked division that does not match the base: counts are
 // compared for all ticked divisions before any subject is looked up.
@@ -30,8 +30,7 @@ struct BaseCheck
     int division = 0; // the division to untick (CountsDiffer, SubjectsDiffer)
 };
 std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
-                                          const QList<int> &ticked, SubjectDisplay display,
-                                          QString *error);
+    const QList<int> &ticked, SubjectDisplay display, QString *error);
 
 // Every other division of the class whose allotment differs from the
 // reference's, in the order of their names.
@@ -40,8 +39,7 @@ struct DivisionName
     int code = 0;
     QString name;
 };
-std::optional<QList<DivisionName>> DivisionsDifferingFrom(int classCode, int year, int reference,
-                                                          SubjectDisplay display,
-                                                          QString *error);
+std::optional<QList<DivisionName>> DivisionsDifferingFrom(
+    int classCode, int year, int reference, SubjectDisplay display, QString *error);
 
 } // namespace averagelists

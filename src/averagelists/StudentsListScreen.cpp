@@ -72,8 +72,8 @@ void setGridText(QTableWidget *grid, int row, int column, const QString &text)
 
 // A new cell of an empty row, made whole before the grid takes it (one
 // change for the grid instead of two).
-void putNewCell(QTableWidget *grid, int row, int column, const QString &text,
-                Qt::Alignment alignment)
+void putNewCell(
+    QTableWidget *grid, int row, int column, const QString &text, Qt::Alignment alignment)
 {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(alignment);
@@ -149,7 +149,7 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     left->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Class  :"), Frame1), 1, 0);
     left->addWidget(cboClass, 1, 1);
     left->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Division :"), Frame1), 2, 0,
-                    Qt::AlignTop);
+        Qt::AlignTop);
     left->addWidget(Lstdivision, 2, 1);
     left->addWidget(chkSelectAllDivision, 3, 1);
     left->setRowStretch(2, 1);
@@ -157,11 +157,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
 
     auto *middle = new QGridLayout;
     auto *displayGroup = new QButtonGroup(Frame1);
-    Optsubjectdisplayno = makeOption(
-        QStringLiteral("Optsubjectdisplayno"),
+    Optsubjectdisplayno = makeOption(QStringLiteral("Optsubjectdisplayno"),
         QStringLiteral("Don't Display The Subject(s) Which Is Not Taken For Rank"), Frame1);
-    Optsubjectdisplayyes = makeOption(QStringLiteral("Optsubjectdisplayyes"),
-                                      QStringLiteral("Display All Subject(s)"), Frame1);
+    Optsubjectdisplayyes = makeOption(
+        QStringLiteral("Optsubjectdisplayyes"), QStringLiteral("Display All Subject(s)"), Frame1);
     displayGroup->addButton(Optsubjectdisplayno);
     displayGroup->addButton(Optsubjectdisplayyes);
     Lstsubjects = makeCheckList(QStringLiteral("Lstsubjects"), Frame1);
@@ -169,7 +168,7 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     middle->addWidget(Optsubjectdisplayno, 0, 0, 1, 2);
     middle->addWidget(Optsubjectdisplayyes, 1, 0, 1, 2);
     middle->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Subjects :"), Frame1), 2,
-                      0, Qt::AlignTop);
+        0, Qt::AlignTop);
     middle->addWidget(Lstsubjects, 2, 1);
     middle->addWidget(chkSelectAll, 3, 1);
     middle->setRowStretch(2, 1);
@@ -216,8 +215,8 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     reference->addStretch();
     right->addWidget(Frame3);
 
-    cmdView = classes::makeButton(QStringLiteral("cmdView"),
-                                  QStringLiteral("Clic&k Here To Proceed"), Frame1);
+    cmdView = classes::makeButton(
+        QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame1);
     cmdView->setMinimumHeight(34);
     right->addWidget(cmdView);
     right->addStretch();
@@ -228,18 +227,18 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *detailLayout = new QVBoxLayout(Frame2);
-    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"), {QString(), QString()},
-                                   {0, kNameColumnWidth}, Frame2);
+    msgDetails = classes::makeGrid(
+        QStringLiteral("msgDetails"), { QString(), QString() }, { 0, kNameColumnWidth }, Frame2);
     msgDetails->setMinimumHeight(240);
     detailLayout->addWidget(msgDetails);
     // Work grids of the computation; never shown.
-    msgStudentDetails = classes::makeGrid(QStringLiteral("msgStudentDetails"),
-                                          {QStringLiteral("StudentCode")}, {90}, Frame2);
+    msgStudentDetails = classes::makeGrid(
+        QStringLiteral("msgStudentDetails"), { QStringLiteral("StudentCode") }, { 90 }, Frame2);
     msgStudentDetails->hide();
-    msgClassAvgDetails = classes::makeGrid(
-        QStringLiteral("msgClassAvgDetails"),
-        {QStringLiteral("SubjectCode "), QStringLiteral("SubjectTotal"), QStringLiteral(" Average")},
-        {90, 90, 90}, Frame2);
+    msgClassAvgDetails = classes::makeGrid(QStringLiteral("msgClassAvgDetails"),
+        { QStringLiteral("SubjectCode "), QStringLiteral("SubjectTotal"),
+            QStringLiteral(" Average") },
+        { 90, 90, 90 }, Frame2);
     msgClassAvgDetails->hide();
     root->addWidget(Frame2, 1);
 
@@ -247,11 +246,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     Frame6->setObjectName(QStringLiteral("Frame6"));
     auto *summaryLayout = new QHBoxLayout(Frame6);
     msgSummary = classes::makeGrid(QStringLiteral("msgSummary"),
-                                   {QStringLiteral("Subject") + QString(36, QLatin1Char(' ')),
-                                    QStringLiteral("No. Of Students  "),
-                                    QStringLiteral("SubjectCode")},
-                                   {260, 150, 90}, Frame6);
-    classes::setCentredColumns(msgSummary, {1});
+        { QStringLiteral("Subject") + QString(36, QLatin1Char(' ')),
+            QStringLiteral("No. Of Students  "), QStringLiteral("SubjectCode") },
+        { 260, 150, 90 }, Frame6);
+    classes::setCentredColumns(msgSummary, { 1 });
     msgSummary->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgSummary->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     msgSummary->setMinimumHeight(240);
@@ -273,7 +271,7 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     cmdCancel = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
     cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     cmdExit->setToolTip(QStringLiteral("Exit"));
-    for (QPushButton *button : {cmdExport, cmdPrint, cmdCancel, cmdExit})
+    for (QPushButton *button : { cmdExport, cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(button);
     cmdPrint->setVisible(m_twin.withPrint);
     bottom->addWidget(Frame4, 0, Qt::AlignBottom);
@@ -314,20 +312,20 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     LoadClasses();
     cboClass->setEnabled(false);
 
-    connect(Cboexamname, &QComboBox::currentIndexChanged, this,
-            &StudentsListScreen::Cboexamname_Click);
+    connect(
+        Cboexamname, &QComboBox::currentIndexChanged, this, &StudentsListScreen::Cboexamname_Click);
     connect(cboClass, &QComboBox::currentIndexChanged, this, &StudentsListScreen::cboClass_Click);
     connect(cboReportType, &QComboBox::currentIndexChanged, this,
-            &StudentsListScreen::cboReportType_Click);
-    for (QListWidget *list : {Lstdivision, Lstsubjects}) {
+        &StudentsListScreen::cboReportType_Click);
+    for (QListWidget *list : { Lstdivision, Lstsubjects }) {
         connect(list, &QListWidget::itemPressed, this, [this] { m_tickedByPress = false; });
         connect(list, &QListWidget::itemChanged, this,
-                [this, list](QListWidgetItem *item) { userTicked(list, item); });
+            [this, list](QListWidgetItem *item) { userTicked(list, item); });
         connect(list, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem *item) { toggleOnClick(item); });
+            [this](QListWidgetItem *item) { toggleOnClick(item); });
     }
     connect(chkSelectAllDivision, &QCheckBox::toggled, this,
-            &StudentsListScreen::chkSelectAllDivision_Click);
+        &StudentsListScreen::chkSelectAllDivision_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &StudentsListScreen::chkSelectAll_Click);
     const auto onSelected = [this](QRadioButton *option, void (StudentsListScreen::*handler)()) {
         connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
@@ -341,8 +339,8 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     onSelected(optAnyOne, &StudentsListScreen::optAnyOne_Click);
     onSelected(optClassAverage, &StudentsListScreen::optClassAverage_Click);
     onSelected(optGivenValue, &StudentsListScreen::optGivenValue_Click);
-    connect(Txtgivenvalue, &QLineEdit::textChanged, this,
-            &StudentsListScreen::Txtgivenvalue_Change);
+    connect(
+        Txtgivenvalue, &QLineEdit::textChanged, this, &StudentsListScreen::Txtgivenvalue_Change);
     connect(cmdView, &QPushButton::clicked, this, &StudentsListScreen::cmdView_Click);
     connect(cmdExport, &QPushButton::clicked, this, &StudentsListScreen::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &StudentsListScreen::cmdCancel_Click);
@@ -362,8 +360,7 @@ QSize StudentsListScreen::sizeHint() const
 
 void StudentsListScreen::buildLegend(QWidget *parent)
 {
-    Label2 = makeLabel(
-        QStringLiteral("Label2"),
+    Label2 = makeLabel(QStringLiteral("Label2"),
         QStringLiteral("Note : \n"
                        "[   ] Prefix With Subject Name Denotes Mark Not Entered For That Subject.\n"
                        "[   ] Prefix With Division Name Denotes Students Are Not Admitted For "
@@ -377,7 +374,7 @@ void StudentsListScreen::buildLegend(QWidget *parent)
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("."), Label2);
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("."), Label2);
     Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("$"), Label2);
-    for (QLabel *marker : {Label4, Label5, Label6}) {
+    for (QLabel *marker : { Label4, Label5, Label6 }) {
         marker->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
         marker->setAlignment(Qt::AlignCenter);
     }
@@ -392,9 +389,9 @@ void StudentsListScreen::placeLegendMarkers()
     const int left = area.left() + metrics.horizontalAdvance(QLatin1Char('['));
     const int inner = metrics.horizontalAdvance(QStringLiteral("   "));
     int line = 1;
-    for (QLabel *marker : {Label4, Label5, Label6}) {
-        marker->setGeometry(left, area.top() + line * metrics.lineSpacing(), inner,
-                            metrics.lineSpacing());
+    for (QLabel *marker : { Label4, Label5, Label6 }) {
+        marker->setGeometry(
+            left, area.top() + line * metrics.lineSpacing(), inner, metrics.lineSpacing());
         marker->raise();
         ++line;
     }
@@ -415,8 +412,8 @@ void StudentsListScreen::LoadClasses()
 void StudentsListScreen::LoadDivisionList()
 {
     const int classCode = classes::listCode(cboClass);
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kDivisions),
-                                        {{QStringLiteral("class"), classCode}});
+    QSqlQuery query = classes::runQuery(
+        QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid()) {
         classes::showReadError(query);
         return;
@@ -430,15 +427,15 @@ void StudentsListScreen::LoadDivisionList()
             = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
         std::optional<bool> allotted = true;
         if (noStudents && !*noStudents)
-            allotted = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(),
-                                         &error);
+            allotted
+                = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
         if (!noStudents || !allotted) {
             showDatabaseError(error);
             break;
         }
         const char *marker = *noStudents ? kNoStudentsMarker
-                             : !*allotted ? kNoAllotmentMarker
-                                          : kUsableMarker;
+            : !*allotted                 ? kNoAllotmentMarker
+                                         : kUsableMarker;
         auto *item = new QListWidgetItem(QString::fromLatin1(marker) + query.value(1).toString());
         item->setData(Qt::UserRole, division);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -592,14 +589,14 @@ void StudentsListScreen::chkSelectAllDivision_Click()
         if (!noStudents.isEmpty()) {
             MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
                                   "Division(s) ")
-                       + noStudents.join(QStringLiteral(", ")),
-                   MsgButtons::OK, MsgIcon::Information);
+                    + noStudents.join(QStringLiteral(", ")),
+                MsgButtons::OK, MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         } else if (!noAllotment.isEmpty()) {
             MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
                                   "Following Division(s) ")
-                       + noAllotment.join(QStringLiteral(", ")),
-                   MsgButtons::OK, MsgIcon::Information);
+                    + noAllotment.join(QStringLiteral(", ")),
+                MsgButtons::OK, MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         }
 
@@ -630,7 +627,7 @@ void StudentsListScreen::chkSelectAllDivision_Validate()
     // focus while it runs).
     if (m_selectAllRuns > 0)
         return;
-    mvarMismatchDivisions = {std::nullopt};
+    mvarMismatchDivisions = { std::nullopt };
     mblnSelectAllDivisionClicked = false;
     mblnSelectAllDivisionFocus = false;
     if (!anyDivisionTicked()) {
@@ -665,7 +662,8 @@ void StudentsListScreen::chkSelectAll_Click()
         resetResults();
 }
 
-// ---- Consistency of the ticked divisions ----------------------------------------------------------
+// ---- Consistency of the ticked divisions
+// ----------------------------------------------------------
 
 bool StudentsListScreen::CheckSubjectsTakenForRank()
 {
@@ -682,9 +680,8 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
     }
 
     QString error;
-    const std::optional<BaseCheck> check
-        = CheckAgainstBase(classes::listCode(cboClass), gintAcademicYearCode,
-                           mintBaseDivisionCode, tickedCodes(Lstdivision), display(), &error);
+    const std::optional<BaseCheck> check = CheckAgainstBase(classes::listCode(cboClass),
+        gintAcademicYearCode, mintBaseDivisionCode, tickedCodes(Lstdivision), display(), &error);
     if (!check) {
         showDatabaseError(error);
         return false;
@@ -697,14 +694,13 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         return true;
     }
 
-    const bool withheld
-        = mblnSelectAllDivisionClicked
-          || (check->kind == BaseCheck::CountsDiffer && m_twin.withholdCountMessageOnFocus
-              && mblnSelectAllDivisionFocus);
+    const bool withheld = mblnSelectAllDivisionClicked
+        || (check->kind == BaseCheck::CountsDiffer && m_twin.withholdCountMessageOnFocus
+            && mblnSelectAllDivisionFocus);
     if (!withheld)
         MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match With "
                               "Already Selected Division(s)"),
-               MsgButtons::OK, MsgIcon::Information);
+            MsgButtons::OK, MsgIcon::Information);
     for (int row = 0; row < Lstdivision->count(); ++row)
         if (Lstdivision->item(row)->data(Qt::UserRole).toInt() == check->division)
             setTick(Lstdivision, row, false);
@@ -731,11 +727,12 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
     }
     if (!names.isEmpty())
         MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
-                   + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
-               MsgButtons::OK, MsgIcon::Information);
+                + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
+            MsgButtons::OK, MsgIcon::Information);
 }
 
-// ---- Subjects and options -------------------------------------------------------------------------
+// ---- Subjects and options
+// -------------------------------------------------------------------------
 
 void StudentsListScreen::LoadSubjectList()
 {
@@ -888,8 +885,8 @@ void StudentsListScreen::cmdView_Click()
     if (tickedCodes(Lstsubjects).isEmpty())
         return refuse(QStringLiteral("Select Subject(s)"), Lstsubjects);
     if (optGivenValue->isChecked() && LeadingNumber(Txtgivenvalue->text()) <= 0)
-        return refuse(QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"),
-                      Txtgivenvalue);
+        return refuse(
+            QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("Select Report Type"), cboReportType);
 
@@ -902,8 +899,8 @@ void StudentsListScreen::cmdView_Click()
     m_shortNames.clear();
     InitDetailsGrid();
     // One read of the marks serves the class averages and the working table.
-    if (!ReadClassAverageList(current, m_twin.side, &m_classAverages, &students, &error,
-                              &m_statements)) {
+    if (!ReadClassAverageList(
+            current, m_twin.side, &m_classAverages, &students, &error, &m_statements)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
         resetResults();
@@ -940,8 +937,8 @@ void StudentsListScreen::LoadClassAverage()
         if (optClassAverage->isChecked())
             setGridText(msgClassAvgDetails, row, 2, AverageText(average.average));
         else if (optGivenValue->isChecked())
-            setGridText(msgClassAvgDetails, row, 2,
-                        AverageText(LeadingNumber(Txtgivenvalue->text())));
+            setGridText(
+                msgClassAvgDetails, row, 2, AverageText(LeadingNumber(Txtgivenvalue->text())));
         ++row;
     }
 }
@@ -982,15 +979,15 @@ QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
     const auto known = m_shortNames.constFind(subjectCode);
     if (known != m_shortNames.constEnd())
         return *known;
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kShortName),
-                                        {{QStringLiteral("code"), subjectCode}});
+    QSqlQuery query = classes::runQuery(
+        QString::fromLatin1(kShortName), { { QStringLiteral("code"), subjectCode } });
     const QString name = query.next() ? query.value(0).toString() : QString();
     m_shortNames.insert(subjectCode, name);
     return name;
 }
 
-void StudentsListScreen::LoadDetails(const Selection &selection,
-                                     const QList<StudentMarks> &students)
+void StudentsListScreen::LoadDetails(
+    const Selection &selection, const QList<StudentMarks> &students)
 {
     InitDetailsGrid();
     msgDetails->setRowCount(0);
@@ -1017,12 +1014,12 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
     QList<Threshold> thresholds;
     for (int code : selection.subjects) {
         if (optGivenValue->isChecked())
-            thresholds << Threshold{LeadingNumber(Txtgivenvalue->text()), 100};
+            thresholds << Threshold { LeadingNumber(Txtgivenvalue->text()), 100 };
         else
-            thresholds << Threshold{GetClassAverage(code), fullMarkOf(code)};
+            thresholds << Threshold { GetClassAverage(code), fullMarkOf(code) };
     }
-    const Comparison comparison = CompareStudents(m_twin.side, students, thresholds,
-                                                  gblnFractionMarks, gblnRoundedMarks);
+    const Comparison comparison
+        = CompareStudents(m_twin.side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);
     mblnRecordsFound = comparison.recordsFound;
     // The student rows are added at once: the grid lays itself out again
     // for every change of its row count.
@@ -1049,8 +1046,8 @@ void StudentsListScreen::LoadDetails(const Selection &selection,
             const QString code = common::GridCellText(msgClassAvgDetails, r, 0);
             if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
                 continue;
-            Threshold threshold{LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)),
-                                100};
+            Threshold threshold { LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)),
+                100 };
             if (!optGivenValue->isChecked() && r - 1 < m_classAverages.size())
                 threshold.fullMark = m_classAverages.at(r - 1).maximumMark;
             setGridText(msgDetails, lastRow, column, ThresholdText(threshold));
@@ -1072,7 +1069,7 @@ void StudentsListScreen::InitDetailsGrid()
 {
     msgDetails->setColumnCount(0);
     msgDetails->setColumnCount(2);
-    msgDetails->setHorizontalHeaderLabels({QString(), QString()});
+    msgDetails->setHorizontalHeaderLabels({ QString(), QString() });
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
     msgDetails->setColumnHidden(0, true);
@@ -1081,7 +1078,8 @@ void StudentsListScreen::InitDetailsGrid()
     msgDetails->horizontalHeader()->setFixedHeight(m_twin.headerHeight);
 }
 
-// ---- Export, Cancel and Exit ----------------------------------------------------------------------
+// ---- Export, Cancel and Exit
+// ----------------------------------------------------------------------
 
 void StudentsListScreen::cmdExport_Click()
 {
@@ -1104,8 +1102,8 @@ void StudentsListScreen::cmdExport_Click()
         title = QStringLiteral("List Of Students Average Below ") + Txtgivenvalue->text();
 
     const QString subtitle = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
-                             + QStringLiteral(" Class :") + cboClass->currentText().trimmed()
-                             + m_twin.divisionLabel + divisions.join(QLatin1Char(','));
+        + QStringLiteral(" Class :") + cboClass->currentText().trimmed() + m_twin.divisionLabel
+        + divisions.join(QLatin1Char(','));
     ExportReportGrid(formName(), type == 2 ? msgSummary : msgDetails, title, subtitle);
 }
 
@@ -1137,7 +1135,8 @@ void StudentsListScreen::cmdExit_Click()
     RefreshBackground();
 }
 
-// ---- Keys and focus ----------------------------------------------------------------------------------
+// ---- Keys and focus
+// ----------------------------------------------------------------------------------
 
 bool StudentsListScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
@@ -1176,7 +1175,8 @@ bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
     return ChildForm::eventFilter(watched, event);
 }
 
-// ---- Small helpers -----------------------------------------------------------------------------------
+// ---- Small helpers
+// -----------------------------------------------------------------------------------
 
 int StudentsListScreen::reportType() const
 {

@@ -36,7 +36,7 @@ public:
         QString exitCaption;
         long helpTopic;
         QString divisionLabel; // in the export's subtitle
-        int headerHeight;      // of the detail grid's heading row, in pixels
+        int headerHeight; // of the detail grid's heading row, in pixels
         bool withPrint;
         bool withholdCountMessageOnFocus;
     };
@@ -101,7 +101,7 @@ private:
     void LoadClassAverage();
     void BuildTempClassAverage(const averagelists::Selection &selection);
     void LoadDetails(const averagelists::Selection &selection,
-                     const QList<averagelists::StudentMarks> &students);
+        const QList<averagelists::StudentMarks> &students);
     double GetClassAverage(int subjectCode) const;
     double fullMarkOf(int subjectCode) const;
     QString GetSubjectShortName(int subjectCode) const;
@@ -171,7 +171,7 @@ private:
     bool mblnSubjectItemUnchecked = false;
     bool mblnBaseDivisionSet = false;
     int mintBaseDivisionCode = 0;
-    QList<std::optional<int>> mvarMismatchDivisions{std::nullopt};
+    QList<std::optional<int>> mvarMismatchDivisions { std::nullopt };
     int mlngMismatchCount = 0;
     bool mblnRecordsFound = false;
 

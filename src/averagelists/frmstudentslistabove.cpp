@@ -19,8 +19,8 @@ namespace {
 
 // The given rows of a grid (the grid's own row numbers,
 // 0 the heading row), each as the texts of columns `fromColumn` on.
-QList<QStringList> gridRows(const QTableWidget *grid, const QList<int> &rows, int fromColumn,
-                            int toColumn)
+QList<QStringList> gridRows(
+    const QTableWidget *grid, const QList<int> &rows, int fromColumn, int toColumn)
 {
     QList<QStringList> out;
     for (int row : rows) {
@@ -36,15 +36,10 @@ QList<QStringList> gridRows(const QTableWidget *grid, const QList<int> &rows, in
 
 frmstudentslistabove::frmstudentslistabove(QWidget *parent)
     : StudentsListScreen(QStringLiteral("frmstudentslistabove"),
-                         {averagelists::ListSide::Above,
-                          QStringLiteral("List Of Students Above Class Average"),
-                          QStringLiteral("Students Above Class Avg. / Given Value Report"),
-                          28,
-                          QStringLiteral(" Division : "),
-                          21,
-                          true,
-                          false},
-                         parent)
+        { averagelists::ListSide::Above, QStringLiteral("List Of Students Above Class Average"),
+            QStringLiteral("Students Above Class Avg. / Given Value Report"), 28,
+            QStringLiteral(" Division : "), 21, true, false },
+        parent)
 {
     connect(printButton(), &QPushButton::clicked, this, &frmstudentslistabove::cmdPrint_Click);
 }
@@ -68,8 +63,8 @@ void frmstudentslistabove::LoadPrintSummary()
     for (int row = 0; row <= grid->rowCount() - 1; ++row)
         rows << row;
     writeAndOpen(QStringLiteral("Summary.txt"),
-                 QStringLiteral("Summary of List of Students Above Class Average/Given value"),
-                 SummaryTableLines(gridRows(grid, rows, 0, 1)));
+        QStringLiteral("Summary of List of Students Above Class Average/Given value"),
+        SummaryTableLines(gridRows(grid, rows, 0, 1)));
 }
 
 void frmstudentslistabove::LoadPrintDetails()
@@ -83,12 +78,12 @@ void frmstudentslistabove::LoadPrintDetails()
         if (row != lastRow - 1)
             rows << row;
     writeAndOpen(QStringLiteral("Details.txt"),
-                 QStringLiteral("Details of List of Students Above Class Average/Given value"),
-                 DetailTableLines(gridRows(grid, rows, 1, grid->columnCount() - 1)));
+        QStringLiteral("Details of List of Students Above Class Average/Given value"),
+        DetailTableLines(gridRows(grid, rows, 1, grid->columnCount() - 1)));
 }
 
-void frmstudentslistabove::writeAndOpen(const QString &fileName, const QString &title,
-                                        const QStringList &tableLines)
+void frmstudentslistabove::writeAndOpen(
+    const QString &fileName, const QString &title, const QStringList &tableLines)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -96,7 +91,7 @@ void frmstudentslistabove::writeAndOpen(const QString &fileName, const QString &
     QString error;
     LoadSchoolDetails(&error);
     const QStringList lines = TextReportLines(
-        {gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine}, title, tableLines);
+        { gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine }, title, tableLines);
     const QString path = common::ProgramPath(fileName);
     if (!WriteTextReport(path, lines, &error)) {
         cursor.dismiss();
@@ -108,6 +103,6 @@ void frmstudentslistabove::writeAndOpen(const QString &fileName, const QString &
     QApplication::restoreOverrideCursor();
     if (!platform::OpenWithDesktop(path))
         MsgBox(QStringLiteral("The Report Has Been Written To ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral("\nNo Program Could Be Found To Open It."),
-               MsgButtons::OK, MsgIcon::Information);
+                + QStringLiteral("\nNo Program Could Be Found To Open It."),
+            MsgButtons::OK, MsgIcon::Information);
 }

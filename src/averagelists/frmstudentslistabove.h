@@ -16,6 +16,5 @@ public:
     void LoadPrintDetails();
 
 private:
-    void writeAndOpen(const QString &fileName, const QString &title,
-                      const QStringList &tableLines);
+    void writeAndOpen(const QString &fileName, const QString &title, const QStringList &tableLines);
 };

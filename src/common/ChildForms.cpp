@@ -5,6 +5,8 @@
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,8 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -67,9 +67,8 @@ QPointer<QWidget> &lastActivatedFrame()
 void track(QWidget *form)
 {
     loaded().append(form);
-    QObject::connect(form, &QObject::destroyed, qApp, [] {
-        QTimer::singleShot(0, qApp, [] { RefreshBackground(); });
-    });
+    QObject::connect(form, &QObject::destroyed, qApp,
+        [] { QTimer::singleShot(0, qApp, [] { RefreshBackground(); }); });
 }
 
 // False, with the reason, when the picture could not be written into the
@@ -97,7 +96,7 @@ bool showWorkingPicture()
     if (showPicture(true, &error))
         return true;
     MsgBox(error.isEmpty() ? QStringLiteral("The background picture cannot be written.") : error,
-           MsgButtons::OK, MsgIcon::Critical);
+        MsgButtons::OK, MsgIcon::Critical);
     return false;
 }
 
@@ -161,7 +160,7 @@ namespace {
 void tellNotAvailable(const QString &formName)
 {
     MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName), MsgButtons::OK,
-           MsgIcon::Critical);
+        MsgIcon::Critical);
 }
 
 // ShowChildForm step 4, once the picture is in place.
@@ -183,8 +182,8 @@ void focusFirstControl(QWidget *form)
             // A list or grid is focused as a click would focus it, without
             // making its first row the current one: screens act on a move of
             // the current row as the user's choice.
-            w->setFocus(qobject_cast<QAbstractItemView *>(w) ? Qt::MouseFocusReason
-                                                             : Qt::TabFocusReason);
+            w->setFocus(
+                qobject_cast<QAbstractItemView *>(w) ? Qt::MouseFocusReason : Qt::TabFocusReason);
             return;
         }
     }
@@ -330,7 +329,7 @@ bool ConfirmExit(const QString &caption)
     if (!gblnConfirmExit)
         return true;
     return MsgBox(QStringLiteral("Do You Want To Exit ") + caption + QStringLiteral(" ?"),
-                  MsgButtons::YesNo, MsgIcon::Information, caption)
+               MsgButtons::YesNo, MsgIcon::Information, caption)
         == MsgAnswer::Yes;
 }
 

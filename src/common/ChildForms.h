@@ -26,13 +26,13 @@ public:
     // Panels 1 (academic year) and 3 (working date) of the status bar are
     // rewritten by the screens that change them; refreshStatusBar rebuilds
     // all three from the run-time state.
-    virtual void setStatusPanelText(int /*panel*/, const QString & /*text*/) {}
-    virtual void refreshStatusBar() {}
+    virtual void setStatusPanelText(int /*panel*/, const QString & /*text*/) { }
+    virtual void refreshStatusBar() { }
     // The main window's caption (screens write gstrMainCaption back into it).
-    virtual void setMainCaption(const QString & /*caption*/) {}
+    virtual void setMainCaption(const QString & /*caption*/) { }
     // The one-second presence timer; switched off while the main connection
     // is closed (backup, restore, compaction).
-    virtual void setHeartbeatEnabled(bool /*enabled*/) {}
+    virtual void setHeartbeatEnabled(bool /*enabled*/) { }
     // Whether the four group menus are shown (an exclusive screen remembers
     // it to give them back as it found them).
     virtual bool groupMenusVisible() const { return true; }
@@ -50,8 +50,7 @@ bool IsFormRegistered(const QString &formName);
 
 // The screen's single instance, created (loaded, not shown) on first use.
 QWidget *FormInstance(const QString &formName);
-template<class T>
-T *Form(const QString &formName)
+template<class T> T *Form(const QString &formName)
 {
     return qobject_cast<T *>(FormInstance(formName));
 }
@@ -116,7 +115,7 @@ public:
     bool isUnloading() const { return m_unloading; }
 
     // Runs on each activation of the screen (its frame becoming the active one).
-    virtual void Form_Activate() {}
+    virtual void Form_Activate() { }
 
 protected:
     void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
@@ -124,9 +123,9 @@ protected:
     // Search and working-date screens let the frame close them like Exit.
     void setFrameCloseAllowed(bool allowed) { m_frameCloseAllowed = allowed; }
     // Runs when the frame asks to close and the screen allows it.
-    virtual void Form_Unload() {}
+    virtual void Form_Unload() { }
     // A close by the frame on a screen that refuses it.
-    virtual void frameCloseRefused() {}
+    virtual void frameCloseRefused() { }
 
     // A key pressed in `control` (one of the screen's controls, or the screen
     // itself), before the control sees it. True when the screen handled it:

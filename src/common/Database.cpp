@@ -145,8 +145,7 @@ bool serverConnectionLost(const QSqlDatabase &db)
     PGconn *connection = serverHandle(db);
     if (!connection)
         return false;
-    if (PQstatus(connection) == CONNECTION_OK
-        && PQtransactionStatus(connection) == PQTRANS_IDLE) {
+    if (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE) {
         // The first read takes the server's message (handed to the notice
         // receiver), the second finds the end of the stream.
         for (int read = 0; read < 2 && PQstatus(connection) == CONNECTION_OK; ++read) {
@@ -273,7 +272,7 @@ QStringList duplicateKeyNames(const QSqlError &error)
         static const QRegularExpression index(QStringLiteral("index '([^']+)'"));
         const QRegularExpressionMatch named = index.match(text);
         if (named.hasMatch())
-            return {named.captured(1).toLower()};
+            return { named.captured(1).toLower() };
         const int colon = text.indexOf(QLatin1Char(':'));
         for (const QString &column : text.mid(colon + 1).split(QLatin1Char(',')))
             names << column.trimmed().toLower();
@@ -293,7 +292,8 @@ QStringList duplicateKeyNames(const QSqlError &error)
     QString table;
     if (name.endsWith(QLatin1String("_pkey")))
         table = name.chopped(5);
-    else if (name.endsWith(QLatin1Char('_') + columns.join(QLatin1Char('_')) + QLatin1String("_key")))
+    else if (name.endsWith(
+                 QLatin1Char('_') + columns.join(QLatin1Char('_')) + QLatin1String("_key")))
         table = name.chopped(columns.join(QLatin1Char('_')).size() + 5);
     if (!table.isEmpty())
         for (const QString &column : std::as_const(columns))
@@ -312,7 +312,7 @@ DbResult failed(const QSqlQuery &query)
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error),
-                             duplicateKeyNames(error));
+        duplicateKeyNames(error));
 }
 
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error)
@@ -440,8 +440,8 @@ bool openMainDatabase(const QString &connectionName, QString *error, bool *onSer
     if (onServer)
         *onServer = server;
     if (!server)
-        return openDatabaseFile(connectionName, ProgramPath(QString::fromLatin1(kMainDatabaseFile)),
-                                error);
+        return openDatabaseFile(
+            connectionName, ProgramPath(QString::fromLatin1(kMainDatabaseFile)), error);
     if (!settingsError.isEmpty()) {
         if (error)
             *error = settingsError;
@@ -475,7 +475,7 @@ bool hasShippedTables(QSqlDatabase db, QStringList *missing, QString *error)
 } // namespace
 
 bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
-                        QString *error, bool requireTables)
+    QString *error, bool requireTables)
 {
     closeDatabase(connectionName);
     bool ok = false;
@@ -501,7 +501,7 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
                 problem = QStringLiteral("Cannot connect to the database %1:\n%2")
                               .arg(settings.describe(), engineMessage(db.lastError()));
             } else if (!configureConnection(db, &problem)
-                       || (requireTables && !hasShippedTables(db, &missing, &problem))) {
+                || (requireTables && !hasShippedTables(db, &missing, &problem))) {
                 problem = QStringLiteral("The database %1 cannot be used:\n%2")
                               .arg(settings.describe(), problem);
             } else if (!missing.isEmpty()) {
@@ -604,8 +604,8 @@ bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error)
 QStringList shippedServerNames(const QString &kind)
 {
     QStringList names;
-    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind),
-                                    QRegularExpression::MultilineOption);
+    const QRegularExpression create(
+        QStringLiteral("^CREATE %1 (\\w+)").arg(kind), QRegularExpression::MultilineOption);
     for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();)
         names << it.next().captured(1).toLower();
     return names;
@@ -649,26 +649,26 @@ bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *err
             *error = engineMessage(query.lastError());
         return false;
     }
-    static const QStringList byCode{QStringLiteral("C"), QStringLiteral("POSIX"),
-                                    QStringLiteral("C.UTF-8"), QStringLiteral("C.utf8")};
+    static const QStringList byCode { QStringLiteral("C"), QStringLiteral("POSIX"),
+        QStringLiteral("C.UTF-8"), QStringLiteral("C.utf8") };
     const QString collation = query.value(0).toString();
     if (byCode.contains(collation, Qt::CaseInsensitive) && query.value(1).toBool())
         return true;
     if (error)
         *error = QStringLiteral(
-                     "The database does not sort names by their characters' codes as Scorelens "
-                     "does on SQLite (%1), so lists would come out in another order. Drop this "
-                     "empty database and make it again with the C collation, as the server's "
-                     "postgres account:\n"
-                     "    DROP DATABASE %2;\n"
-                     "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
-                     "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
+            "The database does not sort names by their characters' codes as Scorelens "
+            "does on SQLite (%1), so lists would come out in another order. Drop this "
+            "empty database and make it again with the C collation, as the server's "
+            "postgres account:\n"
+            "    DROP DATABASE %2;\n"
+            "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
+            "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
                      .arg(byCode.contains(collation, Qt::CaseInsensitive)
-                              ? QStringLiteral("its default collation comes from ICU")
-                              : QStringLiteral("its collation is ") + collation,
-                          settings.database,
-                          settings.user.isEmpty() ? QString()
-                                                  : QStringLiteral(" OWNER ") + settings.user);
+                             ? QStringLiteral("its default collation comes from ICU")
+                             : QStringLiteral("its collation is ") + collation,
+                         settings.database,
+                         settings.user.isEmpty() ? QString()
+                                                 : QStringLiteral(" OWNER ") + settings.user);
     return false;
 }
 
@@ -776,12 +776,12 @@ struct AddedColumn
 // The columns the running copies' tables gained, as the schema ships them
 // and in its column order, so an upgraded table reads like a new one.
 constexpr AddedColumn kAddedColumns[] = {
-    {"ScreenStatus", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''"},
-    {"ScreenStatus", "ProcessId", "INTEGER NOT NULL DEFAULT 0"},
-    {"ExamBoardMaster", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''"},
-    {"ExamBoardMaster", "ProcessId", "INTEGER NOT NULL DEFAULT 0"},
-    {"ExamBoardMaster", "LoginId", "VARCHAR(30) NOT NULL DEFAULT ''"},
-    {"ExamBoardMaster", "LastBeat", "VARCHAR(19) NOT NULL DEFAULT ''"},
+    { "ScreenStatus", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''" },
+    { "ScreenStatus", "ProcessId", "INTEGER NOT NULL DEFAULT 0" },
+    { "ExamBoardMaster", "Workstation", "VARCHAR(64) NOT NULL DEFAULT ''" },
+    { "ExamBoardMaster", "ProcessId", "INTEGER NOT NULL DEFAULT 0" },
+    { "ExamBoardMaster", "LoginId", "VARCHAR(30) NOT NULL DEFAULT ''" },
+    { "ExamBoardMaster", "LastBeat", "VARCHAR(19) NOT NULL DEFAULT ''" },
 };
 
 // One presence row per running copy: a new file has this key from its
@@ -832,12 +832,11 @@ bool findUpgrade(QSqlDatabase db, Upgrade *upgrade, QString *error)
     if (present.value(QString::fromLatin1(kCopyKeyTable).toUpper()).isEmpty())
         return true;
     // Any unique key on exactly the two columns will do, whatever its name.
-    query.prepare(QStringLiteral(
-        "SELECT count(*) FROM pragma_index_list(:table) AS l "
-        "WHERE l.\"unique\" = 1 AND l.partial = 0 "
-        "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 2 "
-        "AND (SELECT count(*) FROM pragma_index_info(l.name) AS i "
-        "     WHERE upper(i.name) IN ('WORKSTATION', 'PROCESSID')) = 2"));
+    query.prepare(QStringLiteral("SELECT count(*) FROM pragma_index_list(:table) AS l "
+                                 "WHERE l.\"unique\" = 1 AND l.partial = 0 "
+                                 "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 2 "
+                                 "AND (SELECT count(*) FROM pragma_index_info(l.name) AS i "
+                                 "     WHERE upper(i.name) IN ('WORKSTATION', 'PROCESSID')) = 2"));
     query.bindValue(QStringLiteral(":table"), QString::fromLatin1(kCopyKeyTable));
     if (!query.exec() || !query.next())
         return queryFailed(query, error);
@@ -880,25 +879,25 @@ bool upgradeMainDatabase(QSqlDatabase db, QString *error)
     for (const AddedColumn *added : std::as_const(upgrade.columns)) {
         // Names and definitions are this file's own constants.
         if (!execStatement(db,
-                           QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                               .arg(QLatin1String(added->table), QLatin1String(added->column),
-                                    QLatin1String(added->definition)),
-                           error))
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(QLatin1String(added->table), QLatin1String(added->column),
+                        QLatin1String(added->definition)),
+                error))
             return false;
     }
     // The earlier build's presence rows say nothing about the copies running
     // now: they all carry the same empty workstation, which the key would
     // refuse twice. They go; each running copy writes its own row at start.
     if (upgrade.copyKey
-        && !execStatement(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kCopyKeyTable)),
-                          error))
+        && !execStatement(
+            db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kCopyKeyTable)), error))
         return false;
     if (upgrade.copyKey
         && !execStatement(db,
-                          QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 "
-                                         "(Workstation, ProcessId)")
-                              .arg(QLatin1String(kCopyKeyIndex), QLatin1String(kCopyKeyTable)),
-                          error))
+            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 "
+                           "(Workstation, ProcessId)")
+                .arg(QLatin1String(kCopyKeyIndex), QLatin1String(kCopyKeyTable)),
+            error))
         return false;
     const DbResult committed = transaction.commit();
     if (!committed) {
@@ -912,8 +911,8 @@ bool upgradeMainDatabase(QSqlDatabase db, QString *error)
 
 bool upgradeMainDatabaseFile(const QString &path, QString *error)
 {
-    const QString connection =
-        QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection
+        = QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = openDatabaseFile(connection, path, error);
     if (ok)
         ok = upgradeMainDatabase(QSqlDatabase::database(connection, false), error);
@@ -944,14 +943,14 @@ Transaction::Transaction(QSqlDatabase db)
         // (codes allocated as the largest plus one stay unique). The wait is
         // bounded by lock_timeout, which gives the busy message.
         m_active = begin.exec(QStringLiteral("BEGIN"));
-        if (m_active && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)")
-                                        .arg(kWriteLockKey))) {
+        if (m_active
+            && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey))) {
             const QSqlError error = begin.lastError();
             begin.finish();
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
             m_active = false;
-            m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)
-                                         : engineMessage(error);
+            m_beginError
+                = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage) : engineMessage(error);
             if (main && mainConnectionLost())
                 m_beginError = mainDatabaseGoneMessage();
             return;
@@ -961,8 +960,8 @@ Transaction::Transaction(QSqlDatabase db)
     }
     if (!m_active) {
         const QSqlError error = begin.lastError();
-        m_beginError = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage)
-                                     : engineMessage(error);
+        m_beginError
+            = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage) : engineMessage(error);
         if (m_beginError.isEmpty())
             m_beginError = QStringLiteral("The database is not open.");
         if (main && mainConnectionLost())
@@ -979,8 +978,8 @@ Transaction::~Transaction()
 DbResult Transaction::commit()
 {
     if (!m_active)
-        return DbResult::failure(m_beginError.isEmpty() ? QStringLiteral("No transaction is open.")
-                                                        : m_beginError);
+        return DbResult::failure(
+            m_beginError.isEmpty() ? QStringLiteral("No transaction is open.") : m_beginError);
     m_active = false;
     // COMMIT run as a statement keeps the engine's error code, which the
     // driver's commit() drops: a commit kept waiting too long by another

@@ -32,18 +32,19 @@ inline constexpr qint64 kWriteLockKey = 0x53636f72656c656e; // "Scorelen"
 // What a save shows when its write cannot start (or finish) because another
 // workstation keeps writing for longer than the busy timeout. Nothing was
 // written and the screen keeps what was typed, so the user can try again.
-inline const char kDatabaseBusyMessage[] = "The database is busy on another workstation. Try again.";
+inline const char kDatabaseBusyMessage[]
+    = "The database is busy on another workstation. Try again.";
 
 // What a workstation says, once, when the main database file it opened was
 // replaced by another file (a compaction or restore elsewhere).
-inline const char kDatabaseReplacedMessage[] =
-    "The database was replaced on another workstation; Scorelens will close.";
+inline const char kDatabaseReplacedMessage[]
+    = "The database was replaced on another workstation; Scorelens will close.";
 
 // What a workstation says, once, when the server ended its connection (the
 // server restarted, or an administrator ended the session): whatever was
 // being saved was rolled back whole by the server, and the run ends.
-inline const char kConnectionLostMessage[] =
-    "The connection to the database server was lost; Scorelens will close.";
+inline const char kConnectionLostMessage[]
+    = "The connection to the database server was lost; Scorelens will close.";
 
 // Opens an existing SQLite file under the given connection name. A missing
 // file is an error (the program never creates a database by opening it).
@@ -63,7 +64,7 @@ bool openMainDatabase(const QString &connectionName, QString *error, bool *onSer
 // (for the database maker, which fills an empty one).
 struct ServerSettings;
 bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
-                        QString *error, bool requireTables = true);
+    QString *error, bool requireTables = true);
 
 // Opens the scratch connection: its own database lives in memory, so the
 // working tables made on it belong to this running copy alone, and the

@@ -18,8 +18,8 @@ public:
     // `keys`: for a duplicate key, the refused key's names in lower case, as
     // an index ("statemaster_statename") and as table.column pairs
     // ("exammaster.examorder"), whatever the engine's wording.
-    static DbResult failure(QString message, bool refused = false, bool duplicateKey = false,
-                            QStringList keys = {})
+    static DbResult failure(
+        QString message, bool refused = false, bool duplicateKey = false, QStringList keys = {})
     {
         DbResult r;
         r.m_error = std::move(message);

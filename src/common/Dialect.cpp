@@ -43,8 +43,8 @@ bool serverFoldsUnicode()
 {
     static QHash<QString, bool> known;
     const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
-    const QString key = QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(
-        db.databaseName());
+    const QString key
+        = QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
     const auto found = known.constFind(key);
     if (found != known.constEnd())
         return *found;
@@ -52,7 +52,7 @@ bool serverFoldsUnicode()
     const bool folds = query.exec(QStringLiteral(
                            "SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu' "
                            "AND getdatabaseencoding() = 'UTF8'"))
-                       && query.next() && query.value(0).toInt() > 0;
+        && query.next() && query.value(0).toInt() > 0;
     if (query.lastError().type() == QSqlError::NoError)
         known.insert(key, folds);
     return folds;
@@ -98,22 +98,20 @@ QString foldedText(const QString &expression)
     // A server without ICU, or a database not in UTF-8, folds only as its
     // locale does.
     return serverFoldsUnicode()
-               ? QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expression)
-               : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
+        ? QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expression)
+        : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
 }
 
 bool addFoldingFunction(const QSqlDatabase &db, QString *error)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.data())
-                              : nullptr;
+        ? *static_cast<sqlite3 *const *>(handle.data())
+        : nullptr;
     const int status = connection
-                           ? sqlite3_create_function_v2(connection, "casefold", 1,
-                                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                        nullptr, casefold, nullptr, nullptr,
-                                                        nullptr)
-                           : SQLITE_MISUSE;
+        ? sqlite3_create_function_v2(connection, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+            nullptr, casefold, nullptr, nullptr, nullptr)
+        : SQLITE_MISUSE;
     if (status != SQLITE_OK && error)
         *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
                             : QStringLiteral("The database connection is not open.");

@@ -17,7 +17,10 @@ Engine engineOf(const QSqlDatabase &db);
 
 // The engine of the main connection.
 Engine mainEngine();
-inline bool onServer() { return mainEngine() == Engine::Postgres; }
+inline bool onServer()
+{
+    return mainEngine() == Engine::Postgres;
+}
 
 namespace dialect {
 

@@ -52,22 +52,17 @@ bool IsGridRowHidden(const QTableWidget *grid, int row)
     return grid->isRowHidden(row - 1) || grid->rowHeight(row - 1) == 0;
 }
 
-void WriteExportHeader(platform::SheetModel &sheet,
-                       int lastRow,
-                       int lastCol,
-                       const QString &heading,
-                       const QString &subHeading,
-                       const QDateTime &now)
+void WriteExportHeader(platform::SheetModel &sheet, int lastRow, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now)
 {
     const QString userLine = QStringLiteral("User Name : ") + gstrUserName
-                             + QStringLiteral("    Date : ") + DisplayDate(now.date())
-                             + QStringLiteral("    Time : ")
-                             + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
-    const QString header[kHeaderRows] = {
-        gstrHeaderSchoolName, gstrHeaderAddress, gstrHeaderCityLine, userLine, heading, subHeading};
+        + QStringLiteral("    Date : ") + DisplayDate(now.date()) + QStringLiteral("    Time : ")
+        + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
+    const QString header[kHeaderRows] = { gstrHeaderSchoolName, gstrHeaderAddress,
+        gstrHeaderCityLine, userLine, heading, subHeading };
     for (int row = 1; row <= kHeaderRows; ++row) {
         sheet.setText(row, 1, header[row - 1]);
-        sheet.merge({row, 1, row, kMergedColumns});
+        sheet.merge({ row, 1, row, kMergedColumns });
     }
     // Centring and bold cover the grid's columns, hidden ones included,
     // while the merge stays A to I whatever the grid's width.
@@ -78,12 +73,8 @@ void WriteExportHeader(platform::SheetModel &sheet,
         sheet.style(row, 1).vcentred = true;
 }
 
-platform::SheetModel BuildExportSheet(const QTableWidget *grid,
-                                      int lastRow,
-                                      int lastCol,
-                                      const QString &heading,
-                                      const QString &subHeading,
-                                      const QDateTime &now)
+platform::SheetModel BuildExportSheet(const QTableWidget *grid, int lastRow, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now)
 {
     platform::SheetModel sheet;
 
@@ -123,7 +114,7 @@ platform::SheetModel BuildExportSheet(const QTableWidget *grid,
         for (int column = 1; column <= copied; ++column)
             sheet.style(row, column).border = true;
 
-    for (int row : {1, 2, 3, kGridTopRow})
+    for (int row : { 1, 2, 3, kGridTopRow })
         for (int column = 1; column <= lastCol + 1; ++column)
             sheet.style(row, column).bold = true;
 
@@ -146,7 +137,7 @@ QString ExportFileName(const QString &heading, const QDateTime &now)
     if (base.isEmpty())
         base = QStringLiteral("Report");
     return base + QLatin1Char(' ') + now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
-           + QStringLiteral(".xlsx");
+        + QStringLiteral(".xlsx");
 }
 
 } // namespace common
@@ -167,11 +158,8 @@ QString freePath(const QDir &folder, const QString &fileName)
 
 } // namespace
 
-bool ExportSheetToExcel(const platform::SheetModel &sheet,
-                        const QString &heading,
-                        const QDateTime &now,
-                        QString *error,
-                        QString *writtenTo)
+bool ExportSheetToExcel(const platform::SheetModel &sheet, const QString &heading,
+    const QDateTime &now, QString *error, QString *writtenTo)
 {
     platform::Workbook workbook;
     workbook.sheets.append(sheet);
@@ -216,30 +204,21 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet,
         if (waiting)
             QApplication::restoreOverrideCursor();
         MsgBox(QStringLiteral("The Report Has Been Exported To ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral("\nNo Program Could Be Found To Open It."),
-               MsgButtons::OK,
-               MsgIcon::Information);
+                + QStringLiteral("\nNo Program Could Be Found To Open It."),
+            MsgButtons::OK, MsgIcon::Information);
         if (waiting)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     return true;
 }
 
-bool ExportFlexGridToExcel(QTableWidget *grid,
-                           int lastRow,
-                           int lastCol,
-                           const QString &heading,
-                           const QString &subHeading,
-                           QString *error,
-                           QString *writtenTo)
+bool ExportFlexGridToExcel(QTableWidget *grid, int lastRow, int lastCol, const QString &heading,
+    const QString &subHeading, QString *error, QString *writtenTo)
 {
     const QDateTime now = QDateTime::currentDateTime();
     return ExportSheetToExcel(
-        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now),
-        heading,
-        now,
-        error,
-        writtenTo);
+        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now), heading, now,
+        error, writtenTo);
 }
 
 bool RunReportExport(const QString &formName, const std::function<bool(QString *error)> &exportFn)
@@ -252,15 +231,12 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
     wait.restore();
     if (!written)
         MsgBox(error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,
-               MsgButtons::OK,
-               MsgIcon::Information);
+            MsgButtons::OK, MsgIcon::Information);
     return written;
 }
 
-bool ExportReportGrid(const QString &formName,
-                      QTableWidget *grid,
-                      const QString &heading,
-                      const QString &subHeading)
+bool ExportReportGrid(
+    const QString &formName, QTableWidget *grid, const QString &heading, const QString &subHeading)
 {
     return RunReportExport(formName, [&](QString *error) {
         return ExportFlexGridToExcel(

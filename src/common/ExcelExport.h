@@ -33,20 +33,12 @@ bool IsGridRowHidden(const QTableWidget *grid, int row);
 // user with the date and time, the heading and the sub-heading, each merged
 // over A to I and centred over the grid's columns; column A is centred
 // vertically down to the grid's last row (`lastRow` + 7).
-void WriteExportHeader(platform::SheetModel &sheet,
-                       int lastRow,
-                       int lastCol,
-                       const QString &heading,
-                       const QString &subHeading,
-                       const QDateTime &now);
+void WriteExportHeader(platform::SheetModel &sheet, int lastRow, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now);
 
 // The sheet that the export writes for a grid, at the time `now`.
-platform::SheetModel BuildExportSheet(const QTableWidget *grid,
-                                      int lastRow,
-                                      int lastCol,
-                                      const QString &heading,
-                                      const QString &subHeading,
-                                      const QDateTime &now);
+platform::SheetModel BuildExportSheet(const QTableWidget *grid, int lastRow, int lastCol,
+    const QString &heading, const QString &subHeading, const QDateTime &now);
 
 // The file name of an export: the report's heading made safe for a file
 // name (or "Report"), then the time; ".xlsx".
@@ -57,24 +49,16 @@ QString ExportFileName(const QString &heading, const QDateTime &now);
 // Writes a sheet that a report laid out itself the way ExportFlexGridToExcel
 // writes a grid's: into Exports/ under a name made from `heading` and `now`,
 // then opened. False, with the reason, when it could not be written.
-bool ExportSheetToExcel(const platform::SheetModel &sheet,
-                        const QString &heading,
-                        const QDateTime &now,
-                        QString *error = nullptr,
-                        QString *writtenTo = nullptr);
+bool ExportSheetToExcel(const platform::SheetModel &sheet, const QString &heading,
+    const QDateTime &now, QString *error = nullptr, QString *writtenTo = nullptr);
 
 // Exports a grid: builds the sheet, writes it under a temporary name in
 // Exports/ and renames it when complete, then opens it with the desktop's
 // default program; when nothing can open it the user is told where it is.
 // False, with the reason, when the workbook could not be written (nothing
 // is then left in Exports/). `writtenTo` receives the file's path.
-bool ExportFlexGridToExcel(QTableWidget *grid,
-                           int lastRow,
-                           int lastCol,
-                           const QString &heading,
-                           const QString &subHeading,
-                           QString *error = nullptr,
-                           QString *writtenTo = nullptr);
+bool ExportFlexGridToExcel(QTableWidget *grid, int lastRow, int lastCol, const QString &heading,
+    const QString &subHeading, QString *error = nullptr, QString *writtenTo = nullptr);
 
 // What every Export button does around its own export: the right "P" on the
 // screen (a refusal shows its text), the hourglass while `exportFn` runs and
@@ -85,7 +69,5 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
 // refusal shows its text), the hourglass while the workbook is made, the
 // whole grid exported, and a failure shown with its description. Returns
 // whether a workbook was written.
-bool ExportReportGrid(const QString &formName,
-                      QTableWidget *grid,
-                      const QString &heading,
-                      const QString &subHeading);
+bool ExportReportGrid(
+    const QString &formName, QTableWidget *grid, const QString &heading, const QString &subHeading);

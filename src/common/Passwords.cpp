@@ -38,7 +38,7 @@ QString HashLoginPassword(const QString &typed)
     const QByteArray text = folded(typed);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, text.constData(), static_cast<unsigned long long>(text.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         return QString();
     return QString::fromLatin1(out);
@@ -53,8 +53,8 @@ bool VerifyLoginPassword(const QString &typed, const QString &stored)
         || !hash.startsWith(QByteArrayLiteral("$argon2id$")))
         return false;
     const QByteArray text = folded(typed);
-    return crypto_pwhash_str_verify(hash.constData(), text.constData(),
-                                    static_cast<unsigned long long>(text.size()))
+    return crypto_pwhash_str_verify(
+               hash.constData(), text.constData(), static_cast<unsigned long long>(text.size()))
         == 0;
 }
 
@@ -64,9 +64,8 @@ QByteArray SessionPasswordHash(const QString &typed)
     const QByteArray text = folded(typed);
     QByteArray out(crypto_generichash_BYTES, '\0');
     crypto_generichash(reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()),
-                       reinterpret_cast<const unsigned char *>(text.constData()),
-                       static_cast<unsigned long long>(text.size()), key,
-                       crypto_generichash_KEYBYTES);
+        reinterpret_cast<const unsigned char *>(text.constData()),
+        static_cast<unsigned long long>(text.size()), key, crypto_generichash_KEYBYTES);
     return out;
 }
 

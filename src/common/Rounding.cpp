@@ -9,8 +9,8 @@ namespace common {
 QString ShortestDecimal(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
@@ -19,9 +19,8 @@ namespace {
 // Every rounding passes here, so no pattern is compiled for this test.
 bool hasNonZeroDigit(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
-    });
+    return std::any_of(text.begin(), text.end(),
+        [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
 }
 
 QString roundDecimalText(const QString &decimalText, int places, bool halvesAway)

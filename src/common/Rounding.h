@@ -16,7 +16,10 @@ double RoundHalfEven(double value, int places);
 QString FormatFixed(double value, int places);
 
 // Whole number rounding, halves to even (the program's Round(x)).
-inline double RoundWhole(double value) { return RoundHalfEven(value, 0); }
+inline double RoundWhole(double value)
+{
+    return RoundHalfEven(value, 0);
+}
 
 // The shortest decimal text that reads back as the same double.
 QString ShortestDecimal(double value);

@@ -75,8 +75,8 @@ ServerSettings serverFromEnvironment(const QString &database)
 
 bool writeServerSettings(const QString &folder, const ServerSettings &settings)
 {
-    QSettings file(QDir(folder).filePath(QString::fromLatin1(kServerSettingsFile)),
-                   QSettings::IniFormat);
+    QSettings file(
+        QDir(folder).filePath(QString::fromLatin1(kServerSettingsFile)), QSettings::IniFormat);
     file.beginGroup(QString::fromLatin1(kGroup));
     file.setValue(QStringLiteral("Host"), settings.host);
     file.setValue(QStringLiteral("Port"), settings.port);

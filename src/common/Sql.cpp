@@ -106,7 +106,7 @@ void showEngineError(const QSqlQuery &query)
     if (alreadyTold())
         return;
     MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(query.lastError()),
-           MsgButtons::OK, MsgIcon::Critical);
+        MsgButtons::OK, MsgIcon::Critical);
 }
 
 void showSaveFailure(const DbResult &result, const QString &duplicateText)
@@ -126,8 +126,7 @@ void showDeleteFailure(const DbResult &result)
     if (alreadyTold())
         return;
     MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-           MsgButtons::OK,
-           MsgIcon::Critical);
+        MsgButtons::OK, MsgIcon::Critical);
 }
 
 namespace {

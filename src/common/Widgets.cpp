@@ -5,13 +5,13 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -29,7 +29,8 @@ public:
     TextFieldValidator(int maxLength, QObject *parent)
         : QValidator(parent)
         , m_maxLength(maxLength)
-    {}
+    {
+    }
     State validate(QString &input, int &) const override
     {
         return input.size() <= m_maxLength && !input.contains(QLatin1Char('\''))
@@ -123,10 +124,10 @@ private:
     // the columns under them would leave them over the wrong cell.
     bool hasFloatingEditor() const
     {
-        const QList<QWidget *> children =
-            m_grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        return std::any_of(children.cbegin(), children.cend(),
-                           [](const QWidget *w) { return w->isVisible(); });
+        const QList<QWidget *> children
+            = m_grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(
+            children.cbegin(), children.cend(), [](const QWidget *w) { return w->isVisible(); });
     }
 
     void watchModel()
@@ -182,8 +183,9 @@ void makeBoxVisible(QCheckBox *check)
     // A check box paints no background of its own: only the box's edge
     // follows this colour.
     QPalette palette = check->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Window).darker(170));
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        palette.setColor(
+            group, QPalette::Window, palette.color(group, QPalette::Window).darker(170));
     check->setPalette(palette);
 }
 
@@ -373,7 +375,7 @@ void fitColumns(QTableView *grid)
 void keepReadableWhenDisabled(QAbstractItemView *view)
 {
     QPalette palette = view->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    for (QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     view->setPalette(palette);
 }
@@ -381,8 +383,8 @@ void keepReadableWhenDisabled(QAbstractItemView *view)
 void makeGridReadable(QTableView *grid)
 {
     keepReadableWhenDisabled(grid);
-    auto *fitter = grid->findChild<ColumnFitter *>(QStringLiteral("columnFitter"),
-                                                   Qt::FindDirectChildrenOnly);
+    auto *fitter = grid->findChild<ColumnFitter *>(
+        QStringLiteral("columnFitter"), Qt::FindDirectChildrenOnly);
     if (!fitter)
         fitter = new ColumnFitter(grid);
     fitter->schedule();

@@ -87,9 +87,9 @@ QKeyEvent enterKeyEvent();
 // Connects a control's change signal to a screen's handler that runs only
 // while `quiet` is false. A screen sets its quiet flag while it fills its own
 // lists and editors, so that only a user's change reaches the handler.
-template <typename Sender, typename Signal, typename Form>
-void connectUserChange(Sender *sender, Signal signal, Form *form, const bool &quiet,
-                       void (Form::*handler)())
+template<typename Sender, typename Signal, typename Form>
+void connectUserChange(
+    Sender *sender, Signal signal, Form *form, const bool &quiet, void (Form::*handler)())
 {
     QObject::connect(sender, signal, form, [form, &quiet, handler] {
         if (!quiet)

@@ -108,7 +108,7 @@ bool OpenDatabase(QString *error, bool *serverUnusable)
         return false;
     }
     return openScratchDatabase(QString::fromLatin1(kTempConnection),
-                               ProgramPath(QString::fromLatin1(kTempDatabaseFile)), error);
+        ProgramPath(QString::fromLatin1(kTempDatabaseFile)), error);
 }
 
 void CloseDatabases()
@@ -271,7 +271,8 @@ bool LoadSchoolDetails(QString *error)
     if (query.next()) {
         gstrPrintSchoolName = query.value(0).toString();
         gstrPrintAddress = query.value(1).toString() + QLatin1Char(',') + query.value(2).toString();
-        gstrPrintCityLine = query.value(3).toString() + QLatin1Char('-') + query.value(4).toString();
+        gstrPrintCityLine
+            = query.value(3).toString() + QLatin1Char('-') + query.value(4).toString();
     }
     return true;
 }
@@ -308,16 +309,16 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
         const char *letter;
         const char *text;
     } refusals[] = {
-        {"N", "You Have No Privilege To Create New Entry"},
-        {"E", "You Have No Privilege To Modify This Entry"},
-        {"X", "You Have No Privilege To Delete"},
-        {"P", "You Have No Privilege To Export This Report"},
-        {"S", "You Have No Privilege To Change The Academic Year"},
-        {"A", "You Have No Privilege To Modify Application Date"},
-        {"M", "You Have No Privilege To Modify Application Date"},
-        {"B", "You Have No Privilege To Take Database Backup"},
-        {"R", "You Have No Privilege To Restore Database"},
-        {"C", "You Have No Privilege To Change"},
+        { "N", "You Have No Privilege To Create New Entry" },
+        { "E", "You Have No Privilege To Modify This Entry" },
+        { "X", "You Have No Privilege To Delete" },
+        { "P", "You Have No Privilege To Export This Report" },
+        { "S", "You Have No Privilege To Change The Academic Year" },
+        { "A", "You Have No Privilege To Modify Application Date" },
+        { "M", "You Have No Privilege To Modify Application Date" },
+        { "B", "You Have No Privilege To Take Database Backup" },
+        { "R", "You Have No Privilege To Restore Database" },
+        { "C", "You Have No Privilege To Change" },
     };
     for (const auto &refusal : refusals) {
         if (letter == QLatin1String(refusal.letter)) {
@@ -336,12 +337,12 @@ bool AskPrivilege(const QString &formName, const QString &letter)
     return gblnPrivilegeOK;
 }
 
-std::optional<int> GenerateCode(const QString &table, const QString &column, int academicYear,
-                                QString *error)
+std::optional<int> GenerateCode(
+    const QString &table, const QString &column, int academicYear, QString *error)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    static const QRegularExpression trailingWhere(QStringLiteral("\\s+where\\s*$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trailingWhere(
+        QStringLiteral("\\s+where\\s*$"), QRegularExpression::CaseInsensitiveOption);
     QString tableName = table;
     tableName.remove(trailingWhere);
     tableName = tableName.trimmed();
@@ -401,11 +402,16 @@ bool passes(QChar c, KeyFilter filter)
         return false;
     const int key = c.unicode() > 0x7f ? 0x7f : c.unicode();
     switch (filter) {
-    case KeyFilter::Numeric: return NumericKeyPress(key) != 0;
-    case KeyFilter::Decimal: return DecimalKeyPress(key) != 0;
-    case KeyFilter::Alpha: return AlphaKeyPress(key) != 0;
-    case KeyFilter::AlphaNumeric: return AlphaNumericKeyPress(key) != 0;
-    case KeyFilter::NoQuotes: return c != QLatin1Char('\'') && c != QLatin1Char('"');
+    case KeyFilter::Numeric:
+        return NumericKeyPress(key) != 0;
+    case KeyFilter::Decimal:
+        return DecimalKeyPress(key) != 0;
+    case KeyFilter::Alpha:
+        return AlphaKeyPress(key) != 0;
+    case KeyFilter::AlphaNumeric:
+        return AlphaNumericKeyPress(key) != 0;
+    case KeyFilter::NoQuotes:
+        return c != QLatin1Char('\'') && c != QLatin1Char('"');
     }
     return false;
 }
@@ -417,7 +423,8 @@ public:
     KeyFilterValidator(KeyFilter filter, QObject *parent)
         : QValidator(parent)
         , m_filter(filter)
-    {}
+    {
+    }
     State validate(QString &input, int &) const override
     {
         return PassesKeyFilter(input, m_filter) ? Acceptable : Invalid;
@@ -471,7 +478,7 @@ bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString
     }
     if (LeadingNumber(edit->text()) > maximum) {
         MsgBox(caption + QStringLiteral(" Should Not Exceed ") + PlainNumber(maximum),
-               MsgButtons::OK, MsgIcon::Information);
+            MsgButtons::OK, MsgIcon::Information);
         edit->setCursorPosition(edit->text().size());
         edit->setFocus();
         return true;
@@ -502,8 +509,8 @@ bool CreateTempFolder(QString *error)
     }
     // The folders left by copies of this workstation that ended without
     // their Close go too; another workstation's folders are its own.
-    const QString prefix = common::WorkstationFolderName().section(QLatin1Char('-'), 0, -2)
-        + QLatin1Char('-');
+    const QString prefix
+        = common::WorkstationFolderName().section(QLatin1Char('-'), 0, -2) + QLatin1Char('-');
     for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!name.startsWith(prefix))
             continue;
@@ -522,8 +529,8 @@ bool CreateTempFolder(QString *error)
     return true;
 }
 
-bool ExtractResourceFile(int number, const QString &folder, const QString &extension,
-                         QString *error)
+bool ExtractResourceFile(
+    int number, const QString &folder, const QString &extension, QString *error)
 {
     // A file where the folder should be: nothing can be written there, and
     // saying so beats showing a stale or missing picture later.

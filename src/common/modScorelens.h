@@ -53,7 +53,7 @@ extern bool gblnAutoAdmissionNo;
 extern bool gblnFractionMarks;
 extern bool gblnRoundedMarks;
 extern QString gvarDateOfBirthSetting; // "dd/MMM/yyyy" or empty
-extern QString gstrGenderOption;       // "M", "F", "A" or empty
+extern QString gstrGenderOption; // "M", "F", "A" or empty
 
 extern QString gstrMainCaption;
 extern long glngHelpTopic;
@@ -111,8 +111,8 @@ bool AskPrivilege(const QString &formName, const QString &letter);
 // optionally within one academic year (year > 0). Table and column are
 // program constants, never user input; a trailing " where " on the table is
 // accepted. Returns nullopt with the engine's message on an error.
-std::optional<int> GenerateCode(const QString &table, const QString &column, int academicYear = 0,
-                                QString *error = nullptr);
+std::optional<int> GenerateCode(
+    const QString &table, const QString &column, int academicYear = 0, QString *error = nullptr);
 
 // ---- Key filters and field helpers ----------------------------------------
 
@@ -148,10 +148,10 @@ QString PlainNumber(double value);
 
 // ---- Engine refusals ----------------------------------------------------------
 
-inline const char kUsedByOtherScreens[] =
-    "This Data Is Already Used By Other Screen(s).\nYou Cannot Delete This Data.";
-inline const char kMasterDataDeleted[] =
-    "Selected Master Data Is Deleted.\nYou Cannot Save This Data.";
+inline const char kUsedByOtherScreens[]
+    = "This Data Is Already Used By Other Screen(s).\nYou Cannot Delete This Data.";
+inline const char kMasterDataDeleted[]
+    = "Selected Master Data Is Deleted.\nYou Cannot Save This Data.";
 
 // ---- Temporary folder and embedded resources --------------------------------
 
@@ -159,6 +159,6 @@ inline const char kMasterDataDeleted[] =
 // gstrTempFolder to it. Other copies' folders stay, except those this
 // workstation's copies left when they ended without their Close.
 bool CreateTempFolder(QString *error = nullptr);
-bool ExtractResourceFile(int number, const QString &folder, const QString &extension,
-                         QString *error = nullptr);
+bool ExtractResourceFile(
+    int number, const QString &folder, const QString &extension, QString *error = nullptr);
 bool DeleteTempFolder();

@@ -16,8 +16,8 @@ void RegisterMasterForms()
     RegisterForm(QStringLiteral("frmMasCityMaster"), [] { return new frmMasCityMaster; });
     RegisterForm(QStringLiteral("frmexamnamemaster"), [] { return new frmexamnamemaster; });
     RegisterForm(QStringLiteral("frmSubjectMaster"), [] { return new frmSubjectMaster; });
-    RegisterForm(QStringLiteral("frmMasBloodGroupMaster"),
-                 [] { return new frmMasBloodGroupMaster; });
+    RegisterForm(
+        QStringLiteral("frmMasBloodGroupMaster"), [] { return new frmMasBloodGroupMaster; });
     RegisterForm(QStringLiteral("frmSalutationMaster"), [] { return new frmSalutationMaster; });
     RegisterForm(QStringLiteral("frmTeacherMaster"), [] { return new frmTeacherMaster; });
     RegisterForm(QStringLiteral("frmTeacherSearch"), [] { return new frmTeacherSearch; });

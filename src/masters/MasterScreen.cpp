@@ -59,7 +59,8 @@ public:
         : QValidator(parent)
         , m_accepts(std::move(accepts))
         , m_maxLength(maxLength)
-    {}
+    {
+    }
     State validate(QString &input, int &) const override
     {
         return input.size() <= m_maxLength && m_accepts(input) ? Acceptable : Invalid;
@@ -74,10 +75,8 @@ using common::makeButton;
 
 } // namespace
 
-MasterScreen::MasterScreen(const QString &formName,
-                           const QString &caption,
-                           long helpTopic,
-                           QWidget *parent)
+MasterScreen::MasterScreen(
+    const QString &formName, const QString &caption, long helpTopic, QWidget *parent)
     : ChildForm(formName, parent)
 {
     setWindowTitle(caption);
@@ -103,7 +102,7 @@ MasterScreen::MasterScreen(const QString &formName,
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
-    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit })
         buttons->addWidget(b);
     setCancelButton(cmdExit);
     m_focusAfterEdit = cmdSave;
@@ -116,10 +115,8 @@ MasterScreen::MasterScreen(const QString &formName,
     connect(cmdExit, &QPushButton::clicked, this, &MasterScreen::cmdExit_Click);
 }
 
-QLineEdit *MasterScreen::makeEdit(const QString &name,
-                                  int maxLength,
-                                  KeyFilter filter,
-                                  QWidget *parent)
+QLineEdit *MasterScreen::makeEdit(
+    const QString &name, int maxLength, KeyFilter filter, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -140,8 +137,7 @@ QLineEdit *MasterScreen::makeLettersEdit(const QString &name, int maxLength, QWi
                     return false;
             return true;
         },
-        maxLength,
-        edit));
+        maxLength, edit));
     return edit;
 }
 
@@ -155,10 +151,8 @@ void MasterScreen::chainTabOrder(std::initializer_list<QWidget *> widgets)
     }
 }
 
-QLabel *MasterScreen::addEntryRow(const QString &labelName,
-                                  const QString &caption,
-                                  QWidget *field,
-                                  QWidget *extra)
+QLabel *MasterScreen::addEntryRow(
+    const QString &labelName, const QString &caption, QWidget *field, QWidget *extra)
 {
     const int row = m_entryGrid->rowCount();
     auto *label = new QLabel(caption, Frame1);
@@ -172,11 +166,8 @@ QLabel *MasterScreen::addEntryRow(const QString &labelName,
     return label;
 }
 
-void MasterScreen::addSearchAndGrid(QLineEdit *searchBox,
-                                    const QString &labelName,
-                                    const QString &caption,
-                                    const QString &searchFrameCaption,
-                                    const QList<GridColumn> &columns)
+void MasterScreen::addSearchAndGrid(QLineEdit *searchBox, const QString &labelName,
+    const QString &caption, const QString &searchFrameCaption, const QList<GridColumn> &columns)
 {
     m_searchBox = searchBox;
     m_columns = columns;
@@ -380,7 +371,7 @@ void MasterScreen::cmdSave_Click()
             // as the check says it.
             MsgBox(duplicate);
         } else if (m_saveRefusal == SaveRefusal::FixedText && result.isEngineRefusal()
-                   && !result.isDuplicateKey()) {
+            && !result.isDuplicateKey()) {
             MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
         } else {
             MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
@@ -388,8 +379,7 @@ void MasterScreen::cmdSave_Click()
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"),
-           MsgButtons::OK,
-           MsgIcon::Information);
+        MsgButtons::OK, MsgIcon::Information);
     cmdCancel_Click();
 }
 
@@ -488,13 +478,10 @@ bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
     return false;
 }
 
-bool MasterScreen::isUnique(const QString &sql,
-                            const QVariantMap &values,
-                            const QString &message,
-                            QWidget *focus,
-                            const QString &key)
+bool MasterScreen::isUnique(const QString &sql, const QVariantMap &values, const QString &message,
+    QWidget *focus, const QString &key)
 {
-    m_duplicateChecks.append({key, message});
+    m_duplicateChecks.append({ key, message });
     const auto count = countOf(sql, values);
     if (!count)
         return false;
@@ -518,10 +505,8 @@ QString MasterScreen::duplicateText(const DbResult &refusal) const
     return {};
 }
 
-DbResult MasterScreen::insertWithNewCode(const QString &table,
-                                         const QString &codeColumn,
-                                         const QString &sql,
-                                         QVariantMap values)
+DbResult MasterScreen::insertWithNewCode(
+    const QString &table, const QString &codeColumn, const QString &sql, QVariantMap values)
 {
     QString error;
     const auto code = GenerateCode(table, codeColumn, 0, &error);

@@ -76,35 +76,25 @@ public:
 
     // A text box that takes at most `maxLength` characters passing `filter`,
     // typed or pasted; a paste that does not fit is refused whole, never cut.
-    static QLineEdit *makeEdit(const QString &name,
-                               int maxLength,
-                               KeyFilter filter,
-                               QWidget *parent = nullptr);
+    static QLineEdit *makeEdit(
+        const QString &name, int maxLength, KeyFilter filter, QWidget *parent = nullptr);
     // The same for a box that takes letters only (no blank, no point).
-    static QLineEdit *makeLettersEdit(const QString &name,
-                                      int maxLength,
-                                      QWidget *parent = nullptr);
+    static QLineEdit *makeLettersEdit(
+        const QString &name, int maxLength, QWidget *parent = nullptr);
 
 protected:
-    MasterScreen(const QString &formName,
-                 const QString &caption,
-                 long helpTopic,
-                 QWidget *parent = nullptr);
+    MasterScreen(
+        const QString &formName, const QString &caption, long helpTopic, QWidget *parent = nullptr);
 
     // ---- Building the screen -------------------------------------------
 
     // Adds a labelled row to the entry frame; `field` may be a layout holder.
-    QLabel *addEntryRow(const QString &labelName,
-                        const QString &caption,
-                        QWidget *field,
-                        QWidget *extra = nullptr);
+    QLabel *addEntryRow(
+        const QString &labelName, const QString &caption, QWidget *field, QWidget *extra = nullptr);
     QGridLayout *entryGrid() const { return m_entryGrid; }
     // The search frame with its box and the list grid below it.
-    void addSearchAndGrid(QLineEdit *searchBox,
-                          const QString &labelName,
-                          const QString &caption,
-                          const QString &searchFrameCaption,
-                          const QList<GridColumn> &columns);
+    void addSearchAndGrid(QLineEdit *searchBox, const QString &labelName, const QString &caption,
+        const QString &searchFrameCaption, const QList<GridColumn> &columns);
     // Puts the six buttons in the screen's main layout after what is there.
     void addButtons();
 
@@ -130,7 +120,7 @@ protected:
     // The delete of the picked row, inside the delete's transaction.
     virtual DbResult deleteEntry() = 0;
     // What Cancel does besides clearing the fields and the list.
-    virtual void afterCancel() {}
+    virtual void afterCancel() { }
 
     QString m_pickQuestion = QStringLiteral("Do You Want To Edit/Delete ?");
     QString m_deleteQuestion;
@@ -171,17 +161,12 @@ protected:
     // at the write (stored by another workstation after the check): `key`
     // names the database key the count stands for, an index or a column as
     // the engine names it; a master with a single such check needs none.
-    bool isUnique(const QString &sql,
-                  const QVariantMap &values,
-                  const QString &message,
-                  QWidget *focus,
-                  const QString &key = QString());
+    bool isUnique(const QString &sql, const QVariantMap &values, const QString &message,
+        QWidget *focus, const QString &key = QString());
     // Inserts a row under the next free code of `table`, bound as :code.
     // Table and column are the master's own constants, never input.
-    static DbResult insertWithNewCode(const QString &table,
-                                      const QString &codeColumn,
-                                      const QString &sql,
-                                      QVariantMap values);
+    static DbResult insertWithNewCode(
+        const QString &table, const QString &codeColumn, const QString &sql, QVariantMap values);
 
     // Lists: the name as text, the code as item data.
     static void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);

@@ -32,7 +32,7 @@ SingleNameMaster::SingleNameMaster(const Description &description, QWidget *pare
     m_messageBeforeResetOnDelete = d.messageBeforeResetOnDelete;
 
     chainTabOrder(
-        {cmdNew, m_name, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit, m_search, dgdDetails});
+        { cmdNew, m_name, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit, m_search, dgdDetails });
     Form_Load();
 }
 
@@ -41,7 +41,7 @@ QSqlQuery SingleNameMaster::listQuery(const QString &searchText)
     const auto &sql = m_description.sql;
     return prepared(QString::fromLatin1(sql.list).arg(
                         common::nameContains(QString::fromLatin1(sql.searchColumn))),
-                    {{"search", containsPattern(searchText)}});
+        { { "search", containsPattern(searchText) } });
 }
 
 void SingleNameMaster::showPicked(int row)
@@ -51,7 +51,7 @@ void SingleNameMaster::showPicked(int row)
 
 QVariantMap SingleNameMaster::duplicateValues() const
 {
-    return {{"code", pickedCode()}};
+    return { { "code", pickedCode() } };
 }
 
 bool SingleNameMaster::checkEntry()
@@ -60,30 +60,27 @@ bool SingleNameMaster::checkEntry()
         return false;
     QVariantMap values = duplicateValues();
     values.insert(QStringLiteral("name"), m_name->text().trimmed().toUpper());
-    return isUnique(QString::fromLatin1(m_description.sql.duplicate),
-                    values,
-                    m_description.duplicateMessage,
-                    m_name);
+    return isUnique(QString::fromLatin1(m_description.sql.duplicate), values,
+        m_description.duplicateMessage, m_name);
 }
 
 DbResult SingleNameMaster::writeEntry(bool editing)
 {
     const QString name = m_name->text().trimmed();
     if (editing) {
-        QVariantMap values{{"name", name}, {"code", pickedCode()}};
+        QVariantMap values { { "name", name }, { "code", pickedCode() } };
         if (m_description.updateStampsUser)
             values.insert(QStringLiteral("user"), gintUserCode);
         return execute(QString::fromLatin1(m_description.sql.update), values, true);
     }
-    return insertWithNewCode(m_description.table,
-                             m_description.codeColumn,
-                             QString::fromLatin1(m_description.sql.insert),
-                             {{"name", name}, {"user", gintUserCode}});
+    return insertWithNewCode(m_description.table, m_description.codeColumn,
+        QString::fromLatin1(m_description.sql.insert),
+        { { "name", name }, { "user", gintUserCode } });
 }
 
 DbResult SingleNameMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(m_description.sql.remove), {{"code", pickedCode()}});
+    return execute(QString::fromLatin1(m_description.sql.remove), { { "code", pickedCode() } });
 }
 
 } // namespace masters

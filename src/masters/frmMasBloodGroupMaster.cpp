@@ -32,13 +32,13 @@ masters::SingleNameMaster::Description description()
     d.maxLength = 5;
     d.keys = KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
-    d.columns = {{0}, {3720}};
+    d.columns = { { 0 }, { 3720 } };
     d.emptyMessage = QStringLiteral("Enter Blood Group Name");
     d.duplicateMessage = QStringLiteral("Blood Group Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = true;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "BloodGroupName"};
+    d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "BloodGroupName" };
     return d;
 }
 
@@ -46,4 +46,5 @@ masters::SingleNameMaster::Description description()
 
 frmMasBloodGroupMaster::frmMasBloodGroupMaster(QWidget *parent)
     : SingleNameMaster(description(), parent)
-{}
+{
+}

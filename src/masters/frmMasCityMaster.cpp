@@ -47,26 +47,14 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
     addButtons();
 
     txtSearchCityName = makeEdit(QStringLiteral("txtSearchCityName"), 30, KeyFilter::Alpha);
-    addSearchAndGrid(txtSearchCityName,
-                     QStringLiteral("Label1"),
-                     QStringLiteral("C&ity Name :"),
-                     QStringLiteral("Search"),
-                     {{2400}, {2400}, {0}, {0}});
+    addSearchAndGrid(txtSearchCityName, QStringLiteral("Label1"), QStringLiteral("C&ity Name :"),
+        QStringLiteral("Search"), { { 2400 }, { 2400 }, { 0 }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This City Name ?");
     m_saveRefusal = masters::SaveRefusal::FixedText;
 
-    chainTabOrder({cmdNew,
-                   dbcStateName,
-                   txtCityName,
-                   cmdSave,
-                   cmdEdit,
-                   cmdDelete,
-                   cmdCancel,
-                   cmdExit,
-                   txtSearchCityName,
-                   dgdDetails,
-                   cmdAddStateName});
+    chainTabOrder({ cmdNew, dbcStateName, txtCityName, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+        cmdExit, txtSearchCityName, dgdDetails, cmdAddStateName });
 
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadGrid(); });
     connect(cmdAddStateName, &QPushButton::clicked, this, &frmMasCityMaster::cmdAddStateName_Click);
@@ -83,8 +71,9 @@ void frmMasCityMaster::LoadState()
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
 {
-    QString sql = QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("A.CityName")));
-    QVariantMap values{{"search", containsPattern(searchText)}};
+    QString sql
+        = QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("A.CityName")));
+    QVariantMap values { { "search", containsPattern(searchText) } };
     // The chosen state narrows the list; the blank entry lists every state.
     if (!listText(dbcStateName).trimmed().isEmpty()) {
         sql += QString::fromLatin1(kListState);
@@ -105,11 +94,9 @@ bool frmMasCityMaster::checkEntry()
         || !requireText(txtCityName, QStringLiteral("Enter City Name")))
         return false;
     return isUnique(QString::fromLatin1(kDuplicate),
-                    {{"name", txtCityName->text().trimmed().toUpper()},
-                     {"state", boundCode(dbcStateName)},
-                     {"code", pickedCode()}},
-                    QStringLiteral("City Name Already Exists For The Selected State Name"),
-                    txtCityName);
+        { { "name", txtCityName->text().trimmed().toUpper() }, { "state", boundCode(dbcStateName) },
+            { "code", pickedCode() } },
+        QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
 }
 
 DbResult frmMasCityMaster::writeEntry(bool editing)
@@ -117,19 +104,18 @@ DbResult frmMasCityMaster::writeEntry(bool editing)
     const QString name = txtCityName->text().trimmed();
     const int state = boundCode(dbcStateName);
     if (editing)
-        return execute(
-            QString::fromLatin1(kUpdate),
-            {{"name", name}, {"state", state}, {"user", gintUserCode}, {"code", pickedCode()}},
+        return execute(QString::fromLatin1(kUpdate),
+            { { "name", name }, { "state", state }, { "user", gintUserCode },
+                { "code", pickedCode() } },
             true);
-    return insertWithNewCode(QStringLiteral("CityMaster"),
-                             QStringLiteral("CityCode"),
-                             QString::fromLatin1(kInsert),
-                             {{"state", state}, {"name", name}, {"user", gintUserCode}});
+    return insertWithNewCode(QStringLiteral("CityMaster"), QStringLiteral("CityCode"),
+        QString::fromLatin1(kInsert),
+        { { "state", state }, { "name", name }, { "user", gintUserCode } });
 }
 
 DbResult frmMasCityMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }
 
 void frmMasCityMaster::afterCancel()

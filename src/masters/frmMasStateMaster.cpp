@@ -31,13 +31,13 @@ masters::SingleNameMaster::Description description()
     d.searchFrameCaption = QStringLiteral("Search");
     d.maxLength = 30;
     d.keys = KeyFilter::Alpha;
-    d.columns = {{3750}, {0}};
+    d.columns = { { 3750 }, { 0 } };
     d.emptyMessage = QStringLiteral("Enter State Name");
     d.duplicateMessage = QStringLiteral("State Name Already Exists");
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "StateName"};
+    d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "StateName" };
     return d;
 }
 
@@ -45,4 +45,5 @@ masters::SingleNameMaster::Description description()
 
 frmMasStateMaster::frmMasStateMaster(QWidget *parent)
     : SingleNameMaster(description(), parent)
-{}
+{
+}

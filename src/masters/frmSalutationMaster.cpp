@@ -37,14 +37,14 @@ masters::SingleNameMaster::Description description()
     d.maxLength = 5;
     d.keys = KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
-    d.columns = {{3700}, {0}};
+    d.columns = { { 3700 }, { 0 } };
     d.emptyMessage = QStringLiteral("Enter Salutation Name");
     d.duplicateMessage = QStringLiteral("Salutation Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
     d.saveRefusal = masters::SaveRefusal::EngineText;
     // The user who created the salutation stays on it.
     d.updateStampsUser = false;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "SalutationName"};
+    d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "SalutationName" };
     return d;
 }
 
@@ -52,7 +52,8 @@ masters::SingleNameMaster::Description description()
 
 frmSalutationMaster::frmSalutationMaster(QWidget *parent)
     : SingleNameMaster(description(), parent)
-{}
+{
+}
 
 void frmSalutationMaster::showPicked(int row)
 {
@@ -62,5 +63,5 @@ void frmSalutationMaster::showPicked(int row)
 
 QVariantMap frmSalutationMaster::duplicateValues() const
 {
-    return {{"editing", isEditing() ? 1 : 0}, {"picked", m_pickedName.toUpper()}};
+    return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName.toUpper() } };
 }

@@ -38,35 +38,25 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     addEntryRow(QStringLiteral("Label1"), QStringLiteral("Short Name :"), txtSubjectShort);
     addButtons();
 
-    txtSubjectNameSearch = makeEdit(
-        QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtSubjectNameSearch,
-                     QStringLiteral("Label3"),
-                     QStringLiteral("S&ubject Name :"),
-                     QStringLiteral("Search"),
-                     {{3900}, {1000}, {0}});
+    txtSubjectNameSearch
+        = makeEdit(QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
+    addSearchAndGrid(txtSubjectNameSearch, QStringLiteral("Label3"),
+        QStringLiteral("S&ubject Name :"), QStringLiteral("Search"), { { 3900 }, { 1000 }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Subject Name ?");
     m_saveRefusal = masters::SaveRefusal::EngineText;
     m_focusAfterEdit = txtSubjectName;
 
-    chainTabOrder({cmdNew,
-                   txtSubjectName,
-                   txtSubjectShort,
-                   cmdSave,
-                   cmdEdit,
-                   cmdDelete,
-                   cmdCancel,
-                   cmdExit,
-                   txtSubjectNameSearch,
-                   dgdDetails});
+    chainTabOrder({ cmdNew, txtSubjectName, txtSubjectShort, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+        cmdExit, txtSubjectNameSearch, dgdDetails });
     Form_Load();
 }
 
 QSqlQuery frmSubjectMaster::listQuery(const QString &searchText)
 {
-    return prepared(QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("SubjectName"))),
-                    {{"search", containsPattern(searchText)}});
+    return prepared(
+        QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("SubjectName"))),
+        { { "search", containsPattern(searchText) } });
 }
 
 void frmSubjectMaster::showPicked(int row)
@@ -83,11 +73,9 @@ bool frmSubjectMaster::checkEntry()
     txtSubjectShort->setText(txtSubjectShort->text().remove(QLatin1Char(' ')));
     // The focus stays where it was.
     return isUnique(QString::fromLatin1(kDuplicate),
-                    {{"name", txtSubjectName->text().trimmed().toUpper()},
-                     {"short", txtSubjectShort->text().toUpper()},
-                     {"code", pickedCode()}},
-                    QStringLiteral("Subject Name/Short Name Already Exists"),
-                    nullptr);
+        { { "name", txtSubjectName->text().trimmed().toUpper() },
+            { "short", txtSubjectShort->text().toUpper() }, { "code", pickedCode() } },
+        QStringLiteral("Subject Name/Short Name Already Exists"), nullptr);
 }
 
 DbResult frmSubjectMaster::writeEntry(bool editing)
@@ -96,15 +84,13 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
     const QString shortName = txtSubjectShort->text();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"short", shortName}, {"code", pickedCode()}},
-                       true);
-    return insertWithNewCode(QStringLiteral("SubjectMaster"),
-                             QStringLiteral("SubjectCode"),
-                             QString::fromLatin1(kInsert),
-                             {{"name", name}, {"short", shortName}, {"user", gintUserCode}});
+            { { "name", name }, { "short", shortName }, { "code", pickedCode() } }, true);
+    return insertWithNewCode(QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"),
+        QString::fromLatin1(kInsert),
+        { { "name", name }, { "short", shortName }, { "user", gintUserCode } });
 }
 
 DbResult frmSubjectMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

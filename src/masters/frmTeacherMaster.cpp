@@ -112,7 +112,7 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     txtFHName = edit(QStringLiteral("txtFHName"), 100);
     txtAddress1 = edit(QStringLiteral("txtAddress1"), 100);
     txtAddress2 = edit(QStringLiteral("txtAddress2"), 100);
-    for (QLineEdit *e : {txtTeacherName, txtFHName, txtAddress1, txtAddress2})
+    for (QLineEdit *e : { txtTeacherName, txtFHName, txtAddress1, txtAddress2 })
         e->setMinimumWidth(240);
     dbcStateName = list(QStringLiteral("dbcStateName"));
     dbcCityName = list(QStringLiteral("dbcCityName"));
@@ -120,8 +120,8 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     txtTelephone = edit(QStringLiteral("txtTelephone"), 20);
     dbcBloodGroup = list(QStringLiteral("dbcBloodGroup"));
     txtQualification = edit(QStringLiteral("txtQualification"), 50);
-    cmdAddStateName = addButton(
-        QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
+    cmdAddStateName
+        = addButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
     cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
     cmdAddBloodGroup = addButton(
         QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
@@ -158,44 +158,32 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnMinimumWidth(2, 16);
-    auto place =
-        [grid, this](int row, int column, const QString &caption, QWidget *field, QWidget *buddy) {
-            auto *label = new QLabel(caption, fraMain);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setBuddy(buddy);
-            grid->addWidget(label, row, column);
-            grid->addWidget(field, row, column + 1);
-        };
+    auto place = [grid, this](
+                     int row, int column, const QString &caption, QWidget *field, QWidget *buddy) {
+        auto *label = new QLabel(caption, fraMain);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(buddy);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
+    };
     place(0, 0, QStringLiteral("Teacher Name :"), nameRow, txtTeacherName);
-    place(1,
-          0,
-          QStringLiteral("Teachers Short Name :"),
-          withSide(txtTeacherShortName, mandatoryMark(fraMain), fraMain),
-          txtTeacherShortName);
+    place(1, 0, QStringLiteral("Teachers Short Name :"),
+        withSide(txtTeacherShortName, mandatoryMark(fraMain), fraMain), txtTeacherShortName);
     place(2, 0, QStringLiteral("Father/Spouse Name :"), txtFHName, txtFHName);
     place(3, 0, QStringLiteral("Address1 :"), txtAddress1, txtAddress1);
     place(4, 0, QStringLiteral("Address2 :"), txtAddress2, txtAddress2);
-    place(5,
-          0,
-          QStringLiteral("State Name :"),
-          withSide(dbcStateName, cmdAddStateName, fraMain),
-          dbcStateName);
-    place(6,
-          0,
-          QStringLiteral("City Name :"),
-          withSide(dbcCityName, cmdAddCity, fraMain),
-          dbcCityName);
+    place(5, 0, QStringLiteral("State Name :"), withSide(dbcStateName, cmdAddStateName, fraMain),
+        dbcStateName);
+    place(6, 0, QStringLiteral("City Name :"), withSide(dbcCityName, cmdAddCity, fraMain),
+        dbcCityName);
     place(0, 3, QStringLiteral("PinCode :"), txtPincode, txtPincode);
     place(1, 3, QStringLiteral("Date Of Birth :"), dob, dtpDOB);
     place(2, 3, QStringLiteral("Maritial Status :"), status, optSingle);
     place(3, 3, QStringLiteral("Wedding Date :"), wedding, dtpWedding);
     place(4, 3, QStringLiteral("Joining Date :"), joining, dtpJoining);
     place(5, 3, QStringLiteral("Telephone :"), txtTelephone, txtTelephone);
-    place(6,
-          3,
-          QStringLiteral("Blood Group :"),
-          withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
-          dbcBloodGroup);
+    place(6, 3, QStringLiteral("Blood Group :"), withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
+        dbcBloodGroup);
     place(7, 3, QStringLiteral("Qualification :"), txtQualification, txtQualification);
 
     auto *mandatory = new QLabel(QStringLiteral("* - Mandatory"), this);
@@ -211,13 +199,11 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     m_saveRefusal = masters::SaveRefusal::FixedText;
     m_messageBeforeResetOnDelete = true;
 
-    chainTabOrder(
-        {cmdNew,           cboPrefix,   txtTeacherName,  txtTeacherShortName, txtFHName,
-         txtAddress1,      txtAddress2, dbcStateName,    dbcCityName,         txtPincode,
-         chkDOB,           dtpDOB,      optSingle,       optMarried,          chkWedding,
-         dtpWedding,       chkJoining,  dtpJoining,      txtTelephone,        dbcBloodGroup,
-         txtQualification, cmdSave,     cmdEdit,         cmdDelete,           cmdCancel,
-         cmdSearch,        cmdExit,     cmdAddStateName, cmdAddCity,          cmdAddBloodGroup});
+    chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
+        txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle, optMarried,
+        chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone, dbcBloodGroup,
+        txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit,
+        cmdAddStateName, cmdAddCity, cmdAddBloodGroup });
 
     connect(optMarried, &QRadioButton::clicked, this, &frmTeacherMaster::optMarried_Click);
     connect(optSingle, &QRadioButton::toggled, this, [this](bool on) {
@@ -226,20 +212,15 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     });
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherMaster::cmdSearch_Click);
-    connect(cmdAddStateName, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasStateMaster"));
-    });
-    connect(cmdAddCity, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasCityMaster"));
-    });
-    connect(cmdAddBloodGroup, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasBloodGroupMaster"));
-    });
-    for (QWidget *w : {static_cast<QWidget *>(cmdAddStateName),
-                       static_cast<QWidget *>(cmdAddCity),
-                       static_cast<QWidget *>(cmdAddBloodGroup),
-                       static_cast<QWidget *>(dtpJoining),
-                       static_cast<QWidget *>(dtpWedding)})
+    connect(cmdAddStateName, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
+    connect(cmdAddCity, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
+    connect(cmdAddBloodGroup, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
+    for (QWidget *w : { static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
+             static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
+             static_cast<QWidget *>(dtpWedding) })
         w->installEventFilter(this);
 
     // Ticking a picker starts from today's date.
@@ -303,8 +284,7 @@ void frmTeacherMaster::LoadState()
 void frmTeacherMaster::LoadCity()
 {
     fillList(dbcCityName,
-             prepared(QString::fromLatin1(kCities), {{"state", boundCode(dbcStateName)}}),
-             false);
+        prepared(QString::fromLatin1(kCities), { { "state", boundCode(dbcStateName) } }), false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
@@ -353,10 +333,8 @@ void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
     setListText(dbcBloodGroup, chosen);
 }
 
-bool frmTeacherMaster::checkAfterBirth(QCheckBox *check,
-                                       QDateEdit *picker,
-                                       const QString &message,
-                                       bool onLeaving)
+bool frmTeacherMaster::checkAfterBirth(
+    QCheckBox *check, QDateEdit *picker, const QString &message, bool onLeaving)
 {
     const QDate date = pickedDate(check, picker);
     if (!date.isValid())
@@ -379,18 +357,14 @@ bool frmTeacherMaster::checkAfterBirth(QCheckBox *check,
 
 void frmTeacherMaster::dtpJoining_LostFocus()
 {
-    checkAfterBirth(chkJoining,
-                    dtpJoining,
-                    QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
-                    true);
+    checkAfterBirth(chkJoining, dtpJoining,
+        QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"), true);
 }
 
 void frmTeacherMaster::dtpWedding_LostFocus()
 {
-    checkAfterBirth(chkWedding,
-                    dtpWedding,
-                    QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"),
-                    true);
+    checkAfterBirth(chkWedding, dtpWedding,
+        QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), true);
 }
 
 bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
@@ -421,67 +395,60 @@ bool frmTeacherMaster::checkEntry()
         || !requireText(txtTeacherName, QStringLiteral("Enter Teacher Name"))
         || !requireText(txtTeacherShortName, QStringLiteral("Enter Teacher Short Name")))
         return false;
-    if (!checkAfterBirth(chkJoining,
-                         dtpJoining,
-                         QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"),
-                         false))
+    if (!checkAfterBirth(chkJoining, dtpJoining,
+            QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"), false))
         return false;
-    if (!checkAfterBirth(chkWedding,
-                         dtpWedding,
-                         QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"),
-                         false))
+    if (!checkAfterBirth(chkWedding, dtpWedding,
+            QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), false))
         return false;
 
     if (!isUnique(QString::fromLatin1(kDuplicateName),
-                  {{"name", txtTeacherName->text().trimmed().toUpper()},
-                   {"code", intOldTeacherCode}},
-                  QStringLiteral("Teacher Name Already Exists"),
-                  txtTeacherName,
-                  QStringLiteral("TeacherMaster_TeacherName")))
+            { { "name", txtTeacherName->text().trimmed().toUpper() },
+                { "code", intOldTeacherCode } },
+            QStringLiteral("Teacher Name Already Exists"), txtTeacherName,
+            QStringLiteral("TeacherMaster_TeacherName")))
         return false;
     if (!isEditing())
         intOldTeacherCode = 0;
     return isUnique(QString::fromLatin1(kDuplicateShort),
-                    {{"code", intOldTeacherCode},
-                     {"short", txtTeacherShortName->text().trimmed().toUpper()}},
-                    QStringLiteral("Teacher Short Name Already Exists"),
-                    txtTeacherShortName,
-                    QStringLiteral("TeacherMaster_TeacherShortName"));
+        { { "code", intOldTeacherCode },
+            { "short", txtTeacherShortName->text().trimmed().toUpper() } },
+        QStringLiteral("Teacher Short Name Already Exists"), txtTeacherShortName,
+        QStringLiteral("TeacherMaster_TeacherShortName"));
 }
 
 DbResult frmTeacherMaster::writeEntry(bool editing)
 {
-    QVariantMap values{
-        {"salutation", cboPrefix->currentData().toInt()},
-        {"name", txtTeacherName->text().trimmed()},
-        {"short", txtTeacherShortName->text().trimmed()},
-        {"dob", dateValue(pickedDate(chkDOB, dtpDOB))},
-        {"status", optMarried->isChecked() ? QStringLiteral("M") : QStringLiteral("S")},
-        {"wedding", dateValue(pickedDate(chkWedding, dtpWedding))},
-        {"joining", dateValue(pickedDate(chkJoining, dtpJoining))},
-        {"fhName", txtFHName->text().trimmed()},
-        {"address1", txtAddress1->text().trimmed()},
-        {"address2", txtAddress2->text().trimmed()},
-        {"city", listText(dbcCityName).trimmed().isEmpty() ? 0 : boundCode(dbcCityName)},
-        {"pin", txtPincode->text().trimmed()},
-        {"telephone", txtTelephone->text().trimmed()},
-        {"bloodGroup", listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : boundCode(dbcBloodGroup)},
-        {"qualification", txtQualification->text().trimmed()},
-        {"user", gintUserCode},
+    QVariantMap values {
+        { "salutation", cboPrefix->currentData().toInt() },
+        { "name", txtTeacherName->text().trimmed() },
+        { "short", txtTeacherShortName->text().trimmed() },
+        { "dob", dateValue(pickedDate(chkDOB, dtpDOB)) },
+        { "status", optMarried->isChecked() ? QStringLiteral("M") : QStringLiteral("S") },
+        { "wedding", dateValue(pickedDate(chkWedding, dtpWedding)) },
+        { "joining", dateValue(pickedDate(chkJoining, dtpJoining)) },
+        { "fhName", txtFHName->text().trimmed() },
+        { "address1", txtAddress1->text().trimmed() },
+        { "address2", txtAddress2->text().trimmed() },
+        { "city", listText(dbcCityName).trimmed().isEmpty() ? 0 : boundCode(dbcCityName) },
+        { "pin", txtPincode->text().trimmed() },
+        { "telephone", txtTelephone->text().trimmed() },
+        { "bloodGroup",
+            listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : boundCode(dbcBloodGroup) },
+        { "qualification", txtQualification->text().trimmed() },
+        { "user", gintUserCode },
     };
     if (editing) {
         values.insert(QStringLiteral("code"), intOldTeacherCode);
         return execute(QString::fromLatin1(kUpdate), values, true);
     }
-    return insertWithNewCode(QStringLiteral("TeacherMaster"),
-                             QStringLiteral("TeacherCode"),
-                             QString::fromLatin1(kInsert),
-                             values);
+    return insertWithNewCode(QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"),
+        QString::fromLatin1(kInsert), values);
 }
 
 DbResult frmTeacherMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), {{"code", intOldTeacherCode}});
+    return execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
 }
 
 void frmTeacherMaster::afterCancel()
@@ -500,21 +467,19 @@ void frmTeacherMaster::afterCancel()
 
 void frmTeacherMaster::LoadData()
 {
-    QSqlQuery teacher = prepared(QString::fromLatin1(kTeacher), {{"code", intOldTeacherCode}});
+    QSqlQuery teacher = prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
     if (teacher.lastError().isValid()) {
         showEngineError(teacher);
         return;
     }
     if (!teacher.next())
         return;
-    auto field = [&teacher](const char *name) {
-        return teacher.value(QString::fromLatin1(name));
-    };
+    auto field = [&teacher](const char *name) { return teacher.value(QString::fromLatin1(name)); };
     // A salutation the list does not hold shows blank rather than the one of
     // the teacher shown before, which an Edit would otherwise save onto this one.
     const int salutation = field("SalutationCode").isNull()
-                               ? -1
-                               : cboPrefix->findData(field("SalutationCode").toInt());
+        ? -1
+        : cboPrefix->findData(field("SalutationCode").toInt());
     cboPrefix->setCurrentIndex(salutation >= 0 ? salutation : 0);
     txtTeacherName->setText(field("TeacherName").toString());
     txtTeacherShortName->setText(field("TeacherShortName").toString());

@@ -47,10 +47,8 @@ private:
     void dtpJoining_LostFocus();
     void dtpWedding_LostFocus();
     // A warning when a date is set without a date of birth or not after it.
-    bool checkAfterBirth(QCheckBox *check,
-                         QDateEdit *picker,
-                         const QString &message,
-                         bool onLeaving);
+    bool checkAfterBirth(
+        QCheckBox *check, QDateEdit *picker, const QString &message, bool onLeaving);
 
     static QDate pickedDate(const QCheckBox *check, const QDateEdit *picker);
     static void setPickedDate(QCheckBox *check, QDateEdit *picker, const QDate &date);

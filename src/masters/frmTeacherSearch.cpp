@@ -47,7 +47,7 @@ QString likeFilter(const QString &column, const QString &placeholder)
 
 const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
-const QList<int> kWidths = {3750, 1000, 1250, 1250, 2500, 0}; // twips
+const QList<int> kWidths = { 3750, 1000, 1250, 1250, 2500, 0 }; // twips
 
 using common::containsPattern;
 
@@ -90,7 +90,7 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     cmdExit = new QPushButton(QStringLiteral("E&xit"), frame4);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     buttons->addStretch();
-    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit}) {
+    for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit }) {
         b->setMinimumWidth(80);
         buttons->addWidget(b);
     }
@@ -167,10 +167,9 @@ void frmTeacherSearch::cmdSearch_Click()
     sql += QString::fromLatin1(kOrder);
 
     if (name.isEmpty() && city.isEmpty()
-        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"),
-                  MsgButtons::YesNo,
-                  MsgIcon::Information)
-               != MsgAnswer::Yes)
+        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"), MsgButtons::YesNo,
+               MsgIcon::Information)
+            != MsgAnswer::Yes)
         return;
 
     QSqlQuery query(gobjConnection());

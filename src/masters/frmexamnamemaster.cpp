@@ -40,39 +40,29 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     addEntryRow(QStringLiteral("Label3"), QStringLiteral("Exam Order :"), txtExamOrder);
     auto *note = new QLabel(QStringLiteral("Note : Depending Upon The Numeric Value Given In "
                                            "'Exam Order', Exams Will Be Displayed In All Screens."),
-                            Frame1);
+        Frame1);
     note->setObjectName(QStringLiteral("Label4"));
     note->setWordWrap(true);
     entryGrid()->addWidget(note, entryGrid()->rowCount(), 0, 1, 2);
     addButtons();
 
     txtExamNameSearch = makeEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
-    addSearchAndGrid(txtExamNameSearch,
-                     QStringLiteral("Label1"),
-                     QStringLiteral("Exam Na&me :"),
-                     QStringLiteral("Search"),
-                     {{3000}, {1000, Qt::AlignCenter}, {0}});
+    addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
+        QStringLiteral("Search"), { { 3000 }, { 1000, Qt::AlignCenter }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Exam Name ?");
     m_saveRefusal = masters::SaveRefusal::EngineText;
 
-    chainTabOrder({cmdNew,
-                   txtExamName,
-                   txtExamOrder,
-                   cmdSave,
-                   cmdEdit,
-                   cmdDelete,
-                   cmdCancel,
-                   cmdExit,
-                   txtExamNameSearch,
-                   dgdDetails});
+    chainTabOrder({ cmdNew, txtExamName, txtExamOrder, cmdSave, cmdEdit, cmdDelete, cmdCancel,
+        cmdExit, txtExamNameSearch, dgdDetails });
     Form_Load();
 }
 
 QSqlQuery frmexamnamemaster::listQuery(const QString &searchText)
 {
-    return prepared(QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("ExamName"))),
-                    {{"search", containsPattern(searchText)}});
+    return prepared(
+        QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("ExamName"))),
+        { { "search", containsPattern(searchText) } });
 }
 
 void frmexamnamemaster::showPicked(int row)
@@ -97,15 +87,13 @@ bool frmexamnamemaster::checkEntry()
         return false;
     }
     return isUnique(QString::fromLatin1(kDuplicateName),
-                    {{"name", txtExamName->text().trimmed().toUpper()}, {"code", pickedCode()}},
-                    QStringLiteral("Exam Name Already Exists"),
-                    txtExamName,
-                    QStringLiteral("ExamMaster_ExamName"))
-           && isUnique(QString::fromLatin1(kDuplicateOrder),
-                       {{"examOrder", examOrder()}, {"code", pickedCode()}},
-                       QStringLiteral("Exam Order Already Exists"),
-                       txtExamOrder,
-                       QStringLiteral("ExamMaster.ExamOrder"));
+               { { "name", txtExamName->text().trimmed().toUpper() }, { "code", pickedCode() } },
+               QStringLiteral("Exam Name Already Exists"), txtExamName,
+               QStringLiteral("ExamMaster_ExamName"))
+        && isUnique(QString::fromLatin1(kDuplicateOrder),
+            { { "examOrder", examOrder() }, { "code", pickedCode() } },
+            QStringLiteral("Exam Order Already Exists"), txtExamOrder,
+            QStringLiteral("ExamMaster.ExamOrder"));
 }
 
 DbResult frmexamnamemaster::writeEntry(bool editing)
@@ -113,15 +101,13 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
     const QString name = txtExamName->text().trimmed();
     if (editing)
         return execute(QString::fromLatin1(kUpdate),
-                       {{"name", name}, {"examOrder", examOrder()}, {"code", pickedCode()}},
-                       true);
-    return insertWithNewCode(QStringLiteral("ExamMaster"),
-                             QStringLiteral("ExamCode"),
-                             QString::fromLatin1(kInsert),
-                             {{"name", name}, {"examOrder", examOrder()}, {"user", gintUserCode}});
+            { { "name", name }, { "examOrder", examOrder() }, { "code", pickedCode() } }, true);
+    return insertWithNewCode(QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"),
+        QString::fromLatin1(kInsert),
+        { { "name", name }, { "examOrder", examOrder() }, { "user", gintUserCode } });
 }
 
 DbResult frmexamnamemaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), {{"code", pickedCode()}});
+    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

@@ -10,12 +10,12 @@ class QtFileDialogs final : public FileDialogs
 {
 public:
     QString openFileName(QWidget *parent, const QString &title, const QString &directory,
-                         const QString &filter) override
+        const QString &filter) override
     {
         return QFileDialog::getOpenFileName(parent, title, directory, filter);
     }
     QString saveFileName(QWidget *parent, const QString &title, const QString &suggested,
-                         const QString &filter) override
+        const QString &filter) override
     {
         return QFileDialog::getSaveFileName(parent, title, suggested, filter);
     }

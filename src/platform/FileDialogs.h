@@ -12,10 +12,12 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    virtual QString openFileName(QWidget *parent, const QString &title, const QString &directory,
-                                 const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &suggested,
-                                 const QString &filter) = 0;
+    virtual QString openFileName(
+        QWidget *parent, const QString &title, const QString &directory, const QString &filter)
+        = 0;
+    virtual QString saveFileName(
+        QWidget *parent, const QString &title, const QString &suggested, const QString &filter)
+        = 0;
 };
 
 FileDialogs &fileDialogs();

@@ -18,10 +18,14 @@ public:
         const std::unique_ptr<QMessageBox> box
             = makeMessageBox(request, QApplication::activeWindow());
         switch (box->exec()) {
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Ok: return MsgAnswer::OK;
-        default: return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Ok:
+            return MsgAnswer::OK;
+        default:
+            return MsgAnswer::Cancel;
         }
     }
 };
@@ -45,11 +49,21 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MsgRequest &request, QWidget *
     box->setWindowTitle(request.title);
     box->setText(request.text);
     switch (request.icon) {
-    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::None:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
     }
     switch (request.buttons) {
     case MsgButtons::OK:
@@ -69,8 +83,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MsgRequest &request, QWidget *
     // row as wide as the title bar needs makes the box no narrower.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         grid->addItem(new QSpacerItem(titleBarWidth(request.title), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+                          QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box;
 }

@@ -47,4 +47,4 @@ inline const char kApplicationTitle[] = "Velmora-Scorelens";
 
 // Shows a message box; an empty title means the application's title.
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK,
-                 MsgIcon icon = MsgIcon::Information, const QString &title = QString());
+    MsgIcon icon = MsgIcon::Information, const QString &title = QString());

@@ -147,16 +147,16 @@ class Formats
 public:
     explicit Formats(lxw_workbook *workbook)
         : m_workbook(workbook)
-    {}
+    {
+    }
 
     lxw_format *of(const CellStyle &style)
     {
         if (style == CellStyle())
             return nullptr;
         const int key = (style.bold ? 1 : 0) | (style.border ? 2 : 0) | (style.centred ? 4 : 0)
-                        | (style.vcentred ? 8 : 0) | (style.left ? 16 : 0)
-                        | (style.right ? 32 : 0) | (style.wrap ? 64 : 0)
-                        | (style.textFormat ? 128 : 0);
+            | (style.vcentred ? 8 : 0) | (style.left ? 16 : 0) | (style.right ? 32 : 0)
+            | (style.wrap ? 64 : 0) | (style.textFormat ? 128 : 0);
         if (lxw_format *format = m_formats.value(key))
             return format;
         lxw_format *format = workbook_add_format(m_workbook);
@@ -188,8 +188,8 @@ private:
 lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel &sheet)
 {
     const QByteArray name = sheet.name.toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(workbook,
-                                               name.isEmpty() ? nullptr : name.constData());
+    lxw_worksheet *ws
+        = workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.constData());
     if (!ws)
         return LXW_ERROR_MEMORY_MALLOC_FAILED;
 
@@ -203,13 +203,9 @@ lxw_error writeSheet(lxw_workbook *workbook, Formats &formats, const SheetModel 
     for (const CellRange &range : sheet.merges()) {
         const QByteArray text = sheet.text(range.firstRow, range.firstColumn).toUtf8();
         lxw_format *format = formats.of(sheet.styleAt(range.firstRow, range.firstColumn));
-        if (lxw_error e = worksheet_merge_range(ws,
-                                                lxw_row_t(range.firstRow - 1),
-                                                lxw_col_t(range.firstColumn - 1),
-                                                lxw_row_t(range.lastRow - 1),
-                                                lxw_col_t(range.lastColumn - 1),
-                                                text.constData(),
-                                                format))
+        if (lxw_error e = worksheet_merge_range(ws, lxw_row_t(range.firstRow - 1),
+                lxw_col_t(range.firstColumn - 1), lxw_row_t(range.lastRow - 1),
+                lxw_col_t(range.lastColumn - 1), text.constData(), format))
             return e;
     }
 

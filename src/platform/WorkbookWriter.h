@@ -15,18 +15,18 @@ struct CellStyle
 {
     bool bold = false;
     bool border = false;
-    bool centred = false;  // horizontally
+    bool centred = false; // horizontally
     bool vcentred = false; // vertically
-    bool left = false;     // horizontally, against the left edge
-    bool right = false;    // horizontally, against the right edge
-    bool wrap = false;     // long text wraps inside the cell
+    bool left = false; // horizontally, against the left edge
+    bool right = false; // horizontally, against the right edge
+    bool wrap = false; // long text wraps inside the cell
     bool textFormat = false; // the cell holds text even when it reads as a number
 
     bool operator==(const CellStyle &o) const
     {
         return bold == o.bold && border == o.border && centred == o.centred
-               && vcentred == o.vcentred && left == o.left && right == o.right && wrap == o.wrap
-               && textFormat == o.textFormat;
+            && vcentred == o.vcentred && left == o.left && right == o.right && wrap == o.wrap
+            && textFormat == o.textFormat;
     }
     bool operator!=(const CellStyle &o) const { return !(*this == o); }
 };
@@ -52,7 +52,7 @@ struct CellRange
     bool operator==(const CellRange &o) const
     {
         return firstRow == o.firstRow && firstColumn == o.firstColumn && lastRow == o.lastRow
-               && lastColumn == o.lastColumn;
+            && lastColumn == o.lastColumn;
     }
 };
 
@@ -81,8 +81,7 @@ public:
         return cell ? cell->style : CellStyle();
     }
     // Calls fn(row, column, cell) for every cell that exists, row by row.
-    template<class Fn>
-    void forEachCell(Fn fn) const
+    template<class Fn> void forEachCell(Fn fn) const
     {
         for (int r = 0; r < m_rows; ++r)
             for (int c = 0; c < m_columns; ++c) {

@@ -1,8 +1,8 @@
 #include "reports/frmrptClassList.h"
 
 #include "classes/GridScreen.h"
-#include "common/Widgets.h"
 #include "common/ExcelExport.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/ReportWidgets.h"

@@ -89,8 +89,8 @@ QString normalisedSql(const QString &sql)
         } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
             int j = i;
             while (j < size
-                   && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
-                       || sql.at(j) == QLatin1Char('$')))
+                && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
+                    || sql.at(j) == QLatin1Char('$')))
                 ++j;
             tokens << sql.mid(i, j - i).toUpper();
             i = j;
@@ -107,8 +107,8 @@ QString normalisedSql(const QString &sql)
 // own keys (whose definition is their table's).
 bool isEnginesOwn(const QString &type, const QString &name, const QVariant &sql)
 {
-    static const QRegularExpression stat(QStringLiteral("^sqlite_stat[1-4]$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression stat(
+        QStringLiteral("^sqlite_stat[1-4]$"), QRegularExpression::CaseInsensitiveOption);
     if (type == QLatin1String("table"))
         return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0
             || stat.match(name).hasMatch();
@@ -132,7 +132,7 @@ bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
         if (isEnginesOwn(type, name, query.value(2)))
             continue;
         objects->insert(type.toUpper() + QLatin1Char(':') + name.toUpper(),
-                        normalisedSql(query.value(2).toString()));
+            normalisedSql(query.value(2).toString()));
     }
     return true;
 }
@@ -140,9 +140,11 @@ bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
 // The running copies' tables as builds before the workstation columns made
 // them; an upgrade (common::upgradeMainDatabase) brings them up to date.
 const char *const kEarlierTables[][2] = {
-    {"ScreenStatus", "CREATE TABLE ScreenStatus (\n    Screen  VARCHAR(30) NOT NULL PRIMARY KEY\n)"},
-    {"ExamBoardMaster", "CREATE TABLE ExamBoardMaster (\n    BoardCode   INTEGER NOT NULL PRIMARY KEY,\n"
-                        "    BoardValue  INTEGER NOT NULL,\n    Status      VARCHAR(1) NOT NULL\n)"},
+    { "ScreenStatus",
+        "CREATE TABLE ScreenStatus (\n    Screen  VARCHAR(30) NOT NULL PRIMARY KEY\n)" },
+    { "ExamBoardMaster",
+        "CREATE TABLE ExamBoardMaster (\n    BoardCode   INTEGER NOT NULL PRIMARY KEY,\n"
+        "    BoardValue  INTEGER NOT NULL,\n    Status      VARCHAR(1) NOT NULL\n)" },
 };
 
 // The layouts a main database file of this program may have: as this build
@@ -170,9 +172,8 @@ bool buildLayouts(QSqlDatabase current, QSqlDatabase earlier, ShippedLayouts *la
         return false;
     for (const auto &table : kEarlierTables) {
         // Names and definitions are this file's own constants.
-        if (!common::execStatement(earlier,
-                                   QStringLiteral("DROP TABLE %1").arg(QLatin1String(table[0])),
-                                   &error)
+        if (!common::execStatement(
+                earlier, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table[0])), &error)
             || !common::execStatement(earlier, QLatin1String(table[1]), &error))
             return false;
     }
@@ -189,8 +190,10 @@ const ShippedLayouts &shippedLayouts()
         const QString currentName = QStringLiteral("shippedLayout-") + id;
         const QString earlierName = QStringLiteral("earlierLayout-") + id;
         {
-            QSqlDatabase current = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), currentName);
-            QSqlDatabase earlier = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), earlierName);
+            QSqlDatabase current
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), currentName);
+            QSqlDatabase earlier
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), earlierName);
             current.setDatabaseName(QStringLiteral(":memory:"));
             earlier.setDatabaseName(QStringLiteral(":memory:"));
             if (!current.open())
@@ -261,7 +264,7 @@ bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
     // Every table, key, check, index, view and trigger as the program makes
     // them, and nothing else: a trigger or a changed key would act on every
     // save, and the screens rely on the keys the schema gives.
-    QList<const SchemaObjects *> layouts{&shipped.current, &shipped.upgraded};
+    QList<const SchemaObjects *> layouts { &shipped.current, &shipped.upgraded };
     if (build == SchemaBuild::ThisOrEarlier)
         layouts << &shipped.earlier;
     int fewest = -1;
@@ -287,8 +290,8 @@ bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build
     if (!info.isFile())
         return fail(reason, QStringLiteral("The file does not exist."));
 
-    const QString connection =
-        QStringLiteral("restoreCheck-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection
+        = QStringLiteral("restoreCheck-") + QUuid::createUuid().toString(QUuid::Id128);
     bool valid = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -310,8 +313,8 @@ bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build
 bool IsBadFileName(const QString &path)
 {
     constexpr int kLongestName = 255; // bytes, on every common file system
-    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'),
-                                                                    Qt::SkipEmptyParts);
+    const QStringList parts
+        = QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
         if (part.toUtf8().size() > kLongestName)
             return true;
@@ -355,7 +358,7 @@ bool outOfRoom(const QString &destination, qint64 needed, const QSqlError &error
 
 void removeWithSidecars(const QString &path)
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char *suffix : { "", "-journal", "-wal", "-shm" })
         QFile::remove(path + QLatin1String(suffix));
 }
 
@@ -367,13 +370,13 @@ void removeWithSidecars(const QString &path)
 DbResult copyDatabase(const QString &source, const QString &destination, int waitMs)
 {
     const QString target = QFileInfo(destination).absoluteFilePath();
-    const QString partial =
-        target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString partial
+        = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         // Owner only before the engine writes a byte into it.
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return DbResult::failure(created.errorString());
     }
     struct Cleanup
@@ -384,10 +387,10 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
             if (!path.isEmpty())
                 removeWithSidecars(path);
         }
-    } cleanup{partial};
+    } cleanup { partial };
 
-    const QString connection =
-        QStringLiteral("scorelens-copy-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection
+        = QStringLiteral("scorelens-copy-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     bool full = false;
     {
@@ -424,19 +427,20 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
         const QByteArray bytes = header.read(20);
         header.close();
         if (bytes.size() == 20 && (bytes.at(18) != 1 || bytes.at(19) != 1)) {
-            const QString journal =
-                QStringLiteral("scorelens-journal-") + QUuid::createUuid().toString(QUuid::Id128);
+            const QString journal
+                = QStringLiteral("scorelens-journal-") + QUuid::createUuid().toString(QUuid::Id128);
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), journal);
                 db.setDatabaseName(partial);
                 QSqlQuery query(db);
                 if (!db.open())
                     error = common::engineMessage(db.lastError());
-                else if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) || !query.next())
+                else if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))
+                    || !query.next())
                     error = common::engineMessage(query.lastError());
-                else if (query.value(0).toString().compare(QLatin1String("delete"),
-                                                           Qt::CaseInsensitive)
-                         != 0)
+                else if (query.value(0).toString().compare(
+                             QLatin1String("delete"), Qt::CaseInsensitive)
+                    != 0)
                     error = QStringLiteral("The copy keeps the journal mode %1.")
                                 .arg(query.value(0).toString());
                 query.finish();
@@ -459,12 +463,11 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
 #endif
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()),
-                            code);
+        std::filesystem::path(QFile::encodeName(target).toStdString()), code);
     if (code)
         return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
                                      .arg(QDir::toNativeSeparators(target),
-                                          QString::fromLocal8Bit(code.message().c_str())));
+                                         QString::fromLocal8Bit(code.message().c_str())));
     cleanup.path.clear();
     return DbResult::ok();
 }
@@ -527,9 +530,9 @@ bool IsSameFile(const QString &first, const QString &second)
         return true;
     // Hard links, and file systems that ignore letter case.
     std::error_code code;
-    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(first).toStdString()),
-                                       std::filesystem::path(QFile::encodeName(second).toStdString()),
-                                       code)
+    return std::filesystem::equivalent(
+               std::filesystem::path(QFile::encodeName(first).toStdString()),
+               std::filesystem::path(QFile::encodeName(second).toStdString()), code)
         && !code;
 }
 
@@ -549,8 +552,12 @@ QString unreadable(const QString &reason)
 // The files the program keeps in its folder, by name; a restore's staged
 // dump carries a name of its own after the prefix.
 const char *const kProgramFiles[] = {
-    common::kMainDatabaseFile, common::kTempDatabaseFile, common::kBackupDatabaseFile,
-    common::kHelpDatabaseFile, kBeforeRestoreFile,        kServerBeforeRestoreFile,
+    common::kMainDatabaseFile,
+    common::kTempDatabaseFile,
+    common::kBackupDatabaseFile,
+    common::kHelpDatabaseFile,
+    kBeforeRestoreFile,
+    kServerBeforeRestoreFile,
     "MarkTemp.db",
 };
 const char kStagedDumpPrefix[] = "Scorelens.restore-";
@@ -573,8 +580,7 @@ bool sameFolder(const QString &first, const QString &second)
     std::error_code code;
     return a == b
         || (std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
-                                        std::filesystem::path(QFile::encodeName(b).toStdString()),
-                                        code)
+                std::filesystem::path(QFile::encodeName(b).toStdString()), code)
             && !code);
 }
 
@@ -633,7 +639,7 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
     {
         QString path;
         ~Cleanup() { QFile::remove(path); }
-    } cleanup{staged};
+    } cleanup { staged };
 
     DbResult result = CopyWholeFile(source, staged);
     if (!result)
@@ -654,12 +660,11 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
         return result;
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
-                            std::filesystem::path(QFile::encodeName(live).toStdString()),
-                            code);
+        std::filesystem::path(QFile::encodeName(live).toStdString()), code);
     if (code)
         return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
                                      .arg(QDir::toNativeSeparators(live),
-                                          QString::fromLocal8Bit(code.message().c_str())));
+                                         QString::fromLocal8Bit(code.message().c_str())));
     return DbResult::ok();
 }
 
@@ -688,8 +693,8 @@ class ServerConnection
 public:
     ServerConnection(const common::ServerSettings &settings, QString *error)
     {
-        m_open = common::openServerDatabase(QString::fromLatin1(kRunningRowsConnection), settings,
-                                            error);
+        m_open = common::openServerDatabase(
+            QString::fromLatin1(kRunningRowsConnection), settings, error);
     }
     ~ServerConnection()
     {
@@ -717,8 +722,9 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
     QSqlQuery query(db);
     common::dialect::readOnce(query);
     const auto select = [&](const QString &columns, const QString &table) {
-        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE Workstation = :ws AND ProcessId = :pid")
-                          .arg(columns, table));
+        query.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE Workstation = :ws AND ProcessId = :pid")
+                .arg(columns, table));
         bindThisCopy(query);
         if (query.exec())
             return true;
@@ -726,10 +732,10 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
         return false;
     };
     if (!select(QStringLiteral("BoardValue, Status, LoginId, LastBeat"),
-                QStringLiteral("ExamBoardMaster")))
+            QStringLiteral("ExamBoardMaster")))
         return false;
     if (query.next())
-        rows->presence = {query.value(0), query.value(1), query.value(2), query.value(3)};
+        rows->presence = { query.value(0), query.value(1), query.value(2), query.value(3) };
     query.finish();
     if (!select(QStringLiteral("Screen"), QStringLiteral("ScreenStatus")))
         return false;
@@ -760,18 +766,19 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
         *error = common::engineMessage(query.lastError());
         return false;
     };
-    if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
-             {})
+    if (!run(
+            QStringLiteral("DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
+            {})
         || !run(QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
                                "AND ProcessId = :pid"),
-                {}))
+            {}))
         return false;
     for (const QString &screen : rows.screens) {
         if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"),
-                 {{QStringLiteral(":screen"), screen}})
+                { { QStringLiteral(":screen"), screen } })
             || !run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
                                    "VALUES (:screen, :ws, :pid)"),
-                    {{QStringLiteral(":screen"), screen}}))
+                { { QStringLiteral(":screen"), screen } }))
             return false;
     }
     if (rows.presence.size() == 4
@@ -779,10 +786,10 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
                                "Workstation, ProcessId, LoginId, LastBeat) SELECT "
                                "COALESCE(MAX(BoardCode), 0) + 1, :value, :status, :ws, :pid, "
                                ":login, :beat FROM ExamBoardMaster"),
-                {{QStringLiteral(":value"), rows.presence.at(0)},
-                 {QStringLiteral(":status"), rows.presence.at(1)},
-                 {QStringLiteral(":login"), rows.presence.at(2)},
-                 {QStringLiteral(":beat"), rows.presence.at(3)}}))
+            { { QStringLiteral(":value"), rows.presence.at(0) },
+                { QStringLiteral(":status"), rows.presence.at(1) },
+                { QStringLiteral(":login"), rows.presence.at(2) },
+                { QStringLiteral(":beat"), rows.presence.at(3) } }))
         return false;
     const DbResult committed = transaction.commit();
     if (!committed)
@@ -804,7 +811,7 @@ DbResult restoreOnServer(const QString &source)
     {
         QString path;
         ~Cleanup() { QFile::remove(path); }
-    } cleanup{staged};
+    } cleanup { staged };
     DbResult result = CopyWholeFile(source, staged);
     if (!result)
         return result;
@@ -826,14 +833,15 @@ DbResult restoreOnServer(const QString &source)
     result = common::server::restoreDump(settings, staged);
     if (!result)
         return DbResult::failure(
-            QStringLiteral("The database was not restored and is as it was.\n%1").arg(result.error()));
+            QStringLiteral("The database was not restored and is as it was.\n%1")
+                .arg(result.error()));
 
     // The restore stands even when this copy's rows cannot be put back: the
     // next beat writes its presence again.
     ServerConnection connection(settings, &error);
     if (!connection.isOpen() || !putBackOwnRows(connection.db(), own, &error))
-        qWarning("the running copy's rows were not put back after the restore: %s",
-                 qPrintable(error));
+        qWarning(
+            "the running copy's rows were not put back after the restore: %s", qPrintable(error));
     return DbResult::ok();
 }
 
@@ -875,7 +883,7 @@ DbResult BackupMainDatabase(const QString &destination)
     if (dumped)
         return dumped;
     // pg_dump gives the system's reason in its own words.
-    for (const int number : {ENOSPC, EDQUOT, EFBIG})
+    for (const int number : { ENOSPC, EDQUOT, EFBIG })
         if (dumped.error().contains(QString::fromLocal8Bit(std::strerror(number))))
             return DbResult::failure(noRoom(destination, dumped.error()));
     return dumped;
@@ -885,8 +893,8 @@ DbResult RestoreMainDatabase(const QString &source)
 {
     if (common::onServer())
         return restoreOnServer(source);
-    return RestoreDatabaseFile(source, mainFile(),
-                               common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)));
+    return RestoreDatabaseFile(
+        source, mainFile(), common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)));
 }
 
 } // namespace security

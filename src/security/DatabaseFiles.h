@@ -12,8 +12,8 @@ inline const char kDatabaseSuffix[] = ".db";
 // The main database as it was before the last restore, kept beside it.
 inline const char kBeforeRestoreFile[] = "Scorelens.before-restore.db";
 
-inline const char kNotADatabaseFile[] =
-    "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+inline const char kNotADatabaseFile[]
+    = "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
 
 // A chosen backup that the engine or the system cannot read (a file that
 // cannot be opened, a dump cut short).
@@ -33,8 +33,8 @@ enum class SchemaBuild { This, ThisOrEarlier };
 // engine's own. Definitions are compared as the engine keeps them, with
 // spacing, comments, quotes and letter case folded. On refusal `reason`
 // says why. The file is opened read-only and never changed.
-bool IsScorelensDatabase(const QString &path, QString *reason = nullptr,
-                         SchemaBuild build = SchemaBuild::This);
+bool IsScorelensDatabase(
+    const QString &path, QString *reason = nullptr, SchemaBuild build = SchemaBuild::This);
 
 // Whether a path names no possible file: a part longer than file systems
 // allow, or (on Windows) a file name with a character it refuses. Only asked

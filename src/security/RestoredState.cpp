@@ -65,7 +65,8 @@ bool LoginStillPresent(QString *error)
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
     if (gintUserCode <= 0) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster")) || !query.next())
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster"))
+            || !query.next())
             return fail(query, error);
         return query.value(0).toInt() == 0;
     }

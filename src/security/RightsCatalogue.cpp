@@ -77,13 +77,14 @@ QList<RightNode> buildCatalogue()
     QList<RightNode> nodes;
     for (const Entry &entry : kEntries) {
         const QString key = QString::fromLatin1(entry.key);
-        nodes.append({key, QString::fromLatin1(entry.caption), QString::fromLatin1(entry.parent)});
-        const QStringList suffixes =
-            QString::fromLatin1(entry.buttons).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        nodes.append(
+            { key, QString::fromLatin1(entry.caption), QString::fromLatin1(entry.parent) });
+        const QStringList suffixes
+            = QString::fromLatin1(entry.buttons).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &suffix : suffixes) {
-            const QString caption = suffix == QLatin1String("Del") ? QStringLiteral("Delete")
-                                                                   : suffix;
-            nodes.append({key + suffix, caption, key});
+            const QString caption
+                = suffix == QLatin1String("Del") ? QStringLiteral("Delete") : suffix;
+            nodes.append({ key + suffix, caption, key });
         }
     }
     return nodes;
@@ -116,10 +117,8 @@ const QList<RightNode> &RightsCatalogue()
 
 QStringList KeyRightKeys()
 {
-    return {QString::fromLatin1(kToolsMenuKey),
-            QString::fromLatin1(kPrivilegesScreenKey),
-            QString::fromLatin1(kPrivilegesNewKey),
-            QString::fromLatin1(kPrivilegesEditKey)};
+    return { QString::fromLatin1(kToolsMenuKey), QString::fromLatin1(kPrivilegesScreenKey),
+        QString::fromLatin1(kPrivilegesNewKey), QString::fromLatin1(kPrivilegesEditKey) };
 }
 
 QString RightLetterOfKey(const QString &key)
@@ -130,7 +129,8 @@ QString RightLetterOfKey(const QString &key)
     {
         const char *suffix;
         const char *letter;
-    } endings[] = {{"New", "N"}, {"Edit", "E"}, {"Backup", "B"}, {"Restor", "R"}, {"Save", "S"}};
+    } endings[] = { { "New", "N" }, { "Edit", "E" }, { "Backup", "B" }, { "Restor", "R" },
+        { "Save", "S" } };
     for (const auto &ending : endings)
         if (key.endsWith(QLatin1String(ending.suffix)))
             return QString::fromLatin1(ending.letter);
@@ -149,18 +149,14 @@ QString RightLetterOfKey(const QString &key)
 RightRow RowOfNode(const RightNode &node)
 {
     const QString letter = RightLetterOfKey(node.key);
-    return {letter == QLatin1String("D") ? node.key : node.parent, letter};
+    return { letter == QLatin1String("D") ? node.key : node.parent, letter };
 }
 
 int PositionOfRow(const RightRow &row)
 {
-    static const QHash<QString, QString> suffixes{{"N", "New"},
-                                                  {"E", "Edit"},
-                                                  {"X", "Delete"},
-                                                  {"S", "Save"},
-                                                  {"P", "Export"},
-                                                  {"B", "Backup"},
-                                                  {"R", "Restor"}};
+    static const QHash<QString, QString> suffixes { { "N", "New" }, { "E", "Edit" },
+        { "X", "Delete" }, { "S", "Save" }, { "P", "Export" }, { "B", "Backup" },
+        { "R", "Restor" } };
     QString key;
     if (row.letter == QLatin1String("D"))
         key = row.formName;
@@ -182,8 +178,8 @@ void DisplayTreeView(QTreeWidget *tree)
     QHash<QString, QTreeWidgetItem *> byKey;
     for (const RightNode &node : RightsCatalogue()) {
         QTreeWidgetItem *item = node.parent.isEmpty()
-                                    ? new QTreeWidgetItem(tree)
-                                    : new QTreeWidgetItem(byKey.value(node.parent));
+            ? new QTreeWidgetItem(tree)
+            : new QTreeWidgetItem(byKey.value(node.parent));
         item->setText(0, node.caption);
         item->setData(0, Qt::UserRole, node.key);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -217,7 +213,7 @@ QList<RightRow> TickedRows(QTreeWidget *tree)
         if (item->checkState(0) != Qt::Checked)
             continue;
         const QString parent = item->parent() ? keyOf(item->parent()) : QString();
-        rows.append(RowOfNode({keyOf(item), item->text(0), parent}));
+        rows.append(RowOfNode({ keyOf(item), item->text(0), parent }));
     }
     return rows;
 }

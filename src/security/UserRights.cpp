@@ -25,10 +25,8 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 }
 
 // The first column of the first row; 0 when there is no row.
-std::optional<int> firstValue(QSqlDatabase db,
-                              const QString &sql,
-                              const QVariantMap &values,
-                              QString *error)
+std::optional<int> firstValue(
+    QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
 {
     QSqlQuery query(db);
     if (!run(query, sql, values)) {
@@ -41,13 +39,14 @@ std::optional<int> firstValue(QSqlDatabase db,
 
 GuardAnswer engineFailure(const QString &error)
 {
-    return {error, true};
+    return { error, true };
 }
 
 // Checks the state a write leaves, inside its transaction: true when the
 // write may be committed; otherwise `lockOut` (or, on a database failure,
 // `failure`) says why.
-bool administrationKept(QSqlDatabase db, const QString &refusal, QString *lockOut, DbResult *failure)
+bool administrationKept(
+    QSqlDatabase db, const QString &refusal, QString *lockOut, DbResult *failure)
 {
     QString error;
     const std::optional<bool> kept = AdministratorRemains(db, &error);
@@ -86,7 +85,7 @@ std::optional<bool> AdministratorRemains(QSqlDatabase db, QString *error)
                               "WHERE d.UserCode = m.UserCode AND %1 AND d.ButtonName = :%2)")
                    .arg(menu ? QStringLiteral("d.FormName = :%1").arg(form)
                              : QStringLiteral("upper(d.FormName) = upper(:%1)").arg(form),
-                        letter);
+                       letter);
         values.insert(form, row.formName);
         values.insert(letter, row.letter);
     }
@@ -99,23 +98,23 @@ std::optional<bool> AdministratorRemains(QSqlDatabase db, QString *error)
 GuardAnswer CheckTransferPrivilege(QSqlDatabase db, int toUserCode)
 {
     QString error;
-    const QVariantMap values{{"form", QString::fromLatin1(kPrivilegesScreenKey)},
-                             {"letter", QStringLiteral("N")}};
+    const QVariantMap values { { "form", QString::fromLatin1(kPrivilegesScreenKey) },
+        { "letter", QStringLiteral("N") } };
     const auto holders = firstValue(db, QString::fromLatin1(kHoldersOf), values, &error);
     if (!holders)
         return engineFailure(error);
     if (*holders < 1)
-        return {QString::fromLatin1(kNoPrivilegeToTransfer)};
+        return { QString::fromLatin1(kNoPrivilegeToTransfer) };
     if (*holders == 1) {
         QVariantMap withTarget = values;
         withTarget.insert(QStringLiteral("to"), toUserCode);
-        const auto targetHolds = firstValue(
-            db, QString::fromLatin1(kHoldersOf) + QStringLiteral(" AND b.UserCode = :to"),
-            withTarget, &error);
+        const auto targetHolds = firstValue(db,
+            QString::fromLatin1(kHoldersOf) + QStringLiteral(" AND b.UserCode = :to"), withTarget,
+            &error);
         if (!targetHolds)
             return engineFailure(error);
         if (*targetHolds == 1)
-            return {QString::fromLatin1(kLastHolderCannotLose)};
+            return { QString::fromLatin1(kLastHolderCannotLose) };
     }
     return {};
 }
@@ -124,8 +123,8 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
 {
     QSqlQuery query(db);
     if (!run(query,
-             QStringLiteral("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = :code"),
-             {{"code", userCode}})) {
+            QStringLiteral("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = :code"),
+            { { "code", userCode } })) {
         if (error)
             *error = common::engineMessage(query.lastError());
         return {};
@@ -133,11 +132,8 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
     return query.next() ? query.value(0).toString() : QString();
 }
 
-DbResult SaveLogin(QSqlDatabase db,
-                   const LoginRecord &login,
-                   const QList<RightRow> &rights,
-                   bool editing,
-                   QString *lockOut)
+DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
+    bool editing, QString *lockOut)
 {
     common::Transaction transaction(db);
     if (!transaction.isActive())
@@ -159,28 +155,25 @@ DbResult SaveLogin(QSqlDatabase db,
         return run(query, sql, values) ? DbResult::ok() : common::failed(query);
     };
     if (editing) {
-        for (const char *sql : {"DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
-                                "DELETE FROM UserPrivilegeMaster WHERE UserCode = :code"}) {
-            const DbResult result = exec(QString::fromLatin1(sql), {{"code", login.userCode}});
+        for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
+                 "DELETE FROM UserPrivilegeMaster WHERE UserCode = :code" }) {
+            const DbResult result = exec(QString::fromLatin1(sql), { { "code", login.userCode } });
             if (!result)
                 return result;
         }
     }
-    DbResult result = exec(QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, "
-                                          "Password, Block, EntryUserCode, Days) "
-                                          "VALUES (:code, :login, :password, :block, :entry, :days)"),
-                           {{"code", login.userCode},
-                            {"login", login.loginId},
-                            {"password", passwordHash},
-                            {"block", login.block},
-                            {"entry", login.entryUserCode},
-                            {"days", login.days}});
+    DbResult result = exec(
+        QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, "
+                       "Password, Block, EntryUserCode, Days) "
+                       "VALUES (:code, :login, :password, :block, :entry, :days)"),
+        { { "code", login.userCode }, { "login", login.loginId }, { "password", passwordHash },
+            { "block", login.block }, { "entry", login.entryUserCode }, { "days", login.days } });
     if (!result)
         return result;
     for (const RightRow &row : rights) {
         result = exec(QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, "
                                      "UserCode) VALUES (:form, :letter, :code)"),
-                      {{"form", row.formName}, {"letter", row.letter}, {"code", login.userCode}});
+            { { "form", row.formName }, { "letter", row.letter }, { "code", login.userCode } });
         if (!result)
             return result;
     }
@@ -196,15 +189,15 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     QList<RightRow> rows;
     QSqlQuery query(db);
     if (!run(query,
-             QStringLiteral("SELECT FormName, ButtonName FROM UserPrivilegeDetails "
-                            "WHERE UserCode = :code"),
-             {{"code", userCode}})) {
+            QStringLiteral("SELECT FormName, ButtonName FROM UserPrivilegeDetails "
+                           "WHERE UserCode = :code"),
+            { { "code", userCode } })) {
         if (error)
             *error = common::engineMessage(query.lastError());
         return rows;
     }
     while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString()});
+        rows.append({ query.value(0).toString(), query.value(1).toString() });
     return rows;
 }
 
@@ -214,16 +207,15 @@ DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *
     if (!transaction.isActive())
         return DbResult::failure(transaction.beginError());
     QSqlQuery query(db);
-    if (!run(query,
-             QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
-             {{"to", toUserCode}}))
+    if (!run(query, QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
+            { { "to", toUserCode } }))
         return common::failed(query);
     if (!run(query,
-             QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
-                            "SELECT b.FormName, b.ButtonName, :to "
-                            "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
-                            "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
-             {{"to", toUserCode}, {"from", fromUserCode}}))
+            QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
+                           "SELECT b.FormName, b.ButtonName, :to "
+                           "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
+                           "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
+            { { "to", toUserCode }, { "from", fromUserCode } }))
         return common::failed(query);
     query.finish();
     DbResult refused = DbResult::ok();

@@ -11,12 +11,12 @@
 
 namespace security {
 
-inline const char kNoUtilityPrivilege[] =
-    "Atleast One User Should Have Privilege To 'Utility Privilege' Menu";
+inline const char kNoUtilityPrivilege[]
+    = "Atleast One User Should Have Privilege To 'Utility Privilege' Menu";
 inline const char kAllUsersBlocked[] = "All The Users Cannot Be Blocked";
 inline const char kNoPrivilegeToTransfer[] = "Selected USer Doesnot Have Any Privilege To Transfer";
-inline const char kLastHolderCannotLose[] =
-    "Atleast One User Should Have Privilege To Work Cannot Able To Tansfer";
+inline const char kLastHolderCannotLose[]
+    = "Atleast One User Should Have Privilege To Work Cannot Able To Tansfer";
 
 // The answer of a guard: empty when the save may go on; otherwise the
 // refusal to show. `engineError` marks a database failure (shown critical).
@@ -57,11 +57,8 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error);
 // old rights and login go first. When afterwards no unblocked login could
 // still give rights, nothing is written and `lockOut` gets the refusal to
 // show ("All The Users Cannot Be Blocked" when the saved login is blocked).
-DbResult SaveLogin(QSqlDatabase db,
-                   const LoginRecord &login,
-                   const QList<RightRow> &rights,
-                   bool editing,
-                   QString *lockOut);
+DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
+    bool editing, QString *lockOut);
 
 // The stored rights of a user, in the order the database returns them.
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);

@@ -70,8 +70,7 @@ bool reopenMainConnection(QString *error)
     QSqlDatabase db = gobjConnection();
     if (!db.isValid()) {
         ok = common::openDatabaseFile(QString::fromLatin1(common::kMainConnection),
-                                      common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)),
-                                      error);
+            common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)), error);
     } else if (!db.isOpen()) {
         ok = db.open();
         if (!ok && error)
@@ -90,8 +89,8 @@ bool reopenMainConnection(QString *error)
 
 frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     : ChildForm(QString::fromLatin1(kFormName), parent)
-    , m_logConnectionName(QStringLiteral("mobjLogConnection-")
-                          + QUuid::createUuid().toString(QUuid::Id128))
+    , m_logConnectionName(
+          QStringLiteral("mobjLogConnection-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     setWindowTitle(QStringLiteral("Database Backup / Database Restore"));
     setHelpTopic(35);
@@ -100,7 +99,8 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     optBackUp->setObjectName(QStringLiteral("optBackUp"));
     optRecovery = new QRadioButton(QStringLiteral("Database Restore"), this);
     optRecovery->setObjectName(QStringLiteral("optRecovery"));
-    cmdDetails = makeButton(QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
+    cmdDetails
+        = makeButton(QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -110,11 +110,12 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     txtDestinationPath = new QLineEdit(Frame1);
     txtDestinationPath->setObjectName(QStringLiteral("txtDestinationPath"));
     txtDestinationPath->setMaxLength(300);
-    for (QLineEdit *edit : {txtSourcePath, txtDestinationPath}) {
+    for (QLineEdit *edit : { txtSourcePath, txtDestinationPath }) {
         edit->setMinimumWidth(420);
         InstallKeyFilter(edit, KeyFilter::NoQuotes);
     }
-    cmdSourcePath = makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
+    cmdSourcePath
+        = makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
     cmdDestPath = makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
     auto *label1 = new QLabel(QStringLiteral("Source :"), Frame1);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -133,12 +134,13 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    cmdBackup = makeButton(QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
+    cmdBackup
+        = makeButton(QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
-    for (QPushButton *b : {cmdBackup, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdBackup, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -155,8 +157,7 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     // off behind a horizontal scroll bar.
     msgDetails->setWordWrap(false);
     msgDetails->setMinimumWidth((600 + 7300) / kTwipsPerPixel + dateColumnWidth()
-                                + 2 * msgDetails->frameWidth()
-                                + msgDetails->verticalScrollBar()->sizeHint().width());
+        + 2 * msgDetails->frameWidth() + msgDetails->verticalScrollBar()->sizeHint().width());
     common::makeGridReadable(msgDetails);
     auto *log = new QVBoxLayout(Frame2);
     log->addWidget(msgDetails);
@@ -197,8 +198,7 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     // Form_Load
     QString error;
     if (!common::openDatabaseFile(m_logConnectionName,
-                                  common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)),
-                                  &error))
+            common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)), &error))
         critical(error);
     mstrDatabasePath = security::MainDatabaseName();
     showLog(false);
@@ -238,8 +238,8 @@ bool frmUtilBackupRestore::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmUtilBackupRestore::optBackUp_Click()
 {
-    msgDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("Sl.No "), QStringLiteral("Date           "), QStringLiteral("Destination Path")});
+    msgDetails->setHorizontalHeaderLabels({ QStringLiteral("Sl.No "),
+        QStringLiteral("Date           "), QStringLiteral("Destination Path") });
     LoadDetails();
     cmdBackup->setText(QString::fromLatin1(kBackupCaption));
     txtSourcePath->setText(mstrDatabasePath);
@@ -252,8 +252,8 @@ void frmUtilBackupRestore::optBackUp_Click()
 
 void frmUtilBackupRestore::optRecovery_Click()
 {
-    msgDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("Sl.No "), QStringLiteral("Date           "), QStringLiteral("Source Path")});
+    msgDetails->setHorizontalHeaderLabels({ QStringLiteral("Sl.No "),
+        QStringLiteral("Date           "), QStringLiteral("Source Path") });
     LoadDetails();
     cmdBackup->setText(QString::fromLatin1(kRestoreCaption));
     txtSourcePath->clear();
@@ -274,10 +274,10 @@ void frmUtilBackupRestore::LoadDetails()
     if (db.isOpen()) {
         QSqlQuery query(db);
         common::dialect::readOnce(query);
-        const bool ok = query.exec(
-            isRestoreMode()
-                ? QStringLiteral("SELECT RestoreCode, RestorePath, RestoreDate FROM RestoreDatabase "
-                                 "ORDER BY RestoreCode")
+        const bool ok = query.exec(isRestoreMode()
+                ? QStringLiteral(
+                    "SELECT RestoreCode, RestorePath, RestoreDate FROM RestoreDatabase "
+                    "ORDER BY RestoreCode")
                 : QStringLiteral("SELECT BackupCode, BackupPath, BackupDate FROM BackupDatabase "
                                  "ORDER BY BackupCode"));
         if (!ok)
@@ -338,9 +338,8 @@ void frmUtilBackupRestore::cmdDestPath_Click()
 
 // ---- The operation ------------------------------------------------------------------------------
 
-std::optional<int> frmUtilBackupRestore::GenerateLogCode(const QString &table,
-                                                         const QString &column,
-                                                         QString *error)
+std::optional<int> frmUtilBackupRestore::GenerateLogCode(
+    const QString &table, const QString &column, QString *error)
 {
     QSqlQuery query(logConnection());
     // Table and column are this screen's own constants.
@@ -359,12 +358,9 @@ bool frmUtilBackupRestore::writeLogRow(const QString &path, QString *error)
         return false;
     }
     const bool restore = isRestoreMode();
-    const auto code = restore ? GenerateLogCode(QStringLiteral("RestoreDatabase"),
-                                                QStringLiteral("RestoreCode"),
-                                                error)
-                              : GenerateLogCode(QStringLiteral("BackupDatabase"),
-                                                QStringLiteral("BackupCode"),
-                                                error);
+    const auto code = restore
+        ? GenerateLogCode(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreCode"), error)
+        : GenerateLogCode(QStringLiteral("BackupDatabase"), QStringLiteral("BackupCode"), error);
     if (!code)
         return false;
     QSqlQuery query(logConnection());
@@ -399,7 +395,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
     const QString source = txtSourcePath->text().trimmed();
     const QString destination = txtDestinationPath->text().trimmed();
     const QString suffix = security::BackupSuffix();
-    const QString suffixMessage = QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix);
+    const QString suffixMessage
+        = QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix);
     // A main database on a server is no file: the box that names it is
     // neither a path to check nor a file to compare with.
     const bool sourceIsFile = restore || security::MainDatabaseIsAFile();
@@ -415,14 +412,14 @@ void frmUtilBackupRestore::cmdBackup_Click()
     // However the path is spelled: "./Scorelens.db", a link to it.
     if (source == destination
         || (sourceIsFile && destinationIsFile && security::IsSameFile(source, destination)))
-        return information(QStringLiteral("Source And Destination Paths Should Not Be Same"),
-                           txtSourcePath);
+        return information(
+            QStringLiteral("Source And Destination Paths Should Not Be Same"), txtSourcePath);
     // A backup over one of the program's own files (the backup log, the
     // help texts, the safety copy of a restore) would destroy it for good.
     if (!restore && security::IsProgramFile(destination))
         return information(QStringLiteral("The Destination Is One Of The Program's Own Files. "
                                           "Give A Different File Name"),
-                           txtDestinationPath);
+            txtDestinationPath);
     if (sourceIsFile && !QFileInfo(source).isFile())
         return information(QStringLiteral("Enter Source File Path Correctly"), txtSourcePath);
 
@@ -432,8 +429,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
             QStringLiteral("File With The Given Name Already Exists\n"
                            "Do You Want To Replace The Existing File ?\n"
                            "For Replacing, Click 'YES' Else Click 'NO' To Give Different Name"),
-            MsgButtons::YesNoCancel,
-            MsgIcon::Information);
+            MsgButtons::YesNoCancel, MsgIcon::Information);
         if (answer == MsgAnswer::No)
             cmdDestPath_Click();
         if (answer != MsgAnswer::Yes)
@@ -450,13 +446,13 @@ void frmUtilBackupRestore::cmdBackup_Click()
         // The restored file takes the live file's place under every copy.
         if (common::RefuseWhileOthersPresent())
             return;
-        if (MsgBox(QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
-                                  "Selected One\n"
-                                  "This Operation Cannot Be RolledBack\n"
-                                  "For Restoring Click 'YES' Else Click 'NO' To Cancel This "
-                                  "Operation"),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
+        if (MsgBox(
+                QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
+                               "Selected One\n"
+                               "This Operation Cannot Be RolledBack\n"
+                               "For Restoring Click 'YES' Else Click 'NO' To Cancel This "
+                               "Operation"),
+                MsgButtons::YesNo, MsgIcon::Information)
             != MsgAnswer::Yes)
             return;
         replacing = true;
@@ -465,17 +461,16 @@ void frmUtilBackupRestore::cmdBackup_Click()
     closeMainConnection();
     bool restored = false;
     if (!replacing
-        || MsgBox(QStringLiteral("Old Database Will Be Lost"),
-                  MsgButtons::OKCancel,
-                  MsgIcon::Information)
-               == MsgAnswer::OK) {
+        || MsgBox(QStringLiteral("Old Database Will Be Lost"), MsgButtons::OKCancel,
+               MsgIcon::Information)
+            == MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
         const DbResult result = restore ? security::RestoreMainDatabase(source)
                                         : security::BackupMainDatabase(destination);
         if (!result) {
             critical(!restore && security::IsBadFileName(destination)
-                         ? QStringLiteral("Invalid File Name")
-                         : result.error());
+                    ? QStringLiteral("Invalid File Name")
+                    : result.error());
             QString error;
             if (!reopenMainConnection(&error))
                 critical(error);

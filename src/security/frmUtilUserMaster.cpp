@@ -33,14 +33,14 @@ masters::SingleNameMaster::Description description()
     d.searchFrameCaption = QStringLiteral("Search");
     d.maxLength = 50;
     d.keys = KeyFilter::Alpha;
-    d.columns = {{3850}, {0}};
+    d.columns = { { 3850 }, { 0 } };
     d.emptyMessage = QStringLiteral("Enter User Name");
     d.duplicateMessage = QStringLiteral("User Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This User Name ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = false;
     d.updateStampsUser = false;
-    d.sql = {kList, kDuplicate, kInsert, kUpdate, kDelete, "UserName"};
+    d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "UserName" };
     return d;
 }
 

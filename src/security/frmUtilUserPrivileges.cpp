@@ -23,9 +23,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -92,23 +92,21 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     txtRePassword->setEchoMode(QLineEdit::Password);
     // The login screen takes only these characters; a login ID or password
     // with any other could be saved but never typed there.
-    for (QLineEdit *edit : {txtLoginID, txtPassword, txtRePassword})
+    for (QLineEdit *edit : { txtLoginID, txtPassword, txtRePassword })
         InstallKeyFilter(edit, KeyFilter::AlphaNumeric);
     cboBlocked = new QComboBox(Frame1);
     cboBlocked->setObjectName(QStringLiteral("cboBlocked"));
-    cboBlocked->addItems({QStringLiteral(" "), QStringLiteral("NO"), QStringLiteral("YES")});
+    cboBlocked->addItems({ QStringLiteral(" "), QStringLiteral("NO"), QStringLiteral("YES") });
     txtDays = makeEdit(QStringLiteral("txtDays"), 3, Frame1);
     txtDays->setFixedWidth(48);
     InstallKeyFilter(txtDays, KeyFilter::Numeric);
 
     auto *login = new QGridLayout(Frame1);
     login->setHorizontalSpacing(8);
-    const QStringList captions{QStringLiteral("User Name :"),
-                               QStringLiteral("Login ID :"),
-                               QStringLiteral("Password :"),
-                               QStringLiteral("Re-Type Password :"),
-                               QStringLiteral("Blocked :")};
-    QWidget *fields[] = {dbcUserName, txtLoginID, txtPassword, txtRePassword, cboBlocked};
+    const QStringList captions { QStringLiteral("User Name :"), QStringLiteral("Login ID :"),
+        QStringLiteral("Password :"), QStringLiteral("Re-Type Password :"),
+        QStringLiteral("Blocked :") };
+    QWidget *fields[] = { dbcUserName, txtLoginID, txtPassword, txtRePassword, cboBlocked };
     for (int row = 0; row < captions.size(); ++row) {
         QLabel *label = makeLabel(QStringLiteral("Label1"), captions.at(row), Frame1);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -120,9 +118,8 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     auto *days = new QHBoxLayout;
     days->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("You Can Edit "), Frame1));
     days->addWidget(txtDays);
-    days->addWidget(makeLabel(QStringLiteral("Label2"),
-                              QStringLiteral("Days Records Before Application Date"),
-                              Frame1));
+    days->addWidget(makeLabel(
+        QStringLiteral("Label2"), QStringLiteral("Days Records Before Application Date"), Frame1));
     days->addStretch();
     login->addLayout(days, captions.size(), 0, 1, 3);
     login->setColumnStretch(1, 1);
@@ -139,7 +136,7 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     copy->setHorizontalSpacing(8);
     QLabel *fromLabel = makeLabel(QStringLiteral("Label4"), QStringLiteral("From User :"), Frame4);
     QLabel *toLabel = makeLabel(QStringLiteral("Label3"), QStringLiteral("To User :"), Frame4);
-    for (QLabel *label : {fromLabel, toLabel})
+    for (QLabel *label : { fromLabel, toLabel })
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     copy->addWidget(fromLabel, 0, 0);
     copy->addWidget(dbcFromUser, 0, 1);
@@ -170,7 +167,7 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
-    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -209,10 +206,8 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdExit_Click);
     connect(cmdTransfer, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdTransfer_Click);
-    connect(cmdAddUserName,
-            &QPushButton::clicked,
-            this,
-            &frmUtilUserPrivileges::cmdAddUserName_Click);
+    connect(
+        cmdAddUserName, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdAddUserName_Click);
     connect(txtDays, &QLineEdit::textChanged, this, &frmUtilUserPrivileges::txtDays_Change);
     connect(tvwDisplay, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (column == 0 && !m_settingChecks)
@@ -241,11 +236,11 @@ void frmUtilUserPrivileges::fitTreeToCaptions()
         for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
             ++depth;
         widest = qMax(widest,
-                      depth * tvwDisplay->indentation() + checkBox
-                          + metrics.horizontalAdvance(node->text(0)) + 16);
+            depth * tvwDisplay->indentation() + checkBox + metrics.horizontalAdvance(node->text(0))
+                + 16);
     }
     tvwDisplay->setMinimumWidth(widest + 2 * tvwDisplay->frameWidth()
-                                + tvwDisplay->verticalScrollBar()->sizeHint().width());
+        + tvwDisplay->verticalScrollBar()->sizeHint().width());
 }
 
 void frmUtilUserPrivileges::setState(State state)
@@ -289,13 +284,13 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(withLoginOnly
-                      ? QStringLiteral("SELECT a.UserCode, a.UserName FROM UserMaster a "
-                                       "JOIN UserPrivilegeMaster b ON a.UserCode = b.UserCode "
-                                       "WHERE a.UserCode > 0 AND a.UserCode <> :excluded "
-                                       "ORDER BY upper(a.UserName)")
-                      : QStringLiteral("SELECT UserCode, UserName FROM UserMaster "
-                                       "WHERE UserCode > 0 AND UserCode <> :excluded "
-                                       "ORDER BY upper(UserName)"));
+            ? QStringLiteral("SELECT a.UserCode, a.UserName FROM UserMaster a "
+                             "JOIN UserPrivilegeMaster b ON a.UserCode = b.UserCode "
+                             "WHERE a.UserCode > 0 AND a.UserCode <> :excluded "
+                             "ORDER BY upper(a.UserName)")
+            : QStringLiteral("SELECT UserCode, UserName FROM UserMaster "
+                             "WHERE UserCode > 0 AND UserCode <> :excluded "
+                             "ORDER BY upper(UserName)"));
     query.bindValue(QStringLiteral(":excluded"), excludedCode);
     if (!query.exec()) {
         showEngineError(common::engineMessage(query.lastError()));
@@ -447,15 +442,14 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
 
     if (MsgBox(QStringLiteral(
                    "Privilege Already Exists To This User. Do You Want To View The Details ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes) {
         cmdCancel_Click();
         return;
     }
     QString error;
-    const QList<security::RightRow> rights = security::StoredRights(gobjConnection(), storedCode,
-                                                                    &error);
+    const QList<security::RightRow> rights
+        = security::StoredRights(gobjConnection(), storedCode, &error);
     if (!error.isEmpty()) {
         showEngineError(error);
         return;
@@ -465,8 +459,8 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     // leaves them empty keeps it.
     txtPassword->clear();
     txtRePassword->clear();
-    cboBlocked->setCurrentIndex(cboBlocked->findText(blocked ? QStringLiteral("YES")
-                                                             : QStringLiteral("NO")));
+    cboBlocked->setCurrentIndex(
+        cboBlocked->findText(blocked ? QStringLiteral("YES") : QStringLiteral("NO")));
     txtDays->setText(QString::number(days));
     mlngUserCode = storedCode;
     DisplayTreeView();
@@ -476,7 +470,8 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     setState(State::Viewing);
 }
 
-// ---- The buttons ----------------------------------------------------------------------------------
+// ---- The buttons
+// ----------------------------------------------------------------------------------
 
 void frmUtilUserPrivileges::cmdNew_Click()
 {
@@ -546,8 +541,8 @@ void frmUtilUserPrivileges::cmdSave_Click()
         txtPassword->setFocus();
         return;
     }
-    const QString block = listText(cboBlocked) == QLatin1String("YES") ? QStringLiteral("Y")
-                                                                       : QStringLiteral("N");
+    const QString block
+        = listText(cboBlocked) == QLatin1String("YES") ? QStringLiteral("Y") : QStringLiteral("N");
     mlngUserCode = code;
 
     bool failed = false;
@@ -577,21 +572,18 @@ void frmUtilUserPrivileges::cmdSave_Click()
     // The lock-out guard runs inside the save, on the logins as the save
     // leaves them.
     QString lockOut;
-    const DbResult result = security::SaveLogin(gobjConnection(),
-                                                record,
-                                                security::TickedRows(tvwDisplay),
-                                                editing,
-                                                &lockOut);
+    const DbResult result = security::SaveLogin(
+        gobjConnection(), record, security::TickedRows(tvwDisplay), editing, &lockOut);
     if (!lockOut.isEmpty()) {
         MsgBox(lockOut);
         return;
     }
     if (!result) {
         // The login ID taken meanwhile, or a login given to this user meanwhile.
-        common::showSaveFailure(
-            result, result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
-                        ? QStringLiteral("Login ID Already Exists")
-                        : QStringLiteral("Privilege Already Exists To This User"));
+        common::showSaveFailure(result,
+            result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
+                ? QStringLiteral("Login ID Already Exists")
+                : QStringLiteral("Privilege Already Exists To This User"));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -628,7 +620,8 @@ void frmUtilUserPrivileges::cmdAddUserName_LostFocus()
     LoadUserName();
 }
 
-// ---- Copying rights ------------------------------------------------------------------------------
+// ---- Copying rights
+// ------------------------------------------------------------------------------
 
 void frmUtilUserPrivileges::dbcFromUser_Validate()
 {
@@ -670,9 +663,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     }
     const security::GuardAnswer guard = security::CheckTransferPrivilege(gobjConnection(), toCode);
     if (guard.refused()) {
-        MsgBox(guard.refusal,
-               MsgButtons::OK,
-               guard.engineError ? MsgIcon::Critical : MsgIcon::Information);
+        MsgBox(guard.refusal, MsgButtons::OK,
+            guard.engineError ? MsgIcon::Critical : MsgIcon::Information);
         return;
     }
 
@@ -693,7 +685,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         MsgBox(QStringLiteral("Login Not Created For ") + fromName);
         return;
     }
-    const bool fromHasRights = !security::StoredRights(gobjConnection(), fromCode, &error).isEmpty();
+    const bool fromHasRights
+        = !security::StoredRights(gobjConnection(), fromCode, &error).isEmpty();
     if (report())
         return;
     if (!fromHasRights) {
@@ -712,10 +705,9 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         return;
     if (toHasRights
         && MsgBox(QStringLiteral("Privilege Already Exists For ") + toName
-                      + QStringLiteral(".Do You Want To Replace The Existing Privilege ?"),
-                  MsgButtons::YesNo,
-                  MsgIcon::Information)
-               != MsgAnswer::Yes)
+                   + QStringLiteral(".Do You Want To Replace The Existing Privilege ?"),
+               MsgButtons::YesNo, MsgIcon::Information)
+            != MsgAnswer::Yes)
         return;
 
     QString lockOut;

@@ -31,8 +31,9 @@ int MonthCode(int monthSlNo, int startMonth)
 std::optional<SchoolStartMonth> ReadSchoolStartMonth(QString *error)
 {
     QSqlQuery query(gobjConnection());
-    if (!query.exec(QStringLiteral("SELECT b.MonthShortName, a.MonthSlNo FROM SchoolMaster b "
-                                   "LEFT JOIN MonthMaster a ON a.MonthShortName = b.MonthShortName"))) {
+    if (!query.exec(
+            QStringLiteral("SELECT b.MonthShortName, a.MonthSlNo FROM SchoolMaster b "
+                           "LEFT JOIN MonthMaster a ON a.MonthShortName = b.MonthShortName"))) {
         if (error)
             *error = common::engineMessage(query.lastError());
         return std::nullopt;

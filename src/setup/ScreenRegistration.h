@@ -10,13 +10,13 @@
 namespace setup {
 
 enum class Registration {
-    Registered,   // this screen now holds its key
+    Registered, // this screen now holds its key
     TakenByOther, // another workstation holds it: the screen must close
-    Failed        // any other engine error: the message has been shown
+    Failed // any other engine error: the message has been shown
 };
 
-inline const char kScreenTakenMessage[] =
-    "This Screen Is Already Opened By Another User. So You Cannot Open This Screen";
+inline const char kScreenTakenMessage[]
+    = "This Screen Is Already Opened By Another User. So You Cannot Open This Screen";
 
 // Inserts the key in a transaction. On TakenByOther the caller shows
 // kScreenTakenMessage (information) after closing; on Failed the engine's

@@ -8,8 +8,8 @@
 void RegisterSetupForms()
 {
     RegisterForm(QStringLiteral("frmMasSchoolSetup"), [] { return new frmMasSchoolSetup; });
-    RegisterForm(QStringLiteral("frmMasAcademicYearSetup"),
-                 [] { return new frmMasAcademicYearSetup; });
-    RegisterForm(QStringLiteral("frmMasAcademicYearChange"),
-                 [] { return new frmMasAcademicYearChange; });
+    RegisterForm(
+        QStringLiteral("frmMasAcademicYearSetup"), [] { return new frmMasAcademicYearSetup; });
+    RegisterForm(
+        QStringLiteral("frmMasAcademicYearChange"), [] { return new frmMasAcademicYearChange; });
 }

@@ -8,8 +8,8 @@
 void RegisterWorkingDateForms()
 {
     RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
-                 [] { return new frmUtilApplicationDateSetup; });
+        [] { return new frmUtilApplicationDateSetup; });
     RegisterForm(QStringLiteral("frmUtilApplicationDateChange"),
-                 [] { return new frmUtilApplicationDateChange; });
+        [] { return new frmUtilApplicationDateChange; });
     RegisterForm(QStringLiteral("frmUtilOptions"), [] { return new frmUtilOptions; });
 }

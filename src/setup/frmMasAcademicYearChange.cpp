@@ -42,8 +42,8 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
     fraYear->setObjectName(QStringLiteral("Frame1"));
     auto *years = new QGridLayout(fraYear);
     years->setHorizontalSpacing(8);
-    txtAcademicYearFrom = masters::MasterScreen::makeEdit(QStringLiteral("txtAcademicYearFrom"), 4,
-                                                          KeyFilter::Numeric, fraYear);
+    txtAcademicYearFrom = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, fraYear);
     txtAcademicYearFrom->setFixedWidth(80);
     lblAcadamicYearTo = new QLabel(fraYear);
     lblAcadamicYearTo->setObjectName(QStringLiteral("lblAcadamicYearTo"));
@@ -66,7 +66,7 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
-    for (QPushButton *b : {cmdSave, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(fraButtons);
     setCancelButton(cmdExit);
@@ -77,7 +77,8 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasAcademicYearChange::cmdExit_Click);
-    connect(txtAcademicYearFrom, &QLineEdit::textChanged, this, [this] { cmdSave->setEnabled(true); });
+    connect(
+        txtAcademicYearFrom, &QLineEdit::textChanged, this, [this] { cmdSave->setEnabled(true); });
     txtAcademicYearFrom->installEventFilter(this);
 
     // Form_Load
@@ -89,8 +90,7 @@ void frmMasAcademicYearChange::Form_Activate()
 {
     if (mblnActivated)
         return;
-    if (!setup::OpenExclusively(
-            this,
+    if (!setup::OpenExclusively(this,
             QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
                            "Opened. First Close Other Forms")))
         return;
@@ -142,8 +142,8 @@ bool frmMasAcademicYearChange::SetDates()
         clearYear();
         return false;
     }
-    QSqlQuery query =
-        runQuery(QString::fromLatin1(kYear), {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
+    QSqlQuery query = runQuery(QString::fromLatin1(kYear),
+        { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } });
     if (query.lastError().isValid()) {
         showEngineError(query);
         return false;
@@ -199,7 +199,8 @@ void frmMasAcademicYearChange::cmdSave_Click()
     }
     MainWindowHost *host = MainWindow();
     if (host)
-        host->setStatusPanelText(1, QStringLiteral("Academic Year : %1 - %2").arg(m_yearFrom).arg(m_yearTo));
+        host->setStatusPanelText(
+            1, QStringLiteral("Academic Year : %1 - %2").arg(m_yearFrom).arg(m_yearTo));
     gintAcademicYearCode = m_academicYearCode;
     gintYearFrom = m_yearFrom;
     gintYearTo = m_yearTo;
@@ -209,10 +210,10 @@ void frmMasAcademicYearChange::cmdSave_Click()
     if (!LoadApplicationDate(gintAcademicYearCode, &error))
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
     if (host)
-        host->setStatusPanelText(3, QStringLiteral("Application Date : ")
-                                        + (IsZeroDate(gdtApplicationDate)
-                                               ? QString()
-                                               : common::DisplayDate(gdtApplicationDate)));
+        host->setStatusPanelText(3,
+            QStringLiteral("Application Date : ")
+                + (IsZeroDate(gdtApplicationDate) ? QString()
+                                                  : common::DisplayDate(gdtApplicationDate)));
     MsgBox(QStringLiteral("Academic Year Changed"));
     cmdSave->setEnabled(false);
 }

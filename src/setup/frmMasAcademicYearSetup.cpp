@@ -68,12 +68,13 @@ const char kInsertDay[] = "INSERT INTO ApplicationDate (ApplicationDate, UserCod
 const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
                         "WHERE ApplicationDate BETWEEN :from AND :to";
 const char kLaterYears[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode > :code";
-const char kDeleteDays[] = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
+const char kDeleteDays[]
+    = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
 const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
 
 constexpr int kTwipsPerPixel = 15;
 // Grid columns: the code (hidden), the two years, the two dates, the status.
-const int kColumnTwips[] = {0, 1700, 1500, 1200, 1200, 900};
+const int kColumnTwips[] = { 0, 1700, 1500, 1200, 1200, 900 };
 constexpr int kFromDateColumn = 3;
 constexpr int kToDateColumn = 4;
 
@@ -132,10 +133,9 @@ void reloadCurrentYear()
     }
     if (!loaded)
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
-    setStatusPanels(gintYearFrom == 0 ? QString()
-                                      : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
-                    IsZeroDate(gdtApplicationDate) ? QString()
-                                                   : common::DisplayDate(gdtApplicationDate));
+    setStatusPanels(
+        gintYearFrom == 0 ? QString() : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
+        IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
 }
 
 } // namespace
@@ -153,8 +153,7 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     fraSchoolSetupOpen = new QGroupBox(this);
     fraSchoolSetupOpen->setObjectName(QStringLiteral("fraSchoolSetupOpen"));
     cmdOpenSchoolSetup = makeButton(QStringLiteral("cmdOpenSchoolSetup"),
-                                    QStringLiteral("Change &Academic Year Start Month"),
-                                    fraSchoolSetupOpen);
+        QStringLiteral("Change &Academic Year Start Month"), fraSchoolSetupOpen);
     auto *openLayout = new QHBoxLayout(fraSchoolSetupOpen);
     openLayout->addStretch();
     openLayout->addWidget(cmdOpenSchoolSetup);
@@ -164,9 +163,8 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *years = new QGridLayout(Frame1);
     years->setHorizontalSpacing(8);
-    txtAcademicYearFrom =
-        masters::MasterScreen::makeEdit(QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric,
-                                        Frame1);
+    txtAcademicYearFrom = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, Frame1);
     txtAcademicYearFrom->setFixedWidth(90);
     lblAcademicYearTo = new QLabel(Frame1);
     lblAcademicYearTo->setObjectName(QStringLiteral("lblAcademicYearTo"));
@@ -197,7 +195,7 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     auto *statusLayout = new QGridLayout(Frame3);
     cbostatus = new QComboBox(Frame3);
     cbostatus->setObjectName(QStringLiteral("cbostatus"));
-    cbostatus->addItems({QStringLiteral(" "), QStringLiteral("YES"), QStringLiteral("NO")});
+    cbostatus->addItems({ QStringLiteral(" "), QStringLiteral("YES"), QStringLiteral("NO") });
     cbostatus->setFixedWidth(90);
     addLabel(statusLayout, "Active Academic Year :", cbostatus, 0, 0);
     statusLayout->setColumnStretch(2, 1);
@@ -212,8 +210,8 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     // Wide enough for the five columns with their headings in full.
     const QFontMetrics metrics = dgdDetails->fontMetrics();
     int gridWidth = 0;
-    for (const char *heading : {"Academic Year From", "Academic Year To", "00/May/0000",
-                                "00/May/0000", "Status"})
+    for (const char *heading :
+        { "Academic Year From", "Academic Year To", "00/May/0000", "00/May/0000", "Status" })
         gridWidth += metrics.horizontalAdvance(QString::fromLatin1(heading)) + 24;
     dgdDetails->setMinimumSize(gridWidth + 24, 180);
     m_gridModel = new YearGridModel(this);
@@ -230,15 +228,13 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
-    for (QPushButton *b : {cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
 
-    const QList<QWidget *> tabOrder = {cmdOpenSchoolSetup, txtAcademicYearFrom, dtpFromDate,
-                                       dtpToDate,          cbostatus,           dgdDetails,
-                                       cmdNew,             cmdEdit,             cmdDelete,
-                                       cmdSave,            cmdCancel,           cmdExit};
+    const QList<QWidget *> tabOrder = { cmdOpenSchoolSetup, txtAcademicYearFrom, dtpFromDate,
+        dtpToDate, cbostatus, dgdDetails, cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
@@ -249,7 +245,7 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdExit_Click);
     connect(cmdOpenSchoolSetup, &QPushButton::clicked, this,
-            &frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click);
+        &frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click);
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move asks: reloading the grid does not.
         if (m_gridUserMove)
@@ -370,8 +366,8 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
     const int code = row.value(QStringLiteral("AcademicYearCode")).toInt();
     if (code <= 0)
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(
+            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     txtAcademicYearFrom->setText(row.value(QStringLiteral("Academic Year From")).toString());
@@ -452,7 +448,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     if (!SetYearDates()) {
         // Without the school's start month the year's dates are unknown.
         refuse(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"),
-               txtAcademicYearFrom);
+            txtAcademicYearFrom);
         return;
     }
     if (txtAcademicYearFrom->text().trimmed().isEmpty())
@@ -468,12 +464,11 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     if (year < 1980 || year > 2099 || yearTo > 2099) {
         txtAcademicYearFrom->clear();
         lblAcademicYearTo->clear();
-        return refuse(QStringLiteral("Academic Year Should Be Within 1980 To 2099"),
-                      txtAcademicYearFrom);
+        return refuse(
+            QStringLiteral("Academic Year Should Be Within 1980 To 2099"), txtAcademicYearFrom);
     }
-    const auto duplicates =
-        countOf(QString::fromLatin1(kDuplicate),
-                {{QStringLiteral("year"), year}, {QStringLiteral("code"), mintAcademicYearCode}});
+    const auto duplicates = countOf(QString::fromLatin1(kDuplicate),
+        { { QStringLiteral("year"), year }, { QStringLiteral("code"), mintAcademicYearCode } });
     if (!duplicates)
         return;
     if (*duplicates > 0)
@@ -492,24 +487,24 @@ void frmMasAcademicYearSetup::cmdSave_Click()
             if (year < first)
                 return refuse(QStringLiteral("You Cannot Enter Academic Year Lesser Than Existing "
                                              "Academic Year"),
-                              txtAcademicYearFrom);
+                    txtAcademicYearFrom);
             if (year - 1 > last) {
                 const int nextTo = yearTo == year ? last + 1 : last + 2;
                 return refuse(QStringLiteral("You Can Enter Only Next Academic Year %1 - %2")
                                   .arg(last + 1)
                                   .arg(nextTo),
-                              txtAcademicYearFrom);
+                    txtAcademicYearFrom);
             }
         }
     }
     if (active) {
         const auto others = countOf(QString::fromLatin1(kOtherActive),
-                                    {{QStringLiteral("code"), mintAcademicYearCode}});
+            { { QStringLiteral("code"), mintAcademicYearCode } });
         if (!others)
             return;
         if (*others > 0)
-            return refuse(QStringLiteral("Already One Academic Year Has An Active Status"),
-                          cbostatus);
+            return refuse(
+                QStringLiteral("Already One Academic Year Has An Active Status"), cbostatus);
     }
 
     // Which year is active before the save, to tell whether it moves.
@@ -520,8 +515,8 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     const bool editing = mblnEdit;
     const QDate fromDate = dtpFromDate->date();
     const QDate toDate = dtpToDate->date();
-    const QVariantMap span{{QStringLiteral("from"), common::StoredDate(fromDate)},
-                           {QStringLiteral("to"), common::StoredDate(toDate)}};
+    const QVariantMap span { { QStringLiteral("from"), common::StoredDate(fromDate) },
+        { QStringLiteral("to"), common::StoredDate(toDate) } };
     int code = mintAcademicYearCode;
     QDate firstWorkingDay;
     DbResult result;
@@ -532,24 +527,23 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         if (result && editing) {
             // Only the status of a stored year changes; its years and dates stay.
             result = execute(QString::fromLatin1(kUpdateStatus),
-                             {{QStringLiteral("status"), status}, {QStringLiteral("code"), code}});
+                { { QStringLiteral("status"), status }, { QStringLiteral("code"), code } });
         } else if (result) {
             QString error;
-            const auto newCode = GenerateCode(QStringLiteral("AcademicYearSetup"),
-                                              QStringLiteral("AcademicYearCode"), 0, &error);
+            const auto newCode = GenerateCode(
+                QStringLiteral("AcademicYearSetup"), QStringLiteral("AcademicYearCode"), 0, &error);
             if (!newCode)
                 result = DbResult::failure(error);
             else
                 code = *newCode;
             if (result)
                 result = execute(QString::fromLatin1(kInsertYear),
-                                 {{QStringLiteral("code"), code},
-                                  {QStringLiteral("yearFrom"), year},
-                                  {QStringLiteral("yearTo"), yearTo},
-                                  {QStringLiteral("fromDate"), common::StoredDate(fromDate)},
-                                  {QStringLiteral("toDate"), common::StoredDate(toDate)},
-                                  {QStringLiteral("status"), status},
-                                  {QStringLiteral("user"), gintUserCode}});
+                    { { QStringLiteral("code"), code }, { QStringLiteral("yearFrom"), year },
+                        { QStringLiteral("yearTo"), yearTo },
+                        { QStringLiteral("fromDate"), common::StoredDate(fromDate) },
+                        { QStringLiteral("toDate"), common::StoredDate(toDate) },
+                        { QStringLiteral("status"), status },
+                        { QStringLiteral("user"), gintUserCode } });
             // The year's first day becomes its first working day, unless the
             // calendar already holds days of it.
             int daysOfYear = 0;
@@ -562,8 +556,8 @@ void frmMasAcademicYearSetup::cmdSave_Click()
             }
             if (result && daysOfYear == 0) {
                 result = execute(QString::fromLatin1(kInsertDay),
-                                 {{QStringLiteral("day"), common::StoredDate(fromDate)},
-                                  {QStringLiteral("user"), gintUserCode}});
+                    { { QStringLiteral("day"), common::StoredDate(fromDate) },
+                        { QStringLiteral("user"), gintUserCode } });
                 if (result && active) {
                     QSqlQuery last = runQuery(QString::fromLatin1(kLastDay), span);
                     if (last.lastError().isValid() || !last.next())
@@ -579,8 +573,8 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     }
     if (!result) {
         if (result.isEngineRefusal()) {
-            MsgBox(QStringLiteral("Academic Year Already Exists"), MsgButtons::OK,
-                   MsgIcon::Critical);
+            MsgBox(
+                QStringLiteral("Academic Year Already Exists"), MsgButtons::OK, MsgIcon::Critical);
             cmdCancel_Click();
         } else {
             MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
@@ -591,7 +585,8 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     mintAcademicYearCode = code;
     if (firstWorkingDay.isValid())
         gdtApplicationDate = firstWorkingDay;
-    MsgBox(editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
+    MsgBox(
+        editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
 
     // The first year of the school becomes the current academic year at once,
     // which completes a first run.
@@ -604,10 +599,10 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         gintYearTo = yearTo;
         gintAcademicYearCode = mintAcademicYearCode;
         gdtToDate = toDate;
-        setStatusPanels(gintYearFrom == 0 ? QString()
-                                          : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
-                        IsZeroDate(gdtApplicationDate) ? QString()
-                                                       : common::DisplayDate(gdtApplicationDate));
+        setStatusPanels(gintYearFrom == 0
+                ? QString()
+                : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
+            IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
         gblnApplicationDateExists = true;
     } else if (years && countOf(QString::fromLatin1(kActiveCode)) != activeBefore) {
         // Another year is active now: the run follows it at once.
@@ -623,11 +618,11 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
-               MsgIcon::Information)
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const auto later = countOf(QString::fromLatin1(kLaterYears),
-                               {{QStringLiteral("code"), mintAcademicYearCode}});
+    const auto later = countOf(
+        QString::fromLatin1(kLaterYears), { { QStringLiteral("code"), mintAcademicYearCode } });
     if (!later)
         return;
     if (*later > 0) {
@@ -646,11 +641,11 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
             result = DbResult::failure(transaction.beginError());
         if (result)
             result = execute(QString::fromLatin1(kDeleteDays),
-                             {{QStringLiteral("from"), common::StoredDate(dtpFromDate->date())},
-                              {QStringLiteral("to"), common::StoredDate(dtpToDate->date())}});
+                { { QStringLiteral("from"), common::StoredDate(dtpFromDate->date()) },
+                    { QStringLiteral("to"), common::StoredDate(dtpToDate->date()) } });
         if (result)
             result = execute(QString::fromLatin1(kDeleteYear),
-                             {{QStringLiteral("code"), mintAcademicYearCode}});
+                { { QStringLiteral("code"), mintAcademicYearCode } });
         if (result)
             result = transaction.commit();
     }

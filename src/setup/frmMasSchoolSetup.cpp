@@ -83,8 +83,8 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     txtAddress2 = makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = new QComboBox(fraMain);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
-    cmdAddStateName = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
-                                 fraMain);
+    cmdAddStateName
+        = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
     dbcCity = new QComboBox(fraMain);
     dbcCity->setObjectName(QStringLiteral("dbcCity"));
     cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
@@ -101,13 +101,13 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
         bool mandatory;
     };
     const Row rows[] = {
-        {"School Name :", txtSchoolName, nullptr, true},
-        {"Address1 :", txtAddress1, nullptr, true},
-        {"Address2 :", txtAddress2, nullptr, false},
-        {"State Name :", dbcStateName, cmdAddStateName, true},
-        {"City Name :", dbcCity, cmdAddCity, true},
-        {"PinCode :", txtPincode, nullptr, true},
-        {"Academic Year Start Month :", cboAcademicYearCodeStartMonth, nullptr, true},
+        { "School Name :", txtSchoolName, nullptr, true },
+        { "Address1 :", txtAddress1, nullptr, true },
+        { "Address2 :", txtAddress2, nullptr, false },
+        { "State Name :", dbcStateName, cmdAddStateName, true },
+        { "City Name :", dbcCity, cmdAddCity, true },
+        { "PinCode :", txtPincode, nullptr, true },
+        { "Academic Year Start Month :", cboAcademicYearCodeStartMonth, nullptr, true },
     };
     int row = 0;
     for (const Row &r : rows) {
@@ -137,16 +137,14 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
-    for (QPushButton *b : {cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(fraButtons);
     setCancelButton(cmdExit);
 
-    const QList<QWidget *> tabOrder = {cmdNew,     txtSchoolName, txtAddress1,
-                                       txtAddress2, dbcStateName,  cmdAddStateName,
-                                       dbcCity,    cmdAddCity,    txtPincode,
-                                       cboAcademicYearCodeStartMonth, cmdEdit,
-                                       cmdSave,    cmdCancel,     cmdExit};
+    const QList<QWidget *> tabOrder = { cmdNew, txtSchoolName, txtAddress1, txtAddress2,
+        dbcStateName, cmdAddStateName, dbcCity, cmdAddCity, txtPincode,
+        cboAcademicYearCodeStartMonth, cmdEdit, cmdSave, cmdCancel, cmdExit };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
@@ -155,8 +153,8 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdExit_Click);
-    connect(cmdAddStateName, &QPushButton::clicked, this,
-            &frmMasSchoolSetup::cmdAddStateName_Click);
+    connect(
+        cmdAddStateName, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdAddStateName_Click);
     connect(cmdAddCity, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdAddCity_Click);
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     cmdAddStateName->installEventFilter(this);
@@ -197,8 +195,8 @@ void frmMasSchoolSetup::LoadState()
 void frmMasSchoolSetup::LoadCity()
 {
     dbcCity->clear();
-    QSqlQuery query =
-        runQuery(QString::fromLatin1(kCities), {{QStringLiteral("state"), boundCode(dbcStateName)}});
+    QSqlQuery query = runQuery(
+        QString::fromLatin1(kCities), { { QStringLiteral("state"), boundCode(dbcStateName) } });
     if (query.lastError().isValid()) {
         showEngineError(query);
         return;
@@ -257,7 +255,7 @@ DbResult frmMasSchoolSetup::GenerateMonthCode(int &intMonthCode)
             intMonthCode = 1;
         const int month = cboAcademicYearCodeStartMonth->itemData(intMonthCode).toInt();
         if (DbResult result = execute(QString::fromLatin1(kMonthCode),
-                                      {{QStringLiteral("code"), i}, {QStringLiteral("month"), month}});
+                { { QStringLiteral("code"), i }, { QStringLiteral("month"), month } });
             !result)
             return result;
         ++intMonthCode;
@@ -329,9 +327,8 @@ void frmMasSchoolSetup::cmdSave_Click()
         // position k holds month k), whatever the machine's language.
         if (first.next()) {
             const QDate from = common::DayOf(first.value(0));
-            mstrStartMonth = from.isValid()
-                ? cboAcademicYearCodeStartMonth->itemText(from.month())
-                : QString();
+            mstrStartMonth = from.isValid() ? cboAcademicYearCodeStartMonth->itemText(from.month())
+                                            : QString();
         }
         if (startMonth != mstrStartMonth) {
             setStartMonthLocked(true);
@@ -356,13 +353,13 @@ void frmMasSchoolSetup::cmdSave_Click()
             result = execute(QString::fromLatin1(kDeleteSchools));
         if (result)
             result = execute(QString::fromLatin1(kInsertSchool),
-                             {{QStringLiteral("name"), txtSchoolName->text().trimmed()},
-                              {QStringLiteral("address1"), txtAddress1->text().trimmed()},
-                              {QStringLiteral("address2"), txtAddress2->text().trimmed()},
-                              {QStringLiteral("city"), boundCode(dbcCity)},
-                              {QStringLiteral("pin"), txtPincode->text().trimmed()},
-                              {QStringLiteral("month"), startMonth.left(3).trimmed()},
-                              {QStringLiteral("user"), gintUserCode}});
+                { { QStringLiteral("name"), txtSchoolName->text().trimmed() },
+                    { QStringLiteral("address1"), txtAddress1->text().trimmed() },
+                    { QStringLiteral("address2"), txtAddress2->text().trimmed() },
+                    { QStringLiteral("city"), boundCode(dbcCity) },
+                    { QStringLiteral("pin"), txtPincode->text().trimmed() },
+                    { QStringLiteral("month"), startMonth.left(3).trimmed() },
+                    { QStringLiteral("user"), gintUserCode } });
         if (result) {
             int monthCode = cboAcademicYearCodeStartMonth->currentData().toInt();
             result = GenerateMonthCode(monthCode);
@@ -403,7 +400,7 @@ void frmMasSchoolSetup::cmdExit_Click()
     if (*schools <= 0) {
         MsgBox(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
         if (MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"), MsgButtons::YesNo,
-                   MsgIcon::Information)
+                MsgIcon::Information)
             != MsgAnswer::Yes)
             return;
         Unload();

@@ -163,8 +163,7 @@ void frmUtilApplicationDateChange::Form_Activate()
 {
     if (mblnActivated || isUnloading())
         return;
-    if (!setup::OpenExclusively(
-            this,
+    if (!setup::OpenExclusively(this,
             QStringLiteral("You Cannot Open 'Application Date Change' Form When Other Forms Are "
                            "Opened. First Close Other Forms")))
         return;
@@ -179,8 +178,8 @@ void frmUtilApplicationDateChange::Form_Unload()
 bool frmUtilApplicationDateChange::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // Dates are chosen with the arrow keys and the calendar, never typed.
-    const bool inPicker = control == dtpApplicationDate
-                          || (control && control->parent() == dtpApplicationDate);
+    const bool inPicker
+        = control == dtpApplicationDate || (control && control->parent() == dtpApplicationDate);
     if (inPicker && event->text().size() == 1 && event->text().at(0).isDigit())
         return true;
     return EnterMovesToNextField(control, event);
@@ -205,8 +204,8 @@ void frmUtilApplicationDateChange::cmdSave_Click()
     if (!gblnPrivilegeOK) {
         if (gstrPrivilegeMessage
             == QLatin1String("You Have No Privilege To Change The Academic Year"))
-            gstrPrivilegeMessage = QStringLiteral(
-                "You Have No Privilege To Modify Application Date");
+            gstrPrivilegeMessage
+                = QStringLiteral("You Have No Privilege To Modify Application Date");
         MsgBox(gstrPrivilegeMessage);
         return;
     }

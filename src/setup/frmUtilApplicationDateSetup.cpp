@@ -60,7 +60,7 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
     dtpNextWorkingDay->setMinimumWidth(140);
     // Disabled, yet it is the screen's one piece of information: keep it legible.
     QPalette palette = dtpNextWorkingDay->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    for (QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     dtpNextWorkingDay->setPalette(palette);
     QFont font = dtpNextWorkingDay->font();
@@ -71,10 +71,10 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
     pickerRow->addStretch();
     inner->addWidget(Frame2);
 
-    cmdAddOneDay = makeButton(
-        QStringLiteral("cmdAddOneDay"), QStringLiteral("Add One Day"), Frame1);
-    cmdDeleteLastDay = makeButton(
-        QStringLiteral("cmdDeleteLastDay"), QStringLiteral("Delete Last Day"), Frame1);
+    cmdAddOneDay
+        = makeButton(QStringLiteral("cmdAddOneDay"), QStringLiteral("Add One Day"), Frame1);
+    cmdDeleteLastDay
+        = makeButton(QStringLiteral("cmdDeleteLastDay"), QStringLiteral("Delete Last Day"), Frame1);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdAddOneDay);
@@ -85,14 +85,10 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
     setTabOrder(cmdDeleteLastDay, cmdExit);
     setCancelButton(cmdExit);
 
-    connect(cmdAddOneDay,
-            &QPushButton::clicked,
-            this,
-            &frmUtilApplicationDateSetup::cmdAddOneDay_Click);
-    connect(cmdDeleteLastDay,
-            &QPushButton::clicked,
-            this,
-            &frmUtilApplicationDateSetup::cmdDeleteLastDay_Click);
+    connect(cmdAddOneDay, &QPushButton::clicked, this,
+        &frmUtilApplicationDateSetup::cmdAddOneDay_Click);
+    connect(cmdDeleteLastDay, &QPushButton::clicked, this,
+        &frmUtilApplicationDateSetup::cmdDeleteLastDay_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilApplicationDateSetup::cmdExit_Click);
 
     // Form_Load. The picker starts at the last stored day even when the
@@ -123,8 +119,7 @@ void frmUtilApplicationDateSetup::Form_Activate()
 {
     if (mblnActivated || isUnloading())
         return;
-    if (!setup::OpenExclusively(
-            this,
+    if (!setup::OpenExclusively(this,
             QStringLiteral("You Cannot Open 'Application Date Setup' Form When Other Forms Are "
                            "Opened. First Close Other Forms")))
         return;
@@ -196,9 +191,8 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Do You Want To Add Application Date : ") + common::DisplayDate(next)
-                   + QStringLiteral(" ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+                + QStringLiteral(" ?"),
+            MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes) {
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
@@ -213,7 +207,7 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
         insert.bindValue(QStringLiteral(":day"), common::StoredDate(next));
         insert.bindValue(QStringLiteral(":user"), gintUserCode);
         result = !transaction.isActive() ? DbResult::failure(transaction.beginError())
-                 : insert.exec()         ? transaction.commit()
+            : insert.exec()              ? transaction.commit()
                                          : common::failed(insert);
         if (!result)
             transaction.rollback();
@@ -249,9 +243,8 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Do You Want To Delete Application Date : ")
-                   + common::DisplayDate(mdtLastDate) + QStringLiteral(" ?"),
-               MsgButtons::YesNo,
-               MsgIcon::None)
+                + common::DisplayDate(mdtLastDate) + QStringLiteral(" ?"),
+            MsgButtons::YesNo, MsgIcon::None)
         != MsgAnswer::Yes)
         return;
 
@@ -263,8 +256,8 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
     }
     if (*days <= 1) {
         MsgBox(common::DisplayDate(shown)
-               + QStringLiteral(" Is The First Date Of This Academic Year.\r\nSo You Cannot Delete "
-                                "Application Date"));
+            + QStringLiteral(" Is The First Date Of This Academic Year.\r\nSo You Cannot Delete "
+                             "Application Date"));
         return;
     }
 
@@ -275,7 +268,7 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
         remove.prepare(QStringLiteral("DELETE FROM ApplicationDate WHERE ApplicationDate = :day"));
         remove.bindValue(QStringLiteral(":day"), common::StoredDate(mdtLastDate));
         result = !transaction.isActive() ? DbResult::failure(transaction.beginError())
-                 : remove.exec()         ? transaction.commit()
+            : remove.exec()              ? transaction.commit()
                                          : common::failed(remove);
         if (!result)
             transaction.rollback();

@@ -98,11 +98,9 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     page->addStretch();
 
     chkPrompt = makeCheck(QStringLiteral("chkPrompt"),
-                          QStringLiteral("Display Message To Confirm Exit (In All Screens)"),
-                          Frame1);
+        QStringLiteral("Display Message To Confirm Exit (In All Screens)"), Frame1);
     chkAutoGen = makeCheck(QStringLiteral("chkAutoGen"),
-                           QStringLiteral("Student Admission Number - Auto Generation"),
-                           Frame1);
+        QStringLiteral("Student Admission Number - Auto Generation"), Frame1);
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Date Of Birth <= "), Frame1);
     lblDateOfBirthSetting = makeLabel(QStringLiteral("lblDateOfBirthSetting"), QString(), Frame1);
     lblDateOfBirthSetting->setFrameShape(QFrame::StyledPanel);
@@ -117,15 +115,15 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     lblGender = makeLabel(QStringLiteral("lblGender"), QStringLiteral("Gender :"), Frame1);
     cboGender = new QComboBox(Frame1);
     cboGender->setObjectName(QStringLiteral("cboGender"));
-    cboGender->addItems({QStringLiteral("All"), QStringLiteral("Male"), QStringLiteral("Female")});
+    cboGender->addItems(
+        { QStringLiteral("All"), QStringLiteral("Male"), QStringLiteral("Female") });
     cboGender->setCurrentIndex(-1);
-    Label2 = makeLabel(
-        QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
+    Label2
+        = makeLabel(QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
     chkFractionMarks = makeCheck(
         QStringLiteral("chkFractionMarks"), QStringLiteral("Marks Required In Fractions"), Frame1);
     chkRoundedMarks = makeCheck(QStringLiteral("chkRoundedMarks"),
-                                QStringLiteral("Marks Rounded To Nearest 50 In All Reports"),
-                                Frame1);
+        QStringLiteral("Marks Rounded To Nearest 50 In All Reports"), Frame1);
 
     auto *grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(8);
@@ -156,7 +154,7 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     cmdSave->setEnabled(false);
     setCancelButton(cmdExit);
 
-    for (QCheckBox *check : {chkPrompt, chkAutoGen, chkRoundedMarks})
+    for (QCheckBox *check : { chkPrompt, chkAutoGen, chkRoundedMarks })
         connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
     connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
     connect(cboGender, &QComboBox::currentIndexChanged, this, &frmUtilOptions::EnableSave);
@@ -170,22 +168,20 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
         EnableSave();
     });
     connect(DTPDateOfBirthSetting, &QDateEdit::editingFinished, this,
-            &frmUtilOptions::DTPDateOfBirthSetting_Typed);
+        &frmUtilOptions::DTPDateOfBirthSetting_Typed);
     QCalendarWidget *calendar = DTPDateOfBirthSetting->calendarWidget();
     connect(
         calendar, &QCalendarWidget::clicked, this, &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
-    connect(calendar,
-            &QCalendarWidget::activated,
-            this,
-            &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
+    connect(calendar, &QCalendarWidget::activated, this,
+        &frmUtilOptions::DTPDateOfBirthSetting_CloseUp);
     connect(cmdSave, &QPushButton::clicked, this, &frmUtilOptions::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUtilOptions::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilOptions::cmdExit_Click);
 
     // Form_Load
     LoadSettings();
-    DTPDateOfBirthSetting->setDate(gdtApplicationDate.isValid() ? gdtApplicationDate
-                                                                : QDate::currentDate());
+    DTPDateOfBirthSetting->setDate(
+        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
     m_pickerSettled = DTPDateOfBirthSetting->date();
     cmdSave->setEnabled(false);
 }
@@ -232,11 +228,9 @@ void frmUtilOptions::LoadSettings()
 
         const QString gender = main.value(3).toString();
         const int index = gender == QLatin1String("M") ? cboGender->findText(QStringLiteral("Male"))
-                          : gender == QLatin1String("F")
-                              ? cboGender->findText(QStringLiteral("Female"))
-                          : gender == QLatin1String("A")
-                              ? cboGender->findText(QStringLiteral("All"))
-                              : -1;
+            : gender == QLatin1String("F") ? cboGender->findText(QStringLiteral("Female"))
+            : gender == QLatin1String("A") ? cboGender->findText(QStringLiteral("All"))
+                                           : -1;
         cboGender->setCurrentIndex(index);
 
         const QString fraction = main.value(4).toString();
@@ -304,9 +298,8 @@ void frmUtilOptions::lblDateOfBirthSetting_Click()
 {
     if (lblDateOfBirthSetting->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     lblDateOfBirthSetting->clear();
@@ -345,24 +338,24 @@ void frmUtilOptions::cmdSave_Click()
         common::Transaction ownTransaction(gobjTempConnection());
         const QVariant noDate;
         const Statement statements[] = {
-            {gobjConnection(), "DELETE FROM Options", {}},
-            {gobjTempConnection(),
-             "DELETE FROM Options WHERE UserCode = :user",
-             {{QStringLiteral(":user"), gintUserCode}}},
-            {gobjConnection(),
-             "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
-             "GenderOption, FractionMarks, RoundedMarks) "
-             "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)",
-             {{QStringLiteral(":prompt"), yesNo(prompt)},
-              {QStringLiteral(":auto"), yesNo(autoGen)},
-              {QStringLiteral(":birth"),
-               birth.isValid() ? QVariant(common::StoredDate(birth)) : noDate},
-              {QStringLiteral(":gender"), gender},
-              {QStringLiteral(":fraction"), yesNo(fraction)},
-              {QStringLiteral(":rounded"), yesNo(rounded)}}},
-            {gobjTempConnection(),
-             "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)",
-             {{QStringLiteral(":prompt"), yesNo(prompt)}, {QStringLiteral(":user"), gintUserCode}}},
+            { gobjConnection(), "DELETE FROM Options", {} },
+            { gobjTempConnection(), "DELETE FROM Options WHERE UserCode = :user",
+                { { QStringLiteral(":user"), gintUserCode } } },
+            { gobjConnection(),
+                "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
+                "GenderOption, FractionMarks, RoundedMarks) "
+                "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)",
+                { { QStringLiteral(":prompt"), yesNo(prompt) },
+                    { QStringLiteral(":auto"), yesNo(autoGen) },
+                    { QStringLiteral(":birth"),
+                        birth.isValid() ? QVariant(common::StoredDate(birth)) : noDate },
+                    { QStringLiteral(":gender"), gender },
+                    { QStringLiteral(":fraction"), yesNo(fraction) },
+                    { QStringLiteral(":rounded"), yesNo(rounded) } } },
+            { gobjTempConnection(),
+                "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)",
+                { { QStringLiteral(":prompt"), yesNo(prompt) },
+                    { QStringLiteral(":user"), gintUserCode } } },
         };
         if (!mainTransaction.isActive())
             result = DbResult::failure(mainTransaction.beginError());

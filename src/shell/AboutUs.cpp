@@ -52,9 +52,8 @@ AboutMovie::AboutMovie(QWidget *parent)
         "QPushButton:hover { background: #f2c764; }"
         "QPushButton:pressed { background: #c8962c; }"));
     // The command text is the movie's own; only the argument counts.
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        emit FSCommand(QStringLiteral("close"), QStringLiteral("quit"));
-    });
+    connect(m_close, &QPushButton::clicked, this,
+        [this] { emit FSCommand(QStringLiteral("close"), QStringLiteral("quit")); });
 
     m_frames = new QTimer(this);
     m_frames->setInterval(30);
@@ -83,8 +82,8 @@ double AboutMovie::progress() const
 
 void AboutMovie::resizeEvent(QResizeEvent *)
 {
-    m_close->move((width() - m_close->width()) / 2,
-                  kMovieHeight + kButtonStrip - m_close->height());
+    m_close->move(
+        (width() - m_close->width()) / 2, kMovieHeight + kButtonStrip - m_close->height());
 }
 
 void AboutMovie::paintEvent(QPaintEvent *)
@@ -124,8 +123,8 @@ void AboutMovie::paintEvent(QPaintEvent *)
     p.setPen(QPen(kGold, 4.5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(255, 255, 255, 30));
     p.drawEllipse(lens, radius, radius);
-    p.drawLine(lens + QPointF(radius * 0.72, radius * 0.72),
-               lens + QPointF(radius * 1.5, radius * 1.5));
+    p.drawLine(
+        lens + QPointF(radius * 0.72, radius * 0.72), lens + QPointF(radius * 1.5, radius * 1.5));
     p.setOpacity(1.0);
 
     // The lines of the box fade in one after the other.
@@ -136,10 +135,10 @@ void AboutMovie::paintEvent(QPaintEvent *)
         bool bold;
         double from;
     } lines[] = {
-        {"Velmora-Scorelens", 11, true, 0.35},
-        {"Marks, grade bands and rank lists,", 8, false, 0.50},
-        {"rank cards, analysis and reports", 8, false, 0.60},
-        {"for the examination office.", 8, false, 0.70},
+        { "Velmora-Scorelens", 11, true, 0.35 },
+        { "Marks, grade bands and rank lists,", 8, false, 0.50 },
+        { "rank cards, analysis and reports", 8, false, 0.60 },
+        { "for the examination office.", 8, false, 0.70 },
     };
     double y = r.height() * 0.56;
     for (const auto &line : lines) {
@@ -150,8 +149,7 @@ void AboutMovie::paintEvent(QPaintEvent *)
         p.setFont(font);
         p.setPen(line.bold ? kGold : QColor(255, 255, 255, 220));
         p.drawText(QRectF(70 + (1 - shown) * 12, y, r.width() * 0.48, 20),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(line.text));
+            Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(line.text));
         y += line.bold ? 22 : 16;
     }
     p.setOpacity(1.0);
@@ -167,7 +165,7 @@ AboutUs::AboutUs()
     swfAboutUs = new shell::AboutMovie(this);
     swfAboutUs->move(shell::kMargin, shell::kMargin);
     setFixedSize(shell::kMovieWidth + 2 * shell::kMargin,
-                 shell::kMovieHeight + shell::kButtonStrip + 2 * shell::kMargin);
+        shell::kMovieHeight + shell::kButtonStrip + 2 * shell::kMargin);
     // Esc closes the box the way the movie's button does.
     setCancelButton(swfAboutUs->closeButton());
     connect(swfAboutUs, &shell::AboutMovie::FSCommand, this, &AboutUs::swfAboutUs_FSCommand);

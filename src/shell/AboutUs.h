@@ -39,7 +39,7 @@ protected:
 
 private:
     double progress() const; // 0 to 1 over the opening animation
-    double pulse() const;    // the slow glow after it, 0 to 1
+    double pulse() const; // the slow glow after it, 0 to 1
 
     QString m_file;
     QPixmap m_picture;

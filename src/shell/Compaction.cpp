@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <filesystem>
@@ -68,8 +68,7 @@ bool removeFile(const QString &path, QString *error)
         return true;
     QFile file(path);
     if (info.isDir() || !file.remove())
-        return fail(
-            error,
+        return fail(error,
             QStringLiteral("Cannot delete the file %1. %2").arg(native(path), file.errorString()));
     return true;
 }
@@ -82,8 +81,8 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     if (!source.copy(to)) {
         QFile::remove(to);
         return fail(error,
-                    QStringLiteral("Cannot copy %1 to %2. %3")
-                        .arg(native(from), native(to), source.errorString()));
+            QStringLiteral("Cannot copy %1 to %2. %3")
+                .arg(native(from), native(to), source.errorString()));
     }
     return true;
 }
@@ -94,11 +93,9 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()),
-                            code);
+        std::filesystem::path(QFile::encodeName(to).toStdString()), code);
     if (code)
-        return fail(
-            error,
+        return fail(error,
             QStringLiteral("Cannot replace %1 by %2. %3")
                 .arg(native(to), native(from), QString::fromLocal8Bit(code.message().c_str())));
     return true;
@@ -183,7 +180,8 @@ public:
         , m_compacted(common::ProgramPath(QString::fromLatin1(kCompactedFile)))
         , m_backupPartial(m_backup + QStringLiteral(".partial"))
         , m_mainPartial(m_main + QStringLiteral(".partial"))
-    {}
+    {
+    }
 
     bool run(QString *error)
     {
@@ -192,16 +190,16 @@ public:
         // On a server there is no file to copy or replace: the server
         // rewrites the tables itself, on the open main connection.
         const QList<Step> steps = common::onServer()
-            ? QList<Step>{{CompactionStep::StopHeartbeat, &Compaction::stopHeartbeatAndWait},
-                          {CompactionStep::Compact, &Compaction::compactOnServer}}
-            : QList<Step>{{CompactionStep::StopHeartbeat, &Compaction::stopHeartbeat},
-                          {CompactionStep::CloseConnection, &Compaction::closeConnection},
-                          {CompactionStep::ClearLeftovers, &Compaction::clearLeftovers},
-                          {CompactionStep::CheckNotInUse, &Compaction::checkNotInUse},
-                          {CompactionStep::CopyBackup, &Compaction::copyBackup},
-                          {CompactionStep::Compact, &Compaction::compact},
-                          {CompactionStep::CheckCompacted, &Compaction::checkCompacted},
-                          {CompactionStep::ReplaceMain, &Compaction::replaceMain}};
+            ? QList<Step> { { CompactionStep::StopHeartbeat, &Compaction::stopHeartbeatAndWait },
+                  { CompactionStep::Compact, &Compaction::compactOnServer } }
+            : QList<Step> { { CompactionStep::StopHeartbeat, &Compaction::stopHeartbeat },
+                  { CompactionStep::CloseConnection, &Compaction::closeConnection },
+                  { CompactionStep::ClearLeftovers, &Compaction::clearLeftovers },
+                  { CompactionStep::CheckNotInUse, &Compaction::checkNotInUse },
+                  { CompactionStep::CopyBackup, &Compaction::copyBackup },
+                  { CompactionStep::Compact, &Compaction::compact },
+                  { CompactionStep::CheckCompacted, &Compaction::checkCompacted },
+                  { CompactionStep::ReplaceMain, &Compaction::replaceMain } };
         for (const auto &[which, work] : steps)
             if (!step(which, work, error))
                 return false;
@@ -226,8 +224,7 @@ public:
     }
 
 private:
-    template<class Work>
-    bool step(CompactionStep which, Work work, QString *error)
+    template<class Work> bool step(CompactionStep which, Work work, QString *error)
     {
         if (stepHook()) {
             const QString injected = stepHook()(which);
@@ -308,10 +305,10 @@ private:
         {
             QFile target(m_compacted);
             if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 return fail(error,
-                            QStringLiteral("Cannot create the file %1. %2")
-                                .arg(native(m_compacted), target.errorString()));
+                    QStringLiteral("Cannot create the file %1. %2")
+                        .arg(native(m_compacted), target.errorString()));
         }
         WorkConnection work;
         if (!work.open(m_main, error))
@@ -346,16 +343,16 @@ private:
         const QString result = check.next() ? check.value(0).toString() : QString();
         if (result != QLatin1String("ok"))
             return fail(error,
-                        QStringLiteral("The compacted database %1 is damaged. %2")
-                            .arg(native(m_compacted), result));
+                QStringLiteral("The compacted database %1 is damaged. %2")
+                    .arg(native(m_compacted), result));
         QSqlQuery marker(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
                                         "WHERE type = 'table' AND name = 'MRCODE'"),
-                         work.db());
+            work.db());
         if (!marker.next() || marker.value(0).toInt() != 1)
             return fail(error,
-                        QStringLiteral("The compacted database %1 is not a database of this "
-                                       "program.")
-                            .arg(native(m_compacted)));
+                QStringLiteral("The compacted database %1 is not a database of this "
+                               "program.")
+                    .arg(native(m_compacted)));
         return true;
     }
 
@@ -364,19 +361,19 @@ private:
         // A journal beside the main file belongs to a copy of the program
         // that is writing now (or died writing): the engine would play it
         // back into the compacted file.
-        for (const char *suffix : {"-journal", "-wal"})
+        for (const char *suffix : { "-journal", "-wal" })
             if (QFileInfo::exists(m_main + QLatin1String(suffix)))
                 return fail(error,
-                            QStringLiteral("The database %1 is in use by another copy of the "
-                                           "program.")
-                                .arg(native(m_main)));
+                    QStringLiteral("The database %1 is in use by another copy of the "
+                                   "program.")
+                        .arg(native(m_main)));
         // A write since the plain copy was made is not in the compacted
         // file: the main file stays as it is.
         if (m_copiedCounter.size() != 4 || changeCounter(m_main) != m_copiedCounter)
             return fail(error,
-                        QStringLiteral("The database %1 was changed by another copy of the "
-                                       "program during the compaction.")
-                            .arg(native(m_main)));
+                QStringLiteral("The database %1 was changed by another copy of the "
+                               "program during the compaction.")
+                    .arg(native(m_main)));
         // The compacted file, beside the main file, takes its place in one
         // move; so no copy of it stays behind.
         QFile::setPermissions(m_compacted, QFile::permissions(m_main));
@@ -428,8 +425,7 @@ void CompactDatabase(MainWindowHost *host)
     if (MsgBox(
             QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
                            "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
-            MsgButtons::OKCancel,
-            MsgIcon::Information)
+            MsgButtons::OKCancel, MsgIcon::Information)
         != MsgAnswer::OK)
         return;
 

@@ -109,10 +109,8 @@ bool frmHelp::Form_Load()
 {
     txtDetail->clear();
     QString error;
-    if (!common::openDatabaseFile(
-            QString::fromLatin1(kHelpConnection),
-            common::ProgramPath(QString::fromLatin1(common::kHelpDatabaseFile)),
-            &error)) {
+    if (!common::openDatabaseFile(QString::fromLatin1(kHelpConnection),
+            common::ProgramPath(QString::fromLatin1(common::kHelpDatabaseFile)), &error)) {
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
@@ -120,7 +118,7 @@ bool frmHelp::Form_Load()
 
     if (!showTopic(QStringLiteral("SELECT ScreenName, Details FROM ScorelensDetails "
                                   "WHERE Scrno = :key"),
-                   qlonglong(glngHelpTopic)))
+            qlonglong(glngHelpTopic)))
         return false;
 
     // The rows of one heading follow each other in topic order: a new
@@ -138,13 +136,13 @@ bool frmHelp::Form_Load()
         const QString screenName = topics.value(0).toString();
         const QString group = topics.value(1).toString();
         if (!heading || group != lastHeading) {
-            heading = new QTreeWidgetItem(tvwDisplay, QStringList{group});
+            heading = new QTreeWidgetItem(tvwDisplay, QStringList { group });
             QFont bold = heading->font(0);
             bold.setBold(true);
             heading->setFont(0, bold);
             lastHeading = group;
         }
-        auto *topic = new QTreeWidgetItem(heading, QStringList{screenName});
+        auto *topic = new QTreeWidgetItem(heading, QStringList { screenName });
         if (screenName == lblName->text())
             tvwDisplay->setCurrentItem(topic);
     }
@@ -186,7 +184,7 @@ void frmHelp::tvwDisplay_DblClick()
         return;
     showTopic(QStringLiteral("SELECT ScreenName, Details FROM ScorelensDetails "
                              "WHERE upper(ScreenName) = :key"),
-              node->text(0).trimmed().toUpper());
+        node->text(0).trimmed().toUpper());
 }
 
 bool frmHelp::Form_KeyPress(QObject *control, QKeyEvent *event)

@@ -54,22 +54,19 @@ SplashMovie::SplashMovie(QWidget *parent)
     m_enter->setObjectName(QStringLiteral("enter"));
     m_enter->setCursor(Qt::PointingHandCursor);
     m_enter->setStyleSheet(buttonStyle.arg(QStringLiteral("#12284c"), QStringLiteral("#e8b23a"),
-                                           QStringLiteral("#e8b23a"), QStringLiteral("#f2c764"),
-                                           QStringLiteral("#c8962c")));
+        QStringLiteral("#e8b23a"), QStringLiteral("#f2c764"), QStringLiteral("#c8962c")));
     m_leave = new QPushButton(QStringLiteral("Leave"), this);
     m_leave->setObjectName(QStringLiteral("leave"));
     m_leave->setCursor(Qt::PointingHandCursor);
     m_leave->setStyleSheet(buttonStyle.arg(QStringLiteral("white"),
-                                           QStringLiteral("rgba(255,255,255,20)"),
-                                           QStringLiteral("rgba(255,255,255,150)"),
-                                           QStringLiteral("rgba(255,255,255,45)"),
-                                           QStringLiteral("rgba(255,255,255,70)")));
+        QStringLiteral("rgba(255,255,255,20)"), QStringLiteral("rgba(255,255,255,150)"),
+        QStringLiteral("rgba(255,255,255,45)"), QStringLiteral("rgba(255,255,255,70)")));
     m_enter->setFixedSize(150, 44);
     m_leave->setFixedSize(150, 44);
     connect(m_enter, &QPushButton::clicked, this,
-            [this] { emit FSCommand(QStringLiteral("quit"), QStringLiteral("enter")); });
+        [this] { emit FSCommand(QStringLiteral("quit"), QStringLiteral("enter")); });
     connect(m_leave, &QPushButton::clicked, this,
-            [this] { emit FSCommand(QStringLiteral("quit"), QStringLiteral("true")); });
+        [this] { emit FSCommand(QStringLiteral("quit"), QStringLiteral("true")); });
 
     m_frames = new QTimer(this);
     m_frames->setInterval(30);
@@ -128,7 +125,7 @@ void SplashMovie::paintEvent(QPaintEvent *)
     const double s = r.width() / 800.0;
 
     // The bars of a rank list rise one after the other.
-    const double values[] = {0.45, 0.62, 0.54, 0.78, 0.69, 0.92, 0.84};
+    const double values[] = { 0.45, 0.62, 0.54, 0.78, 0.69, 0.92, 0.84 };
     const int n = int(sizeof values / sizeof values[0]);
     const QRectF chart(r.width() * 0.18, r.height() * 0.50, r.width() * 0.64, r.height() * 0.22);
     const double slot = chart.width() / n;
@@ -144,7 +141,8 @@ void SplashMovie::paintEvent(QPaintEvent *)
         p.fillPath(path, g);
     }
     p.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
-    p.drawLine(QPointF(chart.left(), chart.bottom() + 1), QPointF(chart.right(), chart.bottom() + 1));
+    p.drawLine(
+        QPointF(chart.left(), chart.bottom() + 1), QPointF(chart.right(), chart.bottom() + 1));
 
     // The lens sweeps in over the bars and settles on the best one.
     const double sweep = phase(pr, 0.35, 0.9);
@@ -156,7 +154,8 @@ void SplashMovie::paintEvent(QPaintEvent *)
     p.setPen(QPen(kGold, 7 * s, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(255, 255, 255, 28));
     p.drawEllipse(lens, radius, radius);
-    p.drawLine(lens + QPointF(radius * 0.72, radius * 0.72), lens + QPointF(radius * 1.5, radius * 1.5));
+    p.drawLine(
+        lens + QPointF(radius * 0.72, radius * 0.72), lens + QPointF(radius * 1.5, radius * 1.5));
     p.setOpacity(1.0);
 
     // The name and the line under it fade in.
@@ -165,13 +164,14 @@ void SplashMovie::paintEvent(QPaintEvent *)
     QFont big(QStringLiteral("DejaVu Sans"), int(54 * s), QFont::Bold);
     p.setFont(big);
     p.setPen(Qt::white);
-    const QRectF titleBox(0, r.height() * 0.14 + (1 - title) * 20 * s, r.width(), r.height() * 0.16);
+    const QRectF titleBox(
+        0, r.height() * 0.14 + (1 - title) * 20 * s, r.width(), r.height() * 0.16);
     p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Scorelens"));
     QFont small(QStringLiteral("DejaVu Sans"), int(15 * s));
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 210));
     p.drawText(QRectF(0, titleBox.bottom(), r.width(), r.height() * 0.06), Qt::AlignCenter,
-               QStringLiteral("Marks, rank lists and reports for the examination office"));
+        QStringLiteral("Marks, rank lists and reports for the examination office"));
     p.setPen(QPen(kGold, 2 * s));
     const double rule = 160 * s * phase(pr, 0.4, 0.9);
     const double ruleY = titleBox.bottom() + r.height() * 0.075;
@@ -182,7 +182,7 @@ void SplashMovie::paintEvent(QPaintEvent *)
     p.setFont(foot);
     p.setPen(QColor(255, 255, 255, 140));
     p.drawText(QRectF(0, r.height() - 34 * s, r.width(), 24 * s), Qt::AlignCenter,
-               QStringLiteral("Velmora-Scorelens"));
+        QStringLiteral("Velmora-Scorelens"));
 }
 
 } // namespace shell

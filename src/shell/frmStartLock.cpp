@@ -63,10 +63,7 @@ protected:
         return QWidget::eventFilter(watched, event);
     }
 
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), kCoverColour);
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kCoverColour); }
 };
 
 } // namespace
@@ -86,7 +83,8 @@ frmStartLock::frmStartLock(QWidget *parent)
     Image1->setGeometry(rect());
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Label1 = new QLabel(QStringLiteral("Your Application Is Locked. Press F10 For Unlocking"), this);
+    Label1
+        = new QLabel(QStringLiteral("Your Application Is Locked. Press F10 For Unlocking"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: red;"));
     Label1->setWordWrap(true);
@@ -118,10 +116,10 @@ void frmStartLock::Form_Load()
 void frmStartLock::showLocked()
 {
     QWidget *over = parentWidget();
-    const QRect area = over ? over->frameGeometry()
-                            : (QGuiApplication::primaryScreen()
-                                   ? QGuiApplication::primaryScreen()->availableGeometry()
-                                   : QRect(0, 0, 800, 600));
+    const QRect area = over
+        ? over->frameGeometry()
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                            : QRect(0, 0, 800, 600));
     move(area.center() - QPoint(width() / 2, height() / 2));
     hideProgram();
     show();
@@ -143,9 +141,8 @@ void frmStartLock::hideProgram()
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (window == this || window == parentWidget() || window == mdiScorelens::loaded()
-            || !window->isVisible()
-            || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
-            || window->windowType() == Qt::Desktop)
+            || !window->isVisible() || window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Desktop)
             continue;
         window->hide();
         m_hiddenWindows << window;
@@ -194,20 +191,20 @@ void frmStartLock::paintEvent(QPaintEvent *)
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(80, 26, 155, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Scorelens"));
+    p.drawText(
+        QRectF(80, 26, 155, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Scorelens"));
     QFont line = font();
     line.setPointSizeF(8.5);
     p.setFont(line);
     p.setPen(QColor(255, 255, 255, 215));
     p.drawText(QRectF(80, 50, 155, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Application locked"));
+        QStringLiteral("Application locked"));
     p.setPen(QColor(232, 178, 58));
-    p.drawText(QRectF(80, 70, 155, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("F10  Unlock"));
+    p.drawText(
+        QRectF(80, 70, 155, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("F10  Unlock"));
     p.setPen(QColor(255, 255, 255, 160));
     p.drawText(QRectF(80, 88, 155, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Esc  Close the program"));
+        QStringLiteral("Esc  Close the program"));
 }
 
 void frmStartLock::Form_KeyDown(int keyCode)
@@ -227,7 +224,7 @@ void frmStartLock::Form_KeyDown(int keyCode)
     }
     if (keyCode == Qt::Key_Escape) {
         if (MsgBox(QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"),
-                   MsgButtons::YesNo, MsgIcon::Information)
+                MsgButtons::YesNo, MsgIcon::Information)
             == MsgAnswer::Yes)
             EndProgram(0);
     }
@@ -363,7 +360,8 @@ void frmStartUnlock::cmdOK_Click()
     int logins = 0;
     {
         QSqlQuery query(gobjConnection());
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster")) || !query.next()) {
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster"))
+            || !query.next()) {
             // The lock stays: a failure never unlocks.
             MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
             return;
@@ -407,8 +405,8 @@ void frmStartUnlock::cmdOK_Click()
         m_lock->unlock();
         return;
     }
-    MsgBox(QStringLiteral("Enter Correct Login ID / Password"), MsgButtons::OK,
-           MsgIcon::Information);
+    MsgBox(
+        QStringLiteral("Enter Correct Login ID / Password"), MsgButtons::OK, MsgIcon::Information);
     txtLoginID->clear();
     txtPassword->clear();
     txtLoginID->setFocus();
@@ -417,7 +415,7 @@ void frmStartUnlock::cmdOK_Click()
 void frmStartUnlock::endBlockedLogin()
 {
     MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-           MsgIcon::Information);
+        MsgIcon::Information);
     // The run ends as the login ends it for a blocked user, without leaving
     // its presence row or its folder behind: this user holds nothing now.
     if (mdiScorelens *main = mdiScorelens::loaded())

@@ -73,20 +73,20 @@ void drawLogo(QPainter &p, const QRectF &r)
 {
     p.setPen(QPen(kGold, r.width() * 0.09, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(r.left() + r.width() * 0.1, r.top() + r.height() * 0.1,
-                         r.width() * 0.55, r.height() * 0.55));
+    p.drawEllipse(QRectF(r.left() + r.width() * 0.1, r.top() + r.height() * 0.1, r.width() * 0.55,
+        r.height() * 0.55));
     p.drawLine(QPointF(r.left() + r.width() * 0.58, r.top() + r.height() * 0.58),
-               QPointF(r.left() + r.width() * 0.86, r.top() + r.height() * 0.86));
+        QPointF(r.left() + r.width() * 0.86, r.top() + r.height() * 0.86));
     // Three bars inside the lens.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     const double base = r.top() + r.height() * 0.52;
     const double unit = r.width() * 0.07;
-    const double heights[] = {0.12, 0.2, 0.28};
+    const double heights[] = { 0.12, 0.2, 0.28 };
     for (int i = 0; i < 3; ++i) {
         const double h = r.height() * heights[i];
-        p.drawRoundedRect(QRectF(r.left() + r.width() * 0.24 + i * unit * 1.5, base - h, unit, h), 1.5,
-                          1.5);
+        p.drawRoundedRect(
+            QRectF(r.left() + r.width() * 0.24 + i * unit * 1.5, base - h, unit, h), 1.5, 1.5);
     }
 }
 
@@ -121,30 +121,31 @@ QPixmap backgroundPicture()
     QFont tag(QStringLiteral("DejaVu Sans"), 8);
     p.setFont(tag);
     p.setPen(QColor(255, 255, 255, 190));
-    p.drawText(QRectF(10, 170, band.width() - 20, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Marks, ranks and reports\nfor the examination office"));
+    p.drawText(QRectF(10, 170, band.width() - 20, 40),
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+        QStringLiteral("Marks, ranks and reports\nfor the examination office"));
     p.setPen(QColor(232, 178, 58, 220));
     p.drawText(QRectF(0, kLoginSize.height() - 30, band.width(), 20), Qt::AlignCenter,
-               QStringLiteral("Velmora"));
+        QStringLiteral("Velmora"));
 
     // The sheet's heading and field captions.
     QFont heading(QStringLiteral("DejaVu Sans"), 15, QFont::Bold);
     p.setFont(heading);
     p.setPen(kNavy);
-    p.drawText(QRectF(206, 26, 250, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Sign in"));
+    p.drawText(
+        QRectF(206, 26, 250, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Sign in"));
     QFont hint(QStringLiteral("DejaVu Sans"), 8);
     p.setFont(hint);
     p.setPen(QColor(96, 110, 130));
     p.drawText(QRectF(206, 56, 250, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Enter your login ID and password"));
+        QStringLiteral("Enter your login ID and password"));
     QFont caption(QStringLiteral("DejaVu Sans"), 8, QFont::Bold);
     p.setFont(caption);
     p.setPen(QColor(60, 74, 96));
-    p.drawText(QRectF(206, 86, 250, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("LOGIN ID"));
-    p.drawText(QRectF(206, 148, 250, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("PASSWORD"));
+    p.drawText(
+        QRectF(206, 86, 250, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LOGIN ID"));
+    p.drawText(
+        QRectF(206, 148, 250, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("PASSWORD"));
 
     p.setPen(QPen(QColor(197, 208, 222), 1));
     p.setBrush(Qt::NoBrush);
@@ -244,17 +245,19 @@ frmStartLogin::frmStartLogin()
 
     // On a new installation nobody can know a login: say that any will do.
     lblNewInstallation = new QLabel(
-        QStringLiteral("New installation: any login ID and password enter, to create the first user."),
+        QStringLiteral(
+            "New installation: any login ID and password enter, to create the first user."),
         this);
     lblNewInstallation->setObjectName(QStringLiteral("lblNewInstallation"));
     lblNewInstallation->setWordWrap(true);
     lblNewInstallation->setGeometry(QRect(206, 52, 250, 34));
-    lblNewInstallation->setStyleSheet(
-        QStringLiteral("QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
+    lblNewInstallation->setStyleSheet(QStringLiteral(
+        "QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
     {
         QSqlQuery query(gobjConnection());
         lblNewInstallation->setVisible(
-            query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1")) && !query.next());
+            query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))
+            && !query.next());
     }
 
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
@@ -266,8 +269,8 @@ frmStartLogin::frmStartLogin()
     connect(ImgCancel, &QAbstractButton::clicked, this, &frmStartLogin::ImgCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmStartLogin::cmdExit_Click);
     connect(ImgOK, &shell::PictureButton::mouseMoved, this, &frmStartLogin::ImgOK_MouseMove);
-    connect(ImgCancel, &shell::PictureButton::mouseMoved, this,
-            &frmStartLogin::ImgCancel_MouseMove);
+    connect(
+        ImgCancel, &shell::PictureButton::mouseMoved, this, &frmStartLogin::ImgCancel_MouseMove);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -398,11 +401,11 @@ void frmStartLogin::ImgOK_Click()
     QList<Login> matches;
     {
         QSqlQuery query(gobjConnection());
-        query.prepare(QStringLiteral(
-            "SELECT a.UserCode, a.Password, a.Block, b.UserName "
-            "FROM UserPrivilegeMaster a, UserMaster b "
-            "WHERE upper(a.LoginId) = upper(:login) AND a.UserCode = b.UserCode "
-            "ORDER BY a.UserCode"));
+        query.prepare(
+            QStringLiteral("SELECT a.UserCode, a.Password, a.Block, b.UserName "
+                           "FROM UserPrivilegeMaster a, UserMaster b "
+                           "WHERE upper(a.LoginId) = upper(:login) AND a.UserCode = b.UserCode "
+                           "ORDER BY a.UserCode"));
         query.bindValue(QStringLiteral(":login"), loginId);
         if (!query.exec()) {
             MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
@@ -410,23 +413,23 @@ void frmStartLogin::ImgOK_Click()
         }
         while (query.next()) {
             if (VerifyLoginPassword(password, query.value(1).toString()))
-                matches.append({query.value(0).toInt(), query.value(3).toString(),
-                                query.value(2).toString() != QLatin1String("N")});
+                matches.append({ query.value(0).toInt(), query.value(3).toString(),
+                    query.value(2).toString() != QLatin1String("N") });
         }
     }
     if (matches.isEmpty()) {
         MsgBox(QStringLiteral("Enter Correct Login ID And Password"), MsgButtons::OK,
-               MsgIcon::Information);
+            MsgIcon::Information);
         txtLoginID->clear();
         txtPassword->clear();
         txtLoginID->setFocus();
         return;
     }
-    const bool anyUnblocked =
-        std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
+    const bool anyUnblocked
+        = std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
     if (!anyUnblocked) {
         MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-               MsgIcon::Information);
+            MsgIcon::Information);
         common::closeDatabase(QString::fromLatin1(common::kMainConnection));
         EndProgram(0);
         return;

@@ -56,9 +56,8 @@ void PictureMdiArea::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize area = viewport()->size();
     const QSize scaled = m_picture.size().scaled(area, Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((area.width() - scaled.width()) / 2,
-                              (area.height() - scaled.height()) / 2),
-                       scaled);
+    const QRect target(
+        QPoint((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2), scaled);
     painter.drawPixmap(target, m_picture);
 }
 
@@ -78,16 +77,15 @@ struct Exception
     const char *form;
 };
 const Exception kFormExceptions[] = {
-    {"mnufrmpromotionentry", "frmPromotionEntry"},
-    {"mnufrmrptClassSubjectteacher", "frmrptClasssubjectteacher"},
-    {"mnuScorelensHelp", "frmHelp"},
-    {"frmAboutUs", "AboutUs"},
+    { "mnufrmpromotionentry", "frmPromotionEntry" },
+    { "mnufrmrptClassSubjectteacher", "frmrptClasssubjectteacher" },
+    { "mnuScorelensHelp", "frmHelp" },
+    { "frmAboutUs", "AboutUs" },
 };
 
 // Items that act in the window itself instead of opening a screen; each is
 // enabled like a screen's item, by the user's right on its name.
-const char *const kWindowActions[] = {"mnuLock", "mnuClose", "mnufrmCompactDatabase"};
-
+const char *const kWindowActions[] = { "mnuLock", "mnuClose", "mnufrmCompactDatabase" };
 
 bool isZeroDate(const QDate &date)
 {
@@ -193,7 +191,7 @@ mdiScorelens::mdiScorelens()
 {
     setObjectName(QStringLiteral("mdiScorelens"));
     setWindowTitle(QString::fromLatin1(kCaption) + QString(40, QLatin1Char(' '))
-                   + QString::fromLatin1(kCaptionHelp));
+        + QString::fromLatin1(kCaptionHelp));
     setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -203,15 +201,15 @@ mdiScorelens::mdiScorelens()
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     connect(m_area, &QMdiArea::subWindowActivated, this,
-            [](QMdiSubWindow *frame) { ChildFrameActivated(frame); });
+        [](QMdiSubWindow *frame) { ChildFrameActivated(frame); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setStyleSheet(QStringLiteral(
-        "QStatusBar { background: #eef2f7; border-top: 1px solid #c5d0de; }"
-        "QStatusBar::item { border: none; }"
-        "QLabel { color: #12284c; padding: 2px 8px; }"));
+    StatusBar1->setStyleSheet(
+        QStringLiteral("QStatusBar { background: #eef2f7; border-top: 1px solid #c5d0de; }"
+                       "QStatusBar::item { border: none; }"
+                       "QLabel { color: #12284c; padding: 2px 8px; }"));
     setStatusBar(StatusBar1);
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
@@ -254,8 +252,7 @@ void mdiScorelens::databaseReplaced()
     // Every save would fail on the file that is gone: the run ends as Close
     // ends it, without a row to remove from a file that is no longer there.
     tmrTimer->stop();
-    MsgBox(common::mainDatabaseGoneMessage(), MsgButtons::OK,
-           MsgIcon::Critical);
+    MsgBox(common::mainDatabaseGoneMessage(), MsgButtons::OK, MsgIcon::Critical);
     // Closed, not removed: a save that found the file replaced still holds
     // the connection.
     gobjConnection().close();
@@ -296,8 +293,8 @@ QMenu *mdiScorelens::addGroup(QMenu *parent, const char *name, const char *capti
     return menu;
 }
 
-QAction *mdiScorelens::addItem(QMenu *menu, const char *name, const char *caption,
-                               bool startsEnabled)
+QAction *mdiScorelens::addItem(
+    QMenu *menu, const char *name, const char *caption, bool startsEnabled)
 {
     const QString itemName = QString::fromLatin1(name);
     auto *action = new QAction(QString::fromLatin1(caption), this);
@@ -322,16 +319,16 @@ void mdiScorelens::addSeparator(QMenu *menu, const char *name)
 void mdiScorelens::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("menuBar"));
-    menuBar()->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #12284c; color: white; padding: 2px; }"
-        "QMenuBar::item { background: transparent; padding: 5px 2px; }"
-        "QMenuBar::item:selected { background: #167882; color: white; }"
-        "QMenuBar::item:disabled { color: #7d8aa0; }"
-        "QMenu { background: white; color: #12284c; border: 1px solid #b8c4d4; }"
-        "QMenu::item { padding: 5px 26px 5px 18px; }"
-        "QMenu::item:selected { background: #167882; color: white; }"
-        "QMenu::item:disabled { color: #a0aab8; }"
-        "QMenu::separator { height: 1px; background: #d5dde8; margin: 4px 8px; }"));
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { background: #12284c; color: white; padding: 2px; }"
+                       "QMenuBar::item { background: transparent; padding: 5px 2px; }"
+                       "QMenuBar::item:selected { background: #167882; color: white; }"
+                       "QMenuBar::item:disabled { color: #7d8aa0; }"
+                       "QMenu { background: white; color: #12284c; border: 1px solid #b8c4d4; }"
+                       "QMenu::item { padding: 5px 26px 5px 18px; }"
+                       "QMenu::item:selected { background: #167882; color: white; }"
+                       "QMenu::item:disabled { color: #a0aab8; }"
+                       "QMenu::separator { height: 1px; background: #d5dde8; margin: 4px 8px; }"));
 
     QMenu *masters = addGroup(nullptr, "mnuMasters", " &Masters     ");
     addItem(masters, "mnufrmMasStateMaster", "State Master", false);
@@ -353,13 +350,13 @@ void mdiScorelens::buildMenus()
 
     QMenu *transactions = addGroup(nullptr, "mnuTransactions", "     &Transactions     ");
     addItem(transactions, "mnufrmClassSubjectTeacher", "Classwise Subject - Teacher - Mark Entry",
-            false);
+        false);
     addItem(transactions, "mnufrmClassSubjectTeacherTransfer",
-            "Classwise Subject - Teacher - Mark Entry - Copy", false);
+        "Classwise Subject - Teacher - Mark Entry - Copy", false);
     addSeparator(transactions, "mnuSep6");
     addItem(transactions, "mnufrmClassRankSetup", "Classwise Rank - Grade Setup", false);
-    addItem(transactions, "mnufrmClassRankTransferSetup", "Classwise Rank - Grade Setup - Copy",
-            false);
+    addItem(
+        transactions, "mnufrmClassRankTransferSetup", "Classwise Rank - Grade Setup - Copy", false);
     addSeparator(transactions, "mnusep8");
     addItem(transactions, "mnufrmexammarkentry", "Classwise Mark Entry", false);
     addSeparator(transactions, "mnuSeo9");
@@ -379,8 +376,8 @@ void mdiScorelens::buildMenus()
     addItem(studentsList, "mnufrmstudentslistbelow", "Below Class Average", false);
     addItem(studentsList, "mnufrmstudentslistabove", "Above Class Average", false);
     addItem(reports, "mnufrmrptClassList", "Class List", false);
-    addItem(reports, "mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report",
-            true);
+    addItem(
+        reports, "mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report", true);
 
     QMenu *tools = addGroup(nullptr, "mnuToolsMenu", "     &Utilities");
     addItem(tools, "mnufrmUtilApplicationDateSetup", "Application Date Setup", false);
@@ -495,8 +492,9 @@ bool mdiScorelens::MDIForm_Load()
             if (ok)
                 setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
         }
-        ok = ok && LoadOptionFlags(&error) && LoadSchoolMaster(&error) && RefreshAcademicYear(&error)
-            && LoadApplicationDate(gintAcademicYearCode, &error) && LoadOptions(&error);
+        ok = ok && LoadOptionFlags(&error) && LoadSchoolMaster(&error)
+            && RefreshAcademicYear(&error) && LoadApplicationDate(gintAcademicYearCode, &error)
+            && LoadOptions(&error);
     }
     if (ok) {
         // This copy's presence row; the registrations of copies that are
@@ -547,12 +545,11 @@ void mdiScorelens::MDIForm_Activate()
 void mdiScorelens::refreshStatusBar()
 {
     m_panels[0]->setText(QStringLiteral("Academic Year : ")
-                         + (gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo)
-                                              : QString()));
+        + (gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo)
+                             : QString()));
     m_panels[1]->setText(QStringLiteral("User Name : ") + gstrUserName + QStringLiteral("  "));
     m_panels[2]->setText(QStringLiteral("Application Date : ")
-                         + (isZeroDate(gdtApplicationDate) ? QString()
-                                                           : common::DisplayDate(gdtApplicationDate)));
+        + (isZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate)));
     layoutStatusPanels();
 }
 
@@ -561,7 +558,7 @@ void mdiScorelens::layoutStatusPanels()
     // Widths in twips as the panels were laid out: (W-2750)/3, (W+5500)/3
     // and (W-2750)/3, which add up to W; 15 twips a pixel.
     const int w = width() * 15;
-    const int widths[3] = {(w - 2750) / 3, (w + 5500) / 3, (w - 2750) / 3};
+    const int widths[3] = { (w - 2750) / 3, (w + 5500) / 3, (w - 2750) / 3 };
     for (int i = 0; i < 3; ++i)
         m_panels[i]->setFixedWidth(qMax(0, widths[i] / 15 - 6));
 }
@@ -623,7 +620,7 @@ void mdiScorelens::tmrTimer_Timer()
 void mdiScorelens::mnuClose_Click()
 {
     if (MsgBox(QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"), MsgButtons::YesNo,
-               MsgIcon::Information)
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
 
@@ -668,7 +665,7 @@ bool mdiScorelens::groupMenusVisible() const
 
 void mdiScorelens::setGroupMenusVisible(bool visible)
 {
-    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"}) {
+    for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" }) {
         if (QMenu *menu = m_groups.value(QString::fromLatin1(name)))
             menu->menuAction()->setVisible(visible);
     }
@@ -676,7 +673,7 @@ void mdiScorelens::setGroupMenusVisible(bool visible)
 
 void mdiScorelens::enableUtilityMenus()
 {
-    for (const char *name : {"mnuToolsMenu", "mnufrmUtilUserMaster", "mnufrmUtilUserPrivileges"})
+    for (const char *name : { "mnuToolsMenu", "mnufrmUtilUserMaster", "mnufrmUtilUserPrivileges" })
         m_granted.insert(QString::fromLatin1(name));
     applyEnabled();
 }
@@ -697,7 +694,7 @@ void mdiScorelens::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     MsgBox(QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu"),
-           MsgButtons::OK, MsgIcon::Information);
+        MsgButtons::OK, MsgIcon::Information);
 }
 
 bool mdiScorelens::event(QEvent *event)

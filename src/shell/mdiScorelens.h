@@ -115,7 +115,7 @@ private:
 
     shell::PictureMdiArea *m_area = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
+    QLabel *m_panels[3] = { nullptr, nullptr, nullptr };
     QTimer *tmrTimer = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_groups;

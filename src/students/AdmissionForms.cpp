@@ -10,12 +10,12 @@
 void RegisterAdmissionForms()
 {
     RegisterForm(QStringLiteral("frmMasStudentAdmissionEntry"),
-                 [] { return new frmMasStudentAdmissionEntry; });
+        [] { return new frmMasStudentAdmissionEntry; });
     RegisterForm(QStringLiteral("frmMasStudentAdmissionSearch"),
-                 [] { return new frmMasStudentAdmissionSearch; });
+        [] { return new frmMasStudentAdmissionSearch; });
     RegisterForm(QStringLiteral("frmMasStudentRelievingMaster"),
-                 [] { return new frmMasStudentRelievingMaster; });
+        [] { return new frmMasStudentRelievingMaster; });
     RegisterForm(QStringLiteral("frmMasStudentRelievingSearch"),
-                 [] { return new frmMasStudentRelievingSearch; });
+        [] { return new frmMasStudentRelievingSearch; });
     RegisterForm(QStringLiteral("frmPromotionEntry"), [] { return new frmPromotionEntry; });
 }

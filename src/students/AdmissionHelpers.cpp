@@ -23,14 +23,14 @@ constexpr int kTwipsPerPixel = 15;
 // Grid columns sized in twips were laid out for a smaller font than the
 // desktop's: a quarter more keeps dates and headings whole.
 constexpr int kGridTwipsPerPixel = 12;
-}
+} // namespace
 
 void LockableComboBox::setLocked(bool locked)
 {
     m_locked = locked;
     // A locked list looks read-only but still takes the focus.
-    setStyleSheet(locked ? QStringLiteral("QComboBox { color: #505050; background: #ececec; }")
-                         : QString());
+    setStyleSheet(
+        locked ? QStringLiteral("QComboBox { color: #505050; background: #ececec; }") : QString());
 }
 
 void LockableComboBox::mousePressEvent(QMouseEvent *event)
@@ -82,7 +82,7 @@ QLabel *makeValueLabel(const QString &name, QWidget *parent)
     palette.setColor(QPalette::Window, Qt::white);
     // A value shown for viewing stays readable inside a disabled frame.
     palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                     palette.color(QPalette::Active, QPalette::WindowText));
+        palette.color(QPalette::Active, QPalette::WindowText));
     label->setPalette(palette);
     label->setMinimumHeight(label->fontMetrics().height() + 6);
     label->setMinimumWidth(120);
@@ -103,7 +103,7 @@ bool IsFutureDate(const QDate &date)
 {
     const auto count = Sql::countOf(
         QStringLiteral("SELECT count(*) FROM ApplicationDate WHERE ApplicationDate >= :d"),
-        {{QStringLiteral("d"), common::StoredDate(date)}});
+        { { QStringLiteral("d"), common::StoredDate(date) } });
     // An unreadable calendar refuses the date rather than let it through.
     return !count || *count == 0;
 }
@@ -111,19 +111,19 @@ bool IsFutureDate(const QDate &date)
 void LoadClassList(QComboBox *box)
 {
     Sql::fillList(box,
-                  Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                                               "WHERE ClassCode > 0 ORDER BY ClassOrder")),
-                  true);
+        Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                                     "WHERE ClassCode > 0 ORDER BY ClassOrder")),
+        true);
 }
 
 void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
 {
     Sql::fillList(box,
-                  Sql::prepared(QStringLiteral("SELECT DivisionCode, DivisionName "
-                                               "FROM ClassDivisionDetails WHERE ClassCode = :c "
-                                               "ORDER BY DivisionName"),
-                                {{QStringLiteral("c"), classCode}}),
-                  blankFirst);
+        Sql::prepared(QStringLiteral("SELECT DivisionCode, DivisionName "
+                                     "FROM ClassDivisionDetails WHERE ClassCode = :c "
+                                     "ORDER BY DivisionName"),
+            { { QStringLiteral("c"), classCode } }),
+        blankFirst);
 }
 
 bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values)
@@ -150,7 +150,7 @@ QString nameFilter(const QString &column)
 {
     return QStringLiteral("AND %1 LIKE %2 ESCAPE '\\' ")
         .arg(common::dialect::foldedText(column),
-             common::dialect::foldedText(QStringLiteral(":name")));
+            common::dialect::foldedText(QStringLiteral(":name")));
 }
 
 QString GenderText(const QVariant &sex)
@@ -208,7 +208,8 @@ QVariant SearchGrid::value(const QString &column) const
     if (!current.isValid())
         return {};
     const int col = m_results->record().indexOf(column);
-    return col < 0 ? QVariant() : m_results->QSqlQueryModel::data(m_results->index(current.row(), col));
+    return col < 0 ? QVariant()
+                   : m_results->QSqlQueryModel::data(m_results->index(current.row(), col));
 }
 
 bool SearchGrid::eventFilter(QObject *watched, QEvent *event)

@@ -59,9 +59,8 @@ RosterSave saveWithin(const PromotionRoster &roster)
         save.studentCode = student;
         return save;
     };
-    const QVariantMap to{{QStringLiteral("y"), roster.toYear},
-                         {QStringLiteral("c"), roster.toClass},
-                         {QStringLiteral("d"), roster.toDivision}};
+    const QVariantMap to { { QStringLiteral("y"), roster.toYear },
+        { QStringLiteral("c"), roster.toClass }, { QStringLiteral("d"), roster.toDivision } };
     auto forStudent = [](QVariantMap values, long student) {
         values.insert(QStringLiteral("s"), qlonglong(student));
         return values;
@@ -76,11 +75,10 @@ RosterSave saveWithin(const PromotionRoster &roster)
     const QString placedInYear = QString::fromLatin1(kPlacedInYear);
     auto setFromStatus = [&](const QString &status, long student) {
         return Sql::execute(QString::fromLatin1(kSetFromStatus),
-                            {{QStringLiteral("st"), status},
-                             {QStringLiteral("y"), roster.fromYear},
-                             {QStringLiteral("c"), roster.fromClass},
-                             {QStringLiteral("d"), roster.fromDivision},
-                             {QStringLiteral("s"), qlonglong(student)}});
+            { { QStringLiteral("st"), status }, { QStringLiteral("y"), roster.fromYear },
+                { QStringLiteral("c"), roster.fromClass },
+                { QStringLiteral("d"), roster.fromDivision },
+                { QStringLiteral("s"), qlonglong(student) } });
     };
 
     // The checks made when the lists were shown, made again on the rows as
@@ -92,17 +90,16 @@ RosterSave saveWithin(const PromotionRoster &roster)
             holders << QStringLiteral(":s%1").arg(i);
             codes.insert(QStringLiteral("s%1").arg(i), qlonglong(roster.movedIn.at(i)));
         }
-        const auto relieved = has(QString::fromLatin1(kRelievedAmong)
-                                      + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                  codes);
+        const auto relieved = has(
+            QString::fromLatin1(kRelievedAmong) + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
+            codes);
         if (!relieved)
             return save;
         if (*relieved)
             return refuse(RosterRefusal::Relieved, 0);
     }
-    const QVariantMap from{{QStringLiteral("y"), roster.fromYear},
-                           {QStringLiteral("c"), roster.fromClass},
-                           {QStringLiteral("d"), roster.fromDivision}};
+    const QVariantMap from { { QStringLiteral("y"), roster.fromYear },
+        { QStringLiteral("c"), roster.fromClass }, { QStringLiteral("d"), roster.fromDivision } };
     for (long student : roster.movedIn) {
         const auto admitted = has(placedInDivision, forStudent(from, student));
         if (!admitted)
@@ -117,8 +114,8 @@ RosterSave saveWithin(const PromotionRoster &roster)
         if (*marks)
             return refuse(RosterRefusal::MarksEntered, student);
         const auto later = has(placedInYear,
-                               {{QStringLiteral("s"), qlonglong(student)},
-                                {QStringLiteral("y"), roster.toYear + 1}});
+            { { QStringLiteral("s"), qlonglong(student) },
+                { QStringLiteral("y"), roster.toYear + 1 } });
         if (!later)
             return save;
         if (*later)
@@ -130,8 +127,8 @@ RosterSave saveWithin(const PromotionRoster &roster)
         if (!save.result)
             return save;
         const auto placed = has(placedInYear,
-                                {{QStringLiteral("s"), qlonglong(student)},
-                                 {QStringLiteral("y"), roster.toYear}});
+            { { QStringLiteral("s"), qlonglong(student) },
+                { QStringLiteral("y"), roster.toYear } });
         if (!placed)
             return save;
         if (!*placed) {
@@ -149,11 +146,10 @@ RosterSave saveWithin(const PromotionRoster &roster)
         save.result = setFromStatus(QStringLiteral("N"), student);
         if (save.result)
             save.result = Sql::execute(QString::fromLatin1(kInsertPlacement),
-                                       {{QStringLiteral("s"), qlonglong(student)},
-                                        {QStringLiteral("y"), roster.toYear},
-                                        {QStringLiteral("c"), roster.toClass},
-                                        {QStringLiteral("d"), roster.toDivision},
-                                        {QStringLiteral("u"), roster.userCode}});
+                { { QStringLiteral("s"), qlonglong(student) },
+                    { QStringLiteral("y"), roster.toYear }, { QStringLiteral("c"), roster.toClass },
+                    { QStringLiteral("d"), roster.toDivision },
+                    { QStringLiteral("u"), roster.userCode } });
         if (!save.result)
             return save;
     }
@@ -166,7 +162,7 @@ RosterSave SavePromotionRoster(const PromotionRoster &roster)
 {
     common::Transaction transaction(gobjConnection());
     if (!transaction.isActive())
-        return {DbResult::failure(transaction.beginError())};
+        return { DbResult::failure(transaction.beginError()) };
     RosterSave save = saveWithin(roster);
     if (save.result && save.refusal == RosterRefusal::None)
         save.result = transaction.commit();

@@ -24,7 +24,7 @@ struct PromotionRoster
     int toClass = 0;
     int toDivision = 0;
     int userCode = 0;
-    QList<long> movedIn;   // into the To list, in list order
+    QList<long> movedIn; // into the To list, in list order
     QList<long> movedBack; // out of the roster as read
 };
 
@@ -32,9 +32,9 @@ struct PromotionRoster
 // the lists were read. Nothing has been written.
 enum class RosterRefusal {
     None,
-    Relieved,        // a student moved in has a TC number now
-    NotAdmitted,     // a student moved in has no From placement now
-    MarksEntered,    // a student taken out has marks in the To class-division
+    Relieved, // a student moved in has a TC number now
+    NotAdmitted, // a student moved in has no From placement now
+    MarksEntered, // a student taken out has marks in the To class-division
     PlacedYearAfter, // a student taken out is placed in the year after
 };
 

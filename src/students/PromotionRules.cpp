@@ -25,8 +25,8 @@ QString ToListMarker(bool hasMarks, bool placedInYearAfter)
 
 QString PromotionItemText(const QString &marker, const QString &name, const QString &admissionNo)
 {
-    const QString close = marker == QLatin1String(" #$ ") ? QStringLiteral(") ")
-                                                          : QStringLiteral(")");
+    const QString close
+        = marker == QLatin1String(" #$ ") ? QStringLiteral(") ") : QStringLiteral(")");
     return marker + name + QStringLiteral(" - (") + admissionNo.trimmed() + close;
 }
 
@@ -42,14 +42,14 @@ bool placedIn(long studentCode, int year)
 {
     return exists(QStringLiteral("SELECT 1 FROM StudentClassDivision WHERE StudentCode = :s "
                                  "AND AcademicYearCode = :y"),
-                  {{QStringLiteral("s"), qlonglong(studentCode)}, {QStringLiteral("y"), year}});
+        { { QStringLiteral("s"), qlonglong(studentCode) }, { QStringLiteral("y"), year } });
 }
 
 // The students of a division in a year who have not left, by name, each
 // behind the marker `markerOf` gives for its code; nullopt after an engine
 // error, which has been shown.
-std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int divisionCode,
-                                                    const std::function<QString(long)> &markerOf)
+std::optional<QList<PromotionStudent>> loadDivision(
+    int year, int classCode, int divisionCode, const std::function<QString(long)> &markerOf)
 {
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode "
@@ -57,9 +57,8 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
                        "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
                        "ORDER BY upper(a.StudentName)"),
-        {{QStringLiteral("y"), year},
-         {QStringLiteral("c"), classCode},
-         {QStringLiteral("d"), divisionCode}});
+        { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
+            { QStringLiteral("d"), divisionCode } });
     if (query.lastError().isValid()) {
         Sql::showEngineError(query);
         return std::nullopt;
@@ -67,39 +66,37 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
     QList<PromotionStudent> students;
     while (query.next()) {
         const long code = long(query.value(2).toLongLong());
-        students.append({code,
-                         PromotionItemText(markerOf(code), query.value(1).toString(),
-                                           query.value(0).toString())});
+        students.append({ code,
+            PromotionItemText(
+                markerOf(code), query.value(1).toString(), query.value(0).toString()) });
     }
     return students;
 }
 
 } // namespace
 
-std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear, int classCode,
-                                                        int divisionCode)
+std::optional<QList<PromotionStudent>> LoadFromStudents(
+    int fromYear, int toYear, int classCode, int divisionCode)
 {
-    return loadDivision(fromYear, classCode, divisionCode, [toYear](long code) {
-        return FromListMarker(placedIn(code, toYear));
-    });
+    return loadDivision(fromYear, classCode, divisionCode,
+        [toYear](long code) { return FromListMarker(placedIn(code, toYear)); });
 }
 
 std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode)
 {
     return loadDivision(toYear, classCode, divisionCode, [=](long code) {
         const bool marks = exists(
-            QStringLiteral("SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
-                           "AND ClassCode = :c AND DivisionCode = :d"),
-            {{QStringLiteral("s"), qlonglong(code)},
-             {QStringLiteral("y"), toYear},
-             {QStringLiteral("c"), classCode},
-             {QStringLiteral("d"), divisionCode}});
+            QStringLiteral(
+                "SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
+                "AND ClassCode = :c AND DivisionCode = :d"),
+            { { QStringLiteral("s"), qlonglong(code) }, { QStringLiteral("y"), toYear },
+                { QStringLiteral("c"), classCode }, { QStringLiteral("d"), divisionCode } });
         return ToListMarker(marks, placedIn(code, toYear + 1));
     });
 }
 
 ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPosition,
-                             const QString &fromClass, const QString &toClass)
+    const QString &fromClass, const QString &toClass)
 {
     switch (mode) {
     case PromotionMode::Promote:
@@ -144,8 +141,8 @@ std::optional<int> CountRelieved(const QList<long> &studentCodes)
     }
     return Sql::countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentMaster "
                                        "WHERE TCNo <> '' AND StudentCode IN (")
-                            + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        values);
+            + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
+        values);
 }
 
 } // namespace students

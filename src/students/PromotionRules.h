@@ -30,8 +30,8 @@ QString PromotionItemText(const QString &marker, const QString &name, const QStr
 
 // The students of a class-division in `fromYear` without a TC number, by
 // name, marked against `toYear`. nullopt after an engine error (shown).
-std::optional<QList<PromotionStudent>> LoadFromStudents(int fromYear, int toYear, int classCode,
-                                                        int divisionCode);
+std::optional<QList<PromotionStudent>> LoadFromStudents(
+    int fromYear, int toYear, int classCode, int divisionCode);
 // The students placed in a class-division of `toYear` without a TC number,
 // by name, marked by their marks there and their placement in the year after.
 std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode);
@@ -40,7 +40,7 @@ std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode,
 // class lists, which share one order (position 1 the highest class).
 enum class ClassChoice { Fits, SameOrLower, NotNextHigher, NotSameClass };
 ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPosition,
-                             const QString &fromClass, const QString &toClass);
+    const QString &fromClass, const QString &toClass);
 QString ClassChoiceMessage(ClassChoice choice);
 
 // How many of the students hold a TC number; nullopt after an engine error

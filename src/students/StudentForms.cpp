@@ -9,9 +9,9 @@
 void RegisterStudentForms()
 {
     RegisterForm(QStringLiteral("frmMasStudentMaster"), [] { return new frmMasStudentMaster; });
-    RegisterForm(QStringLiteral("frmMasStudentMasterSearch"),
-                 [] { return new frmMasStudentMasterSearch; });
+    RegisterForm(
+        QStringLiteral("frmMasStudentMasterSearch"), [] { return new frmMasStudentMasterSearch; });
     RegisterForm(QStringLiteral("frmMasOptionalAdmissionNoChange"),
-                 [] { return new frmMasOptionalAdmissionNoChange; });
+        [] { return new frmMasOptionalAdmissionNoChange; });
     RegisterForm(QStringLiteral("frmStudentList"), [] { return new frmStudentList; });
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the student register, its search, the optional admission number change and the name list.
+// Registers the student register, its search, the optional admission number change and the name
+// list.
 void RegisterStudentForms();

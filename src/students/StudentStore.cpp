@@ -37,7 +37,7 @@ OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &change
         if (!save.result || save.changedRow >= 0 || save.takenRow >= 0)
             break;
         QSqlQuery taken = Sql::prepared(QString::fromLatin1(kCountNumber),
-                                        {{"no", change.number}, {"code", change.studentCode}});
+            { { "no", change.number }, { "code", change.studentCode } });
         if (taken.lastError().isValid() || !taken.next()) {
             save.result = Sql::failed(taken);
             Sql::releaseAfterTransaction(std::move(taken));
@@ -48,9 +48,7 @@ OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &change
             break;
         }
         QSqlQuery update = Sql::prepared(QString::fromLatin1(kUpdate),
-                                         {{"no", change.number},
-                                          {"code", change.studentCode},
-                                          {"shown", change.shown}});
+            { { "no", change.number }, { "code", change.studentCode }, { "shown", change.shown } });
         if (update.lastError().isValid()) {
             save.result = Sql::failed(update);
             Sql::releaseAfterTransaction(std::move(update));
@@ -58,8 +56,8 @@ OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &change
         }
         if (update.numRowsAffected() == 1)
             continue;
-        QSqlQuery stored = Sql::prepared(QString::fromLatin1(kStoredNumber),
-                                         {{"code", change.studentCode}});
+        QSqlQuery stored
+            = Sql::prepared(QString::fromLatin1(kStoredNumber), { { "code", change.studentCode } });
         if (stored.next()) {
             save.changedRow = change.row;
             save.storedNow = stored.value(0).toString();

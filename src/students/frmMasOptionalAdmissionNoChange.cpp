@@ -1,8 +1,8 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
-#include "common/Widgets.h"
 #include "common/Sql.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
@@ -94,11 +94,9 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     auto *gridLayout = new QVBoxLayout(Frame2);
     msgDetails = new QTableWidget(1, 5, Frame2);
     msgDetails->setObjectName(QStringLiteral("msgDetails"));
-    msgDetails->setHorizontalHeaderLabels({QStringLiteral("S.No."),
-                                           QStringLiteral("Student Name"),
-                                           QStringLiteral("Admission No."),
-                                           QStringLiteral("Optional Admission No."),
-                                           QStringLiteral("StudentCode")});
+    msgDetails->setHorizontalHeaderLabels(
+        { QStringLiteral("S.No."), QStringLiteral("Student Name"), QStringLiteral("Admission No."),
+            QStringLiteral("Optional Admission No."), QStringLiteral("StudentCode") });
     msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
     msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     msgDetails->verticalHeader()->setVisible(false);
@@ -111,25 +109,29 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     common::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
     // The floating editor of the optional number column lies over its cell.
-    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
-        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, msgDetails->viewport());
+    txtOptionalAdmissionNo
+        = masters::MasterScreen::makeEdit(QStringLiteral("txtOptionalAdmissionNo"), 15,
+            KeyFilter::AlphaNumeric, msgDetails->viewport());
     msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
     msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));
     msgAdmissionNoDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("StudentCode"), QStringLiteral("OptionalAdmissionNo")});
+        { QStringLiteral("StudentCode"), QStringLiteral("OptionalAdmissionNo") });
     msgAdmissionNoDetails->setVisible(false);
     layout->addWidget(Frame2);
 
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdEdit = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
-    cmdSave = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
+    cmdEdit
+        = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
+    cmdSave
+        = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
     cmdCancel = studentregister::makeButton(
         QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdExit
+        = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
-    for (QPushButton *b : {cmdEdit, cmdSave, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addWidget(frame4);
@@ -137,18 +139,18 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
 
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdCancel_Click);
+    connect(
+        cmdCancel, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdExit_Click);
     connect(dbcClass, &QComboBox::currentIndexChanged, this, [this] { dbcClass_Change(); });
     connect(msgDetails, &QTableWidget::cellClicked, this,
-            &frmMasOptionalAdmissionNoChange::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideEditor(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        HideEditor();
-    });
-    connect(txtOptionalAdmissionNo, &QLineEdit::textChanged, this, [this] {
-        txtOptionalAdmissionNo_Change();
-    });
+        &frmMasOptionalAdmissionNoChange::msgDetails_Click);
+    connect(
+        msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideEditor(); });
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { HideEditor(); });
+    connect(txtOptionalAdmissionNo, &QLineEdit::textChanged, this,
+        [this] { txtOptionalAdmissionNo_Change(); });
     dbcClass->installEventFilter(this);
     dbcDivision->installEventFilter(this);
 
@@ -175,9 +177,9 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
     if (!Sql::listText(dbcClass).trimmed().isEmpty()) {
         Sql::fillList(dbcDivision,
-                      Sql::prepared(QString::fromLatin1(kDivisions),
-                                    {{"class", Sql::boundCode(dbcClass)}}),
-                      false);
+            Sql::prepared(
+                QString::fromLatin1(kDivisions), { { "class", Sql::boundCode(dbcClass) } }),
+            false);
     } else {
         dbcDivision->clear();
     }
@@ -194,13 +196,13 @@ void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box
 
 void frmMasOptionalAdmissionNoChange::LoadGrid()
 {
-    if (Sql::listText(dbcDivision).trimmed().isEmpty() || Sql::listText(dbcClass).trimmed().isEmpty()
-        || !cmdSave->isEnabled() || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
+    if (Sql::listText(dbcDivision).trimmed().isEmpty()
+        || Sql::listText(dbcClass).trimmed().isEmpty() || !cmdSave->isEnabled()
+        || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
         return;
     QSqlQuery students = Sql::prepared(QString::fromLatin1(kStudents),
-                                       {{"year", gintAcademicYearCode},
-                                        {"class", Sql::boundCode(dbcClass)},
-                                        {"division", Sql::boundCode(dbcDivision)}});
+        { { "year", gintAcademicYearCode }, { "class", Sql::boundCode(dbcClass) },
+            { "division", Sql::boundCode(dbcDivision) } });
     if (students.lastError().isValid()) {
         Sql::showEngineError(students);
         return;
@@ -217,8 +219,8 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
         QTableWidgetItem *number = cell(students.value(2).toString());
         number->setData(kShownNumber, students.value(2).toString());
         msgDetails->setItem(row, OptionalNo, number);
-        msgDetails->setItem(row, Code,
-                            cell(students.value(3).toString(), Qt::AlignRight | Qt::AlignVCenter));
+        msgDetails->setItem(
+            row, Code, cell(students.value(3).toString(), Qt::AlignRight | Qt::AlignVCenter));
         msgDetails->setRowCount(n + 1);
     }
     if (n == 0) {
@@ -318,7 +320,7 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
     const QString ownCode = textAt(msgDetails, row, Code);
     for (int r = 0; r < msgAdmissionNoDetails->rowCount() - 1 && !taken; ++r)
         taken = textAt(msgAdmissionNoDetails, r, 0) != ownCode
-                && textAt(msgAdmissionNoDetails, r, 1).trimmed() == number;
+            && textAt(msgAdmissionNoDetails, r, 1).trimmed() == number;
     if (taken) {
         MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
         if (QTableWidgetItem *item = msgDetails->item(row, OptionalNo))
@@ -334,7 +336,8 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
         cmdSave->setFocus();
 }
 
-// ---- Keys ----------------------------------------------------------------------------------------
+// ---- Keys
+// ----------------------------------------------------------------------------------------
 
 bool frmMasOptionalAdmissionNoChange::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
@@ -362,7 +365,8 @@ bool frmMasOptionalAdmissionNoChange::eventFilter(QObject *watched, QEvent *even
     return ChildForm::eventFilter(watched, event);
 }
 
-// ---- The buttons -----------------------------------------------------------------------------------
+// ---- The buttons
+// -----------------------------------------------------------------------------------
 
 void frmMasOptionalAdmissionNoChange::cmdEdit_Click()
 {
@@ -396,8 +400,8 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
             PlaceEditor(row, OptionalNo);
             return;
         }
-        const auto count = Sql::countOf(QString::fromLatin1(kCountNumber),
-                                        {{"no", number}, {"code", code}});
+        const auto count = Sql::countOf(
+            QString::fromLatin1(kCountNumber), { { "no", number }, { "code", code } });
         if (!count)
             return;
         // Two rows given one number (moving from cell to cell without Enter)
@@ -405,9 +409,10 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         bool givenAbove = false;
         for (int above = 0; above < row && !givenAbove; ++above)
             givenAbove = studentCodeAt(above) > 0
-                         && textAt(msgDetails, above, OptionalNo).trimmed().compare(
-                                number, Qt::CaseInsensitive)
-                                == 0;
+                && textAt(msgDetails, above, OptionalNo)
+                        .trimmed()
+                        .compare(number, Qt::CaseInsensitive)
+                    == 0;
         if (*count > 0 || givenAbove) {
             MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
             PlaceEditor(row, OptionalNo);
@@ -424,7 +429,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         // Only the numbers changed on this screen are written.
         if (code <= 0 || number == shown)
             continue;
-        changes.append({row, code, number, shown});
+        changes.append({ row, code, number, shown });
     }
     const students::OptionalNumberSave save = students::SaveOptionalNumbers(changes);
     const DbResult &result = save.result;

@@ -19,7 +19,7 @@ public:
     explicit frmMasOptionalAdmissionNoChange(QWidget *parent = nullptr);
 
     void LoadClass();
-    void SetNothing() {}
+    void SetNothing() { }
 
     void cmdEdit_Click();
     void cmdSave_Click();

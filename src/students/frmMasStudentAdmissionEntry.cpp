@@ -37,12 +37,12 @@ struct PlacementLock
     bool backToIdle;
 };
 const PlacementLock kPlacementLocks[] = {
-    {"SELECT count(*) FROM StudentMaster WHERE StudentCode = :s AND trim(TCNo) <> ''", kRelieved,
-     true},
-    {"SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode > :y",
-     kPromoted, true},
-    {"SELECT count(*) FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y", kMarked,
-     false},
+    { "SELECT count(*) FROM StudentMaster WHERE StudentCode = :s AND trim(TCNo) <> ''", kRelieved,
+        true },
+    { "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode > :y",
+        kPromoted, true },
+    { "SELECT count(*) FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y", kMarked,
+        false },
 };
 
 // Inside the caller's write transaction: the first lock that holds on the
@@ -142,17 +142,20 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
     cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
     cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdDelete
+        = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch
+        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
-    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(framButtons);
 
     setCancelButton(cmdExit);
-    QWidget *order[] = {cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit,
-                        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddClass};
+    QWidget *order[] = { cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit, cmdDelete,
+        cmdCancel, cmdSearch, cmdExit, cmdAddClass };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -169,9 +172,9 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     });
     cmdAddClass->installEventFilter(this);
     connect(dbcAdmissionNo, &QComboBox::currentIndexChanged, this,
-            &frmMasStudentAdmissionEntry::LoadControls);
+        &frmMasStudentAdmissionEntry::LoadControls);
     connect(dbcClass, &QComboBox::currentIndexChanged, this,
-            &frmMasStudentAdmissionEntry::dbcClass_Change);
+        &frmMasStudentAdmissionEntry::dbcClass_Change);
 
     // Form_Load
     CenterForm(this);
@@ -217,10 +220,9 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
                        "WHERE a.AcademicYearCode = :y AND NOT EXISTS (SELECT 1 FROM "
                        "StudentClassDivision b WHERE b.StudentCode = a.StudentCode) "
                        "ORDER BY upper(a.OptionalAdmissionNo)"),
-        {{QStringLiteral("y"), gintAcademicYearCode}});
-    const bool anyStudent = Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {})
-                                .value_or(0)
-                            > 0;
+        { { QStringLiteral("y"), gintAcademicYearCode } });
+    const bool anyStudent
+        = Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;
     // With no student registered at all the list has no entries, not even
     // the blank one.
     Sql::fillList(dbcAdmissionNo, std::move(query), anyStudent);
@@ -255,8 +257,8 @@ void frmMasStudentAdmissionEntry::dbcClass_Change()
 
 void frmMasStudentAdmissionEntry::ClearLabels()
 {
-    for (QLabel *label : {lblCity, lblPincode, lblStudentName, lblSex, lblDob, lblAddress1,
-                          lblAdmissionNo, lblFGName, lblStateName})
+    for (QLabel *label : { lblCity, lblPincode, lblStudentName, lblSex, lblDob, lblAddress1,
+             lblAdmissionNo, lblFGName, lblStateName })
         label->clear();
 }
 
@@ -293,8 +295,8 @@ void frmMasStudentAdmissionEntry::LoadControls()
     lblStudentName->setText(query.value(0).toString());
     lblFGName->setText(query.value(4).toString());
     lblDob->setText(common::DisplayDate(common::DayOf(query.value(6))));
-    lblAddress1->setText(query.value(2).toString() + QStringLiteral("\r\n")
-                         + query.value(3).toString());
+    lblAddress1->setText(
+        query.value(2).toString() + QStringLiteral("\r\n") + query.value(3).toString());
     lblSex->setText(students::GenderText(query.value(1)));
     lblStateName->setText(query.value(8).toString());
     lblCity->setText(query.value(7).toString());
@@ -305,7 +307,7 @@ void frmMasStudentAdmissionEntry::CheckAdmissions()
 {
     const auto placements = Sql::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-        {{QStringLiteral("s"), qlonglong(mlngStudentCode)}});
+        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
     dbcClass->setLocked(placements.value_or(0) > 1);
 }
 
@@ -313,7 +315,7 @@ bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        {{QStringLiteral("s"), qlonglong(mlngStudentCode)}});
+        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
 }
 
@@ -322,16 +324,13 @@ bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
     const auto later = Sql::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
-        {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
-         {QStringLiteral("y"), gintAcademicYearCode}});
+        { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
+            { QStringLiteral("y"), gintAcademicYearCode } });
     return later.value_or(0) >= 1;
 }
 
-void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode,
-                                                const QString &admissionNo,
-                                                const QString &className,
-                                                const QString &divisionName,
-                                                bool viewOnly)
+void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString &admissionNo,
+    const QString &className, const QString &divisionName, bool viewOnly)
 {
     dbcAdmissionNo->setCurrentIndex(dbcAdmissionNo->count() > 0 ? 0 : -1);
     dbcAdmissionNo->hide();
@@ -407,7 +406,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     if (!mblnEditMode) {
         const auto placed = Sql::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-            {{QStringLiteral("s"), chosenStudent}});
+            { { QStringLiteral("s"), chosenStudent } });
         if (!placed)
             return;
         if (*placed > 0) {
@@ -416,11 +415,11 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
             return;
         }
     }
-    const auto marks = Sql::countOf(
-        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                       "AND AcademicYearCode = :y"),
-        {{QStringLiteral("s"), qlonglong(mlngStudentCode)},
-         {QStringLiteral("y"), gintAcademicYearCode}});
+    const auto marks
+        = Sql::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                                      "AND AcademicYearCode = :y"),
+            { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
+                { QStringLiteral("y"), gintAcademicYearCode } });
     if (!marks)
         return;
     if (*marks > 0) {
@@ -433,12 +432,11 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         MsgBox(transaction.beginError(), MsgButtons::OK, MsgIcon::Critical);
         return;
     }
-    const QVariantMap values{{QStringLiteral("c"), Sql::boundCode(dbcClass)},
-                             {QStringLiteral("d"), Sql::boundCode(dbcDivision)},
-                             {QStringLiteral("u"), gintUserCode},
-                             {QStringLiteral("y"), gintAcademicYearCode},
-                             {QStringLiteral("s"),
-                              mblnEditMode ? qlonglong(mlngStudentCode) : qlonglong(chosenStudent)}};
+    const QVariantMap values { { QStringLiteral("c"), Sql::boundCode(dbcClass) },
+        { QStringLiteral("d"), Sql::boundCode(dbcDivision) }, { QStringLiteral("u"), gintUserCode },
+        { QStringLiteral("y"), gintAcademicYearCode },
+        { QStringLiteral("s"),
+            mblnEditMode ? qlonglong(mlngStudentCode) : qlonglong(chosenStudent) } };
     // The checks above read before the write began: another workstation may
     // have relieved, promoted or marked the student in between.
     DbResult result;
@@ -446,16 +444,14 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     // An edit of a placement deleted meanwhile elsewhere touches no row: it
     // is a vanished row, not a saved one.
     if (result && !lock)
-        result = mblnEditMode
-                     ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
-                                                   "ClassCode = :c, DivisionCode = :d, "
-                                                   "UserCode = :u WHERE StudentCode = :s "
-                                                   "AND AcademicYearCode = :y"),
-                                    values,
-                                    true)
-                     : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
-                                                   "VALUES (:s, :y, :c, :d, 'Y', :u)"),
-                                    values);
+        result = mblnEditMode ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
+                                                            "ClassCode = :c, DivisionCode = :d, "
+                                                            "UserCode = :u WHERE StudentCode = :s "
+                                                            "AND AcademicYearCode = :y"),
+                     values, true)
+                              : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
+                                                            "VALUES (:s, :y, :c, :d, 'Y', :u)"),
+                                  values);
     if (result && !lock)
         result = transaction.commit();
     if (lock) {
@@ -478,9 +474,8 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     DbResult result;
@@ -491,14 +486,14 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
             result = DbResult::failure(transaction.beginError());
         // The search found the placement free when it handed it over; another
         // workstation may have relieved, promoted or marked the student since.
-        const QVariantMap student{{QStringLiteral("s"), qlonglong(mlngStudentCode)},
-                                  {QStringLiteral("y"), gintAcademicYearCode}};
+        const QVariantMap student { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
+            { QStringLiteral("y"), gintAcademicYearCode } };
         if (result)
             lock = lockOnPlacement(student, result);
         if (result && !lock)
             result = Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
                                                  "StudentCode = :s AND AcademicYearCode = :y"),
-                                  student);
+                student);
         if (result && !lock)
             result = transaction.commit();
         // Otherwise rolled back here, before anything is shown.

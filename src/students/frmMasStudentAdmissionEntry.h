@@ -32,11 +32,8 @@ public:
     bool CheckRelievingEntry();
 
     // The admission search's hand-over of a placement of the current year.
-    void ShowPlacement(long studentCode,
-                       const QString &admissionNo,
-                       const QString &className,
-                       const QString &divisionName,
-                       bool viewOnly);
+    void ShowPlacement(long studentCode, const QString &admissionNo, const QString &className,
+        const QString &divisionName, bool viewOnly);
 
     void cmdNew_Click();
     void cmdEdit_Click();

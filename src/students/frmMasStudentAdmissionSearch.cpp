@@ -33,9 +33,10 @@ const char kSearch[]
       "AND d.StudentCode = a.StudentCode AND c.DivisionCode = d.DivisionCode "
       "AND d.AcademicYearCode = :year ";
 
-const QList<int> kWidths{1700, 0, 1700, 1200, 1100, 0, 0, 0}; // twips
+const QList<int> kWidths { 1700, 0, 1700, 1200, 1100, 0, 0, 0 }; // twips
 
-const char kCannotEdit[] = "\r\nYou Cannot Edit/Delete This Record.\r\nDo You Want To View The Details ?";
+const char kCannotEdit[]
+    = "\r\nYou Cannot Edit/Delete This Record.\r\nDo You Want To View The Details ?";
 
 } // namespace
 
@@ -80,11 +81,13 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     auto *buttonFrame = new QGroupBox(this);
     buttonFrame->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(buttonFrame);
-    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdSearch
+        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
-    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(buttonFrame);
 
@@ -93,8 +96,8 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     layout->addWidget(dgdDetails, 1);
 
     setCancelButton(cmdExit);
-    QWidget *order[] = {txtAdmissionNo, dbcClass, dbcDivision, txtSearchStudentName,
-                        cmdSearch, cmdCancel, cmdExit, dgdDetails};
+    QWidget *order[] = { txtAdmissionNo, dbcClass, dbcDivision, txtSearchStudentName, cmdSearch,
+        cmdCancel, cmdExit, dgdDetails };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -106,7 +109,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
         LoadDivision();
     });
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
-            &frmMasStudentAdmissionSearch::dgdDetails_RowColChange);
+        &frmMasStudentAdmissionSearch::dgdDetails_RowColChange);
 
     CenterForm(this);
     LoadClassName();
@@ -144,7 +147,7 @@ bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        {{QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()}});
+        { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
 }
 
@@ -156,16 +159,15 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     const bool divisionChosen = !Sql::listText(dbcDivision).trimmed().isEmpty();
 
     if (admissionNo.isEmpty() && name.isEmpty() && !classChosen && !divisionChosen
-        && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "),
-                  MsgButtons::YesNo,
-                  MsgIcon::Information)
-               != MsgAnswer::Yes) {
+        && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "), MsgButtons::YesNo,
+               MsgIcon::Information)
+            != MsgAnswer::Yes) {
         txtAdmissionNo->setFocus();
         return;
     }
 
     QString sql = QString::fromLatin1(kSearch);
-    QVariantMap values{{QStringLiteral("year"), gintAcademicYearCode}};
+    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode } };
     if (!name.isEmpty()) {
         // A name search stands alone: the number, class and division do not
         // apply (the relieving conditions below still do).
@@ -211,46 +213,45 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
 
     if (gblnAdmissionSearchForRelieving) {
         if (MsgBox(QStringLiteral("Do You Want To Load The Relieving Student Details ?"),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
+                MsgButtons::YesNo, MsgIcon::Information)
             != MsgAnswer::Yes)
             return;
         handOverToRelieving(admissionNo);
         return;
     }
 
-    if (MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
+    if (MsgBox(
+            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     bool viewOnly = false;
     const auto later = Sql::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
-        {{QStringLiteral("s"), qlonglong(studentCode)}, {QStringLiteral("y"), gintAcademicYearCode}});
+        { { QStringLiteral("s"), qlonglong(studentCode) },
+            { QStringLiteral("y"), gintAcademicYearCode } });
     if (!later)
         return;
     if (*later > 0) {
         if (MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ") + admissionNo
-                       + QString::fromLatin1(kCannotEdit),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
+                    + QString::fromLatin1(kCannotEdit),
+                MsgButtons::YesNo, MsgIcon::Information)
             != MsgAnswer::Yes)
             return;
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks = Sql::countOf(
-            QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            {{QStringLiteral("s"), qlonglong(studentCode)},
-             {QStringLiteral("y"), gintAcademicYearCode}});
+        const auto marks
+            = Sql::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                                          "AND AcademicYearCode = :y"),
+                { { QStringLiteral("s"), qlonglong(studentCode) },
+                    { QStringLiteral("y"), gintAcademicYearCode } });
         if (!marks)
             return;
         if (*marks > 0) {
             if (MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ") + admissionNo
-                           + QString::fromLatin1(kCannotEdit),
-                       MsgButtons::YesNo,
-                       MsgIcon::Information)
+                        + QString::fromLatin1(kCannotEdit),
+                    MsgButtons::YesNo, MsgIcon::Information)
                 != MsgAnswer::Yes)
                 return;
             viewOnly = true;
@@ -258,8 +259,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
     }
     if (CheckRelievingEntry()) {
         if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
+                MsgButtons::YesNo, MsgIcon::Information)
             != MsgAnswer::Yes)
             return;
         viewOnly = true;
@@ -267,14 +267,14 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
     handOverToEntry(studentCode, admissionNo, viewOnly);
 }
 
-void frmMasStudentAdmissionSearch::handOverToEntry(long studentCode,
-                                                   const QString &admissionNo,
-                                                   bool viewOnly)
+void frmMasStudentAdmissionSearch::handOverToEntry(
+    long studentCode, const QString &admissionNo, bool viewOnly)
 {
     const QString className = dgdDetails->value(QStringLiteral("Class Name")).toString();
     const QString divisionName = dgdDetails->value(QStringLiteral("Division Name")).toString();
     // The entry is opened again when it was closed meanwhile.
-    if (auto *entry = Form<frmMasStudentAdmissionEntry>(QStringLiteral("frmMasStudentAdmissionEntry"))) {
+    if (auto *entry
+        = Form<frmMasStudentAdmissionEntry>(QStringLiteral("frmMasStudentAdmissionEntry"))) {
         ShowChildForm(entry);
         entry->ShowPlacement(studentCode, admissionNo, className, divisionName, viewOnly);
     }
@@ -284,8 +284,8 @@ void frmMasStudentAdmissionSearch::handOverToEntry(long studentCode,
 
 void frmMasStudentAdmissionSearch::handOverToRelieving(const QString &admissionNo)
 {
-    if (auto *relieving = Form<frmMasStudentRelievingMaster>(
-            QStringLiteral("frmMasStudentRelievingMaster"))) {
+    if (auto *relieving
+        = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
         ShowChildForm(relieving);
         relieving->TakeAdmissionNo(admissionNo);
     }

@@ -8,7 +8,7 @@ class QPushButton;
 namespace students {
 class LockableComboBox;
 class SearchGrid;
-}
+} // namespace students
 
 // Lists the placements of the current academic year and hands the picked
 // one to the admission entry or, while the relieving entry asked for it, the

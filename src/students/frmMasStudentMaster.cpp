@@ -147,7 +147,7 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
     txtFGName = studentregister::makeTextEdit(QStringLiteral("txtFGName"), 100, fraMain);
     cboSex = makeList(QStringLiteral("cboSex"), fraMain);
-    cboSex->addItems({QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male")});
+    cboSex->addItems({ QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male") });
     txtAddress1 = studentregister::makeTextEdit(QStringLiteral("txtAddress1"), 100, fraMain);
     txtAddress2 = studentregister::makeTextEdit(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
@@ -157,12 +157,12 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     txtEmail = studentregister::makeTextEdit(QStringLiteral("txtEmail"), 50, fraMain);
     dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
     dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
-    cmdAddStateName = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"),
-                                 fraMain);
+    cmdAddStateName
+        = plusButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
     cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
     cmdAddBloodGroup = plusButton(
         QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
-    for (QLineEdit *e : {txtstudentName, txtFGName, txtAddress1, txtAddress2, txtEmail})
+    for (QLineEdit *e : { txtstudentName, txtFGName, txtAddress1, txtAddress2, txtEmail })
         e->setMinimumWidth(260);
     txtAdmissionNumber->setMaximumWidth(110);
     txtOptionalAdmissionNo->setMaximumWidth(150);
@@ -190,48 +190,49 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     grid->setColumnMinimumWidth(2, 16);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
-    auto place = [grid, this](int r, int c, const QString &caption, QWidget *field, QWidget *buddy) {
-        auto *label = new QLabel(caption, fraMain);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(buddy);
-        grid->addWidget(label, r, c);
-        grid->addWidget(field, r, c + 1);
-    };
-    auto *numbers = row(fraMain, {txtAdmissionNumber, lblMandatory11});
+    auto place
+        = [grid, this](int r, int c, const QString &caption, QWidget *field, QWidget *buddy) {
+              auto *label = new QLabel(caption, fraMain);
+              label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+              label->setBuddy(buddy);
+              grid->addWidget(label, r, c);
+              grid->addWidget(field, r, c + 1);
+          };
+    auto *numbers = row(fraMain, { txtAdmissionNumber, lblMandatory11 });
     static_cast<QHBoxLayout *>(numbers->layout())->addStretch(1);
     place(0, 0, QStringLiteral("Admission No :"), numbers, txtAdmissionNumber);
-    auto *optional = row(fraMain, {txtOptionalAdmissionNo, mark()});
+    auto *optional = row(fraMain, { txtOptionalAdmissionNo, mark() });
     static_cast<QHBoxLayout *>(optional->layout())->addStretch(1);
     place(1, 0, QStringLiteral("Optional Admission No :"), optional, txtOptionalAdmissionNo);
-    auto *admission = row(fraMain, {dtpAdmissiondate, mark()});
+    auto *admission = row(fraMain, { dtpAdmissiondate, mark() });
     static_cast<QHBoxLayout *>(admission->layout())->addStretch(1);
     place(2, 0, QStringLiteral("Admission Date :"), admission, dtpAdmissiondate);
-    place(3, 0, QStringLiteral("Student Name :"), row(fraMain, {txtstudentName, mark()}),
-          txtstudentName);
-    place(4, 0, QStringLiteral("Father/Guardian Name :"), row(fraMain, {txtFGName, spacer()}),
-          txtFGName);
-    auto *gender = row(fraMain, {cboSex, mark()});
+    place(3, 0, QStringLiteral("Student Name :"), row(fraMain, { txtstudentName, mark() }),
+        txtstudentName);
+    place(4, 0, QStringLiteral("Father/Guardian Name :"), row(fraMain, { txtFGName, spacer() }),
+        txtFGName);
+    auto *gender = row(fraMain, { cboSex, mark() });
     static_cast<QHBoxLayout *>(gender->layout())->addStretch(1);
     cboSex->setMinimumWidth(110);
     place(5, 0, QStringLiteral("Gender :"), gender, cboSex);
-    place(6, 0, QStringLiteral("Address1 :"), row(fraMain, {txtAddress1, mark()}), txtAddress1);
-    place(7, 0, QStringLiteral("Address2 :"), row(fraMain, {txtAddress2, spacer()}), txtAddress2);
+    place(6, 0, QStringLiteral("Address1 :"), row(fraMain, { txtAddress1, mark() }), txtAddress1);
+    place(7, 0, QStringLiteral("Address2 :"), row(fraMain, { txtAddress2, spacer() }), txtAddress2);
 
     grid->addWidget(lblAutoGenDisplay, 0, 4, 2, 2, Qt::AlignLeft | Qt::AlignVCenter);
     place(2, 3, QStringLiteral("State Name :"),
-          row(fraMain, {dbcStateName, cmdAddStateName, mark()}), dbcStateName);
-    place(3, 3, QStringLiteral("City Name :"), row(fraMain, {dbcCity, cmdAddCity, mark()}),
-          dbcCity);
-    place(4, 3, QStringLiteral("PinCode :"), row(fraMain, {txtPincode, spacer(), mark()}),
-          txtPincode);
-    place(5, 3, QStringLiteral("Telephone :"), row(fraMain, {txtTelephone, spacer(), spacer()}),
-          txtTelephone);
-    place(6, 3, QStringLiteral("Email ID :"), row(fraMain, {txtEmail, spacer(), spacer()}),
-          txtEmail);
-    place(7, 3, QStringLiteral("Date Of Birth :"), row(fraMain, {dtpDOB, spacer(), mark()}),
-          dtpDOB);
+        row(fraMain, { dbcStateName, cmdAddStateName, mark() }), dbcStateName);
+    place(3, 3, QStringLiteral("City Name :"), row(fraMain, { dbcCity, cmdAddCity, mark() }),
+        dbcCity);
+    place(4, 3, QStringLiteral("PinCode :"), row(fraMain, { txtPincode, spacer(), mark() }),
+        txtPincode);
+    place(5, 3, QStringLiteral("Telephone :"), row(fraMain, { txtTelephone, spacer(), spacer() }),
+        txtTelephone);
+    place(6, 3, QStringLiteral("Email ID :"), row(fraMain, { txtEmail, spacer(), spacer() }),
+        txtEmail);
+    place(7, 3, QStringLiteral("Date Of Birth :"), row(fraMain, { dtpDOB, spacer(), mark() }),
+        dtpDOB);
     place(8, 3, QStringLiteral("Blood Group :"),
-          row(fraMain, {dbcBloodGroup, cmdAddBloodGroup, spacer()}), dbcBloodGroup);
+        row(fraMain, { dbcBloodGroup, cmdAddBloodGroup, spacer() }), dbcBloodGroup);
     layout->addWidget(fraMain);
 
     auto *legend = new QHBoxLayout;
@@ -248,33 +249,32 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
-    cmdNew = studentregister::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdNew = studentregister::makeButton(
+        QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = studentregister::makeButton(
+        QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = studentregister::makeButton(
+        QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
     cmdDelete = studentregister::makeButton(
         QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
     cmdCancel = studentregister::makeButton(
         QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
     cmdSearch = studentregister::makeButton(
         QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdExit = studentregister::makeButton(
+        QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     auto *buttons = new QHBoxLayout(framButtons);
     buttons->addStretch(1);
-    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addWidget(framButtons);
     setCancelButton(cmdExit);
 
-    const QList<QWidget *> order{txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
-                                 txtstudentName,     txtFGName,              cboSex,
-                                 txtAddress1,        txtAddress2,            dbcStateName,
-                                 dbcCity,            txtPincode,             txtTelephone,
-                                 txtEmail,           dtpDOB,                 dbcBloodGroup,
-                                 cmdNew,             cmdSave,                cmdEdit,
-                                 cmdDelete,          cmdCancel,              cmdSearch,
-                                 cmdExit,            cmdAddStateName,        cmdAddCity,
-                                 cmdAddBloodGroup};
+    const QList<QWidget *> order { txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
+        txtstudentName, txtFGName, cboSex, txtAddress1, txtAddress2, dbcStateName, dbcCity,
+        txtPincode, txtTelephone, txtEmail, dtpDOB, dbcBloodGroup, cmdNew, cmdSave, cmdEdit,
+        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -286,22 +286,17 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentMaster::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdExit_Click);
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
-    connect(cmdAddStateName, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasStateMaster"));
-    });
-    connect(cmdAddCity, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasCityMaster"));
-    });
-    connect(cmdAddBloodGroup, &QPushButton::clicked, this, [] {
-        ShowChildForm(QStringLiteral("frmMasBloodGroupMaster"));
-    });
-    for (QWidget *w : {static_cast<QWidget *>(txtAdmissionNumber),
-                       static_cast<QWidget *>(txtOptionalAdmissionNo),
-                       static_cast<QWidget *>(dtpAdmissiondate),
-                       static_cast<QWidget *>(dtpDOB),
-                       static_cast<QWidget *>(cmdAddStateName),
-                       static_cast<QWidget *>(cmdAddCity),
-                       static_cast<QWidget *>(cmdAddBloodGroup)})
+    connect(cmdAddStateName, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
+    connect(cmdAddCity, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
+    connect(cmdAddBloodGroup, &QPushButton::clicked, this,
+        [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
+    for (QWidget *w : { static_cast<QWidget *>(txtAdmissionNumber),
+             static_cast<QWidget *>(txtOptionalAdmissionNo),
+             static_cast<QWidget *>(dtpAdmissiondate), static_cast<QWidget *>(dtpDOB),
+             static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
+             static_cast<QWidget *>(cmdAddBloodGroup) })
         w->installEventFilter(this);
 
     CenterForm(this);
@@ -326,9 +321,8 @@ bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (event->key() == Qt::Key_O && (event->modifiers() & all) == all) {
         if (AskPrivilege(formName(), QStringLiteral("E"))
             && MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
-                      MsgButtons::YesNo,
-                      MsgIcon::Information)
-                   == MsgAnswer::Yes)
+                   MsgButtons::YesNo, MsgIcon::Information)
+                == MsgAnswer::Yes)
             ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
@@ -367,7 +361,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
     const int number = int(LeadingNumber(txtAdmissionNumber->text()));
     if (number > 0) {
         QSqlQuery same = Sql::prepared(QString::fromLatin1(kSameAdmissionNo),
-                                       {{"no", number}, {"code", mlngStudentCode}});
+            { { "no", number }, { "code", mlngStudentCode } });
         if (same.lastError().isValid()) {
             Sql::showEngineError(same);
             return;
@@ -377,8 +371,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
             same.finish();
             if (IsRelieved(found)) {
                 if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
-                           MsgButtons::YesNo,
-                           MsgIcon::Information)
+                        MsgButtons::YesNo, MsgIcon::Information)
                     == MsgAnswer::Yes) {
                     mlngStudentCode = found;
                     LoadData();
@@ -392,8 +385,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
             }
             if (MsgBox(QStringLiteral("Admission No. Already Exists. Do You Want To View The "
                                       "Details ?"),
-                       MsgButtons::YesNo,
-                       MsgIcon::Information)
+                    MsgButtons::YesNo, MsgIcon::Information)
                 == MsgAnswer::Yes) {
                 mlngStudentCode = found;
                 LoadData();
@@ -478,9 +470,8 @@ void frmMasStudentMaster::LoadState()
 void frmMasStudentMaster::LoadCity()
 {
     Sql::fillList(dbcCity,
-                  Sql::prepared(QString::fromLatin1(kCities),
-                                {{"state", Sql::boundCode(dbcStateName)}}),
-                  false);
+        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+        false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
@@ -496,7 +487,7 @@ bool frmMasStudentMaster::DobOptionMissing()
         return true;
     }
     return !query.next() || query.value(0).isNull()
-           || query.value(0).toString().trimmed().isEmpty();
+        || query.value(0).toString().trimmed().isEmpty();
 }
 
 bool frmMasStudentMaster::IsFutureAdmissionDate()
@@ -508,7 +499,7 @@ int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
 {
     for (int n = start;; ++n) {
         const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
-                                        {{"no", QString::number(n)}, {"code", mlngStudentCode}});
+            { { "no", QString::number(n) }, { "code", mlngStudentCode } });
         if (!count || *count == 0)
             return n;
     }
@@ -516,7 +507,7 @@ int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
 
 bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
 {
-    QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), {{"code", studentCode}});
+    QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), { { "code", studentCode } });
     if (failed)
         *failed = query.lastError().isValid();
     if (query.lastError().isValid()) {
@@ -533,21 +524,15 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 
 bool frmMasStudentMaster::CheckAdmissions()
 {
-    const auto count = Sql::countOf(QString::fromLatin1(kPlacements), {{"code", mlngStudentCode}});
+    const auto count
+        = Sql::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
     return count && *count > 1;
 }
 
 void frmMasStudentMaster::ClearStudentFields()
 {
-    for (QLineEdit *e : {txtstudentName,
-                         txtFGName,
-                         txtAddress1,
-                         txtAddress2,
-                         txtAdmissionNumber,
-                         txtOptionalAdmissionNo,
-                         txtEmail,
-                         txtTelephone,
-                         txtPincode})
+    for (QLineEdit *e : { txtstudentName, txtFGName, txtAddress1, txtAddress2, txtAdmissionNumber,
+             txtOptionalAdmissionNo, txtEmail, txtTelephone, txtPincode })
         e->clear();
     Sql::setListText(dbcBloodGroup, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
@@ -559,13 +544,13 @@ void frmMasStudentMaster::ClearStudentFields()
 
 void frmMasStudentMaster::LoadData()
 {
-    QSqlQuery student = Sql::prepared(QString::fromLatin1(kStudent), {{"code", mlngStudentCode}});
+    QSqlQuery student
+        = Sql::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
     if (student.lastError().isValid()) {
         Sql::showEngineError(student);
     } else if (student.next()) {
-        auto field = [&student](const char *name) {
-            return student.value(QString::fromLatin1(name));
-        };
+        auto field
+            = [&student](const char *name) { return student.value(QString::fromLatin1(name)); };
         txtAdmissionNumber->setEnabled(field("ManGenAutoGen").toString() != QLatin1String("Y"));
         txtAdmissionNumber->setText(field("AdmissionNo").toString());
         txtOptionalAdmissionNo->setText(field("OptionalAdmissionNo").toString());
@@ -575,9 +560,8 @@ void frmMasStudentMaster::LoadData()
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
         Sql::setListText(cboSex,
-                         field("Sex").toString().trimmed() == QLatin1String("M")
-                             ? QStringLiteral("Male")
-                             : QStringLiteral("Female"));
+            field("Sex").toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")
+                                                                    : QStringLiteral("Female"));
         Sql::setListText(dbcStateName, field("StateName").toString());
         LoadCity();
         Sql::setListText(dbcCity, field("CityName").toString());
@@ -585,8 +569,8 @@ void frmMasStudentMaster::LoadData()
         dtpDOB->setDate(common::DayOf(field("DOB")));
         txtTelephone->setText(field("Telephone").toString());
         Sql::setListText(dbcBloodGroup,
-                         field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
-                                                              : field("BloodGroupName").toString());
+            field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
+                                                 : field("BloodGroupName").toString());
         txtEmail->setText(field("Email").toString());
 
         cmdNew->setEnabled(false);
@@ -606,8 +590,8 @@ void frmMasStudentMaster::applyGenderOption(bool adding)
     if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
         if (adding)
             Sql::setListText(cboSex,
-                             gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
-                                                                    : QStringLiteral("Female"));
+                gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
+                                                       : QStringLiteral("Female"));
         cboSex->setEnabled(false);
     } else if (gstrGenderOption == QLatin1String("A")) {
         if (adding)
@@ -635,7 +619,8 @@ void frmMasStudentMaster::cmdNew_Click()
         return;
     }
     if (gstrGenderOption.isEmpty()) {
-        MsgBox(QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
+        MsgBox(QStringLiteral(
+            "Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
         ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
     }
@@ -692,9 +677,8 @@ void frmMasStudentMaster::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Student ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Student ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     DbResult result;
@@ -703,7 +687,7 @@ void frmMasStudentMaster::cmdDelete_Click()
         if (!transaction.isActive())
             result = DbResult::failure(transaction.beginError());
         else
-            result = Sql::execute(QString::fromLatin1(kDelete), {{"code", mlngStudentCode}});
+            result = Sql::execute(QString::fromLatin1(kDelete), { { "code", mlngStudentCode } });
         if (result)
             result = transaction.commit();
     }
@@ -756,8 +740,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         txtOptionalAdmissionNo->setEnabled(false);
     // A check that could not be made stops Save: its engine message has
     // been shown, and nothing may be written unchecked.
-    const std::optional<bool> future
-        = studentregister::FutureDateOrError(dtpAdmissiondate->date());
+    const std::optional<bool> future = studentregister::FutureDateOrError(dtpAdmissiondate->date());
     if (!future)
         return false;
     if (*future)
@@ -800,15 +783,16 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
-        return stop(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
-                    dtpDOB);
+        return stop(
+            QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
+            dtpDOB);
     if (dtpDOB->date() >= dtpAdmissiondate->date())
         return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
 
     if (!gblnAutoAdmissionNo) {
-        const auto count = Sql::countOf(
-            QString::fromLatin1(kCountAdmissionNo),
-            {{"no", int(LeadingNumber(txtAdmissionNumber->text()))}, {"code", mlngStudentCode}});
+        const auto count = Sql::countOf(QString::fromLatin1(kCountAdmissionNo),
+            { { "no", int(LeadingNumber(txtAdmissionNumber->text())) },
+                { "code", mlngStudentCode } });
         if (!count)
             return false;
         if (*count > 0) {
@@ -817,16 +801,15 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = Sql::countOf(
-        QString::fromLatin1(kCountOptionalNo),
-        {{"no", txtOptionalAdmissionNo->text().trimmed()}, {"code", mlngStudentCode}});
+    const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
+        { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
     if (!count)
         return false;
     if (*count > 0) {
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
-        return stop(QStringLiteral("Optional Admission No. Already Exists"),
-                    txtOptionalAdmissionNo);
+        return stop(
+            QStringLiteral("Optional Admission No. Already Exists"), txtOptionalAdmissionNo);
     }
     return true;
 }
@@ -839,25 +822,24 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!saveChecks(adding))
         return;
 
-    const int bloodGroup = Sql::listText(dbcBloodGroup).trimmed().isEmpty()
-                               ? 0
-                               : Sql::boundCode(dbcBloodGroup);
-    QVariantMap values{
-        {"name", txtstudentName->text().trimmed()},
-        {"admissionDate", dtpAdmissiondate->date()},
-        {"fgName", txtFGName->text().trimmed()},
-        {"sex",
-         Sql::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
-                                                                  : QStringLiteral("F")},
-        {"address1", txtAddress1->text().trimmed()},
-        {"address2", txtAddress2->text().trimmed()},
-        {"city", Sql::boundCode(dbcCity)},
-        {"pin", txtPincode->text().trimmed()},
-        {"telephone", txtTelephone->text().trimmed()},
-        {"email", txtEmail->text().trimmed()},
-        {"dob", dtpDOB->date()},
-        {"bloodGroup", bloodGroup},
-        {"user", gintUserCode},
+    const int bloodGroup
+        = Sql::listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : Sql::boundCode(dbcBloodGroup);
+    QVariantMap values {
+        { "name", txtstudentName->text().trimmed() },
+        { "admissionDate", dtpAdmissiondate->date() },
+        { "fgName", txtFGName->text().trimmed() },
+        { "sex",
+            Sql::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
+                                                                     : QStringLiteral("F") },
+        { "address1", txtAddress1->text().trimmed() },
+        { "address2", txtAddress2->text().trimmed() },
+        { "city", Sql::boundCode(dbcCity) },
+        { "pin", txtPincode->text().trimmed() },
+        { "telephone", txtTelephone->text().trimmed() },
+        { "email", txtEmail->text().trimmed() },
+        { "dob", dtpDOB->date() },
+        { "bloodGroup", bloodGroup },
+        { "user", gintUserCode },
     };
 
     DbResult result;
@@ -874,20 +856,16 @@ void frmMasStudentMaster::cmdSave_Click()
             // The new codes are read inside the transaction, so that they and
             // the insert stand or fall together.
             QString error;
-            const auto code = GenerateCode(QStringLiteral("StudentMaster"),
-                                           QStringLiteral("StudentCode"),
-                                           0,
-                                           &error);
+            const auto code = GenerateCode(
+                QStringLiteral("StudentMaster"), QStringLiteral("StudentCode"), 0, &error);
             std::optional<int> admissionNo;
             if (code && gblnAutoAdmissionNo)
-                admissionNo = GenerateCode(QStringLiteral("StudentMaster"),
-                                           QStringLiteral("AdmissionNo"),
-                                           0,
-                                           &error);
+                admissionNo = GenerateCode(
+                    QStringLiteral("StudentMaster"), QStringLiteral("AdmissionNo"), 0, &error);
             if (!code || (gblnAutoAdmissionNo && !admissionNo)) {
                 result = DbResult::failure(error);
             } else if (gblnAutoAdmissionNo
-                       && QString::number(*admissionNo).size() > kAdmissionNoLength) {
+                && QString::number(*admissionNo).size() > kAdmissionNoLength) {
                 overLimit = true;
             } else {
                 if (gblnAutoAdmissionNo) {
@@ -896,13 +874,13 @@ void frmMasStudentMaster::cmdSave_Click()
                         QString::number(NextFreeOptionalAdmissionNo(*admissionNo)));
                 }
                 values.insert(QStringLiteral("code"), *code);
-                values.insert(QStringLiteral("admissionNo"),
-                              int(LeadingNumber(txtAdmissionNumber->text())));
-                values.insert(QStringLiteral("optionalNo"),
-                              txtOptionalAdmissionNo->text().trimmed());
+                values.insert(
+                    QStringLiteral("admissionNo"), int(LeadingNumber(txtAdmissionNumber->text())));
+                values.insert(
+                    QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
                 values.insert(QStringLiteral("year"), gintAcademicYearCode);
                 values.insert(QStringLiteral("generated"),
-                              gblnAutoAdmissionNo ? QStringLiteral("Y") : QStringLiteral("N"));
+                    gblnAutoAdmissionNo ? QStringLiteral("Y") : QStringLiteral("N"));
                 result = Sql::execute(QString::fromLatin1(kInsert), values);
                 if (result)
                     mlngStudentCode = *code;
@@ -922,10 +900,10 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         if (adding)
             mlngStudentCode = 0;
-        common::showSaveFailure(
-            result, result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
-                        ? QStringLiteral("Optional Admission No. Already Exists")
-                        : QStringLiteral("Admission No. Already Exists"));
+        common::showSaveFailure(result,
+            result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
+                ? QStringLiteral("Optional Admission No. Already Exists")
+                : QStringLiteral("Admission No. Already Exists"));
         return;
     }
     MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));

@@ -52,7 +52,7 @@ const char kStateFilter[] = "AND b.StateCode = :state ";
 const char kCityFilter[] = "AND a.CityCode = :city ";
 const char kOrder[] = "ORDER BY upper(a.StudentName)";
 
-const QList<int> kWidths = {0, 1400, 1200, 2800, 0, 2000, 2000, 0}; // twips
+const QList<int> kWidths = { 0, 1400, 1200, 2800, 0, 2000, 2000, 0 }; // twips
 constexpr int kDateColumn = 2;
 
 // The search result, with the admission date shown as every screen shows dates.
@@ -119,9 +119,8 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dbcCityName = new QComboBox(frame3);
     dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
     txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, frame3);
-    for (QWidget *w : {static_cast<QWidget *>(dbcStateName),
-                       static_cast<QWidget *>(dbcCityName),
-                       static_cast<QWidget *>(txtAdmissionNo)})
+    for (QWidget *w : { static_cast<QWidget *>(dbcStateName), static_cast<QWidget *>(dbcCityName),
+             static_cast<QWidget *>(txtAdmissionNo) })
         w->setMinimumWidth(170);
 
     auto *filters = new QGridLayout(frame3);
@@ -158,12 +157,15 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
 
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdSearch = studentregister::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
-    cmdCancel = studentregister::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdSearch = studentregister::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
+    cmdCancel = studentregister::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit
+        = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
-    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(frame4);
 
@@ -187,9 +189,8 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     layout->addWidget(frame2);
 
     setCancelButton(cmdExit);
-    const QList<QWidget *> order{dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
-                                 dbcCityName,      txtstudentName, cmdSearch,      cmdCancel,
-                                 cmdExit,          dgdDetails};
+    const QList<QWidget *> order { dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
+        dbcCityName, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -198,19 +199,15 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdExit_Click);
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     // The calendar sets the picker's date as it closes; the label follows after.
-    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
-    });
-    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
-    });
+    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::clicked, this,
+        [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); }); });
+    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::clicked, this,
+        [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); }); });
     // Enter in the drop-down closes it on the chosen day as a click does.
-    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::activated, this, [this] {
-        QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); });
-    });
-    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this, [this] {
-        QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); });
-    });
+    connect(dtpAdmissionFrom->calendarWidget(), &QCalendarWidget::activated, this,
+        [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); }); });
+    connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this,
+        [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); }); });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move picks: loading the list does not.
         if (m_gridUserMove)
@@ -218,10 +215,9 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     });
     dgdDetails->viewport()->installEventFilter(this);
     dgdDetails->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(lblAdmissionFrom),
-                       static_cast<QWidget *>(lblAdmissionTo),
-                       static_cast<QWidget *>(dtpAdmissionFrom),
-                       static_cast<QWidget *>(dtpAdmissionTo)})
+    for (QWidget *w :
+        { static_cast<QWidget *>(lblAdmissionFrom), static_cast<QWidget *>(lblAdmissionTo),
+            static_cast<QWidget *>(dtpAdmissionFrom), static_cast<QWidget *>(dtpAdmissionTo) })
         w->installEventFilter(this);
 
     CenterForm(this);
@@ -247,7 +243,7 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
         }
     } else if (event->type() == QEvent::MouseButtonPress
-               && (watched == lblAdmissionFrom || watched == lblAdmissionTo)) {
+        && (watched == lblAdmissionFrom || watched == lblAdmissionTo)) {
         dateLabel_Click(static_cast<QLabel *>(watched));
         return true;
     } else if (watched == dtpAdmissionFrom || watched == dtpAdmissionTo) {
@@ -255,7 +251,7 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn)
             setLabelColour(label, true);
         else if (event->type() == QEvent::FocusOut
-                 && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             setLabelColour(label, false);
     }
     return ChildForm::eventFilter(watched, event);
@@ -272,9 +268,8 @@ void frmMasStudentMasterSearch::LoadState()
 void frmMasStudentMasterSearch::LoadCity()
 {
     Sql::fillList(dbcCityName,
-                  Sql::prepared(QString::fromLatin1(kCities),
-                                {{"state", Sql::boundCode(dbcStateName)}}),
-                  true);
+        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+        true);
 }
 
 // ---- The date range ------------------------------------------------------------------------
@@ -299,9 +294,8 @@ void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)
 {
     if (label->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
-               MsgButtons::YesNo,
-               MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         != MsgAnswer::No)
         label->clear();
 }
@@ -335,9 +329,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     const int city = Sql::boundCode(dbcCityName);
     if (number.isEmpty() && name.isEmpty() && Sql::listText(dbcStateName).trimmed().isEmpty()
         && Sql::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
-        if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"),
-                   MsgButtons::YesNo,
-                   MsgIcon::Information)
+        if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"), MsgButtons::YesNo,
+                MsgIcon::Information)
             == MsgAnswer::No) {
             dtpAdmissionFrom->setFocus();
             return;
@@ -357,7 +350,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     }
     if (hasFrom) {
         sql += QString::fromLatin1(kFromFilter);
-        values.insert(QStringLiteral("from"), studentregister::OptionDate(lblAdmissionFrom->text()));
+        values.insert(
+            QStringLiteral("from"), studentregister::OptionDate(lblAdmissionFrom->text()));
     }
     if (hasTo) {
         sql += QString::fromLatin1(kToFilter);
@@ -401,8 +395,8 @@ void frmMasStudentMasterSearch::dgdDetails_RowColChange()
 
     const bool relieved = frmMasStudentMaster::IsRelieved(code);
     const QString question = relieved
-                                 ? QStringLiteral("Do You Want To View Relieved Student Details ?")
-                                 : QStringLiteral("Do You Want To Edit/Delete ? ");
+        ? QStringLiteral("Do You Want To View Relieved Student Details ?")
+        : QStringLiteral("Do You Want To Edit/Delete ? ");
     if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return;
 

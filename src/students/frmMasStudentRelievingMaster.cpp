@@ -32,11 +32,11 @@ const char kBlankEntry[] = "UPDATE StudentMaster SET RelievingDate = NULL, Relie
                            "TCNo = '', TCDate = NULL WHERE StudentCode = :s";
 // Delete blanks the entry that was picked, and only while its student is
 // still in his placement of this year, as the pick found him.
-const char kDeleteEntry[] =
-    "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', TCNo = '', "
-    "TCDate = NULL WHERE StudentCode = :s AND TCNo = :tc AND NOT EXISTS (SELECT 1 FROM "
-    "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
-    "AND b.AcademicYearCode = :y AND b.Status = 'N')";
+const char kDeleteEntry[]
+    = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', TCNo = '', "
+      "TCDate = NULL WHERE StudentCode = :s AND TCNo = :tc AND NOT EXISTS (SELECT 1 FROM "
+      "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
+      "AND b.AcademicYearCode = :y AND b.Status = 'N')";
 const char kEntryChanged[] = "Selected Relieving Entry Is Already Changed Or Deleted.\n"
                              "You Cannot Delete This Data.";
 
@@ -45,8 +45,9 @@ QLabel *caption(const QString &text, bool mandatory, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
-    label->setText(mandatory ? QStringLiteral("<span style='color:#8b0000'>*</span> ") + text.toHtmlEscaped()
-                             : text.toHtmlEscaped());
+    label->setText(mandatory
+            ? QStringLiteral("<span style='color:#8b0000'>*</span> ") + text.toHtmlEscaped()
+            : text.toHtmlEscaped());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -92,7 +93,8 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     common::SetupDatePicker(dtpTCDate);
     txtRelievingReason = masters::MasterScreen::makeEdit(
         QStringLiteral("txtRelievingReason"), 100, KeyFilter::AlphaNumeric, Frame2);
-    txtTCNo = masters::MasterScreen::makeEdit(QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
+    txtTCNo = masters::MasterScreen::makeEdit(
+        QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
     entry->addWidget(caption(QStringLiteral("Relieving Date : "), true, Frame2), 0, 0);
     entry->addWidget(dtpRelievingDate, 0, 1);
     entry->addWidget(caption(QStringLiteral("Relieving Reason : "), false, Frame2), 0, 2);
@@ -130,7 +132,8 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     wide(lblTelephone, QStringLiteral("lblTelephone"), QStringLiteral("Telephone :"));
     wide(lblEmailId, QStringLiteral("lblEmailId"), QStringLiteral("Email ID :"));
     value(lblDob, QStringLiteral("lblDob"), QStringLiteral("Date Of Birth :"));
-    value(lblBloodGroupName, QStringLiteral("lblBloodGroupName"), QStringLiteral("Blood Group :"), 2);
+    value(
+        lblBloodGroupName, QStringLiteral("lblBloodGroupName"), QStringLiteral("Blood Group :"), 2);
     ++row;
     value(lblClassName, QStringLiteral("lblClassName"), QStringLiteral("Class :"));
     value(lblDivisionName, QStringLiteral("lblDivisionName"), QStringLiteral("Division :"), 2);
@@ -148,18 +151,21 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
     cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
     cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdDelete
+        = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch
+        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
-    for (QPushButton *b : {cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(framButtons);
 
     setCancelButton(cmdExit);
-    QWidget *order[] = {cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
-                        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete,
-                        cmdCancel, cmdSearch, cmdExit};
+    QWidget *order[] = { cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
+        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch,
+        cmdExit };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -174,10 +180,9 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
         gblnAdmissionSearchForRelieving = true;
         ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
     });
-    for (QWidget *field : {static_cast<QWidget *>(txtOptionalAdmissionNo),
-                           static_cast<QWidget *>(dtpRelievingDate),
-                           static_cast<QWidget *>(txtTCNo),
-                           static_cast<QWidget *>(dtpTCDate)})
+    for (QWidget *field :
+        { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(dtpRelievingDate),
+            static_cast<QWidget *>(txtTCNo), static_cast<QWidget *>(dtpTCDate) })
         field->installEventFilter(this);
 
     // Form_Load
@@ -203,10 +208,9 @@ bool frmMasStudentRelievingMaster::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *next = QApplication::focusWidget();
-        const bool toField = reason != Qt::ActiveWindowFocusReason
-                             && reason != Qt::PopupFocusReason && next && isAncestorOf(next)
-                             && next != cmdCancel && next != cmdExit && next != cmdSearch
-                             && !isUnloading();
+        const bool toField = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && next && isAncestorOf(next) && next != cmdCancel && next != cmdExit
+            && next != cmdSearch && !isUnloading();
         if (toField) {
             QWidget *field = qobject_cast<QWidget *>(watched);
             bool keep = false;
@@ -249,9 +253,9 @@ QString frmMasStudentRelievingMaster::admissionNo() const
 
 void frmMasStudentRelievingMaster::ClearDetails()
 {
-    for (QLabel *label : {lblAdmissionDate, lblStudentName, lblFGName, lblAddress1, lblAddress2,
-                          lblSex, lblCityName, lblPincode, lblDob, lblTelephone, lblBloodGroupName,
-                          lblEmailId, lblClassName, lblDivisionName, lblStateName})
+    for (QLabel *label : { lblAdmissionDate, lblStudentName, lblFGName, lblAddress1, lblAddress2,
+             lblSex, lblCityName, lblPincode, lblDob, lblTelephone, lblBloodGroupName, lblEmailId,
+             lblClassName, lblDivisionName, lblStateName })
         label->clear();
     m_admissionDate = QDate();
 }
@@ -266,7 +270,8 @@ void frmMasStudentRelievingMaster::LoadData()
             "b.Telephone, b.Email, b.DOB, b.BloodGroupCode, d.CityName, c.BloodGroupName, "
             "e.ClassName, f.DivisionName, g.StateName "
             "FROM StudentClassDivision a "
-            "JOIN ClassDivisionDetails f ON a.DivisionCode = f.DivisionCode AND a.ClassCode = f.ClassCode "
+            "JOIN ClassDivisionDetails f ON a.DivisionCode = f.DivisionCode AND a.ClassCode = "
+            "f.ClassCode "
             "JOIN ClassDivisionMaster e ON f.ClassCode = e.ClassCode "
             "JOIN StudentMaster b ON a.StudentCode = b.StudentCode "
             "LEFT JOIN BloodGroupMaster c ON b.BloodGroupCode = c.BloodGroupCode "
@@ -274,7 +279,7 @@ void frmMasStudentRelievingMaster::LoadData()
             "LEFT JOIN StateMaster g ON d.StateCode = g.StateCode "
             "WHERE upper(b.OptionalAdmissionNo) = upper(:no) "
             "ORDER BY a.AcademicYearCode DESC"),
-        {{QStringLiteral("no"), admissionNo()}});
+        { { QStringLiteral("no"), admissionNo() } });
     if (!query.next())
         return;
     mlngCurrentStudentCode = long(query.value(0).toLongLong());
@@ -290,8 +295,8 @@ void frmMasStudentRelievingMaster::LoadData()
     lblPincode->setText(query.value(10).toString());
     lblDob->setText(common::DisplayDate(common::DayOf(query.value(13))));
     lblTelephone->setText(query.value(11).toString());
-    lblBloodGroupName->setText(query.value(14).toInt() == 0 ? QStringLiteral(" ")
-                                                            : query.value(16).toString());
+    lblBloodGroupName->setText(
+        query.value(14).toInt() == 0 ? QStringLiteral(" ") : query.value(16).toString());
     lblEmailId->setText(query.value(12).toString());
     lblClassName->setText(query.value(17).toString());
     lblDivisionName->setText(query.value(18).toString());
@@ -299,18 +304,19 @@ void frmMasStudentRelievingMaster::LoadData()
 
 bool frmMasStudentRelievingMaster::CheckRelievingEntry()
 {
-    QSqlQuery query = Sql::prepared(
-        QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
-                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
-        {{QStringLiteral("no"), admissionNo()}});
+    QSqlQuery query
+        = Sql::prepared(QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
+                                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+            { { QStringLiteral("no"), admissionNo() } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
 }
 
 bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
 {
     const auto count = Sql::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
-        {{QStringLiteral("no"), admissionNo()}});
+        QStringLiteral(
+            "SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+        { { QStringLiteral("no"), admissionNo() } });
     return count.value_or(0) <= 0;
 }
 
@@ -320,7 +326,7 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
         QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
                        "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
-        {{QStringLiteral("no"), admissionNo()}, {QStringLiteral("y"), gintAcademicYearCode}});
+        { { QStringLiteral("no"), admissionNo() }, { QStringLiteral("y"), gintAcademicYearCode } });
     return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
 }
 
@@ -329,16 +335,17 @@ bool frmMasStudentRelievingMaster::AdmissionMissing()
     const auto count = Sql::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
-        {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)},
-         {QStringLiteral("y"), gintAcademicYearCode}});
+        { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
+            { QStringLiteral("y"), gintAcademicYearCode } });
     return count.value_or(0) == 0;
 }
 
 long frmMasStudentRelievingMaster::typedStudentCode()
 {
-    QSqlQuery student = Sql::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
-                                                     "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
-                                      {{QStringLiteral("no"), admissionNo()}});
+    QSqlQuery student
+        = Sql::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
+                                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+            { { QStringLiteral("no"), admissionNo() } });
     return student.next() ? long(student.value(0).toLongLong()) : 0;
 }
 
@@ -356,8 +363,8 @@ std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 {
     return Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
                                        "upper(TCNo) = upper(:tc) AND StudentCode <> :old"),
-                        {{QStringLiteral("tc"), txtTCNo->text().trimmed()},
-                         {QStringLiteral("old"), qlonglong(mlngOldStudentcode)}});
+        { { QStringLiteral("tc"), txtTCNo->text().trimmed() },
+            { QStringLiteral("old"), qlonglong(mlngOldStudentcode) } });
 }
 
 // ---- Field checks ------------------------------------------------------------------------
@@ -448,13 +455,9 @@ void frmMasStudentRelievingMaster::TakeAdmissionNo(const QString &number)
     dtpRelievingDate->setFocus();
 }
 
-void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode,
-                                                      const QString &number,
-                                                      const QDate &relievingDate,
-                                                      const QString &reason,
-                                                      const QString &tcNo,
-                                                      const QDate &tcDate,
-                                                      bool viewOnly)
+void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode, const QString &number,
+    const QDate &relievingDate, const QString &reason, const QString &tcNo, const QDate &tcDate,
+    bool viewOnly)
 {
     cmdCancel_Click();
     mlngOldStudentcode = studentCode;
@@ -516,18 +519,19 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     LoadData();
     mlngCurrentStudentCode = typedStudentCode();
     if (AdmissionMissing())
-        return refuse(QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
+        return refuse(
+            QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
     if (PromotedOrDetained())
         return refuseAdmissionNo(QString::fromLatin1(kMovedOn));
     const QDate relieving = dtpRelievingDate->date();
     const QDate tcDate = dtpTCDate->date();
     if (m_admissionDate >= relieving)
         return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
-                      dtpRelievingDate);
+            dtpRelievingDate);
     if (students::IsFutureDate(relieving)) {
         dtpRelievingDate->setDate(gdtApplicationDate);
-        return refuse(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"),
-                      dtpRelievingDate);
+        return refuse(
+            QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
     }
     if (txtTCNo->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter TC No."), txtTCNo);
@@ -546,22 +550,22 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
         return refuse(QStringLiteral("TC No. Already Exists"), txtTCNo);
 
     common::Transaction transaction(gobjConnection());
-    DbResult result = transaction.isActive() ? DbResult::ok()
-                                             : DbResult::failure(transaction.beginError());
+    DbResult result
+        = transaction.isActive() ? DbResult::ok() : DbResult::failure(transaction.beginError());
     // An entry edited onto another student leaves the picked one.
     if (result && mlngCurrentStudentCode != mlngOldStudentcode && mlngOldStudentcode != 0)
         result = Sql::execute(QString::fromLatin1(kBlankEntry),
-                              {{QStringLiteral("s"), qlonglong(mlngOldStudentcode)}});
+            { { QStringLiteral("s"), qlonglong(mlngOldStudentcode) } });
     if (result)
         result = Sql::execute(QStringLiteral("UPDATE StudentMaster SET RelievingDate = :rd, "
                                              "RelievingReason = :reason, TCNo = :tc, TCDate = :td "
                                              "WHERE StudentCode = :s"),
-                              {{QStringLiteral("rd"), common::StoredDate(relieving)},
-                               {QStringLiteral("reason"), txtRelievingReason->text().trimmed()},
-                               {QStringLiteral("tc"), txtTCNo->text().trimmed()},
-                               {QStringLiteral("td"), common::StoredDate(tcDate)},
-                               {QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)}},
-                              true);
+            { { QStringLiteral("rd"), common::StoredDate(relieving) },
+                { QStringLiteral("reason"), txtRelievingReason->text().trimmed() },
+                { QStringLiteral("tc"), txtTCNo->text().trimmed() },
+                { QStringLiteral("td"), common::StoredDate(tcDate) },
+                { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) } },
+            true);
     if (result)
         result = transaction.commit();
     if (!result) {
@@ -577,7 +581,8 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo, MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
     DbResult result;
@@ -587,11 +592,10 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
         if (!transaction.isActive()) {
             result = DbResult::failure(transaction.beginError());
         } else {
-            QSqlQuery blank = Sql::prepared(
-                QString::fromLatin1(kDeleteEntry),
-                {{QStringLiteral("s"), qlonglong(mlngCurrentStudentCode)},
-                 {QStringLiteral("tc"), m_shownTcNo},
-                 {QStringLiteral("y"), gintAcademicYearCode}});
+            QSqlQuery blank = Sql::prepared(QString::fromLatin1(kDeleteEntry),
+                { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
+                    { QStringLiteral("tc"), m_shownTcNo },
+                    { QStringLiteral("y"), gintAcademicYearCode } });
             if (blank.lastError().isValid())
                 result = common::failed(blank);
             else

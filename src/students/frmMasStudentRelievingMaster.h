@@ -32,13 +32,9 @@ public:
     // The admission search's hand-over: the picked admission number.
     void TakeAdmissionNo(const QString &admissionNo);
     // The relieving search's hand-over of a stored entry.
-    void ShowRelievingEntry(long studentCode,
-                            const QString &admissionNo,
-                            const QDate &relievingDate,
-                            const QString &reason,
-                            const QString &tcNo,
-                            const QDate &tcDate,
-                            bool viewOnly);
+    void ShowRelievingEntry(long studentCode, const QString &admissionNo,
+        const QDate &relievingDate, const QString &reason, const QString &tcNo, const QDate &tcDate,
+        bool viewOnly);
 
     // The field checks run when the focus leaves the field; each answers
     // whether the value was refused.
@@ -74,7 +70,7 @@ private:
     long mlngCurrentStudentCode = 0;
     bool mblnEditMode = false;
     QDate m_admissionDate; // the day shown in lblAdmissionDate
-    QString m_shownTcNo;   // the TC number of the entry the relieving search handed over
+    QString m_shownTcNo; // the TC number of the entry the relieving search handed over
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

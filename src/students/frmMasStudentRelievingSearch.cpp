@@ -25,7 +25,7 @@ namespace Sql = common;
 
 namespace {
 
-const QList<int> kWidths{0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0}; // twips
+const QList<int> kWidths { 0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0 }; // twips
 const char kAdmissionRange[] = "Admission 'To Date' Should Be Greater Than Admission 'From Date'";
 const char kRelievingRange[] = "Relieving 'To Date' Should Be Greater Than Relieving 'From Date'";
 
@@ -75,13 +75,13 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
         grid->addWidget(holder, row, column + 1);
     };
     dateFilter(lblAdmissionFrom, dtpAdmissionFrom, QStringLiteral("lblAdmissionFrom"),
-               QStringLiteral("dtpAdmissionFrom"), QStringLiteral("Admission Date From  : "), 0, 0);
+        QStringLiteral("dtpAdmissionFrom"), QStringLiteral("Admission Date From  : "), 0, 0);
     dateFilter(lblAdmissionTo, dtpAdmissionTo, QStringLiteral("lblAdmissionTo"),
-               QStringLiteral("dtpAdmissionTo"), QStringLiteral("Admission Date To : "), 0, 2);
+        QStringLiteral("dtpAdmissionTo"), QStringLiteral("Admission Date To : "), 0, 2);
     dateFilter(lblRelievingDateFrom, dtpRelievingDateFrom, QStringLiteral("lblRelievingDateFrom"),
-               QStringLiteral("dtpRelievingDateFrom"), QStringLiteral("Relieving Date From  : "), 1, 0);
+        QStringLiteral("dtpRelievingDateFrom"), QStringLiteral("Relieving Date From  : "), 1, 0);
     dateFilter(lblRelievingDateTo, dtpRelievingDateTo, QStringLiteral("lblRelievingDateTo"),
-               QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
+        QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
     txtAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame1);
     txtstudentName = masters::MasterScreen::makeEdit(
@@ -102,7 +102,7 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
     dgdDetails = new students::SearchGrid(QStringLiteral("dgdDetails"), 220, frame2);
-    dgdDetails->results()->dateColumns = {2, 4, 5};
+    dgdDetails->results()->dateColumns = { 2, 4, 5 };
     dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 12 + 30, 240);
     gridLayout->addWidget(dgdDetails);
     layout->addWidget(frame2, 1);
@@ -110,17 +110,19 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(frame3);
-    cmdSearch = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
+    cmdSearch
+        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
     buttons->addStretch();
-    for (QPushButton *b : {cmdSearch, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
     layout->addWidget(frame3);
 
     setCancelButton(cmdExit);
-    QWidget *order[] = {dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
-                        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails};
+    QWidget *order[] = { dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
+        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -129,7 +131,7 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdExit_Click);
     auto onClose = [this](QDateEdit *picker, void (frmMasStudentRelievingSearch::*handler)()) {
         // The calendar closes on a click or Enter once the picker holds the day.
-        for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        for (auto signal : { &QCalendarWidget::clicked, &QCalendarWidget::activated })
             connect(picker->calendarWidget(), signal, this, handler, Qt::QueuedConnection);
     };
     onClose(dtpAdmissionFrom, &frmMasStudentRelievingSearch::dtpAdmissionFrom_CloseUp);
@@ -137,7 +139,7 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     onClose(dtpRelievingDateFrom, &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp);
     onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
-            &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
+        &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
 
     CenterForm(this);
 }
@@ -151,10 +153,9 @@ bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *ev
 
 bool frmMasStudentRelievingSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    const std::pair<QDateEdit *, QLabel *> pairs[] = {{dtpAdmissionFrom, lblAdmissionFrom},
-                                                      {dtpAdmissionTo, lblAdmissionTo},
-                                                      {dtpRelievingDateFrom, lblRelievingDateFrom},
-                                                      {dtpRelievingDateTo, lblRelievingDateTo}};
+    const std::pair<QDateEdit *, QLabel *> pairs[] = { { dtpAdmissionFrom, lblAdmissionFrom },
+        { dtpAdmissionTo, lblAdmissionTo }, { dtpRelievingDateFrom, lblRelievingDateFrom },
+        { dtpRelievingDateTo, lblRelievingDateTo } };
     for (const auto &[picker, label] : pairs) {
         if (watched == label && event->type() == QEvent::MouseButtonRelease)
             lblDate_Click(label);
@@ -183,7 +184,8 @@ void frmMasStudentRelievingSearch::lblDate_Click(QLabel *label)
 {
     if (label->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo, MsgIcon::Information)
+    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
+            MsgIcon::Information)
         == MsgAnswer::Yes)
         label->clear();
 }
@@ -199,8 +201,7 @@ void frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp()
 }
 
 void frmMasStudentRelievingSearch::closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel,
-                                             QDateEdit *toPicker, QLabel *toLabel,
-                                             const QString &message)
+    QDateEdit *toPicker, QLabel *toLabel, const QString &message)
 {
     if (shownDate(fromLabel).isValid() && fromPicker->date() > toPicker->date()) {
         MsgBox(message);
@@ -214,13 +215,13 @@ void frmMasStudentRelievingSearch::closeUpTo(QDateEdit *fromPicker, QLabel *from
 void frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp()
 {
     closeUpTo(dtpAdmissionFrom, lblAdmissionFrom, dtpAdmissionTo, lblAdmissionTo,
-              QString::fromLatin1(kAdmissionRange));
+        QString::fromLatin1(kAdmissionRange));
 }
 
 void frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp()
 {
     closeUpTo(dtpRelievingDateFrom, lblRelievingDateFrom, dtpRelievingDateTo, lblRelievingDateTo,
-              QString::fromLatin1(kRelievingRange));
+        QString::fromLatin1(kRelievingRange));
 }
 
 void frmMasStudentRelievingSearch::cmdSearch_Click()
@@ -253,9 +254,8 @@ void frmMasStudentRelievingSearch::cmdSearch_Click()
     if (txtAdmissionNo->text().trimmed().isEmpty() && txtstudentName->text().trimmed().isEmpty()
         && !admissionFrom && !relievingFrom
         && MsgBox(QStringLiteral("Do You Want To View All Relieved Student Details ?"),
-                  MsgButtons::YesNo,
-                  MsgIcon::Information)
-               != MsgAnswer::Yes) {
+               MsgButtons::YesNo, MsgIcon::Information)
+            != MsgAnswer::Yes) {
         dtpAdmissionFrom->setFocus();
         return;
     }
@@ -288,11 +288,11 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
     // Stored dates may carry a time part: the bounds compare calendar days.
     const QString admitted = common::dialect::dateOnly(QStringLiteral("AdmissionDate"));
     const QString relieved = common::dialect::dateOnly(QStringLiteral("RelievingDate"));
-    const std::tuple<QLabel *, QString, const char *> bounds[] = {
-        {lblAdmissionFrom, QStringLiteral("AND %1 >= :af ").arg(admitted), "af"},
-        {lblAdmissionTo, QStringLiteral("AND %1 <= :at ").arg(admitted), "at"},
-        {lblRelievingDateFrom, QStringLiteral("AND %1 >= :rf ").arg(relieved), "rf"},
-        {lblRelievingDateTo, QStringLiteral("AND %1 <= :rt ").arg(relieved), "rt"}};
+    const std::tuple<QLabel *, QString, const char *> bounds[]
+        = { { lblAdmissionFrom, QStringLiteral("AND %1 >= :af ").arg(admitted), "af" },
+              { lblAdmissionTo, QStringLiteral("AND %1 <= :at ").arg(admitted), "at" },
+              { lblRelievingDateFrom, QStringLiteral("AND %1 >= :rf ").arg(relieved), "rf" },
+              { lblRelievingDateTo, QStringLiteral("AND %1 <= :rt ").arg(relieved), "rt" } };
     for (const auto &[label, condition, name] : bounds) {
         const QDate date = shownDate(label);
         if (date.isValid()) {
@@ -313,8 +313,8 @@ bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
     QSqlQuery query = Sql::prepared(
         QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
-        {{QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()},
-         {QStringLiteral("y"), gintAcademicYearCode}});
+        { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },
+            { QStringLiteral("y"), gintAcademicYearCode } });
     return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
 }
 
@@ -327,21 +327,21 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
         return;
     const bool viewOnly = SelectedPromotedOrDetained();
     const QString question = viewOnly
-                                 ? QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
-                                                  "You Cannot Edit/Delete.\r\n"
-                                                  "Do You Want To View The Details ?")
-                                 : QStringLiteral("Do You Want To Edit/Delete ?");
+        ? QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
+                         "You Cannot Edit/Delete.\r\n"
+                         "Do You Want To View The Details ?")
+        : QStringLiteral("Do You Want To Edit/Delete ?");
     if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return;
-    if (auto *entry = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
+    if (auto *entry
+        = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
         ShowChildForm(entry);
         entry->ShowRelievingEntry(studentCode,
-                                  dgdDetails->value(QStringLiteral("Admission No")).toString(),
-                                  common::DayOf(dgdDetails->value(QStringLiteral("Relieving Date"))),
-                                  dgdDetails->value(QStringLiteral("RelievingReason")).toString(),
-                                  dgdDetails->value(QStringLiteral("TC No")).toString(),
-                                  common::DayOf(dgdDetails->value(QStringLiteral("TC Date"))),
-                                  viewOnly);
+            dgdDetails->value(QStringLiteral("Admission No")).toString(),
+            common::DayOf(dgdDetails->value(QStringLiteral("Relieving Date"))),
+            dgdDetails->value(QStringLiteral("RelievingReason")).toString(),
+            dgdDetails->value(QStringLiteral("TC No")).toString(),
+            common::DayOf(dgdDetails->value(QStringLiteral("TC Date"))), viewOnly);
     }
     Unload();
     RefreshBackground();
@@ -350,7 +350,8 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
 void frmMasStudentRelievingSearch::cmdCancel_Click()
 {
     ClearControls(this);
-    for (QLabel *label : {lblAdmissionFrom, lblAdmissionTo, lblRelievingDateFrom, lblRelievingDateTo})
+    for (QLabel *label :
+        { lblAdmissionFrom, lblAdmissionTo, lblRelievingDateFrom, lblRelievingDateTo })
         label->clear();
     dtpAdmissionFrom->setDate(gdtApplicationDate);
     dtpAdmissionTo->setDate(gdtApplicationDate);

@@ -44,7 +44,7 @@ private:
     bool SelectedPromotedOrDetained();
     void dgdDetails_RowColChange();
     void closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel, QDateEdit *toPicker, QLabel *toLabel,
-                   const QString &message);
+        const QString &message);
     static void showDate(QLabel *label, const QDate &date);
     static QDate shownDate(const QLabel *label);
 

@@ -64,65 +64,68 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
 
     auto *sides = new QGridLayout;
     main->addLayout(sides, 1);
-    auto side = [&](int column, const QString &heading, const QString &headingName,
-                    QLabel *&year, const QString &yearName, students::LockableComboBox *&classBox,
-                    const QString &className, students::LockableComboBox *&divisionBox,
-                    const QString &divisionName, QCheckBox *&selectAll, const QString &selectAllName,
-                    QListWidget *&list, const QString &listName, QLabel *&counter,
-                    const QString &counterName, const QString &counterCaptionName) {
-        auto *box = new QGroupBox(fraMain);
-        auto *grid = new QGridLayout(box);
-        auto *title = new QLabel(heading, box);
-        title->setObjectName(headingName);
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        grid->addWidget(title, 0, 0, 1, 2);
-        const QString captions[] = {QStringLiteral("Academic Year :"), QStringLiteral("Class  :"),
-                                    QStringLiteral("Division :")};
-        for (int i = 0; i < 3; ++i) {
-            auto *caption = new QLabel(captions[i], box);
-            caption->setObjectName(QStringLiteral("Label1"));
-            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->addWidget(caption, i + 1, 0);
-        }
-        year = students::makeValueLabel(yearName, box);
-        classBox = students::makeList(className, box);
-        divisionBox = students::makeList(divisionName, box);
-        divisionBox->clear();
-        grid->addWidget(year, 1, 1);
-        grid->addWidget(classBox, 2, 1);
-        grid->addWidget(divisionBox, 3, 1);
-        selectAll = new QCheckBox(QStringLiteral("Select All"), box);
-        selectAll->setObjectName(selectAllName);
-        grid->addWidget(selectAll, 4, 0, 1, 2);
-        list = new QListWidget(box);
-        list->setObjectName(listName);
-        list->setMinimumSize(260, 220);
-        grid->addWidget(list, 5, 0, 1, 2);
-        auto *counterCaption = new QLabel(QStringLiteral("No.Of. Students Selected :"), box);
-        counterCaption->setObjectName(counterCaptionName);
-        counter = new QLabel(box);
-        counter->setObjectName(counterName);
-        grid->addWidget(counterCaption, 6, 0);
-        grid->addWidget(counter, 6, 1);
-        grid->setColumnStretch(1, 1);
-        sides->addWidget(box, 0, column);
-    };
+    auto side
+        = [&](int column, const QString &heading, const QString &headingName, QLabel *&year,
+              const QString &yearName, students::LockableComboBox *&classBox,
+              const QString &className, students::LockableComboBox *&divisionBox,
+              const QString &divisionName, QCheckBox *&selectAll, const QString &selectAllName,
+              QListWidget *&list, const QString &listName, QLabel *&counter,
+              const QString &counterName, const QString &counterCaptionName) {
+              auto *box = new QGroupBox(fraMain);
+              auto *grid = new QGridLayout(box);
+              auto *title = new QLabel(heading, box);
+              title->setObjectName(headingName);
+              QFont bold = title->font();
+              bold.setBold(true);
+              title->setFont(bold);
+              grid->addWidget(title, 0, 0, 1, 2);
+              const QString captions[] = { QStringLiteral("Academic Year :"),
+                  QStringLiteral("Class  :"), QStringLiteral("Division :") };
+              for (int i = 0; i < 3; ++i) {
+                  auto *caption = new QLabel(captions[i], box);
+                  caption->setObjectName(QStringLiteral("Label1"));
+                  caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                  grid->addWidget(caption, i + 1, 0);
+              }
+              year = students::makeValueLabel(yearName, box);
+              classBox = students::makeList(className, box);
+              divisionBox = students::makeList(divisionName, box);
+              divisionBox->clear();
+              grid->addWidget(year, 1, 1);
+              grid->addWidget(classBox, 2, 1);
+              grid->addWidget(divisionBox, 3, 1);
+              selectAll = new QCheckBox(QStringLiteral("Select All"), box);
+              selectAll->setObjectName(selectAllName);
+              grid->addWidget(selectAll, 4, 0, 1, 2);
+              list = new QListWidget(box);
+              list->setObjectName(listName);
+              list->setMinimumSize(260, 220);
+              grid->addWidget(list, 5, 0, 1, 2);
+              auto *counterCaption = new QLabel(QStringLiteral("No.Of. Students Selected :"), box);
+              counterCaption->setObjectName(counterCaptionName);
+              counter = new QLabel(box);
+              counter->setObjectName(counterName);
+              grid->addWidget(counterCaption, 6, 0);
+              grid->addWidget(counter, 6, 1);
+              grid->setColumnStretch(1, 1);
+              sides->addWidget(box, 0, column);
+          };
     side(0, QStringLiteral("From"), QStringLiteral("lblfrom"), lblfromacademicyear,
-         QStringLiteral("lblfromacademicyear"), cbofromClass, QStringLiteral("cbofromClass"),
-         cbofromDivision, QStringLiteral("cbofromDivision"), chkSelectAllFrom,
-         QStringLiteral("chkSelectAllFrom"), lstfromlist, QStringLiteral("lstfromlist"),
-         lbltotalselected, QStringLiteral("lbltotalselected"), QStringLiteral("Label2"));
+        QStringLiteral("lblfromacademicyear"), cbofromClass, QStringLiteral("cbofromClass"),
+        cbofromDivision, QStringLiteral("cbofromDivision"), chkSelectAllFrom,
+        QStringLiteral("chkSelectAllFrom"), lstfromlist, QStringLiteral("lstfromlist"),
+        lbltotalselected, QStringLiteral("lbltotalselected"), QStringLiteral("Label2"));
     side(2, QStringLiteral("To"), QStringLiteral("lblto"), lbltoacademicyear,
-         QStringLiteral("lbltoacademicyear"), cbotoclass, QStringLiteral("cbotoclass"),
-         Cbotodivision, QStringLiteral("Cbotodivision"), chkSelectAllTo,
-         QStringLiteral("chkSelectAllTo"), lsttolist, QStringLiteral("lsttolist"),
-         lbltotalselectedTo, QStringLiteral("lbltotalselectedTo"), QStringLiteral("Label3"));
+        QStringLiteral("lbltoacademicyear"), cbotoclass, QStringLiteral("cbotoclass"),
+        Cbotodivision, QStringLiteral("Cbotodivision"), chkSelectAllTo,
+        QStringLiteral("chkSelectAllTo"), lsttolist, QStringLiteral("lsttolist"),
+        lbltotalselectedTo, QStringLiteral("lbltotalselectedTo"), QStringLiteral("Label3"));
     auto *moves = new QVBoxLayout;
-    cmdMoveFromToTo = students::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
-    cmdMoveToToFrom = students::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
-    for (QPushButton *b : {cmdMoveFromToTo, cmdMoveToToFrom}) {
+    cmdMoveFromToTo
+        = students::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
+    cmdMoveToToFrom
+        = students::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
+    for (QPushButton *b : { cmdMoveFromToTo, cmdMoveToToFrom }) {
         b->setMinimumWidth(40);
         b->setMaximumWidth(48);
     }
@@ -136,11 +139,9 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     lstToToFrom->hide();
 
     auto *legend = new QGridLayout;
-    const std::pair<const char *, const char *> legends[] = {
-        {"Label4", "# :"},
-        {"Label6", " Denotes Already Promoted/DePromoted Students"},
-        {"Label5", "$ :"},
-        {"Label7", "Denotes Already Mark Entered To Students"}};
+    const std::pair<const char *, const char *> legends[]
+        = { { "Label4", "# :" }, { "Label6", " Denotes Already Promoted/DePromoted Students" },
+              { "Label5", "$ :" }, { "Label7", "Denotes Already Mark Entered To Students" } };
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(QString::fromLatin1(legends[i].second), fraMain);
         label->setObjectName(QString::fromLatin1(legends[i].first));
@@ -157,18 +158,19 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     auto *buttons = new QHBoxLayout(buttonFrame);
     cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
     cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
-    cmdCancel = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdCancel
+        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
     cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
-    for (QPushButton *b : {cmdNew, cmdSave, cmdCancel, cmdExit})
+    for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addWidget(buttonFrame);
 
     setCancelButton(cmdExit);
-    QWidget *order[] = {cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
-                        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass,
-                        Cbotodivision, chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit};
+    QWidget *order[] = { cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
+        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass, Cbotodivision,
+        chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -178,20 +180,26 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmPromotionEntry::cmdExit_Click);
     connect(optpromote, &QRadioButton::clicked, this, &frmPromotionEntry::option_Click);
     connect(optnotpromote, &QRadioButton::clicked, this, &frmPromotionEntry::option_Click);
-    connect(cbofromClass, &QComboBox::currentIndexChanged, this, &frmPromotionEntry::cbofromClass_Click);
+    connect(cbofromClass, &QComboBox::currentIndexChanged, this,
+        &frmPromotionEntry::cbofromClass_Click);
     connect(cbotoclass, &QComboBox::currentIndexChanged, this, &frmPromotionEntry::LoadToDivisions);
     connect(cbofromDivision, &QComboBox::currentIndexChanged, this,
-            &frmPromotionEntry::cbofromDivision_Click);
+        &frmPromotionEntry::cbofromDivision_Click);
     connect(Cbotodivision, &QComboBox::currentIndexChanged, this,
-            &frmPromotionEntry::Cbotodivision_Click);
-    connect(lstfromlist, &QListWidget::itemChanged, this, &frmPromotionEntry::lstfromlist_ItemCheck);
+        &frmPromotionEntry::Cbotodivision_Click);
+    connect(
+        lstfromlist, &QListWidget::itemChanged, this, &frmPromotionEntry::lstfromlist_ItemCheck);
     connect(lsttolist, &QListWidget::itemChanged, this, &frmPromotionEntry::lsttolist_ItemCheck);
-    connect(chkSelectAllFrom, &QCheckBox::clicked, this, &frmPromotionEntry::chkSelectAllFrom_Click);
+    connect(
+        chkSelectAllFrom, &QCheckBox::clicked, this, &frmPromotionEntry::chkSelectAllFrom_Click);
     connect(chkSelectAllTo, &QCheckBox::clicked, this, &frmPromotionEntry::chkSelectAllTo_Click);
-    connect(cmdMoveFromToTo, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveFromToTo_Click);
-    connect(cmdMoveToToFrom, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveToToFrom_Click);
-    for (QWidget *w : {static_cast<QWidget *>(cbofromDivision), static_cast<QWidget *>(Cbotodivision),
-                       static_cast<QWidget *>(chkSelectAllFrom), static_cast<QWidget *>(chkSelectAllTo)})
+    connect(
+        cmdMoveFromToTo, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveFromToTo_Click);
+    connect(
+        cmdMoveToToFrom, &QPushButton::clicked, this, &frmPromotionEntry::cmdMoveToToFrom_Click);
+    for (QWidget *w :
+        { static_cast<QWidget *>(cbofromDivision), static_cast<QWidget *>(Cbotodivision),
+            static_cast<QWidget *>(chkSelectAllFrom), static_cast<QWidget *>(chkSelectAllTo) })
         w->installEventFilter(this);
 
     // Form_Load
@@ -286,8 +294,9 @@ void frmPromotionEntry::blankList(QComboBox *box)
 bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
 {
     const auto count = Sql::countOf(
-        QStringLiteral("SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
-        {{QStringLiteral("f"), yearFrom}, {QStringLiteral("t"), yearTo}});
+        QStringLiteral(
+            "SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
+        { { QStringLiteral("f"), yearFrom }, { QStringLiteral("t"), yearTo } });
     return count.value_or(0) > 0;
 }
 
@@ -303,8 +312,9 @@ void frmPromotionEntry::CheckPromotion()
 void frmPromotionEntry::LoadYearPair()
 {
     QSqlQuery current = Sql::prepared(
-        QStringLiteral("SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
-        {{QStringLiteral("y"), gintAcademicYearCode}});
+        QStringLiteral(
+            "SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
+        { { QStringLiteral("y"), gintAcademicYearCode } });
     if (!current.next())
         return;
     const int yearFrom = current.value(0).toInt();
@@ -316,7 +326,7 @@ void frmPromotionEntry::LoadYearPair()
     QSqlQuery next = Sql::prepared(
         QStringLiteral("SELECT YearFrom, YearTo, AcademicYearCode FROM AcademicYearSetup "
                        "WHERE YearFrom = :f AND YearTo = :t"),
-        {{QStringLiteral("f"), mintNextYearFrom}, {QStringLiteral("t"), mintNextYearTo}});
+        { { QStringLiteral("f"), mintNextYearFrom }, { QStringLiteral("t"), mintNextYearTo } });
     if (next.next()) {
         mintToYearCode = next.value(2).toInt();
         mblnNextAcYearNotSet = false;
@@ -360,7 +370,7 @@ void frmPromotionEntry::PromoteValue()
     case PromotionMode::Promote: {
         const auto order = Sql::countOf(
             QStringLiteral("SELECT ClassOrder FROM ClassDivisionMaster WHERE ClassCode = :c"),
-            {{QStringLiteral("c"), fromClass}});
+            { { QStringLiteral("c"), fromClass } });
         if (order && *order == 1) {
             MsgBox(QStringLiteral("Higher Class Does Not Exist For Promotion"));
             cbofromClass->setCurrentIndex(0);
@@ -383,7 +393,7 @@ void frmPromotionEntry::cbofromClass_Click()
         QSqlQuery query = Sql::prepared(
             QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                            "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            {{QStringLiteral("c"), Sql::boundCode(cbofromClass)}});
+            { { QStringLiteral("c"), Sql::boundCode(cbofromClass) } });
         Sql::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
@@ -409,13 +419,10 @@ void frmPromotionEntry::LoadToDivisions()
 bool frmPromotionEntry::cbotoclass_KeyDown()
 {
     const bool bothChosen = !Sql::listText(cbofromClass).trimmed().isEmpty()
-                            && !Sql::listText(cbotoclass).trimmed().isEmpty();
+        && !Sql::listText(cbotoclass).trimmed().isEmpty();
     if (bothChosen && mode() != PromotionMode::None) {
-        const ClassChoice choice = students::CheckClassChoice(mode(),
-                                                              cbofromClass->currentIndex(),
-                                                              cbotoclass->currentIndex(),
-                                                              Sql::listText(cbofromClass),
-                                                              Sql::listText(cbotoclass));
+        const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
+            cbotoclass->currentIndex(), Sql::listText(cbofromClass), Sql::listText(cbotoclass));
         if (choice != ClassChoice::Fits) {
             MsgBox(students::ClassChoiceMessage(choice));
             if (choice != ClassChoice::SameOrLower)
@@ -433,7 +440,8 @@ bool frmPromotionEntry::cbotoclass_KeyDown()
 
 // ---- The student lists ----------------------------------------------------------------------
 
-void frmPromotionEntry::fillList(QListWidget *list, const QList<students::PromotionStudent> &students)
+void frmPromotionEntry::fillList(
+    QListWidget *list, const QList<students::PromotionStudent> &students)
 {
     m_settingTicks = true;
     list->clear();
@@ -459,8 +467,7 @@ void frmPromotionEntry::cbofromDivision_Click()
     if (division == mstrFromDivision)
         return;
     const auto students = students::LoadFromStudents(mintFromYearCode, mintToYearCode,
-                                                     Sql::boundCode(cbofromClass),
-                                                     Sql::boundCode(cbofromDivision));
+        Sql::boundCode(cbofromClass), Sql::boundCode(cbofromDivision));
     if (!students)
         return;
     fillList(lstfromlist, *students);
@@ -490,8 +497,8 @@ void frmPromotionEntry::Cbotodivision_Click()
     }
     if (division == mstrToDivision)
         return;
-    const auto students = students::LoadToStudents(mintToYearCode, Sql::boundCode(cbotoclass),
-                                                   Sql::boundCode(Cbotodivision));
+    const auto students = students::LoadToStudents(
+        mintToYearCode, Sql::boundCode(cbotoclass), Sql::boundCode(Cbotodivision));
     if (!students)
         return;
     fillList(lsttolist, *students);
@@ -514,12 +521,12 @@ void frmPromotionEntry::lstfromlist_ItemCheck(QListWidgetItem *item)
                            "WHERE b.ClassCode = a.ClassCode AND c.DivisionCode = a.DivisionCode "
                            "AND b.ClassCode = c.ClassCode AND a.StudentCode = :s "
                            "AND a.AcademicYearCode = :y"),
-            {{QStringLiteral("s"), item->data(Qt::UserRole).toLongLong()},
-             {QStringLiteral("y"), mintToYearCode}});
+            { { QStringLiteral("s"), item->data(Qt::UserRole).toLongLong() },
+                { QStringLiteral("y"), mintToYearCode } });
         if (placed.next()) {
             MsgBox(QStringLiteral("Student '") + item->text().trimmed().mid(2)
-                   + QStringLiteral("' Already Promoted/Detained To ") + placed.value(0).toString()
-                   + QStringLiteral("-") + placed.value(1).toString());
+                + QStringLiteral("' Already Promoted/Detained To ") + placed.value(0).toString()
+                + QStringLiteral("-") + placed.value(1).toString());
             m_settingTicks = true;
             item->setCheckState(Qt::Unchecked);
             m_settingTicks = false;
@@ -694,7 +701,8 @@ void frmPromotionEntry::cmdMoveToToFrom_Click()
     LoadTotalNoOfStudents();
 }
 
-// ---- Buttons --------------------------------------------------------------------------------------
+// ---- Buttons
+// --------------------------------------------------------------------------------------
 
 void frmPromotionEntry::cmdNew_Click()
 {
@@ -732,11 +740,8 @@ void frmPromotionEntry::cmdSave_Click()
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
         return refuse(QStringLiteral("Select Promote Or Retain Option"), optpromote);
-    const ClassChoice choice = students::CheckClassChoice(mode(),
-                                                          cbofromClass->currentIndex(),
-                                                          cbotoclass->currentIndex(),
-                                                          Sql::listText(cbofromClass),
-                                                          Sql::listText(cbotoclass));
+    const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
+        cbotoclass->currentIndex(), Sql::listText(cbofromClass), Sql::listText(cbotoclass));
     if (choice != ClassChoice::Fits) {
         MsgBox(students::ClassChoiceMessage(choice));
         cbotoclass->setCurrentIndex(0);
@@ -762,13 +767,14 @@ void frmPromotionEntry::cmdSave_Click()
         const auto placed = Sql::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
-            {{QStringLiteral("s"), qlonglong(code)}, {QStringLiteral("y"), gintAcademicYearCode}});
+            { { QStringLiteral("s"), qlonglong(code) },
+                { QStringLiteral("y"), gintAcademicYearCode } });
         if (!placed)
             return;
         if (*placed == 0)
             return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
-                              + lsttolist->item(i)->text().trimmed(),
-                          nullptr);
+                    + lsttolist->item(i)->text().trimmed(),
+                nullptr);
     }
     const auto relievedInFrom = students::CountRelieved(fromStudents);
     if (!relievedInFrom)
@@ -805,16 +811,16 @@ void frmPromotionEntry::cmdSave_Click()
         return refuse(relieved, nullptr);
     case students::RosterRefusal::NotAdmitted:
         return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
-                          + lsttolist->item(toStudents.indexOf(save.studentCode))->text().trimmed(),
-                      nullptr);
+                + lsttolist->item(toStudents.indexOf(save.studentCode))->text().trimmed(),
+            nullptr);
     case students::RosterRefusal::MarksEntered:
         return refuse(QStringLiteral("Marks Are Already Entered For This Student, So Removing Of "
                                      "Student Is Not Possible"),
-                      nullptr);
+            nullptr);
     case students::RosterRefusal::PlacedYearAfter:
         return refuse(QStringLiteral("Already Promotion/Detaining Made For This Student, So "
                                      "Removing Of Student Is Not Possible"),
-                      nullptr);
+            nullptr);
     }
     cmdCancel_Click();
     MsgBox(QStringLiteral("Record Saved"));

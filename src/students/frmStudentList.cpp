@@ -1,8 +1,8 @@
 #include "students/frmStudentList.h"
 
 #include "common/ProgramFolder.h"
-#include "common/Widgets.h"
 #include "common/Rounding.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"

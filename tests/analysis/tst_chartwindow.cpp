@@ -133,7 +133,7 @@ void tst_chartwindow::chartOverWorkingArea()
     UnloadAllForms();
     // Menus, a tool bar and a status bar round the area, the window placed
     // away from the screen's corner.
-    TestMainWindow host(mainWindow.size(), true, {1280, 1024});
+    TestMainWindow host(mainWindow.size(), true, { 1280, 1024 });
     host.window.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Exit"));
     host.window.setGeometry(mainWindow);
     SetMainWindowHost(&host);

@@ -261,7 +261,7 @@ void tst_examaverages::insideTheMainWindow()
     // The screen opens as a child of the main window; the chart window is a
     // window of its own in front of it, not a child screen.
     UnloadAllForms();
-    TestMainWindow host({1100, 800}, false, {1280, 1024});
+    TestMainWindow host({ 1100, 800 }, false, { 1280, 1024 });
     SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));

@@ -22,11 +22,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStatusBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 
 using namespace averagelists;
 
@@ -98,8 +98,7 @@ private:
     {
         QListWidget *l = list(listName);
         for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().trimmed() == text.trimmed()
-                || l->item(i)->text().mid(2) == text)
+            if (l->item(i)->text().trimmed() == text.trimmed() || l->item(i)->text().mid(2) == text)
                 return l->item(i);
         qFatal("no item %s in %s", qPrintable(text), qPrintable(listName));
         return nullptr;
@@ -172,18 +171,19 @@ private:
             "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
             "BloodGroupCode, ManGenAutoGen) VALUES (:s, :s, :o, '2024-06-01', 1, :n, 'M', "
             "'Street', 0, '2010-01-01', 0, 'A')",
-            vals({{"s", code}, {"o", QString(" O%1 ").arg(code)}, {"n", " " + name + " "}}));
+            vals(
+                { { "s", code }, { "o", QString(" O%1 ").arg(code) }, { "n", " " + name + " " } }));
         if (error.isEmpty())
             error = exec("INSERT INTO StudentClassDivision VALUES (:s, 1, :c, :d, 'N', 1)",
-                         vals({{"s", code}, {"c", classCode}, {"d", division}}));
+                vals({ { "s", code }, { "c", classCode }, { "d", division } }));
         return error;
     }
     void allot(int classCode, int division, int subject, double maximum, const QString &rank,
-               int order, double allowed = -1)
+        int order, double allowed = -1)
     {
         QCOMPARE(addAllotmentRow(classCode, division, subject, 0, maximum,
-                                 allowed < 0 ? maximum : allowed, rank, order),
-                 QString());
+                     allowed < 0 ? maximum : allowed, rank, order),
+            QString());
     }
     // The working table of Maths and Science in exam 1 for the divisions.
     static QList<StudentMarks> working(ListSide side, const QList<int> &divisions)
@@ -193,7 +193,7 @@ private:
         s.examCode = 1;
         s.classCode = 1;
         s.divisions = divisions;
-        s.subjects = {1, 2};
+        s.subjects = { 1, 2 };
         QList<StudentMarks> students;
         QString error;
         if (!BuildTempClassAverage(s, side, &students, &error))
@@ -251,8 +251,8 @@ void tst_averagelists::init()
     QCOMPARE(addStudent(2, "Bala", 1, 1), QString());
     QCOMPARE(addStudent(3, "Chitra", 1, 1), QString());
     QCOMPARE(addStudent(4, "Deepa", 1, 2), QString());
-    const double maths[] = {80, 40, 0, 60};
-    const double science[] = {45, 20, 25, 30};
+    const double maths[] = { 80, 40, 0, 60 };
+    const double science[] = { 45, 20, 25, 30 };
     for (int s = 1; s <= 4; ++s) {
         const int division = s == 4 ? 2 : 1;
         QCOMPARE(addMark(s, 1, division, 1, maths[s - 1]), QString());
@@ -300,8 +300,8 @@ void tst_averagelists::averageText()
     QFETCH(double, fullMark);
     QFETCH(int, marks);
     QFETCH(QString, text);
-    const qint64 average = ClassAverageHundredths(common::ToHundredths(total),
-                                                  common::ToHundredths(fullMark), marks);
+    const qint64 average = ClassAverageHundredths(
+        common::ToHundredths(total), common::ToHundredths(fullMark), marks);
     QCOMPARE(AverageText(double(average) / 100), text);
     // A given value is written as typed, with two decimals.
     QCOMPARE(AverageText(45), QString("45.00"));
@@ -341,43 +341,43 @@ void tst_averagelists::qualifies()
     QFETCH(double, threshold);
     QFETCH(double, fullMark);
     QFETCH(bool, expected);
-    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above, mark, {threshold, fullMark}),
-             expected);
+    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above, mark, { threshold, fullMark }),
+        expected);
 }
 
 void tst_averagelists::compareStudents()
 {
-    const QList<StudentMarks> students{
-        {1, "Anu(1)", {QVariant(), QVariant(70.0)}},
-        {2, "Bala(2)", {QVariant(44.5), QVariant(-1.0)}},
-        {3, "Chitra(3)", {QVariant(45.5), QVariant(0.4)}},
+    const QList<StudentMarks> students {
+        { 1, "Anu(1)", { QVariant(), QVariant(70.0) } },
+        { 2, "Bala(2)", { QVariant(44.5), QVariant(-1.0) } },
+        { 3, "Chitra(3)", { QVariant(45.5), QVariant(0.4) } },
     };
-    const QList<Threshold> thresholds{{50, 100}, {50, 100}};
+    const QList<Threshold> thresholds { { 50, 100 }, { 50, 100 } };
 
     Comparison below = CompareStudents(ListSide::Below, students, thresholds, false, false);
     QVERIFY(below.recordsFound);
     QCOMPARE(below.listed.size(), 2);
-    QCOMPARE(below.listed[0].cells, QStringList({"44", "0"})); // halves to even, -1 shows 0
-    QCOMPARE(below.listed[1].cells, QStringList({"46", "0"}));
-    QCOMPARE(below.counts, QList<int>({2, 2}));
+    QCOMPARE(below.listed[0].cells, QStringList({ "44", "0" })); // halves to even, -1 shows 0
+    QCOMPARE(below.listed[1].cells, QStringList({ "46", "0" }));
+    QCOMPARE(below.counts, QList<int>({ 2, 2 }));
 
     below = CompareStudents(ListSide::Below, students, thresholds, true, false);
-    QCOMPARE(below.listed[0].cells, QStringList({"44.50", "0.00"}));
+    QCOMPARE(below.listed[0].cells, QStringList({ "44.50", "0.00" }));
     QCOMPARE(CompareStudents(ListSide::Below, students, thresholds, true, true).listed[0].cells,
-             QStringList({"44", "0"}));
+        QStringList({ "44", "0" }));
 
     // A mark shown as "0" on the above list is still one of the listed students.
     const Comparison above
-        = CompareStudents(ListSide::Above, students, {{50, 100}, {0.2, 100}}, false, false);
+        = CompareStudents(ListSide::Above, students, { { 50, 100 }, { 0.2, 100 } }, false, false);
     QCOMPARE(above.listed.size(), 2);
     QCOMPARE(above.listed[0].name, QString("Anu(1)"));
-    QCOMPARE(above.listed[0].cells, QStringList({"", "70"}));
-    QCOMPARE(above.listed[1].cells, QStringList({"", "0"}));
-    QCOMPARE(above.counts, QList<int>({0, 2}));
+    QCOMPARE(above.listed[0].cells, QStringList({ "", "70" }));
+    QCOMPARE(above.listed[1].cells, QStringList({ "", "0" }));
+    QCOMPARE(above.counts, QList<int>({ 0, 2 }));
 
     const Comparison none = CompareStudents(ListSide::Above, {}, thresholds, false, false);
     QVERIFY(!none.recordsFound);
-    QCOMPARE(none.counts, QList<int>({0, 0}));
+    QCOMPARE(none.counts, QList<int>({ 0, 0 }));
 }
 
 void tst_averagelists::textLayout()
@@ -391,23 +391,22 @@ void tst_averagelists::textLayout()
     QCOMPARE(Centred("100.25", 5), QString("100.2"));
     QCOMPARE(Centred("No. Of Students  ", 15), QString("No. Of Students"));
 
-    const QStringList summary = SummaryTableLines({{"Subject" + QString(36, ' '), "No. Of Students  "},
-                                                   {"MAT", "3"},
-                                                   {"SCI", ""}});
+    const QStringList summary = SummaryTableLines(
+        { { "Subject" + QString(36, ' '), "No. Of Students  " }, { "MAT", "3" }, { "SCI", "" } });
     QCOMPARE(summary[0], QString("|Subject   |No. Of Students|"));
     QCOMPARE(summary[1], QString("|MAT       |       3       |"));
     QCOMPARE(summary[2], QString("|SCI       |" + QString(15, ' ') + "|"));
 
     const QStringList details = DetailTableLines(
-        {{"Student Name (Admission No)", "MAT", "SCI"}, {"Anu(O1)", "80", ""}});
+        { { "Student Name (Admission No)", "MAT", "SCI" }, { "Anu(O1)", "80", "" } });
     QCOMPARE(details[0], QString("|Student Name (A| MAT | SCI |"));
     QCOMPARE(details[1], QString("|Anu(O1)        |  80 |     |"));
 
     const QString school(20, 'S');
     const QString title = "Summary of List of Students Above Class Average/Given value";
-    const QStringList lines = TextReportLines({school, "", "City-1"}, title, summary);
+    const QStringList lines = TextReportLines({ school, "", "City-1" }, title, summary);
     QCOMPARE(lines[0], QString(3, ' ') + school); // print position 4
-    QCOMPARE(lines[3], title);                    // wider than the table: column 1
+    QCOMPARE(lines[3], title); // wider than the table: column 1
     QCOMPARE(lines[4], QString(28, '-'));
     QCOMPARE(lines.size(), 5 + 2 * 3);
     QCOMPARE(lines.last(), QString(28, '-'));
@@ -423,17 +422,17 @@ void tst_averagelists::viewChecksInOrder()
     const auto view = [this](const QString &message) {
         clearMessages();
         m_ui.click("cmdView");
-        QCOMPARE(texts(), QStringList{message});
+        QCOMPARE(texts(), QStringList { message });
     };
     view("Select Exam Name");
     m_ui.pick("Cboexamname", "Term 1");
     QVERIFY(m_ui.enabled("cboClass"));
     view("Select Class");
     m_ui.pick("cboClass", "X");
-    QCOMPARE(items("Lstdivision"), QStringList({"  A", "  B"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", "  B" }));
     view("Select Division(s)");
     clickItem("Lstdivision", "A");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
     view("Select Subject(s)");
     clickItem("Lstsubjects", "Maths");
     m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
@@ -448,14 +447,14 @@ void tst_averagelists::viewChecksInOrder()
 void tst_averagelists::belowListDetailAndSummary()
 {
     QVERIFY(openList("frmstudentslistbelow"));
-    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
     clearMessages();
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
 
     // The working table: every admitted student by name, the name with the
     // admission number, a mark of 0 kept as -1.
-    const QList<StudentMarks> table = working(ListSide::Below, {1, 2});
+    const QList<StudentMarks> table = working(ListSide::Below, { 1, 2 });
     QCOMPARE(table.size(), 4);
     QCOMPARE(table[0].name, QString("Anu(O1)"));
     QCOMPARE(table[2].studentCode, 3);
@@ -463,26 +462,27 @@ void tst_averagelists::belowListDetailAndSummary()
     QCOMPARE(table[3].marks[1].toDouble(), 30.0);
 
     // Averages: Maths 180 / 3 marks above 0 = 60; Science 120 out of 4 x 50 = 60 %.
-    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({"1", "180", "60.00"}));
-    QCOMPARE(gridRow("msgClassAvgDetails", 2), QStringList({"2", "120", "60.00"}));
+    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({ "1", "180", "60.00" }));
+    QCOMPARE(gridRow("msgClassAvgDetails", 2), QStringList({ "2", "120", "60.00" }));
 
     // Bala is below in both; Chitra's 0 shows as 0 and her 25 of 50 is 50 %;
     // Deepa's 60 and 30 of 50 equal the averages.
     QCOMPARE(gridRows("msgDetails"), 5);
-    QCOMPARE(gridRow("msgDetails", 0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40", "20"}));
-    QCOMPARE(gridRow("msgDetails", 2), QStringList({"", "Chitra(O3)", "0", "25"}));
-    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "", ""}));
+    QCOMPARE(
+        gridRow("msgDetails", 0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Bala(O2)", "40", "20" }));
+    QCOMPARE(gridRow("msgDetails", 2), QStringList({ "", "Chitra(O3)", "0", "25" }));
+    QCOMPARE(gridRow("msgDetails", 3), QStringList({ "", "", "", "" }));
     // The closing row in marks: 60 % of 100 and 60 % of 50.
-    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "60", "30"}));
+    QCOMPARE(gridRow("msgDetails", 4), QStringList({ "", "", "60", "30" }));
     auto *details = m_ui.child<QTableWidget>("msgDetails");
     for (int r = 0; r < details->rowCount(); ++r)
         QVERIFY(details->rowHeight(r) > 0);
     QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
     QVERIFY(!m_ui.child<QGroupBox>("Frame6")->isVisible());
 
-    QCOMPARE(gridRow("msgSummary", 1).mid(0, 3), QStringList({"MAT", "2", "1"}));
-    QCOMPARE(gridRow("msgSummary", 2).mid(0, 3), QStringList({"SCI", "2", "2"}));
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 3), QStringList({ "MAT", "2", "1" }));
+    QCOMPARE(gridRow("msgSummary", 2).mid(0, 3), QStringList({ "SCI", "2", "2" }));
     QCOMPARE(gridRows("msgSummary"), 4);
     QVERIFY(m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.child<QPushButton>("cmdPrint")->isVisible());
@@ -495,7 +495,7 @@ void tst_averagelists::belowListDetailAndSummary()
     QCOMPARE(texts(), QStringList());
     QVERIFY(m_ui.child<QGroupBox>("Frame6")->isVisible());
     QVERIFY(!m_ui.child<QGroupBox>("Frame2")->isVisible());
-    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"MAT", "2"}));
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({ "MAT", "2" }));
 
     m_screen->grab().save("/tmp/averagelists_below.png");
 }
@@ -505,19 +505,19 @@ void tst_averagelists::aboveListComparesPercentages()
     QVERIFY(openList("frmstudentslistabove"));
     QVERIFY(m_ui.child<QPushButton>("cmdPrint")->isVisible());
     QVERIFY(!m_ui.enabled("cmdPrint"));
-    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
 
     // Marks of 0 never reach the above list's table.
-    QVERIFY(working(ListSide::Above, {1, 2})[2].marks[0].isNull());
+    QVERIFY(working(ListSide::Above, { 1, 2 })[2].marks[0].isNull());
     // Anu's 45 of 50 is 90 %, above the 60 % average; Deepa's 30 of 50
     // equals it, and 30 out of 50 is not above 60 whatever it is compared as.
     QCOMPARE(gridRows("msgDetails"), 4);
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
-    QCOMPARE(gridRow("msgDetails", 3), QStringList({"", "", "60", "30"}));
-    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"MAT", "1"}));
-    QCOMPARE(gridRow("msgSummary", 2).mid(0, 2), QStringList({"SCI", "1"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Anu(O1)", "80", "45" }));
+    QCOMPARE(gridRow("msgDetails", 3), QStringList({ "", "", "60", "30" }));
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({ "MAT", "1" }));
+    QCOMPARE(gridRow("msgSummary", 2).mid(0, 2), QStringList({ "SCI", "1" }));
     QVERIFY(m_ui.enabled("cmdPrint"));
 
     m_screen->grab().save("/tmp/averagelists_above.png");
@@ -526,26 +526,26 @@ void tst_averagelists::aboveListComparesPercentages()
 void tst_averagelists::givenValueAndFractions()
 {
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = 44.5 WHERE StudentCode = 2 AND SubjectCode = 1"),
-             QString());
+        QString());
     gblnFractionMarks = true;
     QVERIFY(openList("frmstudentslistbelow"));
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
     QVERIFY(m_ui.enabled("Txtgivenvalue"));
     m_ui.type("Txtgivenvalue", "45");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     // Compared with the value as typed, not with the class average.
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "44.50"}));
-    QCOMPARE(gridRow("msgDetails", 2), QStringList({"", "Chitra(O3)", "0.00"}));
-    QCOMPARE(gridRow("msgDetails", 4), QStringList({"", "", "45"}));
-    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({"1", "124.5", "45.00"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Bala(O2)", "44.50" }));
+    QCOMPARE(gridRow("msgDetails", 2), QStringList({ "", "Chitra(O3)", "0.00" }));
+    QCOMPARE(gridRow("msgDetails", 4), QStringList({ "", "", "45" }));
+    QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({ "1", "124.5", "45.00" }));
 
     // No admitted student in the ticked division: nothing found, Export off.
     QCOMPARE(exec("DELETE FROM MarkMaster WHERE DivisionCode = 1"), QString());
     QCOMPARE(exec("DELETE FROM StudentClassDivision WHERE DivisionCode = 1"), QString());
     m_ui.click("cmdView");
-    QCOMPARE(working(ListSide::Below, {1}).size(), 0);
+    QCOMPARE(working(ListSide::Below, { 1 }).size(), 0);
     QCOMPARE(gridRows("msgDetails"), 3);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
@@ -564,7 +564,7 @@ void tst_averagelists::divisionMarkersAndSelectAll()
 
     QVERIFY(openList("frmstudentslistabove"));
     choose("Term 1", "IX");
-    QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "$ D"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", ". B", "$ C", "$ D" }));
     m_screen->grab().save("/tmp/averagelists_markers.png");
 
     // A marked division never stays ticked.
@@ -572,25 +572,25 @@ void tst_averagelists::divisionMarkersAndSelectAll()
     QVERIFY(!ticked("Lstdivision", "C"));
     clickItem("Lstdivision", "A");
     QVERIFY(ticked("Lstdivision", "A"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths" }));
     clickItem("Lstdivision", "A");
 
     clearMessages();
     clickBox("chkSelectAllDivision");
     QCOMPARE(texts().first(),
-             QString("Student Admission Entry Is Not Made For The Following Division(s) . B"));
+        QString("Student Admission Entry Is Not Made For The Following Division(s) . B"));
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
     QVERIFY(ticked("Lstdivision", "A"));
-    for (const char *d : {"B", "C", "D"})
+    for (const char *d : { "B", "C", "D" })
         QVERIFY(!ticked("Lstdivision", d));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths" }));
 
     // With all subjects shown, D counts as allotted when the class is chosen again.
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
     m_ui.pick("cboClass", " ");
     clearMessages();
     m_ui.pick("cboClass", "IX");
-    QCOMPARE(items("Lstdivision"), QStringList({"  A", ". B", "$ C", "  D"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "  A", ". B", "$ C", "  D" }));
 
     // A class without divisions: Select All stays ticked and nothing is said.
     QCOMPARE(addClass(3, "XI", 0, 3), QString());
@@ -607,8 +607,8 @@ void tst_averagelists::inconsistentDivisionsAreUnticked()
 {
     // Division C of class X: same subjects, but Maths allows a different
     // highest mark.
-    QCOMPARE(exec("UPDATE ClassDivisionMaster SET NoOfDivisions = 3 WHERE ClassCode = 1"),
-             QString());
+    QCOMPARE(
+        exec("UPDATE ClassDivisionMaster SET NoOfDivisions = 3 WHERE ClassCode = 1"), QString());
     QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'C', 3)"), QString());
     allot(1, 3, 1, 100, "Yes", 1, 90);
     allot(1, 3, 2, 50, "Yes", 2);
@@ -620,26 +620,28 @@ void tst_averagelists::inconsistentDivisionsAreUnticked()
     clickItem("Lstdivision", "A");
     clearMessages();
     clickItem("Lstdivision", "C");
-    QCOMPARE(texts(), QStringList{"Selected Division's 'Subjects Taken For Rank' Does Not Match "
-                                  "With Already Selected Division(s)"});
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
     QVERIFY(!ticked("Lstdivision", "C"));
     QVERIFY(ticked("Lstdivision", "A"));
     clickItem("Lstdivision", "B");
     QVERIFY(ticked("Lstdivision", "B"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 
     // Select All names the differing division and leaves it unticked.
     clickItem("Lstdivision", "A");
     clickItem("Lstdivision", "B");
     clearMessages();
     clickBox("chkSelectAllDivision");
-    QCOMPARE(texts(), QStringList{"Subjects' Maximum Mark For C Division(s) Does Not Match With "
-                                  "The Selected Division(s)"});
+    QCOMPARE(texts(),
+        QStringList { "Subjects' Maximum Mark For C Division(s) Does Not Match With "
+                      "The Selected Division(s)" });
     QVERIFY(ticked("Lstdivision", "A"));
     QVERIFY(ticked("Lstdivision", "B"));
     QVERIFY(!ticked("Lstdivision", "C"));
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 }
 
 void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
@@ -651,7 +653,7 @@ void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
     auto *all = m_ui.child<QCheckBox>("chkSelectAllDivision");
     QVERIFY(all->isChecked());
     QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 
     // Unticked again before the box lost the focus: the divisions stay.
     all->click();
@@ -665,14 +667,14 @@ void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
     clickItem("Lstdivision", "A");
     QVERIFY(!all->isChecked());
     QVERIFY(ticked("Lstdivision", "B"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
     clickItem("Lstdivision", "B");
     QVERIFY(!ticked("Lstdivision", "B"));
     QCOMPARE(lastText(), QString("Select Division(s)"));
     QCOMPARE(items("Lstsubjects"), QStringList());
     clickItem("Lstdivision", "A");
     QVERIFY(ticked("Lstdivision", "A"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 
     // Unticked after the box lost and regained the focus: all go.
     clickBox("chkSelectAllDivision");
@@ -692,17 +694,17 @@ void tst_averagelists::subjectListFollowsMarksAndOption()
     QVERIFY(openList("frmstudentslistbelow"));
     choose("Term 1", "X");
     clickItem("Lstdivision", "A");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
     clickItem("Lstdivision", "B");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths" }));
     QCOMPARE(addMark(4, 1, 2, 2, 30), QString());
     clickItem("Lstdivision", "B");
     clickItem("Lstdivision", "B");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 
     // Drawing is not taken for rank: offered only while all subjects show.
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science", "  Drawing"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science", "  Drawing" }));
 
     clickBox("chkSelectAll");
     QVERIFY(ticked("Lstsubjects", "Maths") && ticked("Lstsubjects", "Drawing"));
@@ -712,7 +714,7 @@ void tst_averagelists::subjectListFollowsMarksAndOption()
     QVERIFY(!ticked("Lstsubjects", "Science"));
 
     m_ui.child<QRadioButton>("Optsubjectdisplayno")->setChecked(true);
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
     QVERIFY(!ticked("Lstsubjects", "Maths"));
 
     // With no division ticked, "Display All" is refused twice and falls back.
@@ -720,7 +722,7 @@ void tst_averagelists::subjectListFollowsMarksAndOption()
     clickItem("Lstdivision", "B");
     clearMessages();
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
-    QCOMPARE(texts(), QStringList({"Select Division(s)", "Select Division(s)"}));
+    QCOMPARE(texts(), QStringList({ "Select Division(s)", "Select Division(s)" }));
     QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
 }
 
@@ -729,19 +731,20 @@ void tst_averagelists::subjectListedTwiceIsOneColumn()
     // Division B gives Maths another serial number: Maths is offered twice.
     QCOMPARE(exec("UPDATE ClassSubjectTeacher SET SlNo = 5 WHERE DivisionCode = 2 "
                   "AND SubjectCode = 1"),
-             QString());
+        QString());
     QVERIFY(openList("frmstudentslistabove"));
     choose("Term 1", "X");
     clickItem("Lstdivision", "A");
     clickItem("Lstdivision", "B");
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science", "  Maths"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science", "  Maths" }));
     clickBox("chkSelectAll");
     m_ui.pick("cboReportType", "Detail ( With Student Name)");
     clearMessages();
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(gridRow("msgDetails", 0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Anu(O1)", "80", "45"}));
+    QCOMPARE(
+        gridRow("msgDetails", 0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Anu(O1)", "80", "45" }));
 }
 
 void tst_averagelists::relievedStudentsCountOnlyWithMarks_data()
@@ -771,7 +774,7 @@ void tst_averagelists::relievedStudentsCountOnlyWithMarks()
     if (relieved)
         QCOMPARE(exec("UPDATE StudentMaster SET TCNo = 'TC5', RelievingDate = '2024-07-01' "
                       "WHERE StudentCode = 5"),
-                 QString());
+            QString());
     QVERIFY(openList("frmstudentslistbelow"));
     choose("Term 1", "X");
     clickItem("Lstdivision", "A");
@@ -797,23 +800,24 @@ void tst_averagelists::selectAllReferenceHasAnAllotment()
 
     QVERIFY(openList("frmstudentslistbelow"));
     choose("Term 1", "IX");
-    QCOMPARE(items("Lstdivision"), QStringList({"$ A", "  B", "  C"}));
+    QCOMPARE(items("Lstdivision"), QStringList({ "$ A", "  B", "  C" }));
     clearMessages();
     clickBox("chkSelectAllDivision");
-    QCOMPARE(texts(), QStringList({"'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
-                                   "Following Division(s) $ A",
-                                   "Subjects' Maximum Mark For A Division(s) Does Not Match With "
-                                   "The Selected Division(s)"}));
+    QCOMPARE(texts(),
+        QStringList({ "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
+                      "Following Division(s) $ A",
+            "Subjects' Maximum Mark For A Division(s) Does Not Match With "
+            "The Selected Division(s)" }));
     QVERIFY(!ticked("Lstdivision", "A"));
     QVERIFY(ticked("Lstdivision", "B"));
     QVERIFY(ticked("Lstdivision", "C"));
-    QCOMPARE(items("Lstsubjects"), QStringList({"  Maths", "  Science"}));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
 }
 
 void tst_averagelists::criteriaChangeResetsResults()
 {
     QVERIFY(openList("frmstudentslistabove"));
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     const auto viewAgain = [this] {
         m_ui.click("cmdView");
         QVERIFY(m_ui.enabled("cmdExport"));
@@ -869,13 +873,13 @@ void tst_averagelists::workingTableStaysWithThisCopy()
 {
     QCOMPARE(exec("CREATE TABLE TempClassAverage (StudentCode INTEGER, StudentName "
                   "VARCHAR(100), S1 DOUBLE PRECISION)"),
-             QString());
+        QString());
     QCOMPARE(exec("INSERT INTO TempClassAverage VALUES (99, 'Other(O99)', 12)"), QString());
     QVERIFY(openList("frmstudentslistbelow"));
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Bala(O2)", "40" }));
     QCOMPARE(count("SELECT count(*) FROM TempClassAverage WHERE StudentCode = 99"), 1);
     QCOMPARE(count("SELECT count(*) FROM TempClassAverage"), 1);
 
@@ -883,13 +887,13 @@ void tst_averagelists::workingTableStaysWithThisCopy()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(sharedObjects("TempClassAverage"), 0);
-    QCOMPARE(gridRow("msgDetails", 1), QStringList({"", "Bala(O2)", "40"}));
+    QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Bala(O2)", "40" }));
 }
 
 void tst_averagelists::failedBuildIsReported()
 {
     QVERIFY(openList("frmstudentslistabove"));
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
     QVERIFY(m_ui.enabled("cmdExport"));
 
@@ -909,7 +913,7 @@ void tst_averagelists::failedBuildIsReported()
 void tst_averagelists::cancelRestoresStartState()
 {
     QVERIFY(openList("frmstudentslistabove"));
-    prepare({"A", "B"}, {}, "Summary ( No.Of Sudents)");
+    prepare({ "A", "B" }, {}, "Summary ( No.Of Sudents)");
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
     clickItem("Lstsubjects", "Drawing");
     m_ui.child<QRadioButton>("optAnyOne")->setChecked(true);
@@ -917,7 +921,7 @@ void tst_averagelists::cancelRestoresStartState()
     m_ui.type("Txtgivenvalue", "20");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({"DRA", "4"}));
+    QCOMPARE(gridRow("msgSummary", 1).mid(0, 2), QStringList({ "DRA", "4" }));
     QVERIFY(m_ui.enabled("cmdPrint"));
     clearMessages();
 
@@ -930,7 +934,7 @@ void tst_averagelists::cancelRestoresStartState()
     QCOMPARE(items("Lstdivision"), QStringList());
     QCOMPARE(items("Lstsubjects"), QStringList());
     QCOMPARE(m_ui.child<QComboBox>("cboReportType")->currentText(), QString(" "));
-    for (const char *option : {"Optsubjectdisplayno", "optAll", "optClassAverage"})
+    for (const char *option : { "Optsubjectdisplayno", "optAll", "optClassAverage" })
         QVERIFY(m_ui.child<QRadioButton>(option)->isChecked());
     QVERIFY(m_ui.child<QLineEdit>("Txtgivenvalue")->text().isEmpty());
     QVERIFY(!m_ui.enabled("Txtgivenvalue"));
@@ -941,19 +945,19 @@ void tst_averagelists::cancelRestoresStartState()
 
     // Before an exam is chosen, "Display All" asks for it once and falls back.
     m_ui.child<QRadioButton>("Optsubjectdisplayyes")->setChecked(true);
-    QCOMPARE(texts(), QStringList{"Select Exam"});
+    QCOMPARE(texts(), QStringList { "Select Exam" });
     QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayno")->isChecked());
     clearMessages();
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(gridRow("msgDetails", 1).mid(1, 2), QStringList({"Anu(O1)", "80"}));
+    QCOMPARE(gridRow("msgDetails", 1).mid(1, 2), QStringList({ "Anu(O1)", "80" }));
 }
 
 void tst_averagelists::exportTitlesAndRights()
 {
     QVERIFY(openList("frmstudentslistbelow"));
-    prepare({"A", "B"}, {"Maths", "Science"}, "Detail ( With Student Name)");
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
     m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
     m_ui.type("Txtgivenvalue", "40");
     m_ui.click("cmdView");
@@ -983,7 +987,7 @@ void tst_averagelists::exportTitlesAndRights()
     // The above list keeps its own title and division label.
     UnloadAllForms();
     QVERIFY(openList("frmstudentslistabove"));
-    prepare({"A"}, {"Maths"}, "Detail ( With Student Name)");
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
     m_ui.click("cmdExport");
     sheet = m_writer.workbooks.last().sheets.first();
@@ -991,10 +995,10 @@ void tst_averagelists::exportTitlesAndRights()
     QCOMPARE(sheet.text(6, 1), QString("Exam Name :Term 1 Class :X Division :   A"));
 
     // Without the right "P" nothing is exported.
-    m_folder->addLogin(2, "Clerk", "CLERK", {{"frmstudentslistabove", "D"}});
+    m_folder->addLogin(2, "Clerk", "CLERK", { { "frmstudentslistabove", "D" } });
     clearMessages();
     m_ui.click("cmdExport");
-    QCOMPARE(texts(), QStringList{"You Have No Privilege To Export This Report"});
+    QCOMPARE(texts(), QStringList { "You Have No Privilege To Export This Report" });
     QCOMPARE(m_writer.workbooks.size(), 3);
 }
 
@@ -1002,31 +1006,31 @@ void tst_averagelists::printWritesTextReports()
 {
     QCOMPARE(exec("INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
                   "VALUES (1, 0, 'Kochi', 0)"),
-             QString());
+        QString());
     QCOMPARE(exec("INSERT INTO SchoolMaster VALUES ('Velmora School', 'Main Road', 'Ward 4', 1, "
                   "'682001', 'JUN', 0)"),
-             QString());
+        QString());
     QVERIFY(openList("frmstudentslistabove"));
-    prepare({"A", "B"}, {"Maths", "Science"}, "Summary ( No.Of Sudents)");
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Summary ( No.Of Sudents)");
     m_ui.click("cmdView");
     m_ui.click("cmdPrint");
-    QCOMPARE(m_opened, QStringList{m_folder->path("Summary.txt")});
+    QCOMPARE(m_opened, QStringList { m_folder->path("Summary.txt") });
     const QString rule = QString(28, '-');
     QCOMPARE(readFile("Summary.txt"),
-             QString(6, ' ') + "Velmora School\r\n" + QString(5, ' ') + "Main Road,Ward 4\r\n"
-                 + QString(7, ' ') + "Kochi-682001\r\n"
-                 + "Summary of List of Students Above Class Average/Given value\r\n"
-                     + rule + "\r\n|Subject   |No. Of Students|\r\n" + rule
-                     + "\r\n|MAT       |       1       |\r\n" + rule
-                     + "\r\n|SCI       |       1       |\r\n" + rule + "\r\n");
+        QString(6, ' ') + "Velmora School\r\n" + QString(5, ' ') + "Main Road,Ward 4\r\n"
+            + QString(7, ' ') + "Kochi-682001\r\n"
+            + "Summary of List of Students Above Class Average/Given value\r\n" + rule
+            + "\r\n|Subject   |No. Of Students|\r\n" + rule + "\r\n|MAT       |       1       |\r\n"
+            + rule + "\r\n|SCI       |       1       |\r\n" + rule + "\r\n");
 
     m_ui.pick("cboReportType", "Detail ( With Student Name)");
     m_ui.click("cmdView");
     m_ui.click("cmdPrint");
     const QStringList lines = readFile("Details.txt").split("\r\n");
-    QCOMPARE(lines.mid(5, 6), QStringList({"|Student Name (A| MAT | SCI |", QString(29, '-'),
-                                           "|Anu(O1)        |  80 |  45 |", QString(29, '-'),
-                                           "|               |  60 |  30 |", QString(29, '-')}));
+    QCOMPARE(lines.mid(5, 6),
+        QStringList(
+            { "|Student Name (A| MAT | SCI |", QString(29, '-'), "|Anu(O1)        |  80 |  45 |",
+                QString(29, '-'), "|               |  60 |  30 |", QString(29, '-') }));
     QCOMPARE(m_opened.size(), 2);
 
     // A change of report type clears the result and Print with it; without
@@ -1034,13 +1038,13 @@ void tst_averagelists::printWritesTextReports()
     m_ui.pick("cboReportType", " ");
     QVERIFY(!m_ui.enabled("cmdPrint"));
     QCOMPARE(m_opened.size(), 2);
-    m_folder->addLogin(2, "Clerk", "CLERK", {{"frmstudentslistabove", "D"}});
+    m_folder->addLogin(2, "Clerk", "CLERK", { { "frmstudentslistabove", "D" } });
     QFile::remove(m_folder->path("Details.txt"));
     m_ui.pick("cboReportType", "Detail ( With Student Name)");
     m_ui.click("cmdView");
     clearMessages();
     m_ui.click("cmdPrint");
-    QCOMPARE(texts(), QStringList{"You Have No Privilege To Export This Report"});
+    QCOMPARE(texts(), QStringList { "You Have No Privilege To Export This Report" });
     QVERIFY(!QFile::exists(m_folder->path("Details.txt")));
 }
 
@@ -1071,7 +1075,7 @@ void tst_averagelists::keysAndExit()
     QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_Escape);
     settle();
     QCOMPARE(m_folder->messages.shown().last().title,
-             QString("Students Above Class Avg. / Given Value Report"));
+        QString("Students Above Class Avg. / Given Value Report"));
     QVERIFY(LoadedForm("frmstudentslistabove"));
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
     answer(MsgAnswer::Yes);
@@ -1092,7 +1096,7 @@ void tst_averagelists::screensFitSmallMainWindow()
     // Both screens, with a detail result shown, stand whole in the MDI area
     // of a 1024 x 768 main window: nothing to scroll to.
     UnloadAllForms();
-    TestMainWindow host({1024, 768}, true);
+    TestMainWindow host({ 1024, 768 }, true);
     host.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     host.area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     host.window.menuBar()->setStyleSheet(
@@ -1100,30 +1104,30 @@ void tst_averagelists::screensFitSmallMainWindow()
     SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-    for (const char *form : {"frmstudentslistbelow", "frmstudentslistabove"}) {
+    for (const char *form : { "frmstudentslistbelow", "frmstudentslistabove" }) {
         QVERIFY(open(form));
         settle();
         auto *frame = qobject_cast<QMdiSubWindow *>(m_screen->parentWidget());
         QVERIFY(frame);
         const QRect inside = host.area->viewport()->rect();
         QVERIFY2(inside.contains(frame->geometry()),
-                 qPrintable(QStringLiteral("%1: frame %2 x %3 in an area of %4 x %5")
-                                .arg(form)
-                                .arg(frame->width())
-                                .arg(frame->height())
-                                .arg(inside.width())
-                                .arg(inside.height())));
+            qPrintable(QStringLiteral("%1: frame %2 x %3 in an area of %4 x %5")
+                           .arg(form)
+                           .arg(frame->width())
+                           .arg(frame->height())
+                           .arg(inside.width())
+                           .arg(inside.height())));
         QVERIFY(!host.area->verticalScrollBar()->isVisible());
         QVERIFY(!host.area->horizontalScrollBar()->isVisible());
         // Every part of the screen keeps a usable size.
-        for (const char *name : {"Lstdivision", "Lstsubjects", "msgDetails", "cmdView", "Label2",
-                                 "cmdExit"}) {
+        for (const char *name :
+            { "Lstdivision", "Lstsubjects", "msgDetails", "cmdView", "Label2", "cmdExit" }) {
             auto *widget = m_ui.child<QWidget>(name);
             QVERIFY2(widget->isVisible() && widget->height() >= widget->minimumSizeHint().height(),
-                     name);
+                name);
         }
         QVERIFY(m_ui.child<QWidget>("Label2")->height()
-                >= m_ui.child<QWidget>("Label2")->sizeHint().height());
+            >= m_ui.child<QWidget>("Label2")->sizeHint().height());
         UnloadAllForms();
     }
     SetMainWindowHost(nullptr);

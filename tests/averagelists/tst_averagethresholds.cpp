@@ -63,8 +63,8 @@ private:
         auto *list = m_ui.child<QListWidget>(listName);
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem *item = list->item(i);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(item).center());
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
             settle();
         }
     }
@@ -111,14 +111,14 @@ void tst_averagethresholds::init()
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 1)"), QString());
     QCOMPARE(addAllotmentRow(1, 1, 1, 0, 200, 200, "Yes", 1), QString());
     QCOMPARE(addAllotmentRow(1, 1, 2, 0, 200, 200, "Yes", 2), QString());
-    const char *names[] = {"Anu", "Bala", "Chitra", "Deepa"};
-    const double maths[] = {120, 60, 170, 176};
-    const double science[] = {195.75, 150.25, 100, 50.5};
+    const char *names[] = { "Anu", "Bala", "Chitra", "Deepa" };
+    const double maths[] = { 120, 60, 170, 176 };
+    const double science[] = { 195.75, 150.25, 100, 50.5 };
     for (int s = 1; s <= 4; ++s) {
         QCOMPARE(addStudentIn(s, 1, 1), QString());
         QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n WHERE StudentCode = :s",
-                      vals({{"n", names[s - 1]}, {"s", s}})),
-                 QString());
+                     vals({ { "n", names[s - 1] }, { "s", s } })),
+            QString());
         QCOMPARE(addMark(s, 1, 1, 1, maths[s - 1]), QString());
         QCOMPARE(addMark(s, 1, 1, 2, science[s - 1]), QString());
     }
@@ -154,7 +154,7 @@ void tst_averagethresholds::thresholdInMarks()
     QFETCH(double, value);
     QFETCH(double, fullMark);
     QFETCH(QString, text);
-    QCOMPARE(ThresholdText({value, fullMark}), text);
+    QCOMPARE(ThresholdText({ value, fullMark }), text);
 }
 
 void tst_averagethresholds::printedFieldsKeepFigures_data()
@@ -162,22 +162,22 @@ void tst_averagethresholds::printedFieldsKeepFigures_data()
     QTest::addColumn<QStringList>("row");
     QTest::addColumn<QString>("line");
     QTest::newRow("whole marks keep the field of 5")
-        << QStringList{"Anu(O1)", "80", "45"} << "|Anu(O1)        |  80 |  45 |";
+        << QStringList { "Anu(O1)", "80", "45" } << "|Anu(O1)        |  80 |  45 |";
     QTest::newRow("two decimals widen every mark field")
-        << QStringList{"Anu(O1)", "195.75", ""} << "|Anu(O1)        |195.75|      |";
+        << QStringList { "Anu(O1)", "195.75", "" } << "|Anu(O1)        |195.75|      |";
     QTest::newRow("a six-letter heading is not cut")
-        << QStringList{"Student Name (Admission No)", "ENGLSH"} << "|Student Name (A|ENGLSH|";
+        << QStringList { "Student Name (Admission No)", "ENGLSH" } << "|Student Name (A|ENGLSH|";
 }
 
 void tst_averagethresholds::printedFieldsKeepFigures()
 {
     QFETCH(QStringList, row);
     QFETCH(QString, line);
-    QCOMPARE(DetailTableLines({row}), QStringList{line});
+    QCOMPARE(DetailTableLines({ row }), QStringList { line });
     // Every line of one table takes the width of the longest figure.
     QStringList narrow(row.size(), QStringLiteral("1"));
     narrow[0] = QString();
-    const QStringList lines = DetailTableLines({narrow, row});
+    const QStringList lines = DetailTableLines({ narrow, row });
     QCOMPARE(lines.first().size(), lines.last().size());
 }
 
@@ -188,18 +188,16 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QList<QStringList>>("listed");
     // Below 131.5 of 200 in Maths: 120 and 60; below 124.12 in Science: 100 and 50.5.
-    QTest::newRow("below")
-        << "frmstudentslistbelow"
-        << QList<QStringList>{{"", "Anu(O1)", "120.00", ""},
-                              {"", "Bala(O2)", "60.00", ""},
-                              {"", "Chitra(O3)", "", "100.00"},
-                              {"", "Deepa(O4)", "", "50.50"}};
-    QTest::newRow("above")
-        << "frmstudentslistabove"
-        << QList<QStringList>{{"", "Anu(O1)", "", "195.75"},
-                              {"", "Bala(O2)", "", "150.25"},
-                              {"", "Chitra(O3)", "170.00", ""},
-                              {"", "Deepa(O4)", "176.00", ""}};
+    QTest::newRow("below") << "frmstudentslistbelow"
+                           << QList<QStringList> { { "", "Anu(O1)", "120.00", "" },
+                                  { "", "Bala(O2)", "60.00", "" },
+                                  { "", "Chitra(O3)", "", "100.00" },
+                                  { "", "Deepa(O4)", "", "50.50" } };
+    QTest::newRow("above") << "frmstudentslistabove"
+                           << QList<QStringList> { { "", "Anu(O1)", "", "195.75" },
+                                  { "", "Bala(O2)", "", "150.25" },
+                                  { "", "Chitra(O3)", "170.00", "" },
+                                  { "", "Deepa(O4)", "176.00", "" } };
 }
 
 void tst_averagethresholds::thresholdRowOnScreenAndExport()
@@ -215,12 +213,12 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport()
 
     // The marks are compared as percentages, and the closing row gives the
     // threshold in marks of 200, as the marks above it stand.
-    QCOMPARE(gridRow(0), QStringList({"", "Student Name (Admission No)", "MAT", "SCI"}));
+    QCOMPARE(gridRow(0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
     for (int i = 0; i < listed.size(); ++i)
         QCOMPARE(gridRow(1 + i), listed.at(i));
     const int last = int(listed.size()) + 2;
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), last);
-    QCOMPARE(gridRow(last), QStringList({"", "", "131.5", "124.12"}));
+    QCOMPARE(gridRow(last), QStringList({ "", "", "131.5", "124.12" }));
     screen->grab().save(QStringLiteral("/tmp/averagethresholds_%1.png").arg(form));
 
     // The export carries the same row: heading on row 7, the students, the
@@ -237,7 +235,7 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport()
     m_ui.type("Txtgivenvalue", "150");
     m_ui.click("cmdView");
     const int rows = m_ui.child<QTableWidget>("msgDetails")->rowCount();
-    QCOMPARE(gridRow(rows), QStringList({"", "", "150", "150"}));
+    QCOMPARE(gridRow(rows), QStringList({ "", "", "150", "150" }));
 }
 
 void tst_averagethresholds::printedReportsShowWholeFigures()
@@ -251,21 +249,21 @@ void tst_averagethresholds::printedReportsShowWholeFigures()
     // threshold loses a digit, and the threshold is in marks.
     const QString rule(31, '-');
     const QStringList lines = readFile("Details.txt").split("\r\n");
-    QCOMPARE(lines.mid(4, 12), QStringList({rule, "|Student Name (A|  MAT |  SCI |", rule,
-                                            "|Anu(O1)        |      |195.75|", rule,
-                                            "|Bala(O2)       |      |150.25|", rule,
-                                            "|Chitra(O3)     |170.00|      |", rule,
-                                            "|Deepa(O4)      |176.00|      |", rule,
-                                            "|               |131.5 |124.12|"}));
+    QCOMPARE(lines.mid(4, 12),
+        QStringList({ rule, "|Student Name (A|  MAT |  SCI |", rule,
+            "|Anu(O1)        |      |195.75|", rule, "|Bala(O2)       |      |150.25|", rule,
+            "|Chitra(O3)     |170.00|      |", rule, "|Deepa(O4)      |176.00|      |", rule,
+            "|               |131.5 |124.12|" }));
 
     // The summary holds short names and counts, which fit their fields.
     m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
     m_ui.click("cmdView");
     m_ui.click("cmdPrint");
     const QStringList summary = readFile("Summary.txt").split("\r\n");
-    QCOMPARE(summary.mid(5, 6), QStringList({"|Subject   |No. Of Students|", QString(28, '-'),
-                                             "|MAT       |       2       |", QString(28, '-'),
-                                             "|SCI       |       2       |", QString(28, '-')}));
+    QCOMPARE(summary.mid(5, 6),
+        QStringList(
+            { "|Subject   |No. Of Students|", QString(28, '-'), "|MAT       |       2       |",
+                QString(28, '-'), "|SCI       |       2       |", QString(28, '-') }));
 }
 
 QTEST_MAIN(tst_averagethresholds)

@@ -125,9 +125,8 @@ private:
         };
         QStringList rows;
         while (q.next())
-            rows << QStringList { q.value(0).toString(), q.value(1).toString(),
-                        mark(q.value(2)), mark(q.value(3)), q.value(4).toString(),
-                        q.value(5).toString() }
+            rows << QStringList { q.value(0).toString(), q.value(1).toString(), mark(q.value(2)),
+                mark(q.value(3)), q.value(4).toString(), q.value(5).toString() }
                         .join(',');
         return rows.join(';');
     }

@@ -493,8 +493,8 @@ void tst_classes::sharedOrdersAreRenumberedInTheUsersOrder()
     // The orders given stay; the two classes sharing 3 follow their codes.
     QCOMPARE(m_folder
                  ->scalar("SELECT " + TestProgramFolder::joined("ClassName || ':' || ClassOrder")
-                          + " FROM (SELECT ClassName, ClassOrder FROM ClassDivisionMaster "
-                            "ORDER BY ClassOrder) AS ordered")
+                     + " FROM (SELECT ClassName, ClassOrder FROM ClassDivisionMaster "
+                       "ORDER BY ClassOrder) AS ordered")
                  .toString(),
         QString("X:1,VIII:2,IX:3"));
 }

@@ -53,14 +53,15 @@ void tst_gridtab::classAndDivisionGrid_tabMovesOn()
 
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("DivisionName")
-                              + " FROM (SELECT DivisionName FROM ClassDivisionDetails "
-                                "ORDER BY DivisionCode) AS ordered")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT " + TestProgramFolder::joined("DivisionName")
+                     + " FROM (SELECT DivisionName FROM ClassDivisionDetails "
+                       "ORDER BY DivisionCode) AS ordered")
                  .toString(),
-             QString("Red,Tan"));
+        QString("Red,Tan"));
     QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'XII' "
                    "AND NoOfDivisions = 2 AND ClassOrder = 1"),
-             1);
+        1);
 }
 
 void tst_gridtab::allotmentGrid_tabMovesOn()
@@ -93,7 +94,7 @@ void tst_gridtab::allotmentGrid_tabMovesOn()
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE SubjectCode = 1 AND "
                    "TeacherCode = 1 AND MaximumMark = 85 AND MaximumAllowed = 80 AND "
                    "TakenForRank = 'Yes' AND SlNo = 1"),
-             1);
+        1);
 }
 
 QTEST_MAIN(tst_gridtab)

@@ -1,24 +1,24 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
-#include "common/ServerSettings.h"
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
+#include "common/ServerSettings.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -71,15 +71,15 @@ void tst_common::shippedFiles()
     {
         QString error;
         QVERIFY2(common::openDatabaseFile("help", folder.path(common::kHelpDatabaseFile), &error),
-                 qPrintable(error));
+            qPrintable(error));
         QSqlQuery help(QSqlDatabase::database("help"));
         QVERIFY(help.exec("SELECT count(*) FROM ScorelensDetails"));
         QVERIFY(help.next());
         QVERIFY(help.value(0).toInt() >= 30);
         QString backupError;
-        QVERIFY2(common::openDatabaseFile("backup", folder.path(common::kBackupDatabaseFile),
-                                          &backupError),
-                 qPrintable(backupError));
+        QVERIFY2(common::openDatabaseFile(
+                     "backup", folder.path(common::kBackupDatabaseFile), &backupError),
+            qPrintable(backupError));
         QSqlQuery backup(QSqlDatabase::database("backup"));
         QVERIFY(backup.exec("SELECT count(*) FROM BackupDatabase"));
         QVERIFY(backup.exec("SELECT count(*) FROM RestoreDatabase"));
@@ -169,7 +169,8 @@ void tst_common::serverStartUpFailuresNameTheServer_data()
     QTest::addColumn<bool>("withPassword");
     QTest::addColumn<QString>("message");
     QTest::newRow("no such database") << "sl_nosuch" << false << "Cannot connect to the database";
-    QTest::newRow("database without the tables") << "sl_empty" << false << "has no Scorelens tables";
+    QTest::newRow("database without the tables")
+        << "sl_empty" << false << "has no Scorelens tables";
     QTest::newRow("password in the settings") << "sl_empty" << true << "holds a password";
 }
 
@@ -224,18 +225,23 @@ void tst_common::engineRefusals()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
+                .isEmpty());
+    QVERIFY(
+        folder.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')")
+            .isEmpty());
 
     struct Case
     {
         const char *sql;
         bool refusal;
     } cases[] = {
-        {"DELETE FROM StateMaster WHERE StateCode = 1", true},                               // in use
-        {"INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (2, 99, 'X')", true}, // parent gone
-        {"INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Other')", true},         // duplicate key
-        {"SELECT * FROM NoSuchTable", false},
+        { "DELETE FROM StateMaster WHERE StateCode = 1", true }, // in use
+        { "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (2, 99, 'X')",
+            true }, // parent gone
+        { "INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Other')",
+            true }, // duplicate key
+        { "SELECT * FROM NoSuchTable", false },
     };
     for (const Case &c : cases) {
         QSqlQuery q(gobjConnection());
@@ -253,12 +259,14 @@ void tst_common::transactionRollsBackUnlessCommitted()
     {
         common::Transaction t(gobjConnection());
         QVERIFY(t.isActive());
-        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')").isEmpty());
+        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')")
+                    .isEmpty());
     }
     QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 0);
     {
         common::Transaction t(gobjConnection());
-        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')").isEmpty());
+        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')")
+                    .isEmpty());
         QVERIFY(t.commit());
     }
     QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
@@ -270,18 +278,36 @@ void tst_common::generateCode()
     // The code-0 "none" row counts as the largest code of an otherwise empty table.
     QCOMPARE(GenerateCode("StateMaster", "StateCode").value_or(-1), 1);
     QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 1);
-    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (2, 'A', 1)").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (7, 'B', 2)").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (2, 'A', 1)")
+                .isEmpty());
+    QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (7, 'B', 2)")
+                .isEmpty());
     QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 8); // gaps are not reused
     QCOMPARE(GenerateCode("ExamMaster where ", "ExamCode").value_or(-1), 8);
 
     // Within one academic year and across all of them.
-    QVERIFY(folder.exec("INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', '2026-05-31', 'N', 'N', 0)").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01', '2027-05-31', 'Y', 'N', 0)").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, BloodGroupCode, ManGenAutoGen) "
-                        "VALUES (5, 5, 'A5', '2025-06-01', 1, 'S', 'M', 'X', 0, '2015-01-01', 0, 'A')").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, BloodGroupCode, ManGenAutoGen) "
-                        "VALUES (9, 9, 'A9', '2026-06-01', 2, 'T', 'F', 'X', 0, '2015-01-01', 0, 'A')").isEmpty());
+    QVERIFY(folder
+                .exec("INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', "
+                      "'2026-05-31', 'N', 'N', 0)")
+                .isEmpty());
+    QVERIFY(folder
+                .exec("INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01', "
+                      "'2027-05-31', 'Y', 'N', 0)")
+                .isEmpty());
+    QVERIFY(
+        folder
+            .exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+                  "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+                  "BloodGroupCode, ManGenAutoGen) "
+                  "VALUES (5, 5, 'A5', '2025-06-01', 1, 'S', 'M', 'X', 0, '2015-01-01', 0, 'A')")
+            .isEmpty());
+    QVERIFY(
+        folder
+            .exec("INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+                  "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+                  "BloodGroupCode, ManGenAutoGen) "
+                  "VALUES (9, 9, 'A9', '2026-06-01', 2, 'T', 'F', 'X', 0, '2015-01-01', 0, 'A')")
+            .isEmpty());
     QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo").value_or(-1), 10);
     QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo", 1).value_or(-1), 6);
     QCOMPARE(GenerateCode("StudentMaster where ", "AdmissionNo", 2).value_or(-1), 10);
@@ -303,13 +329,39 @@ void tst_common::keyFilters_data()
     QTest::addColumn<QString>("alpha");
     QTest::addColumn<QString>("alphaNumeric");
     // Each flag string says, per character, whether the filter keeps it.
-    QTest::newRow("digits") << "09" << "11" << "11" << "00" << "11";
-    QTest::newRow("letters") << "AzZa" << "0000" << "0000" << "1111" << "1111";
-    QTest::newRow("point blank") << ". " << "00" << "10" << "11" << "11";
-    QTest::newRow("signs") << "-+,/" << "0000" << "0000" << "0000" << "1111";
-    QTest::newRow("quotes") << "'\"%_;" << "00000" << "00000" << "00000" << "00000";
-    QTest::newRow("accented") << QString::fromUtf8("éü") << "00" << "00" << "00" << "00";
-    QTest::newRow("backspace enter") << QString("\b\r") << "11" << "11" << "11" << "11";
+    QTest::newRow("digits") << "09"
+                            << "11"
+                            << "11"
+                            << "00"
+                            << "11";
+    QTest::newRow("letters") << "AzZa"
+                             << "0000"
+                             << "0000"
+                             << "1111"
+                             << "1111";
+    QTest::newRow("point blank") << ". "
+                                 << "00"
+                                 << "10"
+                                 << "11"
+                                 << "11";
+    QTest::newRow("signs") << "-+,/"
+                           << "0000"
+                           << "0000"
+                           << "0000"
+                           << "1111";
+    QTest::newRow("quotes") << "'\"%_;"
+                            << "00000"
+                            << "00000"
+                            << "00000"
+                            << "00000";
+    QTest::newRow("accented") << QString::fromUtf8("éü") << "00"
+                              << "00"
+                              << "00"
+                              << "00";
+    QTest::newRow("backspace enter") << QString("\b\r") << "11"
+                                     << "11"
+                                     << "11"
+                                     << "11";
 }
 
 void tst_common::keyFilters()
@@ -381,9 +433,8 @@ void tst_common::checkMarkLimit()
     QLineEdit edit;
     // The screens call it on every change; each cut raises the change again.
     bool wasRefused = false;
-    QObject::connect(&edit, &QLineEdit::textChanged, [&] {
-        wasRefused = CheckMarkLimit(&edit, decimals, maximum, "Mark");
-    });
+    QObject::connect(&edit, &QLineEdit::textChanged,
+        [&] { wasRefused = CheckMarkLimit(&edit, decimals, maximum, "Mark"); });
     edit.setText(typed);
     QCOMPARE(edit.text(), after);
     QCOMPARE(wasRefused, refused);
@@ -465,19 +516,26 @@ void tst_common::checkPrivilege()
 {
     TestProgramFolder folder;
     // No login at all: everything is granted, also for user 0.
-    for (const char *letter : {"N", "E", "X", "P", "D"})
+    for (const char *letter : { "N", "E", "X", "P", "D" })
         QVERIFY(CheckPrivilege("frmMasStateMaster", letter));
     QVERIFY(gstrPrivilegeMessage.isEmpty());
 
-    QVERIFY(folder.addLogin(1, "Clerk", "clerk", {{"frmMasStateMaster", "NE"}}).isEmpty());
-    QVERIFY(folder.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Other')").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, Block, Days) VALUES (2, 'other', '-', 'N', 0)").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'X', 1)").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'X', 2)").isEmpty());
+    QVERIFY(folder.addLogin(1, "Clerk", "clerk", { { "frmMasStateMaster", "NE" } }).isEmpty());
+    QVERIFY(
+        folder.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Other')").isEmpty());
+    QVERIFY(folder
+                .exec("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, Block, Days) "
+                      "VALUES (2, 'other', '-', 'N', 0)")
+                .isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'X', 1)")
+                .isEmpty());
+    QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'X', 2)")
+                .isEmpty());
 
     QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
     QVERIFY(CheckPrivilege("FRMMASSTATEMASTER", "E")); // form names compare without case
-    QVERIFY(!CheckPrivilege("frmMasStateMaster", "X")); // granted on another screen / to another user
+    QVERIFY(
+        !CheckPrivilege("frmMasStateMaster", "X")); // granted on another screen / to another user
     QCOMPARE(gstrPrivilegeMessage, QString("You Have No Privilege To Delete"));
     QVERIFY(!CheckPrivilege("frmMasStateMaster", "n")); // letters compare exactly
 
@@ -486,10 +544,10 @@ void tst_common::checkPrivilege()
         const char *letter;
         const char *text;
     } refusals[] = {
-        {"P", "You Have No Privilege To Export This Report"},
-        {"M", "You Have No Privilege To Modify Application Date"},
-        {"A", "You Have No Privilege To Modify Application Date"},
-        {"S", "You Have No Privilege To Change The Academic Year"},
+        { "P", "You Have No Privilege To Export This Report" },
+        { "M", "You Have No Privilege To Modify Application Date" },
+        { "A", "You Have No Privilege To Modify Application Date" },
+        { "S", "You Have No Privilege To Change The Academic Year" },
     };
     for (const auto &r : refusals) {
         QVERIFY(!CheckPrivilege("frmMasStateMaster", r.letter));
@@ -542,12 +600,15 @@ void tst_common::loadersOnFilledDatabase()
         "INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')",
         "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')",
         "INSERT INTO SchoolMaster VALUES ('St. Mary''s', 'Main Road', NULL, 1, '682001', 'JUN', 0)",
-        "INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', '2026-05-31', 'N', 'N', 0)",
-        "INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01T00:00:00', '2027-05-31 13:45:00', 'Y', 'N', 0)",
+        "INSERT INTO AcademicYearSetup VALUES (1, 2025, 2026, '2025-06-01', '2026-05-31', 'N', "
+        "'N', 0)",
+        "INSERT INTO AcademicYearSetup VALUES (2, 2026, 2027, '2026-06-01T00:00:00', '2027-05-31 "
+        "13:45:00', 'Y', 'N', 0)",
         "INSERT INTO ApplicationDate VALUES ('2026-06-03', 0)",
         "INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)",
         "INSERT INTO ApplicationDate VALUES ('2027-07-01', 0)",
-        "UPDATE Options SET PromptOnExit = 'Y', AutoAdmissionNo = 'N', DateOfBirthSetting = '2020-05-31', GenderOption = 'F', FractionMarks = 'Y', RoundedMarks = ''",
+        "UPDATE Options SET PromptOnExit = 'Y', AutoAdmissionNo = 'N', DateOfBirthSetting = "
+        "'2020-05-31', GenderOption = 'F', FractionMarks = 'Y', RoundedMarks = ''",
     };
     for (const QString &sql : seed)
         QVERIFY2(folder.exec(sql).isEmpty(), qPrintable(folder.exec(sql)));
@@ -614,8 +675,9 @@ void tst_common::tempFolderAndResources()
     // Folders of other running copies (another workstation, another process
     // of this one), of a copy of this workstation that is gone, and one left
     // under this copy's own name.
-    const QStringList others{"OTHER-PC-17", here + "-1"};
-    for (const QString &name : others + QStringList{here + "-999999999", common::WorkstationFolderName()}) {
+    const QStringList others { "OTHER-PC-17", here + "-1" };
+    for (const QString &name :
+        others + QStringList { here + "-999999999", common::WorkstationFolderName() }) {
         QVERIFY(QDir().mkpath(root + "/" + name));
         QFile leftover(root + "/" + name + "/file.txt");
         QVERIFY(leftover.open(QIODevice::WriteOnly));
@@ -626,7 +688,7 @@ void tst_common::tempFolderAndResources()
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QStringList left = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     left.sort();
-    QStringList expected = others + QStringList{common::WorkstationFolderName()};
+    QStringList expected = others + QStringList { common::WorkstationFolderName() };
     expected.sort();
     QCOMPARE(left, expected);
     for (const QString &name : others)
@@ -670,7 +732,7 @@ public:
         tick = new QCheckBox(this);
         second = new QLineEdit(this);
         exit = new QPushButton("Exit", this);
-        for (QWidget *w : std::initializer_list<QWidget *>{first, tick, second, exit})
+        for (QWidget *w : std::initializer_list<QWidget *> { first, tick, second, exit })
             layout->addWidget(w);
         setCancelButton(exit);
         setHelpTopic(12);

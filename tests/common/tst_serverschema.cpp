@@ -29,16 +29,15 @@ QStringList rowsOf(QSqlDatabase db, const QString &table)
     QStringList rows;
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
-        return {QStringLiteral("error: ") + query.lastError().text()};
+        return { QStringLiteral("error: ") + query.lastError().text() };
     while (query.next()) {
         QStringList values;
         for (int i = 0; i < query.record().count(); ++i) {
             const QVariant value = query.value(i);
             // A number the same on both engines reads the same: 0, not 0.0.
-            values << (value.isNull() ? QStringLiteral("NULL")
-                       : value.typeId() == QMetaType::Double
-                           ? QString::number(value.toDouble())
-                           : value.toString());
+            values << (value.isNull()                     ? QStringLiteral("NULL")
+                    : value.typeId() == QMetaType::Double ? QString::number(value.toDouble())
+                                                          : value.toString());
         }
         rows << values.join(QLatin1Char('|'));
     }
@@ -50,7 +49,7 @@ int runMakedb(const QString &folder, QString *output)
 {
     QProcess makedb;
     makedb.setProcessChannelMode(QProcess::MergedChannels);
-    makedb.start(QStringLiteral(MAKEDB_PROGRAM), {QStringLiteral("--server"), folder});
+    makedb.start(QStringLiteral(MAKEDB_PROGRAM), { QStringLiteral("--server"), folder });
     makedb.waitForFinished(60000);
     *output = QString::fromUtf8(makedb.readAll());
     return makedb.exitStatus() == QProcess::NormalExit ? makedb.exitCode() : -1;
@@ -74,13 +73,15 @@ void tst_serverschema::sameTablesColumnsKeysAndRows()
         sqlite.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(sqlite.open());
         QString error;
-        QVERIFY2(common::applySchema(sqlite, common::shippedSchema(common::kMainDatabaseFile), &error),
-                 qPrintable(error));
+        QVERIFY2(
+            common::applySchema(sqlite, common::shippedSchema(common::kMainDatabaseFile), &error),
+            qPrintable(error));
     }
     QSqlDatabase sqlite = QSqlDatabase::database(kSqlite);
 
     QSqlQuery tables(sqlite);
-    QVERIFY(tables.exec("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
+    QVERIFY(tables.exec(
+        "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
     QStringList sqliteTables;
     while (tables.next())
         sqliteTables << tables.value(0).toString().toLower();
@@ -99,12 +100,15 @@ void tst_serverschema::sameTablesColumnsKeysAndRows()
         // same NOT NULLs and primary keys.
         QSqlQuery columns(sqlite);
         QVERIFY(columns.exec(QStringLiteral("SELECT lower(name), \"notnull\", pk FROM "
-                                            "pragma_table_info('%1') ORDER BY cid").arg(table)));
+                                            "pragma_table_info('%1') ORDER BY cid")
+                                 .arg(table)));
         QStringList expected;
         while (columns.next())
-            expected << QStringLiteral("%1 %2 %3").arg(columns.value(0).toString(),
-                                                       columns.value(1).toInt() || columns.value(2).toInt() ? "not null" : "null",
-                                                       columns.value(2).toInt() ? "key" : "-");
+            expected << QStringLiteral("%1 %2 %3")
+                            .arg(columns.value(0).toString(),
+                                columns.value(1).toInt() || columns.value(2).toInt() ? "not null"
+                                                                                     : "null",
+                                columns.value(2).toInt() ? "key" : "-");
         QSqlQuery serverColumns(server);
         QVERIFY(serverColumns.exec(QStringLiteral(
             "SELECT c.column_name, c.is_nullable, EXISTS (SELECT 1 FROM "
@@ -113,12 +117,14 @@ void tst_serverschema::sameTablesColumnsKeysAndRows()
             "WHERE t.table_name = c.table_name AND t.constraint_type = 'PRIMARY KEY' "
             "AND k.column_name = c.column_name) FROM information_schema.columns c "
             "WHERE c.table_schema = current_schema() AND c.table_name = '%1' "
-            "ORDER BY c.ordinal_position").arg(table)));
+            "ORDER BY c.ordinal_position")
+                                       .arg(table)));
         QStringList actual;
         while (serverColumns.next())
-            actual << QStringLiteral("%1 %2 %3").arg(serverColumns.value(0).toString(),
-                                                     serverColumns.value(1).toString() == "NO" ? "not null" : "null",
-                                                     serverColumns.value(2).toBool() ? "key" : "-");
+            actual << QStringLiteral("%1 %2 %3")
+                          .arg(serverColumns.value(0).toString(),
+                              serverColumns.value(1).toString() == "NO" ? "not null" : "null",
+                              serverColumns.value(2).toBool() ? "key" : "-");
         QCOMPARE(actual, expected);
         QCOMPARE(rowsOf(server, table), rowsOf(sqlite, table));
     }
@@ -128,14 +134,18 @@ void tst_serverschema::sameTablesColumnsKeysAndRows()
         QSqlQuery query(db);
         return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
     };
-    QCOMPARE(count(server, "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                           "AND indexdef LIKE 'CREATE UNIQUE%' AND indexname NOT LIKE '%\\_pkey'"),
-             count(sqlite, "SELECT count(*) FROM sqlite_master m, pragma_index_list(m.name) i "
-                           "WHERE m.type = 'table' AND i.\"unique\" = 1 AND i.origin <> 'pk'"));
-    QCOMPARE(count(server, "SELECT count(*) FROM information_schema.table_constraints "
-                           "WHERE table_schema = current_schema() AND constraint_type = 'FOREIGN KEY'"),
-             count(sqlite, "SELECT count(DISTINCT m.name || '/' || f.id) FROM sqlite_master m, "
-                           "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"));
+    QCOMPARE(count(server,
+                 "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                 "AND indexdef LIKE 'CREATE UNIQUE%' AND indexname NOT LIKE '%\\_pkey'"),
+        count(sqlite,
+            "SELECT count(*) FROM sqlite_master m, pragma_index_list(m.name) i "
+            "WHERE m.type = 'table' AND i.\"unique\" = 1 AND i.origin <> 'pk'"));
+    QCOMPARE(count(server,
+                 "SELECT count(*) FROM information_schema.table_constraints "
+                 "WHERE table_schema = current_schema() AND constraint_type = 'FOREIGN KEY'"),
+        count(sqlite,
+            "SELECT count(DISTINCT m.name || '/' || f.id) FROM sqlite_master m, "
+            "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"));
     sqlite = QSqlDatabase();
     common::closeDatabase(kSqlite);
 }
@@ -147,9 +157,9 @@ void tst_serverschema::makedbFillsOnlyAnEmptyDatabase()
     const QString database = QStringLiteral("sl_makedb_%1").arg(QCoreApplication::applicationPid());
     QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE IF EXISTS " + database), QString());
     QCOMPARE(TestProgramFolder::serverAdmin("CREATE DATABASE " + database
-                                            + " TEMPLATE template0 ENCODING 'UTF8' "
-                                              "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"),
-             QString());
+                 + " TEMPLATE template0 ENCODING 'UTF8' "
+                   "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"),
+        QString());
     common::ServerSettings server;
     QString error;
     QVERIFY(common::readServerSettings(folder.path(), &server, &error));
@@ -169,9 +179,10 @@ void tst_serverschema::makedbFillsOnlyAnEmptyDatabase()
     QVERIFY2(output.contains("already has tables"), qPrintable(output));
     QVERIFY2(OpenDatabase(&error), qPrintable(error));
     QCOMPARE(folder.scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
-             QStringLiteral("Kerala"));
+        QStringLiteral("Kerala"));
     CloseDatabases();
-    QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE " + database + " WITH (FORCE)"), QString());
+    QCOMPARE(
+        TestProgramFolder::serverAdmin("DROP DATABASE " + database + " WITH (FORCE)"), QString());
 }
 
 QTEST_MAIN(tst_serverschema)

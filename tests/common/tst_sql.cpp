@@ -25,23 +25,26 @@ void tst_sql::oneRowWritesReportAVanishedRow()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')").isEmpty());
-    const QString update = QStringLiteral("UPDATE StateMaster SET StateName = :name WHERE StateCode = :code");
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
+                .isEmpty());
+    const QString update
+        = QStringLiteral("UPDATE StateMaster SET StateName = :name WHERE StateCode = :code");
 
-    QVERIFY(common::execute(update, {{"name", "Goa"}, {"code", 1}}, true));
-    const DbResult vanished = common::execute(update, {{"name", "Goa"}, {"code", 7}}, true);
+    QVERIFY(common::execute(update, { { "name", "Goa" }, { "code", 1 } }, true));
+    const DbResult vanished = common::execute(update, { { "name", "Goa" }, { "code", 7 } }, true);
     QVERIFY(!vanished);
     QVERIFY(vanished.isEngineRefusal());
     QCOMPARE(vanished.error(), QString::fromLatin1(kMasterDataDeleted));
     // Without the one-row rule an update of nothing is no failure.
-    QVERIFY(common::execute(update, {{"name", "Goa"}, {"code", 7}}));
+    QVERIFY(common::execute(update, { { "name", "Goa" }, { "code", 7 } }));
 
     const DbResult duplicate = common::execute(
-        QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (:code, 'X')"), {{"code", 1}});
+        QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (:code, 'X')"),
+        { { "code", 1 } });
     QVERIFY(!duplicate);
     QVERIFY(duplicate.isEngineRefusal());
     QCOMPARE(folder.scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
-             QStringLiteral("Goa"));
+        QStringLiteral("Goa"));
     QVERIFY(folder.messages.shown().isEmpty());
 }
 
@@ -69,11 +72,11 @@ void tst_sql::duplicateKeysAreToldFromBrokenLinks()
     QFETCH(QString, duplicateOf);
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    for (const char *row : {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-                            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-                            "INSERT INTO ExamMaster VALUES (1, 'First Term', 7, 0)",
-                            "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)",
-                            "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)"})
+    for (const char *row : { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+             "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+             "INSERT INTO ExamMaster VALUES (1, 'First Term', 7, 0)",
+             "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)",
+             "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)" })
         QVERIFY2(folder.exec(QString::fromLatin1(row)).isEmpty(), row);
 
     const DbResult result = common::execute(sql);
@@ -89,15 +92,20 @@ void tst_sql::likePatternsKeepWildcardsPlain()
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
     int code = 1;
-    for (const char *name : {"50% Off", "500 Off", "A_B", "AXB", "C\\D"})
-        QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (:c, :n)",
-                            {{"c", code++}, {"n", QString::fromLatin1(name)}}).isEmpty());
+    for (const char *name : { "50% Off", "500 Off", "A_B", "AXB", "C\\D" })
+        QVERIFY(folder
+                    .exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (:c, :n)",
+                        { { "c", code++ }, { "n", QString::fromLatin1(name) } })
+                    .isEmpty());
     const QString sql = QStringLiteral(
         "SELECT count(*) FROM StateMaster WHERE StateCode > 0 AND StateName LIKE :p ESCAPE '\\'");
-    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("0%")}}), std::optional<int>(1));
-    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("_")}}), std::optional<int>(1));
-    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("\\")}}), std::optional<int>(1));
-    QCOMPARE(common::countOf(sql, {{"p", common::containsPattern("")}}), std::optional<int>(5));
+    QCOMPARE(
+        common::countOf(sql, { { "p", common::containsPattern("0%") } }), std::optional<int>(1));
+    QCOMPARE(
+        common::countOf(sql, { { "p", common::containsPattern("_") } }), std::optional<int>(1));
+    QCOMPARE(
+        common::countOf(sql, { { "p", common::containsPattern("\\") } }), std::optional<int>(1));
+    QCOMPARE(common::countOf(sql, { { "p", common::containsPattern("") } }), std::optional<int>(5));
 }
 
 void tst_sql::failedReadsAreShown()
@@ -129,7 +137,8 @@ void tst_sql::saveAndDeleteFailures()
 
     // A key taken meanwhile is told in the screen's own words, as its check
     // tells it; without such words, in the engine's.
-    const DbResult taken = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
+    const DbResult taken
+        = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
     common::showSaveFailure(taken, duplicate);
     QCOMPARE(folder.messages.lastText(), duplicate);
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
@@ -152,8 +161,10 @@ void tst_sql::listsCarryCodes()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (4, 'Goa')").isEmpty());
-    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')").isEmpty());
+    QVERIFY(
+        folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (4, 'Goa')").isEmpty());
+    QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Kerala')")
+                .isEmpty());
     const QString sql = QStringLiteral(
         "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 ORDER BY StateName");
 

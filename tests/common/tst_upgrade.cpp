@@ -38,7 +38,7 @@ QStringList column(QSqlDatabase db, const QString &sql, const QString &table = Q
     if (!table.isNull())
         query.bindValue(QStringLiteral(":table"), table);
     if (!query.exec())
-        return {query.lastError().text()};
+        return { query.lastError().text() };
     while (query.next())
         values << query.value(0).toString();
     return values;
@@ -49,17 +49,18 @@ QStringList column(QSqlDatabase db, const QString &sql, const QString &table = Q
 QStringList shape(QSqlDatabase db)
 {
     QStringList out;
-    for (const QString table : {QStringLiteral("ScreenStatus"), QStringLiteral("ExamBoardMaster")}) {
+    for (const QString table :
+        { QStringLiteral("ScreenStatus"), QStringLiteral("ExamBoardMaster") }) {
         out << column(db,
-                      QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
-                                     "coalesce(dflt_value, '-') FROM pragma_table_info(:table) "
-                                     "ORDER BY cid"),
-                      table);
+            QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                           "coalesce(dflt_value, '-') FROM pragma_table_info(:table) "
+                           "ORDER BY cid"),
+            table);
         out << column(db,
-                      QStringLiteral("SELECT (SELECT group_concat(name) FROM "
-                                     "pragma_index_info(l.name)) FROM pragma_index_list(:table) l "
-                                     "WHERE l.\"unique\" = 1 ORDER BY 1"),
-                      table);
+            QStringLiteral("SELECT (SELECT group_concat(name) FROM "
+                           "pragma_index_info(l.name)) FROM pragma_index_list(:table) l "
+                           "WHERE l.\"unique\" = 1 ORDER BY 1"),
+            table);
     }
     return out;
 }
@@ -72,7 +73,7 @@ QStringList shippedShape()
     QString error;
     if (!common::createShippedDatabase(path, &error)
         || !common::openDatabaseFile(QStringLiteral("shipped"), path, &error))
-        return {error};
+        return { error };
     const QStringList found = shape(QSqlDatabase::database(QStringLiteral("shipped")));
     common::closeDatabase(QStringLiteral("shipped"));
     return found;
@@ -82,19 +83,19 @@ QStringList shippedShape()
 QStringList rows(QSqlDatabase db)
 {
     return column(db,
-                  QStringLiteral("SELECT Screen || '/' || Workstation || '/' || ProcessId "
-                                 "FROM ScreenStatus"))
+               QStringLiteral("SELECT Screen || '/' || Workstation || '/' || ProcessId "
+                              "FROM ScreenStatus"))
         + column(db,
-                 QStringLiteral("SELECT BoardCode || '/' || BoardValue || '/' || Status || '/' || "
-                                "Workstation || '/' || ProcessId || '/' || LoginId || '/' || "
-                                "LastBeat FROM ExamBoardMaster"));
+            QStringLiteral("SELECT BoardCode || '/' || BoardValue || '/' || Status || '/' || "
+                           "Workstation || '/' || ProcessId || '/' || LoginId || '/' || "
+                           "LastBeat FROM ExamBoardMaster"));
 }
 
 // The screen registration is kept; the earlier build's presence rows say
 // nothing about the copies running now and are not kept.
-const QStringList kUpgradedRows = {QStringLiteral("frmMasAcademicYearSetup//0")};
-const QStringList kCurrentRows = {QStringLiteral("frmMasAcademicYearSetup//0"),
-                                  QStringLiteral("1/1/A//0//")};
+const QStringList kUpgradedRows = { QStringLiteral("frmMasAcademicYearSetup//0") };
+const QStringList kCurrentRows
+    = { QStringLiteral("frmMasAcademicYearSetup//0"), QStringLiteral("1/1/A//0//") };
 
 } // namespace
 
@@ -127,18 +128,19 @@ void tst_upgrade::startUpBringsFileUpToDate()
     const QString path = folder.path(common::kMainDatabaseFile);
     if (made == Made::ThisBuild) {
         QCOMPARE(runStatements(path,
-                               {QStringLiteral("INSERT INTO ScreenStatus (Screen) "
-                                               "VALUES ('frmMasAcademicYearSetup')"),
-                                QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, "
-                                               "BoardValue, Status) VALUES (1, 1, 'A')")}),
-                 QString());
+                     { QStringLiteral("INSERT INTO ScreenStatus (Screen) "
+                                      "VALUES ('frmMasAcademicYearSetup')"),
+                         QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, "
+                                        "BoardValue, Status) VALUES (1, 1, 'A')") }),
+            QString());
     } else {
         QCOMPARE(makeEarlierBuildFile(path), QString());
         for (int board = 2; board <= boards; ++board)
-            QCOMPARE(runStatements(path, {QStringLiteral("INSERT INTO ExamBoardMaster "
-                                                         "VALUES (%1, 1, 'A')")
-                                              .arg(board)}),
-                     QString());
+            QCOMPARE(runStatements(path,
+                         { QStringLiteral("INSERT INTO ExamBoardMaster "
+                                          "VALUES (%1, 1, 'A')")
+                                 .arg(board) }),
+                QString());
     }
     QString error;
     if (made == Made::EarlierBuildUpgraded)
@@ -163,10 +165,10 @@ void tst_upgrade::buildBringsExistingFileUpToDate()
     QCOMPARE(makeEarlierBuildFile(path), QString());
 
     QProcess makedb;
-    makedb.start(QStringLiteral(MAKEDB_PROGRAM), {dir.path()});
+    makedb.start(QStringLiteral(MAKEDB_PROGRAM), { dir.path() });
     QVERIFY(makedb.waitForFinished(30000));
     QVERIFY2(makedb.exitStatus() == QProcess::NormalExit && makedb.exitCode() == 0,
-             makedb.readAllStandardError().constData());
+        makedb.readAllStandardError().constData());
     QVERIFY(QFile::exists(dir.filePath(common::kTempDatabaseFile)));
 
     QVERIFY2(common::openDatabaseFile(QStringLiteral("built"), path, &error), qPrintable(error));

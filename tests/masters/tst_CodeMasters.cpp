@@ -18,7 +18,8 @@ public:
     GridWatchingMessages(ScriptedMessages &inner, QTableView *grid)
         : m_inner(inner)
         , m_grid(grid)
-    {}
+    {
+    }
     MsgAnswer show(const MsgRequest &request) override
     {
         rowsAt.insert(request.text, m_grid->model()->rowCount());
@@ -94,7 +95,7 @@ QString tst_CodeMasters::addTeacherUsing(int cityCode, int bloodGroupCode)
         return error;
     return m_folder->exec("INSERT INTO TeacherMaster VALUES (1, 1, 'Anil', 'ANL', NULL, 'S', "
                           "NULL, NULL, '', '', '', :city, '', '', :bloodGroup, '', 0)",
-                          vals({{"city", cityCode}, {"bloodGroup", bloodGroupCode}}));
+        vals({ { "city", cityCode }, { "bloodGroup", bloodGroupCode } }));
 }
 
 void tst_CodeMasters::eachMasterOpensFromItsName_data()
@@ -168,9 +169,11 @@ void tst_CodeMasters::listSearchFoldsEveryAlphabet()
     QVERIFY(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
                 .isEmpty());
     const int first = 2;
-    const QStringList names = {QStringLiteral("éva"), QStringLiteral("ира"), QStringLiteral("Zoë")};
+    const QStringList names
+        = { QStringLiteral("éva"), QStringLiteral("ира"), QStringLiteral("Zoë") };
     for (int i = 0; i < names.size(); ++i)
-        QVERIFY(m_folder->exec(insert, vals({{"code", first + i}, {"name", names.at(i)}})).isEmpty());
+        QVERIFY(m_folder->exec(insert, vals({ { "code", first + i }, { "name", names.at(i) } }))
+                    .isEmpty());
     QVERIFY(open(form));
     auto *grid = m_ui.child<QTableView>("dgdDetails");
     auto *box = m_ui.child<QLineEdit>(search);
@@ -182,8 +185,8 @@ void tst_CodeMasters::listSearchFoldsEveryAlphabet()
         return texts;
     };
     // Letters outside A to Z match whatever their case, as typed or stored.
-    for (const auto &[typed, found] : {std::pair{"ÉV", "éva"}, {"ИР", "ира"}, {"zoË", "Zoë"},
-                                       {"ë", "Zoë"}}) {
+    for (const auto &[typed, found] :
+        { std::pair { "ÉV", "éva" }, { "ИР", "ира" }, { "zoË", "Zoë" }, { "ë", "Zoë" } }) {
         box->setText(QString::fromUtf8(typed));
         QVERIFY2(listed().contains(QString::fromUtf8(found)), typed);
         QCOMPARE(grid->model()->rowCount(), 1);
@@ -214,7 +217,7 @@ void tst_CodeMasters::cityNameUniqueWithinItsState()
     m_ui.type("txtCityName", " KOCHI ");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("City Name Already Exists For The Selected State Name"));
+        QStringLiteral("City Name Already Exists For The Selected State Name"));
     QCOMPARE(count("SELECT count(*) FROM CityMaster"), 2);
 
     m_ui.pick("dbcStateName", "Goa");
@@ -236,21 +239,21 @@ void tst_CodeMasters::cityListFollowsStateListAndPick()
                 .isEmpty());
     open("frmMasCityMaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
-    QCOMPARE(gridColumn(grid, 1), QStringList({"Margao", "Panaji", "Kochi", "Kollam"}));
+    QCOMPARE(gridColumn(grid, 1), QStringList({ "Margao", "Panaji", "Kochi", "Kollam" }));
     QVERIFY(grid->isColumnHidden(2) && grid->isColumnHidden(3));
 
     m_ui.click("cmdNew");
     m_ui.pick("dbcStateName", "Kerala");
-    QCOMPARE(gridColumn(grid, 1), QStringList({"Kochi", "Kollam"}));
+    QCOMPARE(gridColumn(grid, 1), QStringList({ "Kochi", "Kollam" }));
     m_ui.type("txtSearchCityName", "lam");
-    QCOMPARE(gridColumn(grid, 1), QStringList({"Kollam"}));
+    QCOMPARE(gridColumn(grid, 1), QStringList({ "Kollam" }));
     m_ui.click("cmdCancel");
     QCOMPARE(grid->model()->rowCount(), 4);
 
     select(1, "Panaji");
     QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Goa"));
     QCOMPARE(m_ui.child<QLineEdit>("txtCityName")->text(), QStringLiteral("Panaji"));
-    QCOMPARE(gridColumn(grid, 1), QStringList({"Margao", "Panaji"}));
+    QCOMPARE(gridColumn(grid, 1), QStringList({ "Margao", "Panaji" }));
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
 }
 
@@ -267,7 +270,7 @@ void tst_CodeMasters::cityEditMovesToAnotherState()
     m_ui.pick("dbcStateName", "Goa");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("City Name Already Exists For The Selected State Name"));
+        QStringLiteral("City Name Already Exists For The Selected State Name"));
     QVERIFY(m_folder->exec("DELETE FROM CityMaster WHERE CityCode = 6").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
@@ -284,8 +287,8 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts().mid(1),
-             QStringList({"Do You Want To Delete This City Name ?",
-                          QString::fromLatin1(kUsedByOtherScreens)}));
+        QStringList({ "Do You Want To Delete This City Name ?",
+            QString::fromLatin1(kUsedByOtherScreens) }));
     QCOMPARE(count("SELECT count(*) FROM CityMaster WHERE CityCode = 1"), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
 }
@@ -363,7 +366,7 @@ void tst_CodeMasters::examChecks()
     m_ui.type("txtExamName", name);
     m_ui.type("txtExamOrder", order);
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>(focus));
     QCOMPARE(count("SELECT count(*) FROM ExamMaster"), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
@@ -372,10 +375,10 @@ void tst_CodeMasters::examChecks()
 void tst_CodeMasters::examListAndStoredOrder()
 {
     QVERIFY(
-        m_folder
-            ->exec("INSERT INTO ExamMaster VALUES (1, 'Annual', 30, 3), (2, 'Quarterly', 10, 3)")
+        m_folder->exec(
+                    "INSERT INTO ExamMaster VALUES (1, 'Annual', 30, 3), (2, 'Quarterly', 10, 3)")
             .isEmpty());
-    QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", {{"frmexamnamemaster", "NE"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", { { "frmexamnamemaster", "NE" } }).isEmpty());
     open("frmexamnamemaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
@@ -388,9 +391,9 @@ void tst_CodeMasters::examListAndStoredOrder()
         m_folder->scalar("SELECT ExamOrder || '|' || UserCode FROM ExamMaster WHERE ExamCode = 3")
             .toString(),
         QStringLiteral("20|8"));
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Quarterly", "Half Yearly", "Annual"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Quarterly", "Half Yearly", "Annual" }));
     QCOMPARE(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-             Qt::Alignment(Qt::AlignCenter));
+        Qt::Alignment(Qt::AlignCenter));
 
     // An edit keeps the user who created the exam.
     select(0, "Annual");
@@ -421,7 +424,7 @@ void tst_CodeMasters::subjectShortNameKeys()
     QCOMPARE(m_ui.child<QLineEdit>("txtSubjectName")->text(), QStringLiteral("Maths"));
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar("SELECT SubjectShortName FROM SubjectMaster").toString(),
-             QStringLiteral("abCdef"));
+        QStringLiteral("abCdef"));
 }
 
 void tst_CodeMasters::subjectDuplicates_data()
@@ -454,7 +457,7 @@ void tst_CodeMasters::subjectDuplicates()
     m_ui.type("txtSubjectShort", shortName);
     QWidget *focusBefore = m_ui.child<QWidget>("txtSubjectShort");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     const bool saved = message == QLatin1String("Record Saved");
     QCOMPARE(count("SELECT count(*) FROM SubjectMaster"), saved ? 3 : 2);
     if (message == QLatin1String("Subject Name/Short Name Already Exists")) {
@@ -473,9 +476,9 @@ void tst_CodeMasters::subjectEditAndSearch()
     auto *grid = m_ui.child<QTableView>("dgdDetails");
     // The search matches names only, not short names.
     m_ui.type("txtSubjectNameSearch", "eng");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"English"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "English" }));
     m_ui.type("txtSubjectNameSearch", "MAT");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Mathematics"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Mathematics" }));
     m_ui.type("txtSubjectNameSearch", "");
 
     select(0, "English");
@@ -490,7 +493,7 @@ void tst_CodeMasters::subjectEditAndSearch()
                  ->scalar("SELECT SubjectName || '|' || SubjectShortName || '|' || UserCode "
                           "FROM SubjectMaster WHERE SubjectCode = 1")
                  .toString(),
-             QStringLiteral("ENGLISH|eng|4"));
+        QStringLiteral("ENGLISH|eng|4"));
 }
 
 // ---- Blood Group ---------------------------------------------------------------------
@@ -586,7 +589,7 @@ void tst_CodeMasters::salutationDuplicates()
                  ->scalar("SELECT SalutationName || '|' || UserCode FROM SalutationMaster "
                           "WHERE SalutationCode = 1")
                  .toString(),
-             QStringLiteral("MR|5"));
+        QStringLiteral("MR|5"));
 
     // After a pick and Cancel, New counts every row again.
     select(0, "Dr");
@@ -607,7 +610,7 @@ void tst_CodeMasters::salutationListsEveryRow()
                 .isEmpty());
     open("frmSalutationMaster");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Mrs", "Sri"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Mrs", "Sri" }));
     // A code-0 row is listed but cannot be picked.
     QVERIFY(pickRow(grid, 0, "Sri"));
     QVERIFY(m_folder->messages.shown().isEmpty());

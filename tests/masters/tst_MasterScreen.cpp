@@ -63,8 +63,8 @@ void tst_MasterScreen::cleanup()
 
 QString tst_MasterScreen::addState(int code, const QString &name)
 {
-    return m_folder->exec("INSERT INTO StateMaster VALUES (:c, :n, 0)",
-                          vals({{"c", code}, {"n", name}}));
+    return m_folder->exec(
+        "INSERT INTO StateMaster VALUES (:c, :n, 0)", vals({ { "c", code }, { "n", name } }));
 }
 
 void tst_MasterScreen::startsIdleWithEmptyList()
@@ -98,7 +98,7 @@ void tst_MasterScreen::startsIdleWithEmptyList()
 void tst_MasterScreen::addSelectEditFollowTheStates()
 {
     QVERIFY(addState(4, "Goa").isEmpty());
-    QVERIFY(m_folder->addLogin(7, "Clerk", "clerk", {{"frmMasStateMaster", "NEX"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(7, "Clerk", "clerk", { { "frmMasStateMaster", "NEX" } }).isEmpty());
     open();
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
@@ -122,7 +122,7 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
         QStringLiteral("Tamil Nadu|5|7"));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Goa", "Tamil Nadu"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Goa", "Tamil Nadu" }));
     QVERIFY(grid->isColumnHidden(1));
     QCOMPARE(grid->columnWidth(0), 3750 / 15);
 
@@ -146,8 +146,8 @@ void tst_MasterScreen::addSelectEditFollowTheStates()
     m_ui.click("cmdCancel");
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdNew"));
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateName = 'Other'").toInt(),
-             0);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateName = 'Other'").toInt(), 0);
 
     // A saved edit keeps the code and stamps the user.
     select("Goa");
@@ -176,7 +176,7 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
     m_ui.type("txtSearchStateName", "");
     QCOMPARE(grid->model()->rowCount(), 2);
     m_ui.type("txtSearchStateName", "HA");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Bihar"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Bihar" }));
     m_ui.type("txtSearchStateName", "");
     QVERIFY(m_folder->messages.shown().isEmpty());
 
@@ -236,7 +236,7 @@ void tst_MasterScreen::saveRefusesBadNames()
     m_ui.click("cmdNew");
     m_ui.type("txtStateName", name);
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 2);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), name);
@@ -253,7 +253,7 @@ void tst_MasterScreen::editKeepsOwnNameInAnotherCase()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
     QCOMPARE(m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 3").toString(),
-             QStringLiteral("KERALA"));
+        QStringLiteral("KERALA"));
 }
 
 void tst_MasterScreen::deleteFollowsTheAnswer_data()
@@ -276,9 +276,9 @@ void tst_MasterScreen::deleteFollowsTheAnswer()
     m_ui.click("cmdDelete");
 
     QCOMPARE(m_folder->messages.texts().first(),
-             QStringLiteral("Do You Want To Delete This State Name ?"));
+        QStringLiteral("Do You Want To Delete This State Name ?"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(),
-             stillThere ? 1 : 0);
+        stillThere ? 1 : 0);
     if (stillThere) {
         QCOMPARE(m_folder->messages.shown().size(), 1);
         QCOMPARE(stateOf(m_screen), MasterState::Selected);
@@ -303,7 +303,7 @@ void tst_MasterScreen::deleteOfAStateInUseIsRefused()
     QCOMPARE(last.icon, MsgIcon::Critical);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
-    QCOMPARE(gridColumn(m_ui.child<QTableView>("dgdDetails"), 0), QStringList({"Kerala"}));
+    QCOMPARE(gridColumn(m_ui.child<QTableView>("dgdDetails"), 0), QStringList({ "Kerala" }));
     // The transaction was rolled back: the connection takes new work.
     QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (9, 'Goa', 0)").isEmpty());
 }
@@ -336,7 +336,7 @@ void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate_data()
     QTest::addColumn<QString>("meanwhile"); // another workstation's row
     QTest::addColumn<QString>("message");
 
-    const QStringList exam{"txtExamName", "Mid Term", "txtExamOrder", "3"};
+    const QStringList exam { "txtExamName", "Mid Term", "txtExamOrder", "3" };
     // clang-format off
     QTest::newRow("state name") << "frmMasStateMaster" << QStringList{"txtStateName", "Kerala"}
         << "StateMaster" << "INSERT INTO StateMaster VALUES (9, 'KERALA', 0)"
@@ -378,13 +378,13 @@ void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate()
     // where triggers fire for the rows their own statements write.
     const QString code = table.left(table.size() - int(qstrlen("Master"))) + "Code";
     QCOMPARE(m_folder->addTrigger("meanwhile", "BEFORE INSERT", table, meanwhile,
-                                  QStringLiteral("NEW.%1 <> 9").arg(code)),
-             QString());
+                 QStringLiteral("NEW.%1 <> 9").arg(code)),
+        QString());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->dropTrigger("meanwhile", table), QString());
 
     QFETCH(QString, message);
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
     QCOMPARE(count("SELECT count(*) FROM " + table), stored);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
@@ -413,11 +413,10 @@ void tst_MasterScreen::rightsAreAsked()
     QFETCH(QString, message);
     QVERIFY(addState(3, "Kerala").isEmpty());
     // Rights on another screen do not count.
-    QVERIFY(
-        m_folder
-            ->addLogin(
-                2, "Clerk", "clerk", {{"frmMasStateMaster", granted}, {"frmMasCityMaster", "NEX"}})
-            .isEmpty());
+    QVERIFY(m_folder
+                ->addLogin(2, "Clerk", "clerk",
+                    { { "frmMasStateMaster", granted }, { "frmMasCityMaster", "NEX" } })
+                .isEmpty());
     open();
     if (button != QLatin1String("cmdNew"))
         select("Kerala");
@@ -425,7 +424,7 @@ void tst_MasterScreen::rightsAreAsked()
     m_folder->messages.clear();
 
     m_ui.click(button);
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(stateOf(m_screen), before);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
 }
@@ -485,11 +484,11 @@ void tst_MasterScreen::searchTakesWildcardsLiterally()
     auto *grid = m_ui.child<QTableView>("dgdDetails");
 
     search->setText("%");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"A%B"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "A%B" }));
     search->setText("_");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"A_B"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "A_B" }));
     search->setText("'");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"O'Neil"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "O'Neil" }));
     search->setText("\\");
     QCOMPARE(grid->model()->rowCount(), 0);
     search->clear();

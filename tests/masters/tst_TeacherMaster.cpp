@@ -96,14 +96,14 @@ void tst_TeacherMaster::bringTeacher(const QString &name)
     teacher->intOldTeacherCode
         = m_folder
               ->scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n",
-                       vals({{"n", name}}))
+                  vals({ { "n", name } }))
               .toInt();
     teacher->LoadData();
 }
 
 void tst_TeacherMaster::savesTheWholeRecord()
 {
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmTeacherMaster", "NEX"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmTeacherMaster", "NEX" } }).isEmpty());
     open();
     auto *dob = m_ui.child<QDateEdit>("dtpDOB");
     QCOMPARE(dob->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
@@ -130,7 +130,7 @@ void tst_TeacherMaster::savesTheWholeRecord()
     m_ui.type("txtQualification", "M.Sc, B.Ed");
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(
         m_folder
             ->scalar("SELECT TeacherCode || '|' || SalutationCode || '|' || TeacherName || '|' || "
@@ -160,7 +160,7 @@ void tst_TeacherMaster::savesTheWholeRecord()
                           "|| CAST(JoiningDate IS NULL AS INTEGER) "
                           "FROM TeacherMaster WHERE TeacherCode = 2")
                  .toString(),
-             QStringLiteral("0|0|S|111"));
+        QStringLiteral("0|0|S|111"));
 }
 
 void tst_TeacherMaster::saveChecks_data()
@@ -214,7 +214,7 @@ void tst_TeacherMaster::saveChecks()
     setDate("Wedding", wedding);
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster"), 2);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
@@ -237,11 +237,13 @@ void tst_TeacherMaster::maritalStatusAndWeddingDate()
     m_ui.child<QRadioButton>("optMarried")->click();
     QVERIFY(!chk->isChecked());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder
-                 ->scalar("SELECT MaritalStatus || CAST(WeddingDate IS NULL AS INTEGER) FROM TeacherMaster "
-                          "WHERE TeacherCode = 1")
-                 .toString(),
-             QStringLiteral("M1"));
+    QCOMPARE(
+        m_folder
+            ->scalar(
+                "SELECT MaritalStatus || CAST(WeddingDate IS NULL AS INTEGER) FROM TeacherMaster "
+                "WHERE TeacherCode = 1")
+            .toString(),
+        QStringLiteral("M1"));
 }
 
 void tst_TeacherMaster::dateWarningsOnLeaving()
@@ -256,7 +258,7 @@ void tst_TeacherMaster::dateWarningsOnLeaving()
     m_ui.child<QDateEdit>("dtpJoining")->setFocus();
     m_ui.child<QLineEdit>("txtTelephone")->setFocus();
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"));
+        QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"));
     // Only a warning: the focus moved on.
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtTelephone"));
 }
@@ -281,8 +283,8 @@ void tst_TeacherMaster::enterWalksPastDatesAndStatus()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     QVERIFY2(QApplication::focusWidget() == m_ui.child<QWidget>("txtTelephone")
-                 && visited.contains("chkJoining") && visited.contains("optSingle"),
-             qPrintable(visited.join(' ')));
+            && visited.contains("chkJoining") && visited.contains("optSingle"),
+        qPrintable(visited.join(' ')));
     QCOMPARE(m_ui.child<QDateEdit>("dtpDOB")->date(), QDate(1980, 1, 1));
     QVERIFY(m_ui.child<QCheckBox>("chkDOB")->isChecked());
     QVERIFY(!m_ui.child<QCheckBox>("chkJoining")->isChecked());
@@ -309,9 +311,9 @@ void tst_TeacherMaster::searchHandsTheTeacherOver()
     finder.type("txtTeacherName", "sara");
     finder.click("cmdSearch");
     auto *grid = finder.child<QTableView>("dgdDetails");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Sara Thomas"}));
-    QCOMPARE(gridColumn(grid, 2), QStringList({"Goa"}));
-    QCOMPARE(gridColumn(grid, 3), QStringList({"Panaji"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Sara Thomas" }));
+    QCOMPARE(gridColumn(grid, 2), QStringList({ "Goa" }));
+    QCOMPARE(gridColumn(grid, 3), QStringList({ "Panaji" }));
     QVERIFY(grid->isColumnHidden(5));
     QCOMPARE(grid->columnWidth(0), 3750 / 15);
 
@@ -388,7 +390,7 @@ void tst_TeacherMaster::searchFilters()
     finder.click("cmdSearch");
     QCOMPARE(gridColumn(grid, 0), found);
     QCOMPARE(m_folder->messages.texts(),
-             found.isEmpty() ? QStringList({"No Record Exists"}) : QStringList());
+        found.isEmpty() ? QStringList({ "No Record Exists" }) : QStringList());
 }
 
 void tst_TeacherMaster::searchCancelAndFrameClose()
@@ -403,12 +405,12 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
     finder.type("txtTeacherName", "   ");
     m_folder->messages.answerNext(MsgAnswer::No);
     finder.click("cmdSearch");
-    QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Do You Want To View All Teacher Details ?"));
+    QCOMPARE(
+        m_folder->messages.lastText(), QStringLiteral("Do You Want To View All Teacher Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
     m_folder->messages.answerNext(MsgAnswer::Yes);
     finder.click("cmdSearch");
-    QCOMPARE(gridColumn(grid, 0), QStringList({"Anil", "Sara"}));
+    QCOMPARE(gridColumn(grid, 0), QStringList({ "Anil", "Sara" }));
 
     // A pick answered No leaves the list and the screen.
     m_folder->messages.answerNext(MsgAnswer::No);
@@ -441,7 +443,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QVERIFY(
         m_folder->exec("INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 1, 100, 100, 'Y', 1)")
             .isEmpty());
-    QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", {{"frmTeacherMaster", "E"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", { { "frmTeacherMaster", "E" } }).isEmpty());
     open();
 
     // Unchanged own name and short name are accepted.
@@ -455,20 +457,20 @@ void tst_TeacherMaster::editDeleteAndRefusals()
                  ->scalar("SELECT Qualification || '|' || UserCode || '|' || CityCode FROM "
                           "TeacherMaster WHERE TeacherCode = 1")
                  .toString(),
-             QStringLiteral("PhD|3|3"));
+        QStringLiteral("PhD|3|3"));
 
     // Without the rights New and Delete change nothing.
     m_folder->messages.clear();
     m_ui.click("cmdNew");
-    QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Create New Entry"}));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "You Have No Privilege To Create New Entry" }));
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     bringTeacher("Sara");
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("You Have No Privilege To Delete"));
 
     // A teacher named by a subject allotment stays.
-    QVERIFY(m_folder->addLogin(4, "Head", "head", {{"frmTeacherMaster", "NEX"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(4, "Head", "head", { { "frmTeacherMaster", "NEX" } }).isEmpty());
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
@@ -480,7 +482,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts().mid(m_folder->messages.texts().size() - 2),
-             QStringList({"Do You Want To Delete This Teacher ?", "Record Deleted"}));
+        QStringList({ "Do You Want To Delete This Teacher ?", "Record Deleted" }));
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherCode = 2"), 0);
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
 
@@ -509,7 +511,7 @@ void tst_TeacherMaster::editOfALoadedTeacher()
     QVERIFY(!m_ui.enabled("dtpDOB") && !m_ui.enabled("chkDOB"));
     m_ui.click("cmdEdit");
     // The dates the teacher has can be changed at once, without ticking again.
-    for (const char *name : {"dtpDOB", "dtpWedding", "dtpJoining", "chkWedding"})
+    for (const char *name : { "dtpDOB", "dtpWedding", "dtpJoining", "chkWedding" })
         QVERIFY2(m_ui.enabled(name), name);
     m_ui.child<QDateEdit>("dtpDOB")->setDate(QDate(1986, 2, 3));
     m_ui.child<QDateEdit>("dtpJoining")->setDate(QDate(2013, 6, 1));
@@ -519,7 +521,7 @@ void tst_TeacherMaster::editOfALoadedTeacher()
                  ->scalar("SELECT DOB || '|' || WeddingDate || '|' || JoiningDate "
                           "FROM TeacherMaster WHERE TeacherCode = 1")
                  .toString(),
-             QStringLiteral("1986-02-03|2010-11-12|2013-06-01"));
+        QStringLiteral("1986-02-03|2010-11-12|2013-06-01"));
 
     // A salutation added elsewhere after the list was loaded shows blank, not
     // the previous teacher's, so the save asks for one.

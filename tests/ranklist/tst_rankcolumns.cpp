@@ -66,7 +66,7 @@ void tst_rankcolumns::init()
     startFolder();
     if (!IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
-    m_host = new TestMainWindow({1024, 768}, true);
+    m_host = new TestMainWindow({ 1024, 768 }, true);
     SetMainWindowHost(m_host);
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));

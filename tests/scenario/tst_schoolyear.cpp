@@ -818,8 +818,8 @@ void tst_schoolyear::step13_admission()
         QCOMPARE(messages().texts(), QStringList({ QStringLiteral("Record Saved") }));
     }
     QCOMPARE(rows("SELECT " + TestProgramFolder::joined("StudentCode")
-                  + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
-                    "WHERE AcademicYearCode = 1 GROUP BY ClassCode, DivisionCode, Status"),
+                 + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
+                   "WHERE AcademicYearCode = 1 GROUP BY ClassCode, DivisionCode, Status"),
         QStringList({ "1,2,3,4|21Y" }));
     exitScreen();
 }
@@ -1003,9 +1003,8 @@ void tst_schoolyear::step16_rankList()
     QVERIFY2(lastSheetText().contains(QStringLiteral("Velmora Higher Secondary School"))
             && lastSheetText().contains(QStringLiteral("Chitra Nair")),
         qPrintable(lastSheetText()));
-    QCOMPARE(
-        rows("SELECT StudentCode, Total, Rank, Grade FROM TempRankTotal "
-             "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
+    QCOMPARE(rows("SELECT StudentCode, Total, Rank, Grade FROM TempRankTotal "
+                  "WHERE AcademicYearCode = 1 AND ExamCode = 1 ORDER BY StudentCode"),
         QStringList({ "1|186|1|A", "2|134.5|3|B", "3|85|999999999|D", "4|155|2|B" }));
     exitScreen();
 }
@@ -1250,8 +1249,8 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(rows("SELECT " + TestProgramFolder::joined("StudentCode")
-                  + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
-                    "WHERE AcademicYearCode = 2 GROUP BY ClassCode, DivisionCode, Status"),
+                 + " || '|' || ClassCode || DivisionCode || Status FROM StudentClassDivision "
+                   "WHERE AcademicYearCode = 2 GROUP BY ClassCode, DivisionCode, Status"),
         QStringList({ "1,2,4|11Y" }));
     QCOMPARE(count("SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = 1 AND "
                    "Status = 'N'"),

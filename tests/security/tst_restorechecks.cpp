@@ -41,10 +41,10 @@
 
 namespace {
 
-const char kNotADatabase[] =
-    "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
-const char kOwnFile[] =
-    "The Destination Is One Of The Program's Own Files. Give A Different File Name";
+const char kNotADatabase[]
+    = "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+const char kOwnFile[]
+    = "The Destination Is One Of The Program's Own Files. Give A Different File Name";
 
 // The test run again in a child process: the one test function, with the
 // environment it needs.
@@ -57,10 +57,10 @@ public:
     QMdiArea area;
     QList<bool> heartbeat;
     QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
-    QSize screenSize() const override { return {1280, 1024}; }
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
+    QSize screenSize() const override { return { 1280, 1024 }; }
     void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
 };
 
@@ -111,7 +111,7 @@ bool mainConnectionWorks()
 // Runs this test program again as a child process, for the one test
 // function, and gives its exit code (-1 when it did not run) and output.
 int runChild(const QString &program, const QStringList &arguments,
-             const QProcessEnvironment &environment, QByteArray *output)
+    const QProcessEnvironment &environment, QByteArray *output)
 {
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -251,7 +251,8 @@ void tst_restorechecks::backup_refusesTheProgramsOwnFiles()
         QVERIFY(writeFile(target, "kept as it is"));
     QDir().mkpath(m_folder->path("Temp"));
     QVERIFY(QFile::link(m_folder->path("Scorelenshelp.db"), m_folder->path("Temp/help.db")));
-    QVERIFY(QFile::link(m_folder->path("Scorelens.before-restore.dump"), m_folder->path("Temp/kept.dump")));
+    QVERIFY(QFile::link(
+        m_folder->path("Scorelens.before-restore.dump"), m_folder->path("Temp/kept.dump")));
     const QByteArray before = contents(target);
     const QString current = QDir::currentPath();
     QDir::setCurrent(m_folder->path());
@@ -260,7 +261,7 @@ void tst_restorechecks::backup_refusesTheProgramsOwnFiles()
     destination.replace("<dir>/", m_folder->path() + "/");
     m_ui.child<QLineEdit>("txtDestinationPath")->setText(QDir::toNativeSeparators(destination));
     m_ui.click("cmdBackup");
-    QCOMPARE(m_folder->messages.texts(), QStringList{QString::fromLatin1(kOwnFile)});
+    QCOMPARE(m_folder->messages.texts(), QStringList { QString::fromLatin1(kOwnFile) });
     QCOMPARE(contents(target), before);
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
@@ -273,7 +274,7 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<bool>("accepted");
     const auto schemaEdit = [](const QString &sql) {
-        return QStringList{"PRAGMA writable_schema = ON", sql, "PRAGMA writable_schema = OFF"};
+        return QStringList { "PRAGMA writable_schema = ON", sql, "PRAGMA writable_schema = OFF" };
     };
     // clang-format off
     QTest::newRow("as shipped") << QStringList{} << true;
@@ -322,10 +323,13 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
     // A backup taken with an earlier build, which the restore brings up to date.
     if (statements.removeAll("<earlier>") > 0)
         QCOMPARE(makeEarlierBuildFile(backup), QString());
-    QCOMPARE(runStatements(backup, statements + QStringList{
-                                       "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')"}),
-             QString());
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    QCOMPARE(runStatements(backup,
+                 statements
+                     + QStringList { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, "
+                                     "'Backup')" }),
+        QString());
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
 
     const QStringList shown = restore(backup, accepted);
     if (accepted) {
@@ -334,10 +338,12 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
         return;
     }
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith(QString::fromLatin1(kNotADatabase) + "\n"), qPrintable(shown.first()));
+    QVERIFY2(shown.first().startsWith(QString::fromLatin1(kNotADatabase) + "\n"),
+        qPrintable(shown.first()));
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
     // The copy a restore would put in place is refused too.
     const DbResult direct = security::RestoreDatabaseFile(
         backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
@@ -358,7 +364,8 @@ void tst_restorechecks::restore_unreadableFileSaysSo()
     }
     const QStringList shown = restore(backup, false);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith("The Source File Cannot Be Read\n"), qPrintable(shown.first()));
+    QVERIFY2(
+        shown.first().startsWith("The Source File Cannot Be Read\n"), qPrintable(shown.first()));
 }
 
 // ---- Journal mode and a consistent copy ------------------------------------------------------
@@ -373,25 +380,27 @@ void tst_restorechecks::restore_writeAheadFileComesBackWithTheProgramsJournal()
     openBackup();
     const QString saved = m_folder->path("saved.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
-    QCOMPARE(runStatements(saved, {"PRAGMA journal_mode = WAL",
-                                   "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"}),
-             QString());
+    QCOMPARE(runStatements(saved,
+                 { "PRAGMA journal_mode = WAL",
+                     "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')" }),
+        QString());
     QCOMPARE(journalOf(saved), 2);
 
     QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
     const QString live = m_folder->path("Scorelens.db");
     QCOMPARE(journalOf(live), 1);
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("Saved"));
+        QStringLiteral("Saved"));
 
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'After')").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'After')")
+                .isEmpty());
     const QString next = m_folder->path("next.db");
     m_ui.child<QRadioButton>("optBackUp")->click();
     m_ui.type("txtDestinationPath", next);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
     QCOMPARE(valueIn(next, "SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
-             QStringLiteral("After"));
+        QStringLiteral("After"));
 }
 
 // The live file put into write-ahead mode outside the program, another
@@ -420,7 +429,7 @@ void tst_restorechecks::backup_holdsRowsStillInAWriteAheadLog()
         m_ui.click("cmdBackup");
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
         QCOMPARE(valueIn(copy, "SELECT UserName FROM UserMaster WHERE UserCode = 9").toString(),
-                 QStringLiteral("In the log"));
+            QStringLiteral("In the log"));
         QCOMPARE(journalOf(copy), 1);
         QVERIFY(!QFileInfo::exists(copy + "-wal"));
         other.close();
@@ -445,11 +454,10 @@ void tst_restorechecks::backup_fullDestinationSaysSo()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kFullDiskFolder, folder.path());
         QByteArray output;
-        const int code = runChild(
-            unshare,
-            {"--user", "--map-root-user", "--mount", "sh", "-c",
-             "mount -t tmpfs -o size=8k tmpfs \"$0\" || exit 77; exec \"$@\"", folder.path(),
-             QCoreApplication::applicationFilePath(), "backup_fullDestinationSaysSo"},
+        const int code = runChild(unshare,
+            { "--user", "--map-root-user", "--mount", "sh", "-c",
+                "mount -t tmpfs -o size=8k tmpfs \"$0\" || exit 77; exec \"$@\"", folder.path(),
+                QCoreApplication::applicationFilePath(), "backup_fullDestinationSaysSo" },
             environment, &output);
         if (code == 77 || code == -1)
             QSKIP("No small file system can be made here without root.");
@@ -460,10 +468,11 @@ void tst_restorechecks::backup_fullDestinationSaysSo()
     // Rows enough that even a compressed dump needs more than the room there.
     if (TestProgramFolder::onServer())
         for (int code = 100; code < 1100; ++code)
-            QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (:code, :name)",
-                                    {{"code", code},
-                                     {"name", QUuid::createUuid().toString(QUuid::Id128).left(28)}}),
-                     QString());
+            QCOMPARE(
+                m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (:code, :name)",
+                    { { "code", code },
+                        { "name", QUuid::createUuid().toString(QUuid::Id128).left(28) } }),
+                QString());
     const QString target = full + "/backup" + security::BackupSuffix();
     m_ui.type("txtDestinationPath", target);
     m_ui.click("cmdBackup");
@@ -471,8 +480,8 @@ void tst_restorechecks::backup_fullDestinationSaysSo()
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     const QString text = m_folder->messages.lastText();
     QVERIFY2(text.startsWith("There Is Not Enough Free Space In " + QDir::toNativeSeparators(full)
-                             + " For The Copy.\n"),
-             qPrintable(text));
+                 + " For The Copy.\n"),
+        qPrintable(text));
     QVERIFY2(text.section('\n', 1).size() > 0, qPrintable(text));
     QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(mainConnectionWorks());
@@ -523,18 +532,21 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
         QSKIP("A server's dump.");
     openBackup();
     const QString dump = m_folder->path("crafted.dump");
-    QCOMPARE(m_folder->dumpChangedCopy(
-                 dump, statements + QStringList{"INSERT INTO UserMaster (UserCode, UserName) "
-                                                "VALUES (7, 'Backup')"}),
-             QString());
+    QCOMPARE(m_folder->dumpChangedCopy(dump,
+                 statements
+                     + QStringList { "INSERT INTO UserMaster (UserCode, UserName) "
+                                     "VALUES (7, 'Backup')" }),
+        QString());
     if (!damage.isEmpty()) {
         const QByteArray whole = contents(dump);
-        QVERIFY(writeFile(dump, damage == QLatin1String("tail") ? whole.left(whole.size() - 64)
-                                                                : whole.left(whole.size() * 3 / 4)));
+        QVERIFY(writeFile(dump,
+            damage == QLatin1String("tail") ? whole.left(whole.size() - 64)
+                                            : whole.left(whole.size() * 3 / 4)));
         QString reason;
         QVERIFY(!common::server::isRestorableDump(dump, &reason));
     }
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
 
     const QStringList shown = restore(dump, refusal.isEmpty());
     if (refusal.isEmpty()) {
@@ -546,7 +558,8 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
     QVERIFY2(shown.first().startsWith(refusal + "\n"), qPrintable(shown.first()));
     QVERIFY2(shown.first().section('\n', 1).size() > 0, qPrintable(shown.first()));
     QVERIFY(mainConnectionWorks());
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
 }
 
@@ -557,8 +570,10 @@ void tst_restorechecks::backup_onServer_leavesOutAReferenceSchemaLeftBehind()
     if (!TestProgramFolder::onServer())
         QSKIP("A server's dump.");
     QVERIFY(m_folder->exec("CREATE SCHEMA scorelens_reference_0123456789abcdef").isEmpty());
-    QVERIFY(m_folder->exec("CREATE TABLE scorelens_reference_0123456789abcdef.StateMaster "
-                           "(StateCode INTEGER)").isEmpty());
+    QVERIFY(m_folder
+                ->exec("CREATE TABLE scorelens_reference_0123456789abcdef.StateMaster "
+                       "(StateCode INTEGER)")
+                .isEmpty());
     openBackup();
     const QString copy = m_folder->path("copy.dump");
     m_ui.type("txtDestinationPath", copy);
@@ -588,9 +603,10 @@ void tst_restorechecks::client_endsWithTheProgram()
     const QString bin = m_folder->path("bin");
     QVERIFY(QDir().mkpath(bin));
     const QString client = bin + "/pg_restore";
-    QVERIFY(writeFile(client, "#!/bin/sh\necho $$ > \"$SCORELENS_TEST_CLIENT_PID.part\"\n"
-                              "mv \"$SCORELENS_TEST_CLIENT_PID.part\" \"$SCORELENS_TEST_CLIENT_PID\"\n"
-                              "exec sleep 600\n"));
+    QVERIFY(writeFile(client,
+        "#!/bin/sh\necho $$ > \"$SCORELENS_TEST_CLIENT_PID.part\"\n"
+        "mv \"$SCORELENS_TEST_CLIENT_PID.part\" \"$SCORELENS_TEST_CLIENT_PID\"\n"
+        "exec sleep 600\n"));
     QVERIFY(QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString noted = m_folder->path("client.pid");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -600,11 +616,10 @@ void tst_restorechecks::client_endsWithTheProgram()
     child.setProcessEnvironment(environment);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QCoreApplication::applicationFilePath(), {"client_endsWithTheProgram"});
+    child.start(QCoreApplication::applicationFilePath(), { "client_endsWithTheProgram" });
     QVERIFY(child.waitForStarted(-1));
     QDeadlineTimer started(60000);
-    while (!QFileInfo::exists(noted) && !started.hasExpired()
-           && child.state() == QProcess::Running)
+    while (!QFileInfo::exists(noted) && !started.hasExpired() && child.state() == QProcess::Running)
         child.waitForFinished(50);
     QVERIFY2(QFileInfo::exists(noted), "the stand-in client never ran");
     const qint64 pid = contents(noted).trimmed().toLongLong();

@@ -3,9 +3,9 @@
 #include "common/Dates.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
-#include "common/Workstations.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/SingleInstance.h"
@@ -26,14 +26,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
+#include <QQueue>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QDir>
-#include <QProcess>
-#include <QQueue>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -78,10 +78,10 @@ public:
     QMdiArea area;
     QList<bool> heartbeat;
     QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
-    QSize screenSize() const override { return {1280, 1024}; }
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
+    QSize screenSize() const override { return { 1280, 1024 }; }
     void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
 };
 
@@ -101,7 +101,7 @@ QList<RightRow> rowsOf(int userCode)
     query.bindValue(QStringLiteral(":code"), userCode);
     query.exec();
     while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString()});
+        rows.append({ query.value(0).toString(), query.value(1).toString() });
     return rows;
 }
 
@@ -152,12 +152,11 @@ void tick(QTreeWidget *tree, int position, bool on = true)
     security::TreeNodes(tree).at(position - 1)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
-const QList<QPair<QString, QString>> kAdminRights = {{"ToolsMenu", "D"},
-                                                     {"frmUtilUserPrivileges", "DNE"},
-                                                     {"frmUtilUserMaster", "DNEX"}};
+const QList<QPair<QString, QString>> kAdminRights
+    = { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "DNE" }, { "frmUtilUserMaster", "DNEX" } };
 // The same with the backup and restore screen.
-const QList<QPair<QString, QString>> kRestoringAdminRights =
-    kAdminRights + QList<QPair<QString, QString>>{{"frmUtilBackupRestore", "D"}};
+const QList<QPair<QString, QString>> kRestoringAdminRights
+    = kAdminRights + QList<QPair<QString, QString>> { { "frmUtilBackupRestore", "D" } };
 
 } // namespace
 
@@ -256,9 +255,10 @@ void tst_security::cleanup()
 
 QString tst_security::addUser(int code, const QString &name)
 {
-    return m_folder->exec(QStringLiteral("INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "
-                                         "VALUES (:code, :name, 0)"),
-                          {{"code", code}, {"name", name}});
+    return m_folder->exec(
+        QStringLiteral("INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "
+                       "VALUES (:code, :name, 0)"),
+        { { "code", code }, { "name", name } });
 }
 
 frmUtilUserPrivileges *tst_security::openPrivileges()
@@ -297,7 +297,7 @@ void tst_security::catalogue_shapeAndLetters()
             roots << node.key;
         letters[security::RowOfNode(node).letter]++;
     }
-    QCOMPARE(roots, QStringList({"Masters", "Transactions", "Reports", "ToolsMenu"}));
+    QCOMPARE(roots, QStringList({ "Masters", "Transactions", "Reports", "ToolsMenu" }));
     QCOMPARE(positionOf("Masters"), 1);
     QCOMPARE(positionOf("Transactions"), 54);
     QCOMPARE(positionOf("Reports"), 76);
@@ -307,11 +307,11 @@ void tst_security::catalogue_shapeAndLetters()
     QCOMPARE(positionOf("frmUtilUserPrivilegesEdit"), 107);
     QCOMPARE(positionOf("frmUtilOptions"), 115);
     QCOMPARE(nodes.at(positionOf("frmUtilApplicationDateSetupDel") - 1).caption,
-             QStringLiteral("Delete"));
+        QStringLiteral("Delete"));
     QCOMPARE(nodes.at(16).caption, QStringLiteral("Class&Section Details"));
 
-    const QMap<QString, int> expected{{"D", 44}, {"N", 21}, {"E", 21}, {"X", 15},
-                                      {"P", 10}, {"S", 2},  {"A", 1},  {"M", 1}};
+    const QMap<QString, int> expected { { "D", 44 }, { "N", 21 }, { "E", 21 }, { "X", 15 },
+        { "P", 10 }, { "S", 2 }, { "A", 1 }, { "M", 1 } };
     QCOMPARE(letters, expected);
 }
 
@@ -322,7 +322,7 @@ void tst_security::catalogue_rowsAndNodesUndoEachOther()
     for (int i = 0; i < nodes.size(); ++i) {
         const RightRow row = security::RowOfNode(nodes.at(i));
         QCOMPARE(security::PositionOfRow(row), i + 1);
-        distinct.insert({row.formName, row.letter});
+        distinct.insert({ row.formName, row.letter });
     }
     QCOMPARE(distinct.size(), 115);
 }
@@ -338,8 +338,8 @@ void tst_security::catalogue_rowsThatTickNothing()
     for (const RightRow &row : none)
         QVERIFY2(security::PositionOfRow(row) == 0, qPrintable(row.formName + row.letter));
     // The calendar's letters find their nodes whatever the screen they name.
-    QCOMPARE(security::PositionOfRow({"anything", "A"}), 109);
-    QCOMPARE(security::PositionOfRow({"frmUtilApplicationDateSetup", "M"}), 110);
+    QCOMPARE(security::PositionOfRow({ "anything", "A" }), 109);
+    QCOMPARE(security::PositionOfRow({ "frmUtilApplicationDateSetup", "M" }), 110);
 }
 
 void tst_security::tree_propagatesDownwardsOnly()
@@ -356,20 +356,20 @@ void tst_security::tree_propagatesDownwardsOnly()
 
     tick(tree, 76);
     tick(tree, positionOf("SubjectAverage"), false);
-    QList<int> expected = range(1, 53) + QList<int>{76, 77, 78, 79} + range(84, 99);
+    QList<int> expected = range(1, 53) + QList<int> { 76, 77, 78, 79 } + range(84, 99);
     expected.removeAll(79);
     QCOMPARE(tickedPositions(tree), expected);
 
     // A button leaves its screen and its group as they are.
     m_ui.click("cmdCancel");
     tick(tree, 78);
-    QCOMPARE(tickedPositions(tree), QList<int>{78});
+    QCOMPARE(tickedPositions(tree), QList<int> { 78 });
     tick(tree, 78, false);
     tick(tree, 2);
     tick(tree, 3, false);
     tick(tree, 4, false);
     tick(tree, 5, false);
-    QCOMPARE(tickedPositions(tree), QList<int>{2});
+    QCOMPARE(tickedPositions(tree), QList<int> { 2 });
 }
 
 void tst_security::tree_singleTicksSaveTheirRows_data()
@@ -398,7 +398,7 @@ void tst_security::tree_singleTicksSaveTheirRows()
     security::DisplayTreeView(&tree);
     security::DisplayTreeView(&tree); // a second build does not double the nodes
     tick(&tree, position);
-    QCOMPARE(security::TickedRows(&tree), (QList<RightRow>{{form, letter}}));
+    QCOMPARE(security::TickedRows(&tree), (QList<RightRow> { { form, letter } }));
 }
 
 // ---- The privileges screen ---------------------------------------------------------------
@@ -437,8 +437,9 @@ void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
 
     QSqlQuery login(gobjConnection());
-    QVERIFY(login.exec("SELECT LoginId, Password, Block, Days, EntryUserCode FROM UserPrivilegeMaster "
-                       "WHERE UserCode = 1"));
+    QVERIFY(
+        login.exec("SELECT LoginId, Password, Block, Days, EntryUserCode FROM UserPrivilegeMaster "
+                   "WHERE UserCode = 1"));
     QVERIFY(login.next());
     QCOMPARE(login.value(0).toString(), QStringLiteral("asha"));
     const QString hash = login.value(1).toString();
@@ -475,11 +476,9 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(rowsOf(2),
-             (QList<RightRow>{{"Masters", "D"},
-                              {"frmMasCityMaster", "D"},
-                              {"frmMasCityMaster", "N"},
-                              {"frmMasCityMaster", "X"},
-                              {"frmMasStateMaster", "N"}}));
+        (QList<RightRow> { { "Masters", "D" }, { "frmMasCityMaster", "D" },
+            { "frmMasCityMaster", "N" }, { "frmMasCityMaster", "X" },
+            { "frmMasStateMaster", "N" } }));
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -490,8 +489,8 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     QCOMPARE(gintUserCode, 2);
     QVERIFY2(main->menuItem("mnuMasters")->isEnabled(), qPrintable(LoadedFormNames().join(",")));
     QVERIFY(main->menuItem("mnufrmMasCityMaster")->isEnabled());
-    for (const char *off : {"mnufrmMasStateMaster", "mnuToolsMenu", "mnufrmUtilUserMaster",
-                            "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore"})
+    for (const char *off : { "mnufrmMasStateMaster", "mnuToolsMenu", "mnufrmUtilUserMaster",
+             "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore" })
         QVERIFY2(!main->menuItem(off)->isEnabled(), off);
     QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
     QVERIFY(!CheckPrivilege("frmMasCityMaster", "E"));
@@ -500,28 +499,33 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
 void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina",
-                               {{"Masters", "D"}, {"frmMasStateMaster", "DN"}, {"frmMasStateMaster", "C"}},
-                               false, "b2")
-                .isEmpty());
+    QVERIFY(
+        m_folder
+            ->addLogin(2, "Bina", "bina",
+                { { "Masters", "D" }, { "frmMasStateMaster", "DN" }, { "frmMasStateMaster", "C" } },
+                false, "b2")
+            .isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    QVERIFY(m_folder->exec("UPDATE UserPrivilegeMaster SET Days = 12 WHERE UserCode = 2").isEmpty());
-    const QString storedHash = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster "
-                                                "WHERE UserCode = 2").toString();
+    QVERIFY(
+        m_folder->exec("UPDATE UserPrivilegeMaster SET Days = 12 WHERE UserCode = 2").isEmpty());
+    const QString storedHash = m_folder
+                                   ->scalar("SELECT Password FROM UserPrivilegeMaster "
+                                            "WHERE UserCode = 2")
+                                   .toString();
 
     frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Privilege Already Exists To This User. Do You Want To View The Details ?"));
+        QStringLiteral("Privilege Already Exists To This User. Do You Want To View The Details ?"));
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Viewing);
     QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
     QVERIFY(m_ui.child<QLineEdit>("txtPassword")->text().isEmpty());
     QVERIFY(m_ui.child<QLineEdit>("txtRePassword")->text().isEmpty());
     QCOMPARE(m_ui.child<QComboBox>("cboBlocked")->currentText(), QStringLiteral("NO"));
     QCOMPARE(m_ui.child<QLineEdit>("txtDays")->text(), QStringLiteral("12"));
-    QCOMPARE(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")), (QList<int>{1, 2, 3}));
+    QCOMPARE(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")), (QList<int> { 1, 2, 3 }));
     QVERIFY(m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdNew"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("Frame2") && !m_ui.enabled("Frame4"));
 
@@ -530,13 +534,18 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
     m_ui.type("txtDays", "30");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
-             storedHash);
-    QCOMPARE(m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 30);
-    QCOMPARE(m_folder->scalar("SELECT EntryUserCode FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 1);
+    QCOMPARE(
+        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
+        storedHash);
+    QCOMPARE(
+        m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 30);
+    QCOMPARE(m_folder->scalar("SELECT EntryUserCode FROM UserPrivilegeMaster WHERE UserCode = 2")
+                 .toInt(),
+        1);
     // The row that ticks nothing is gone; the rest is as it was.
     QCOMPARE(rowsOf(2),
-             (QList<RightRow>{{"Masters", "D"}, {"frmMasStateMaster", "D"}, {"frmMasStateMaster", "N"}}));
+        (QList<RightRow> {
+            { "Masters", "D" }, { "frmMasStateMaster", "D" }, { "frmMasStateMaster", "N" } }));
 
     // Declining to view cancels to Idle.
     m_ui.click("cmdNew");
@@ -549,7 +558,7 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
 void tst_security::privileges_editWithNewPasswordAndClearedTicks()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"Masters", "D"}}, false, "old").isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "old").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
     openPrivileges();
     m_ui.click("cmdNew");
@@ -563,8 +572,9 @@ void tst_security::privileges_editWithNewPasswordAndClearedTicks()
     m_ui.type("txtRePassword", "new");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    const QString hash =
-        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2").toString();
+    const QString hash
+        = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2")
+              .toString();
     QVERIFY(VerifyLoginPassword("NEW", hash));
     QVERIFY(!VerifyLoginPassword("old", hash));
     QVERIFY(rowsOf(2).isEmpty());
@@ -611,7 +621,8 @@ void tst_security::privileges_fieldRules()
     m_ui.type("txtPassword", "pw");
     m_ui.type("txtRePassword", "pw");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select Whether User Is Blocked Or Not"));
+    QCOMPARE(
+        m_folder->messages.lastText(), QStringLiteral("Select Whether User Is Blocked Or Not"));
     m_ui.pick("cboBlocked", "NO");
     m_ui.child<QLineEdit>("txtLoginID")->setText("Admin");
     m_ui.click("cmdSave");
@@ -625,14 +636,15 @@ void tst_security::privileges_fieldRules()
     m_ui.child<QLineEdit>("txtDays")->clear();
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 0);
+    QCOMPARE(
+        m_folder->scalar("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = 2").toInt(), 0);
     QVERIFY(rowsOf(2).isEmpty());
 }
 
 void tst_security::privileges_userWithoutLoginStaysInAdding()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"Masters", "D"}}, false, "b").isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b").isEmpty());
     QVERIFY(addUser(3, "Chitra").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
     frmUtilUserPrivileges *screen = openPrivileges();
@@ -655,11 +667,13 @@ void tst_security::privileges_userWithoutLoginStaysInAdding()
     m_ui.type("txtRePassword", "c");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
-             QStringLiteral("chitra"));
-    QCOMPARE(m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
-             QStringLiteral("bina"));
-    QCOMPARE(rowsOf(2), (QList<RightRow>{{"Masters", "D"}}));
+    QCOMPARE(
+        m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
+        QStringLiteral("chitra"));
+    QCOMPARE(
+        m_folder->scalar("SELECT LoginId FROM UserPrivilegeMaster WHERE UserCode = 2").toString(),
+        QStringLiteral("bina"));
+    QCOMPARE(rowsOf(2), (QList<RightRow> { { "Masters", "D" } }));
 }
 
 namespace {
@@ -670,13 +684,13 @@ QList<QPair<QString, QString>> guardRights(const QString &flags)
 {
     QList<QPair<QString, QString>> rights;
     if (flags.contains('T'))
-        rights.append({QStringLiteral("ToolsMenu"), QStringLiteral("D")});
+        rights.append({ QStringLiteral("ToolsMenu"), QStringLiteral("D") });
     QString letters;
-    for (const char *letter : {"O", "N", "E"})
+    for (const char *letter : { "O", "N", "E" })
         if (flags.contains(QLatin1String(letter)))
             letters += QLatin1String(letter[0] == 'O' ? "D" : letter);
     if (!letters.isEmpty())
-        rights.append({QStringLiteral("frmUtilUserPrivileges"), letters});
+        rights.append({ QStringLiteral("frmUtilUserPrivileges"), letters });
     return rights;
 }
 
@@ -689,8 +703,9 @@ QStringList loginsAndRights()
                "LEFT JOIN UserPrivilegeDetails d ON d.UserCode = m.UserCode "
                "ORDER BY 1, 3, 4");
     while (query.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(query.value(0).toString(), query.value(1).toString(),
-                                                   query.value(2).toString(), query.value(3).toString());
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(query.value(0).toString(), query.value(1).toString(),
+                        query.value(2).toString(), query.value(3).toString());
     return rows;
 }
 
@@ -700,8 +715,10 @@ void tst_security::privileges_loginStoredMeanwhile_data()
 {
     QTest::addColumn<QString>("login"); // stored by another workstation: user code and login ID
     QTest::addColumn<QString>("message");
-    QTest::newRow("same login ID") << "3, 'BINA'" << "Login ID Already Exists";
-    QTest::newRow("same user") << "2, 'bina2'" << "Privilege Already Exists To This User";
+    QTest::newRow("same login ID") << "3, 'BINA'"
+                                   << "Login ID Already Exists";
+    QTest::newRow("same user") << "2, 'bina2'"
+                               << "Privilege Already Exists To This User";
 }
 
 // A login stored by another workstation after the screen's checks, just
@@ -723,15 +740,16 @@ void tst_security::privileges_loginStoredMeanwhile()
     m_ui.pick("cboBlocked", "NO");
     // The other workstation's row (password 'x') does not set it off again.
     QCOMPARE(m_folder->addTrigger("meanwhile", "BEFORE INSERT", "UserPrivilegeMaster",
-                                  "INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
-                                  "Block, EntryUserCode, Days) VALUES (" + login + ", 'x', 'N', 0, 0)",
-                                  "NEW.Password <> 'x'"),
-             QString());
+                 "INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
+                 "Block, EntryUserCode, Days) VALUES ("
+                     + login + ", 'x', 'N', 0, 0)",
+                 "NEW.Password <> 'x'"),
+        QString());
     m_folder->messages.clear();
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->dropTrigger("meanwhile", "UserPrivilegeMaster"), QString());
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 1);
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
@@ -739,10 +757,10 @@ void tst_security::privileges_loginStoredMeanwhile()
 
 void tst_security::guard_keepsAnAdministrator_data()
 {
-    QTest::addColumn<QString>("setup");  // per login: code:flags (see guardRights)
+    QTest::addColumn<QString>("setup"); // per login: code:flags (see guardRights)
     QTest::addColumn<QString>("change"); // add, edit, delete or copy
-    QTest::addColumn<int>("user");       // the login changed (the copy's target)
-    QTest::addColumn<QString>("flags");  // what an add or edit saves; the copy's source code
+    QTest::addColumn<int>("user"); // the login changed (the copy's target)
+    QTest::addColumn<QString>("flags"); // what an add or edit saves; the copy's source code
     QTest::addColumn<QString>("refusal");
     const QString A = security::kNoUtilityPrivilege;
     const QString B = security::kAllUsersBlocked;
@@ -779,8 +797,9 @@ void tst_security::guard_keepsAnAdministrator()
     for (const QString &login : setup.split(' ', Qt::SkipEmptyParts)) {
         const int code = login.section(':', 0, 0).toInt();
         const QString rights = login.section(':', 1);
-        QVERIFY(m_folder->addLogin(code, QString("User%1").arg(code), QString("u%1").arg(code),
-                                   guardRights(rights), rights.contains('B'))
+        QVERIFY(m_folder
+                    ->addLogin(code, QString("User%1").arg(code), QString("u%1").arg(code),
+                        guardRights(rights), rights.contains('B'))
                     .isEmpty());
     }
     if (change == "add")
@@ -799,7 +818,7 @@ void tst_security::guard_keepsAnAdministrator()
         QList<RightRow> rows;
         for (const auto &right : guardRights(flags))
             for (QChar letter : right.second)
-                rows.append({right.first, QString(letter)});
+                rows.append({ right.first, QString(letter) });
         result = security::SaveLogin(db, record, rows, change == "edit", &lockOut);
     } else if (change == "copy") {
         result = security::CopyRights(db, flags.toInt(), user, &lockOut);
@@ -808,8 +827,8 @@ void tst_security::guard_keepsAnAdministrator()
         // guard judges the logins a delete would leave all the same.
         common::Transaction transaction(db);
         QSqlQuery remove(db);
-        for (const char *sql : {"DELETE FROM UserPrivilegeDetails WHERE UserCode = ?",
-                                "DELETE FROM UserPrivilegeMaster WHERE UserCode = ?"}) {
+        for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = ?",
+                 "DELETE FROM UserPrivilegeMaster WHERE UserCode = ?" }) {
             remove.prepare(sql);
             remove.addBindValue(user);
             QVERIFY(remove.exec());
@@ -838,7 +857,9 @@ void tst_security::guard_keepsAnAdministrator()
 // blocking himself gets through, and his rows stay as they were.
 void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
 {
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "N"}})
+    QVERIFY(m_folder
+                ->addLogin(
+                    2, "Bina", "bina", { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "N" } })
                 .isEmpty());
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
     const QStringList before = loginsAndRights();
@@ -870,12 +891,14 @@ void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
 void tst_security::copy_rightsBetweenUsers()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"frmMasCityMaster", "DN"}}, false, "b").isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "frmMasCityMaster", "DN" } }, false, "b")
+                .isEmpty());
     QVERIFY(m_folder->addLogin(3, "Chitra", "chitra", {}, false, "c").isEmpty());
     QVERIFY(addUser(4, "Dev").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    const QString chitraHash =
-        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString();
+    const QString chitraHash
+        = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3")
+              .toString();
     frmUtilUserPrivileges *screen = openPrivileges();
     auto *from = m_ui.child<QComboBox>("dbcFromUser");
     auto *to = m_ui.child<QComboBox>("dbcToUser");
@@ -893,8 +916,9 @@ void tst_security::copy_rightsBetweenUsers()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
     QCOMPARE(rowsOf(3), rowsOf(2));
     QCOMPARE(rowsOf(3).size(), 2);
-    QCOMPARE(m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
-             chitraHash);
+    QCOMPARE(
+        m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
+        chitraHash);
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
     QVERIFY(listTextIsBlank(from) && listTextIsBlank(to));
 
@@ -904,8 +928,8 @@ void tst_security::copy_rightsBetweenUsers()
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Privilege Already Exists For Bina.Do You Want To Replace The Existing "
-                            "Privilege ?"));
+        QStringLiteral("Privilege Already Exists For Bina.Do You Want To Replace The Existing "
+                       "Privilege ?"));
     QCOMPARE(rowsOf(2).size(), 2);
     QCOMPARE(from->currentText(), QStringLiteral("Admin"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
@@ -918,7 +942,8 @@ void tst_security::copy_refusals()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
     QVERIFY(m_folder->addLogin(2, "Bina", "bina", {}, false, "b").isEmpty());
-    QVERIFY(m_folder->addLogin(3, "Chitra", "chitra", {{"Masters", "D"}}, false, "c").isEmpty());
+    QVERIFY(
+        m_folder->addLogin(3, "Chitra", "chitra", { { "Masters", "D" } }, false, "c").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
     openPrivileges();
 
@@ -951,7 +976,9 @@ void tst_security::copy_refusals()
 void tst_security::copy_needsTheEditRight()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina", {{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}})
+    QVERIFY(m_folder
+                ->addLogin(
+                    2, "Bina", "bina", { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "D" } })
                 .isEmpty());
     m_folder->setLoggedInUser(2, "Bina");
     frmUtilUserPrivileges *screen = openPrivileges();
@@ -959,8 +986,9 @@ void tst_security::copy_needsTheEditRight()
     m_ui.pick("dbcFromUser", "Admin");
     m_ui.pick("dbcToUser", "Bina");
     screen->cmdTransfer_Click();
-    QCOMPARE(m_folder->messages.texts(), QStringList{gstrPrivilegeMessage});
-    QCOMPARE(rowsOf(2), (QList<RightRow>{{"ToolsMenu", "D"}, {"frmUtilUserPrivileges", "D"}}));
+    QCOMPARE(m_folder->messages.texts(), QStringList { gstrPrivilegeMessage });
+    QCOMPARE(
+        rowsOf(2), (QList<RightRow> { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "D" } }));
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.enabled("Frame4"));
 
@@ -970,7 +998,8 @@ void tst_security::copy_needsTheEditRight()
     QVERIFY(m_ui.enabled("Frame4"));
 }
 
-// ---- The user master ------------------------------------------------------------------------------
+// ---- The user master
+// ------------------------------------------------------------------------------
 
 void tst_security::userMaster_addEditDelete()
 {
@@ -991,10 +1020,11 @@ void tst_security::userMaster_addEditDelete()
     m_ui.type("txtName", "  Graphic  A. ");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(m_folder->scalar("SELECT UserName || '|' || UserCode || '|' || EntryUserCode "
-                              "FROM UserMaster WHERE UserCode = 3")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT UserName || '|' || UserCode || '|' || EntryUserCode "
+                          "FROM UserMaster WHERE UserCode = 3")
                  .toString(),
-             QStringLiteral("Graphic  A.|3|1"));
+        QStringLiteral("Graphic  A.|3|1"));
 
     m_ui.type("txtSearchUserName", "ph");
     QCOMPARE(grid->model()->rowCount(), 2); // Alpha and Graphic, not Admin
@@ -1010,7 +1040,7 @@ void tst_security::userMaster_addEditDelete()
     QVERIFY(alphaRow >= 0);
     m_folder->messages.answerNext(MsgAnswer::Yes);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(alphaRow, 0)).center());
+        grid->visualRect(grid->model()->index(alphaRow, 0)).center());
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     QCOMPARE(screen->state(), masters::MasterState::Selected);
@@ -1018,9 +1048,11 @@ void tst_security::userMaster_addEditDelete()
     m_ui.type("txtName", "ALPHA");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(m_folder->scalar("SELECT UserName || '|' || EntryUserCode FROM UserMaster WHERE UserCode = 2")
-                 .toString(),
-             QStringLiteral("ALPHA|0"));
+    QCOMPARE(
+        m_folder
+            ->scalar("SELECT UserName || '|' || EntryUserCode FROM UserMaster WHERE UserCode = 2")
+            .toString(),
+        QStringLiteral("ALPHA|0"));
 
     // A user with a login cannot be deleted; one without can.
     const auto pickAndDelete = [&](const QString &name) {
@@ -1029,7 +1061,7 @@ void tst_security::userMaster_addEditDelete()
                 continue;
             m_folder->messages.answerNext(MsgAnswer::Yes);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(r, 0)).center());
+                grid->visualRect(grid->model()->index(r, 0)).center());
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
             m_folder->messages.answerNext(MsgAnswer::Yes);
@@ -1048,7 +1080,8 @@ void tst_security::userMaster_addEditDelete()
     QCOMPARE(screen->state(), masters::MasterState::Idle);
 }
 
-// ---- Backup and restore ------------------------------------------------------------------------------
+// ---- Backup and restore
+// ------------------------------------------------------------------------------
 
 frmUtilBackupRestore *tst_security::openBackup()
 {
@@ -1089,12 +1122,11 @@ QString changedCopy(const QString &from, const QString &to, const QStringList &s
 // A copy of the folder's main database with statements run on it, as a
 // backup the restore takes: a changed copy of the file, or on the server a
 // dump of a changed copy of the database.
-QString changedBackup(const TestProgramFolder &folder, const QString &to,
-                      const QStringList &statements)
+QString changedBackup(
+    const TestProgramFolder &folder, const QString &to, const QStringList &statements)
 {
-    return TestProgramFolder::onServer()
-        ? folder.dumpChangedCopy(to, statements)
-        : changedCopy(folder.path("Scorelens.db"), to, statements);
+    return TestProgramFolder::onServer() ? folder.dumpChangedCopy(to, statements)
+                                         : changedCopy(folder.path("Scorelens.db"), to, statements);
 }
 
 // A file of the folder named as the engine's backups are: a copy of the
@@ -1150,7 +1182,8 @@ void tst_security::backup_writesCopyAndLog()
     QVERIFY(m_ui.child<QLineEdit>("txtSourcePath")->isReadOnly());
     QVERIFY(!m_ui.enabled("cmdSourcePath"));
 
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Marker')").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Marker')")
+                .isEmpty());
     const QString target = backupPath(*m_folder, "copy1");
     m_dialogs.answers.enqueue(target);
     m_ui.click("cmdDestPath");
@@ -1158,7 +1191,7 @@ void tst_security::backup_writesCopyAndLog()
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
     QVERIFY(isBackup(target));
-    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QCOMPARE(m_host->heartbeat, (QList<bool> { false, true }));
     QVERIFY(mainConnectionWorks());
 
     m_ui.click("cmdDetails");
@@ -1166,8 +1199,8 @@ void tst_security::backup_writesCopyAndLog()
     QCOMPARE(m_ui.child<QPushButton>("cmdDetails")->text(), QStringLiteral("Cancel"));
     QCOMPARE(log->rowCount(), 2);
     QCOMPARE(gridRow(log, 0),
-             QStringList({"1", common::DisplayDate(QDate::currentDate()),
-                          QDir::toNativeSeparators(target)}));
+        QStringList(
+            { "1", common::DisplayDate(QDate::currentDate()), QDir::toNativeSeparators(target) }));
     QCOMPARE(log->horizontalHeaderItem(2)->text(), QStringLiteral("Destination Path"));
 
     // The restore log is its own, with its own codes.
@@ -1227,7 +1260,7 @@ void tst_security::backup_existingDestination()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Old Database Will Be Lost"));
     QCOMPARE(contents(), QByteArray("old contents"));
     QVERIFY(mainConnectionWorks());
-    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QCOMPARE(m_host->heartbeat, (QList<bool> { false, true }));
 
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_folder->messages.answerNext(MsgAnswer::OK);
@@ -1282,7 +1315,7 @@ void tst_security::backup_refusedPaths()
     }();
     m_ui.child<QLineEdit>("txtDestinationPath")->setText(destination);
     m_ui.click("cmdBackup");
-    QCOMPARE(m_folder->messages.texts(), QStringList{message});
+    QCOMPARE(m_folder->messages.texts(), QStringList { message });
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
     if (TestProgramFolder::onServer())
@@ -1361,7 +1394,7 @@ void tst_security::backup_onServer_failuresLeaveNoDump()
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().contains("PostgreSQL client programs"),
-             qPrintable(m_folder->messages.lastText()));
+        qPrintable(m_folder->messages.lastText()));
     QVERIFY(noFileLeft());
 
     common::ServerSettings server;
@@ -1376,7 +1409,7 @@ void tst_security::backup_onServer_failuresLeaveNoDump()
     QVERIFY(common::writeServerSettings(m_folder->path(), server));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().contains("no_such_database_here"),
-             qPrintable(m_folder->messages.lastText()));
+        qPrintable(m_folder->messages.lastText()));
     QVERIFY(noFileLeft());
     QVERIFY(mainConnectionWorks());
     m_ui.click("cmdCancel"); // reloads the log
@@ -1397,7 +1430,7 @@ void tst_security::backup_failedCopy()
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Invalid File Name"));
     else
         QVERIFY(m_folder->messages.lastText() != QStringLiteral("Invalid File Name"));
-    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true}));
+    QCOMPARE(m_host->heartbeat, (QList<bool> { false, true }));
     QVERIFY(mainConnectionWorks());
     m_ui.click("cmdCancel"); // reloads the log
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
@@ -1409,7 +1442,8 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
     m_ui.child<QRadioButton>("optRecovery")->click();
     QVERIFY(screen->isRestoreMode());
     QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->isReadOnly());
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Live')").isEmpty());
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Live')").isEmpty());
 
     // Not a database at all.
     const QString text = backupPath(*m_folder, "notes");
@@ -1418,7 +1452,7 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(8192, 'x'));
     }
-    QStringList bads{text};
+    QStringList bads { text };
     if (TestProgramFolder::onServer()) {
         // A database file that is no dump, and dumps of the database changed
         // so that the screens could not work on them, or holding code the
@@ -1426,22 +1460,23 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         bads << backupPath(*m_folder, "sqlite");
         QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), bads.last()));
         const QList<QPair<QString, QStringList>> changed = {
-            {"no-table", {"DROP TABLE RankMaster CASCADE"}},
-            {"function", {"CREATE FUNCTION Wipe() RETURNS integer LANGUAGE sql AS 'SELECT 1'"}},
-            {"trigger", {"CREATE FUNCTION WipeRun() RETURNS trigger LANGUAGE plpgsql AS "
-                         "$w$ BEGIN DELETE FROM StudentMaster; RETURN NEW; END $w$",
-                         "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster FOR EACH ROW "
-                         "EXECUTE FUNCTION WipeRun()"}},
-            {"view", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}}};
+            { "no-table", { "DROP TABLE RankMaster CASCADE" } },
+            { "function", { "CREATE FUNCTION Wipe() RETURNS integer LANGUAGE sql AS 'SELECT 1'" } },
+            { "trigger",
+                { "CREATE FUNCTION WipeRun() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$w$ BEGIN DELETE FROM StudentMaster; RETURN NEW; END $w$",
+                    "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster FOR EACH ROW "
+                    "EXECUTE FUNCTION WipeRun()" } },
+            { "view", { "CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster" } }
+        };
         for (const auto &[name, statements] : changed) {
             bads << backupPath(*m_folder, name);
             QCOMPARE(m_folder->dumpChangedCopy(bads.last(), statements), QString());
         }
-        QVERIFY(common::server::isRestorableDump(
-            [this] {
-                const QString whole = backupPath(*m_folder, "whole");
-                return m_folder->dumpChangedCopy(whole, {}).isEmpty() ? whole : QString();
-            }()));
+        QVERIFY(common::server::isRestorableDump([this] {
+            const QString whole = backupPath(*m_folder, "whole");
+            return m_folder->dumpChangedCopy(whole, {}).isEmpty() ? whole : QString();
+        }()));
     } else {
         // A sound database without the marker table.
         const QString other = m_folder->path("other.db");
@@ -1458,42 +1493,44 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         }
         // Copies of the live database changed so that the screens could not work
         // on them, or would do harm as they work.
-        const QList<QPair<QString, QStringList>> changed = {
-            {"marker-only.db", {"CREATE TABLE MRCODE(x)"}},
-            {"no-column.db", {"ALTER TABLE StudentMaster DROP COLUMN FgName"}},
-            {"no-table.db", {"DROP TABLE RankMaster"}},
-            {"trigger.db", {"CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
-                            "BEGIN DELETE FROM StudentMaster; END"}},
-            {"view.db", {"CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster"}},
-            {"changed-view.db", {"DROP VIEW SchoolSetUp",
-                                 "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
-                                 "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
-                                 "WHERE 0"}}};
+        const QList<QPair<QString, QStringList>> changed
+            = { { "marker-only.db", { "CREATE TABLE MRCODE(x)" } },
+                  { "no-column.db", { "ALTER TABLE StudentMaster DROP COLUMN FgName" } },
+                  { "no-table.db", { "DROP TABLE RankMaster" } },
+                  { "trigger.db",
+                      { "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
+                        "BEGIN DELETE FROM StudentMaster; END" } },
+                  { "view.db", { "CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster" } },
+                  { "changed-view.db",
+                      { "DROP VIEW SchoolSetUp",
+                          "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
+                          "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
+                          "WHERE 0" } } };
         bads << other << damaged;
         for (const auto &[name, statements] : changed) {
             bads << m_folder->path(name);
             const bool fresh = name == QLatin1String("marker-only.db");
             QCOMPARE(changedCopy(fresh ? QString() : m_folder->path("Scorelens.db"), bads.last(),
-                                 statements),
-                     QString());
+                         statements),
+                QString());
         }
     }
-    const QString critical =
-        "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+    const QString critical
+        = "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
     for (const QString &bad : bads) {
         m_folder->messages.clear();
         m_ui.child<QLineEdit>("txtSourcePath")->setText(bad);
         m_ui.click("cmdBackup");
         // The refusal says why, on a line of its own.
         QVERIFY2(m_folder->messages.texts().size() == 1
-                     && m_folder->messages.lastText().startsWith(critical + "\n"),
-                 qPrintable(bad + ": " + m_folder->messages.texts().join(" | ")));
+                && m_folder->messages.lastText().startsWith(critical + "\n"),
+            qPrintable(bad + ": " + m_folder->messages.texts().join(" | ")));
         QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
         QVERIFY(m_host->heartbeat.isEmpty());
         QVERIFY(mainConnectionWorks());
     }
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("Live"));
+        QStringLiteral("Live"));
 
     const QString suffix = security::BackupSuffix();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(backupPath(*m_folder, "missing"));
@@ -1502,17 +1539,19 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
     m_ui.child<QLineEdit>("txtSourcePath")->setText(m_folder->path("x" + suffix.toUpper()));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix));
+        QStringLiteral("Give File Name With %1 As Its Suffix").arg(suffix));
 }
 
 void tst_security::restore_replacesLiveDatabase()
 {
     openBackup();
     const QString saved = backupPath(*m_folder, "saved");
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Before')").isEmpty());
+    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Before')")
+                .isEmpty());
     m_ui.type("txtDestinationPath", saved);
     m_ui.click("cmdBackup");
-    QVERIFY(m_folder->exec("UPDATE UserMaster SET UserName = 'After' WHERE UserCode = 7").isEmpty());
+    QVERIFY(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'After' WHERE UserCode = 7").isEmpty());
 
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_dialogs.answers.enqueue(saved);
@@ -1527,7 +1566,7 @@ void tst_security::restore_replacesLiveDatabase()
     m_folder->messages.answerNext(MsgAnswer::Cancel);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("After"));
+        QStringLiteral("After"));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
 
     m_folder->messages.answerNext(MsgAnswer::Yes);
@@ -1535,24 +1574,24 @@ void tst_security::restore_replacesLiveDatabase()
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QVERIFY(mainConnectionWorks());
-    QCOMPARE(m_host->heartbeat, (QList<bool>{false, true, false, true}));
+    QCOMPARE(m_host->heartbeat, (QList<bool> { false, true, false, true }));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("Before"));
+        QStringLiteral("Before"));
     auto *log = m_ui.child<QTableWidget>("msgDetails");
     QCOMPARE(log->rowCount(), 2);
     QCOMPARE(log->item(0, 2)->text(), QDir::toNativeSeparators(saved));
     // Owner only, as every database file.
-    const QFile::Permissions others =
-        QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions others
+        = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
     if (!TestProgramFolder::onServer())
         QCOMPARE(QFile::permissions(m_folder->path("Scorelens.db")) & others, QFile::Permissions());
 
     // The file the restore replaced stays beside it, owner only; the next
     // restore keeps the file as it then is in its place. On the server it is
     // a dump of the database as it was.
-    const QString kept = m_folder->path(TestProgramFolder::onServer()
-                                            ? "Scorelens.before-restore.dump"
-                                            : "Scorelens.before-restore.db");
+    const QString kept
+        = m_folder->path(TestProgramFolder::onServer() ? "Scorelens.before-restore.dump"
+                                                       : "Scorelens.before-restore.db");
     const auto keptName = [&kept] {
         QString name;
         if (!QFileInfo::exists(kept))
@@ -1561,7 +1600,7 @@ void tst_security::restore_replacesLiveDatabase()
             // The user's row as the dump's data holds it: "7<tab>name...".
             QProcess dump;
             dump.start(common::server::clientProgram("pg_restore"),
-                       {"--data-only", "--table=usermaster", "--file=-", kept});
+                { "--data-only", "--table=usermaster", "--file=-", kept });
             dump.waitForFinished(-1);
             for (const QByteArray &line : dump.readAllStandardOutput().split('\n'))
                 if (line.startsWith("7\t"))
@@ -1580,14 +1619,15 @@ void tst_security::restore_replacesLiveDatabase()
     };
     QCOMPARE(keptName(), QStringLiteral("After"));
     QCOMPARE(QFile::permissions(kept) & others, QFile::Permissions());
-    QVERIFY(m_folder->exec("UPDATE UserMaster SET UserName = 'Again' WHERE UserCode = 7").isEmpty());
+    QVERIFY(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Again' WHERE UserCode = 7").isEmpty());
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_folder->messages.answerNext(MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(keptName(), QStringLiteral("Again"));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("Before"));
+        QStringLiteral("Before"));
 }
 
 // A backup taken with an earlier build comes back brought up to date, with
@@ -1600,8 +1640,9 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     const QString earlier = m_folder->path("earlier.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), earlier));
     QCOMPARE(makeEarlierBuildFile(earlier), QString());
-    QCOMPARE(runStatements(earlier, {"INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Earlier')"}),
-             QString());
+    QCOMPARE(runStatements(
+                 earlier, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Earlier')" }),
+        QString());
     const auto contents = [](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -1616,12 +1657,15 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
-             QStringLiteral("Earlier"));
-    QCOMPARE(m_folder->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
-                              "FROM ScreenStatus").toString(),
-             QString::fromLatin1(kEarlierScreen) + "//0");
+        QStringLiteral("Earlier"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
+                          "FROM ScreenStatus")
+                 .toString(),
+        QString::fromLatin1(kEarlierScreen) + "//0");
     // Its presence rows say nothing about the copies running now: not kept.
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = ''").toInt(), 0);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = ''").toInt(), 0);
     QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));
     QCOMPARE(contents(earlier), chosen);
 }
@@ -1636,9 +1680,10 @@ void tst_security::restore_onServer_failureLeavesDatabaseAsItWas()
     openBackup();
     const QString saved = backupPath(*m_folder, "saved");
     QCOMPARE(m_folder->dumpChangedCopy(
-                 saved, {"INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"}),
-             QString());
-    QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+                 saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')" }),
+        QString());
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(saved);
     QCOMPARE(m_folder->openOtherConnection("reader"), QString());
@@ -1656,10 +1701,10 @@ void tst_security::restore_onServer_failureLeavesDatabaseAsItWas()
     common::closeDatabase("reader");
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().startsWith("The database was not restored"),
-             qPrintable(m_folder->messages.lastText()));
+        qPrintable(m_folder->messages.lastText()));
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
-             QStringLiteral("Live"));
+        QStringLiteral("Live"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
     m_ui.child<QRadioButton>("optRecovery")->click(); // reloads the log
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
@@ -1672,10 +1717,10 @@ void tst_security::setUpSchool(bool withWorkingDay)
     QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
                             "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
                             "'Jun', 0)"),
-             QString());
+        QString());
     QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', "
                             "'2027-05-31', 'Y', 'N', 0)"),
-             QString());
+        QString());
     if (withWorkingDay)
         QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-06-10', 0)"), QString());
 }
@@ -1685,8 +1730,8 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
 {
     if (!m_realShell) {
         m_realShell = true;
-        platform::setSingleInstanceKey(QStringLiteral("scorelens-security-")
-                                       + QUuid::createUuid().toString(QUuid::Id128));
+        platform::setSingleInstanceKey(
+            QStringLiteral("scorelens-security-") + QUuid::createUuid().toString(QUuid::Id128));
         SetEndProgramHandler([](int) {});
         ResetRuntimeState();
         gstrTempFolder = m_folder->path("Temp");
@@ -1726,15 +1771,15 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     setUpSchool();
     const QString saved = backupPath(*m_folder, "saved");
     QCOMPARE(changedBackup(*m_folder, saved,
-                         {"UPDATE AcademicYearSetup SET Status = 'N'",
-                          "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
-                          "'2028-05-31', 'Y', 'N', 0)",
-                          "INSERT INTO ApplicationDate VALUES ('2027-06-15', 0)",
-                          "UPDATE Options SET GenderOption = 'F', PromptOnExit = 'Y'",
-                          "UPDATE UserMaster SET UserName = 'Administrator' WHERE UserCode = 1",
-                          "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1 "
-                          "AND FormName = 'frmUtilUserMaster'"}),
-             QString());
+                 { "UPDATE AcademicYearSetup SET Status = 'N'",
+                     "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
+                     "'2028-05-31', 'Y', 'N', 0)",
+                     "INSERT INTO ApplicationDate VALUES ('2027-06-15', 0)",
+                     "UPDATE Options SET GenderOption = 'F', PromptOnExit = 'Y'",
+                     "UPDATE UserMaster SET UserName = 'Administrator' WHERE UserCode = 1",
+                     "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1 "
+                     "AND FormName = 'frmUtilUserMaster'" }),
+        QString());
     mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
     QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
@@ -1744,10 +1789,10 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     QVERIFY(restoreInMainWindow(saved));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList{"You Cannot Restore The Database When Other Forms Are Opened. First Close "
-                         "Other Forms"});
+        QStringList { "You Cannot Restore The Database When Other Forms Are Opened. First Close "
+                      "Other Forms" });
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 1").toString(),
-             QStringLiteral("Admin"));
+        QStringLiteral("Admin"));
     UnloadForm(LoadedForm("frmUtilUserMaster"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -1769,12 +1814,13 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     // The dump, made before the login, has no presence row of this run; the
     // server restore keeps this run's own.
     if (TestProgramFolder::onServer())
-        QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws "
-                                  "AND ProcessId = :pid",
-                                  {{"ws", common::WorkstationName()},
-                                   {"pid", common::WorkstationProcessId()}})
+        QCOMPARE(m_folder
+                     ->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws "
+                              "AND ProcessId = :pid",
+                         { { "ws", common::WorkstationName() },
+                             { "pid", common::WorkstationProcessId() } })
                      .toInt(),
-                 1);
+            1);
 }
 
 // A restored file without the login of this run sends the user back to the
@@ -1786,14 +1832,14 @@ void tst_security::restore_loginGoneReturnsToLogin()
     setUpSchool();
     const QString saved = backupPath(*m_folder, "saved");
     QCOMPARE(changedBackup(*m_folder, saved,
-                         {"DELETE FROM UserPrivilegeDetails WHERE UserCode = 1",
-                          "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
-                          "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
-                          QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
-                              .arg(HashLoginPassword("b2")),
-                          "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
-                          "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)"}),
-             QString());
+                 { "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1",
+                     "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
+                     "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
+                     QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
+                         .arg(HashLoginPassword("b2")),
+                     "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
+                     "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)" }),
+        QString());
     mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
     QVERIFY(main->menuItem("mnuToolsMenu")->isEnabled());
@@ -1817,17 +1863,20 @@ void tst_security::restore_loginGoneReturnsToLogin()
     QCOMPARE(gintUserCode, 2);
     QVERIFY(main->menuItem("mnuMasters")->isEnabled());
     QVERIFY(main->menuItem("mnufrmMasStateMaster")->isEnabled());
-    for (const char *off : {"mnuToolsMenu", "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore"})
+    for (const char *off :
+        { "mnuToolsMenu", "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore" })
         QVERIFY2(!main->menuItem(off)->isEnabled(), off);
 }
 
-// ---- The look ------------------------------------------------------------------------------------------
+// ---- The look
+// ------------------------------------------------------------------------------------------
 
 void tst_security::screens_lookFinished()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kRestoringAdminRights).isEmpty());
-    QVERIFY(m_folder->addLogin(2, "Bina", "bina",
-                               {{"Transactions", "D"}, {"frmClassSubjectTeacherTransfer", "DN"}})
+    QVERIFY(m_folder
+                ->addLogin(2, "Bina", "bina",
+                    { { "Transactions", "D" }, { "frmClassSubjectTeacherTransfer", "DN" } })
                 .isEmpty());
     QVERIFY(addUser(3, "Chandrasekharan Venkataraman").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
@@ -1847,7 +1896,8 @@ void tst_security::screens_lookFinished()
             continue;
         const QRect shown = tree->visualItemRect(node);
         QVERIFY2(shown.right() < tree->viewport()->width(), qPrintable(node->text(0)));
-        QVERIFY2(metrics.horizontalAdvance(node->text(0)) < shown.width(), qPrintable(node->text(0)));
+        QVERIFY2(
+            metrics.horizontalAdvance(node->text(0)) < shown.width(), qPrintable(node->text(0)));
     }
     QVERIFY(privileges->grab().save(QStringLiteral("/tmp/frmUtilUserPrivileges.png")));
     UnloadAllForms();
@@ -1871,7 +1921,7 @@ void tst_security::screens_lookFinished()
     const QString date = log->item(0, 1)->text();
     QVERIFY2(log->fontMetrics().horizontalAdvance(date) < log->columnWidth(1), qPrintable(date));
     QVERIFY2(columns <= log->viewport()->width(),
-             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(log->viewport()->width())));
+        qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(log->viewport()->width())));
     QVERIFY(backup->grab().save("/tmp/frmUtilBackupRestore.png"));
 }
 

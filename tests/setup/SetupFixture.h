@@ -86,7 +86,7 @@ protected:
     {
         bool all = true;
         bool none = true;
-        for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"}) {
+        for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" }) {
             const bool v = m_main->menuItem(QString::fromLatin1(name))->isVisible();
             all = all && v;
             none = none && !v;
@@ -133,7 +133,8 @@ protected:
                 continue;
             messages().answerNext(answer);
             const QModelIndex index = model->index(row, column);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            QTest::mouseClick(
+                grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
             settle();
             QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
             return;
@@ -145,50 +146,55 @@ protected:
 
     static void addStateAndCity(TestProgramFolder &f)
     {
-        QCOMPARE(f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')"), QString());
-        QCOMPARE(f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Goa')"), QString());
-        QCOMPARE(f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Assam')"), QString());
-        QCOMPARE(f.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')"),
-                 QString());
-        QCOMPARE(f.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (2, 1, 'Aluva')"),
-                 QString());
-        QCOMPARE(f.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (3, 2, 'Panaji')"),
-                 QString());
+        QCOMPARE(f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')"),
+            QString());
+        QCOMPARE(
+            f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Goa')"), QString());
+        QCOMPARE(f.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Assam')"),
+            QString());
+        QCOMPARE(
+            f.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (1, 1, 'Kochi')"),
+            QString());
+        QCOMPARE(
+            f.exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (2, 1, 'Aluva')"),
+            QString());
+        QCOMPARE(
+            f.exec(
+                "INSERT INTO CityMaster (CityCode, StateCode, CityName) VALUES (3, 2, 'Panaji')"),
+            QString());
     }
 
     static void addSchool(TestProgramFolder &f, const QString &month)
     {
         addStateAndCity(f);
-        QCOMPARE(f.exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, CCityCode, "
-                        "CPinCode, MonthShortName, UserCode) VALUES ('St Anne School', 'Main Road', "
-                        "NULL, 1, NULL, :month, 0)",
-                        vals({{"month", month}})),
-                 QString());
+        QCOMPARE(
+            f.exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, CCityCode, "
+                   "CPinCode, MonthShortName, UserCode) VALUES ('St Anne School', 'Main Road', "
+                   "NULL, 1, NULL, :month, 0)",
+                vals({ { "month", month } })),
+            QString());
     }
 
     // A stored year of a school whose start month is `startMonth`.
     static void addYear(TestProgramFolder &f, int code, int yearFrom, int startMonth, bool active,
-                        const QString &processed = QStringLiteral("N"))
+        const QString &processed = QStringLiteral("N"))
     {
         const setup::YearSpan span = setup::AcademicYearSpan(startMonth, yearFrom);
         QCOMPARE(f.exec("INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, "
                         "FromDate, ToDate, Status, Processed, UserCode) VALUES (:code, :from, :to, "
                         ":fromDate, :toDate, :status, :processed, 0)",
-                        vals({{"code", code},
-                              {"from", yearFrom},
-                              {"to", span.yearTo},
-                              {"fromDate", span.fromDate.toString(Qt::ISODate)},
-                              {"toDate", span.toDate.toString(Qt::ISODate)},
-                              {"status", active ? "Y" : "N"},
-                              {"processed", processed}})),
-                 QString());
+                     vals({ { "code", code }, { "from", yearFrom }, { "to", span.yearTo },
+                         { "fromDate", span.fromDate.toString(Qt::ISODate) },
+                         { "toDate", span.toDate.toString(Qt::ISODate) },
+                         { "status", active ? "Y" : "N" }, { "processed", processed } })),
+            QString());
     }
 
     static void addWorkingDay(TestProgramFolder &f, const QDate &day)
     {
         QCOMPARE(f.exec("INSERT INTO ApplicationDate (ApplicationDate, UserCode) VALUES (:d, 0)",
-                        vals({{"d", day.toString(Qt::ISODate)}})),
-                 QString());
+                     vals({ { "d", day.toString(Qt::ISODate) } })),
+            QString());
     }
 
     std::unique_ptr<TestProgramFolder> m_folder;

@@ -86,11 +86,14 @@ private:
     void clickCurrentCellAgain()
     {
         auto *grid = ui.child<QTableView>("dgdDetails");
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->currentIndex()).center());
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
         settle();
     }
-    QString text(const char *name) { return ui.child<QLineEdit>(QString::fromLatin1(name))->text(); }
+    QString text(const char *name)
+    {
+        return ui.child<QLineEdit>(QString::fromLatin1(name))->text();
+    }
     QString label(const char *name) { return ui.child<QLabel>(QString::fromLatin1(name))->text(); }
 };
 
@@ -146,14 +149,15 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(db().scalar("SELECT SchoolName FROM SchoolMaster").toString(),
-             QStringLiteral("St Annes School"));
+        QStringLiteral("St Annes School"));
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster WHERE CCityCode = 1 AND CPinCode = '682001' "
                    "AND MonthShortName = 'Jun' AND SAddress2 = ''"),
-             1);
+        1);
     // The months are numbered in the school's academic-year order.
-    for (const auto &[month, code] : {std::pair{6, 1}, {12, 7}, {1, 8}, {5, 12}})
-        QCOMPARE(count("SELECT MonthCode FROM MonthMaster WHERE MonthSlNo = :m", vals({{"m", month}})),
-                 code);
+    for (const auto &[month, code] : { std::pair { 6, 1 }, { 12, 7 }, { 1, 8 }, { 5, 12 } })
+        QCOMPARE(count("SELECT MonthCode FROM MonthMaster WHERE MonthSlNo = :m",
+                     vals({ { "m", month } })),
+            code);
     QVERIFY(gblnSchoolExists);
     QCOMPARE(gstrHeaderCityLine, QStringLiteral("Kochi,Kerala - 682001"));
     QVERIFY(ui.enabled("cmdEdit"));
@@ -184,9 +188,9 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode = 1 AND "
                    "YearFrom = 2024 AND YearTo = 2025 AND FromDate = '2024-06-01' AND "
                    "ToDate = '2025-05-31' AND Status = 'Y' AND Processed = 'N'"),
-             1);
+        1);
     QCOMPARE(db().scalar("SELECT ApplicationDate FROM ApplicationDate").toString(),
-             QStringLiteral("2024-06-01"));
+        QStringLiteral("2024-06-01"));
     // The first year is the current one at once.
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(gintYearFrom, 2024);
@@ -198,7 +202,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     QVERIFY(!ui.child<QWidget>("fraSchoolSetupOpen")->isVisible());
     QCOMPARE(ui.child<QTableView>("dgdDetails")->model()->rowCount(), 1);
     QCOMPARE(ui.child<QTableView>("dgdDetails")->model()->index(0, 3).data().toString(),
-             QStringLiteral("01/Jun/2024"));
+        QStringLiteral("01/Jun/2024"));
 
     ui.click("cmdExit");
     QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
@@ -222,8 +226,8 @@ void tst_setup::firstRun_leavingWithoutSchoolOffersOnlyToQuit()
     messages().answerNext(MsgAnswer::No);
     press(Qt::Key_Escape); // Esc presses Exit
     QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
-             QStringList({QString::fromLatin1(kNoSchool),
-                          QStringLiteral("Do You Want To Quit Scorelens ?")}));
+        QStringList(
+            { QString::fromLatin1(kNoSchool), QStringLiteral("Do You Want To Quit Scorelens ?") }));
     QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QCOMPARE(ended, 0);
 
@@ -292,7 +296,8 @@ void tst_setup::schoolStoredWithoutOptionalValuesShowsEmptyFields()
     QCOMPARE(text("txtPincode"), QString());
     QCOMPARE(ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Kerala"));
     QCOMPARE(ui.child<QComboBox>("dbcCity")->currentText(), QStringLiteral("Kochi"));
-    QCOMPARE(ui.child<QComboBox>("cboAcademicYearCodeStartMonth")->currentText(), QStringLiteral("Jun"));
+    QCOMPARE(
+        ui.child<QComboBox>("cboAcademicYearCodeStartMonth")->currentText(), QStringLiteral("Jun"));
     QVERIFY(!ui.enabled("cmdNew"));
     QVERIFY(ui.enabled("cmdEdit"));
 
@@ -334,8 +339,8 @@ void tst_setup::schoolStartMonthLockedOnceYearsExist()
     ui.pick("cboAcademicYearCodeStartMonth", "Jan");
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(),
-             QStringLiteral("Academic Year Setup Already Created. So You Cannot Change Academic "
-                            "Year Start Month"));
+        QStringLiteral("Academic Year Setup Already Created. So You Cannot Change Academic "
+                       "Year Start Month"));
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 0);
     QVERIFY(!ui.enabled("cmdSave")); // back to idle
     QCOMPARE(text("txtSchoolName"), QString());
@@ -362,7 +367,8 @@ void tst_setup::schoolStartMonthFreeWithoutYears()
     ui.pick("cboAcademicYearCodeStartMonth", "Jan");
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Updated"));
-    QCOMPARE(db().scalar("SELECT MonthShortName FROM SchoolMaster").toString(), QStringLiteral("Jan"));
+    QCOMPARE(
+        db().scalar("SELECT MonthShortName FROM SchoolMaster").toString(), QStringLiteral("Jan"));
     QCOMPARE(count("SELECT COUNT(*) FROM MonthMaster WHERE MonthCode = MonthSlNo"), 12);
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 1);
 }
@@ -404,7 +410,8 @@ void tst_setup::schoolCityListFollowsState()
     QCOMPARE(city->currentIndex(), -1);
 
     // A state added on the State Master can be chosen once the "+" button is left.
-    QCOMPARE(db().exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (4, 'Bihar')"), QString());
+    QCOMPARE(
+        db().exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (4, 'Bihar')"), QString());
     QVERIFY(ui.child<QComboBox>("dbcStateName")->findText("Bihar") < 0);
     ui.child<QPushButton>("cmdAddStateName")->setFocus();
     ui.child<QLineEdit>("txtPincode")->setFocus(Qt::TabFocusReason);
@@ -450,8 +457,8 @@ void tst_setup::schoolOpenedFromYearSetupKeepsMenusLocked()
 
 void tst_setup::openYearSetupWithYears(int startMonth, const QList<int> &years, int activeYear)
 {
-    static const char *names[] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *names[] = { "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+        "Sep", "Oct", "Nov", "Dec" };
     start([&](TestProgramFolder &f) {
         addSchool(f, QString::fromLatin1(names[startMonth]));
         int code = 0;
@@ -529,7 +536,7 @@ void tst_setup::yearSaveRefusals()
     QFETCH(QString, status);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    openYearSetupWithYears(month, {2006, 2007}, 2007);
+    openYearSetupWithYears(month, { 2006, 2007 }, 2007);
     ui.click("cmdNew");
     typeYear(year);
     ui.pick("cbostatus", status);
@@ -543,7 +550,7 @@ void tst_setup::yearSaveRefusals()
 
 void tst_setup::yearAddedInactiveLeavesCurrentYear()
 {
-    openYearSetupWithYears(6, {2006, 2007}, 2007);
+    openYearSetupWithYears(6, { 2006, 2007 }, 2007);
     QCOMPARE(gintYearFrom, 2007);
     const QDate workingDate = gdtApplicationDate;
     ui.click("cmdNew");
@@ -554,7 +561,7 @@ void tst_setup::yearAddedInactiveLeavesCurrentYear()
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode = 3 AND "
                    "YearTo = 2009 AND FromDate = '2008-06-01' AND ToDate = '2009-05-31' AND "
                    "Status = 'N'"),
-             1);
+        1);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate = '2008-06-01'"), 1);
     QCOMPARE(gintYearFrom, 2007);
     QCOMPARE(gdtApplicationDate, workingDate);
@@ -565,7 +572,7 @@ void tst_setup::yearAddedInactiveLeavesCurrentYear()
 
 void tst_setup::yearStatusMovesBetweenYears()
 {
-    openYearSetupWithYears(6, {2006, 2007}, 2007);
+    openYearSetupWithYears(6, { 2006, 2007 }, 2007);
     pickYear(2007);
     QCOMPARE(ui.child<QComboBox>("cbostatus")->currentText(), QStringLiteral("YES"));
     QCOMPARE(ui.child<QDateEdit>("dtpToDate")->text(), QStringLiteral("31/May/2008"));
@@ -594,7 +601,7 @@ void tst_setup::yearStatusMovesBetweenYears()
     QCOMPARE(count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE YearFrom = 2006 AND "
                    "FromDate = '2006-06-01'"),
-             1);
+        1);
     // The run follows the newly active year at once, with its working date.
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(gintYearFrom, 2006);
@@ -608,12 +615,13 @@ void tst_setup::yearStatusMovesBetweenYears()
 
 void tst_setup::yearDeleteOnlyTheLast()
 {
-    openYearSetupWithYears(6, {2006, 2007, 2008}, 2007);
+    openYearSetupWithYears(6, { 2006, 2007, 2008 }, 2007);
     pickYear(2006);
     messages().answerNext(MsgAnswer::Yes);
     ui.click("cmdDelete");
-    QCOMPARE(messages().lastText(), QStringLiteral("You Cannot Delete This Academic Year. You Can "
-                                                   "Delete Last Academic Year"));
+    QCOMPARE(messages().lastText(),
+        QStringLiteral("You Cannot Delete This Academic Year. You Can "
+                       "Delete Last Academic Year"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 3);
 
     pickYear(2008);
@@ -626,7 +634,8 @@ void tst_setup::yearDeleteOnlyTheLast()
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE YearFrom = 2008"), 0);
     // Its working days go with it; the other years keep theirs.
-    QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate >= '2008-06-01'"), 0);
+    QCOMPARE(
+        count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate >= '2008-06-01'"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate"), 2);
     QCOMPARE(gintYearFrom, 2007); // not the current year
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2008"));
@@ -634,7 +643,7 @@ void tst_setup::yearDeleteOnlyTheLast()
 
 void tst_setup::yearDeleteOfCurrentYearClearsStatusBar()
 {
-    openYearSetupWithYears(6, {2006, 2007}, 2007);
+    openYearSetupWithYears(6, { 2006, 2007 }, 2007);
     QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2007"));
     pickYear(2007);
     messages().answerNext(MsgAnswer::Yes);
@@ -652,7 +661,7 @@ void tst_setup::yearDeleteOfCurrentYearClearsStatusBar()
 
 void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
 {
-    openYearSetupWithYears(6, {2006, 2007}, 2006);
+    openYearSetupWithYears(6, { 2006, 2007 }, 2006);
     // The academic-year change made the last year the current one.
     gintAcademicYearCode = 2;
     gintYearFrom = 2007;
@@ -671,11 +680,11 @@ void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
 
 void tst_setup::yearDeleteRefusedWhileInUse()
 {
-    openYearSetupWithYears(6, {2006, 2007}, 2007);
+    openYearSetupWithYears(6, { 2006, 2007 }, 2007);
     QCOMPARE(db().execUnchecked("INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
                                 "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
                                 "VALUES (2, 1, 1, 1, 0, 0, 'A', 1)"),
-             QString());
+        QString());
     pickYear(2007);
     messages().answerNext(MsgAnswer::Yes);
     ui.click("cmdDelete");
@@ -689,7 +698,7 @@ void tst_setup::yearDeleteRefusedWhileInUse()
 
 void tst_setup::yearPickAnsweredNoKeepsEntry()
 {
-    openYearSetupWithYears(6, {2006}, 2006);
+    openYearSetupWithYears(6, { 2006 }, 2006);
     ui.click("cmdNew");
     typeYear("2007");
     pickYear(2006, MsgAnswer::No);
@@ -750,7 +759,7 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 {
     // A stand-in for the working-date calendar.
     RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
-                 [] { return new ChildForm(QStringLiteral("frmUtilApplicationDateSetup")); });
+        [] { return new ChildForm(QStringLiteral("frmUtilApplicationDateSetup")); });
     start([](TestProgramFolder &f) {
         addSchool(f, QStringLiteral("Jun"));
         addYear(f, 1, 2007, 6, true);
@@ -774,7 +783,7 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 
 void tst_setup::registrationTurnsAwaySecondWorkstation()
 {
-    openYearSetupWithYears(6, {2006}, 2006);
+    openYearSetupWithYears(6, { 2006 }, 2006);
     ui.click("cmdExit");
     QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     // Another workstation, still running, has the screen open.
@@ -797,11 +806,11 @@ void tst_setup::registrationTurnsAwaySecondWorkstation()
 
 void tst_setup::registrationReleasedWhenClosed()
 {
-    openYearSetupWithYears(6, {2006}, 2006);
+    openYearSetupWithYears(6, { 2006 }, 2006);
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus WHERE Screen = 'AcademicYearSetup'"), 1);
     // A second workstation is refused while this one has it.
     QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
-             setup::Registration::TakenByOther);
+        setup::Registration::TakenByOther);
     ui.click("cmdExit");
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 0);
     // ... and let in once it is closed.
@@ -940,8 +949,8 @@ void tst_setup::changeRefusedBesideOtherScreens()
     open(QStringLiteral("frmMasStateMaster"));
     open(QStringLiteral("frmMasAcademicYearChange"));
     QCOMPARE(messages().lastText(),
-             QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
-                            "Opened. First Close Other Forms"));
+        QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
+                       "Opened. First Close Other Forms"));
     QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(groupMenusVisible());
@@ -999,13 +1008,14 @@ void tst_setup::rightsRefused()
             addSchool(f, QStringLiteral("Jun"));
         addYear(f, 1, 2007, 6, true);
         // Every right on the screen but the one the button asks.
-        QCOMPARE(f.addLogin(5, "Clerk", "clerk", {{form, "DNEXS"}}), QString());
+        QCOMPARE(f.addLogin(5, "Clerk", "clerk", { { form, "DNEXS" } }), QString());
         QCOMPARE(f.exec("DELETE FROM UserPrivilegeDetails WHERE ButtonName = :letter",
-                        vals({{"letter", button == "cmdNew"      ? "N"
-                                         : button == "cmdEdit"   ? "E"
-                                         : button == "cmdDelete" ? "X"
-                                                                 : "S"}})),
-                 QString());
+                     vals({ { "letter",
+                         button == "cmdNew"          ? "N"
+                             : button == "cmdEdit"   ? "E"
+                             : button == "cmdDelete" ? "X"
+                                                     : "S" } })),
+            QString());
     });
     if (!LoadedForm(form))
         open(form);
@@ -1017,7 +1027,7 @@ void tst_setup::rightsRefused()
         typeYear("2007");
     const QStringList before = messages().texts();
     ui.click(button);
-    QCOMPARE(messages().texts().mid(before.size()), QStringList{message});
+    QCOMPARE(messages().texts().mid(before.size()), QStringList { message });
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 1);
 }
 
@@ -1054,7 +1064,7 @@ void tst_setup::screenshots()
         addYear(f, 1, 2006, 6, false);
         addYear(f, 2, 2007, 6, true);
     });
-    for (const char *name : {"frmMasSchoolSetup", "frmMasAcademicYearSetup"}) {
+    for (const char *name : { "frmMasSchoolSetup", "frmMasAcademicYearSetup" }) {
         QWidget *screen = open(QString::fromLatin1(name));
         QVERIFY(screen);
         const QPixmap picture = screen->grab();

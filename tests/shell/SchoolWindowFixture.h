@@ -54,8 +54,8 @@ protected:
             QSqlQuery query(gobjConnection());
             QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
         }
-        platform::setSingleInstanceKey(QStringLiteral("scorelens-%1-").arg(name)
-                                       + QUuid::createUuid().toString(QUuid::Id128));
+        platform::setSingleInstanceKey(
+            QStringLiteral("scorelens-%1-").arg(name) + QUuid::createUuid().toString(QUuid::Id128));
         SetEndProgramHandler([](int) {});
         m_main = mdiScorelens::load();
         QVERIFY(m_main);

@@ -56,8 +56,8 @@ struct ShellEnvironment
     explicit ShellEnvironment(bool openConnections = true)
         : folder(std::make_unique<TestProgramFolder>(openConnections))
     {
-        platform::setSingleInstanceKey(QStringLiteral("scorelens-test-")
-                                       + QUuid::createUuid().toString(QUuid::Id128));
+        platform::setSingleInstanceKey(
+            QStringLiteral("scorelens-test-") + QUuid::createUuid().toString(QUuid::Id128));
         SetEndProgramHandler([this](int code) {
             ++ended;
             exitCode = code;
@@ -79,7 +79,7 @@ struct ShellEnvironment
     QString addAsha()
     {
         return folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                QStringLiteral("Secret9"));
+            QStringLiteral("Secret9"));
     }
 
     // Logs in through the real login window, typing as the user would.

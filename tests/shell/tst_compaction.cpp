@@ -111,14 +111,13 @@ void tst_compaction::fillAndEmpty()
                                   "VALUES (:code, :name, 0)"));
     for (int code = 1; code <= 3000; ++code) {
         insert.bindValue(QStringLiteral(":code"), code);
-        insert.bindValue(
-            QStringLiteral(":name"),
+        insert.bindValue(QStringLiteral(":name"),
             QStringLiteral("State %1 %2").arg(code).arg(QString(18, QLatin1Char('x'))));
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
     QVERIFY(db.commit());
     QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode > 3")),
-             QString());
+        QString());
 }
 
 int tst_compaction::stateCount() const
@@ -135,21 +134,21 @@ void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
     QCOMPARE(m_env->folder->exec(
                  QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
                                 "VALUES (9001, 'Goa', 0)")),
-             QString());
+        QString());
     QVERIFY(!m_env->folder
                  ->exec(QStringLiteral(
                      "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
                      "VALUES (77, 4242, 'Nowhere', 0)"))
                  .isEmpty());
     QCOMPARE(m_env->folder->exec(QStringLiteral("DELETE FROM StateMaster WHERE StateCode = 9001")),
-             QString());
+        QString());
     const int shown = m_env->messages().shown().size();
     main->tmrTimer_Timer();
     QCOMPARE(m_env->messages().shown().size(), shown);
     QCOMPARE(m_env->folder
                  ->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster WHERE BoardCode = 1"))
                  .toString(),
-             QStringLiteral("A"));
+        QStringLiteral("A"));
 }
 
 void tst_compaction::menuItem_enabledByItsRight_only()
@@ -164,13 +163,10 @@ void tst_compaction::menuItem_enabledByItsRight_only()
     m_env.reset();
 
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(2,
-                                     QStringLiteral("Asha"),
-                                     QStringLiteral("asha"),
-                                     {{QStringLiteral("frmCompactDatabase"), QStringLiteral("D")}},
-                                     false,
-                                     QStringLiteral("pw")),
-             QString());
+    QCOMPARE(m_env->folder->addLogin(2, QStringLiteral("Asha"), QStringLiteral("asha"),
+                 { { QStringLiteral("frmCompactDatabase"), QStringLiteral("D") } }, false,
+                 QStringLiteral("pw")),
+        QString());
     main = m_env->login(QStringLiteral("asha"), QStringLiteral("pw"));
     QVERIFY(main);
     item = main->menuItem(QStringLiteral("mnufrmCompactDatabase"));
@@ -178,7 +174,7 @@ void tst_compaction::menuItem_enabledByItsRight_only()
     m_env->messages().clear();
     m_env->messages().answerNext(MsgAnswer::Cancel);
     item->trigger();
-    QCOMPARE(m_env->messages().texts(), QStringList{QString::fromLatin1(kQuestion)});
+    QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kQuestion) });
     QCOMPARE(m_env->messages().shown().first().buttons, MsgButtons::OKCancel);
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
     QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
@@ -191,7 +187,7 @@ void tst_compaction::cancel_changesNothing()
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
     m_env->messages().answerNext(MsgAnswer::Cancel);
     main->mnufrmCompactDatabase_Click();
-    QCOMPARE(m_env->messages().texts(), QStringList{QString::fromLatin1(kQuestion)});
+    QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kQuestion) });
     QVERIFY(gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
@@ -210,7 +206,7 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
         // left in the folder.
         QCOMPARE(m_env->folder->exec(
                      QStringLiteral("ALTER TABLE StateMaster SET (autovacuum_enabled = false)")),
-                 QString());
+            QString());
         fillAndEmpty();
         const auto size = [this] {
             return m_env->folder
@@ -221,10 +217,10 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
         m_env->messages().answerNext(MsgAnswer::OK);
         main->mnufrmCompactDatabase_Click();
         QCOMPARE(m_env->messages().texts(),
-                 (QStringList{QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted)}));
+            (QStringList { QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted) }));
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
         QVERIFY2(size() < sizeBefore,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(size())));
+            qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(size())));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
         verifyWorkingConnection(main, 4);
@@ -250,12 +246,12 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
-             (QStringList{QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted)}));
+        (QStringList { QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted) }));
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
     QVERIFY(compactedPermissions & QFile::ReadOwner);
     QCOMPARE(compactedPermissions
-                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-             QFile::Permissions());
+            & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFile::Permissions());
 
     // The copy is the file as it was; the main file has the compacted
     // content, and no compacted file stays beside it.
@@ -263,9 +259,9 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
     QCOMPARE(fileHash(live), compacted);
     QVERIFY2(QFileInfo(live).size() < sizeBefore - 150 * 1024,
-             qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(live).size())));
-    QCOMPARE(QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup),
-             QFile::Permissions());
+        qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(live).size())));
+    QCOMPARE(
+        QFile::permissions(live) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     const QStringList files = QDir(path()).entryList(QDir::Files);
     for (const QString &file : files)
         QVERIFY2(!file.endsWith(QLatin1String(".partial")), qPrintable(file));
@@ -297,17 +293,12 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
     // main connection.
     const bool server = TestProgramFolder::onServer();
     const QList<CompactionStep> expected = server
-        ? QList<CompactionStep>{CompactionStep::StopHeartbeat, CompactionStep::Compact,
-                                CompactionStep::Reopen}
-        : QList<CompactionStep>{CompactionStep::StopHeartbeat,
-                                CompactionStep::CloseConnection,
-                                CompactionStep::ClearLeftovers,
-                                CompactionStep::CheckNotInUse,
-                                CompactionStep::CopyBackup,
-                                CompactionStep::Compact,
-                                CompactionStep::CheckCompacted,
-                                CompactionStep::ReplaceMain,
-                                CompactionStep::Reopen};
+        ? QList<CompactionStep> { CompactionStep::StopHeartbeat, CompactionStep::Compact,
+              CompactionStep::Reopen }
+        : QList<CompactionStep> { CompactionStep::StopHeartbeat, CompactionStep::CloseConnection,
+              CompactionStep::ClearLeftovers, CompactionStep::CheckNotInUse,
+              CompactionStep::CopyBackup, CompactionStep::Compact, CompactionStep::CheckCompacted,
+              CompactionStep::ReplaceMain, CompactionStep::Reopen };
     QCOMPARE(seen, expected);
     QCOMPARE(closedWhileCompacting, !server);
     QVERIFY(timerOffWhileCompacting);
@@ -333,18 +324,15 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
     QStringList files = QDir(path()).entryList(QDir::Files);
     files.sort();
     QCOMPARE(files,
-             (QStringList{"BackupRestoreDetails.db",
-                          "Scorelens.bak",
-                          "Scorelens.db",
-                          "Scorelenshelp.db",
-                          "TempScorelens.db"}));
+        (QStringList { "BackupRestoreDetails.db", "Scorelens.bak", "Scorelens.db",
+            "Scorelenshelp.db", "TempScorelens.db" }));
     verifyWorkingConnection(main, 1);
 
     // Again: the previous copy makes way for a new one.
     const QByteArray firstCopy = fileHash(path(QStringLiteral("Scorelens.bak")));
     QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, "
                                                 "UserCode) VALUES (9002, 'Kerala', 0)")),
-             QString());
+        QString());
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
@@ -385,7 +373,7 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
-             (QStringList{QString::fromLatin1(kQuestion), QStringLiteral("The step failed.")}));
+        (QStringList { QString::fromLatin1(kQuestion), QStringLiteral("The step failed.") }));
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
 
     QCOMPARE(fileHash(live), before);
@@ -417,7 +405,7 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
     m_env->messages().answerNext(MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
-             (QStringList{QString::fromLatin1(kQuestion), QStringLiteral("Cannot open.")}));
+        (QStringList { QString::fromLatin1(kQuestion), QStringLiteral("Cannot open.") }));
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
     // The main file is the whole compacted one, which took the place of
     // MarkTemp.db; with the connection closed the heartbeat stays off
@@ -448,7 +436,7 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
         QCOMPARE(m_env->messages().shown().size(), 2);
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
         QVERIFY2(m_env->messages().lastText().contains(QLatin1String("locked")),
-                 qPrintable(m_env->messages().lastText()));
+            qPrintable(m_env->messages().lastText()));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
         QVERIFY(gobjConnection().isOpen());
@@ -480,7 +468,7 @@ void tst_compaction::backupBlockedByFolder_isReported()
     QCOMPARE(m_env->messages().shown().size(), 2);
     QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("Scorelens.bak")),
-             qPrintable(m_env->messages().lastText()));
+        qPrintable(m_env->messages().lastText()));
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak.partial"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
@@ -506,7 +494,7 @@ void tst_compaction::journalBesideMainFile_isRefused()
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().shown().size(), 2);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("in use")),
-             qPrintable(m_env->messages().lastText()));
+        qPrintable(m_env->messages().lastText()));
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
     QVERIFY(gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
@@ -541,11 +529,11 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().shown().size(), 2);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("changed by another copy")),
-             qPrintable(m_env->messages().lastText()));
+        qPrintable(m_env->messages().lastText()));
     QCOMPARE(m_env->folder
                  ->scalar(QStringLiteral("SELECT StateName FROM StateMaster WHERE StateCode = 501"))
                  .toString(),
-             QStringLiteral("Bihar"));
+        QStringLiteral("Bihar"));
     verifyWorkingConnection(main, 2);
 }
 
@@ -557,8 +545,8 @@ void tst_compaction::openScreens_readAgainAfterwards()
     fillAndEmpty();
     // A screen open during the compaction, and one opened after it.
     QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *before = qobject_cast<masters::MasterScreen *>(
-        LoadedForm(QStringLiteral("frmMasStateMaster")));
+    auto *before
+        = qobject_cast<masters::MasterScreen *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(before);
     auto *list = before->findChild<QTableView *>(QStringLiteral("dgdDetails"));
     QCOMPARE(list->model()->rowCount(), 3);
@@ -596,18 +584,19 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     QVERIFY(main);
     TestProgramFolder &folder = *m_env->folder;
     const QString role = QStringLiteral("sl_office_%1").arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE IF EXISTS ") + role),
-             QString());
+    QCOMPARE(
+        TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE IF EXISTS ") + role), QString());
     QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("CREATE ROLE ") + role), QString());
     QCOMPARE(folder.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + role),
-             QString());
+        QString());
     if (ownsTables) {
-        const QString database = folder.scalar(QStringLiteral("SELECT current_database()")).toString();
+        const QString database
+            = folder.scalar(QStringLiteral("SELECT current_database()")).toString();
         QCOMPARE(folder.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(database, role)),
-                 QString());
+            QString());
         for (const QString &table : common::shippedServerNames(QStringLiteral("TABLE")))
             QCOMPARE(folder.exec(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, role)),
-                     QString());
+                QString());
     }
     QCOMPARE(folder.exec(QStringLiteral("SET ROLE ") + role), QString());
 
@@ -622,10 +611,10 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     } else {
         // Not compacted, and why: the login, and the server's own words.
         QVERIFY2(texts.last().startsWith(QStringLiteral("The database was not compacted")),
-                 qPrintable(texts.last()));
+            qPrintable(texts.last()));
         QVERIFY2(texts.last().contains(role), qPrintable(texts.last()));
         QVERIFY2(texts.last().contains(QStringLiteral("only table or database owner")),
-                 qPrintable(texts.last()));
+            qPrintable(texts.last()));
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
     }
     // The program goes on working as before.
@@ -633,8 +622,8 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     QCOMPARE(folder.scalar(QStringLiteral("SELECT count(*) FROM StateMaster")).toInt(), 1);
 
     QCOMPARE(folder.exec(QStringLiteral("RESET ROLE")), QString());
-    QCOMPARE(folder.exec(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role)),
-             QString());
+    QCOMPARE(
+        folder.exec(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role)), QString());
     QCOMPARE(folder.exec(QStringLiteral("DROP OWNED BY ") + role), QString());
     QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE ") + role), QString());
 }

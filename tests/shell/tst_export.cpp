@@ -126,19 +126,19 @@ void tst_export::cleanup()
 
 void tst_export::sheet_headerRows_mergedBoldCentred()
 {
-    auto grid = makeGrid({"Roll", "Name", "Total"}, {{"1", "Anu", "450"}});
+    auto grid = makeGrid({ "Roll", "Name", "Total" }, { { "1", "Anu", "450" } });
     const SheetModel sheet = common::BuildExportSheet(
         grid.get(), 1, 2, QStringLiteral("Rank List"), QStringLiteral("Class X - A"), kNow);
     QCOMPARE(sheet.text(1, 1), QStringLiteral("Velmora Public School"));
     QCOMPARE(sheet.text(2, 1), QStringLiteral("12 Lake Road,Ward 4"));
     QCOMPARE(sheet.text(3, 1), QStringLiteral("Kochi,Kerala - 682001"));
     QCOMPARE(sheet.text(4, 1),
-             QStringLiteral("User Name : Asha    Date : 05/Jun/2024    Time : 02:07 PM"));
+        QStringLiteral("User Name : Asha    Date : 05/Jun/2024    Time : 02:07 PM"));
     QCOMPARE(sheet.text(5, 1), QStringLiteral("Rank List"));
     QCOMPARE(sheet.text(6, 1), QStringLiteral("Class X - A"));
     QCOMPARE(sheet.merges().size(), 6);
     for (int row = 1; row <= 6; ++row) {
-        QCOMPARE(sheet.merges().at(row - 1), (CellRange{row, 1, row, 9}));
+        QCOMPARE(sheet.merges().at(row - 1), (CellRange { row, 1, row, 9 }));
         for (int column = 1; column <= 3; ++column) {
             QVERIFY(sheet.styleAt(row, column).centred);
             QCOMPARE(sheet.styleAt(row, column).bold, row <= 3);
@@ -169,9 +169,9 @@ void tst_export::sheet_hiddenColumn_packsColumnsAndSizesEach()
 {
     // A key column of width 0 between the visible ones, and one hidden the
     // other way; texts with blanks around them.
-    auto grid = makeGrid(
-        {"Code", "Name", "Key", "Total", "Rank"},
-        {{"7", "  Anupama Krishnan ", "99", " 450", "1"}, {"12", "Ravi", "98", "389.5", "  "}});
+    auto grid = makeGrid({ "Code", "Name", "Key", "Total", "Rank" },
+        { { "7", "  Anupama Krishnan ", "99", " 450", "1" },
+            { "12", "Ravi", "98", "389.5", "  " } });
     grid->setColumnWidth(2, 0);
     grid->setColumnHidden(0, true);
     const SheetModel sheet = common::BuildExportSheet(
@@ -207,12 +207,9 @@ void tst_export::sheet_hiddenColumn_packsColumnsAndSizesEach()
 
 void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
 {
-    auto grid = makeGrid({"Name", "Total"},
-                         {{"Anu", "450"},
-                          {"Hidden one", "1"},
-                          {"Hidden two", "2"},
-                          {"Ravi", "389"},
-                          {"Last hidden", "3"}});
+    auto grid = makeGrid({ "Name", "Total" },
+        { { "Anu", "450" }, { "Hidden one", "1" }, { "Hidden two", "2" }, { "Ravi", "389" },
+            { "Last hidden", "3" } });
     grid->setRowHidden(1, true);
     grid->setRowHeight(2, 0);
     grid->setRowHidden(4, true);
@@ -234,7 +231,7 @@ void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
 
 void tst_export::sheet_headingRowOnly()
 {
-    auto grid = makeGrid({"Name", "Total"}, {});
+    auto grid = makeGrid({ "Name", "Total" }, {});
     const SheetModel sheet = common::BuildExportSheet(
         grid.get(), 0, 1, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.lastRow(), 7);
@@ -255,7 +252,7 @@ void tst_export::sheet_widerThanNineColumns()
         header << QStringLiteral("S%1").arg(c + 1);
         row << QString::number(c * 10);
     }
-    auto grid = makeGrid(header, {row});
+    auto grid = makeGrid(header, { row });
     const SheetModel sheet = common::BuildExportSheet(
         grid.get(), 1, 11, QStringLiteral("H"), QStringLiteral("S"), kNow);
     for (const CellRange &merge : sheet.merges())
@@ -277,11 +274,11 @@ void tst_export::sheet_morningTime_andNoSchool()
     gstrHeaderAddress.clear();
     gstrHeaderCityLine.clear();
     gstrUserName.clear();
-    auto grid = makeGrid({"A"}, {});
+    auto grid = makeGrid({ "A" }, {});
     const SheetModel sheet = common::BuildExportSheet(
         grid.get(), 0, 0, QString(), QString(), QDateTime(QDate(2025, 1, 9), QTime(0, 5)));
-    QCOMPARE(sheet.text(4, 1),
-             QStringLiteral("User Name :     Date : 09/Jan/2025    Time : 12:05 AM"));
+    QCOMPARE(
+        sheet.text(4, 1), QStringLiteral("User Name :     Date : 09/Jan/2025    Time : 12:05 AM"));
     QCOMPARE(sheet.text(1, 1), QString());
     QCOMPARE(sheet.merges().size(), 6);
 }
@@ -298,21 +295,8 @@ void tst_export::readsAsNumber()
     QVERIFY(platform::ReadsAsNumber(QStringLiteral("-3"), &value));
     QCOMPARE(value, -3.0);
     QVERIFY(platform::ReadsAsNumber(QStringLiteral(".5"), &value));
-    for (const char *text : {"",
-                             "007",
-                             "12A",
-                             "1,234",
-                             "A+",
-                             "05/Jun/2024",
-                             "1 2",
-                             "1234567890123456",
-                             "85%",
-                             "-",
-                             ".",
-                             "+.",
-                             "1.2.3",
-                             "1e5",
-                             " 12"})
+    for (const char *text : { "", "007", "12A", "1,234", "A+", "05/Jun/2024", "1 2",
+             "1234567890123456", "85%", "-", ".", "+.", "1.2.3", "1e5", " 12" })
         QVERIFY2(!platform::ReadsAsNumber(QString::fromLatin1(text)), text);
 }
 
@@ -339,49 +323,45 @@ void tst_export::sheet_growsInAnyOrder_keepsEveryCell()
     sheet.forEachCell([&](int row, int column, const platform::SheetCell &cell) {
         order << QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(cell.text);
     });
-    QCOMPARE(order, QStringList({QStringLiteral("1,1=a"), QStringLiteral("2,30=c"),
-                                 QStringLiteral("40,3=b"), QStringLiteral("41,2=d")}));
+    QCOMPARE(order,
+        QStringList({ QStringLiteral("1,1=a"), QStringLiteral("2,30=c"), QStringLiteral("40,3=b"),
+            QStringLiteral("41,2=d") }));
 }
 
 void tst_export::fileName_afterHeadingAndTime()
 {
     QCOMPARE(common::ExportFileName(QStringLiteral("Rank List"), kNow),
-             QStringLiteral("Rank List 2024-06-05 14-07-31.xlsx"));
+        QStringLiteral("Rank List 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("Class X/A: Term 1 *final*?"), kNow),
-             QStringLiteral("Class X-A- Term 1 -final- 2024-06-05 14-07-31.xlsx"));
+        QStringLiteral("Class X-A- Term 1 -final- 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("  ../.. "), kNow),
-             QStringLiteral("- 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(common::ExportFileName(QString(), kNow),
-             QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
+        QStringLiteral("- 2024-06-05 14-07-31.xlsx"));
+    QCOMPARE(
+        common::ExportFileName(QString(), kNow), QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("\t\n"), kNow),
-             QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
+        QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
 }
 
 void tst_export::export_writesIntoExports_andOpensIt()
 {
-    auto grid = makeGrid({"Name", "Total"}, {{"Anu", "450"}, {"Ravi", "389"}});
+    auto grid = makeGrid({ "Name", "Total" }, { { "Anu", "450" }, { "Ravi", "389" } });
     QString error;
     QString path;
-    QVERIFY(ExportFlexGridToExcel(grid.get(),
-                                  2,
-                                  1,
-                                  QStringLiteral("Rank List"),
-                                  QStringLiteral("Class X - A"),
-                                  &error,
-                                  &path));
+    QVERIFY(ExportFlexGridToExcel(grid.get(), 2, 1, QStringLiteral("Rank List"),
+        QStringLiteral("Class X - A"), &error, &path));
     QVERIFY(error.isEmpty());
     QCOMPARE(QFileInfo(path).absolutePath(),
-             QDir(m_folder->path(QStringLiteral("Exports"))).absolutePath());
+        QDir(m_folder->path(QStringLiteral("Exports"))).absolutePath());
     QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Rank List 20")));
     QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
-    QCOMPARE(m_opened, QStringList{path});
+    QCOMPARE(m_opened, QStringList { path });
     QVERIFY(m_folder->messages.shown().isEmpty());
 
     // Written under a temporary name, then renamed.
     QCOMPARE(m_writer.paths.size(), 1);
     QCOMPARE(m_writer.paths.first(), path + QStringLiteral(".partial"));
     QCOMPARE(QDir(m_folder->path(QStringLiteral("Exports"))).entryList(QDir::Files),
-             QStringList{QFileInfo(path).fileName()});
+        QStringList { QFileInfo(path).fileName() });
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(2), QByteArray("PK"));
@@ -398,7 +378,7 @@ void tst_export::export_writesIntoExports_andOpensIt()
 
 void tst_export::export_sameSecondTwice_givesTwoFiles()
 {
-    auto grid = makeGrid({"Name"}, {{"Anu"}});
+    auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QString first;
     QString second;
     QVERIFY(ExportFlexGridToExcel(
@@ -408,13 +388,13 @@ void tst_export::export_sameSecondTwice_givesTwoFiles()
     QVERIFY(first != second);
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(QFileInfo::exists(second));
-    QCOMPARE(m_opened, (QStringList{first, second}));
+    QCOMPARE(m_opened, (QStringList { first, second }));
 }
 
 void tst_export::export_nothingOpensIt_userIsToldWhere()
 {
     m_openerWorks = false;
-    auto grid = makeGrid({"Name"}, {{"Anu"}});
+    auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QString path;
     QVERIFY(
         ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &path));
@@ -428,10 +408,10 @@ void tst_export::export_nothingOpensIt_userIsToldWhere()
 void tst_export::export_writerFails_nothingLeft_descriptionShown()
 {
     m_writer.failWith = QStringLiteral("Disk full.");
-    auto grid = makeGrid({"Name"}, {{"Anu"}});
+    auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QVERIFY(!ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
-    QCOMPARE(m_folder->messages.texts(), QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(m_folder->messages.texts(), QStringList { QStringLiteral("Disk full.") });
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(QDir(m_folder->path(QStringLiteral("Exports"))).entryList(QDir::Files), QStringList());
@@ -442,7 +422,7 @@ void tst_export::export_exportsFolderBlocked_isReported()
     QFile blocker(m_folder->path(QStringLiteral("Exports")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    auto grid = makeGrid({"Name"}, {{"Anu"}});
+    auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QVERIFY(!ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.shown().size(), 1);
@@ -453,17 +433,15 @@ void tst_export::export_exportsFolderBlocked_isReported()
 
 void tst_export::export_privilegeRefused_writesNothing()
 {
-    QCOMPARE(m_folder->addLogin(4,
-                                QStringLiteral("Ravi"),
-                                QStringLiteral("ravi"),
-                                {{QStringLiteral("frmRankCalculation"), QStringLiteral("D")},
-                                 {QStringLiteral("frmStudentList"), QStringLiteral("P")}}),
-             QString());
-    auto grid = makeGrid({"Name"}, {{"Anu"}});
+    QCOMPARE(m_folder->addLogin(4, QStringLiteral("Ravi"), QStringLiteral("ravi"),
+                 { { QStringLiteral("frmRankCalculation"), QStringLiteral("D") },
+                     { QStringLiteral("frmStudentList"), QStringLiteral("P") } }),
+        QString());
+    auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QVERIFY(!ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(),
-             QStringList{QStringLiteral("You Have No Privilege To Export This Report")});
+        QStringList { QStringLiteral("You Have No Privilege To Export This Report") });
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
     QCOMPARE(m_folder->messages.shown().first().title, QStringLiteral("Velmora-Scorelens"));
     QVERIFY(!gblnPrivilegeOK);
@@ -473,19 +451,16 @@ void tst_export::export_privilegeRefused_writesNothing()
 
 void tst_export::export_withRight_hourglassWhileWriting()
 {
-    QCOMPARE(m_folder->addLogin(4,
-                                QStringLiteral("Ravi"),
-                                QStringLiteral("ravi"),
-                                {{QStringLiteral("frmRankCalculation"), QStringLiteral("P")}}),
-             QString());
-    auto grid = makeGrid({"Name", "Total"}, {{"Anu", "450"}, {"Ravi", "389"}, {"Uma", "401"}});
+    QCOMPARE(m_folder->addLogin(4, QStringLiteral("Ravi"), QStringLiteral("ravi"),
+                 { { QStringLiteral("frmRankCalculation"), QStringLiteral("P") } }),
+        QString());
+    auto grid
+        = makeGrid({ "Name", "Total" }, { { "Anu", "450" }, { "Ravi", "389" }, { "Uma", "401" } });
     grid->setRowHidden(1, true);
-    QVERIFY(ExportReportGrid(QStringLiteral("frmRankCalculation"),
-                             grid.get(),
-                             QStringLiteral("List"),
-                             QStringLiteral("Sub")));
+    QVERIFY(ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(),
+        QStringLiteral("List"), QStringLiteral("Sub")));
     QVERIFY(gblnPrivilegeOK);
-    QCOMPARE(m_writer.cursors, QList<int>{int(Qt::WaitCursor)});
+    QCOMPARE(m_writer.cursors, QList<int> { int(Qt::WaitCursor) });
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(m_folder->messages.shown().isEmpty());
     // The whole grid: its last row index is the table's row count.
@@ -500,7 +475,7 @@ void tst_export::export_withRight_hourglassWhileWriting()
 
 void tst_export::xlsxWriter_writesAWorkbookFile()
 {
-    auto grid = makeGrid({"Name", "Total", "Admission"}, {{"Anu", "450", "007"}});
+    auto grid = makeGrid({ "Name", "Total", "Admission" }, { { "Anu", "450", "007" } });
     platform::Workbook workbook;
     workbook.sheets << common::BuildExportSheet(
         grid.get(), 1, 2, QStringLiteral("Ünïcode heading"), QStringLiteral("S"), kNow);

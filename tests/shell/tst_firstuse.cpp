@@ -64,7 +64,8 @@ void tst_firstuse::signIn_saysAnyLoginEnters_onlyWhileNoLoginExists()
     QVERIFY(line);
     QCOMPARE(line->isVisible(), !withLogin);
     QCOMPARE(line->text(),
-             QStringLiteral("New installation: any login ID and password enter, to create the first user."));
+        QStringLiteral(
+            "New installation: any login ID and password enter, to create the first user."));
     // The whole line is inside the window, clear of the fields.
     QVERIFY(login->rect().contains(line->geometry()));
     QVERIFY(!line->geometry().intersects(login->txtLoginID->geometry()));
@@ -121,7 +122,8 @@ void tst_firstuse::unlock_enterOnThePassword_unlocks()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(frmStartLock::current() == nullptr, unlocks);
     QCOMPARE(m_env->messages().texts(),
-             unlocks ? QStringList() : QStringList{QStringLiteral("Enter Correct Login ID / Password")});
+        unlocks ? QStringList()
+                : QStringList { QStringLiteral("Enter Correct Login ID / Password") });
 }
 
 QTEST_MAIN(tst_firstuse)

@@ -64,8 +64,9 @@ int darkest(const QImage &image, const QRect &rect)
 void tst_gridtext::initTestCase()
 {
     startSchool(QStringLiteral("gridtext"),
-                {QStringLiteral("UPDATE TeacherMaster SET CityCode = 1 WHERE TeacherCode <= 3"),
-                 QStringLiteral("UPDATE ExamMaster SET ExamName = 'Quarterly Examination ' || ExamCode")});
+        { QStringLiteral("UPDATE TeacherMaster SET CityCode = 1 WHERE TeacherCode <= 3"),
+            QStringLiteral(
+                "UPDATE ExamMaster SET ExamName = 'Quarterly Examination ' || ExamCode") });
 }
 
 void tst_gridtext::cleanupTestCase()
@@ -97,12 +98,18 @@ void tst_gridtext::columns_showWholeHeadingsAndValues_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("grid");
-    QTest::newRow("exam names") << "frmexamnamemaster" << "dgdDetails";
-    QTest::newRow("teachers") << "frmTeacherSearch" << "dgdDetails";
-    QTest::newRow("subjects") << "frmSubjectMaster" << "dgdDetails";
-    QTest::newRow("allotment") << "frmClassSubjectTeacher" << "msgDetails";
-    QTest::newRow("rank cards") << "frmRankCardPrinting" << "msgDetails";
-    QTest::newRow("classwise report") << "frmrptClasssubjectteacher" << "msgDetails";
+    QTest::newRow("exam names") << "frmexamnamemaster"
+                                << "dgdDetails";
+    QTest::newRow("teachers") << "frmTeacherSearch"
+                              << "dgdDetails";
+    QTest::newRow("subjects") << "frmSubjectMaster"
+                              << "dgdDetails";
+    QTest::newRow("allotment") << "frmClassSubjectTeacher"
+                               << "msgDetails";
+    QTest::newRow("rank cards") << "frmRankCardPrinting"
+                                << "msgDetails";
+    QTest::newRow("classwise report") << "frmrptClasssubjectteacher"
+                                      << "msgDetails";
 }
 
 void tst_gridtext::columns_showWholeHeadingsAndValues()
@@ -111,11 +118,11 @@ void tst_gridtext::columns_showWholeHeadingsAndValues()
     QFETCH(QString, grid);
     QWidget *screen = open(form);
     QVERIFY(screen);
-    for (const char *filler : {"frmrptClasssubjectteacher", "frmTeacherSearch"})
+    for (const char *filler : { "frmrptClasssubjectteacher", "frmTeacherSearch" })
         if (form == QLatin1String(filler))
-            ScreenDriver(screen).click(
-                QLatin1String(filler) == QLatin1String("frmTeacherSearch") ? QStringLiteral("cmdSearch")
-                                                                           : QStringLiteral("cmdView"));
+            ScreenDriver(screen).click(QLatin1String(filler) == QLatin1String("frmTeacherSearch")
+                    ? QStringLiteral("cmdSearch")
+                    : QStringLiteral("cmdView"));
     if (form == QLatin1String("frmRankCardPrinting")) {
         // Every exam's card for the students of I-A.
         ScreenDriver driver(screen);
@@ -145,8 +152,9 @@ void tst_gridtext::columns_showWholeHeadingsAndValues()
         QVERIFY(header->sectionSize(c) <= view->viewport()->width());
         const QByteArray where = (form + QStringLiteral(" column ") + heading).toUtf8();
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), where);
-        QVERIFY2(header->sectionSize(c) >= static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c),
-                 where);
+        QVERIFY2(
+            header->sectionSize(c) >= static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c),
+            where);
     }
     if (form == QLatin1String("frmRankCardPrinting"))
         QVERIFY2(headings.contains(QStringLiteral("Average")), qPrintable(headings.join(',')));
@@ -157,8 +165,8 @@ void tst_gridtext::narrowGrid_cutHeadingTellsItsText()
     // Columns given less than their headings need, with no room beside
     // them: the widest give way first, and each cut heading says what it is.
     QTableWidget grid(2, 3);
-    grid.setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("Maximum Allowed"),
-                                    QStringLiteral("Taken For Rank")});
+    grid.setHorizontalHeaderLabels({ QStringLiteral("No."), QStringLiteral("Maximum Allowed"),
+        QStringLiteral("Taken For Rank") });
     for (int c = 0; c < 3; ++c)
         grid.setColumnWidth(c, 60);
     grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
@@ -180,10 +188,14 @@ void tst_gridtext::disabledGrid_keepsStoredValuesReadable_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("grid");
-    QTest::newRow("allotment") << "frmClassSubjectTeacher" << "msgDetails";
-    QTest::newRow("marks") << "frmexammarkentry" << "msgDetails";
-    QTest::newRow("optional numbers") << "frmMasOptionalAdmissionNoChange" << "msgDetails";
-    QTest::newRow("privileges") << "frmUtilUserPrivileges" << "tvwDisplay";
+    QTest::newRow("allotment") << "frmClassSubjectTeacher"
+                               << "msgDetails";
+    QTest::newRow("marks") << "frmexammarkentry"
+                           << "msgDetails";
+    QTest::newRow("optional numbers") << "frmMasOptionalAdmissionNoChange"
+                                      << "msgDetails";
+    QTest::newRow("privileges") << "frmUtilUserPrivileges"
+                                << "tvwDisplay";
 }
 
 void tst_gridtext::disabledGrid_keepsStoredValuesReadable()
@@ -207,11 +219,11 @@ void tst_gridtext::disabledGrid_keepsStoredValuesReadable()
     settle();
     QVERIFY(!view->isEnabled());
     QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Text),
-             view->palette().color(QPalette::Active, QPalette::Text));
+        view->palette().color(QPalette::Active, QPalette::Text));
     const QImage picture = view->viewport()->grab().toImage();
     QVERIFY(!cell.isEmpty());
     QVERIFY2(darkest(picture, cell.intersected(picture.rect())) < 80,
-             qPrintable(QString::number(darkest(picture, cell.intersected(picture.rect())))));
+        qPrintable(QString::number(darkest(picture, cell.intersected(picture.rect())))));
     shoot(screen, form + QStringLiteral("-disabled"));
 }
 
@@ -221,14 +233,14 @@ void tst_gridtext::untickedBox_showsOnTheBackground()
     QWidget *screen = open(QStringLiteral("frmstudentyearlyexamavg"));
     QVERIFY(screen);
     ScreenDriver driver(screen);
-    for (const char *list : {"cboClass", "cboDivision", "cbostudent"}) {
+    for (const char *list : { "cboClass", "cboDivision", "cbostudent" }) {
         driver.child<QComboBox>(QString::fromLatin1(list))->setCurrentIndex(1);
         settle();
     }
     QVERIFY(driver.child<QListWidget>(QStringLiteral("Lstacademicyear"))->count() > 0);
     shoot(screen, QStringLiteral("frmstudentyearlyexamavg-unticked"));
     const QImage picture = screen->grab().toImage();
-    for (const char *name : {"chkSelectYear", "chkSelectSubjects"}) {
+    for (const char *name : { "chkSelectYear", "chkSelectSubjects" }) {
         auto *box = driver.child<QCheckBox>(QString::fromLatin1(name));
         QVERIFY(!box->isChecked());
         // The box is drawn at the left of the control, as high as its text.
@@ -236,10 +248,10 @@ void tst_gridtext::untickedBox_showsOnTheBackground()
         const QRect indicator(control.topLeft(), QSize(control.height(), control.height()));
         const int background = picture.pixelColor(control.topLeft() + QPoint(0, 1)).lightness();
         QVERIFY2(background - darkest(picture, indicator) > 80,
-                 qPrintable(QStringLiteral("%1: edge %2 on %3")
-                                .arg(QLatin1String(name))
-                                .arg(darkest(picture, indicator))
-                                .arg(background)));
+            qPrintable(QStringLiteral("%1: edge %2 on %3")
+                           .arg(QLatin1String(name))
+                           .arg(darkest(picture, indicator))
+                           .arg(background)));
     }
 }
 

@@ -85,11 +85,11 @@ void tst_help::initTestCase()
 {
     RegisterShellForms();
     RegisterForm(QStringLiteral("frmMasCityMaster"),
-                 [] { return new TopicForm(QStringLiteral("frmMasCityMaster"), 2); });
+        [] { return new TopicForm(QStringLiteral("frmMasCityMaster"), 2); });
     RegisterForm(QStringLiteral("frmMasClassSectionEntry"),
-                 [] { return new TopicForm(QStringLiteral("frmMasClassSectionEntry"), 4); });
+        [] { return new TopicForm(QStringLiteral("frmMasClassSectionEntry"), 4); });
     RegisterForm(QStringLiteral("frmTeacherMaster"),
-                 [] { return new TopicForm(QStringLiteral("frmTeacherMaster"), 9); });
+        [] { return new TopicForm(QStringLiteral("frmTeacherMaster"), 9); });
 }
 
 void tst_help::cleanup()
@@ -121,23 +121,23 @@ void tst_help::pressF1(TopicForm *form)
 
 QTreeWidgetItem *tst_help::findTopic(const QString &text) const
 {
-    const QList<QTreeWidgetItem *> found = help()->tvwDisplay->findItems(
-        text, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found
+        = help()->tvwDisplay->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
 QString tst_help::homePicture(mdiScorelens *main) const
 {
     return gstrTempFolder
-           + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
-                                                : QStringLiteral("/1001.jpg"));
+        + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
+                                             : QStringLiteral("/1001.jpg"));
 }
 
 QString tst_help::workingPicture(mdiScorelens *main) const
 {
     return gstrTempFolder
-           + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
-                                                : QStringLiteral("/1002.jpg"));
+        + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
+                                             : QStringLiteral("/1002.jpg"));
 }
 
 void tst_help::menu_opensWithoutTopic_treeUnderHeadings()

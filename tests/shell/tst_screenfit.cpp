@@ -31,7 +31,8 @@ void tst_screenfit::initTestCase()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_main->size(), QSize(1024, 738));
-    QVERIFY2(!IsChildFormOpen(), qPrintable(LoadedFormNames().join(QLatin1Char(' ')) + m_school->messages.lastText()));
+    QVERIFY2(!IsChildFormOpen(),
+        qPrintable(LoadedFormNames().join(QLatin1Char(' ')) + m_school->messages.lastText()));
 }
 
 void tst_screenfit::cleanupTestCase()
@@ -68,17 +69,21 @@ void tst_screenfit::everyScreen_opensInsideTheArea()
 
     const QRect inner = area->viewport()->rect();
     const QRect outer = frame->geometry();
-    const bool scrolls = area->horizontalScrollBar()->isVisible()
-        || area->verticalScrollBar()->isVisible();
+    const bool scrolls
+        = area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
     // Only the about box goes without a title bar.
     const bool framed = !(frame->windowFlags() & Qt::FramelessWindowHint);
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(inner.contains(outer),
-             qPrintable(QStringLiteral("%1: frame %2,%3 %4x%5 in area %6x%7")
-                            .arg(form)
-                            .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
-                            .arg(inner.width()).arg(inner.height())));
+        qPrintable(QStringLiteral("%1: frame %2,%3 %4x%5 in area %6x%7")
+                       .arg(form)
+                       .arg(outer.x())
+                       .arg(outer.y())
+                       .arg(outer.width())
+                       .arg(outer.height())
+                       .arg(inner.width())
+                       .arg(inner.height())));
     QVERIFY(!scrolls);
     QCOMPARE(framed, form != QLatin1String("AboutUs"));
 }

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "common/ServerSettings.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerSettings.h"
 #include "common/Workstations.h"
 #include "shell/frmSplash.h"
 #include "support/EarlierBuild.h"
@@ -78,8 +78,8 @@ private:
 
 void tst_shell::initTestCase()
 {
-    for (const char *name : {"frmMasStateMaster", "frmMasCityMaster", "frmUtilUserMaster",
-                             "frmUtilUserPrivileges", "frmRankCardPrinting", "frmHelp"}) {
+    for (const char *name : { "frmMasStateMaster", "frmMasCityMaster", "frmUtilUserMaster",
+             "frmUtilUserPrivileges", "frmRankCardPrinting", "frmHelp" }) {
         const QString form = QString::fromLatin1(name);
         RegisterForm(form, [form] { return new DummyForm(form); });
     }
@@ -178,7 +178,7 @@ void tst_shell::splash_enter_unusableServer_namesItAndEnds()
     QCOMPARE(m_env->messages().shown().size(), 1);
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
     QVERIFY2(m_env->messages().lastText().contains(server.describe()),
-             qPrintable(m_env->messages().lastText()));
+        qPrintable(m_env->messages().lastText()));
     QVERIFY(!frmStartLogin::current());
     QCOMPARE(m_env->ended, 1);
 }
@@ -204,10 +204,13 @@ void tst_shell::splash_enter_earlierBuildsFile_startsAsOnANewOne()
     driver.click(QStringLiteral("ImgOK"));
     QVERIFY(mdiScorelens::loaded());
     QCOMPARE(m_env->ended, 0);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
-                                                  "LoginId FROM ExamBoardMaster"))
+    QCOMPARE(m_env->folder
+                 ->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
+                                         "LoginId FROM ExamBoardMaster"))
                  .toString(),
-             QStringLiteral("%1/%2/x").arg(common::WorkstationName()).arg(QCoreApplication::applicationPid()));
+        QStringLiteral("%1/%2/x")
+            .arg(common::WorkstationName())
+            .arg(QCoreApplication::applicationPid()));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -241,7 +244,8 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
     frmSplash splash;
     QVERIFY(!splash.Form_Load());
     QCOMPARE(m_env->ended, 1);
-    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("Scorelens Is Already Opened")});
+    QCOMPARE(
+        m_env->messages().texts(), QStringList { QStringLiteral("Scorelens Is Already Opened") });
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
     QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
     QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/other.txt")));
@@ -280,12 +284,13 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
     m_env = std::make_unique<ShellEnvironment>();
     // A screen left registered by a copy that is gone, one held by a copy
     // still running elsewhere.
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, "
-                                                "ProcessId) VALUES ('AcademicYearSetup', 'GONE-PC', 7)")),
-             QString());
-    QCOMPARE(m_env->folder->addOtherWorkstation(QStringLiteral("OTHER-PC"),
-                                                QStringLiteral("ApplicationDateSetup")),
-             QString());
+    QCOMPARE(m_env->folder->exec(
+                 QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, "
+                                "ProcessId) VALUES ('AcademicYearSetup', 'GONE-PC', 7)")),
+        QString());
+    QCOMPARE(m_env->folder->addOtherWorkstation(
+                 QStringLiteral("OTHER-PC"), QStringLiteral("ApplicationDateSetup")),
+        QString());
     mdiScorelens *main = m_env->login(QStringLiteral("anyone"), QStringLiteral("x1"));
     QVERIFY(main);
     QVERIFY(main->isVisible());
@@ -298,22 +303,24 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
 
     // Utilities with User Master and User Privileges, besides what starts
     // enabled and is built.
-    const QSet<QString> expected{QStringLiteral("mnuToolsMenu"), QStringLiteral("mnufrmUtilUserMaster"),
-                                 QStringLiteral("mnufrmUtilUserPrivileges"),
-                                 QStringLiteral("mnufrmRankCardPrinting"), QStringLiteral("mnuHelp"),
-                                 QStringLiteral("mnuScorelensHelp"), QStringLiteral("mnuLock"),
-                                 QStringLiteral("mnuClose")};
+    const QSet<QString> expected { QStringLiteral("mnuToolsMenu"),
+        QStringLiteral("mnufrmUtilUserMaster"), QStringLiteral("mnufrmUtilUserPrivileges"),
+        QStringLiteral("mnufrmRankCardPrinting"), QStringLiteral("mnuHelp"),
+        QStringLiteral("mnuScorelensHelp"), QStringLiteral("mnuLock"), QStringLiteral("mnuClose") };
     QCOMPARE(enabledItems(main), expected);
 
     // The start-up cleared the gone copy's registration, kept the running
     // one's, and wrote this copy's presence row beside the other's.
-    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
+    QCOMPARE(m_env->folder
+                 ->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
                  .toString(),
-             QStringLiteral("ApplicationDateSetup"));
-    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Workstation || '/' || LoginId", "BoardCode")
-                                       + " FROM (SELECT * FROM ExamBoardMaster ORDER BY BoardCode) AS p")
+        QStringLiteral("ApplicationDateSetup"));
+    QCOMPARE(m_env->folder
+                 ->scalar("SELECT "
+                     + TestProgramFolder::joined("Workstation || '/' || LoginId", "BoardCode")
+                     + " FROM (SELECT * FROM ExamBoardMaster ORDER BY BoardCode) AS p")
                  .toString(),
-             QStringLiteral("OTHER-PC/other,%1/anyone").arg(common::WorkstationName()));
+        QStringLiteral("OTHER-PC/other,%1/anyone").arg(common::WorkstationName()));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -321,12 +328,13 @@ void tst_shell::login_wrongPassword_clearsFields()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+                 QStringLiteral("Secret9")),
+        QString());
     ResetRuntimeState();
     gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     QVERIFY(!m_env->login(QStringLiteral("asha"), QStringLiteral("Secret8")));
-    QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("Enter Correct Login ID And Password")});
+    QCOMPARE(m_env->messages().texts(),
+        QStringList { QStringLiteral("Enter Correct Login ID And Password") });
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
     frmStartLogin *screen = frmStartLogin::current();
     QVERIFY(screen);
@@ -347,9 +355,9 @@ void tst_shell::login_wrongPassword_clearsFields()
 void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha Rao"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+    QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha Rao"), QStringLiteral("asha"), {},
+                 false, QStringLiteral("Secret9")),
+        QString());
     ResetRuntimeState();
     gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("  ASHA "), QStringLiteral("sEcReT9 "));
@@ -382,14 +390,14 @@ void tst_shell::login_blockedUser_endsProgram()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addLogin(3, QStringLiteral("Ravi"), QStringLiteral("ravi"),
-                                     {{QStringLiteral("frmMasStateMaster"), QStringLiteral("D")}}, true,
-                                     QStringLiteral("pass1")),
-             QString());
+                 { { QStringLiteral("frmMasStateMaster"), QStringLiteral("D") } }, true,
+                 QStringLiteral("pass1")),
+        QString());
     ResetRuntimeState();
     gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     QVERIFY(!m_env->login(QStringLiteral("ravi"), QStringLiteral("pass1")));
     QCOMPARE(m_env->messages().texts(),
-             QStringList{QStringLiteral("Your ID Has Been Blocked. Contact Administrator")});
+        QStringList { QStringLiteral("Your ID Has Been Blocked. Contact Administrator") });
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!gobjConnection().isOpen());
     QCOMPARE(gintUserCode, 0);
@@ -398,8 +406,8 @@ void tst_shell::login_blockedUser_endsProgram()
     m_env.reset();
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addLogin(3, QStringLiteral("Ravi"), QStringLiteral("ravi"), {}, true,
-                                     QStringLiteral("pass1")),
-             QString());
+                 QStringLiteral("pass1")),
+        QString());
     QVERIFY(!m_env->login(QStringLiteral("ravi"), QStringLiteral("pass2")));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
     QCOMPARE(m_env->ended, 0);
@@ -408,30 +416,30 @@ void tst_shell::login_blockedUser_endsProgram()
 void tst_shell::login_rights_enableExactlyTheirItems()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->addLogin(
-                 2, QStringLiteral("Meena"), QStringLiteral("meena"),
-                 {{QStringLiteral("Masters"), QStringLiteral("D")},
-                  {QStringLiteral("frmMasStateMaster"), QStringLiteral("DNE")},
-                  {QStringLiteral("frmmascitymaster"), QStringLiteral("D")},  // other letter case
-                  {QStringLiteral("frmMasSchoolSetup"), QStringLiteral("D")}, // screen not built
-                  {QStringLiteral("frmUtilUserMaster"), QStringLiteral("N")}, // not the open right
-                  {QStringLiteral("Reports"), QStringLiteral("D")},
-                  {QStringLiteral("NoSuchScreen"), QStringLiteral("D")}},
-                 false, QStringLiteral("meena1")),
-             QString());
+    QCOMPARE(
+        m_env->folder->addLogin(2, QStringLiteral("Meena"), QStringLiteral("meena"),
+            { { QStringLiteral("Masters"), QStringLiteral("D") },
+                { QStringLiteral("frmMasStateMaster"), QStringLiteral("DNE") },
+                { QStringLiteral("frmmascitymaster"), QStringLiteral("D") }, // other letter case
+                { QStringLiteral("frmMasSchoolSetup"), QStringLiteral("D") }, // screen not built
+                { QStringLiteral("frmUtilUserMaster"), QStringLiteral("N") }, // not the open right
+                { QStringLiteral("Reports"), QStringLiteral("D") },
+                { QStringLiteral("NoSuchScreen"), QStringLiteral("D") } },
+            false, QStringLiteral("meena1")),
+        QString());
     // Another user's rights grant nothing here.
     QCOMPARE(m_env->folder->addLogin(5, QStringLiteral("Other"), QStringLiteral("other"),
-                                     {{QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("D")}},
-                                     false, QStringLiteral("other1")),
-             QString());
+                 { { QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("D") } }, false,
+                 QStringLiteral("other1")),
+        QString());
     ResetRuntimeState();
     gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("meena1"));
     QVERIFY(main);
-    const QSet<QString> expected{QStringLiteral("mnuMasters"), QStringLiteral("mnufrmMasStateMaster"),
-                                 QStringLiteral("mnuReports"), QStringLiteral("mnufrmRankCardPrinting"),
-                                 QStringLiteral("mnuHelp"), QStringLiteral("mnuScorelensHelp"),
-                                 QStringLiteral("mnuLock"), QStringLiteral("mnuClose")};
+    const QSet<QString> expected { QStringLiteral("mnuMasters"),
+        QStringLiteral("mnufrmMasStateMaster"), QStringLiteral("mnuReports"),
+        QStringLiteral("mnufrmRankCardPrinting"), QStringLiteral("mnuHelp"),
+        QStringLiteral("mnuScorelensHelp"), QStringLiteral("mnuLock"), QStringLiteral("mnuClose") };
     QCOMPARE(enabledItems(main), expected);
     QVERIFY(main->findChild<QMenu *>(QStringLiteral("mnuMasters"))->isEnabled());
     QVERIFY(!main->findChild<QMenu *>(QStringLiteral("mnuTransactions"))->isEnabled());
@@ -444,8 +452,8 @@ void tst_shell::login_badInput_isRefusedOrChecked()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
-                                     QStringLiteral("Secret9")),
-             QString());
+                 QStringLiteral("Secret9")),
+        QString());
     auto *screen = new frmStartLogin;
     screen->show();
     ScreenDriver driver(screen);
@@ -462,13 +470,14 @@ void tst_shell::login_badInput_isRefusedOrChecked()
     QVERIFY(screen->txtLoginID->text().size() <= 15);
 
     // Whatever reaches the fields is only ever a bound value.
-    const QStringList attempts{QStringLiteral("asha' --"), QStringLiteral("%"), QStringLiteral("' OR 1=1"),
-                               QStringLiteral("\"asha\"")};
+    const QStringList attempts { QStringLiteral("asha' --"), QStringLiteral("%"),
+        QStringLiteral("' OR 1=1"), QStringLiteral("\"asha\"") };
     for (const QString &attempt : attempts) {
         screen->txtLoginID->setText(attempt);
         screen->txtPassword->setText(attempt);
         driver.click(QStringLiteral("ImgOK"));
-        QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
+        QCOMPARE(
+            m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
         QVERIFY(!mdiScorelens::loaded());
     }
     screen->txtLoginID->setText(QStringLiteral("asha"));
@@ -476,7 +485,9 @@ void tst_shell::login_badInput_isRefusedOrChecked()
     driver.click(QStringLiteral("ImgOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
     QVERIFY(!mdiScorelens::loaded());
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster")).toInt(), 1);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster")).toInt(),
+        1);
 }
 
 void tst_shell::login_escAndCancel_endProgram()
@@ -502,10 +513,11 @@ void tst_shell::login_escAndCancel_endProgram()
 void tst_shell::login_workingDate_isLatestCalendarDay()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    for (const char *day : {"2023-06-01", "2024-03-28", "2024-01-10"})
-        QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ApplicationDate (ApplicationDate) VALUES (:d)"),
-                                     {{QStringLiteral("d"), QString::fromLatin1(day)}}),
-                 QString());
+    for (const char *day : { "2023-06-01", "2024-03-28", "2024-01-10" })
+        QCOMPARE(m_env->folder->exec(
+                     QStringLiteral("INSERT INTO ApplicationDate (ApplicationDate) VALUES (:d)"),
+                     { { QStringLiteral("d"), QString::fromLatin1(day) } }),
+            QString());
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QCOMPARE(gdtApplicationDate, QDate(2024, 3, 28));
@@ -520,46 +532,43 @@ void tst_shell::main_menusHaveTheirNamesAndCaptions()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    const QList<QPair<const char *, const char *>> items{
-        {"mnuMasters", " &Masters     "},
-        {"mnufrmMasStateMaster", "State Master"},
-        {"mnufrmMasClassSectionEntry", "Class && Section Details"},
-        {"mnufrmMasStudentRelievingMaster", "Student Relieving Entry"},
-        {"mnuTransactions", "     &Transactions     "},
-        {"mnufrmClassSubjectTeacherTransfer", "Classwise Subject - Teacher - Mark Entry - Copy"},
-        {"mnufrmpromotionentry", "Promotion Entry"},
-        {"mnuReports", "     &Reports     "},
-        {"mnuSubjectAverage", "Subject Average"},
-        {"mnuStudentMarkComparision", "Student Mark Comparison"},
-        {"mnufrmstudentyearlyexamavg", "Based On AcademicYear(s)"},
-        {"mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report"},
-        {"mnuToolsMenu", "     &Utilities"},
-        {"mnufrmUtilBackupRestore", "Database Backup / Database Restore"},
-        {"mnufrmCompactDatabase", "Compress Database Size"},
-        {"mnuHelp", "     Help     "},
-        {"frmAboutUs", " About Us     "},
-        {"mnuLock", "    Loc&k"},
-        {"mnuClose", "     Cl&ose     "}};
+    const QList<QPair<const char *, const char *>> items { { "mnuMasters", " &Masters     " },
+        { "mnufrmMasStateMaster", "State Master" },
+        { "mnufrmMasClassSectionEntry", "Class && Section Details" },
+        { "mnufrmMasStudentRelievingMaster", "Student Relieving Entry" },
+        { "mnuTransactions", "     &Transactions     " },
+        { "mnufrmClassSubjectTeacherTransfer", "Classwise Subject - Teacher - Mark Entry - Copy" },
+        { "mnufrmpromotionentry", "Promotion Entry" }, { "mnuReports", "     &Reports     " },
+        { "mnuSubjectAverage", "Subject Average" },
+        { "mnuStudentMarkComparision", "Student Mark Comparison" },
+        { "mnufrmstudentyearlyexamavg", "Based On AcademicYear(s)" },
+        { "mnufrmrptClassSubjectteacher", "Classwise Subject - Teacher - Mark Report" },
+        { "mnuToolsMenu", "     &Utilities" },
+        { "mnufrmUtilBackupRestore", "Database Backup / Database Restore" },
+        { "mnufrmCompactDatabase", "Compress Database Size" }, { "mnuHelp", "     Help     " },
+        { "frmAboutUs", " About Us     " }, { "mnuLock", "    Loc&k" },
+        { "mnuClose", "     Cl&ose     " } };
     for (const auto &item : items) {
         QAction *action = main->findChild<QAction *>(QString::fromLatin1(item.first));
         QVERIFY2(action, item.first);
         QCOMPARE(action->text(), QString::fromLatin1(item.second));
     }
     QCOMPARE(main->menuItemNames().size(), 49);
-    for (const char *separator : {"mnusep1", "mnuSep2", "mnuSep6", "mnusep8", "mnuSeo9", "mnuSep4",
-                                  "mnuSep3", "mnuSep5"})
+    for (const char *separator :
+        { "mnusep1", "mnuSep2", "mnuSep6", "mnusep8", "mnuSeo9", "mnuSep4", "mnuSep3", "mnuSep5" })
         QVERIFY2(main->findChild<QAction *>(QString::fromLatin1(separator)), separator);
 
     // The top-level order.
     QStringList top;
     for (QAction *action : main->menuBar()->actions())
         top << action->objectName();
-    QCOMPARE(top, (QStringList{"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu",
-                               "mnuHelp", "mnuLock", "mnuClose"}));
+    QCOMPARE(top,
+        (QStringList { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu", "mnuHelp",
+            "mnuLock", "mnuClose" }));
     QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmpromotionentry")),
-             QStringLiteral("frmPromotionEntry"));
+        QStringLiteral("frmPromotionEntry"));
     QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmTeacherMaster")),
-             QStringLiteral("frmTeacherMaster"));
+        QStringLiteral("frmTeacherMaster"));
     QVERIFY(main->windowTitle().startsWith(QStringLiteral("Velmora - Scorelens   ")));
     QVERIFY(main->windowTitle().endsWith(QStringLiteral("Press F1 For Help")));
     QCOMPARE(gstrMainCaption, main->windowTitle());
@@ -582,7 +591,7 @@ void tst_shell::main_statusBar_panels()
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name : Asha  "));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 05/Jun/2024"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("Panel3"))->alignment() & Qt::AlignRight,
-             Qt::AlignRight);
+        Qt::AlignRight);
     main->setStatusPanelText(1, QStringLiteral("Academic Year : 2023-2024"));
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : 2023-2024"));
 }
@@ -593,37 +602,44 @@ void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
     // The row of a copy that is gone: never beaten.
     QCOMPARE(m_env->folder->exec(QStringLiteral(
                  "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status) VALUES (1, 1, 'X')")),
-             QString());
+        QString());
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT BoardValue FROM ExamBoardMaster WHERE BoardCode = 1"))
-                 .toInt(),
-             1);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QCOMPARE(
+        m_env->folder
+            ->scalar(QStringLiteral("SELECT BoardValue FROM ExamBoardMaster WHERE BoardCode = 1"))
+            .toInt(),
+        1);
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
-             QStringLiteral("A"));
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
-                                                  "LoginId FROM ExamBoardMaster"))
+        QStringLiteral("A"));
+    QCOMPARE(m_env->folder
+                 ->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
+                                         "LoginId FROM ExamBoardMaster"))
                  .toString(),
-             QStringLiteral("%1/%2/x").arg(common::WorkstationName()).arg(QCoreApplication::applicationPid()));
+        QStringLiteral("%1/%2/x")
+            .arg(common::WorkstationName())
+            .arg(QCoreApplication::applicationPid()));
     QVERIFY(main->heartbeat()->isActive());
     QCOMPARE(main->heartbeat()->interval(), 1000);
 
     QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z', "
                                                 "LastBeat = '2000-01-01 00:00:00'")),
-             QString());
+        QString());
     QTRY_COMPARE_WITH_TIMEOUT(
         m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
         QStringLiteral("A"), 2500);
     QVERIFY(m_env->folder->scalar(QStringLiteral("SELECT LastBeat FROM ExamBoardMaster")).toString()
-            >= common::LiveBeatLimit());
+        >= common::LiveBeatLimit());
 
     // Switched off (backup, compaction), it leaves the row alone.
     main->setHeartbeatEnabled(false);
-    QCOMPARE(m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z'")), QString());
+    QCOMPARE(
+        m_env->folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET Status = 'Z'")), QString());
     QTest::qWait(1300);
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
-             QStringLiteral("Z"));
+        QStringLiteral("Z"));
     main->setHeartbeatEnabled(true);
     QVERIFY(m_env->messages().shown().isEmpty());
 }
@@ -636,7 +652,8 @@ void tst_shell::main_frameClose_isRefused()
     QVERIFY(!main->close());
     QVERIFY(main->isVisible());
     QCOMPARE(m_env->messages().texts(),
-             QStringList{QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu")});
+        QStringList {
+            QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu") });
     QCOMPARE(m_env->ended, 0);
 }
 
@@ -647,11 +664,13 @@ void tst_shell::main_close_no_keepsRunning()
     QVERIFY(main);
     m_env->messages().answerNext(MsgAnswer::No);
     main->menuItem(QStringLiteral("mnuClose"))->trigger();
-    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
+    QCOMPARE(m_env->messages().lastText(),
+        QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
     QCOMPARE(m_env->messages().shown().last().buttons, MsgButtons::YesNo);
     QCOMPARE(m_env->ended, 0);
     QVERIFY(gobjConnection().isOpen());
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
     QVERIFY(QFileInfo::exists(gstrTempFolder));
 }
 
@@ -661,14 +680,14 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     // Another workstation works on; this copy holds a screen of its own.
-    QCOMPARE(m_env->folder->addOtherWorkstation(QStringLiteral("OTHER-PC"),
-                                                QStringLiteral("ApplicationDateSetup")),
-             QString());
+    QCOMPARE(m_env->folder->addOtherWorkstation(
+                 QStringLiteral("OTHER-PC"), QStringLiteral("ApplicationDateSetup")),
+        QString());
     QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, "
                                                 "ProcessId) VALUES ('PromotionEntry', :ws, :pid)"),
-                                 {{QStringLiteral("ws"), common::WorkstationName()},
-                                  {QStringLiteral("pid"), common::WorkstationProcessId()}}),
-             QString());
+                 { { QStringLiteral("ws"), common::WorkstationName() },
+                     { QStringLiteral("pid"), common::WorkstationProcessId() } }),
+        QString());
     const QString temp = gstrTempFolder;
     QVERIFY(QFileInfo::exists(main->backgroundPicture()));
     QVERIFY(main->backgroundPicture().startsWith(temp));
@@ -683,12 +702,15 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     // Only this copy's row and registration are gone.
     QString error;
     QVERIFY(OpenDatabase(&error));
-    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ExamBoardMaster")
+    QCOMPARE(
+        m_env->folder
+            ->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ExamBoardMaster")
+            .toString(),
+        QStringLiteral("OTHER-PC"));
+    QCOMPARE(m_env->folder
+                 ->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
                  .toString(),
-             QStringLiteral("OTHER-PC"));
-    QCOMPARE(m_env->folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
-                 .toString(),
-             QStringLiteral("ApplicationDateSetup"));
+        QStringLiteral("ApplicationDateSetup"));
 }
 
 void tst_shell::main_load_homePictureNotWritten_endsProgram()
@@ -697,8 +719,9 @@ void tst_shell::main_load_homePictureNotWritten_endsProgram()
     // picture into): the error is shown and the program ends before the
     // registrations are cleared or the presence row is written.
     m_env = std::make_unique<ShellEnvironment>();
-    QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES ('AcademicYearSetup')")),
-             QString());
+    QCOMPARE(m_env->folder->exec(
+                 QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES ('AcademicYearSetup')")),
+        QString());
     QVERIFY(QDir(gstrTempFolder).removeRecursively());
     QVERIFY(!m_env->login(QStringLiteral("x"), QStringLiteral("y")));
     QCOMPARE(m_env->ended, 1);
@@ -706,7 +729,8 @@ void tst_shell::main_load_homePictureNotWritten_endsProgram()
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
     QVERIFY(!m_env->messages().lastText().isEmpty());
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ScreenStatus")).toInt(), 1);
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 0);
 }
 
 // ---- Child screens ---------------------------------------------------------------
@@ -715,11 +739,11 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addLogin(2, QStringLiteral("Meena"), QStringLiteral("meena"),
-                                     {{QStringLiteral("Masters"), QStringLiteral("D")},
-                                      {QStringLiteral("frmMasStateMaster"), QStringLiteral("D")},
-                                      {QStringLiteral("frmMasCityMaster"), QStringLiteral("D")}},
-                                     false, QStringLiteral("m")),
-             QString());
+                 { { QStringLiteral("Masters"), QStringLiteral("D") },
+                     { QStringLiteral("frmMasStateMaster"), QStringLiteral("D") },
+                     { QStringLiteral("frmMasCityMaster"), QStringLiteral("D") } },
+                 false, QStringLiteral("m")),
+        QString());
     mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("m"));
     QVERIFY(main);
     main->setScreenSizeOverride(QSize(1280, 1024));
@@ -792,7 +816,8 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     gblnConfirmExit = true;
     m_env->messages().answerNext(MsgAnswer::No);
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
-    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Exit frmMasStateMaster Caption ?"));
+    QCOMPARE(m_env->messages().lastText(),
+        QStringLiteral("Do You Want To Exit frmMasStateMaster Caption ?"));
     QCOMPARE(m_env->messages().shown().last().title, QStringLiteral("frmMasStateMaster Caption"));
     QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
     m_env->messages().answerNext(MsgAnswer::Yes);
@@ -829,7 +854,7 @@ void tst_shell::child_groupMenus_hiddenAndShown()
     QVERIFY(main);
     const bool toolsEnabled = main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled();
     DisableMainMenus();
-    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"})
+    for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(!main->menuItem(QString::fromLatin1(name))->isVisible());
     QVERIFY(main->menuItem(QStringLiteral("mnuHelp"))->isVisible());
     gblnExclusiveScreenOpen = true;
@@ -837,7 +862,7 @@ void tst_shell::child_groupMenus_hiddenAndShown()
     QVERIFY(!main->menuItem(QStringLiteral("mnuMasters"))->isVisible());
     gblnExclusiveScreenOpen = false;
     EnableMainMenus();
-    for (const char *name : {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"})
+    for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(main->menuItem(QString::fromLatin1(name))->isVisible());
     QCOMPARE(main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled(), toolsEnabled);
 }
@@ -873,7 +898,7 @@ void tst_shell::child_clearControls_combosByTheirOwnVisibility()
     m_env = std::make_unique<ShellEnvironment>();
     QWidget form;
     auto fill = [](QComboBox *box) {
-        box->addItems({QStringLiteral(" "), QStringLiteral("Kerala"), QStringLiteral("Goa")});
+        box->addItems({ QStringLiteral(" "), QStringLiteral("Kerala"), QStringLiteral("Goa") });
         box->setCurrentIndex(1);
     };
     auto *plain = new QComboBox(&form);
@@ -919,7 +944,8 @@ void tst_shell::lock_roundedAndRefusesWrongPassword()
     QVERIFY(!lock->mask().contains(QPoint(1, 1)));
     QVERIFY(lock->mask().contains(QPoint(120, 65)));
     QVERIFY(!lock->Label1->isVisible());
-    QCOMPARE(lock->Label1->text(), QStringLiteral("Your Application Is Locked. Press F10 For Unlocking"));
+    QCOMPARE(lock->Label1->text(),
+        QStringLiteral("Your Application Is Locked. Press F10 For Unlocking"));
 
     // Other keys do nothing; F10 opens the unlock dialog.
     QTest::keyClick(lock, Qt::Key_A);
@@ -963,7 +989,8 @@ void tst_shell::lock_acceptsLoginInOtherCase()
     QVERIFY(m_env->messages().shown().isEmpty());
     QVERIFY(main->isVisible());
     // The lock wrote nothing.
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
 }
 
 void tst_shell::lock_emptyFields_andCancel()
@@ -1009,9 +1036,9 @@ void tst_shell::lock_newInstallation_anyTextUnlocks()
     QVERIFY(!frmStartLock::current());
 
     // Once a login exists, what was typed at this run's login is asked.
-    QCOMPARE(m_env->folder->addLogin(4, QStringLiteral("New"), QStringLiteral("new"), {}, false,
-                                     QStringLiteral("pw")),
-             QString());
+    QCOMPARE(m_env->folder->addLogin(
+                 4, QStringLiteral("New"), QStringLiteral("new"), {}, false, QStringLiteral("pw")),
+        QString());
     m_env->folder->setLoggedInUser(0, QString()); // made by the user screen: this run's user stays
     main->mnuLock_Click();
     lock = frmStartLock::current();
@@ -1037,7 +1064,8 @@ void tst_shell::lock_esc_asksThenEnds()
     frmStartLock *lock = frmStartLock::current();
     m_env->messages().answerNext(MsgAnswer::No);
     QTest::keyClick(lock, Qt::Key_Escape);
-    QCOMPARE(m_env->messages().lastText(), QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"));
+    QCOMPARE(m_env->messages().lastText(),
+        QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"));
     QCOMPARE(m_env->ended, 0);
     QVERIFY(frmStartLock::current());
     m_env->messages().answerNext(MsgAnswer::Yes);
@@ -1045,7 +1073,8 @@ void tst_shell::lock_esc_asksThenEnds()
     QCOMPARE(m_env->ended, 1);
     // Without the clean-up of Close.
     QVERIFY(gobjConnection().isOpen());
-    QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
+    QCOMPARE(
+        m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
     QVERIFY(QFileInfo::exists(gstrTempFolder));
 }
 
@@ -1058,7 +1087,8 @@ void tst_shell::screens_grab()
         const QPixmap picture = w->grab();
         QVERIFY(!picture.isNull());
         if (!shots.isEmpty())
-            QVERIFY(picture.save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+            QVERIFY(picture.save(
+                QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
     };
 
     m_env = std::make_unique<ShellEnvironment>(false);

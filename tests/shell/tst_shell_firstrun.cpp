@@ -22,7 +22,7 @@ private slots:
 
 void tst_shell_firstrun::initTestCase()
 {
-    for (const char *name : {"frmMasSchoolSetup", "frmMasAcademicYearSetup"}) {
+    for (const char *name : { "frmMasSchoolSetup", "frmMasAcademicYearSetup" }) {
         const QString form = QString::fromLatin1(name);
         RegisterForm(form, [form] { return new DummyForm(form); });
     }

@@ -24,7 +24,8 @@ class OptionsStub final : public ChildForm
 public:
     OptionsStub()
         : ChildForm(QStringLiteral("frmUtilOptions"))
-    {}
+    {
+    }
 };
 
 inline QVariantMap vals(std::initializer_list<std::pair<QString, QVariant>> list)
@@ -110,33 +111,25 @@ protected:
     }
 
     // A registered student, written directly.
-    QString addStudent(int code,
-                       int admissionNo,
-                       const QString &optionalNo,
-                       const QString &name,
-                       const QString &tcNo = QString(),
-                       const QDate &admitted = QDate(2026, 6, 10),
-                       int city = 1)
+    QString addStudent(int code, int admissionNo, const QString &optionalNo, const QString &name,
+        const QString &tcNo = QString(), const QDate &admitted = QDate(2026, 6, 10), int city = 1)
     {
         return m_folder->exec(
             "INSERT INTO StudentMaster VALUES (:code, :no, :opt, :admitted, 1, :name, '', 'M', "
-            "'Street 1', '', :city, '682001', '', '', '2015-01-01', 0, 'N', NULL, '', :tc, NULL, 0)",
-            vals({{"code", code},
-                  {"no", admissionNo},
-                  {"opt", optionalNo},
-                  {"admitted", admitted},
-                  {"name", name},
-                  {"city", city},
-                  // Writers store the empty text, never Null, for a student
-                  // who is not relieved.
-                  {"tc", tcNo.isNull() ? QStringLiteral("") : tcNo}}));
+            "'Street 1', '', :city, '682001', '', '', '2015-01-01', 0, 'N', NULL, '', :tc, NULL, "
+            "0)",
+            vals({ { "code", code }, { "no", admissionNo }, { "opt", optionalNo },
+                { "admitted", admitted }, { "name", name }, { "city", city },
+                // Writers store the empty text, never Null, for a student
+                // who is not relieved.
+                { "tc", tcNo.isNull() ? QStringLiteral("") : tcNo } }));
     }
 
     QString place(int student, int year, int classCode, int division, const QString &status = "Y")
     {
-        return m_folder->exec(
-            "INSERT INTO StudentClassDivision VALUES (:s, :y, :c, :d, :st, 0)",
-            vals({{"s", student}, {"y", year}, {"c", classCode}, {"d", division}, {"st", status}}));
+        return m_folder->exec("INSERT INTO StudentClassDivision VALUES (:s, :y, :c, :d, :st, 0)",
+            vals({ { "s", student }, { "y", year }, { "c", classCode }, { "d", division },
+                { "st", status } }));
     }
 
     int count(const QString &sql) const { return m_folder->scalar(sql).toInt(); }

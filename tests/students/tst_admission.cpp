@@ -92,7 +92,8 @@ private:
     {
         for (const char *sql :
             { "INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 0) ON CONFLICT DO NOTHING",
-                "INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0) ON CONFLICT DO NOTHING" }) {
+                "INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0) ON CONFLICT DO "
+                "NOTHING" }) {
             const QString error = m_folder->exec(QString::fromLatin1(sql));
             if (!error.isEmpty())
                 return error;
@@ -573,8 +574,8 @@ void tst_admission::optionalNumbersAreRewritten()
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(m_folder
                  ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
-                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
-                            "ORDER BY StudentCode) AS numbers")
+                     + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                       "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,ab/7,13,99"));
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("cmdSave") && m_ui.enabled("cmdEdit"));
@@ -624,8 +625,8 @@ void tst_admission::optionalNumberSaveChecks()
     }
     QCOMPARE(m_folder
                  ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
-                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
-                            "ORDER BY StudentCode) AS numbers")
+                     + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                       "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,12,xy"));
 

@@ -30,7 +30,7 @@ private:
     // write of `table`, when `condition` holds (its own write does not set
     // it off again).
     void meanwhile(const QString &event, const QString &table, const QString &statement,
-                   const QString &condition)
+        const QString &condition)
     {
         m_table = table;
         QCOMPARE(m_folder->addTrigger("meanwhile", event, table, statement, condition), QString());
@@ -92,8 +92,8 @@ void tst_admissionrefusals::optionalNumberTakenMeanwhile()
     saveRefusedWith("Optional Admission No. Already Exists");
     QCOMPARE(m_folder
                  ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
-                          + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
-                            "ORDER BY StudentCode) AS numbers")
+                     + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                       "ORDER BY StudentCode) AS numbers")
                  .toString(),
         QStringLiteral("11,12,13"));
     QCOMPARE(optionalNumbers().mid(0, 2), QStringList({ "11", "77" }));

@@ -199,9 +199,9 @@ private:
     {
         return m_folder
             ->scalar("SELECT " + TestProgramFolder::joined("r")
-                         + " FROM (SELECT StudentCode || ':' || ClassCode || DivisionCode || "
-                           "Status || UserCode AS r FROM StudentClassDivision "
-                           "WHERE AcademicYearCode = :y ORDER BY StudentCode) AS placed",
+                    + " FROM (SELECT StudentCode || ':' || ClassCode || DivisionCode || "
+                      "Status || UserCode AS r FROM StudentClassDivision "
+                      "WHERE AcademicYearCode = :y ORDER BY StudentCode) AS placed",
                 vals({ { "y", year } }))
             .toString();
     }

@@ -33,7 +33,8 @@ private:
         m_ui.type(field, QString());
         auto *edit = m_ui.child<QLineEdit>(field);
         for (QChar letter : text)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
         QCOMPARE(edit->text(), text);
     }
     // The texts of the result grid's column headed `heading`, row by row.
@@ -86,8 +87,8 @@ void tst_namesearch::namesInEveryAlphabet()
     QFETCH(QString, typed);
     QFETCH(QString, heading);
     QFETCH(QStringList, names);
-    const QStringList stored = {QString::fromUtf8("Zoë Mathew"), QString::fromUtf8("Éva Nair"),
-                                QString::fromUtf8("Zoe Das"), QString::fromUtf8("Ирина Sen")};
+    const QStringList stored = { QString::fromUtf8("Zoë Mathew"), QString::fromUtf8("Éva Nair"),
+        QString::fromUtf8("Zoe Das"), QString::fromUtf8("Ирина Sen") };
     for (int i = 0; i < stored.size(); ++i) {
         QCOMPARE(addStudent(i + 1, i + 1, QString::number(i + 1), stored.at(i)), QString());
         QCOMPARE(place(i + 1, 1, 1, 1), QString());
@@ -96,8 +97,8 @@ void tst_namesearch::namesInEveryAlphabet()
     QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
                             "TeacherShortName, CityCode, BloodGroupCode) "
                             "VALUES (1, :n, 'ZT', 1, 0)",
-                            vals({{"n", QString::fromUtf8("Zoë Teacher")}})),
-             QString());
+                 vals({ { "n", QString::fromUtf8("Zoë Teacher") } })),
+        QString());
 
     QVERIFY(open(screen));
     typeLetters(field, typed);

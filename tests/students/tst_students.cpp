@@ -78,7 +78,7 @@ private:
     bool idle()
     {
         return m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit")
-               && !m_ui.enabled("fraMain");
+            && !m_ui.enabled("fraMain");
     }
     void show(int code)
     {
@@ -95,7 +95,7 @@ void tst_students::typedNumbersSaveTheWholeRecord()
     QVERIFY(idle());
     m_ui.click("cmdNew");
     QCOMPARE(m_ui.child<QLabel>("lblAutoGenDisplay")->text(),
-             QStringLiteral("Enter Admission No. Manually"));
+        QStringLiteral("Enter Admission No. Manually"));
     QVERIFY(m_ui.child<QLabel>("lblMandatory11")->isVisible());
 
     // Leaving the admission number fills the empty optional number with it.
@@ -117,25 +117,27 @@ void tst_students::typedNumbersSaveTheWholeRecord()
     QCOMPARE(m_ui.child<QLineEdit>("txtAddress1")->text(), QStringLiteral("Rose Villa"));
     clickSave();
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QVERIFY(idle());
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
-    const QString row = m_folder
-                            ->scalar("SELECT StudentCode || '|' || AdmissionNo || '|' || "
-                                     "OptionalAdmissionNo || '|' || AdmissionDate || '|' || "
-                                     "AcademicYearCode || '|' || StudentName || '|' || FgName || "
-                                     "'|' || Sex || '|' || Address1 || '|' || Address2 || '|' || "
-                                     "CityCode || '|' || Pincode || '|' || Telephone || '|' || "
-                                     "Email || '|' || DOB || '|' || BloodGroupCode || '|' || "
-                                     "ManGenAutoGen || '|' || RelievingReason || '|' || TCNo || "
-                                     "'|' || UserCode || '|' || "
-                                     "CASE WHEN RelievingDate IS NULL THEN 1 ELSE 0 END || "
-                                     "CASE WHEN TCDate IS NULL THEN 1 ELSE 0 END FROM StudentMaster")
-                            .toString();
+    const QString row
+        = m_folder
+              ->scalar("SELECT StudentCode || '|' || AdmissionNo || '|' || "
+                       "OptionalAdmissionNo || '|' || AdmissionDate || '|' || "
+                       "AcademicYearCode || '|' || StudentName || '|' || FgName || "
+                       "'|' || Sex || '|' || Address1 || '|' || Address2 || '|' || "
+                       "CityCode || '|' || Pincode || '|' || Telephone || '|' || "
+                       "Email || '|' || DOB || '|' || BloodGroupCode || '|' || "
+                       "ManGenAutoGen || '|' || RelievingReason || '|' || TCNo || "
+                       "'|' || UserCode || '|' || "
+                       "CASE WHEN RelievingDate IS NULL THEN 1 ELSE 0 END || "
+                       "CASE WHEN TCDate IS NULL THEN 1 ELSE 0 END FROM StudentMaster")
+              .toString();
     QCOMPARE(row,
-             QStringLiteral("1|1201|1201|2026-06-15|1|%1|OBrien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
-                            "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
-                 .arg(longName));
+        QStringLiteral(
+            "1|1201|1201|2026-06-15|1|%1|OBrien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
+            "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
+            .arg(longName));
 }
 
 void tst_students::generatedNumbers_data()
@@ -176,27 +178,31 @@ void tst_students::generatedNumbers()
         QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo"));
         QVERIFY(!m_ui.child<QLabel>("lblMandatory11")->isVisible());
         QCOMPARE(m_ui.child<QLabel>("lblAutoGenDisplay")->text(),
-                 QStringLiteral("Admission No. Will Be Generated Automatically"));
+            QStringLiteral("Admission No. Will Be Generated Automatically"));
     }
     fillStudent();
     m_ui.click("cmdSave");
 
     if (admissionNo == 0) {
         QCOMPARE(m_folder->messages.texts(),
-                 QStringList(
-                     {"Auto Generation Of Admission No. Is Not Possible, Because It Has Reached The "
-                      "Limit(999999999).\r\nYou Can Create Students With Manual Admission No. Entry "
-                      "Option.\r\nAdmission No. Should Be Less Than The Above Mentioned Limit."}));
+            QStringList(
+                { "Auto Generation Of Admission No. Is Not Possible, Because It Has Reached The "
+                  "Limit(999999999).\r\nYou Can Create Students With Manual Admission No. Entry "
+                  "Option.\r\nAdmission No. Should Be Less Than The Above Mentioned Limit." }));
         QCOMPARE(count("SELECT count(*) FROM StudentMaster"), before);
         QVERIFY(m_ui.enabled("cmdSave")); // still adding
         return;
     }
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
-    QCOMPARE(m_folder
-                 ->scalar("SELECT AdmissionNo || '|' || OptionalAdmissionNo || '|' || ManGenAutoGen "
-                          "|| '|' || StudentCode FROM StudentMaster WHERE StudentName = 'Anu Thomas'")
-                 .toString(),
-             QStringLiteral("%1|%2|Y|%3").arg(admissionNo).arg(optionalNo).arg(before ? 101 + before : 1));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(
+        m_folder
+            ->scalar("SELECT AdmissionNo || '|' || OptionalAdmissionNo || '|' || ManGenAutoGen "
+                     "|| '|' || StudentCode FROM StudentMaster WHERE StudentName = 'Anu Thomas'")
+            .toString(),
+        QStringLiteral("%1|%2|Y|%3")
+            .arg(admissionNo)
+            .arg(optionalNo)
+            .arg(before ? 101 + before : 1));
 }
 
 void tst_students::saveChecks_data()
@@ -261,13 +267,13 @@ void tst_students::saveChecks()
         m_ui.type("txtPincode", value);
     m_ui.click("cmdSave"); // the focus stays where the change left it
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 1);
     QVERIFY(m_ui.enabled("cmdSave")); // still adding
     QCOMPARE(QApplication::focusWidget()->objectName().isEmpty()
-                 ? QApplication::focusWidget()->parentWidget()->objectName()
-                 : QApplication::focusWidget()->objectName(),
-             focus);
+            ? QApplication::focusWidget()->parentWidget()->objectName()
+            : QApplication::focusWidget()->objectName(),
+        focus);
 }
 
 void tst_students::optionsMissing()
@@ -276,7 +282,7 @@ void tst_students::optionsMissing()
     gstrGenderOption.clear();
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
+        QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
     QVERIFY(LoadedForm("frmUtilOptions"));
     QVERIFY(m_ui.enabled("cmdNew"));
     static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
@@ -286,8 +292,8 @@ void tst_students::optionsMissing()
     m_screen->activateWindow();
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral(
-                 "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
+        QStringLiteral(
+            "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
     QVERIFY(m_ui.enabled("cmdNew"));
     static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
 
@@ -299,8 +305,8 @@ void tst_students::optionsMissing()
     QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = NULL").isEmpty());
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Without Setting 'Date Of Birth In Options Screen', Student Details "
-                            "Cannot Be Saved"));
+        QStringLiteral("Without Setting 'Date Of Birth In Options Screen', Student Details "
+                       "Cannot Be Saved"));
     QVERIFY(LoadedForm("frmUtilOptions"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
 }
@@ -313,9 +319,12 @@ void tst_students::genderPreset_data()
     QTest::addColumn<QString>("storedAfterEdit");
 
     // The stored student is male: an edit keeps him so whatever the preset.
-    QTest::newRow("male") << "M" << "Male" << false << "M";
-    QTest::newRow("female") << "F" << "Female" << false << "M";
-    QTest::newRow("any") << "A" << " " << true << "M";
+    QTest::newRow("male") << "M"
+                          << "Male" << false << "M";
+    QTest::newRow("female") << "F"
+                            << "Female" << false << "M";
+    QTest::newRow("any") << "A"
+                         << " " << true << "M";
 }
 
 void tst_students::genderPreset()
@@ -336,9 +345,9 @@ void tst_students::genderPreset()
     show(1);
     m_ui.click("cmdEdit");
     QCOMPARE(m_ui.child<QComboBox>("cboSex")->currentText(),
-             storedAfterEdit == "M" ? QStringLiteral("Male") : QStringLiteral("Female"));
+        storedAfterEdit == "M" ? QStringLiteral("Male") : QStringLiteral("Female"));
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(m_folder->scalar("SELECT Sex FROM StudentMaster").toString(), storedAfterEdit);
 }
 
@@ -360,22 +369,22 @@ void tst_students::leavingTheDatesAndNumbers()
     QVERIFY(m_folder->messages.texts().isEmpty());
     admitted->setDate(QDate(2026, 12, 11));
     leave(admitted);
-    QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Admission Cannot Be Made On Future Date"));
+    QCOMPARE(
+        m_folder->messages.lastText(), QStringLiteral("Admission Cannot Be Made On Future Date"));
     QCOMPARE(admitted->date(), workingDate());
     QCOMPARE(QApplication::focusWidget(), admitted);
 
     born->setDate(QDate(2023, 1, 1));
     leave(born);
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
+        QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
     QCOMPARE(born->date(), birthLimit());
 
     admitted->setDate(QDate(2020, 1, 1));
     born->setDate(QDate(2020, 1, 1));
     leave(born);
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
+        QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
     QCOMPARE(born->date(), QDate(2020, 1, 1)); // the chosen date stays
     QCOMPARE(m_folder->messages.texts().size(), 3);
 
@@ -385,7 +394,7 @@ void tst_students::leavingTheDatesAndNumbers()
     gblnAutoAdmissionNo = true;
     leave(m_ui.child<QLineEdit>("txtAdmissionNumber"));
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
+        QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
     QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
     QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QString());
 }
@@ -407,8 +416,8 @@ void tst_students::knownAdmissionNumberOffersTheStudent()
     m_folder->messages.answerNext(MsgAnswer::No);
     leaveNumber("300");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Do You Want To View Relieved Student Details ?",
-                          "Admission No. Already Exists. Do You Want To View The Details ?"}));
+        QStringList({ "Do You Want To View Relieved Student Details ?",
+            "Admission No. Already Exists. Do You Want To View The Details ?" }));
     QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QString());
     QVERIFY(m_ui.enabled("cmdSave"));
 
@@ -446,13 +455,13 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     m_ui.type("txtOptionalAdmissionNo", "77/A");
     m_ui.type("txtstudentName", " New Name ");
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(m_folder
                  ->scalar("SELECT AdmissionNo || '|' || OptionalAdmissionNo || '|' || StudentName "
                           "|| '|' || ManGenAutoGen || '|' || UserCode FROM StudentMaster "
                           "WHERE StudentCode = 1")
                  .toString(),
-             QStringLiteral("77|77/A|New Name|N|7"));
+        QStringLiteral("77|77/A|New Name|N|7"));
     QVERIFY(idle());
 
     // Two placements: the optional box is locked at Save, which still saves.
@@ -535,9 +544,9 @@ void tst_students::saveRefusedByTheDatabase()
     QFETCH(bool, atTheWrite);
     // The other workstation's own row does not set the trigger off again.
     QCOMPARE(atTheWrite ? m_folder->addTrigger("meanwhile", "BEFORE INSERT", "StudentMaster",
-                                               meanwhile, "NEW.StudentName <> 'Other'")
+                 meanwhile, "NEW.StudentName <> 'Other'")
                         : m_folder->exec(meanwhile),
-             QString());
+        QString());
     m_folder->messages.clear();
     clickSave();
     QCOMPARE(m_folder->dropTrigger("meanwhile", "StudentMaster"), QString());
@@ -545,16 +554,15 @@ void tst_students::saveRefusedByTheDatabase()
     // The refusal is told as such, nothing is written and the entry stays
     // as typed, to be corrected or cancelled.
     QFETCH(QString, message);
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->messages.shown().last().icon,
-             message == QLatin1String(kMasterDataDeleted) ? MsgIcon::Critical
-                                                           : MsgIcon::Information);
+        message == QLatin1String(kMasterDataDeleted) ? MsgIcon::Critical : MsgIcon::Information);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentName IN ('Anu Thomas', "
                    "'New Name')"),
-             0);
+        0);
     QVERIFY(m_ui.enabled("cmdSave"));
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(),
-             editing ? QStringLiteral("New Name") : QStringLiteral("Anu Thomas"));
+        editing ? QStringLiteral("New Name") : QStringLiteral("Anu Thomas"));
     if (!editing) {
         QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QStringLiteral("300"));
         QCOMPARE(master()->mlngStudentCode, 0);
@@ -569,7 +577,8 @@ void tst_students::saveStopsWhenACheckCannotBeMade()
     fillStudent();
     // The calendar cannot be read: whether the admission date lies in the
     // future is unknown.
-    QCOMPARE(m_folder->exec("ALTER TABLE ApplicationDate RENAME TO ApplicationDateGone"), QString());
+    QCOMPARE(
+        m_folder->exec("ALTER TABLE ApplicationDate RENAME TO ApplicationDateGone"), QString());
     m_folder->messages.clear();
     clickSave();
 
@@ -590,29 +599,28 @@ void tst_students::relievedStudentIsViewOnly()
     QVERIFY(m_folder->exec("UPDATE StudentMaster SET TCNo = 'T1'").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Student Is Already Relieved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Student Is Already Relieved" }));
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QString());
     QCOMPARE(master()->mlngStudentCode, 0);
     // The edit is over: back to Idle, with the lists read again.
     QVERIFY(idle());
     QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") >= 0);
     QCOMPARE(m_folder->scalar("SELECT StudentName FROM StudentMaster").toString(),
-             QStringLiteral("Leaving Student"));
+        QStringLiteral("Leaving Student"));
 }
 
 void tst_students::rightsAndHiddenKey()
 {
     QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty());
-    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", {{"frmMasStudentMaster", "D"}}).isEmpty());
+    QVERIFY(m_folder->addLogin(6, "Clerk", "clerk", { { "frmMasStudentMaster", "D" } }).isEmpty());
     openMaster();
     m_ui.click("cmdNew");
     show(1);
     m_ui.click("cmdEdit");
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Create New Entry",
-                          "You Have No Privilege To Modify This Entry",
-                          "You Have No Privilege To Delete"}));
+        QStringList({ "You Have No Privilege To Create New Entry",
+            "You Have No Privilege To Modify This Entry", "You Have No Privilege To Delete" }));
     QVERIFY(m_ui.enabled("cmdEdit") && !m_ui.enabled("fraMain"));
 
     m_folder->messages.clear();
@@ -624,8 +632,8 @@ void tst_students::rightsAndHiddenKey()
     const auto all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
     // Changing students' numbers takes the right to change students.
     QTest::keyClick(focus, Qt::Key_O, all);
-    QCOMPARE(m_folder->messages.texts(),
-             QStringList({"You Have No Privilege To Modify This Entry"}));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "You Have No Privilege To Modify This Entry" }));
     QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
 
     m_folder->messages.clear();
@@ -636,7 +644,7 @@ void tst_students::rightsAndHiddenKey()
     m_folder->messages.answerNext(MsgAnswer::No);
     QTest::keyClick(focus, Qt::Key_O, all);
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Do You Want To Change 'Optional Admission Nos' ?"}));
+        QStringList({ "Do You Want To Change 'Optional Admission Nos' ?" }));
     QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     QTest::keyClick(focus, Qt::Key_O, all);
@@ -652,7 +660,7 @@ void tst_students::plusButtonsReloadTheirLists()
     m_ui.pick("dbcBloodGroup", "A+");
     QVERIFY(m_folder->exec("INSERT INTO StateMaster VALUES (3, 'Assam', 0)").isEmpty());
     QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (3, 'B+', 0)").isEmpty());
-    for (const char *button : {"cmdAddStateName", "cmdAddBloodGroup"}) {
+    for (const char *button : { "cmdAddStateName", "cmdAddBloodGroup" }) {
         m_ui.child<QPushButton>(button)->setFocus();
         settle();
         m_ui.child<QLineEdit>("txtPincode")->setFocus();
@@ -751,7 +759,7 @@ void tst_students::searchDateRange()
 
     closeUp(to, QDate(2026, 6, 9));
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
     QCOMPARE(toLabel->text(), QString());
 
     closeUp(to, QDate(2026, 6, 10)); // the same day is a range
@@ -769,8 +777,8 @@ void tst_students::searchDateRange()
     QCOMPARE(grid->model()->rowCount(), 0);
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdSearch");
-    QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Do You Want View All Students' Details ?"));
+    QCOMPARE(
+        m_folder->messages.lastText(), QStringLiteral("Do You Want View All Students' Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
 
     // Enter in the drop-down takes the day as a click does.
@@ -805,7 +813,7 @@ void tst_students::searchHandsTheStudentOver()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0);
     QCOMPARE(m_folder->messages.lastText(),
-             QStringLiteral("Do You Want To View Relieved Student Details ?"));
+        QStringLiteral("Do You Want To View Relieved Student Details ?"));
     QVERIFY(!LoadedForm("frmMasStudentMasterSearch"));
     m_screen = studentMaster;
     m_ui.setScreen(m_screen);

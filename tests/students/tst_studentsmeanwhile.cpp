@@ -35,7 +35,7 @@ private:
         QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup VALUES "
                                 "(3, 2027, 2028, '2027-06-01', '2028-03-31', 'N', 'N', 0), "
                                 "(4, 2028, 2029, '2028-06-01', '2029-03-31', 'N', 'N', 0)"),
-                 QString());
+            QString());
     }
     void choosePromotion()
     {
@@ -70,10 +70,10 @@ private:
     {
         return m_folder
             ->scalar("SELECT " + TestProgramFolder::joined("r")
-                         + " FROM (SELECT StudentCode || ':' || ClassCode || DivisionCode || "
-                           "Status || UserCode AS r FROM StudentClassDivision "
-                           "WHERE AcademicYearCode = :y ORDER BY StudentCode) AS placed",
-                     vals({{"y", year}}))
+                    + " FROM (SELECT StudentCode || ':' || ClassCode || DivisionCode || "
+                      "Status || UserCode AS r FROM StudentClassDivision "
+                      "WHERE AcademicYearCode = :y ORDER BY StudentCode) AS placed",
+                vals({ { "y", year } }))
             .toString();
     }
 
@@ -99,8 +99,8 @@ private:
     {
         return m_folder
             ->scalar("SELECT " + TestProgramFolder::joined("OptionalAdmissionNo")
-                     + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
-                       "ORDER BY StudentCode) AS numbers")
+                + " FROM (SELECT OptionalAdmissionNo FROM StudentMaster "
+                  "ORDER BY StudentCode) AS numbers")
             .toString();
     }
 };
@@ -108,23 +108,23 @@ private:
 void tst_studentsmeanwhile::promotionKeepsTheRowsItDidNotMove()
 {
     addNextYears();
-    const QStringList names = {"Anu", "Bala", "Cyril", "Dev", "Eli", "Fathima"};
+    const QStringList names = { "Anu", "Bala", "Cyril", "Dev", "Eli", "Fathima" };
     for (int student = 1; student <= 6; ++student)
         QCOMPARE(addStudent(student, student, QString::number(student), names.at(student - 1),
-                            student == 3 ? QStringLiteral("TC-3") : QString()),
-                 QString());
+                     student == 3 ? QStringLiteral("TC-3") : QString()),
+            QString());
     // Bala, Cyril and Dev went to X-A earlier; Cyril has left the school
     // since, Dev has moved on to the year after.
-    for (int student : {1, 6})
+    for (int student : { 1, 6 })
         QCOMPARE(place(student, 1, 2, 1), QString());
-    for (int student : {2, 3, 4}) {
+    for (int student : { 2, 3, 4 }) {
         QCOMPARE(place(student, 1, 2, 1, "N"), QString());
         QCOMPARE(place(student, 3, 1, 1, student == 4 ? "N" : "Y"), QString());
     }
     QCOMPARE(place(4, 4, 1, 1), QString());
     QCOMPARE(place(5, 1, 1, 2), QString());
     choosePromotion();
-    QCOMPARE(listTexts("lsttolist"), QStringList({"   Bala - (2)", " # Dev - (4)"}));
+    QCOMPARE(listTexts("lsttolist"), QStringList({ "   Bala - (2)", " # Dev - (4)" }));
 
     move("lstfromlist", "    Anu - (1)", "cmdMoveFromToTo");
     move("lsttolist", "   Bala - (2)", "cmdMoveToToFrom");
@@ -133,7 +133,7 @@ void tst_studentsmeanwhile::promotionKeepsTheRowsItDidNotMove()
     m_folder->messages.clear();
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Saved"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(placements(3), QStringLiteral("1:11Y7,3:11Y0,4:11N0,5:11Y0"));
     QCOMPARE(placements(1), QStringLiteral("1:21N0,2:21Y0,3:21N0,4:21N0,5:12Y0,6:21Y0"));
     QCOMPARE(placements(4), QStringLiteral("4:11Y0"));
@@ -164,8 +164,8 @@ void tst_studentsmeanwhile::promotionRechecksTheMovedStudents()
     QFETCH(QString, message);
     addNextYears();
     QCOMPARE(m_folder->exec("INSERT INTO ExamMaster VALUES (1, 'Term 1', 1, 0)"), QString());
-    QCOMPARE(m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)"),
-             QString());
+    QCOMPARE(
+        m_folder->exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)"), QString());
     QCOMPARE(addStudent(1, 1, "1", "Anu"), QString());
     QCOMPARE(addStudent(2, 2, "2", "Bala"), QString());
     QCOMPARE(place(1, 1, 2, 1), QString());
@@ -179,31 +179,31 @@ void tst_studentsmeanwhile::promotionRechecksTheMovedStudents()
     m_folder->messages.clear();
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({message}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
     QCOMPARE(placements(3), QStringLiteral("2:11Y0"));
     QCOMPARE(placements(1), current);
     QVERIFY(m_ui.enabled("cmdSave"));
-    QCOMPARE(listTexts("lsttolist"), QStringList({"    Anu - (1)"}));
+    QCOMPARE(listTexts("lsttolist"), QStringList({ "    Anu - (1)" }));
 }
 
 void tst_studentsmeanwhile::numberChangedElsewhereIsKept()
 {
     for (int student = 1; student <= 3; ++student) {
         QCOMPARE(addStudent(student, 10 + student, QString::number(10 + student),
-                            QStringList({"Anu", "Bala", "Cyril"}).at(student - 1)),
-                 QString());
+                     QStringList({ "Anu", "Bala", "Cyril" }).at(student - 1)),
+            QString());
         QCOMPARE(place(student, 1, 1, 1), QString());
     }
     openNumbers();
     typeNumber(0, "21");
     QCOMPARE(m_folder->exec("UPDATE StudentMaster SET OptionalAdmissionNo = '32' "
                             "WHERE StudentCode = 2"),
-             QString());
+        QString());
     m_folder->messages.clear();
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(storedNumbers(), QStringLiteral("21,32,13"));
 }
 
@@ -211,8 +211,8 @@ void tst_studentsmeanwhile::numberChangedHereAndElsewhereIsRefused()
 {
     for (int student = 1; student <= 2; ++student) {
         QCOMPARE(addStudent(student, 10 + student, QString::number(10 + student),
-                            QStringList({"Anu", "Bala"}).at(student - 1)),
-                 QString());
+                     QStringList({ "Anu", "Bala" }).at(student - 1)),
+            QString());
         QCOMPARE(place(student, 1, 1, 1), QString());
     }
     openNumbers();
@@ -220,16 +220,16 @@ void tst_studentsmeanwhile::numberChangedHereAndElsewhereIsRefused()
     typeNumber(1, "22");
     QCOMPARE(m_folder->exec("UPDATE StudentMaster SET OptionalAdmissionNo = '31' "
                             "WHERE StudentCode = 1"),
-             QString());
+        QString());
     m_folder->messages.clear();
     m_ui.click("cmdSave");
 
     QCOMPARE(m_folder->messages.texts(),
-             QStringList({"Optional Admission No. Of This Student Has Been Changed Meanwhile"}));
+        QStringList({ "Optional Admission No. Of This Student Has Been Changed Meanwhile" }));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
     QCOMPARE(storedNumbers(), QStringLiteral("31,12"));
     // The row shows what is stored now; the other row keeps what was typed.
-    QCOMPARE(gridColumn(3).mid(0, 2), QStringList({"31", "22"}));
+    QCOMPARE(gridColumn(3).mid(0, 2), QStringList({ "31", "22" }));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->currentRow(), 0);
     QVERIFY(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->isVisible());
     QVERIFY(m_ui.enabled("cmdSave"));
@@ -238,7 +238,7 @@ void tst_studentsmeanwhile::numberChangedHereAndElsewhereIsRefused()
     typeNumber(0, "21");
     m_folder->messages.clear();
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.texts(), QStringList({"Record Updated"}));
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(storedNumbers(), QStringLiteral("21,22"));
 }
 

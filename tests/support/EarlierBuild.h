@@ -14,7 +14,8 @@ inline const char kEarlierScreen[] = "frmMasAcademicYearSetup";
 // the engine's message on a failure, nothing on success.
 inline QString runStatements(const QString &path, const QStringList &statements)
 {
-    const QString connection = QStringLiteral("runStatements-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection
+        = QStringLiteral("runStatements-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -38,13 +39,15 @@ inline QString runStatements(const QString &path, const QStringList &statements)
 // the engine's message on a failure, nothing on success.
 inline QString makeEarlierBuildFile(const QString &path)
 {
-    return runStatements(path, {
-        QStringLiteral("DROP TABLE ScreenStatus"),
-        QStringLiteral("CREATE TABLE ScreenStatus (Screen VARCHAR(30) NOT NULL PRIMARY KEY)"),
-        QStringLiteral("INSERT INTO ScreenStatus VALUES ('%1')").arg(QLatin1String(kEarlierScreen)),
-        QStringLiteral("DROP TABLE ExamBoardMaster"),
-        QStringLiteral("CREATE TABLE ExamBoardMaster (BoardCode INTEGER NOT NULL PRIMARY KEY, "
-                       "BoardValue INTEGER NOT NULL, Status VARCHAR(1) NOT NULL)"),
-        QStringLiteral("INSERT INTO ExamBoardMaster VALUES (1, 1, 'A')"),
-    });
+    return runStatements(path,
+        {
+            QStringLiteral("DROP TABLE ScreenStatus"),
+            QStringLiteral("CREATE TABLE ScreenStatus (Screen VARCHAR(30) NOT NULL PRIMARY KEY)"),
+            QStringLiteral("INSERT INTO ScreenStatus VALUES ('%1')")
+                .arg(QLatin1String(kEarlierScreen)),
+            QStringLiteral("DROP TABLE ExamBoardMaster"),
+            QStringLiteral("CREATE TABLE ExamBoardMaster (BoardCode INTEGER NOT NULL PRIMARY KEY, "
+                           "BoardValue INTEGER NOT NULL, Status VARCHAR(1) NOT NULL)"),
+            QStringLiteral("INSERT INTO ExamBoardMaster VALUES (1, 1, 'A')"),
+        });
 }

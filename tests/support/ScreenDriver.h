@@ -30,7 +30,8 @@ class ScreenDriver
 public:
     explicit ScreenDriver(QWidget *screen = nullptr)
         : m_screen(screen)
-    {}
+    {
+    }
     void setScreen(QWidget *screen) { m_screen = screen; }
     QWidget *screen() const { return m_screen; }
 
@@ -43,13 +44,12 @@ public:
         return screen;
     }
 
-    template<class T>
-    T *child(const QString &name) const
+    template<class T> T *child(const QString &name) const
     {
         T *w = m_screen ? m_screen->findChild<T *>(name) : nullptr;
         if (!w)
             qFatal("no control %s on %s", qPrintable(name),
-                   m_screen ? qPrintable(m_screen->objectName()) : "(none)");
+                m_screen ? qPrintable(m_screen->objectName()) : "(none)");
         return w;
     }
 

@@ -2,8 +2,9 @@
 
 MsgAnswer ScriptedMessages::show(const MsgRequest &request)
 {
-    m_shown.append({request.text, request.buttons, request.icon, request.title});
-    if (request.buttons == MsgButtons::OK && (m_script.isEmpty() || m_script.head() != MsgAnswer::OK))
+    m_shown.append({ request.text, request.buttons, request.icon, request.title });
+    if (request.buttons == MsgButtons::OK
+        && (m_script.isEmpty() || m_script.head() != MsgAnswer::OK))
         return MsgAnswer::OK;
     if (m_script.isEmpty()) {
         ++m_unscripted;

@@ -15,8 +15,8 @@
 class TestMainWindow final : public MainWindowHost
 {
 public:
-    explicit TestMainWindow(QSize size = {1024, 768}, bool framed = false,
-                            QSize screen = {1024, 768})
+    explicit TestMainWindow(
+        QSize size = { 1024, 768 }, bool framed = false, QSize screen = { 1024, 768 })
         : m_screen(screen)
     {
         area = new QMdiArea(&window);
@@ -31,9 +31,9 @@ public:
     QMainWindow window;
     QMdiArea *area = nullptr;
     QMdiArea *mdiArea() override { return area; }
-    void setBackgroundPicture(const QString &) override {}
-    void setGroupMenusVisible(bool) override {}
-    void enableUtilityMenus() override {}
+    void setBackgroundPicture(const QString &) override { }
+    void setGroupMenusVisible(bool) override { }
+    void enableUtilityMenus() override { }
     QSize screenSize() const override { return m_screen; }
 
 private:

@@ -2,10 +2,10 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
-#include "common/ServerSettings.h"
-#include "common/ServerTools.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerSettings.h"
+#include "common/ServerTools.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
@@ -29,8 +29,8 @@ QString templateFolder(QString *error)
     static QString failure;
     if (!made) {
         made = true;
-        const char *files[] = {common::kMainDatabaseFile, common::kTempDatabaseFile,
-                               common::kBackupDatabaseFile, common::kHelpDatabaseFile};
+        const char *files[] = { common::kMainDatabaseFile, common::kTempDatabaseFile,
+            common::kBackupDatabaseFile, common::kHelpDatabaseFile };
         for (const char *file : files) {
             QString e;
             if (!common::createShippedDatabase(dir.filePath(QString::fromLatin1(file)), &e))
@@ -79,9 +79,8 @@ QString serverTemplate(QString *error)
                 failure = e;
         }
         // Dropped when the test process ends; the throwaway cluster goes too.
-        std::atexit([] {
-            runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        });
+        std::atexit(
+            [] { runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); });
     }
     if (error)
         *error = failure;
@@ -137,8 +136,8 @@ TestProgramFolder::TestProgramFolder(bool openConnections)
             m_error = error;
             return;
         }
-        const QString database =
-            QStringLiteral("sl_%1_%2").arg(QCoreApplication::applicationPid()).arg(++folders);
+        const QString database
+            = QStringLiteral("sl_%1_%2").arg(QCoreApplication::applicationPid()).arg(++folders);
         error = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
         if (error.isEmpty())
             error = runAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, model));
@@ -214,17 +213,16 @@ QVariant TestProgramFolder::scalar(const QString &sql, const QVariantMap &values
 }
 
 QString TestProgramFolder::addTrigger(const QString &name, const QString &timing,
-                                      const QString &table, const QString &statements,
-                                      const QString &condition) const
+    const QString &table, const QString &statements, const QString &condition) const
 {
     if (!onServer()) {
         QString body = statements.trimmed();
         if (!body.endsWith(QLatin1Char(';')))
             body += QLatin1Char(';');
-        return exec(QStringLiteral("CREATE TEMP TRIGGER %1 %2 ON main.%3 %4 BEGIN %5 END")
-                        .arg(name, timing, table,
-                             condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
-                             body));
+        return exec(
+            QStringLiteral("CREATE TEMP TRIGGER %1 %2 ON main.%3 %4 BEGIN %5 END")
+                .arg(name, timing, table,
+                    condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, body));
     }
     // PL/pgSQL runs a SELECT only for its rows: a statement run for its
     // effect is a PERFORM.
@@ -243,10 +241,11 @@ QString TestProgramFolder::addTrigger(const QString &name, const QString &timing
                        "BEGIN IF %2 THEN %3 END IF; "
                        "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $run$")
             .arg(function, condition.isEmpty() ? QStringLiteral("true") : condition,
-                 body.join(QLatin1Char(' '))));
+                body.join(QLatin1Char(' '))));
     if (problem.isEmpty())
-        problem = exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
-                           .arg(name, timing, table, function));
+        problem
+            = exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                       .arg(name, timing, table, function));
     return problem;
 }
 
@@ -287,12 +286,13 @@ QString TestProgramFolder::joined(const QString &expression, const QString &orde
 QString TestProgramFolder::addSchoolAndYear() const
 {
     for (const char *sql :
-         {"INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
-          "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
-          "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', 'Jun', 0)",
-          "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
-          "'N', 0)",
-          "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)"}) {
+        { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+            "INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)",
+            "INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, 1, '682001', "
+            "'Jun', 0)",
+            "INSERT INTO AcademicYearSetup VALUES (1, 2026, 2027, '2026-06-01', '2027-03-31', 'Y', "
+            "'N', 0)",
+            "INSERT INTO ApplicationDate VALUES ('2026-06-01', 0)" }) {
         const QString failure = exec(QString::fromLatin1(sql));
         if (!failure.isEmpty())
             return failure;
@@ -301,30 +301,28 @@ QString TestProgramFolder::addSchoolAndYear() const
 }
 
 QString TestProgramFolder::addLogin(int userCode, const QString &userName, const QString &loginId,
-                                    const QList<QPair<QString, QString>> &rights, bool blocked,
-                                    const QString &password)
+    const QList<QPair<QString, QString>> &rights, bool blocked, const QString &password)
 {
     QString problem = exec(QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) "
                                           "VALUES (:code, :name)"),
-                           {{QStringLiteral("code"), userCode}, {QStringLiteral("name"), userName}});
+        { { QStringLiteral("code"), userCode }, { QStringLiteral("name"), userName } });
     if (!problem.isEmpty())
         return problem;
     problem = exec(QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, Password, "
                                   "Block, Days) VALUES (:code, :login, :password, :block, 0)"),
-                   {{QStringLiteral("code"), userCode},
-                    {QStringLiteral("login"), loginId},
-                    {QStringLiteral("password"),
-                     password.isEmpty() ? QStringLiteral("-") : HashLoginPassword(password)},
-                    {QStringLiteral("block"), blocked ? QStringLiteral("Y") : QStringLiteral("N")}});
+        { { QStringLiteral("code"), userCode }, { QStringLiteral("login"), loginId },
+            { QStringLiteral("password"),
+                password.isEmpty() ? QStringLiteral("-") : HashLoginPassword(password) },
+            { QStringLiteral("block"), blocked ? QStringLiteral("Y") : QStringLiteral("N") } });
     if (!problem.isEmpty())
         return problem;
     for (const auto &right : rights) {
         for (QChar letter : right.second) {
             problem = exec(QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, "
                                           "UserCode) VALUES (:form, :letter, :code)"),
-                           {{QStringLiteral("form"), right.first},
-                            {QStringLiteral("letter"), QString(letter)},
-                            {QStringLiteral("code"), userCode}});
+                { { QStringLiteral("form"), right.first },
+                    { QStringLiteral("letter"), QString(letter) },
+                    { QStringLiteral("code"), userCode } });
             if (!problem.isEmpty())
                 return problem;
         }
@@ -339,24 +337,25 @@ void TestProgramFolder::setLoggedInUser(int userCode, const QString &userName)
     gstrUserName = userName;
 }
 
-QString TestProgramFolder::addOtherWorkstation(const QString &workstation, const QString &screen,
-                                               qint64 processId) const
+QString TestProgramFolder::addOtherWorkstation(
+    const QString &workstation, const QString &screen, qint64 processId) const
 {
-    const QVariantMap copy{{QStringLiteral("ws"), workstation}, {QStringLiteral("pid"), processId}};
+    const QVariantMap copy { { QStringLiteral("ws"), workstation },
+        { QStringLiteral("pid"), processId } };
     QVariantMap presence = copy;
     presence.insert(QStringLiteral("beat"), common::BeatText(QDateTime::currentDateTimeUtc()));
-    QString problem = exec(QStringLiteral(
-                               "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
-                               "Workstation, ProcessId, LoginId, LastBeat) SELECT "
-                               "COALESCE(MAX(BoardCode), 0) + 1, 1, 'A', :ws, :pid, 'other', :beat "
-                               "FROM ExamBoardMaster"),
-                           presence);
+    QString problem
+        = exec(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
+                              "Workstation, ProcessId, LoginId, LastBeat) SELECT "
+                              "COALESCE(MAX(BoardCode), 0) + 1, 1, 'A', :ws, :pid, 'other', :beat "
+                              "FROM ExamBoardMaster"),
+            presence);
     if (problem.isEmpty() && !screen.isEmpty()) {
         QVariantMap held = copy;
         held.insert(QStringLiteral("screen"), screen);
         problem = exec(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
                                       "VALUES (:screen, :ws, :pid)"),
-                       held);
+            held);
     }
     return problem;
 }
@@ -376,16 +375,17 @@ int TestProgramFolder::sharedObjects(const QString &connectionName, const QStrin
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     // The server's catalog also lists every session's temporary tables;
     // unquoted names are kept in lower case there.
-    query.prepare(onServer() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind IN "
-                                              "('r', 'v') AND relpersistence <> 't' AND "
-                                              "relname = lower(:name)")
-                             : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = :name"));
+    query.prepare(onServer()
+            ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind IN "
+                             "('r', 'v') AND relpersistence <> 't' AND "
+                             "relname = lower(:name)")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = :name"));
     query.bindValue(QStringLiteral(":name"), name);
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
 }
 
-QString TestProgramFolder::joinedRows(const QString &sql, const QVariantMap &values,
-                                      const QString &separator) const
+QString TestProgramFolder::joinedRows(
+    const QString &sql, const QVariantMap &values, const QString &separator) const
 {
     QSqlQuery query(gobjConnection());
     const bool ok = run(query, sql, values);

@@ -35,8 +35,8 @@ public:
     // password, the login stores its hash as the user screens do, so the
     // real login accepts it; without one, no password opens it.
     QString addLogin(int userCode, const QString &userName, const QString &loginId,
-                     const QList<QPair<QString, QString>> &rights, bool blocked = false,
-                     const QString &password = QString());
+        const QList<QPair<QString, QString>> &rights, bool blocked = false,
+        const QString &password = QString());
     void setLoggedInUser(int userCode, const QString &userName);
 
     // A school (Velmora High, in Kochi, Kerala) and the current academic year
@@ -48,7 +48,7 @@ public:
     // beaten just now), that holds the registration of `screen` unless it is
     // empty. Returns the failure as exec() does.
     QString addOtherWorkstation(const QString &workstation, const QString &screen = QString(),
-                                qint64 processId = 4242) const;
+        qint64 processId = 4242) const;
 
     // Whether the tests run on a PostgreSQL server (SCORELENS_TEST_ENGINE=
     // postgres, with libpq's PG* variables naming the server) instead of the
@@ -62,7 +62,7 @@ public:
     // NEW or OLD; empty for always) holds, it runs `statements` (';'
     // separated; raise() gives a failing one). Empty on success.
     QString addTrigger(const QString &name, const QString &timing, const QString &table,
-                       const QString &statements, const QString &condition = QString()) const;
+        const QString &statements, const QString &condition = QString()) const;
     QString dropTrigger(const QString &name, const QString &table) const;
     // A statement for addTrigger that fails the write with `message`; as a
     // refusal (a broken key) or as any other engine error (SQLite's RAISE is
@@ -77,7 +77,6 @@ public:
     // or drop databases); empty on success.
     static QString serverAdmin(const QString &sql);
 
-
     // Opens another connection to this folder's main database, as a second
     // workstation would; empty on success, else the engine's message.
     QString openOtherConnection(const QString &connectionName) const;
@@ -91,7 +90,7 @@ public:
     // with `separator`: rows read back in one text without an aggregate
     // (group_concat / string_agg) whose row order neither engine promises.
     QString joinedRows(const QString &sql, const QVariantMap &values = {},
-                       const QString &separator = QStringLiteral(";")) const;
+        const QString &separator = QStringLiteral(";")) const;
     // `column` (REAL on SQLite, NUMERIC(10,2) on the server) as SQLite's ||
     // writes a REAL, "35.0" or "12.5", on either engine; the server writes
     // the numeric's two places ("35.00").

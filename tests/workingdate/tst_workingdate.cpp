@@ -6,9 +6,9 @@
 #include "common/ChildForms.h"
 #include "common/Dates.h"
 #include "common/modScorelens.h"
-#include "setup/WorkingDateCalendar.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupForms.h"
+#include "setup/WorkingDateCalendar.h"
 #include "setup/WorkingDateForms.h"
 #include "setup/frmUtilApplicationDateSetup.h"
 #include "shell/mdiScorelens.h"
@@ -47,7 +47,7 @@ public:
     }
 };
 
-const char *const kGroupMenus[] = {"mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu"};
+const char *const kGroupMenus[] = { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" };
 
 } // namespace
 
@@ -126,7 +126,7 @@ void tst_workingdate::init()
     QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster (SchoolName, SAddress1, CCityCode, "
                             "MonthShortName, UserCode) VALUES ('Velmora High', 'Main Road', 0, "
                             "'Jun', 0)"),
-             QString());
+        QString());
 }
 
 void tst_workingdate::cleanup()
@@ -148,13 +148,10 @@ void tst_workingdate::addYear(int code, const QDate &from, const QDate &to, bool
     QCOMPARE(m_folder->exec("INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, "
                             "FromDate, ToDate, Status, Processed, UserCode) VALUES (:c, :yf, :yt, "
                             ":f, :t, :s, 'N', 0)",
-                            {{"c", code},
-                             {"yf", from.year()},
-                             {"yt", to.year()},
-                             {"f", common::StoredDate(from)},
-                             {"t", common::StoredDate(to)},
-                             {"s", active ? "Y" : "N"}}),
-             QString());
+                 { { "c", code }, { "yf", from.year() }, { "yt", to.year() },
+                     { "f", common::StoredDate(from) }, { "t", common::StoredDate(to) },
+                     { "s", active ? "Y" : "N" } }),
+        QString());
 }
 
 void tst_workingdate::addDays(const QDate &from, const QDate &to)
@@ -164,16 +161,16 @@ void tst_workingdate::addDays(const QDate &from, const QDate &to)
     for (QDate day = from; day <= to; day = day.addDays(1))
         QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
                                 "VALUES (:d, 0)",
-                                {{"d", common::StoredDate(day)}}),
-                 QString());
+                     { { "d", common::StoredDate(day) } }),
+            QString());
     QVERIFY(gobjConnection().commit());
 }
 
 void tst_workingdate::setDays(int userCode, int days)
 {
     QCOMPARE(m_folder->exec("UPDATE UserPrivilegeMaster SET Days = :d WHERE UserCode = :u",
-                            {{"d", days}, {"u", userCode}}),
-             QString());
+                 { { "d", days }, { "u", userCode } }),
+        QString());
 }
 
 bool tst_workingdate::startMainWindow()
@@ -181,9 +178,10 @@ bool tst_workingdate::startMainWindow()
     // Without an active year the main window would force the year setup.
     if (m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt() == 0
         && !m_folder
-                ->exec("INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, FromDate, "
-                       "ToDate, Status, Processed, UserCode) VALUES (9, 2024, 2025, '2024-06-01', "
-                       "'2025-05-31', 'Y', 'N', 0)")
+                ->exec(
+                    "INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, FromDate, "
+                    "ToDate, Status, Processed, UserCode) VALUES (9, 2024, 2025, '2024-06-01', "
+                    "'2025-05-31', 'Y', 'N', 0)")
                 .isEmpty())
         return false;
     m_main = mdiScorelens::load();
@@ -295,14 +293,14 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QStringLiteral("Application Date Setup"));
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 10));
-    QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->displayFormat(),
-             QStringLiteral("dd/MMM/yyyy"));
+    QCOMPARE(
+        m_ui.child<QDateEdit>("dtpNextWorkingDay")->displayFormat(), QStringLiteral("dd/MMM/yyyy"));
     QVERIFY(!m_ui.child<QWidget>("Frame2")->isEnabled());
     QVERIFY(m_ui.enabled("cmdAddOneDay") && m_ui.enabled("cmdDeleteLastDay"));
     QVERIFY(!menusVisible());
     QVERIFY(gblnExclusiveScreenOpen);
     QCOMPARE(m_folder->scalar("SELECT Screen FROM ScreenStatus").toString(),
-             QStringLiteral("ApplicationDateSetup"));
+        QStringLiteral("ApplicationDateSetup"));
 
     // A second activation (back from help, say) registers nothing again.
     static_cast<ChildForm *>(screen)->Form_Activate();
@@ -324,8 +322,8 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!LoadedForm("frmUtilApplicationDateSetup"));
     if (closedBy != "frame")
-        QCOMPARE(messages().lastText(),
-                 QStringLiteral("Do You Want To Exit Application Date Setup ?"));
+        QCOMPARE(
+            messages().lastText(), QStringLiteral("Do You Want To Exit Application Date Setup ?"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
     QVERIFY(menusVisible());
     QCOMPARE(m_main->menuItem("mnuToolsMenu")->isEnabled(), toolsEnabled);
@@ -337,7 +335,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     // A year that starts in January ends on 31 December of the same year.
     addYear(1, d(2025, 1, 1), d(2025, 12, 31), true);
     addDays(d(2025, 1, 1), d(2025, 1, 4));
-    QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", {{"frmUtilApplicationDateSetup", "DAM"}})
+    QVERIFY(m_folder->addLogin(3, "Clerk", "clerk", { { "frmUtilApplicationDateSetup", "DAM" } })
                 .isEmpty());
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilApplicationDateSetup"));
@@ -346,8 +344,8 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Do You Want To Add Application Date : 05/Jan/2025 ?",
-                          "Application Date Added"}));
+        QStringList(
+            { "Do You Want To Add Application Date : 05/Jan/2025 ?", "Application Date Added" }));
     QCOMPARE(messages().shown().first().buttons, MsgButtons::YesNo);
     QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
     QCOMPARE(messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
@@ -355,7 +353,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
                  ->scalar("SELECT UserCode FROM ApplicationDate WHERE ApplicationDate = "
                           "'2025-01-05'")
                  .toInt(),
-             3);
+        3);
     QCOMPARE(gdtApplicationDate, d(2025, 1, 5));
     QCOMPARE(picker->date(), d(2025, 1, 5));
     QCOMPARE(panel3(), QStringLiteral("Application Date :05/Jan/2025"));
@@ -365,10 +363,10 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Do You Want To Delete Application Date : 05/Jan/2025 ?",
-                          "Application Date Deleted"}));
+        QStringList({ "Do You Want To Delete Application Date : 05/Jan/2025 ?",
+            "Application Date Deleted" }));
     QCOMPARE(messages().shown().first().icon, MsgIcon::None);
-    QCOMPARE(storedDays(), QStringList({"2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"}));
+    QCOMPARE(storedDays(), QStringList({ "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04" }));
     QCOMPARE(gdtApplicationDate, d(2025, 1, 4));
     QCOMPARE(picker->date(), d(2025, 1, 4));
     QCOMPARE(panel3(), QStringLiteral("Application Date :04/Jan/2025"));
@@ -378,7 +376,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts().first(),
-             QStringLiteral("Do You Want To Delete Application Date : 04/Jan/2025 ?"));
+        QStringLiteral("Do You Want To Delete Application Date : 04/Jan/2025 ?"));
     QCOMPARE(storedDays().size(), 3);
 }
 
@@ -407,7 +405,7 @@ void tst_workingdate::calendar_noChangesNothing()
     add->setFocus();
     QTest::keyClick(add, Qt::Key_Return);
     QCOMPARE(messages().shown().at(2).text,
-             QStringLiteral("Do You Want To Add Application Date : 04/Jun/2024 ?"));
+        QStringLiteral("Do You Want To Add Application Date : 04/Jun/2024 ?"));
 }
 
 void tst_workingdate::calendar_stopsAtTheYearsEnds()
@@ -422,7 +420,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts().mid(1),
-             QStringList({"Application Date Added", "Reached Last Date Of This Academic Year"}));
+        QStringList({ "Application Date Added", "Reached Last Date Of This Academic Year" }));
     QVERIFY(!m_ui.enabled("cmdAddOneDay"));
 
     // Delete enables it again; an addition past the year's end is refused
@@ -434,7 +432,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     messages().clear();
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Application Date Should Not Exceed Academic Year Last Date"}));
+        QStringList({ "Application Date Should Not Exceed Academic Year Last Date" }));
     QCOMPARE(picker->date(), d(2025, 5, 31));
     QCOMPARE(storedDays().size(), 365);
 
@@ -444,16 +442,16 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     // A year holding its first day and one more: deleting back to the first
     // day disables Delete; at the first day Delete is refused.
     QCOMPARE(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate > '2024-06-02'"),
-             QString());
+        QString());
     gdtApplicationDate = d(2024, 6, 2);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     messages().clear();
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts().mid(1),
-             QStringList({"Application Date Deleted", "Reached Academic Year Start Date"}));
+        QStringList({ "Application Date Deleted", "Reached Academic Year Start Date" }));
     QVERIFY(!m_ui.enabled("cmdDeleteLastDay"));
-    QCOMPARE(storedDays(), QStringList({"2024-06-01"}));
+    QCOMPARE(storedDays(), QStringList({ "2024-06-01" }));
 
     // An addition whose right passes enables Delete again; at the first day
     // Delete is refused before it asks.
@@ -464,8 +462,8 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     messages().clear();
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Application Date Should Not Be Lesser Than Application Start Date"}));
-    QCOMPARE(storedDays(), QStringList({"2024-06-01"}));
+        QStringList({ "Application Date Should Not Be Lesser Than Application Start Date" }));
+    QCOMPARE(storedDays(), QStringList({ "2024-06-01" }));
 }
 
 void tst_workingdate::calendar_rights_data()
@@ -488,11 +486,9 @@ void tst_workingdate::calendar_rights()
     addDays(d(2024, 6, 1), d(2024, 6, 3));
     // Rights on another screen grant nothing here.
     QVERIFY(m_folder
-                ->addLogin(4,
-                           "Clerk",
-                           "clerk",
-                           {{"frmUtilApplicationDateSetup", granted},
-                            {"frmUtilApplicationDateChange", "AMS"}})
+                ->addLogin(4, "Clerk", "clerk",
+                    { { "frmUtilApplicationDateSetup", granted },
+                        { "frmUtilApplicationDateChange", "AMS" } })
                 .isEmpty());
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilApplicationDateSetup"));
@@ -519,15 +515,15 @@ void tst_workingdate::calendar_refusesBesideOtherScreens()
     QVERIFY(startMainWindow());
     QVERIFY(ShowChildForm("frmMasStateMaster"));
 
-    for (const char *name : {"frmUtilApplicationDateSetup", "frmUtilApplicationDateChange"}) {
+    for (const char *name : { "frmUtilApplicationDateSetup", "frmUtilApplicationDateChange" }) {
         messages().clear();
         QVERIFY(!open(QString::fromLatin1(name)));
         QCOMPARE(messages().texts(),
-                 QStringList({QStringLiteral("You Cannot Open '%1' Form When Other Forms Are "
-                                             "Opened. First Close Other Forms")
-                                  .arg(QString::fromLatin1(name) == "frmUtilApplicationDateSetup"
-                                           ? "Application Date Setup"
-                                           : "Application Date Change")}));
+            QStringList({ QStringLiteral("You Cannot Open '%1' Form When Other Forms Are "
+                                         "Opened. First Close Other Forms")
+                              .arg(QString::fromLatin1(name) == "frmUtilApplicationDateSetup"
+                                      ? "Application Date Setup"
+                                      : "Application Date Change") }));
         QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
         QVERIFY(menusVisible());
         QVERIFY(!gblnExclusiveScreenOpen);
@@ -547,8 +543,8 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
 
     QVERIFY(!open("frmUtilApplicationDateSetup"));
     QCOMPARE(messages().texts(),
-             QStringList({"This Screen Is Already Opened By Another User. So You Cannot Open This "
-                          "Screen"}));
+        QStringList({ "This Screen Is Already Opened By Another User. So You Cannot Open This "
+                      "Screen" }));
     QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
     QVERIFY(menusVisible());
@@ -573,8 +569,8 @@ void tst_workingdate::registrationStandsInItsOwnTransaction()
     // begin its transaction, says so, and leaves nothing for that work's
     // commit to carry into the table.
     QVERIFY(gobjConnection().transaction());
-    QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
-             setup::Registration::Failed);
+    QCOMPARE(
+        setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")), setup::Registration::Failed);
     QCOMPARE(messages().shown().size(), 1);
     QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
     QVERIFY(gobjConnection().commit());
@@ -582,7 +578,7 @@ void tst_workingdate::registrationStandsInItsOwnTransaction()
 
     messages().clear();
     QCOMPARE(setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")),
-             setup::Registration::Registered);
+        setup::Registration::Registered);
     QVERIFY(messages().shown().isEmpty());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
 }
@@ -602,8 +598,9 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     // The first addition offers and opens the day after it.
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
-    QCOMPARE(messages().texts(), QStringList({"Do You Want To Add Application Date : 11/Jun/2024 ?",
-                                              "Application Date Added"}));
+    QCOMPARE(messages().texts(),
+        QStringList(
+            { "Do You Want To Add Application Date : 11/Jun/2024 ?", "Application Date Added" }));
     QCOMPARE(storedDays().size(), 11);
     QCOMPARE(storedDays().last(), QStringLiteral("2024-06-11"));
     QCOMPARE(screen->lastDate(), d(2024, 6, 11));
@@ -627,7 +624,7 @@ void tst_workingdate::calendar_yearWithoutDays()
     // Delete refuses: the picker is not past the year's first day.
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().lastText(),
-             QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
+        QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
 
     // The next day is the year's first day.
     messages().clear();
@@ -642,19 +639,19 @@ void tst_workingdate::calendar_yearWithoutDays()
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate >= '2024-05-25'"),
-             QString());
+        QString());
     gdtApplicationDate = d(2024, 5, 24);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     messages().clear();
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Application Date Should Not Be Lesser Than Application Start Date"}));
+        QStringList({ "Application Date Should Not Be Lesser Than Application Start Date" }));
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 5, 24));
     QCOMPARE(m_folder
                  ->scalar("SELECT count(*) FROM ApplicationDate WHERE ApplicationDate >= "
                           "'2024-05-25'")
                  .toInt(),
-             0);
+        0);
 }
 
 void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
@@ -671,10 +668,10 @@ void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Do You Want To Delete Application Date : 03/Jun/2025 ?",
-                          "03/Jun/2025 Is The First Date Of This Academic Year.\r\n"
-                          "So You Cannot Delete Application Date"}));
-    QCOMPARE(storedDays(), QStringList({"2025-06-01", "2025-06-02", "2025-06-03"}));
+        QStringList({ "Do You Want To Delete Application Date : 03/Jun/2025 ?",
+            "03/Jun/2025 Is The First Date Of This Academic Year.\r\n"
+            "So You Cannot Delete Application Date" }));
+    QCOMPARE(storedDays(), QStringList({ "2025-06-01", "2025-06-02", "2025-06-03" }));
     QCOMPARE(gdtApplicationDate, d(2025, 6, 3));
 }
 
@@ -701,17 +698,18 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     QVERIFY(messages().shown().isEmpty());
     QVERIFY(gblnExclusiveScreenOpen);
     QVERIFY(!menusVisible());
-    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
-                 .toString(),
-             QStringLiteral("ApplicationDateSetup"));
+    QCOMPARE(
+        m_folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
+            .toString(),
+        QStringLiteral("ApplicationDateSetup"));
 
     // Its first addition opens the year's first day.
     m_ui.setScreen(calendar);
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
-             QStringList({"Do You Want To Add Application Date : 01/Jun/2024 ?",
-                          "Application Date Added"}));
+        QStringList(
+            { "Do You Want To Add Application Date : 01/Jun/2024 ?", "Application Date Added" }));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 1));
     QVERIFY(gblnApplicationDateExists);
     m_ui.click("cmdExit");
@@ -757,8 +755,9 @@ void tst_workingdate::change_window()
     addDays(d(2024, 5, 25), d(2024, 5, 28));
     addDays(d(2024, 5, 30), d(2024, 6, 4));
     if (login) {
-        QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", {{"frmUtilApplicationDateChange", "DS"}})
-                    .isEmpty());
+        QVERIFY(
+            m_folder->addLogin(5, "Clerk", "clerk", { { "frmUtilApplicationDateChange", "DS" } })
+                .isEmpty());
         setDays(5, days);
     } else {
         // Another user's login exists; this user's has gone.
@@ -779,7 +778,7 @@ void tst_workingdate::change_window()
         QCOMPARE(picker->date(), choice);
         QVERIFY(m_ui.enabled("cmdSave"));
     } else {
-        QCOMPARE(messages().texts(), QStringList({"You Have No Privilege To Work In This Date"}));
+        QCOMPARE(messages().texts(), QStringList({ "You Have No Privilege To Work In This Date" }));
         QCOMPARE(picker->date(), d(2024, 6, 4));
         QVERIFY(!m_ui.enabled("cmdSave"));
     }
@@ -790,7 +789,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
 {
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 20));
-    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", {{"frmUtilApplicationDateChange", "DS"}})
+    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", { { "frmUtilApplicationDateChange", "DS" } })
                 .isEmpty());
     setDays(5, 10);
     QVERIFY(startMainWindow());
@@ -800,7 +799,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
 
     picker->setDate(d(2024, 6, 15));
     m_ui.click("cmdSave");
-    QCOMPARE(messages().texts(), QStringList({"Application Date Changed"}));
+    QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
     QCOMPARE(panel3(), QStringLiteral("Application Date :15/Jun/2024"));
     QVERIFY(!m_ui.enabled("cmdSave"));
@@ -837,20 +836,21 @@ void tst_workingdate::change_rightToSave()
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 20));
     // "M" was the letter asked before; the rights tree grants "S" for this save.
-    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", {{"frmUtilApplicationDateChange", "DM"}})
+    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", { { "frmUtilApplicationDateChange", "DM" } })
                 .isEmpty());
     setDays(5, 10);
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilApplicationDateChange"));
     m_ui.child<QDateEdit>("dtpApplicationDate")->setDate(d(2024, 6, 15));
     m_ui.click("cmdSave");
-    QCOMPARE(messages().texts(), QStringList({"You Have No Privilege To Modify Application Date"}));
+    QCOMPARE(
+        messages().texts(), QStringList({ "You Have No Privilege To Modify Application Date" }));
     QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
     QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
 
     QCOMPARE(m_folder->exec("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
                             "VALUES ('frmUtilApplicationDateChange', 'S', 5)"),
-             QString());
+        QString());
     m_ui.click("cmdSave");
     QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
 }
@@ -859,7 +859,7 @@ void tst_workingdate::change_refusesBesideOtherScreensAndKeepsDigitsOut()
 {
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 20));
-    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", {{"frmUtilApplicationDateChange", "DS"}})
+    QVERIFY(m_folder->addLogin(5, "Clerk", "clerk", { { "frmUtilApplicationDateChange", "DS" } })
                 .isEmpty());
     setDays(5, 10);
     QVERIFY(startMainWindow());
@@ -883,7 +883,7 @@ void tst_workingdate::options_firstOpening()
 {
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 20));
-    for (bool emptyTable : {false, true}) {
+    for (bool emptyTable : { false, true }) {
         if (emptyTable) {
             UnloadAllForms();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -894,7 +894,8 @@ void tst_workingdate::options_firstOpening()
         QWidget *screen = open("frmUtilOptions");
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QStringLiteral("Options"));
-        for (const char *check : {"chkPrompt", "chkAutoGen", "chkFractionMarks", "chkRoundedMarks"})
+        for (const char *check :
+            { "chkPrompt", "chkAutoGen", "chkFractionMarks", "chkRoundedMarks" })
             QVERIFY(!m_ui.child<QCheckBox>(check)->isChecked());
         QVERIFY(!m_ui.enabled("chkRoundedMarks"));
         QCOMPARE(m_ui.child<QComboBox>("cboGender")->currentText(), QString());
@@ -927,7 +928,7 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     QCOMPARE(gvarDateOfBirthSetting, QString()); // in force only once saved
 
     m_ui.click("cmdSave");
-    QCOMPARE(messages().texts(), QStringList({"Settings Saved"}));
+    QCOMPARE(messages().texts(), QStringList({ "Settings Saved" }));
     QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM Options").toInt(), 1);
@@ -935,7 +936,7 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
                  ->scalar("SELECT PromptOnExit || AutoAdmissionNo || DateOfBirthSetting || "
                           "GenderOption || FractionMarks || RoundedMarks FROM Options")
                  .toString(),
-             QStringLiteral("YY2019-05-31FYY"));
+        QStringLiteral("YY2019-05-31FYY"));
     QSqlQuery own(gobjTempConnection());
     QVERIFY(own.exec("SELECT Options, UserCode FROM Options"));
     QVERIFY(own.next());
@@ -958,7 +959,7 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     m_ui.click("cmdExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open("frmUtilOptions"));
-    for (const char *check : {"chkPrompt", "chkAutoGen", "chkFractionMarks", "chkRoundedMarks"})
+    for (const char *check : { "chkPrompt", "chkAutoGen", "chkFractionMarks", "chkRoundedMarks" })
         QVERIFY(m_ui.child<QCheckBox>(check)->isChecked());
     QCOMPARE(m_ui.child<QComboBox>("cboGender")->currentText(), QStringLiteral("Female"));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("31/May/2019"));
@@ -967,8 +968,8 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
 
 void tst_workingdate::options_fractionsOffClearsRounding()
 {
-    QCOMPARE(m_folder->exec("UPDATE Options SET FractionMarks = 'Y', RoundedMarks = 'Y'"),
-             QString());
+    QCOMPARE(
+        m_folder->exec("UPDATE Options SET FractionMarks = 'Y', RoundedMarks = 'Y'"), QString());
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilOptions"));
     QVERIFY(m_ui.child<QCheckBox>("chkRoundedMarks")->isChecked());
@@ -980,7 +981,7 @@ void tst_workingdate::options_fractionsOffClearsRounding()
     QVERIFY(!m_ui.enabled("chkRoundedMarks"));
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar("SELECT FractionMarks || RoundedMarks FROM Options").toString(),
-             QStringLiteral("NN"));
+        QStringLiteral("NN"));
     QVERIFY(!gblnFractionMarks && !gblnRoundedMarks);
 }
 
@@ -993,8 +994,8 @@ void tst_workingdate::options_dateOfBirthBeforeWorkingDate()
     auto *calendar = m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget();
 
     emit calendar->clicked(d(2024, 6, 20));
-    QCOMPARE(messages().texts(),
-             QStringList({"Date Of Birth Should be Less than Application Date"}));
+    QCOMPARE(
+        messages().texts(), QStringList({ "Date Of Birth Should be Less than Application Date" }));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QString());
     QCOMPARE(gvarDateOfBirthSetting, QString());
     QVERIFY(!m_ui.enabled("cmdSave"));
@@ -1109,10 +1110,13 @@ void tst_workingdate::options_pickedLimitWaitsForSave()
     addDays(d(2024, 6, 1), d(2024, 6, 20));
     QCOMPARE(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2018-03-31'"), QString());
     QVERIFY(startMainWindow());
-    for (const char *leave : {"cmdCancel", "cmdExit"}) {
+    for (const char *leave : { "cmdCancel", "cmdExit" }) {
         QVERIFY(open("frmUtilOptions"));
-        emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
-        QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("01/Jan/2019"));
+        emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")
+            ->calendarWidget()
+            ->clicked(d(2019, 1, 1));
+        QCOMPARE(
+            m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("01/Jan/2019"));
         QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
         m_ui.click(leave);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1120,7 +1124,7 @@ void tst_workingdate::options_pickedLimitWaitsForSave()
     }
     QVERIFY(!LoadedForm("frmUtilOptions"));
     QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(),
-             QStringLiteral("2018-03-31"));
+        QStringLiteral("2018-03-31"));
 }
 
 void tst_workingdate::options_failedSaveKeepsEverything()
@@ -1140,7 +1144,7 @@ void tst_workingdate::options_failedSaveKeepsEverything()
     QVERIFY(messages().lastText() != QStringLiteral("Settings Saved"));
     QCOMPARE(m_folder->scalar("SELECT PromptOnExit || FractionMarks || GenderOption FROM Options")
                  .toString(),
-             QStringLiteral("NN"));
+        QStringLiteral("NN"));
     QVERIFY(!gblnConfirmExit && !gblnFractionMarks);
     QCOMPARE(gstrGenderOption, QString());
     QVERIFY(m_ui.enabled("cmdSave"));

@@ -179,9 +179,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
     QTest::newRow("gone workstation's dump cut short")
         << "Scorelens.restore-GONE-PC-5-{uuid}.dump.partial-{uuid}" << true << true << false
         << false << QString();
-    QTest::newRow("safety copy cut short, alone")
-        << "Scorelens.before-restore.db.partial-{uuid}" << false << true << false << false
-        << "-journal";
+    QTest::newRow("safety copy cut short, alone") << "Scorelens.before-restore.db.partial-{uuid}"
+                                                  << false << true << false << false << "-journal";
     QTest::newRow("safety copy cut short, others at work")
         << "Scorelens.before-restore.db.partial-{uuid}" << true << true << false << true
         << QString();

@@ -192,8 +192,10 @@ void tst_workstations::registration_goneHolderIsTakenOver()
 
     QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
         takenOver ? setup::Registration::Registered : setup::Registration::TakenByOther);
-    QCOMPARE(m_folder->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ScreenStatus")
-                 .toString(),
+    QCOMPARE(
+        m_folder->scalar(
+                    "SELECT " + TestProgramFolder::joined("Workstation") + " FROM ScreenStatus")
+            .toString(),
         takenOver ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
     QVERIFY(messages().shown().isEmpty());
 }

@@ -124,7 +124,7 @@ void leaveFailedEntry(ScreenDriver &ui)
 // as the screen goes, so that the two workstations' saves meet often; `fill`
 // puts in the row of a round. Returns the rounds not saved.
 int saveRows(ScreenDriver &ui, const QString &formName, int rounds,
-             const std::function<void(int round)> &fill)
+    const std::function<void(int round)> &fill)
 {
     if (!ui.open(formName))
         return rounds;
