@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

@@ -4,6 +4,7 @@
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

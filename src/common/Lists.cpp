@@ -1,6 +1,7 @@
 #include "common/Lists.h"
 
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 
 #include <QComboBox>
 #include <QSqlError>
@@ -20,6 +21,23 @@ void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
     while (query.next())
         box->addItem(query.value(1).toString(), query.value(0).toInt());
     box->setCurrentIndex(blankFirst ? 0 : -1);
+}
+
+void LoadClassList(QComboBox *box)
+{
+    fillList(box,
+        prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                                "WHERE ClassCode > 0 ORDER BY ClassOrder")),
+        true);
+}
+
+void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
+{
+    fillList(box,
+        prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                                "WHERE ClassCode = :c ORDER BY DivisionName"),
+            { { QStringLiteral("c"), classCode } }),
+        blankFirst);
 }
 
 int boundCode(const QComboBox *box)

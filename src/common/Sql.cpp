@@ -3,7 +3,6 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/modScorelens.h"
-#include "platform/MessageService.h"
 
 #include <QSqlError>
 
@@ -29,14 +28,37 @@ QSqlQuery prepared(const QString &sql, const QVariantMap &values)
     return query;
 }
 
-std::optional<int> countOf(const QString &sql, const QVariantMap &values)
+std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
 {
     QSqlQuery query = prepared(sql, values);
     if (query.lastError().isValid() || !query.next()) {
-        showEngineError(query);
+        *error = failureOf(query);
         return std::nullopt;
     }
     return query.value(0).toInt();
+}
+
+DbResult failureOf(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return DbResult::failure(QStringLiteral("The statement returned no row."));
+    return failed(query);
+}
+
+DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work)
+{
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return DbResult::failure(transaction.beginError());
+    DbResult result = work();
+    if (result)
+        result = transaction.commit();
+    return result;
+}
+
+DbResult inWriteTransaction(const std::function<DbResult()> &work)
+{
+    return inWriteTransaction(gobjConnection(), work);
 }
 
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
@@ -87,46 +109,6 @@ void fetchAllRows(QSqlQueryModel *model)
 {
     while (model->canFetchMore())
         model->fetchMore();
-}
-
-namespace {
-
-// A lost main connection is said once, by whoever finds it first; what
-// fails after it adds nothing. Whether it is lost is asked after the
-// failure, when the connection's state tells.
-bool alreadyTold()
-{
-    return mainConnectionLost() && mainDatabaseGoneTold();
-}
-
-} // namespace
-
-void showEngineError(const QSqlQuery &query)
-{
-    if (alreadyTold())
-        return;
-    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(query.lastError()),
-        MsgButtons::OK, MsgIcon::Critical);
-}
-
-void showSaveFailure(const DbResult &result, const QString &duplicateText)
-{
-    if (alreadyTold())
-        return;
-    if (result.isDuplicateKey() && !duplicateText.isEmpty())
-        MsgBox(duplicateText);
-    else if (result.isEngineRefusal() && !result.isDuplicateKey())
-        MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
-    else
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
-}
-
-void showDeleteFailure(const DbResult &result)
-{
-    if (alreadyTold())
-        return;
-    MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-        MsgButtons::OK, MsgIcon::Critical);
 }
 
 namespace {

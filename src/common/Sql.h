@@ -9,11 +9,14 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // Statements with named values bound (":name"), the one way every screen
 // reads and writes, so that no value from the user or a table is ever joined
-// into the SQL text.
+// into the SQL text. Nothing here speaks to the user: a failure comes back
+// as a DbResult (or stays on the query) for the caller to report;
+// common/SqlMessages.h tells it.
 namespace common {
 
 // Prepares `sql` on the query's connection, binds `values` and runs it;
@@ -23,9 +26,20 @@ bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values = 
 // A statement on the main connection with named values bound.
 QSqlQuery prepared(const QString &sql, const QVariantMap &values = {});
 
-// The first column of the first row of a count; nullopt after an engine
-// error, which has been shown.
-std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
+// The first column of the first row of a count on the main connection;
+// nullopt with `error` set after an engine error.
+std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error);
+
+// The engine's error a statement keeps, as a failure to report.
+DbResult failureOf(const QSqlQuery &query);
+
+// Runs `work` in one write transaction on `db` and commits it when `work`
+// succeeded; rolls it back on any failure. A begin that fails (the database
+// still busy after the timeout, the connection gone) is the result, `work`
+// not run.
+DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work);
+// The same on the main connection.
+DbResult inWriteTransaction(const std::function<DbResult()> &work);
 
 // One statement of a save or delete, inside the caller's transaction. With
 // `oneRow`, a statement that touches no row reports that the row vanished.
@@ -50,23 +64,6 @@ QString nameContains(const QString &column);
 // open, and with it a read lock on the database file that makes every other
 // workstation's save wait until it gives up.
 void fetchAllRows(QSqlQueryModel *model);
-
-// Shows an engine error outside the save and delete handlers (critical icon).
-void showEngineError(const QSqlQuery &query);
-
-// Tells the user why a save failed; the entry stays on the screen as typed,
-// to be corrected and saved again, or cancelled. A key that another
-// workstation stored meanwhile shows `duplicateText`, the screen's own text
-// for a duplicate, as its own check shows it; any other refusal by the engine
-// (a row the entry points at vanished meanwhile) the fixed text, critical;
-// any other failure, or a duplicate where the screen has no text for one, the
-// engine's own message, critical.
-void showSaveFailure(const DbResult &result, const QString &duplicateText);
-
-// Tells the user why a delete failed, critical icon: a refusal by the engine
-// means other rows still use the row; any other failure shows the engine's
-// own message.
-void showDeleteFailure(const DbResult &result);
 
 // Statements that a screen prepares once and runs again, with new values,
 // at its next View or Proceed (on the server a fresh statement costs trips

@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/MarkLists.h"

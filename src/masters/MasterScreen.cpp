@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

@@ -5,6 +5,7 @@
 #include "common/Lists.h"
 #include "common/Passwords.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

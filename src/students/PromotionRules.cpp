@@ -1,6 +1,7 @@
 #include "students/PromotionRules.h"
 
 #include "common/Database.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "students/AdmissionHelpers.h"
 

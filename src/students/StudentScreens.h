@@ -2,6 +2,7 @@
 
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "masters/MasterScreen.h"
 

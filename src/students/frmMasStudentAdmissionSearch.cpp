@@ -1,5 +1,6 @@
 #include "students/frmMasStudentAdmissionSearch.h"
 
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"

@@ -1,5 +1,6 @@
 #include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "support/TestProgramFolder.h"
 

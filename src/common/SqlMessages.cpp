@@ -1,0 +1,70 @@
+#include "common/SqlMessages.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/modScorelens.h"
+#include "platform/MessageService.h"
+
+#include <QSqlError>
+
+namespace common {
+
+namespace {
+
+// A lost main connection is said once, by whoever finds it first; what
+// fails after it adds nothing. Whether it is lost is asked after the
+// failure, when the connection's state tells.
+bool alreadyTold()
+{
+    return mainConnectionLost() && mainDatabaseGoneTold();
+}
+
+} // namespace
+
+void showEngineError(const QSqlQuery &query)
+{
+    if (alreadyTold())
+        return;
+    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(query.lastError()),
+        MsgButtons::OK, MsgIcon::Critical);
+}
+
+void showReadFailure(const DbResult &result)
+{
+    if (alreadyTold())
+        return;
+    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : result.error(), MsgButtons::OK,
+        MsgIcon::Critical);
+}
+
+std::optional<int> countOf(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query = prepared(sql, values);
+    if (query.lastError().isValid() || !query.next()) {
+        showEngineError(query);
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+void showSaveFailure(const DbResult &result, const QString &duplicateText)
+{
+    if (alreadyTold())
+        return;
+    if (result.isDuplicateKey() && !duplicateText.isEmpty())
+        MsgBox(duplicateText);
+    else if (result.isEngineRefusal() && !result.isDuplicateKey())
+        MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+    else
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+}
+
+void showDeleteFailure(const DbResult &result)
+{
+    if (alreadyTold())
+        return;
+    MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+        MsgButtons::OK, MsgIcon::Critical);
+}
+
+} // namespace common

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// What the screens tell the user when a statement of common/Sql failed.
+namespace common {
+
+// Shows an engine error outside the save and delete handlers (critical icon).
+void showEngineError(const QSqlQuery &query);
+
+// Shows a failed read (critical icon): the engine's message.
+void showReadFailure(const DbResult &result);
+
+// A count for a screen: the first column of the first row, nullopt after an
+// engine error, which has been shown.
+std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
+
+// Tells the user why a save failed; the entry stays on the screen as typed,
+// to be corrected and saved again, or cancelled. A key that another
+// workstation stored meanwhile shows `duplicateText`, the screen's own text
+// for a duplicate, as its own check shows it; any other refusal by the engine
+// (a row the entry points at vanished meanwhile) the fixed text, critical;
+// any other failure, or a duplicate where the screen has no text for one, the
+// engine's own message, critical.
+void showSaveFailure(const DbResult &result, const QString &duplicateText);
+
+// Tells the user why a delete failed, critical icon: a refusal by the engine
+// means other rows still use the row; any other failure shows the engine's
+// own message.
+void showDeleteFailure(const DbResult &result);
+
+} // namespace common
