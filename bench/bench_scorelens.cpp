@@ -9,6 +9,7 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
+#include "marks/MarkStore.h"
 #include "ranklist/RankCalculation.h"
 #include "ranklist/RankQueries.h"
 #include "reports/RankCardBuilder.h"
@@ -410,6 +411,54 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
     entry.close();
 }
 
+// The mark-set save as the store runs it for the screen's Save: the
+// allotment read again inside the write transaction, the stored set deleted
+// and the 38 rows inserted. The rows are those stored, read once before.
+void BM_MarkStore_SaveMarkSet(benchmark::State &state)
+{
+    const int subjectCode = g_school->subjectsOf(kClass).at(2);
+    marks::MarkSetKey key;
+    key.academicYear = g_school->academicYear();
+    key.examCode = kExam;
+    key.classCode = kClass;
+    key.divisionCode = kDivision;
+    key.bySubject = true;
+    key.chosenCode = subjectCode;
+    QSqlQuery read(gobjConnection());
+    read.prepare(
+        QStringLiteral("SELECT StudentCode, Mark, LeaveOrPresent, TeacherCode FROM MarkMaster "
+                       "WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
+                       "AND DivisionCode = ? AND SubjectCode = ? ORDER BY StudentCode"));
+    const QVariantList values { key.academicYear, kExam, kClass, kDivision, subjectCode };
+    for (int i = 0; i < values.size(); ++i)
+        read.bindValue(i, values.at(i));
+    if (!read.exec()) {
+        state.SkipWithError(qPrintable(read.lastError().text()));
+        return;
+    }
+    QList<marks::MarkSetRow> rows;
+    while (read.next()) {
+        marks::MarkSetRow row;
+        row.gridRow = int(rows.size());
+        row.code = read.value(0).toInt();
+        row.mark = read.value(1).toDouble();
+        row.presence = read.value(2).toString();
+        row.teacherCode = read.value(3).toInt();
+        rows << row;
+    }
+    read.finish();
+    for (auto _ : state) {
+        const marks::MarkSetSave save
+            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode);
+        if (!save.result || save.refusal) {
+            state.SkipWithError(save.refusal ? "the allotment refused the stored marks"
+                                             : qPrintable(save.result.error()));
+            break;
+        }
+    }
+    state.counters["marks"] = double(rows.size());
+}
+
 // The floor of a mark-set save: the same subject's marks of the division
 // deleted and inserted again in one write transaction, bare prepared
 // statements, nothing else.
@@ -629,6 +678,7 @@ public:
             { "BM_RankList_Computation", "BM_RankList_BareMarkRead", 3 },
             { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
             { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
+            { "BM_MarkStore_SaveMarkSet", "BM_MarkEntry_BareMarkSet", 2 },
             { "BM_MarkEntry_SaveMarkSet", "BM_MarkEntry_BareMarkSet", 2 },
         };
         std::printf("\n%s\n%-28s %9s   %-26s %9s %8s %8s %6s\n",
@@ -663,6 +713,7 @@ BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_BareMarkSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkStore_SaveMarkSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_SaveMarkSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassAverageList_Build)
     ->ArgName("above")
