@@ -415,7 +415,8 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
     const int subjects = allottedCount(year, classCode, division, option);
     // A subject is complete when its mark rows for the exam number the
     // placements that can have marks; one without any mark row is not.
-    QSqlQuery query = common::prepared(
+    DbResult failure;
+    const std::optional<int> complete = common::countRows(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year")
@@ -431,10 +432,9 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
-        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
-    if (!query.next())
-        return true;
-    return query.value(0).toInt() != subjects;
+        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
+        &failure);
+    return !complete || *complete != subjects;
 }
 
 bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option)
