@@ -1,8 +1,8 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
-#include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -128,21 +128,21 @@ QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 
 QList<QPair<int, QString>> ExamChoices()
 {
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> ClassChoices()
 {
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
 {
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                        "WHERE ClassCode = :class ORDER BY ")
             + (byName ? QStringLiteral("DivisionName") : QStringLiteral("DivisionCode")),
@@ -177,6 +177,18 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     mainLayout->addWidget(Frame2, 1);
     layout->addWidget(fraMain, 1);
 
+    buildSubjectPanel(subjectOptions);
+    cmdView = new QPushButton(QStringLiteral("Clic&k Here To Proceed"), Frame1);
+    cmdView->setObjectName(QStringLiteral("cmdView"));
+    cmdView->setMinimumHeight(30);
+
+    buildResultGrid(gridLayout);
+    buildButtons(layout, printButton);
+    connectHandlers();
+}
+
+void AnalysisScreen::buildSubjectPanel(bool subjectOptions)
+{
     // The subject list, its "Select All" box and the subject options.
     m_subjectPanel = new QWidget(Frame1);
     auto *subjects = new QGridLayout(m_subjectPanel);
@@ -199,19 +211,16 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
         Optsubjectdisplayyes->setObjectName(QStringLiteral("Optsubjectdisplayyes"));
         // Either option, or neither, may be chosen: the screen keeps them
         // apart itself.
-        for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes }) {
+        for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes })
             option->setAutoExclusive(false);
-            connect(option, &QRadioButton::clicked, this, [this, option] { selectOption(option); });
-        }
         Optsubjectdisplayno->setChecked(true);
         subjects->addWidget(Optsubjectdisplayno, 2, 0, 1, 2);
         subjects->addWidget(Optsubjectdisplayyes, 3, 0, 1, 2);
     }
+}
 
-    cmdView = new QPushButton(QStringLiteral("Clic&k Here To Proceed"), Frame1);
-    cmdView->setObjectName(QStringLiteral("cmdView"));
-    cmdView->setMinimumHeight(30);
-
+void AnalysisScreen::buildResultGrid(QVBoxLayout *gridLayout)
+{
     msgDetails = new QTableWidget(1, 1, Frame2);
     msgDetails->setObjectName(QStringLiteral("msgDetails"));
     msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -227,7 +236,10 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     common::makeGridReadable(msgDetails);
     msgDetails->setMinimumHeight(200);
     gridLayout->addWidget(msgDetails);
+}
 
+void AnalysisScreen::buildButtons(QVBoxLayout *layout, bool printButton)
+{
     auto *bottom = new QHBoxLayout;
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -271,7 +283,15 @@ AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, 
     bottom->addWidget(Frame4);
     layout->addLayout(bottom);
     setCancelButton(cmdExit);
+}
 
+void AnalysisScreen::connectHandlers()
+{
+    // The subject options, on the screens that have them.
+    if (Optsubjectdisplayno) {
+        for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes })
+            connect(option, &QRadioButton::clicked, this, [this, option] { selectOption(option); });
+    }
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
     connect(cmdChart, &QPushButton::clicked, this, [this] { cmdChart_Click(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
@@ -790,7 +810,7 @@ void AnalysisScreen::showResult(const std::function<void()> &build)
 void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int division)
 {
     fillChoices(box, {}, false);
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.StudentCode, b.OptionalAdmissionNo, b.StudentName "
                        "FROM StudentClassDivision a JOIN StudentMaster b ON "
                        "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "

@@ -20,6 +20,7 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace analysis {
 
@@ -193,6 +194,13 @@ protected:
     common::StatementCache *statements() const { return &m_statements; }
 
 private:
+    // The screen's common frames, in the order their controls are made.
+    void buildSubjectPanel(bool subjectOptions);
+    void buildResultGrid(QVBoxLayout *gridLayout);
+    void buildButtons(QVBoxLayout *layout, bool printButton);
+    // Every connection of the common controls to their handlers.
+    void connectHandlers();
+
     mutable common::StatementCache m_statements;
     QList<Qt::Alignment> m_alignments;
     QHash<int, int> m_codeColumns; // the first code column of each subject code heading

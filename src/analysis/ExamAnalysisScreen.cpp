@@ -1,6 +1,7 @@
 #include "analysis/ExamAnalysisScreen.h"
 
-#include "classes/GridScreen.h"
+#include "common/Lists.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -65,17 +66,17 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
 
 int ExamAnalysisScreen::classCode() const
 {
-    return classes::listCode(cboClass);
+    return common::boundCode(cboClass);
 }
 
 int ExamAnalysisScreen::divisionCode() const
 {
-    return classes::listCode(cboDivision);
+    return common::boundCode(cboDivision);
 }
 
 int ExamAnalysisScreen::studentCode() const
 {
-    return cbostudent ? classes::listCode(cbostudent) : 0;
+    return cbostudent ? common::boundCode(cbostudent) : 0;
 }
 
 SubjectOption ExamAnalysisScreen::allotmentOption() const
@@ -150,7 +151,10 @@ void ExamAnalysisScreen::cboClass_Click()
         return;
     mblnDivisionMessageShown = false;
     // The student screen lists divisions by name, the other by code.
-    fillChoices(cboDivision, DivisionChoices(classCode(), m_withStudent), false);
+    if (m_withStudent)
+        common::LoadDivisionList(cboDivision, classCode());
+    else
+        fillChoices(cboDivision, DivisionChoices(classCode(), false), false);
 }
 
 void ExamAnalysisScreen::cboDivision_Click()
@@ -290,7 +294,7 @@ void ExamAnalysisScreen::BuildGrid()
             shown << value;
     }
     if (!error.isEmpty())
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        common::showReadFailure(DbResult::failure(error));
     afterBuild(shown);
 }
 

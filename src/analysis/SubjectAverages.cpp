@@ -1,6 +1,5 @@
 #include "analysis/SubjectAverages.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
@@ -15,8 +14,6 @@
 namespace analysis {
 
 namespace {
-
-using classes::runQuery;
 
 // The condition on the allotment rows (alias `alias`) for a subject option.
 QString rankCondition(SubjectOption option, const QString &alias)
@@ -136,15 +133,12 @@ auto runAndRead(StatementCache *cache, const QString &sql, const QVariantList &v
     return rows;
 }
 
-int countOf(const QString &sql, const QVariantMap &values)
+// The count a check reads; 0 when the read fails.
+int countOrZero(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = runQuery(sql, values);
-    return query.next() ? query.value(0).toInt() : 0;
+    DbResult failure;
+    return common::countRows(sql, values, &failure).value_or(0);
 }
-
-} // namespace
-
-namespace {
 
 } // namespace
 
@@ -190,7 +184,7 @@ bool placedMarkExists(int classCode, int division, int exam, int subject,
         sql += QStringLiteral(" AND a.AcademicYearCode = :year");
         values.insert(QStringLiteral("year"), *year);
     }
-    return countOf(sql, values) > 0;
+    return countOrZero(sql, values) > 0;
 }
 
 } // namespace
@@ -208,7 +202,7 @@ bool DivisionHasMark(int year, int classCode, int division, int exam, int subjec
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
 {
     QVariantMap values { { "student", student } };
-    QSqlQuery query = runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT DISTINCT b.SubjectCode, b.SubjectName, b.SubjectShortName "
                        "FROM MarkMaster a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
                        "WHERE a.StudentCode = :student AND a.AcademicYearCode IN ")
@@ -220,9 +214,10 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
 
 bool StudentHasYearMark(int student, int year, int exam, int subject)
 {
-    return countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
-                                  "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
-                                  "ExamCode = :exam"),
+    return countOrZero(
+               QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
+                              "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
+                              "ExamCode = :exam"),
                { { "student", student }, { "year", year }, { "subject", subject },
                    { "exam", exam } })
         > 0;
@@ -380,9 +375,9 @@ QString MeanOfPositiveText(const QList<qint64> &hundredths)
 
 bool CheckAdmission(int year, int classCode, int division)
 {
-    return countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
-                                  "ClassCode = :class AND DivisionCode = :division AND "
-                                  "AcademicYearCode = :year"),
+    return countOrZero(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
+                                      "ClassCode = :class AND DivisionCode = :division AND "
+                                      "AcademicYearCode = :year"),
                { { "class", classCode }, { "division", division }, { "year", year } })
         <= 0;
 }
@@ -391,9 +386,9 @@ namespace {
 
 int allottedCount(int year, int classCode, int division, SubjectOption option)
 {
-    return countOf(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
-                                  "a.ClassCode = :class AND a.DivisionCode = :division AND "
-                                  "a.AcademicYearCode = :year")
+    return countOrZero(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
+                                      "a.ClassCode = :class AND a.DivisionCode = :division AND "
+                                      "a.AcademicYearCode = :year")
             + rankCondition(option, QStringLiteral("a")),
         { { "class", classCode }, { "division", division }, { "year", year } });
 }
@@ -420,7 +415,8 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
     const int subjects = allottedCount(year, classCode, division, option);
     // A subject is complete when its mark rows for the exam number the
     // placements that can have marks; one without any mark row is not.
-    QSqlQuery query = runQuery(
+    DbResult failure;
+    const std::optional<int> complete = common::countRows(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year")
@@ -436,10 +432,9 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
-        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } });
-    if (!query.next())
-        return true;
-    return query.value(0).toInt() != subjects;
+        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
+        &failure);
+    return !complete || *complete != subjects;
 }
 
 bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option)
@@ -450,7 +445,7 @@ bool CompareSubjectCounts(int year, int classCode, int first, int second, Subjec
 
 bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option)
 {
-    const int missing = countOf(
+    const int missing = countOrZero(
         QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :reference AND a.AcademicYearCode = :year")
             + rankCondition(option, QStringLiteral("a"))
@@ -490,7 +485,7 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
         + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
         + QStringLiteral(" AND c.DivisionCode IN ") + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
-    QSqlQuery query = runQuery(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     return readSubjects(query, error);
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
-#include "classes/GridScreen.h"
+#include "common/Lists.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -77,12 +78,12 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
 
 int frmclassdivisionsubjectavg::examCode() const
 {
-    return classes::listCode(Cboexamname);
+    return common::boundCode(Cboexamname);
 }
 
 int frmclassdivisionsubjectavg::classCode() const
 {
-    return classes::listCode(cboClass);
+    return common::boundCode(cboClass);
 }
 
 void frmclassdivisionsubjectavg::LoadExams()
@@ -383,7 +384,7 @@ void frmclassdivisionsubjectavg::BuildGrid()
             placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
     if (!error.isEmpty())
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        common::showReadFailure(DbResult::failure(error));
 }
 
 void frmclassdivisionsubjectavg::cmdChart_Click()

@@ -1,6 +1,8 @@
 #include "analysis/frmstudentyearlyexamavg.h"
 
-#include "classes/GridScreen.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -83,7 +85,7 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
 
 int frmstudentyearlyexamavg::code(const QComboBox *box) const
 {
-    return classes::listCode(box);
+    return common::boundCode(box);
 }
 
 void frmstudentyearlyexamavg::ClearSelection()
@@ -117,7 +119,7 @@ void frmstudentyearlyexamavg::cboClass_Click()
 {
     resetResult();
     ClearSelection();
-    fillChoices(cboDivision, DivisionChoices(code(cboClass), true), false);
+    common::LoadDivisionList(cboDivision, code(cboClass));
     fillChoices(cbostudent, {}, false);
 }
 
@@ -167,7 +169,7 @@ void frmstudentyearlyexamavg::loadYears()
     const QSignalBlocker blocker(Lstacademicyear);
     Lstacademicyear->clear();
     // Every placement of the student, in the order of the academic years.
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.AcademicYearCode, y.YearFrom, y.YearTo, c.ClassName, "
                        "d.DivisionName FROM StudentClassDivision a "
                        "LEFT JOIN AcademicYearSetup y ON y.AcademicYearCode = a.AcademicYearCode "
@@ -279,7 +281,7 @@ void frmstudentyearlyexamavg::BuildGrid()
                 MeanAsMark(value, gblnFractionMarks, gblnRoundedMarks));
     }
     if (!error.isEmpty())
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        common::showReadFailure(DbResult::failure(error));
 }
 
 void frmstudentyearlyexamavg::BuildChartTable()

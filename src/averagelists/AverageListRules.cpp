@@ -1,10 +1,10 @@
 #include "averagelists/AverageListRules.h"
 
 #include "analysis/SubjectAverages.h"
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
 #include "common/Rounding.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QHash>
@@ -102,7 +102,7 @@ bool runRead(common::StatementCache *statements, const QString &sql, const QVari
     QString *error, Read read)
 {
     if (!statements) {
-        QSqlQuery query = classes::runQuery(sql, values);
+        QSqlQuery query = common::prepared(sql, values);
         if (failedQuery(query, error))
             return false;
         read(query);
@@ -229,7 +229,7 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
         filter = QStringLiteral(" AND e.TakenForRank = 'Yes'");
     else if (display == SubjectDisplay::All)
         filter = QStringLiteral(" AND (e.TakenForRank = 'No' OR e.TakenForRank = 'Yes')");
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QString::fromLatin1(kCompleteSubjects)
             .arg(divisions, filter,
                 analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),

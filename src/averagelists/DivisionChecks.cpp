@@ -1,7 +1,7 @@
 #include "averagelists/DivisionChecks.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,7 +46,7 @@ QString flagFilter(SubjectDisplay display)
 std::optional<int> count(const QString &sql, const QVariantMap &values, QString *error)
 {
     DbResult failure;
-    const std::optional<int> n = classes::countRows(sql, values, &failure);
+    const std::optional<int> n = common::countRows(sql, values, &failure);
     if (!n && error)
         *error = failure.error();
     return n;
@@ -63,7 +63,7 @@ struct AllotmentRow
 std::optional<QList<AllotmentRow>> subjectsOf(
     int classCode, int division, int year, SubjectDisplay display, QString *error)
 {
-    QSqlQuery query = classes::runQuery(QString::fromLatin1(kSubjectsOf).arg(flagFilter(display)),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kSubjectsOf).arg(flagFilter(display)),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
             { QStringLiteral("year"), year } });
     if (query.lastError().isValid()) {
@@ -183,7 +183,7 @@ std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
 std::optional<QList<DivisionName>> DivisionsDifferingFrom(
     int classCode, int year, int reference, SubjectDisplay display, QString *error)
 {
-    QSqlQuery others = classes::runQuery(QString::fromLatin1(kOtherDivisions),
+    QSqlQuery others = common::prepared(QString::fromLatin1(kOtherDivisions),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("reference"), reference } });
     if (others.lastError().isValid()) {
         if (error)

@@ -4,6 +4,9 @@
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -93,15 +96,8 @@ using common::makeLabel;
 // A blank entry, then the (code, name) rows of the query; nothing is picked.
 void fillChoiceList(QComboBox *box, const QString &sql)
 {
-    QSqlQuery query = classes::runQuery(sql);
-    if (query.lastError().isValid()) {
-        classes::showReadError(query);
-        return;
-    }
+    common::fillList(box, common::prepared(sql), true);
     const QSignalBlocker blocker(box);
-    box->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0));
     box->setCurrentIndex(-1);
 }
 
@@ -128,12 +124,33 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
 
-    // ---- The criteria ---------------------------------------------------------
+    buildCriteriaFrame(root);
+    buildResultGrids(root);
+    buildSummaryFrame(root);
+    buildButtons(root);
+    setTabOrders();
+    showStartState();
+    connectHandlers();
+
+    resize(sizeHint());
+}
+
+// ---- Building the screen -------------------------------------------------------------
+
+void StudentsListScreen::buildCriteriaFrame(QVBoxLayout *root)
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *criteria = new QHBoxLayout(Frame1);
     criteria->setSpacing(10);
+    criteria->addLayout(buildDivisionChoice(), 3);
+    criteria->addLayout(buildSubjectChoice(), 4);
+    criteria->addLayout(buildReportChoice(), 3);
+    root->addWidget(Frame1);
+}
 
+QGridLayout *StudentsListScreen::buildDivisionChoice()
+{
     auto *left = new QGridLayout;
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Exam Name :"), Frame1);
     Cboexamname = new QComboBox(Frame1);
@@ -153,8 +170,11 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     left->addWidget(Lstdivision, 2, 1);
     left->addWidget(chkSelectAllDivision, 3, 1);
     left->setRowStretch(2, 1);
-    criteria->addLayout(left, 3);
+    return left;
+}
 
+QGridLayout *StudentsListScreen::buildSubjectChoice()
+{
     auto *middle = new QGridLayout;
     auto *displayGroup = new QButtonGroup(Frame1);
     Optsubjectdisplayno = makeOption(QStringLiteral("Optsubjectdisplayno"),
@@ -172,8 +192,11 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     middle->addWidget(Lstsubjects, 2, 1);
     middle->addWidget(chkSelectAll, 3, 1);
     middle->setRowStretch(2, 1);
-    criteria->addLayout(middle, 4);
+    return middle;
+}
 
+QVBoxLayout *StudentsListScreen::buildReportChoice()
+{
     auto *right = new QVBoxLayout;
     auto *typeRow = new QHBoxLayout;
     cboReportType = new QComboBox(Frame1);
@@ -215,15 +238,16 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     reference->addStretch();
     right->addWidget(Frame3);
 
-    cmdView = classes::makeButton(
+    cmdView = common::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame1);
     cmdView->setMinimumHeight(34);
     right->addWidget(cmdView);
     right->addStretch();
-    criteria->addLayout(right, 3);
-    root->addWidget(Frame1);
+    return right;
+}
 
-    // ---- The results ------------------------------------------------------------
+void StudentsListScreen::buildResultGrids(QVBoxLayout *root)
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *detailLayout = new QVBoxLayout(Frame2);
@@ -241,7 +265,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
         { 90, 90, 90 }, Frame2);
     msgClassAvgDetails->hide();
     root->addWidget(Frame2, 1);
+}
 
+void StudentsListScreen::buildSummaryFrame(QVBoxLayout *root)
+{
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
     auto *summaryLayout = new QHBoxLayout(Frame6);
@@ -257,19 +284,21 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     summaryLayout->addWidget(msgSummary);
     summaryLayout->addStretch();
     root->addWidget(Frame6, 1);
+}
 
-    // ---- The legend and the buttons -----------------------------------------------
+void StudentsListScreen::buildButtons(QVBoxLayout *root)
+{
     auto *bottom = new QHBoxLayout;
     buildLegend(this);
     bottom->addWidget(Label2, 1);
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdExport = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
+    cmdExport = common::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
     cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
-    cmdPrint = classes::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     cmdExit->setToolTip(QStringLiteral("Exit"));
     for (QPushButton *button : { cmdExport, cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(button);
@@ -277,7 +306,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     bottom->addWidget(Frame4, 0, Qt::AlignBottom);
     root->addLayout(bottom);
     setCancelButton(cmdExit);
+}
 
+void StudentsListScreen::setTabOrders()
+{
     setTabOrder(Cboexamname, cboClass);
     setTabOrder(cboClass, Lstdivision);
     setTabOrder(Lstdivision, chkSelectAllDivision);
@@ -296,8 +328,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     setTabOrder(cmdExport, cmdPrint);
     setTabOrder(cmdPrint, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
+}
 
-    // ---- Start state --------------------------------------------------------------------
+void StudentsListScreen::showStartState()
+{
     Optsubjectdisplayno->setChecked(true);
     optAll->setChecked(true);
     optClassAverage->setChecked(true);
@@ -311,7 +345,10 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     LoadExams();
     LoadClasses();
     cboClass->setEnabled(false);
+}
 
+void StudentsListScreen::connectHandlers()
+{
     connect(
         Cboexamname, &QComboBox::currentIndexChanged, this, &StudentsListScreen::Cboexamname_Click);
     connect(cboClass, &QComboBox::currentIndexChanged, this, &StudentsListScreen::cboClass_Click);
@@ -345,8 +382,6 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     connect(cmdExport, &QPushButton::clicked, this, &StudentsListScreen::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &StudentsListScreen::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &StudentsListScreen::cmdExit_Click);
-
-    resize(sizeHint());
 }
 
 QSize StudentsListScreen::sizeHint() const
@@ -411,11 +446,11 @@ void StudentsListScreen::LoadClasses()
 
 void StudentsListScreen::LoadDivisionList()
 {
-    const int classCode = classes::listCode(cboClass);
-    QSqlQuery query = classes::runQuery(
+    const int classCode = common::boundCode(cboClass);
+    QSqlQuery query = common::prepared(
         QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid()) {
-        classes::showReadError(query);
+        common::showEngineError(query);
         return;
     }
     const QSignalBlocker blocker(Lstdivision);
@@ -430,7 +465,7 @@ void StudentsListScreen::LoadDivisionList()
             allotted
                 = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
         if (!noStudents || !allotted) {
-            showDatabaseError(error);
+            common::showReadFailure(DbResult::failure(error));
             break;
         }
         const char *marker = *noStudents ? kNoStudentsMarker
@@ -680,10 +715,10 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
     }
 
     QString error;
-    const std::optional<BaseCheck> check = CheckAgainstBase(classes::listCode(cboClass),
+    const std::optional<BaseCheck> check = CheckAgainstBase(common::boundCode(cboClass),
         gintAcademicYearCode, mintBaseDivisionCode, tickedCodes(Lstdivision), display(), &error);
     if (!check) {
-        showDatabaseError(error);
+        common::showReadFailure(DbResult::failure(error));
         return false;
     }
     if (check->kind == BaseCheck::Matches)
@@ -713,9 +748,9 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
         entry = std::nullopt;
     QString error;
     const std::optional<QList<DivisionName>> differing = DivisionsDifferingFrom(
-        classes::listCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
+        common::boundCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
     if (!differing) {
-        showDatabaseError(error);
+        common::showReadFailure(DbResult::failure(error));
         return;
     }
     QStringList names;
@@ -746,7 +781,7 @@ void StudentsListScreen::LoadSubjectList()
     QList<SubjectItem> subjects;
     QString error;
     if (!CompleteSubjects(current, display(), &subjects, &error)) {
-        showDatabaseError(error);
+        common::showReadFailure(DbResult::failure(error));
         return;
     }
     {
@@ -905,7 +940,7 @@ void StudentsListScreen::cmdView_Click()
         QApplication::restoreOverrideCursor();
         resetResults();
         cmdPrint->setEnabled(false);
-        showDatabaseError(error);
+        common::showReadFailure(DbResult::failure(error));
         return;
     }
     LoadClassAverage();
@@ -979,7 +1014,7 @@ QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
     const auto known = m_shortNames.constFind(subjectCode);
     if (known != m_shortNames.constEnd())
         return *known;
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QString::fromLatin1(kShortName), { { QStringLiteral("code"), subjectCode } });
     const QString name = query.next() ? query.value(0).toString() : QString();
     m_shortNames.insert(subjectCode, name);
@@ -1180,7 +1215,7 @@ bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
 
 int StudentsListScreen::reportType() const
 {
-    return classes::listCode(cboReportType);
+    return common::boundCode(cboReportType);
 }
 
 void StudentsListScreen::resetResults()
@@ -1196,14 +1231,14 @@ int StudentsListScreen::referenceDivision()
 {
     // A division without any allotment cannot stand for the others: with it
     // as the reference every other division would differ from it.
-    const int classCode = classes::listCode(cboClass);
+    const int classCode = common::boundCode(cboClass);
     for (int row = 0; row < Lstdivision->count(); ++row) {
         const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
         QString error;
         const std::optional<bool> allotted
             = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
         if (!allotted) {
-            showDatabaseError(error);
+            common::showReadFailure(DbResult::failure(error));
             break;
         }
         if (*allotted)
@@ -1304,8 +1339,8 @@ Selection StudentsListScreen::selection() const
 {
     Selection current;
     current.year = gintAcademicYearCode;
-    current.examCode = classes::listCode(Cboexamname);
-    current.classCode = classes::listCode(cboClass);
+    current.examCode = common::boundCode(Cboexamname);
+    current.classCode = common::boundCode(cboClass);
     current.divisions = tickedCodes(Lstdivision);
     // A subject listed twice (two divisions give it different serial
     // numbers) is one column of the working table.
@@ -1326,9 +1361,4 @@ bool StudentsListScreen::mismatchHolds(int division) const
 void StudentsListScreen::sizeMismatchDivisions()
 {
     mvarMismatchDivisions = QList<std::optional<int>>(Lstdivision->count() + 1, std::nullopt);
-}
-
-void StudentsListScreen::showDatabaseError(const QString &error)
-{
-    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
 }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // The students of one class whose marks in one exam lie below, or above,
 // the class average of each chosen subject or a value typed by the user,
@@ -61,6 +63,20 @@ protected:
     QTableWidget *summaryGrid() const { return msgSummary; }
 
 private:
+    // The screen, area by area, in the order its controls are made.
+    void buildCriteriaFrame(QVBoxLayout *root);
+    QGridLayout *buildDivisionChoice();
+    QGridLayout *buildSubjectChoice();
+    QVBoxLayout *buildReportChoice();
+    void buildResultGrids(QVBoxLayout *root);
+    void buildSummaryFrame(QVBoxLayout *root);
+    void buildButtons(QVBoxLayout *root);
+    void setTabOrders();
+    // The options, grids and lists as the screen opens.
+    void showStartState();
+    // Every connection of the screen's controls to its handlers.
+    void connectHandlers();
+
     // Exam, class and divisions
     void LoadExams();
     void LoadClasses();
@@ -123,7 +139,6 @@ private:
     averagelists::Selection selection() const;
     bool mismatchHolds(int division) const;
     void sizeMismatchDivisions();
-    void showDatabaseError(const QString &error);
     void buildLegend(QWidget *parent);
     void placeLegendMarkers();
 

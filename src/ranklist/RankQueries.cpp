@@ -197,26 +197,6 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
 
 } // namespace
 
-bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, QString *error)
-{
-    common::dialect::readOnce(query);
-    if (!common::runBound(query, sql, values)) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    return true;
-}
-
-std::optional<double> ScalarOf(
-    QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
-{
-    QSqlQuery query(db);
-    if (!RunQuery(query, sql, values, error))
-        return std::nullopt;
-    return query.next() ? query.value(0).toDouble() : 0.0;
-}
-
 QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
 {
     QStringList names;
@@ -324,35 +304,33 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
     // even that until then.
     QSqlQuery remove(main);
     QSqlQuery insert(main);
-    common::Transaction transaction(main);
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
+    return common::inWriteTransaction(main, [&]() -> DbResult {
+        QString error;
+        if (!runOverDivisions(nullptr, remove, kDeleteStored, yearExamAndClass(selection),
+                selection.divisions, &error))
+            return DbResult::failure(error);
 
-    QString error;
-    if (!runOverDivisions(nullptr, remove, kDeleteStored, yearExamAndClass(selection),
-            selection.divisions, &error))
-        return DbResult::failure(error);
-
-    if (!insert.prepare(QString::fromLatin1(kInsertStored)))
-        return common::failed(insert);
-    for (const ResultRow &row : rows) {
-        // A row of another division was never part of this selection.
-        if (!selection.divisions.contains(row.divisionCode))
-            continue;
-        insert.bindValue(0, row.studentCode);
-        insert.bindValue(1, selection.academicYear);
-        insert.bindValue(2, selection.examCode);
-        insert.bindValue(3, selection.classCode);
-        insert.bindValue(4, row.divisionCode);
-        insert.bindValue(5, row.rankTotal);
-        insert.bindValue(6, row.average);
-        insert.bindValue(7, row.rank);
-        // No grade is stored as an empty text, never as NULL.
-        insert.bindValue(8, row.grade.isNull() ? QStringLiteral("") : row.grade);
-        if (!insert.exec())
+        if (!insert.prepare(QString::fromLatin1(kInsertStored)))
             return common::failed(insert);
-    }
-    return transaction.commit();
+        for (const ResultRow &row : rows) {
+            // A row of another division was never part of this selection.
+            if (!selection.divisions.contains(row.divisionCode))
+                continue;
+            insert.bindValue(0, row.studentCode);
+            insert.bindValue(1, selection.academicYear);
+            insert.bindValue(2, selection.examCode);
+            insert.bindValue(3, selection.classCode);
+            insert.bindValue(4, row.divisionCode);
+            insert.bindValue(5, row.rankTotal);
+            insert.bindValue(6, row.average);
+            insert.bindValue(7, row.rank);
+            // No grade is stored as an empty text, never as NULL.
+            insert.bindValue(8, row.grade.isNull() ? QStringLiteral("") : row.grade);
+            if (!insert.exec())
+                return common::failed(insert);
+        }
+        return DbResult::ok();
+    });
 }
 
 } // namespace ranklist

@@ -29,14 +29,6 @@ struct Selection
 
 // ---- Running statements ----------------------------------------------------
 
-// Runs a statement with named values on a connection; false with the
-// engine's message.
-bool RunQuery(QSqlQuery &query, const QString &sql, const QVariantMap &values, QString *error);
-// The first column of the first row as a number (0 for NULL); nullopt on
-// an error.
-std::optional<double> ScalarOf(
-    QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error);
-
 // "IN (:div0, :div1, ...)" for a list of divisions, with the values bound
 // into `values`.
 QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);

@@ -5,6 +5,8 @@
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Rounding.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/WaitCursor.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -42,8 +44,8 @@ const char kExitCaption[] = "Rank Calculation";
 const QColor kNotForRankColour(255, 255, 176);
 const QColor kFailedColour(255, 216, 176);
 
-const char kExams[] = "SELECT ExamName, ExamCode FROM ExamMaster ORDER BY ExamOrder";
-const char kClasses[] = "SELECT ClassName, ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder";
+const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
+const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                           "WHERE ClassCode = :class ORDER BY DivisionCode";
 
@@ -117,11 +119,6 @@ const char kAllBandsDiffer[] = "Selected Divisions' 'Classwise Rank-Grade Setup'
 void info(const QString &text)
 {
     MsgBox(text, MsgButtons::OK, MsgIcon::Information);
-}
-
-void showEngineError(const QString &error)
-{
-    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
 }
 
 // Marks, totals, average, rank and grade sit centred in their columns.
@@ -218,20 +215,6 @@ void emptyGrid(QTableWidget *grid)
     grid->setRowCount(1);
 }
 
-void fillList(QComboBox *box, const QString &sql)
-{
-    QSqlQuery query(gobjConnection());
-    QString error;
-    box->clear();
-    box->addItem(QStringLiteral(" "), 0);
-    if (!RunQuery(query, sql, {}, &error)) {
-        showEngineError(error);
-        return;
-    }
-    while (query.next())
-        box->addItem(query.value(0).toString(), query.value(1));
-}
-
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
@@ -263,6 +246,29 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     auto *mainLayout = new QVBoxLayout(fraMain);
     layout->addWidget(fraMain, 1);
 
+    buildSelectionFrame(mainLayout);
+    buildResultGrids(mainLayout);
+    buildButtons(layout);
+    buildHiddenPanels();
+    buildSummaryPanel();
+    connectHandlers();
+
+    setTabOrder(Cboexamname, cboClass);
+    setTabOrder(cboClass, Lstdivision);
+    setTabOrder(Lstdivision, chkSelectAll);
+    setTabOrder(chkSelectAll, chkRankSkipping);
+    setTabOrder(chkRankSkipping, Optsubjectdisplayno);
+    setTabOrder(Optsubjectdisplayno, cmdUpdate);
+
+    showStartState();
+    resize(1040, 680);
+    CenterForm(this);
+}
+
+// ---- Building the screen ----------------------------------------------------------
+
+void frmRankCalculation::buildSelectionFrame(QVBoxLayout *mainLayout)
+{
     Frame1 = new QGroupBox(fraMain);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *frame1Layout = new QVBoxLayout(Frame1);
@@ -299,7 +305,14 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     choice->addWidget(chkSelectAll, 3, 1);
     frame2Layout->addLayout(choice);
     frame2Layout->addSpacing(24);
+    frame2Layout->addLayout(buildOptionsPanel(), 1);
+    makeLabel(QStringLiteral("Label5"), QString(), Frame2)->hide();
 
+    buildOrderFrame(frame1Layout);
+}
+
+QVBoxLayout *frmRankCalculation::buildOptionsPanel()
+{
     auto *right = new QVBoxLayout;
     chkRankSkipping = new QCheckBox(QStringLiteral("Skip Next Rank If Any Rank Repeats "), Frame2);
     chkRankSkipping->setObjectName(QStringLiteral("chkRankSkipping"));
@@ -319,7 +332,12 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     cmdUpdate->setMinimumHeight(30);
     right->addWidget(cmdUpdate, 0, Qt::AlignLeft);
     right->addStretch();
+    right->addLayout(buildLegend());
+    return right;
+}
 
+QGridLayout *frmRankCalculation::buildLegend()
+{
     // The legend: each marker in red inside its brackets.
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Note :"), Frame2);
     auto *legend = new QGridLayout;
@@ -345,10 +363,11 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
         legend->addWidget(close, i, 3);
     }
     legend->setColumnStretch(3, 1);
-    right->addLayout(legend);
-    frame2Layout->addLayout(right, 1);
-    makeLabel(QStringLiteral("Label5"), QString(), Frame2)->hide();
+    return legend;
+}
 
+void frmRankCalculation::buildOrderFrame(QVBoxLayout *frame1Layout)
+{
     Frame3 = new QGroupBox(Frame1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto *orderLayout = new QHBoxLayout(Frame3);
@@ -372,7 +391,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     cmdView->hide();
     orderLayout->addWidget(cmdView);
     frame1Layout->addWidget(Frame3);
+}
 
+void frmRankCalculation::buildResultGrids(QVBoxLayout *mainLayout)
+{
     msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
@@ -381,7 +403,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     // The name column takes the width the marks leave.
     msgDisplayDetails->horizontalHeader()->setMinimumSectionSize(44);
     mainLayout->addWidget(msgDisplayDetails, 1);
+}
 
+void frmRankCalculation::buildButtons(QVBoxLayout *layout)
+{
     // The button bar; Total Details sits beside it.
     auto *bottom = new QHBoxLayout;
     cmdTotalDetails
@@ -407,7 +432,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     bottom->addWidget(Frame4);
     layout->addLayout(bottom);
     setCancelButton(cmdExit);
+}
 
+void frmRankCalculation::buildHiddenPanels()
+{
     // The working grid of the bands and the unused print panel are never shown.
     msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this);
     msgGradeDetails->setColumnCount(6);
@@ -420,7 +448,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     printLayout->addWidget(msgPrintSetupDetails);
     printLayout->addWidget(cmdPrintClose);
     Frame6->hide();
+}
 
+void frmRankCalculation::buildSummaryPanel()
+{
     // The grade summary panel floats over the result.
     Frame5 = new QGroupBox(this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
@@ -440,7 +471,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), Frame5);
     summaryLayout->addWidget(cmdClose, 0, Qt::AlignRight);
     Frame5->hide();
+}
 
+void frmRankCalculation::connectHandlers()
+{
     connect(cmdUpdate, &QPushButton::clicked, this, &frmRankCalculation::cmdUpdate_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmRankCalculation::cmdSave_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmRankCalculation::cmdExport_Click);
@@ -483,15 +517,10 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
         &frmRankCalculation::optAdmissionNoOrder_Click);
     connect(optAlphabeticalOrder, &QRadioButton::clicked, this,
         &frmRankCalculation::optAlphabeticalOrder_Click);
+}
 
-    setTabOrder(Cboexamname, cboClass);
-    setTabOrder(cboClass, Lstdivision);
-    setTabOrder(Lstdivision, chkSelectAll);
-    setTabOrder(chkSelectAll, chkRankSkipping);
-    setTabOrder(chkRankSkipping, Optsubjectdisplayno);
-    setTabOrder(Optsubjectdisplayno, cmdUpdate);
-
-    // Form_Load
+void frmRankCalculation::showStartState()
+{
     Optsubjectdisplayno->setChecked(true);
     optRankOrder->setChecked(true);
     cmdExport->setEnabled(false);
@@ -515,21 +544,19 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     LoadExamName();
     LoadClassName();
     m_quiet = false;
-    resize(1040, 680);
-    CenterForm(this);
 }
 
 // ---- Loading and closing ----------------------------------------------------------
 
 void frmRankCalculation::LoadExamName()
 {
-    fillList(Cboexamname, QString::fromLatin1(kExams));
+    common::fillList(Cboexamname, common::prepared(QString::fromLatin1(kExams)), true);
     Cboexamname->setCurrentIndex(-1);
 }
 
 void frmRankCalculation::LoadClassName()
 {
-    fillList(cboClass, QString::fromLatin1(kClasses));
+    common::fillList(cboClass, common::prepared(QString::fromLatin1(kClasses)), true);
     cboClass->setCurrentIndex(-1);
 }
 
@@ -634,13 +661,13 @@ QString frmRankCalculation::subjectFilter(const QString &alias) const
         : alias + QStringLiteral("TakenForRank = 'Yes'");
 }
 
-std::optional<double> frmRankCalculation::scalar(const QString &sql, const QVariantMap &values)
+std::optional<int> frmRankCalculation::count(const QString &sql, const QVariantMap &values)
 {
-    QString error;
-    const std::optional<double> value = ScalarOf(gobjConnection(), sql, values, &error);
-    if (!value)
-        showEngineError(error);
-    return value;
+    DbResult failure;
+    const std::optional<int> n = common::countRows(sql, values, &failure);
+    if (!n)
+        common::showReadFailure(failure);
+    return n;
 }
 
 void frmRankCalculation::setTick(QListWidgetItem *item, bool ticked)
@@ -664,15 +691,13 @@ void frmRankCalculation::cboClass_Click()
     chkSelectAll->setChecked(false);
     cmdExport->setEnabled(false);
 
-    QSqlQuery query(gobjConnection());
-    QString error;
-    const bool read = RunQuery(query, QString::fromLatin1(kDivisions),
-        { { QStringLiteral("class"), classCode() } }, &error);
+    QSqlQuery query = common::prepared(
+        QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode() } });
     m_quiet = true;
     Lstdivision->clear();
     m_quiet = false;
-    if (!read) {
-        showEngineError(error);
+    if (query.lastError().isValid()) {
+        common::showEngineError(query);
         return;
     }
     bool anyMarked = false;
@@ -701,7 +726,7 @@ void frmRankCalculation::cboClass_Click()
 
 bool frmRankCalculation::CheckAdmission(int divisionCode)
 {
-    const auto n = scalar(QString::fromLatin1(kAdmissions),
+    const auto n = count(QString::fromLatin1(kAdmissions),
         { { QStringLiteral("year"), gintAcademicYearCode },
             { QStringLiteral("class"), classCode() },
             { QStringLiteral("division"), divisionCode } });
@@ -710,7 +735,7 @@ bool frmRankCalculation::CheckAdmission(int divisionCode)
 
 bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
 {
-    const auto n = scalar(QString::fromLatin1(kAllotments),
+    const auto n = count(QString::fromLatin1(kAllotments),
         { { QStringLiteral("year"), gintAcademicYearCode },
             { QStringLiteral("class"), classCode() },
             { QStringLiteral("division"), divisionCode } });
@@ -719,7 +744,7 @@ bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
 
 bool frmRankCalculation::CheckRankSetup(int divisionCode)
 {
-    const auto n = scalar(QString::fromLatin1(kBandsSet),
+    const auto n = count(QString::fromLatin1(kBandsSet),
         { { QStringLiteral("year"), gintAcademicYearCode },
             { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("exam"), examCode() } });
@@ -734,10 +759,10 @@ bool frmRankCalculation::CheckMarkEntry(int divisionCode)
     QVariantMap countValues = values;
     countValues.remove(QStringLiteral("exam"));
     const auto subjects
-        = scalar(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
+        = count(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
     if (!subjects)
         return true;
-    const auto complete = scalar(
+    const auto complete = count(
         QString::fromLatin1(kCompleteSubjects).arg(subjectFilter(QStringLiteral("a."))), values);
     return !complete || *complete != *subjects;
 }
@@ -866,22 +891,21 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     for (const QString &rank : rankValues) {
         QVariantMap v = values(reference);
         v.insert(QStringLiteral("rank"), rank);
-        const double referenceCount = scalar(QString::fromLatin1(kRankSubjectCount), v).value_or(0);
+        const int referenceCount = count(QString::fromLatin1(kRankSubjectCount), v).value_or(0);
         for (QListWidgetItem *item : others()) {
             QVariantMap w = values(item->data(Qt::UserRole).toInt());
             w.insert(QStringLiteral("rank"), rank);
-            if (scalar(QString::fromLatin1(kRankSubjectCount), w).value_or(-1) != referenceCount) {
+            if (count(QString::fromLatin1(kRankSubjectCount), w).value_or(-1) != referenceCount) {
                 setTick(item, false);
                 mismatch = true;
             }
         }
     }
 
-    QSqlQuery subjects(gobjConnection());
-    QString error;
-    if (!RunQuery(subjects, QString::fromLatin1(kReferenceSubjects).arg(subjectFilter()),
-            values(reference), &error)) {
-        showEngineError(error);
+    QSqlQuery subjects = common::prepared(
+        QString::fromLatin1(kReferenceSubjects).arg(subjectFilter()), values(reference));
+    if (subjects.lastError().isValid()) {
+        common::showEngineError(subjects);
         return mismatch;
     }
     struct Allotted
@@ -904,8 +928,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
             w.insert(QStringLiteral("maximum"), row.maximum);
             w.insert(QStringLiteral("allowed"), row.allowed);
             w.insert(QStringLiteral("forRank"), row.forRank);
-            if (scalar(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0)
-                == 0) {
+            if (count(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0) == 0) {
                 setTick(item, false);
                 return true;
             }
@@ -929,10 +952,9 @@ bool frmRankCalculation::CheckRankGradeSetup()
             { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() },
             { QStringLiteral("division"), division } };
     };
-    QSqlQuery bands(gobjConnection());
-    QString error;
-    if (!RunQuery(bands, QString::fromLatin1(kReferenceBands), values(reference), &error)) {
-        showEngineError(error);
+    QSqlQuery bands = common::prepared(QString::fromLatin1(kReferenceBands), values(reference));
+    if (bands.lastError().isValid()) {
+        common::showEngineError(bands);
         return false;
     }
     struct Band
@@ -958,7 +980,7 @@ bool frmRankCalculation::CheckRankGradeSetup()
             w.insert(QStringLiteral("total"), band.total);
             w.insert(QStringLiteral("subject"), band.subject);
             w.insert(QStringLiteral("grade"), band.grade);
-            if (scalar(QString::fromLatin1(kSameBand), w).value_or(0) == 0) {
+            if (count(QString::fromLatin1(kSameBand), w).value_or(0) == 0) {
                 setTick(item, false);
                 mismatch = true;
             }
@@ -994,7 +1016,7 @@ void frmRankCalculation::cmdUpdate_Click()
     // A list that could not be worked out whole is neither shown nor stored.
     if (!ReadRankInputs(chosen, &inputs, &error, &m_statements)) {
         hourglass.restore();
-        showEngineError(error);
+        common::showReadFailure(DbResult::failure(error));
         return;
     }
     LoadGradeBands(inputs.bands);
@@ -1380,10 +1402,9 @@ void frmRankCalculation::LoadTotalDetails()
         { QStringLiteral("class"), m_selection.classCode } };
     const QString sql
         = QString::fromLatin1(kFullMarks).arg(DivisionsIn(m_selection.divisions, values));
-    QSqlQuery query(gobjConnection());
-    QString error;
-    if (!RunQuery(query, sql, values, &error)) {
-        showEngineError(error);
+    QSqlQuery query = common::prepared(sql, values);
+    if (query.lastError().isValid()) {
+        common::showEngineError(query);
         return;
     }
     QHash<int, QVariant> fullMarks;

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -17,6 +18,7 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // The rank list of one class for one exam over chosen divisions: computed,
 // shown in four orders with a grade summary, stored for the rank cards and
@@ -61,6 +63,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The screen, frame by frame, in the order its controls are made.
+    void buildSelectionFrame(QVBoxLayout *mainLayout);
+    QVBoxLayout *buildOptionsPanel();
+    QGridLayout *buildLegend();
+    void buildOrderFrame(QVBoxLayout *frame1Layout);
+    void buildResultGrids(QVBoxLayout *mainLayout);
+    void buildButtons(QVBoxLayout *layout);
+    void buildHiddenPanels();
+    void buildSummaryPanel();
+    // Every connection of the screen's controls to its handlers.
+    void connectHandlers();
+    // The lists, options and grids as the screen opens.
+    void showStartState();
+
     void LoadExamName();
     void LoadClassName();
 
@@ -85,9 +101,9 @@ private:
     ranklist::Selection selection() const;
     QString subjectFilter(const QString &alias = QString()) const;
 
-    // A number read from the main connection; a failure is shown with the
+    // A count read from the main connection; a failure is shown with the
     // engine's message and gives nullopt.
-    std::optional<double> scalar(const QString &sql, const QVariantMap &values);
+    std::optional<int> count(const QString &sql, const QVariantMap &values);
     void setTick(QListWidgetItem *item, bool ticked);
     void placeSummaryPanel();
 
