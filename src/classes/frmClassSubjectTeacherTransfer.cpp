@@ -71,7 +71,7 @@ void fillSorted(QComboBox *box, QList<QPair<QString, int>> items)
 
 bool isBlank(const QComboBox *box)
 {
-    return listText(box).trimmed().isEmpty();
+    return common::listText(box).trimmed().isEmpty();
 }
 
 } // namespace
@@ -326,7 +326,8 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
     if (list == cboDivisionTo)
         for (auto &division : divisions)
             division.first = TargetDivisionText(division.first,
-                SetupExists(listCode(cboAcademicYearTo), listCode(cboClassTo), division.second));
+                SetupExists(common::boundCode(cboAcademicYearTo), common::boundCode(cboClassTo),
+                    division.second));
     fillSorted(list, divisions);
 }
 
@@ -400,14 +401,14 @@ void frmClassSubjectTeacherTransfer::cboClassFrom_Click()
     ResetFromDivisions();
     cmdTransfer->setEnabled(false);
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassFrom_LostFocus()
 {
     ResetFromDivisions();
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboDivision_Click()
@@ -418,7 +419,8 @@ void frmClassSubjectTeacherTransfer::cboDivision_Click()
     cmdTransfer->setEnabled(false);
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
-    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+    if (!LoadFromGrid(
+            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         pickBlank(cboDivision);
         cboDivision->setFocus();
@@ -429,7 +431,8 @@ void frmClassSubjectTeacherTransfer::cboDivision_LostFocus()
 {
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
-    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+    if (!LoadFromGrid(
+            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         cboDivision->setFocus();
     }
@@ -447,7 +450,7 @@ void frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click()
 void frmClassSubjectTeacherTransfer::refillToDivisions()
 {
     ResetToDivisions();
-    LoadDivisionsCombo(listCode(cboClassTo), cboDivisionTo);
+    LoadDivisionsCombo(common::boundCode(cboClassTo), cboDivisionTo);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassTo_Click()
@@ -472,14 +475,15 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
              cboClassTo, cboDivisionTo })
         if (isBlank(box))
             return;
-    if (IsSameCombination(listText(cboFromAcademicyear), listText(cboAcademicYearTo),
-            listText(cboClassFrom), listText(cboClassTo), listCode(cboDivision),
-            listCode(cboDivisionTo))) {
+    if (IsSameCombination(common::listText(cboFromAcademicyear),
+            common::listText(cboAcademicYearTo), common::listText(cboClassFrom),
+            common::listText(cboClassTo), common::boundCode(cboDivision),
+            common::boundCode(cboDivisionTo))) {
         MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
                               "'Academic Year-Class-Division'"));
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
-    } else if (IsMarkedDivisionText(listText(cboDivisionTo))) {
+    } else if (IsMarkedDivisionText(common::listText(cboDivisionTo))) {
         MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This "
                               "Division"));
         cmdTransfer->setEnabled(false);
@@ -572,8 +576,10 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             cellText(msgToDetails, r, colMaximumMark), cellText(msgToDetails, r, colMaximumAllowed),
             cellText(msgToDetails, r, colTakenForRank), cellText(msgToDetails, r, colSubjectOrder),
             cellText(msgToDetails, r, colSubjectCode), cellText(msgToDetails, r, colTeacherCode) });
-    const AllotmentCopyOutcome outcome = CopyAllotment(
-        { listCode(cboClassTo), listCode(cboDivisionTo), listCode(cboAcademicYearTo) }, rows);
+    const AllotmentCopyOutcome outcome
+        = CopyAllotment({ common::boundCode(cboClassTo), common::boundCode(cboDivisionTo),
+                            common::boundCode(cboAcademicYearTo) },
+            rows);
     if (outcome.refusal != AllotmentCopyRefusal::None) {
         MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
                 ? outcome.rightRefusal
