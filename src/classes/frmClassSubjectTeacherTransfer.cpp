@@ -1,8 +1,10 @@
 #include "classes/frmClassSubjectTeacherTransfer.h"
 
+#include "classes/AllotmentCopyStore.h"
 #include "classes/GridScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -38,20 +40,8 @@ const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumM
                         "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
                         "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
                         "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
-const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
-                          "AND ClassCode = :class AND DivisionCode = :division";
-const char kCountSet[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
-                         "AND ClassCode = :class AND DivisionCode = :division";
-const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
-                                "AND ClassCode = :class AND DivisionCode = :division";
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";
-// The copy writes the allotment that screen keeps, and under its rights.
-const char kAllotmentForm[] = "frmClassSubjectTeacher";
-const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
-                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
-                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
-                          ":teacher, :maximum, :allowed, :rank, :order)";
 
 QComboBox *makeList(const QString &name, QWidget *parent)
 {
@@ -81,7 +71,7 @@ void fillSorted(QComboBox *box, QList<QPair<QString, int>> items)
 
 bool isBlank(const QComboBox *box)
 {
-    return listText(box).trimmed().isEmpty();
+    return common::listText(box).trimmed().isEmpty();
 }
 
 } // namespace
@@ -94,45 +84,74 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(buildMainFrame(), 1);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    setTabOrders();
+    connectHandlers();
 
+    // Form_Load: the source side always works in the current academic year.
+    CenterForm(this);
+    fillSorted(
+        cboFromAcademicyear, { { yearText(gintYearFrom, gintYearTo), gintAcademicYearCode } });
+    LoadAcademicYears();
+    LoadClasses();
+    blankList(cboDivision);
+    blankList(cboDivisionTo);
+    fraMain->setEnabled(false);
+    resize(900, 640);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+QGroupBox *frmClassSubjectTeacherTransfer::buildMainFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QGridLayout(fraMain);
-
-    const auto side = [this](const QString &frameName, QComboBox *&year, const QString &yearName,
-                          QComboBox *&cls, const QString &className, QComboBox *&division,
-                          const QString &divisionName) {
-        auto *frame = new QGroupBox(
-            frameName == QLatin1String("Frame1") ? QStringLiteral("From") : QStringLiteral("To"),
-            fraMain);
-        frame->setObjectName(frameName);
-        auto *grid = new QHBoxLayout(frame);
-        year = makeList(yearName, frame);
-        cls = makeList(className, frame);
-        division = makeList(divisionName, frame);
-        const QStringList captions { QStringLiteral("Academic Year :"), QStringLiteral("Class  :"),
-            QStringLiteral("Division :") };
-        QComboBox *lists[] = { year, cls, division };
-        for (int i = 0; i < 3; ++i) {
-            auto *label = new QLabel(captions.at(i), frame);
-            label->setObjectName(QStringLiteral("Label1"));
-            grid->addWidget(label);
-            grid->addWidget(lists[i]);
-        }
-        grid->addStretch();
-        return frame;
-    };
     mainLayout->addWidget(
-        side(QStringLiteral("Frame1"), cboFromAcademicyear, QStringLiteral("cboFromAcademicyear"),
-            cboClassFrom, QStringLiteral("cboClassFrom"), cboDivision,
-            QStringLiteral("cboDivision")),
+        buildSide(QStringLiteral("Frame1"), cboFromAcademicyear,
+            QStringLiteral("cboFromAcademicyear"), cboClassFrom, QStringLiteral("cboClassFrom"),
+            cboDivision, QStringLiteral("cboDivision")),
         0, 0);
     mainLayout->addWidget(
-        side(QStringLiteral("Frame4"), cboAcademicYearTo, QStringLiteral("cboAcademicYearTo"),
+        buildSide(QStringLiteral("Frame4"), cboAcademicYearTo, QStringLiteral("cboAcademicYearTo"),
             cboClassTo, QStringLiteral("cboClassTo"), cboDivisionTo,
             QStringLiteral("cboDivisionTo")),
         2, 0);
+    buildGrids(mainLayout);
+    mainLayout->addLayout(buildCopyRow(), 4, 0);
+    return fraMain;
+}
 
+QGroupBox *frmClassSubjectTeacherTransfer::buildSide(const QString &frameName, QComboBox *&year,
+    const QString &yearName, QComboBox *&cls, const QString &className, QComboBox *&division,
+    const QString &divisionName)
+{
+    auto *frame = new QGroupBox(
+        frameName == QLatin1String("Frame1") ? QStringLiteral("From") : QStringLiteral("To"),
+        fraMain);
+    frame->setObjectName(frameName);
+    auto *grid = new QHBoxLayout(frame);
+    year = makeList(yearName, frame);
+    cls = makeList(className, frame);
+    division = makeList(divisionName, frame);
+    const QStringList captions { QStringLiteral("Academic Year :"), QStringLiteral("Class  :"),
+        QStringLiteral("Division :") };
+    QComboBox *lists[] = { year, cls, division };
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new QLabel(captions.at(i), frame);
+        label->setObjectName(QStringLiteral("Label1"));
+        grid->addWidget(label);
+        grid->addWidget(lists[i]);
+    }
+    grid->addStretch();
+    return frame;
+}
+
+void frmClassSubjectTeacherTransfer::buildGrids(QGridLayout *mainLayout)
+{
     const QStringList headings { QStringLiteral("S.No. "), QStringLiteral("Subject Name"),
         QStringLiteral("Teacher Name"), QStringLiteral("Maximum Mark "),
         QStringLiteral("Maximum Allowed"), QStringLiteral("Taken For Rank "),
@@ -153,7 +172,10 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
         msgToDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
     (new QVBoxLayout(frame3))->addWidget(msgToDetails);
     mainLayout->addWidget(frame3, 3, 0);
+}
 
+QHBoxLayout *frmClassSubjectTeacherTransfer::buildCopyRow()
+{
     auto *copyRow = new QHBoxLayout;
     Label2 = new QLabel(QStringLiteral("Note :"), fraMain);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -163,36 +185,44 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
                                               "Posted To That Division"),
         fraMain);
     noteEnd->setObjectName(QStringLiteral("Label4"));
-    cmdTransfer = makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), fraMain);
+    cmdTransfer
+        = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), fraMain);
     cmdTransfer->setEnabled(false);
     copyRow->addWidget(Label2);
     copyRow->addWidget(sample);
     copyRow->addWidget(noteEnd);
     copyRow->addStretch();
     copyRow->addWidget(cmdTransfer);
-    mainLayout->addLayout(copyRow, 4, 0);
-    layout->addWidget(fraMain, 1);
+    return copyRow;
+}
 
+QGroupBox *frmClassSubjectTeacherTransfer::buildButtons()
+{
     auto *frame5 = new QGroupBox(this);
     frame5->setObjectName(QStringLiteral("Frame5"));
     auto *buttons = new QHBoxLayout(frame5);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), frame5);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame5);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame5);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame5);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), frame5);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame5);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame5);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame5);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
     cmdSave->setEnabled(false);
-    layout->addWidget(frame5);
-    setCancelButton(cmdExit);
+    return frame5;
+}
 
+void frmClassSubjectTeacherTransfer::setTabOrders()
+{
     QWidget *order[] = { cmdNew, cboFromAcademicyear, cboClassFrom, cboDivision, cboAcademicYearTo,
         cboClassTo, cboDivisionTo, cmdTransfer, cmdSave, cmdCancel, cmdExit };
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
 
+void frmClassSubjectTeacherTransfer::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdNew_Click);
     connect(cmdTransfer, &QPushButton::clicked, this,
         &frmClassSubjectTeacherTransfer::cmdTransfer_Click);
@@ -209,20 +239,6 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
     onPick(cboAcademicYearTo, &frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click);
     onPick(cboClassTo, &frmClassSubjectTeacherTransfer::cboClassTo_Click);
     onPick(cboDivisionTo, &frmClassSubjectTeacherTransfer::cboDivisionTo_Click);
-
-    // Form_Load: the source side always works in the current academic year.
-    CenterForm(this);
-    fillSorted(
-        cboFromAcademicyear, { { yearText(gintYearFrom, gintYearTo), gintAcademicYearCode } });
-    LoadAcademicYears();
-    LoadClasses();
-    blankList(cboDivision);
-    blankList(cboDivisionTo);
-    fraMain->setEnabled(false);
-    resize(900, 640);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 // ---- Lists ----------------------------------------------------------------------------
@@ -245,32 +261,19 @@ void frmClassSubjectTeacherTransfer::pickBlank(QComboBox *list)
 
 void frmClassSubjectTeacherTransfer::LoadClasses()
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT ClassCode, ClassName FROM "
-                                              "ClassDivisionMaster ORDER BY ClassOrder"));
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    QList<QPair<QString, int>> classes;
-    while (query.next())
-        classes.append({ query.value(1).toString(), query.value(0).toInt() });
-    for (QComboBox *box : { cboClassFrom, cboClassTo }) {
-        const QSignalBlocker blocker(box);
-        box->clear();
-        box->addItem(QStringLiteral(" "), 0);
-        for (const auto &c : classes)
-            box->addItem(c.first, c.second);
-        box->setCurrentIndex(0);
-    }
+    common::LoadClassList(cboClassFrom);
+    // A failed read has been told once and left the list empty.
+    if (cboClassFrom->count() > 0)
+        common::LoadClassList(cboClassTo);
 }
 
 void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 {
-    QSqlQuery current = runQuery(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                "WHERE AcademicYearCode = :year"),
+    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
+                                                        "WHERE AcademicYearCode = :year"),
         { { QStringLiteral("year"), gintAcademicYearCode } });
     if (current.lastError().isValid()) {
-        showReadError(current);
+        common::showEngineError(current);
         return;
     }
     const QDate currentTo = current.next() ? current.value(0).toDate() : QDate();
@@ -278,10 +281,11 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 
     QList<QPair<QString, int>> years { { yearText(gintYearFrom, gintYearTo),
         gintAcademicYearCode } };
-    QSqlQuery all = runQuery(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
-                                            "FROM AcademicYearSetup"));
+    QSqlQuery all
+        = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
+                                          "FROM AcademicYearSetup"));
     if (all.lastError().isValid()) {
-        showReadError(all);
+        common::showEngineError(all);
         return;
     }
     while (all.next())
@@ -294,23 +298,25 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 bool frmClassSubjectTeacherTransfer::SetupExists(int yearCode, int classCode, int divisionCode)
 {
     DbResult error;
-    const auto count = countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher "
-                                                "WHERE AcademicYearCode = :year AND "
-                                                "ClassCode = :class AND DivisionCode = :division"),
-        { { QStringLiteral("year"), yearCode }, { QStringLiteral("class"), classCode },
-            { QStringLiteral("division"), divisionCode } },
-        &error);
+    const auto count
+        = common::countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher "
+                                           "WHERE AcademicYearCode = :year AND "
+                                           "ClassCode = :class AND DivisionCode = :division"),
+            { { QStringLiteral("year"), yearCode }, { QStringLiteral("class"), classCode },
+                { QStringLiteral("division"), divisionCode } },
+            &error);
     return count && IsAllotmentMarked(*count);
 }
 
 void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox *list)
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionName"),
-        { { QStringLiteral("class"), classCode } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionName"),
+            { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     QList<QPair<QString, int>> divisions;
@@ -320,7 +326,8 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
     if (list == cboDivisionTo)
         for (auto &division : divisions)
             division.first = TargetDivisionText(division.first,
-                SetupExists(listCode(cboAcademicYearTo), listCode(cboClassTo), division.second));
+                SetupExists(common::boundCode(cboAcademicYearTo), common::boundCode(cboClassTo),
+                    division.second));
     fillSorted(list, divisions);
 }
 
@@ -328,11 +335,11 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     int classCode, int divisionCode, QTableWidget *grid)
 {
     resetGrid(grid);
-    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSet),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return false;
     }
     int row = 0;
@@ -394,14 +401,14 @@ void frmClassSubjectTeacherTransfer::cboClassFrom_Click()
     ResetFromDivisions();
     cmdTransfer->setEnabled(false);
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassFrom_LostFocus()
 {
     ResetFromDivisions();
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(listCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboDivision_Click()
@@ -412,7 +419,8 @@ void frmClassSubjectTeacherTransfer::cboDivision_Click()
     cmdTransfer->setEnabled(false);
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
-    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+    if (!LoadFromGrid(
+            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         pickBlank(cboDivision);
         cboDivision->setFocus();
@@ -423,7 +431,8 @@ void frmClassSubjectTeacherTransfer::cboDivision_LostFocus()
 {
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
-    if (!LoadFromGrid(listCode(cboClassFrom), listCode(cboDivision), msgDetails)) {
+    if (!LoadFromGrid(
+            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         cboDivision->setFocus();
     }
@@ -441,7 +450,7 @@ void frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click()
 void frmClassSubjectTeacherTransfer::refillToDivisions()
 {
     ResetToDivisions();
-    LoadDivisionsCombo(listCode(cboClassTo), cboDivisionTo);
+    LoadDivisionsCombo(common::boundCode(cboClassTo), cboDivisionTo);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassTo_Click()
@@ -466,14 +475,15 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
              cboClassTo, cboDivisionTo })
         if (isBlank(box))
             return;
-    if (IsSameCombination(listText(cboFromAcademicyear), listText(cboAcademicYearTo),
-            listText(cboClassFrom), listText(cboClassTo), listCode(cboDivision),
-            listCode(cboDivisionTo))) {
+    if (IsSameCombination(common::listText(cboFromAcademicyear),
+            common::listText(cboAcademicYearTo), common::listText(cboClassFrom),
+            common::listText(cboClassTo), common::boundCode(cboDivision),
+            common::boundCode(cboDivisionTo))) {
         MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
                               "'Academic Year-Class-Division'"));
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
-    } else if (IsMarkedDivisionText(listText(cboDivisionTo))) {
+    } else if (IsMarkedDivisionText(common::listText(cboDivisionTo))) {
         MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This "
                               "Division"));
         cmdTransfer->setEnabled(false);
@@ -560,61 +570,24 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         return;
     }
 
-    const QVariantMap target { { QStringLiteral("year"), listCode(cboAcademicYearTo) },
-        { QStringLiteral("class"), listCode(cboClassTo) },
-        { QStringLiteral("division"), listCode(cboDivisionTo) } };
-    DbResult result;
-    QString refusal;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // What the target holds is judged inside the write, not from the
-        // list shown earlier: another workstation may have changed it since.
-        std::optional<int> stored;
-        if (result)
-            stored = countRows(QString::fromLatin1(kCountSet), target, &result);
-        if (stored) {
-            // Replacing a stored set is an edit of it; a first set is a new one.
-            const QString letter = *stored > 0 ? QStringLiteral("E") : QStringLiteral("N");
-            gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
-            if (!gblnPrivilegeOK)
-                refusal = gstrPrivilegeMessage;
-        }
-        if (stored && refusal.isEmpty()) {
-            // Replacing a set whose class-division has marks would leave
-            // those marks without their subject.
-            const auto marks = countRows(QString::fromLatin1(kMarksOfDivision), target, &result);
-            if (marks && *marks > 0)
-                refusal = QString::fromLatin1(kMarksEntered);
-        }
-        if (result && refusal.isEmpty())
-            result = execute(QString::fromLatin1(kDeleteSet), target);
-        for (int r = 0; result && refusal.isEmpty() && r < msgToDetails->rowCount(); ++r) {
-            if (cellText(msgToDetails, r, colSubject).trimmed().isEmpty())
-                continue;
-            QVariantMap values = target;
-            values.insert(QStringLiteral("subject"),
-                LeadingNumber(cellText(msgToDetails, r, colSubjectCode)));
-            values.insert(QStringLiteral("teacher"),
-                LeadingNumber(cellText(msgToDetails, r, colTeacherCode)));
-            values.insert(QStringLiteral("maximum"),
-                LeadingNumber(cellText(msgToDetails, r, colMaximumMark)));
-            values.insert(QStringLiteral("allowed"),
-                LeadingNumber(cellText(msgToDetails, r, colMaximumAllowed)));
-            values.insert(
-                QStringLiteral("rank"), cellText(msgToDetails, r, colTakenForRank).trimmed());
-            values.insert(
-                QStringLiteral("order"), LeadingNumber(cellText(msgToDetails, r, colSubjectOrder)));
-            result = execute(QString::fromLatin1(kInsertRow), values);
-        }
-        if (result && refusal.isEmpty())
-            result = transaction.commit();
-    }
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, MsgButtons::OK, MsgIcon::Information);
+    QList<AllotmentRow> rows;
+    for (int r = 0; r < msgToDetails->rowCount(); ++r)
+        rows.append({ cellText(msgToDetails, r, colSubject), cellText(msgToDetails, r, colTeacher),
+            cellText(msgToDetails, r, colMaximumMark), cellText(msgToDetails, r, colMaximumAllowed),
+            cellText(msgToDetails, r, colTakenForRank), cellText(msgToDetails, r, colSubjectOrder),
+            cellText(msgToDetails, r, colSubjectCode), cellText(msgToDetails, r, colTeacherCode) });
+    const AllotmentCopyOutcome outcome
+        = CopyAllotment({ common::boundCode(cboClassTo), common::boundCode(cboDivisionTo),
+                            common::boundCode(cboAcademicYearTo) },
+            rows);
+    if (outcome.refusal != AllotmentCopyRefusal::None) {
+        MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
+                ? outcome.rightRefusal
+                : QString::fromLatin1(kMarksEntered),
+            MsgButtons::OK, MsgIcon::Information);
         return;
     }
+    const DbResult &result = outcome.result;
     if (!result) {
         common::showSaveFailure(result,
             QStringLiteral(

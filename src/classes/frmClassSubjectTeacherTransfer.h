@@ -3,7 +3,9 @@
 #include "common/ChildForms.h"
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +41,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMainFrame();
+    // One side's frame with its year, class and division lists.
+    QGroupBox *buildSide(const QString &frameName, QComboBox *&year, const QString &yearName,
+        QComboBox *&cls, const QString &className, QComboBox *&division,
+        const QString &divisionName);
+    void buildGrids(QGridLayout *mainLayout);
+    QHBoxLayout *buildCopyRow();
+    QGroupBox *buildButtons();
+    void setTabOrders();
+    void connectHandlers();
+
     // Picks the blank item as a user would, running its click handler.
     void pickBlank(QComboBox *list);
     void cboFromAcademicyear_Click();

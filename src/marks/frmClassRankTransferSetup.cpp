@@ -2,9 +2,12 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
+#include "marks/GradeBandCopyStore.h"
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
@@ -36,17 +39,6 @@ const char kBandsExist[] = "Classwise Rank-Grade Setup' Already Exists For This 
 const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                             "WHERE AcademicYearCode = :year AND ExamCode = :exam "
                             "AND ClassCode = :class AND DivisionCode = :division ORDER BY Status";
-const char kBandCount[]
-    = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year "
-      "AND ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division";
-const char kDeleteTarget[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
-                             "AND ExamCode = :exam AND ClassCode = :class "
-                             "AND DivisionCode = :division";
-const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
-                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status, UserCode) "
-                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
-                           ":status, :user)";
-
 QComboBox *makeList(const QString &name, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -67,8 +59,6 @@ QTableWidget *makeBandGrid(const QString &name, QWidget *parent)
     return grid;
 }
 
-using common::makeAddButton;
-
 QString yearText(int from, int to)
 {
     return QString::number(from) + QStringLiteral(" - ") + QString::number(to);
@@ -85,7 +75,38 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     auto *sides = new QHBoxLayout;
+    sides->addWidget(buildFromSide());
+    sides->addLayout(buildCopyColumn());
+    sides->addWidget(buildToSide());
+    layout->addLayout(sides, 1);
+    layout->addLayout(buildNote());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    setTabOrders();
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMainFrom->setEnabled(false);
+    fraMainTo->setEnabled(false);
+    m_quiet = true;
+    cboFromAcademicyear->addItem(QStringLiteral(" "), 0);
+    cboFromAcademicyear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
+    m_quiet = false;
+    LoadAcademicYears();
+    LoadExams();
+    LoadClasses();
+    blankList(cboFromDivision);
+    cmdSave->setEnabled(false);
+    cmdTransfer->setEnabled(false);
+    resize(900, 600);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+QGroupBox *frmClassRankTransferSetup::buildFromSide()
+{
     // The From side: the source and its bands.
     fraMainFrom = new QGroupBox(this);
     fraMainFrom->setObjectName(QStringLiteral("fraMainFrom"));
@@ -108,15 +129,21 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     msgFromDetails = makeBandGrid(QStringLiteral("msgFromDetails"), Frame2);
     fromGrid->addWidget(msgFromDetails);
     fromLayout->addWidget(Frame2, 1);
-    sides->addWidget(fraMainFrom);
+    return fraMainFrom;
+}
 
+QVBoxLayout *frmClassRankTransferSetup::buildCopyColumn()
+{
     auto *middle = new QVBoxLayout;
     middle->addStretch();
-    cmdTransfer = makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), this);
+    cmdTransfer = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), this);
     middle->addWidget(cmdTransfer);
     middle->addStretch();
-    sides->addLayout(middle);
+    return middle;
+}
 
+QGroupBox *frmClassRankTransferSetup::buildToSide()
+{
     // The To side: the target year, exam, class and divisions.
     fraMainTo = new QGroupBox(this);
     fraMainTo->setObjectName(QStringLiteral("fraMainTo"));
@@ -127,9 +154,9 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     cboToAcademicYear = makeList(QStringLiteral("cboToAcademicYear"), Frame5);
     dbcExamTo = makeList(QStringLiteral("dbcExamTo"), Frame5);
     cboToClass = makeList(QStringLiteral("cboToClass"), Frame5);
-    cmdAddExam
-        = makeAddButton(QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame5);
-    cmdAddClass = makeAddButton(
+    cmdAddExam = common::makeAddButton(
+        QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame5);
+    cmdAddClass = common::makeAddButton(
         QStringLiteral("cmdAddClass"), QStringLiteral("Class && Section Details"), Frame5);
     auto *examRow = new QHBoxLayout;
     examRow->addWidget(dbcExamTo, 1);
@@ -154,9 +181,11 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     msgToDetails = makeBandGrid(QStringLiteral("msgToDetails"), Frame4);
     toGrid->addWidget(msgToDetails);
     toLayout->addWidget(Frame4, 1);
-    sides->addWidget(fraMainTo);
-    layout->addLayout(sides, 1);
+    return fraMainTo;
+}
 
+QHBoxLayout *frmClassRankTransferSetup::buildNote()
+{
     auto *note = new QHBoxLayout;
     Label3 = new QLabel(QStringLiteral("[ # ]"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -166,22 +195,27 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     note->addWidget(Label3, 0, Qt::AlignTop);
     note->addWidget(Label2, 1);
-    layout->addLayout(note);
+    return note;
+}
 
+QGroupBox *frmClassRankTransferSetup::buildButtons()
+{
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
     auto *buttons = new QHBoxLayout(Frame6);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame6);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame6);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame6);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame6);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame6);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame6);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame6);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame6);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
-    layout->addWidget(Frame6);
-    setCancelButton(cmdExit);
+    return Frame6;
+}
 
+void frmClassRankTransferSetup::setTabOrders()
+{
     setTabOrder(cboFromAcademicyear, dbcExamFrom);
     setTabOrder(dbcExamFrom, cboFromClass);
     setTabOrder(cboFromClass, cboFromDivision);
@@ -192,7 +226,10 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     setTabOrder(lstDivision, chkSelectAll);
     setTabOrder(chkSelectAll, cmdTransfer);
     setTabOrder(cmdTransfer, cmdSave);
+}
 
+void frmClassRankTransferSetup::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdSave_Click);
     connect(
@@ -220,25 +257,6 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     });
     connect(
         chkSelectAll, &QCheckBox::clicked, this, &frmClassRankTransferSetup::chkSelectAll_Click);
-
-    // Form_Load
-    CenterForm(this);
-    fraMainFrom->setEnabled(false);
-    fraMainTo->setEnabled(false);
-    m_quiet = true;
-    cboFromAcademicyear->addItem(QStringLiteral(" "), 0);
-    cboFromAcademicyear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
-    m_quiet = false;
-    LoadAcademicYears();
-    LoadExams();
-    LoadClasses();
-    blankList(cboFromDivision);
-    cmdSave->setEnabled(false);
-    cmdTransfer->setEnabled(false);
-    resize(900, 600);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 void frmClassRankTransferSetup::Form_Activate()
@@ -251,12 +269,12 @@ void frmClassRankTransferSetup::Form_Activate()
 
 void frmClassRankTransferSetup::LoadAcademicYears()
 {
-    QSqlQuery current = runQuery(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                "WHERE AcademicYearCode = :year"),
+    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
+                                                        "WHERE AcademicYearCode = :year"),
         { { QStringLiteral("year"), gintAcademicYearCode } });
     QDate currentEnd;
     if (current.lastError().isValid())
-        showReadError(current);
+        common::showEngineError(current);
     else if (current.next())
         currentEnd = current.value(0).toDate();
 
@@ -264,10 +282,10 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     cboToAcademicYear->clear();
     cboToAcademicYear->addItem(QStringLiteral(" "), 0);
     cboToAcademicYear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
-    QSqlQuery years = runQuery(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
-                                              "FromDate FROM AcademicYearSetup"));
+    QSqlQuery years = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
+                                                      "FromDate FROM AcademicYearSetup"));
     if (years.lastError().isValid())
-        showReadError(years);
+        common::showEngineError(years);
     while (years.next()) {
         if (IsFollowingYear(years.value(3).toDate(), currentEnd))
             cboToAcademicYear->addItem(
@@ -288,8 +306,8 @@ void frmClassRankTransferSetup::LoadExams()
 void frmClassRankTransferSetup::LoadClasses()
 {
     m_quiet = true;
-    LoadClassList(cboFromClass);
-    LoadClassList(cboToClass);
+    common::LoadClassList(cboFromClass);
+    common::LoadClassList(cboToClass);
     m_quiet = false;
 }
 
@@ -304,26 +322,24 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     const int classCode = ChosenCode(classList);
     if (!target) {
         m_quiet = true;
-        LoadDivisionList(cboFromDivision, classCode);
+        common::LoadDivisionList(cboFromDivision, classCode);
         m_quiet = false;
         return;
     }
     m_quiet = true;
     lstDivision->clear();
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionName"),
-        { { QStringLiteral("class"), classCode } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionName"),
+            { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
-        showReadError(query);
+        common::showEngineError(query);
     while (query.next()) {
         DbResult error;
-        const auto bands = countRows(QString::fromLatin1(kBandCount),
-            { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
-                { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-                { QStringLiteral("class"), classCode },
-                { QStringLiteral("division"), query.value(0) } },
-            &error);
+        const auto bands = StoredBandCount(
+            { ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo), classCode, {} },
+            query.value(0).toInt(), &error);
         // A division whose bands cannot be counted is kept from being a target.
         auto *item = new QListWidgetItem(
             TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
@@ -337,13 +353,13 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
 void frmClassRankTransferSetup::LoadSourceSetup()
 {
     ClearSourceGrid();
-    QSqlQuery query = runQuery(QString::fromLatin1(kSourceBands),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kSourceBands),
         { { QStringLiteral("year"), ChosenCode(cboFromAcademicyear) },
             { QStringLiteral("exam"), ChosenCode(dbcExamFrom) },
             { QStringLiteral("class"), ChosenCode(cboFromClass) },
             { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
@@ -595,52 +611,16 @@ void frmClassRankTransferSetup::cmdSave_Click()
         return;
     }
 
-    const QList<int> divisions = tickedDivisions();
-    const QVariantMap target { { QStringLiteral("year"), ChosenCode(cboToAcademicYear) },
-        { QStringLiteral("exam"), ChosenCode(dbcExamTo) },
-        { QStringLiteral("class"), ChosenCode(cboToClass) } };
-    DbResult result;
-    bool bandsStored = false;
-    {
-        QSqlQuery insert(gobjConnection());
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The ticked divisions had no bands when the list was read; bands
-        // another workstation stored for one since then are not replaced.
-        for (int division : divisions) {
-            if (!result || bandsStored)
-                break;
-            QVariantMap keys = target;
-            keys.insert(QStringLiteral("division"), division);
-            const auto bands = countRows(QString::fromLatin1(kBandCount), keys, &result);
-            bandsStored = bands && *bands > 0;
-        }
-        for (int division : divisions) {
-            if (!result || bandsStored)
-                break;
-            QVariantMap keys = target;
-            keys.insert(QStringLiteral("division"), division);
-            result = execute(QString::fromLatin1(kDeleteTarget), keys);
-        }
-        for (int division : divisions) {
-            for (int j = 0; j < msgToDetails->rowCount() - 1 && result && !bandsStored; ++j) {
-                QVariantMap values = target;
-                values.insert(QStringLiteral("division"), division);
-                values.insert(QStringLiteral("total"), LeadingNumber(cellText(msgToDetails, j, 1)));
-                values.insert(
-                    QStringLiteral("subject"), LeadingNumber(cellText(msgToDetails, j, 2)));
-                values.insert(QStringLiteral("grade"), cellText(msgToDetails, j, 3).trimmed());
-                values.insert(
-                    QStringLiteral("status"), int(LeadingNumber(cellText(msgToDetails, j, 0))));
-                values.insert(QStringLiteral("user"), gintUserCode);
-                result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
-            }
-        }
-        if (result && !bandsStored)
-            result = transaction.commit();
-    }
-    if (bandsStored) {
+    const GradeBandTarget target { ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo),
+        ChosenCode(cboToClass), tickedDivisions() };
+    QList<GradeBand> bands;
+    for (int j = 0; j < msgToDetails->rowCount() - 1; ++j)
+        bands.append({ LeadingNumber(cellText(msgToDetails, j, 1)),
+            LeadingNumber(cellText(msgToDetails, j, 2)), cellText(msgToDetails, j, 3).trimmed(),
+            int(LeadingNumber(cellText(msgToDetails, j, 0))) });
+    const GradeBandCopy copy = CopyGradeBands(target, bands, gintUserCode);
+    const DbResult &result = copy.result;
+    if (copy.bandsStoredMeanwhile) {
         MsgBox(QString::fromLatin1(kBandsExist));
         // The list is read again so the division shows its marker.
         RefreshTargetSide();

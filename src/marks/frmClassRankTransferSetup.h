@@ -5,11 +5,13 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // Copies the grade bands of one exam and class-division of the current year
 // to ticked divisions of a class, for an exam of the current or the next
@@ -29,6 +31,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildFromSide();
+    QVBoxLayout *buildCopyColumn();
+    QGroupBox *buildToSide();
+    QHBoxLayout *buildNote();
+    QGroupBox *buildButtons();
+    void setTabOrders();
+    void connectHandlers();
+
     void LoadAcademicYears();
     void LoadExams();
     void LoadClasses();

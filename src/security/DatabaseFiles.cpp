@@ -5,6 +5,7 @@
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
+#include "common/Sql.h"
 #include "common/Workstations.h"
 
 #include <QDir>
@@ -750,51 +751,49 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
 // nobody.
 bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
 {
-    common::Transaction transaction(db);
-    if (!transaction.isActive()) {
-        *error = transaction.beginError();
-        return false;
-    }
-    QSqlQuery query(db);
-    const auto run = [&](const QString &sql, const QVariantMap &values) {
-        query.prepare(sql);
-        bindThisCopy(query);
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            query.bindValue(it.key(), it.value());
-        if (query.exec())
-            return true;
-        *error = common::engineMessage(query.lastError());
-        return false;
-    };
-    if (!run(
-            QStringLiteral("DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
-            {})
-        || !run(QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
-                               "AND ProcessId = :pid"),
-            {}))
-        return false;
-    for (const QString &screen : rows.screens) {
-        if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"),
-                { { QStringLiteral(":screen"), screen } })
-            || !run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
-                                   "VALUES (:screen, :ws, :pid)"),
-                { { QStringLiteral(":screen"), screen } }))
+    const DbResult result = common::inWriteTransaction(db, [&]() -> DbResult {
+        QSqlQuery query(db);
+        QString failure;
+        const auto run = [&](const QString &sql, const QVariantMap &values) {
+            query.prepare(sql);
+            bindThisCopy(query);
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                query.bindValue(it.key(), it.value());
+            if (query.exec())
+                return true;
+            failure = common::engineMessage(query.lastError());
             return false;
-    }
-    if (rows.presence.size() == 4
-        && !run(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
-                               "Workstation, ProcessId, LoginId, LastBeat) SELECT "
-                               "COALESCE(MAX(BoardCode), 0) + 1, :value, :status, :ws, :pid, "
-                               ":login, :beat FROM ExamBoardMaster"),
-            { { QStringLiteral(":value"), rows.presence.at(0) },
-                { QStringLiteral(":status"), rows.presence.at(1) },
-                { QStringLiteral(":login"), rows.presence.at(2) },
-                { QStringLiteral(":beat"), rows.presence.at(3) } }))
-        return false;
-    const DbResult committed = transaction.commit();
-    if (!committed)
-        *error = committed.error();
-    return bool(committed);
+        };
+        if (!run(QStringLiteral(
+                     "DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
+                {})
+            || !run(QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                                   "AND ProcessId = :pid"),
+                {}))
+            return DbResult::failure(failure);
+        for (const QString &screen : rows.screens) {
+            if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"),
+                    { { QStringLiteral(":screen"), screen } })
+                || !run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+                                       "VALUES (:screen, :ws, :pid)"),
+                    { { QStringLiteral(":screen"), screen } }))
+                return DbResult::failure(failure);
+        }
+        if (rows.presence.size() == 4
+            && !run(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
+                                   "Workstation, ProcessId, LoginId, LastBeat) SELECT "
+                                   "COALESCE(MAX(BoardCode), 0) + 1, :value, :status, :ws, :pid, "
+                                   ":login, :beat FROM ExamBoardMaster"),
+                { { QStringLiteral(":value"), rows.presence.at(0) },
+                    { QStringLiteral(":status"), rows.presence.at(1) },
+                    { QStringLiteral(":login"), rows.presence.at(2) },
+                    { QStringLiteral(":beat"), rows.presence.at(3) } }))
+            return DbResult::failure(failure);
+        return DbResult::ok();
+    });
+    if (!result)
+        *error = result.error();
+    return bool(result);
 }
 
 DbResult restoreOnServer(const QString &source)

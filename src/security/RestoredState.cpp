@@ -5,7 +5,6 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/modScorelens.h"
-#include "platform/MessageService.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 
@@ -83,13 +82,13 @@ bool LoginStillPresent(QString *error)
     return true;
 }
 
-void RegrantMenus()
+bool RegrantMenus(QString *error)
 {
     if (MainWindowHost *host = MainWindow())
         host->refreshStatusBar();
     mdiScorelens *main = mdiScorelens::loaded();
     if (!main)
-        return;
+        return true;
     main->revokeMenuItems();
     if (gintUserCode <= 0) {
         ShowUtilityMenus();
@@ -101,10 +100,11 @@ void RegrantMenus()
                                      "WHERE UserCode = :user AND ButtonName = 'D'"));
         query.bindValue(QStringLiteral(":user"), gintUserCode);
         if (!query.exec())
-            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+            return fail(query, error);
         while (query.next())
             main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString());
     }
+    return true;
 }
 
 void ReturnToLogin()

@@ -22,8 +22,9 @@ bool LoginStillPresent(QString *error);
 // Gives the main window's menus again from the login's stored open rights
 // (or, with no login at all, the Utilities menus of a new installation),
 // taking back what the login held before; the status bar shows the
-// reloaded state.
-void RegrantMenus();
+// reloaded state. False with the engine's message when the rights could not
+// be read (the menus stay taken back).
+bool RegrantMenus(QString *error);
 
 // Ends this login's work: the run-time user is forgotten, the main window
 // hides with its menus taken back, and the login window is shown. The

@@ -135,53 +135,53 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
 DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
     bool editing, QString *lockOut)
 {
-    common::Transaction transaction(db);
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
+    return common::inWriteTransaction(db, [&]() -> DbResult {
+        QString passwordHash = login.passwordHash;
+        if (passwordHash.isEmpty()) {
+            // Read inside the transaction, so the kept hash is the one replaced.
+            QString error;
+            passwordHash = StoredPasswordHash(db, login.userCode, &error);
+            if (!error.isEmpty())
+                return DbResult::failure(error);
+            if (passwordHash.isEmpty())
+                return DbResult::failure(QStringLiteral("Enter Password"));
+        }
 
-    QString passwordHash = login.passwordHash;
-    if (passwordHash.isEmpty()) {
-        // Read inside the transaction, so the kept hash is the one replaced.
-        QString error;
-        passwordHash = StoredPasswordHash(db, login.userCode, &error);
-        if (!error.isEmpty())
-            return DbResult::failure(error);
-        if (passwordHash.isEmpty())
-            return DbResult::failure(QStringLiteral("Enter Password"));
-    }
-
-    QSqlQuery query(db);
-    const auto exec = [&query](const QString &sql, const QVariantMap &values) {
-        return run(query, sql, values) ? DbResult::ok() : common::failed(query);
-    };
-    if (editing) {
-        for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
-                 "DELETE FROM UserPrivilegeMaster WHERE UserCode = :code" }) {
-            const DbResult result = exec(QString::fromLatin1(sql), { { "code", login.userCode } });
+        QSqlQuery query(db);
+        const auto exec = [&query](const QString &sql, const QVariantMap &values) {
+            return run(query, sql, values) ? DbResult::ok() : common::failed(query);
+        };
+        if (editing) {
+            for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
+                     "DELETE FROM UserPrivilegeMaster WHERE UserCode = :code" }) {
+                const DbResult result
+                    = exec(QString::fromLatin1(sql), { { "code", login.userCode } });
+                if (!result)
+                    return result;
+            }
+        }
+        DbResult result
+            = exec(QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, "
+                                  "Password, Block, EntryUserCode, Days) "
+                                  "VALUES (:code, :login, :password, :block, :entry, :days)"),
+                { { "code", login.userCode }, { "login", login.loginId },
+                    { "password", passwordHash }, { "block", login.block },
+                    { "entry", login.entryUserCode }, { "days", login.days } });
+        if (!result)
+            return result;
+        for (const RightRow &row : rights) {
+            result = exec(QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, "
+                                         "UserCode) VALUES (:form, :letter, :code)"),
+                { { "form", row.formName }, { "letter", row.letter }, { "code", login.userCode } });
             if (!result)
                 return result;
         }
-    }
-    DbResult result = exec(
-        QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, "
-                       "Password, Block, EntryUserCode, Days) "
-                       "VALUES (:code, :login, :password, :block, :entry, :days)"),
-        { { "code", login.userCode }, { "login", login.loginId }, { "password", passwordHash },
-            { "block", login.block }, { "entry", login.entryUserCode }, { "days", login.days } });
-    if (!result)
-        return result;
-    for (const RightRow &row : rights) {
-        result = exec(QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, "
-                                     "UserCode) VALUES (:form, :letter, :code)"),
-            { { "form", row.formName }, { "letter", row.letter }, { "code", login.userCode } });
-        if (!result)
+        const QString refusal = QString::fromLatin1(
+            login.block == QLatin1String("N") ? kNoUtilityPrivilege : kAllUsersBlocked);
+        if (!administrationKept(db, refusal, lockOut, &result))
             return result;
-    }
-    const QString refusal = QString::fromLatin1(
-        login.block == QLatin1String("N") ? kNoUtilityPrivilege : kAllUsersBlocked);
-    if (!administrationKept(db, refusal, lockOut, &result))
-        return result;
-    return transaction.commit();
+        return DbResult::ok();
+    });
 }
 
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
@@ -203,25 +203,24 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
 
 DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *lockOut)
 {
-    common::Transaction transaction(db);
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
-    QSqlQuery query(db);
-    if (!run(query, QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
-            { { "to", toUserCode } }))
-        return common::failed(query);
-    if (!run(query,
-            QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
-                           "SELECT b.FormName, b.ButtonName, :to "
-                           "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
-                           "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
-            { { "to", toUserCode }, { "from", fromUserCode } }))
-        return common::failed(query);
-    query.finish();
-    DbResult refused = DbResult::ok();
-    if (!administrationKept(db, QString::fromLatin1(kLastHolderCannotLose), lockOut, &refused))
-        return refused;
-    return transaction.commit();
+    return common::inWriteTransaction(db, [&]() -> DbResult {
+        QSqlQuery query(db);
+        if (!run(query, QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
+                { { "to", toUserCode } }))
+            return common::failed(query);
+        if (!run(query,
+                QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
+                               "SELECT b.FormName, b.ButtonName, :to "
+                               "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
+                               "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
+                { { "to", toUserCode }, { "from", fromUserCode } }))
+            return common::failed(query);
+        query.finish();
+        DbResult refused = DbResult::ok();
+        if (!administrationKept(db, QString::fromLatin1(kLastHolderCannotLose), lockOut, &refused))
+            return refused;
+        return DbResult::ok();
+    });
 }
 
 } // namespace security

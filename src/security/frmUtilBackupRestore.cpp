@@ -9,6 +9,7 @@
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageService.h"
+#include "security/BackupLogStore.h"
 #include "security/DatabaseFiles.h"
 #include "security/RestoredState.h"
 
@@ -38,8 +39,6 @@ const char kBackupCaption[] = " Back      up";
 const char kRestoreCaption[] = "  Re Store";
 const char kDetailsCaption[] = "Details  >>";
 constexpr int kTwipsPerPixel = 15;
-
-using common::makeButton;
 
 void information(const QString &text, QWidget *focus = nullptr)
 {
@@ -95,13 +94,39 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     setWindowTitle(QStringLiteral("Database Backup / Database Restore"));
     setHelpTopic(35);
 
+    buildModeChoice();
+    buildPathsFrame();
+    buildButtons();
+    buildLogFrame();
+    layOut();
+    setCancelButton(cmdExit);
+    setTabOrders();
+    connectHandlers();
+
+    // Form_Load
+    QString error;
+    if (!common::openDatabaseFile(m_logConnectionName,
+            common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)), &error))
+        critical(error);
+    mstrDatabasePath = security::MainDatabaseName();
+    showLog(false);
+    optBackUp->setChecked(true);
+    optBackUp_Click();
+    CenterForm(this);
+}
+
+void frmUtilBackupRestore::buildModeChoice()
+{
     optBackUp = new QRadioButton(QStringLiteral("Database Backup"), this);
     optBackUp->setObjectName(QStringLiteral("optBackUp"));
     optRecovery = new QRadioButton(QStringLiteral("Database Restore"), this);
     optRecovery->setObjectName(QStringLiteral("optRecovery"));
-    cmdDetails
-        = makeButton(QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
+    cmdDetails = common::makeButton(
+        QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
+}
 
+void frmUtilBackupRestore::buildPathsFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtSourcePath = new QLineEdit(Frame1);
@@ -115,8 +140,9 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
         InstallKeyFilter(edit, KeyFilter::NoQuotes);
     }
     cmdSourcePath
-        = makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
-    cmdDestPath = makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
+        = common::makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
+    cmdDestPath
+        = common::makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
     auto *label1 = new QLabel(QStringLiteral("Source :"), Frame1);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(txtSourcePath);
@@ -131,19 +157,25 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     paths->addWidget(txtDestinationPath, 1, 1);
     paths->addWidget(cmdDestPath, 1, 2);
     paths->setColumnStretch(1, 1);
+}
 
+void frmUtilBackupRestore::buildButtons()
+{
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    cmdBackup
-        = makeButton(QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    cmdBackup = common::makeButton(
+        QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdBackup, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
+}
 
+void frmUtilBackupRestore::buildLogFrame()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     msgDetails = new QTableWidget(Frame2);
@@ -161,7 +193,10 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     common::makeGridReadable(msgDetails);
     auto *log = new QVBoxLayout(Frame2);
     log->addWidget(msgDetails);
+}
 
+void frmUtilBackupRestore::layOut()
+{
     auto *options = new QHBoxLayout;
     options->addWidget(optBackUp);
     options->addWidget(optRecovery);
@@ -174,8 +209,10 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     layout->addWidget(Frame1);
     layout->addWidget(Frame3);
     layout->addWidget(Frame2);
+}
 
-    setCancelButton(cmdExit);
+void frmUtilBackupRestore::setTabOrders()
+{
     setTabOrder(optBackUp, optRecovery);
     setTabOrder(optRecovery, txtSourcePath);
     setTabOrder(txtSourcePath, cmdSourcePath);
@@ -185,7 +222,10 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     setTabOrder(cmdBackup, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
     setTabOrder(cmdExit, cmdDetails);
+}
 
+void frmUtilBackupRestore::connectHandlers()
+{
     connect(optBackUp, &QRadioButton::clicked, this, &frmUtilBackupRestore::optBackUp_Click);
     connect(optRecovery, &QRadioButton::clicked, this, &frmUtilBackupRestore::optRecovery_Click);
     connect(cmdSourcePath, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdSourcePath_Click);
@@ -194,17 +234,6 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdCancel_Click);
     connect(cmdDetails, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdDetails_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilBackupRestore::cmdExit_Click);
-
-    // Form_Load
-    QString error;
-    if (!common::openDatabaseFile(m_logConnectionName,
-            common::ProgramPath(QString::fromLatin1(common::kBackupDatabaseFile)), &error))
-        critical(error);
-    mstrDatabasePath = security::MainDatabaseName();
-    showLog(false);
-    optBackUp->setChecked(true);
-    optBackUp_Click();
-    CenterForm(this);
 }
 
 frmUtilBackupRestore::~frmUtilBackupRestore()
@@ -338,46 +367,6 @@ void frmUtilBackupRestore::cmdDestPath_Click()
 
 // ---- The operation ------------------------------------------------------------------------------
 
-std::optional<int> frmUtilBackupRestore::GenerateLogCode(
-    const QString &table, const QString &column, QString *error)
-{
-    QSqlQuery query(logConnection());
-    // Table and column are this screen's own constants.
-    if (!query.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(column, table)) || !query.next()) {
-        *error = common::engineMessage(query.lastError());
-        return std::nullopt;
-    }
-    return query.value(0).isNull() ? 1 : query.value(0).toInt() + 1;
-}
-
-bool frmUtilBackupRestore::writeLogRow(const QString &path, QString *error)
-{
-    if (!logConnection().isOpen()) {
-        *error = QStringLiteral("The backup log %1 is not open.")
-                     .arg(QString::fromLatin1(common::kBackupDatabaseFile));
-        return false;
-    }
-    const bool restore = isRestoreMode();
-    const auto code = restore
-        ? GenerateLogCode(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreCode"), error)
-        : GenerateLogCode(QStringLiteral("BackupDatabase"), QStringLiteral("BackupCode"), error);
-    if (!code)
-        return false;
-    QSqlQuery query(logConnection());
-    query.prepare(restore ? QStringLiteral("INSERT INTO RestoreDatabase (RestoreCode, RestorePath, "
-                                           "RestoreDate) VALUES (:code, :path, :date)")
-                          : QStringLiteral("INSERT INTO BackupDatabase (BackupCode, BackupPath, "
-                                           "BackupDate) VALUES (:code, :path, :date)"));
-    query.bindValue(QStringLiteral(":code"), *code);
-    query.bindValue(QStringLiteral(":path"), path);
-    query.bindValue(QStringLiteral(":date"), common::StoredDate(QDate::currentDate()));
-    if (!query.exec()) {
-        *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    return true;
-}
-
 void frmUtilBackupRestore::cmdBackup_Click()
 {
     const bool restore = isRestoreMode();
@@ -479,10 +468,11 @@ void frmUtilBackupRestore::cmdBackup_Click()
         restored = restore;
         information(restore ? QStringLiteral("Database Restore Completed")
                             : QStringLiteral("Database Backup Completed"));
-        QString error;
         // The copy stands even when its log row cannot be written.
-        if (!writeLogRow(restore ? source : destination, &error))
-            critical(error);
+        const DbResult logged = security::AppendBackupLogRow(
+            logConnection(), restore, restore ? source : destination, QDate::currentDate());
+        if (!logged)
+            critical(logged.error());
     }
     QString error;
     if (!reopenMainConnection(&error)) {
@@ -507,7 +497,9 @@ bool frmUtilBackupRestore::carryOnWithRestoredFile()
     if (!error.isEmpty())
         critical(error);
     if (present) {
-        security::RegrantMenus();
+        error.clear();
+        if (!security::RegrantMenus(&error))
+            critical(error);
         return true;
     }
     Unload();

@@ -4,8 +4,6 @@
 
 #include <QSqlDatabase>
 
-#include <optional>
-
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -39,11 +37,19 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    // The backup and restore choice with the log's Details button.
+    void buildModeChoice();
+    void buildPathsFrame();
+    void buildButtons();
+    void buildLogFrame();
+    // The screen's layout, once every area is built.
+    void layOut();
+    void setTabOrders();
+    void connectHandlers();
+
     void showLog(bool shown);
     int dateColumnWidth() const;
     QSqlDatabase logConnection() const;
-    std::optional<int> GenerateLogCode(const QString &table, const QString &column, QString *error);
-    bool writeLogRow(const QString &path, QString *error);
     bool carryOnWithRestoredFile();
 
     QRadioButton *optBackUp = nullptr;

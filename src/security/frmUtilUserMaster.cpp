@@ -1,19 +1,10 @@
 #include "security/frmUtilUserMaster.h"
 
+#include "security/UserStore.h"
+
 #include <QPushButton>
 
 namespace {
-
-const char kList[] = "SELECT UserName AS \"User Name\", UserCode FROM UserMaster "
-                     "WHERE %1 AND UserCode > 0 "
-                     "ORDER BY upper(UserName)";
-const char kDuplicate[] = "SELECT count(*) FROM UserMaster "
-                          "WHERE upper(UserName) = :name AND UserCode <> :code";
-const char kInsert[] = "INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "
-                       "VALUES (:code, :name, :user)";
-// The user who added a name stays its stamp: an edit changes the name only.
-const char kUpdate[] = "UPDATE UserMaster SET UserName = :name WHERE UserCode = :code";
-const char kDelete[] = "DELETE FROM UserMaster WHERE UserCode = :code";
 
 masters::SingleNameMaster::Description description()
 {
@@ -40,7 +31,8 @@ masters::SingleNameMaster::Description description()
     d.saveRefusal = masters::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = false;
     d.updateStampsUser = false;
-    d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "UserName" };
+    d.sql = { security::kUserList, security::kUserDuplicate, security::kUserInsert,
+        security::kUserUpdate, security::kUserDelete, "UserName" };
     return d;
 }
 

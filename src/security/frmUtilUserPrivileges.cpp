@@ -34,23 +34,12 @@ namespace {
 
 const char kFormName[] = "frmUtilUserPrivileges";
 
-using common::makeButton;
-
 QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
     return edit;
-}
-
-using common::makeLabel;
-
-using common::listText;
-
-int listCode(const QComboBox *box)
-{
-    return common::boundCode(box);
 }
 
 void showEngineError(const QString &message)
@@ -76,13 +65,34 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     setWindowTitle(QStringLiteral("User Privileges"));
     setHelpTopic(34);
 
-    // The login fields.
+    buildLoginFrame();
+    buildCopyFrame();
+    buildRightsTree();
+    buildButtons();
+    layOut();
+    setCancelButton(cmdExit);
+    setTabOrders();
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    LoadUserName();
+    LoadFromUSerName();
+    LoadToUserName();
+    DisplayTreeView();
+    fitTreeToCaptions();
+    setState(State::Idle);
+}
+
+void frmUtilUserPrivileges::buildLoginFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     dbcUserName = new QComboBox(Frame1);
     dbcUserName->setObjectName(QStringLiteral("dbcUserName"));
     dbcUserName->setMinimumWidth(220);
-    cmdAddUserName = makeButton(QStringLiteral("cmdAddUserName"), QStringLiteral("+"), Frame1);
+    cmdAddUserName
+        = common::makeButton(QStringLiteral("cmdAddUserName"), QStringLiteral("+"), Frame1);
     cmdAddUserName->setMinimumWidth(0);
     cmdAddUserName->setFixedWidth(28);
     cmdAddUserName->setToolTip(QStringLiteral("User Master"));
@@ -109,7 +119,7 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
         QStringLiteral("Blocked :") };
     QWidget *fields[] = { dbcUserName, txtLoginID, txtPassword, txtRePassword, cboBlocked };
     for (int row = 0; row < captions.size(); ++row) {
-        QLabel *label = makeLabel(QStringLiteral("Label1"), captions.at(row), Frame1);
+        QLabel *label = common::makeLabel(QStringLiteral("Label1"), captions.at(row), Frame1);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(fields[row]);
         login->addWidget(label, row, 0);
@@ -117,26 +127,31 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     }
     login->addWidget(cmdAddUserName, 0, 2);
     auto *days = new QHBoxLayout;
-    days->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("You Can Edit "), Frame1));
+    days->addWidget(
+        common::makeLabel(QStringLiteral("Label1"), QStringLiteral("You Can Edit "), Frame1));
     days->addWidget(txtDays);
-    days->addWidget(makeLabel(
+    days->addWidget(common::makeLabel(
         QStringLiteral("Label2"), QStringLiteral("Days Records Before Application Date"), Frame1));
     days->addStretch();
     login->addLayout(days, captions.size(), 0, 1, 3);
     login->setColumnStretch(1, 1);
+}
 
-    // The copy area.
+void frmUtilUserPrivileges::buildCopyFrame()
+{
     Frame4 = new QGroupBox(QStringLiteral("Copying Privileges"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     dbcFromUser = new QComboBox(Frame4);
     dbcFromUser->setObjectName(QStringLiteral("dbcFromUser"));
     dbcToUser = new QComboBox(Frame4);
     dbcToUser->setObjectName(QStringLiteral("dbcToUser"));
-    cmdTransfer = makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("Copy"), Frame4);
+    cmdTransfer = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("Copy"), Frame4);
     auto *copy = new QGridLayout(Frame4);
     copy->setHorizontalSpacing(8);
-    QLabel *fromLabel = makeLabel(QStringLiteral("Label4"), QStringLiteral("From User :"), Frame4);
-    QLabel *toLabel = makeLabel(QStringLiteral("Label3"), QStringLiteral("To User :"), Frame4);
+    QLabel *fromLabel
+        = common::makeLabel(QStringLiteral("Label4"), QStringLiteral("From User :"), Frame4);
+    QLabel *toLabel
+        = common::makeLabel(QStringLiteral("Label3"), QStringLiteral("To User :"), Frame4);
     for (QLabel *label : { fromLabel, toLabel })
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     copy->addWidget(fromLabel, 0, 0);
@@ -145,8 +160,10 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     copy->addWidget(dbcToUser, 1, 1);
     copy->addWidget(cmdTransfer, 1, 2);
     copy->setColumnStretch(1, 1);
+}
 
-    // The rights tree.
+void frmUtilUserPrivileges::buildRightsTree()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     tvwDisplay = new QTreeWidget(Frame2);
@@ -157,21 +174,26 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     common::keepReadableWhenDisabled(tvwDisplay);
     auto *treeLayout = new QVBoxLayout(Frame2);
     treeLayout->addWidget(tvwDisplay);
+}
 
-    // The buttons.
+void frmUtilUserPrivileges::buildButtons()
+{
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
+}
 
+void frmUtilUserPrivileges::layOut()
+{
     auto *left = new QVBoxLayout;
     left->addWidget(Frame1);
     left->addWidget(Frame4);
@@ -183,8 +205,10 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(top, 1);
     layout->addWidget(Frame3);
+}
 
-    setCancelButton(cmdExit);
+void frmUtilUserPrivileges::setTabOrders()
+{
     setTabOrder(cmdNew, dbcUserName);
     setTabOrder(dbcUserName, txtLoginID);
     setTabOrder(txtLoginID, txtPassword);
@@ -200,7 +224,10 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     setTabOrder(dbcFromUser, dbcToUser);
     setTabOrder(dbcToUser, cmdTransfer);
     setTabOrder(cmdTransfer, cmdAddUserName);
+}
 
+void frmUtilUserPrivileges::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmUtilUserPrivileges::cmdEdit_Click);
@@ -214,15 +241,6 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
         if (column == 0 && !m_settingChecks)
             tvwDisplay_NodeCheck(item);
     });
-
-    // Form_Load
-    CenterForm(this);
-    LoadUserName();
-    LoadFromUSerName();
-    LoadToUserName();
-    DisplayTreeView();
-    fitTreeToCaptions();
-    setState(State::Idle);
 }
 
 // The tree is as wide as its longest caption at its depth, so that no
@@ -309,17 +327,17 @@ void frmUtilUserPrivileges::LoadUserName()
 
 void frmUtilUserPrivileges::LoadFromUSerName()
 {
-    loadUserList(dbcFromUser, listCode(dbcToUser), true);
+    loadUserList(dbcFromUser, common::boundCode(dbcToUser), true);
 }
 
 void frmUtilUserPrivileges::LoadToUserName()
 {
-    loadUserList(dbcToUser, listCode(dbcFromUser), true);
+    loadUserList(dbcToUser, common::boundCode(dbcFromUser), true);
 }
 
 bool frmUtilUserPrivileges::CheckUserName() const
 {
-    return listText(dbcUserName).trimmed().isEmpty();
+    return common::listText(dbcUserName).trimmed().isEmpty();
 }
 
 // ---- Keys and focus ----------------------------------------------------------------------
@@ -384,7 +402,7 @@ void frmUtilUserPrivileges::txtLoginID_LostFocus()
     if (CheckUserName() || loginId.isEmpty())
         return;
     bool failed = false;
-    if (loginIdTaken(loginId, listCode(dbcUserName), &failed)) {
+    if (loginIdTaken(loginId, common::boundCode(dbcUserName), &failed)) {
         MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
     }
@@ -413,10 +431,10 @@ void frmUtilUserPrivileges::txtDays_Change()
 
 void frmUtilUserPrivileges::dbcUserName_LostFocus()
 {
-    const QString text = listText(dbcUserName);
+    const QString text = common::listText(dbcUserName);
     if (text.trimmed().isEmpty())
         return;
-    const int code = listCode(dbcUserName);
+    const int code = common::boundCode(dbcUserName);
 
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
@@ -506,7 +524,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
         txtLoginID->setFocus();
         return;
     }
-    const int code = mlngUserCode != 0 ? mlngUserCode : listCode(dbcUserName);
+    const int code = mlngUserCode != 0 ? mlngUserCode : common::boundCode(dbcUserName);
     // An edit whose password boxes are both empty keeps the stored password.
     bool keepPassword = false;
     if (mblnEdit && txtPassword->text().trimmed().isEmpty()
@@ -530,7 +548,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
             return;
         }
     }
-    if (listText(cboBlocked).trimmed().isEmpty()) {
+    if (common::listText(cboBlocked).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Whether User Is Blocked Or Not"));
         cboBlocked->setFocus();
         return;
@@ -542,12 +560,13 @@ void frmUtilUserPrivileges::cmdSave_Click()
         txtPassword->setFocus();
         return;
     }
-    const QString block
-        = listText(cboBlocked) == QLatin1String("YES") ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString block = common::listText(cboBlocked) == QLatin1String("YES")
+        ? QStringLiteral("Y")
+        : QStringLiteral("N");
     mlngUserCode = code;
 
     bool failed = false;
-    if (loginIdTaken(txtLoginID->text().trimmed(), listCode(dbcUserName), &failed)) {
+    if (loginIdTaken(txtLoginID->text().trimmed(), common::boundCode(dbcUserName), &failed)) {
         MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
         return;
@@ -626,15 +645,17 @@ void frmUtilUserPrivileges::cmdAddUserName_LostFocus()
 
 void frmUtilUserPrivileges::dbcFromUser_Validate()
 {
-    if (listText(dbcFromUser).trimmed().isEmpty() || listText(dbcToUser).trimmed().isEmpty()
-        || listText(dbcFromUser).trimmed() == listText(dbcToUser).trimmed())
+    if (common::listText(dbcFromUser).trimmed().isEmpty()
+        || common::listText(dbcToUser).trimmed().isEmpty()
+        || common::listText(dbcFromUser).trimmed() == common::listText(dbcToUser).trimmed())
         LoadToUserName();
 }
 
 void frmUtilUserPrivileges::dbcToUser_Validate()
 {
-    if (listText(dbcFromUser).trimmed().isEmpty() || listText(dbcToUser).trimmed().isEmpty()
-        || listText(dbcFromUser).trimmed() == listText(dbcToUser).trimmed())
+    if (common::listText(dbcFromUser).trimmed().isEmpty()
+        || common::listText(dbcToUser).trimmed().isEmpty()
+        || common::listText(dbcFromUser).trimmed() == common::listText(dbcToUser).trimmed())
         LoadFromUSerName();
 }
 
@@ -643,8 +664,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     const QScopedValueRollback<bool> busy(m_handling, true);
     if (!AskPrivilege(formName(), QStringLiteral("E")))
         return;
-    const QString fromName = listText(dbcFromUser).trimmed();
-    const QString toName = listText(dbcToUser).trimmed();
+    const QString fromName = common::listText(dbcFromUser).trimmed();
+    const QString toName = common::listText(dbcToUser).trimmed();
     if (fromName.isEmpty()) {
         MsgBox(QStringLiteral("Select 'From User'"));
         dbcFromUser->setFocus();
@@ -655,8 +676,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         dbcToUser->setFocus();
         return;
     }
-    const int fromCode = listCode(dbcFromUser);
-    const int toCode = listCode(dbcToUser);
+    const int fromCode = common::boundCode(dbcFromUser);
+    const int toCode = common::boundCode(dbcToUser);
     if (fromCode == toCode) {
         MsgBox(QStringLiteral("Both 'From User' And 'To User' Should Not Be Same"));
         dbcToUser->setFocus();

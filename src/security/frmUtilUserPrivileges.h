@@ -42,6 +42,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildLoginFrame();
+    void buildCopyFrame();
+    void buildRightsTree();
+    void buildButtons();
+    // The screen's layout, once every area is built.
+    void layOut();
+    void setTabOrders();
+    void connectHandlers();
+
     void setState(State state);
     void fitTreeToCaptions();
     void cmdAddUserName_Click();

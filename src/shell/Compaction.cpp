@@ -8,7 +8,6 @@
 #include "common/WaitCursor.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
-#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -416,19 +415,8 @@ void SetCompactionStepHook(CompactionStepHook hook)
     stepHook() = std::move(hook);
 }
 
-void CompactDatabase(MainWindowHost *host)
+DbResult CompactDatabase(MainWindowHost *host)
 {
-    // The compacted file takes the main file's place under every copy that
-    // has it open: not while another workstation works.
-    if (common::RefuseWhileOthersPresent())
-        return;
-    if (MsgBox(
-            QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
-                           "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
-            MsgButtons::OKCancel, MsgIcon::Information)
-        != MsgAnswer::OK)
-        return;
-
     Compaction compaction(host);
     QString error;
     const bool compacted = compaction.run(&error);
@@ -436,8 +424,8 @@ void CompactDatabase(MainWindowHost *host)
         compaction.cleanUpAfterFailure();
 
     // The connection is opened again whatever happened: the main file is
-    // whole either way. It opens before the closing message, so that the
-    // message box's event loop never runs with the connection closed, and
+    // whole either way. It opens before the caller's closing message, so that
+    // the message box's event loop never runs with the connection closed, and
     // the heartbeat starts only on an open connection (on a closed one it
     // would fail every second).
     QString reopenError;
@@ -446,17 +434,14 @@ void CompactDatabase(MainWindowHost *host)
     if (reopened && host)
         host->setHeartbeatEnabled(true);
 
-    if (compacted && reopened) {
-        MsgBox(
-            QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
-        return;
-    }
+    if (compacted && reopened)
+        return DbResult::ok();
     QStringList problems;
     if (!compacted)
         problems << error;
     if (!reopened)
         problems << reopenError;
-    MsgBox(problems.join(QLatin1Char('\n')), MsgButtons::OK, MsgIcon::Critical);
+    return DbResult::failure(problems.join(QLatin1Char('\n')));
 }
 
 } // namespace shell

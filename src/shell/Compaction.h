@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DbResult.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,19 +23,19 @@ enum class CompactionStep {
     Reopen,
 };
 
-// The menu item "Compress Database Size": asks, then compacts the main
-// database file into MarkTemp.db (owner-only, and gone when the compaction
-// ends), keeps the file as it was in Scorelens.bak and puts the compacted
-// file in its place, with the main
-// connection closed and the heartbeat off meanwhile. Whatever fails, the
-// main database file is either the old one or the whole compacted one, and
-// the connection is opened again. With the main database on a server only
+// The menu item "Compress Database Size", once the user said yes: compacts
+// the main database file into MarkTemp.db (owner-only, and gone when the
+// compaction ends), keeps the file as it was in Scorelens.bak and puts the
+// compacted file in its place, with the main connection closed and the
+// heartbeat off meanwhile. Whatever fails, the main database file is either
+// the old one or the whole compacted one, and the connection is opened
+// again; the failure carries what went wrong, a line for the compaction and
+// one for the reopening. With the main database on a server only
 // StopHeartbeat and Compact run: the server compacts its tables in place
-// (VACUUM FULL, ANALYZE) on the open main connection, and the question,
-// the refusal while other workstations are present and the closing text
-// are the same; a table the server refuses to compact (the login does not
-// own it) ends it with what the server said instead of the closing text.
-void CompactDatabase(MainWindowHost *host);
+// (VACUUM FULL, ANALYZE) on the open main connection; a table the server
+// refuses to compact (the login does not own it) is the failure, with what
+// the server said. Asks nothing and shows nothing.
+DbResult CompactDatabase(MainWindowHost *host);
 
 // For tests: runs before each step; a non-empty text makes that step fail
 // with this text as its error. An empty hook removes it.

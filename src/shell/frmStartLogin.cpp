@@ -202,13 +202,30 @@ frmStartLogin::frmStartLogin()
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kLoginSize);
 
+    buildBackground();
+    buildLoginFields();
+    buildPictureButtons();
+    buildNewInstallationNote();
+    buildExitButton();
+    connectHandlers();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    g_login = this;
+}
+
+void frmStartLogin::buildBackground()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(backgroundPicture());
     Image1->setGeometry(rect());
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
+}
 
+void frmStartLogin::buildLoginFields()
+{
     const QString fieldStyle = QStringLiteral(
         "QLineEdit { border: 1px solid #b8c4d4; border-radius: 5px; padding: 3px 8px;"
         " background: white; color: #12284c; font-size: 11pt; }"
@@ -228,7 +245,10 @@ frmStartLogin::frmStartLogin()
     InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
     txtLoginID->installEventFilter(this);
     txtPassword->installEventFilter(this);
+}
 
+void frmStartLogin::buildPictureButtons()
+{
     ImgOK1 = holder(this, "ImgOK1", buttonPicture(QStringLiteral("OK"), true, false));
     ImgOK2 = holder(this, "ImgOK2", buttonPicture(QStringLiteral("OK"), true, true));
     ImgCancel1 = holder(this, "ImgCancel1", buttonPicture(QStringLiteral("Cancel"), false, false));
@@ -242,7 +262,10 @@ frmStartLogin::frmStartLogin()
     ImgCancel->setObjectName(QStringLiteral("ImgCancel"));
     ImgCancel->setGeometry(kCancelButton);
     ImgCancel->setPicture(ImgCancel1->pixmap());
+}
 
+void frmStartLogin::buildNewInstallationNote()
+{
     // On a new installation nobody can know a login: say that any will do.
     lblNewInstallation = new QLabel(
         QStringLiteral(
@@ -259,22 +282,24 @@ frmStartLogin::frmStartLogin()
             query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))
             && !query.next());
     }
+}
 
+void frmStartLogin::buildExitButton()
+{
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(QRect(QPoint(kLoginSize.width() + 10, 60), QSize(80, 26)));
     cmdExit->hide();
+}
 
+void frmStartLogin::connectHandlers()
+{
     connect(ImgOK, &QAbstractButton::clicked, this, &frmStartLogin::ImgOK_Click);
     connect(ImgCancel, &QAbstractButton::clicked, this, &frmStartLogin::ImgCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmStartLogin::cmdExit_Click);
     connect(ImgOK, &shell::PictureButton::mouseMoved, this, &frmStartLogin::ImgOK_MouseMove);
     connect(
         ImgCancel, &shell::PictureButton::mouseMoved, this, &frmStartLogin::ImgCancel_MouseMove);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    g_login = this;
 }
 
 frmStartLogin::~frmStartLogin() = default;

@@ -83,6 +83,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The picture behind everything, which also takes the mouse moves.
+    void buildBackground();
+    void buildLoginFields();
+    // The OK and Cancel pictures with their pressed and raised looks.
+    void buildPictureButtons();
+    void buildNewInstallationNote();
+    // Hidden, for the key that ends the program.
+    void buildExitButton();
+    void connectHandlers();
     void unloadLogin();
 
     bool mblnNewInstallation = false;

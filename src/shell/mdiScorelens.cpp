@@ -636,9 +636,25 @@ void mdiScorelens::mnuClose_Click()
     EndProgram(0);
 }
 
+// The compacted file takes the main file's place under every copy that has
+// it open: not while another workstation works. The server's tables are
+// compacted on the same question and with the same closing text.
 void mdiScorelens::mnufrmCompactDatabase_Click()
 {
-    shell::CompactDatabase(this);
+    if (common::RefuseWhileOthersPresent())
+        return;
+    if (MsgBox(
+            QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
+                           "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
+            MsgButtons::OKCancel, MsgIcon::Information)
+        != MsgAnswer::OK)
+        return;
+    const DbResult result = shell::CompactDatabase(this);
+    if (result)
+        MsgBox(
+            QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
+    else
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
 }
 
 void mdiScorelens::mnuLock_Click()

@@ -1,0 +1,16 @@
+#include "security/UserStore.h"
+
+namespace security {
+
+const char kUserList[] = "SELECT UserName AS \"User Name\", UserCode FROM UserMaster "
+                         "WHERE %1 AND UserCode > 0 "
+                         "ORDER BY upper(UserName)";
+const char kUserDuplicate[] = "SELECT count(*) FROM UserMaster "
+                              "WHERE upper(UserName) = :name AND UserCode <> :code";
+const char kUserInsert[] = "INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "
+                           "VALUES (:code, :name, :user)";
+// The user who added a name stays its stamp: an edit changes the name only.
+const char kUserUpdate[] = "UPDATE UserMaster SET UserName = :name WHERE UserCode = :code";
+const char kUserDelete[] = "DELETE FROM UserMaster WHERE UserCode = :code";
+
+} // namespace security
