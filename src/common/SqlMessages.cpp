@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Sql.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -65,6 +66,24 @@ void showDeleteFailure(const DbResult &result)
         return;
     MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
         MsgButtons::OK, MsgIcon::Critical);
+}
+
+bool RefuseWhileOthersPresent()
+{
+    QString error;
+    const std::optional<QStringList> others = OtherLiveWorkstations(
+        QSqlDatabase::database(QString::fromLatin1(kMainConnection), false), &error);
+    if (!others) {
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        return true;
+    }
+    if (others->isEmpty())
+        return false;
+    MsgBox(QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
+                          "Close It There And Try Again.")
+               .arg(others->join(QStringLiteral(", "))),
+        MsgButtons::OK, MsgIcon::Information);
+    return true;
 }
 
 } // namespace common

@@ -35,4 +35,9 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText);
 // own message.
 void showDeleteFailure(const DbResult &result);
 
+// For the work that replaces the whole database file (compaction, restore):
+// when another workstation is present, tells the user which ones and returns
+// true; also true (with the engine's message shown) when it cannot be told.
+bool RefuseWhileOthersPresent();
+
 } // namespace common

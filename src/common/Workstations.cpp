@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "platform/MessageService.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -287,24 +286,6 @@ std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error
             names << name;
     }
     return names;
-}
-
-bool RefuseWhileOthersPresent()
-{
-    QString error;
-    const std::optional<QStringList> others = OtherLiveWorkstations(
-        QSqlDatabase::database(QString::fromLatin1(kMainConnection), false), &error);
-    if (!others) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
-        return true;
-    }
-    if (others->isEmpty())
-        return false;
-    MsgBox(QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                          "Close It There And Try Again.")
-               .arg(others->join(QStringLiteral(", "))),
-        MsgButtons::OK, MsgIcon::Information);
-    return true;
 }
 
 DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)

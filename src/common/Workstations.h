@@ -70,11 +70,6 @@ DbResult EndPresence(QSqlDatabase db);
 // of this workstation whose process has ended is no other copy.
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
-// For the work that replaces the whole database file (compaction, restore):
-// when another workstation is present, tells the user which ones and returns
-// true; also true (with the engine's message shown) when it cannot be told.
-bool RefuseWhileOthersPresent();
-
 // Inside the caller's write transaction: frees the registration of `screen`
 // when its holder is another copy without a live presence, so that this copy
 // can register it. A screen held by a live copy, or by this one, stays held.

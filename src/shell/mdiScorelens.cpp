@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Leftovers.h"
+#include "common/SqlMessages.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
