@@ -1,6 +1,9 @@
 #include "masters/frmTeacherMaster.h"
 
 #include "common/Dates.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -272,24 +275,26 @@ void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const 
 
 void frmTeacherMaster::LoadSalutation()
 {
-    fillList(cboPrefix, prepared(QString::fromLatin1(kSalutations)), true);
+    common::fillList(cboPrefix, common::prepared(QString::fromLatin1(kSalutations)), true);
 }
 
 void frmTeacherMaster::LoadState()
 {
-    fillList(dbcStateName, prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     LoadCity();
 }
 
 void frmTeacherMaster::LoadCity()
 {
-    fillList(dbcCityName,
-        prepared(QString::fromLatin1(kCities), { { "state", boundCode(dbcStateName) } }), false);
+    common::fillList(dbcCityName,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
+        false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    fillList(dbcBloodGroup, prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
 }
 
 // ---- The handlers ------------------------------------------------------------------
@@ -314,23 +319,23 @@ void frmTeacherMaster::cmdSearch_Click()
 
 void frmTeacherMaster::cmdAddStateName_LostFocus()
 {
-    setListText(dbcStateName, QStringLiteral(" "));
-    setListText(dbcCityName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcCityName, QStringLiteral(" "));
     LoadState();
 }
 
 void frmTeacherMaster::cmdAddCity_LostFocus()
 {
-    setListText(dbcCityName, QStringLiteral(" "));
+    common::setListText(dbcCityName, QStringLiteral(" "));
     LoadCity();
 }
 
 void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
 {
     // The blood group chosen before stays chosen.
-    const QString chosen = listText(dbcBloodGroup);
+    const QString chosen = common::listText(dbcBloodGroup);
     LoadBloodGroup();
-    setListText(dbcBloodGroup, chosen);
+    common::setListText(dbcBloodGroup, chosen);
 }
 
 bool frmTeacherMaster::checkAfterBirth(
@@ -430,17 +435,21 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         { "fhName", txtFHName->text().trimmed() },
         { "address1", txtAddress1->text().trimmed() },
         { "address2", txtAddress2->text().trimmed() },
-        { "city", listText(dbcCityName).trimmed().isEmpty() ? 0 : boundCode(dbcCityName) },
+        { "city",
+            common::listText(dbcCityName).trimmed().isEmpty() ? 0
+                                                              : common::boundCode(dbcCityName) },
         { "pin", txtPincode->text().trimmed() },
         { "telephone", txtTelephone->text().trimmed() },
         { "bloodGroup",
-            listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : boundCode(dbcBloodGroup) },
+            common::listText(dbcBloodGroup).trimmed().isEmpty()
+                ? 0
+                : common::boundCode(dbcBloodGroup) },
         { "qualification", txtQualification->text().trimmed() },
         { "user", gintUserCode },
     };
     if (editing) {
         values.insert(QStringLiteral("code"), intOldTeacherCode);
-        return execute(QString::fromLatin1(kUpdate), values, true);
+        return common::execute(QString::fromLatin1(kUpdate), values, true);
     }
     return insertWithNewCode(QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"),
         QString::fromLatin1(kInsert), values);
@@ -448,7 +457,7 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
 
 DbResult frmTeacherMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
+    return common::execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
 }
 
 void frmTeacherMaster::afterCancel()
@@ -467,9 +476,10 @@ void frmTeacherMaster::afterCancel()
 
 void frmTeacherMaster::LoadData()
 {
-    QSqlQuery teacher = prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
+    QSqlQuery teacher
+        = common::prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
     if (teacher.lastError().isValid()) {
-        showEngineError(teacher);
+        common::showEngineError(teacher);
         return;
     }
     if (!teacher.next())
@@ -486,8 +496,8 @@ void frmTeacherMaster::LoadData()
     txtFHName->setText(field("FHName").toString());
     txtAddress1->setText(field("Address1").toString());
     txtAddress2->setText(field("Address2").toString());
-    setListText(dbcStateName, field("StateName").toString());
-    setListText(dbcCityName, field("CityName").toString());
+    common::setListText(dbcStateName, field("StateName").toString());
+    common::setListText(dbcCityName, field("CityName").toString());
     txtPincode->setText(field("PinCode").toString());
     const bool married = field("MaritalStatus").toString() == QLatin1String("M");
     (married ? optMarried : optSingle)->setChecked(true);
@@ -499,7 +509,7 @@ void frmTeacherMaster::LoadData()
     setPickedDate(chkWedding, dtpWedding, married ? field("WeddingDate").toDate() : QDate());
     setPickedDate(chkJoining, dtpJoining, field("JoiningDate").toDate());
     txtTelephone->setText(field("Telephone").toString());
-    setListText(dbcBloodGroup, field("BloodGroupName").toString());
+    common::setListText(dbcBloodGroup, field("BloodGroupName").toString());
     txtQualification->setText(field("Qualification").toString());
     selectCode(intOldTeacherCode);
 }

@@ -49,8 +49,6 @@ const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
 const QList<int> kWidths = { 3750, 1000, 1250, 1250, 2500, 0 }; // twips
 
-using common::containsPattern;
-
 } // namespace
 
 frmTeacherSearch::frmTeacherSearch(QWidget *parent)
@@ -175,9 +173,9 @@ void frmTeacherSearch::cmdSearch_Click()
     QSqlQuery query(gobjConnection());
     query.prepare(sql);
     if (!name.isEmpty())
-        query.bindValue(QStringLiteral(":name"), containsPattern(name));
+        query.bindValue(QStringLiteral(":name"), common::containsPattern(name));
     if (!city.isEmpty())
-        query.bindValue(QStringLiteral(":city"), containsPattern(city));
+        query.bindValue(QStringLiteral(":city"), common::containsPattern(city));
     if (!query.exec()) {
         clearList();
         MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);

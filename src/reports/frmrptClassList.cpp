@@ -1,7 +1,9 @@
 #include "reports/frmrptClassList.h"
 
-#include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -21,8 +23,6 @@
 #include <QSqlError>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-using namespace classes;
 
 namespace {
 
@@ -79,7 +79,7 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     selection->setColumnStretch(5, 1);
     layout->addWidget(fraMain);
 
-    cmdView = makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
+    cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     auto *viewRow = new QHBoxLayout;
     viewRow->addStretch();
     viewRow->addWidget(cmdView);
@@ -147,23 +147,24 @@ bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmrptClassList::LoadClasses()
 {
-    QSqlQuery query = runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
-    fillList(cboClass, query, true);
+    common::fillList(cboClass, std::move(query), true);
 }
 
 void frmrptClassList::LoadDivisionList()
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionCode"),
-        { { QStringLiteral("class"), listCode(cboClass) } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionCode"),
+            { { QStringLiteral("class"), common::boundCode(cboClass) } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     m_quiet = true;
@@ -213,7 +214,7 @@ void frmrptClassList::cboClass_Click()
     chkSelectAll->setChecked(false);
     ClearGrid(msgDetails);
     twoColumns();
-    if (!listText(cboClass).trimmed().isEmpty())
+    if (!common::listText(cboClass).trimmed().isEmpty())
         LoadDivisionList();
     else
         Clearlist();
@@ -244,7 +245,7 @@ void frmrptClassList::Lstdivision_Click(QListWidgetItem *item)
 
 void frmrptClassList::cmdView_Click()
 {
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
         cboClass->setFocus();
         return;
@@ -273,7 +274,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
     msgDetails->setColumnCount(2);
 
     QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
-        { QStringLiteral("class"), listCode(cboClass) } };
+        { QStringLiteral("class"), common::boundCode(cboClass) } };
     QStringList holders;
     const QList<int> divisions = reports::tickedCodes(Lstdivision);
     for (int i = 0; i < divisions.size(); ++i) {
@@ -281,7 +282,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
         values.insert(QStringLiteral("division%1").arg(i), divisions.at(i));
     }
     // The order column is one of the screen's two fixed texts.
-    QSqlQuery query = runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE b.AcademicYearCode = :year "
                        "AND a.StudentCode = b.StudentCode AND b.ClassCode = :class "
@@ -291,7 +292,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
     if (query.lastError().isValid()) {
         // The list shown before is gone: there is nothing left to export.
         cmdExport->setEnabled(false);
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int n = 0;
@@ -310,8 +311,8 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
 
 void frmrptClassList::cmdExport_Click()
 {
-    QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ") + listText(cboClass).trimmed()
-        + QLatin1Char(' ');
+    QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ")
+        + common::listText(cboClass).trimmed() + QLatin1Char(' ');
     subtitle += reports::tickedTexts(Lstdivision).join(QLatin1Char(','));
     ExportReportGrid(formName(), msgDetails, QStringLiteral("CLASS LIST"), subtitle);
 }

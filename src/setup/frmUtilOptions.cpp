@@ -6,6 +6,7 @@
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/OptionsStore.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -44,33 +45,11 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
     return label;
 }
 
-QString yesNo(bool flag)
-{
-    return flag ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
 // The date the label shows, as the user reads it ("dd/MMM/yyyy" in English).
 QDate labelDate(const QLabel *label)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     return english.toDate(label->text().trimmed(), QStringLiteral("dd/MMM/yyyy"));
-}
-
-struct Statement
-{
-    QSqlDatabase db;
-    const char *sql;
-    QList<QPair<QString, QVariant>> values;
-};
-
-DbResult run(const Statement &statement)
-{
-    QSqlQuery query(statement.db);
-    if (!query.prepare(QString::fromLatin1(statement.sql)))
-        return common::failed(query);
-    for (const auto &value : statement.values)
-        query.bindValue(value.first, value.second);
-    return query.exec() ? DbResult::ok() : common::failed(query);
 }
 
 } // namespace
@@ -83,7 +62,22 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
+    buildSettingsTab(layout);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    LoadSettings();
+    DTPDateOfBirthSetting->setDate(
+        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
+    m_pickerSettled = DTPDateOfBirthSetting->date();
+    cmdSave->setEnabled(false);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
+{
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto *general = new QWidget(SSTab1);
@@ -107,7 +101,6 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     lblDateOfBirthSetting->setFrameShadow(QFrame::Sunken);
     lblDateOfBirthSetting->setMinimumWidth(100);
     lblDateOfBirthSetting->setCursor(Qt::PointingHandCursor);
-    lblDateOfBirthSetting->installEventFilter(this);
     DTPDateOfBirthSetting = new QDateEdit(Frame1);
     DTPDateOfBirthSetting->setObjectName(QStringLiteral("DTPDateOfBirthSetting"));
     common::SetupDatePicker(DTPDateOfBirthSetting);
@@ -139,7 +132,10 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     grid->addWidget(chkFractionMarks, 4, 0, 1, 4);
     grid->addWidget(chkRoundedMarks, 5, 0, 1, 4);
     grid->setColumnStretch(3, 1);
+}
 
+void frmUtilOptions::buildButtons(QVBoxLayout *layout)
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame2);
@@ -153,7 +149,11 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     layout->addWidget(Frame2);
     cmdSave->setEnabled(false);
     setCancelButton(cmdExit);
+}
 
+void frmUtilOptions::connectHandlers()
+{
+    lblDateOfBirthSetting->installEventFilter(this);
     for (QCheckBox *check : { chkPrompt, chkAutoGen, chkRoundedMarks })
         connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
     connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
@@ -177,13 +177,6 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmUtilOptions::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUtilOptions::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilOptions::cmdExit_Click);
-
-    // Form_Load
-    LoadSettings();
-    DTPDateOfBirthSetting->setDate(
-        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
-    m_pickerSettled = DTPDateOfBirthSetting->date();
-    cmdSave->setEnabled(false);
 }
 
 void frmUtilOptions::EnableSave()
@@ -330,45 +323,8 @@ void frmUtilOptions::cmdSave_Click()
     const bool rounded = chkRoundedMarks->isChecked();
     const QDate birth = labelDate(lblDateOfBirthSetting);
 
-    // Both rows or neither: the user's row is committed first, so that a
-    // failure leaves the stored settings and the run's flags as they were.
-    DbResult result;
-    {
-        common::Transaction mainTransaction(gobjConnection());
-        common::Transaction ownTransaction(gobjTempConnection());
-        const QVariant noDate;
-        const Statement statements[] = {
-            { gobjConnection(), "DELETE FROM Options", {} },
-            { gobjTempConnection(), "DELETE FROM Options WHERE UserCode = :user",
-                { { QStringLiteral(":user"), gintUserCode } } },
-            { gobjConnection(),
-                "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
-                "GenderOption, FractionMarks, RoundedMarks) "
-                "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)",
-                { { QStringLiteral(":prompt"), yesNo(prompt) },
-                    { QStringLiteral(":auto"), yesNo(autoGen) },
-                    { QStringLiteral(":birth"),
-                        birth.isValid() ? QVariant(common::StoredDate(birth)) : noDate },
-                    { QStringLiteral(":gender"), gender },
-                    { QStringLiteral(":fraction"), yesNo(fraction) },
-                    { QStringLiteral(":rounded"), yesNo(rounded) } } },
-            { gobjTempConnection(),
-                "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)",
-                { { QStringLiteral(":prompt"), yesNo(prompt) },
-                    { QStringLiteral(":user"), gintUserCode } } },
-        };
-        if (!mainTransaction.isActive())
-            result = DbResult::failure(mainTransaction.beginError());
-        else if (!ownTransaction.isActive())
-            result = DbResult::failure(ownTransaction.beginError());
-        for (const Statement &statement : statements) {
-            if (!result)
-                break;
-            result = run(statement);
-        }
-        if (result && (result = ownTransaction.commit()))
-            result = mainTransaction.commit();
-    }
+    const DbResult result
+        = setup::SaveOptions({ prompt, autoGen, birth, gender, fraction, rounded, gintUserCode });
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::None);
         return;
