@@ -96,7 +96,37 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     fraMain = Frame1;
     fraMain->setObjectName(QStringLiteral("fraMain"));
     Frame4->setObjectName(QStringLiteral("framButtons"));
+    buildEntryFields();
+    buildEntryGrid();
+    buildButtons();
 
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
+    m_saveRefusal = masters::SaveRefusal::FixedText;
+    m_messageBeforeResetOnDelete = true;
+
+    chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
+        txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle, optMarried,
+        chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone, dbcBloodGroup,
+        txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit,
+        cmdAddStateName, cmdAddCity, cmdAddBloodGroup });
+
+    connectHandlers();
+
+    // Ticking a picker starts from today's date.
+    setPickedDate(chkDOB, dtpDOB, QDate());
+    setPickedDate(chkWedding, dtpWedding, QDate());
+    setPickedDate(chkJoining, dtpJoining, QDate());
+    optSingle_Click();
+    LoadSalutation();
+    LoadState();
+    LoadBloodGroup();
+    Form_Load();
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmTeacherMaster::buildEntryFields()
+{
     auto edit = [this](const QString &name, int length) {
         return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
     };
@@ -128,7 +158,10 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
     cmdAddBloodGroup = addButton(
         QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
+}
 
+void frmTeacherMaster::buildEntryGrid()
+{
     auto *nameRow = new QWidget(fraMain);
     auto *nameLayout = new QHBoxLayout(nameRow);
     nameLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +221,10 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     place(6, 3, QStringLiteral("Blood Group :"), withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
         dbcBloodGroup);
     place(7, 3, QStringLiteral("Qualification :"), txtQualification, txtQualification);
+}
 
+void frmTeacherMaster::buildButtons()
+{
     auto *mandatory = new QLabel(QStringLiteral("* - Mandatory"), this);
     mandatory->setStyleSheet(QStringLiteral("color: red;"));
     layout()->addWidget(mandatory);
@@ -197,17 +233,16 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setMinimumWidth(80);
     static_cast<QHBoxLayout *>(Frame4->layout())->insertWidget(5, cmdSearch);
+}
 
-    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
-    m_saveRefusal = masters::SaveRefusal::FixedText;
-    m_messageBeforeResetOnDelete = true;
-
-    chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
-        txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle, optMarried,
-        chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone, dbcBloodGroup,
-        txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit,
-        cmdAddStateName, cmdAddCity, cmdAddBloodGroup });
-
+void frmTeacherMaster::connectHandlers()
+{
+    // An unticked picker holds no date. Its own flag follows the tick only:
+    // the entry frame's state reaches it through the frame, so Edit finds the
+    // dates a loaded teacher has ready to change.
+    connect(chkDOB, &QCheckBox::toggled, dtpDOB, &QWidget::setEnabled);
+    connect(chkWedding, &QCheckBox::toggled, dtpWedding, &QWidget::setEnabled);
+    connect(chkJoining, &QCheckBox::toggled, dtpJoining, &QWidget::setEnabled);
     connect(optMarried, &QRadioButton::clicked, this, &frmTeacherMaster::optMarried_Click);
     connect(optSingle, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -225,16 +260,6 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
              static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
              static_cast<QWidget *>(dtpWedding) })
         w->installEventFilter(this);
-
-    // Ticking a picker starts from today's date.
-    setPickedDate(chkDOB, dtpDOB, QDate());
-    setPickedDate(chkWedding, dtpWedding, QDate());
-    setPickedDate(chkJoining, dtpJoining, QDate());
-    optSingle_Click();
-    LoadSalutation();
-    LoadState();
-    LoadBloodGroup();
-    Form_Load();
 }
 
 QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QDateEdit **picker)
@@ -250,12 +275,6 @@ QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QD
     (*picker)->setMinimumWidth(120);
     row->addWidget(*check);
     row->addWidget(*picker, 1);
-    QCheckBox *box = *check;
-    QDateEdit *edit = *picker;
-    // An unticked picker holds no date. Its own flag follows the tick only:
-    // the entry frame's state reaches it through the frame, so Edit finds the
-    // dates a loaded teacher has ready to change.
-    connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
     return holder;
 }
 

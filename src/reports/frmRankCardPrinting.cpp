@@ -174,6 +174,41 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->hide();
 
+    buildSelectionFrame(layout);
+    buildLegend(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+
+    setTabOrder(Lstexamnames, chkSelectExamName);
+    setTabOrder(chkSelectExamName, cboClass);
+    setTabOrder(cboClass, cboDivision);
+    setTabOrder(cboDivision, LstStudents);
+    setTabOrder(LstStudents, chkSelectStudents);
+    setTabOrder(chkSelectStudents, Optsubjectdisplayno);
+    setTabOrder(Optsubjectdisplayno, Optsubjectdisplayyes);
+    setTabOrder(Optsubjectdisplayyes, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdExit->setEnabled(true);
+    cmdPrint->setEnabled(false);
+    cmdExport->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+    resize(1040, 680);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmRankCardPrinting::buildSelectionFrame(QVBoxLayout *layout)
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *selection = new QGridLayout(fraMain);
@@ -237,7 +272,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     selection->addWidget(chkSelectStudents, 4, 2);
     selection->setColumnStretch(2, 1);
     layout->addWidget(fraMain);
+}
 
+void frmRankCardPrinting::buildLegend(QVBoxLayout *layout)
+{
     // The legend of the student marker: a red point inside the brackets.
     Label4 = new QLabel(QStringLiteral("Note :") + QString(53, QLatin1Char(' '))
             + QStringLiteral("[   ] Denotes Marks Are Not Entered "),
@@ -253,7 +291,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Label5->move(Label4->fontMetrics().horizontalAdvance(beforeDot) - 1, -2);
     Label4->setMinimumWidth(Label4->fontMetrics().horizontalAdvance(Label4->text()) + 8);
     layout->addWidget(Label4);
+}
 
+void frmRankCardPrinting::buildGrid(QVBoxLayout *layout)
+{
     const QList<int> fixedWidths { 130, 220, 100, 60, 70 };
     msgDetails = classes::makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
     msgDetails->setMinimumHeight(240);
@@ -265,7 +306,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     msgDetails->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(msgDetails, 1);
+}
 
+void frmRankCardPrinting::buildButtons(QVBoxLayout *layout)
+{
     cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
     cmdPrint->hide();
     const reports::ReportButtons strip = reports::makeReportButtons(this, { cmdPrint });
@@ -275,19 +319,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
-    setTabOrder(Lstexamnames, chkSelectExamName);
-    setTabOrder(chkSelectExamName, cboClass);
-    setTabOrder(cboClass, cboDivision);
-    setTabOrder(cboDivision, LstStudents);
-    setTabOrder(LstStudents, chkSelectStudents);
-    setTabOrder(chkSelectStudents, Optsubjectdisplayno);
-    setTabOrder(Optsubjectdisplayno, Optsubjectdisplayyes);
-    setTabOrder(Optsubjectdisplayyes, cmdView);
-    setTabOrder(cmdView, cmdExport);
-    setTabOrder(cmdExport, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
-
+void frmRankCardPrinting::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_quiet)
             cboClass_Click();
@@ -319,17 +354,6 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmRankCardPrinting::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmRankCardPrinting::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmRankCardPrinting::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    cmdExit->setEnabled(true);
-    cmdPrint->setEnabled(false);
-    cmdExport->setEnabled(false);
-    LoadExams();
-    LoadClasses();
-    resize(1040, 680);
 }
 
 void frmRankCardPrinting::Form_Activate()

@@ -43,6 +43,33 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
+    buildSelectionFrame(layout);
+    buildViewButton(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+
+    setTabOrder(cboClass, Lstdivision);
+    setTabOrder(Lstdivision, chkSelectAll);
+    setTabOrder(chkSelectAll, optAdmissionOrder);
+    setTabOrder(optAdmissionOrder, optAlphabeticalOrder);
+    setTabOrder(optAlphabeticalOrder, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    cmdExport->setEnabled(false);
+    LoadClasses();
+    resize(720, 560);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmrptClassList::buildSelectionFrame(QVBoxLayout *layout)
+{
     auto *fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("Frame1"));
     auto *selection = new QGridLayout(fraMain);
@@ -78,13 +105,19 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     selection->addWidget(orderFrame, 0, 4, 2, 1, Qt::AlignTop);
     selection->setColumnStretch(5, 1);
     layout->addWidget(fraMain);
+}
 
+void frmrptClassList::buildViewButton(QVBoxLayout *layout)
+{
     cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     auto *viewRow = new QHBoxLayout;
     viewRow->addStretch();
     viewRow->addWidget(cmdView);
     layout->addLayout(viewRow);
+}
 
+void frmrptClassList::buildGrid(QVBoxLayout *layout)
+{
     msgDetails = new QTableWidget(1, 2, this);
     msgDetails->setObjectName(QStringLiteral("msgDetails"));
     msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,7 +130,10 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     msgDetails->setMinimumSize(kAdmissionWidth + kNameWidthShown + 30, 300);
     common::makeGridReadable(msgDetails);
     layout->addWidget(msgDetails, 1);
+}
 
+void frmrptClassList::buildButtons(QVBoxLayout *layout)
+{
     const reports::ReportButtons strip = reports::makeReportButtons(this);
     QGroupBox *Frame4 = strip.frame;
     cmdExport = strip.cmdExport;
@@ -105,16 +141,10 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
-    setTabOrder(cboClass, Lstdivision);
-    setTabOrder(Lstdivision, chkSelectAll);
-    setTabOrder(chkSelectAll, optAdmissionOrder);
-    setTabOrder(optAdmissionOrder, optAlphabeticalOrder);
-    setTabOrder(optAlphabeticalOrder, cmdView);
-    setTabOrder(cmdView, cmdExport);
-    setTabOrder(cmdExport, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
-
+void frmrptClassList::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, &frmrptClassList::cboClass_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmrptClassList::chkSelectAll_Click);
     connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -132,12 +162,6 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmrptClassList::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmrptClassList::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmrptClassList::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    cmdExport->setEnabled(false);
-    LoadClasses();
-    resize(720, 560);
 }
 
 bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)

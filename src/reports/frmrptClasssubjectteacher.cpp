@@ -152,6 +152,30 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
+    buildSelectionFrames(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+    connectHandlers();
+
+    // Form_Load
+    m_quiet = true;
+    optAllClass->setChecked(true);
+    optAllDivision->setChecked(true);
+    m_quiet = false;
+    CenterForm(this);
+    LoadClasses();
+    classes::blankList(dbcDivision);
+    dbcClass->setEnabled(false);
+    dbcDivision->setEnabled(false);
+    Frame3->setEnabled(false); // no class chosen yet
+    cmdExport->setEnabled(false);
+    resize(1080, 560);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmrptClasssubjectteacher::buildSelectionFrames(QVBoxLayout *layout)
+{
     auto *choice = new QHBoxLayout;
     Frame2 = new QGroupBox(QStringLiteral("Class "), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -186,7 +210,10 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     choice->addWidget(cmdView, 0, Qt::AlignBottom);
     layout->addLayout(choice);
+}
 
+void frmrptClasssubjectteacher::buildGrid(QVBoxLayout *layout)
+{
     msgDetails = classes::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No."), QStringLiteral("Class  "), QStringLiteral("Division"),
             QStringLiteral("Subject Name                     "),
@@ -199,7 +226,10 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
         { colClass, colDivision, colMaximumMark, colMaximumAllowed, colTakenForRank,
             colDisplayOrder });
     layout->addWidget(msgDetails, 1);
+}
 
+void frmrptClasssubjectteacher::buildButtons(QVBoxLayout *layout)
+{
     const reports::ReportButtons strip = reports::makeReportButtons(this);
     QGroupBox *Frame4 = strip.frame;
     cmdExport = strip.cmdExport;
@@ -207,7 +237,10 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
+void frmrptClasssubjectteacher::connectHandlers()
+{
     connect(optAllClass, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_quiet)
             optAllClass_Click();
@@ -236,20 +269,6 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdExit_Click);
-
-    // Form_Load
-    m_quiet = true;
-    optAllClass->setChecked(true);
-    optAllDivision->setChecked(true);
-    m_quiet = false;
-    CenterForm(this);
-    LoadClasses();
-    classes::blankList(dbcDivision);
-    dbcClass->setEnabled(false);
-    dbcDivision->setEnabled(false);
-    Frame3->setEnabled(false); // no class chosen yet
-    cmdExport->setEnabled(false);
-    resize(1080, 560);
 }
 
 bool frmrptClasssubjectteacher::Form_KeyPress(QObject *control, QKeyEvent *event)
