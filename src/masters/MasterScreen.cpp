@@ -72,8 +72,6 @@ private:
     int m_maxLength;
 };
 
-using common::makeButton;
-
 } // namespace
 
 MasterScreen::MasterScreen(
@@ -96,12 +94,12 @@ MasterScreen::MasterScreen(
 
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit })
         buttons->addWidget(b);

@@ -35,8 +35,6 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-using common::makeCheck;
-
 QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
@@ -91,9 +89,9 @@ void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
     page->addWidget(Frame1);
     page->addStretch();
 
-    chkPrompt = makeCheck(QStringLiteral("chkPrompt"),
+    chkPrompt = common::makeCheck(QStringLiteral("chkPrompt"),
         QStringLiteral("Display Message To Confirm Exit (In All Screens)"), Frame1);
-    chkAutoGen = makeCheck(QStringLiteral("chkAutoGen"),
+    chkAutoGen = common::makeCheck(QStringLiteral("chkAutoGen"),
         QStringLiteral("Student Admission Number - Auto Generation"), Frame1);
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Date Of Birth <= "), Frame1);
     lblDateOfBirthSetting = makeLabel(QStringLiteral("lblDateOfBirthSetting"), QString(), Frame1);
@@ -113,9 +111,9 @@ void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
     cboGender->setCurrentIndex(-1);
     Label2
         = makeLabel(QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
-    chkFractionMarks = makeCheck(
+    chkFractionMarks = common::makeCheck(
         QStringLiteral("chkFractionMarks"), QStringLiteral("Marks Required In Fractions"), Frame1);
-    chkRoundedMarks = makeCheck(QStringLiteral("chkRoundedMarks"),
+    chkRoundedMarks = common::makeCheck(QStringLiteral("chkRoundedMarks"),
         QStringLiteral("Marks Rounded To Nearest 50 In All Reports"), Frame1);
 
     auto *grid = new QGridLayout(Frame1);
