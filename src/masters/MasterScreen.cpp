@@ -72,8 +72,6 @@ private:
     int m_maxLength;
 };
 
-using common::makeButton;
-
 } // namespace
 
 MasterScreen::MasterScreen(
@@ -96,12 +94,12 @@ MasterScreen::MasterScreen(
 
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -277,7 +275,7 @@ void MasterScreen::LoadGrid()
     QSqlQuery query = listQuery(m_searchBox->text().trimmed().toUpper());
     if (query.lastError().isValid()) {
         m_listModel->clear();
-        showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     if (!query.isActive() || !query.first()) {
@@ -353,17 +351,8 @@ void MasterScreen::cmdSave_Click()
         return;
 
     const bool editing = m_editing;
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        else
-            result = writeEntry(editing);
-        if (result)
-            result = transaction.commit();
-        // Rolled back before anything is shown, so no lock outlives the click.
-    }
+    // Rolled back before anything is shown, so no lock outlives the click.
+    const DbResult result = common::inWriteTransaction([&] { return writeEntry(editing); });
     // The entry stays as typed whatever failed, to be corrected or cancelled.
     if (!result) {
         const QString duplicate = duplicateText(result);
@@ -393,16 +382,7 @@ void MasterScreen::cmdDelete_Click()
     if (MsgBox(m_deleteQuestion, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return;
 
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        else
-            result = deleteEntry();
-        if (result)
-            result = transaction.commit();
-    }
+    const DbResult result = common::inWriteTransaction([this] { return deleteEntry(); });
     if (!result) {
         common::showDeleteFailure(result);
         return;
@@ -434,33 +414,6 @@ void MasterScreen::cmdExit_Click()
 
 // ---- Reading and writing ------------------------------------------------------------
 
-// The masters call the shared helpers by these names.
-
-QSqlQuery MasterScreen::prepared(const QString &sql, const QVariantMap &values)
-{
-    return common::prepared(sql, values);
-}
-
-std::optional<int> MasterScreen::countOf(const QString &sql, const QVariantMap &values)
-{
-    return common::countOf(sql, values);
-}
-
-DbResult MasterScreen::execute(const QString &sql, const QVariantMap &values, bool oneRow)
-{
-    return common::execute(sql, values, oneRow);
-}
-
-QString MasterScreen::containsPattern(const QString &text)
-{
-    return common::containsPattern(text);
-}
-
-void MasterScreen::showEngineError(const QSqlQuery &query)
-{
-    common::showEngineError(query);
-}
-
 bool MasterScreen::requireText(QLineEdit *field, const QString &message)
 {
     if (!field->text().trimmed().isEmpty())
@@ -472,7 +425,7 @@ bool MasterScreen::requireText(QLineEdit *field, const QString &message)
 
 bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
 {
-    if (!listText(box).trimmed().isEmpty())
+    if (!common::listText(box).trimmed().isEmpty())
         return true;
     MsgBox(message);
     box->setFocus();
@@ -483,7 +436,7 @@ bool MasterScreen::isUnique(const QString &sql, const QVariantMap &values, const
     QWidget *focus, const QString &key)
 {
     m_duplicateChecks.append({ key, message });
-    const auto count = countOf(sql, values);
+    const auto count = common::countOf(sql, values);
     if (!count)
         return false;
     if (*count == 0)
@@ -514,27 +467,7 @@ DbResult MasterScreen::insertWithNewCode(
     if (!code)
         return DbResult::failure(error);
     values.insert(QStringLiteral("code"), *code);
-    return execute(sql, values);
-}
-
-void MasterScreen::fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
-{
-    common::fillList(box, std::move(query), blankFirst);
-}
-
-int MasterScreen::boundCode(const QComboBox *box)
-{
-    return common::boundCode(box);
-}
-
-void MasterScreen::setListText(QComboBox *box, const QString &text)
-{
-    common::setListText(box, text);
-}
-
-QString MasterScreen::listText(const QComboBox *box)
-{
-    return common::listText(box);
+    return common::execute(sql, values);
 }
 
 } // namespace masters

@@ -133,22 +133,6 @@ protected:
     // A row handed over from elsewhere (the teacher search) becomes Selected.
     void selectCode(int code);
 
-    // ---- Reading and writing --------------------------------------------
-
-    // A prepared query with named values bound.
-    static QSqlQuery prepared(const QString &sql, const QVariantMap &values = {});
-    // The first column of the first row of a count; nullopt after an engine
-    // error, which has been shown.
-    static std::optional<int> countOf(const QString &sql, const QVariantMap &values);
-    // One statement of a save or delete. With `oneRow`, a statement that
-    // touches no row reports that the row vanished.
-    static DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow = false);
-    // "%text%" for LIKE with an ESCAPE '\' clause: the user's % and _ stay
-    // plain characters.
-    static QString containsPattern(const QString &text);
-    // Shows an engine error outside the save and delete handlers.
-    static void showEngineError(const QSqlQuery &query);
-
     // ---- Checks and writes every master makes -------------------------------
 
     // A blank field (or no list entry) refuses the save: the message, the
@@ -167,13 +151,6 @@ protected:
     // Table and column are the master's own constants, never input.
     static DbResult insertWithNewCode(
         const QString &table, const QString &codeColumn, const QString &sql, QVariantMap values);
-
-    // Lists: the name as text, the code as item data.
-    static void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);
-    static int boundCode(const QComboBox *box);
-    // Picks the entry with that text; a blank text picks the blank entry or none.
-    static void setListText(QComboBox *box, const QString &text);
-    static QString listText(const QComboBox *box);
 
     QVariant gridValue(int row, const QString &column) const;
 

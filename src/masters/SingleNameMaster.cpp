@@ -39,9 +39,9 @@ SingleNameMaster::SingleNameMaster(const Description &description, QWidget *pare
 QSqlQuery SingleNameMaster::listQuery(const QString &searchText)
 {
     const auto &sql = m_description.sql;
-    return prepared(QString::fromLatin1(sql.list).arg(
-                        common::nameContains(QString::fromLatin1(sql.searchColumn))),
-        { { "search", containsPattern(searchText) } });
+    return common::prepared(QString::fromLatin1(sql.list).arg(
+                                common::nameContains(QString::fromLatin1(sql.searchColumn))),
+        { { "search", common::containsPattern(searchText) } });
 }
 
 void SingleNameMaster::showPicked(int row)
@@ -71,7 +71,7 @@ DbResult SingleNameMaster::writeEntry(bool editing)
         QVariantMap values { { "name", name }, { "code", pickedCode() } };
         if (m_description.updateStampsUser)
             values.insert(QStringLiteral("user"), gintUserCode);
-        return execute(QString::fromLatin1(m_description.sql.update), values, true);
+        return common::execute(QString::fromLatin1(m_description.sql.update), values, true);
     }
     return insertWithNewCode(m_description.table, m_description.codeColumn,
         QString::fromLatin1(m_description.sql.insert),
@@ -80,7 +80,8 @@ DbResult SingleNameMaster::writeEntry(bool editing)
 
 DbResult SingleNameMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(m_description.sql.remove), { { "code", pickedCode() } });
+    return common::execute(
+        QString::fromLatin1(m_description.sql.remove), { { "code", pickedCode() } });
 }
 
 } // namespace masters

@@ -1,5 +1,6 @@
 #include "masters/frmMasCityMaster.h"
 
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -66,26 +67,26 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
 
 void frmMasCityMaster::LoadState()
 {
-    fillList(dbcStateName, prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
 }
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
 {
     QString sql
         = QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("A.CityName")));
-    QVariantMap values { { "search", containsPattern(searchText) } };
+    QVariantMap values { { "search", common::containsPattern(searchText) } };
     // The chosen state narrows the list; the blank entry lists every state.
-    if (!listText(dbcStateName).trimmed().isEmpty()) {
+    if (!common::listText(dbcStateName).trimmed().isEmpty()) {
         sql += QString::fromLatin1(kListState);
-        values.insert(QStringLiteral("state"), boundCode(dbcStateName));
+        values.insert(QStringLiteral("state"), common::boundCode(dbcStateName));
     }
-    return prepared(sql + QString::fromLatin1(kListOrder), values);
+    return common::prepared(sql + QString::fromLatin1(kListOrder), values);
 }
 
 void frmMasCityMaster::showPicked(int row)
 {
     txtCityName->setText(gridValue(row, QStringLiteral("City Name")).toString());
-    setListText(dbcStateName, gridValue(row, QStringLiteral("State Name")).toString());
+    common::setListText(dbcStateName, gridValue(row, QStringLiteral("State Name")).toString());
 }
 
 bool frmMasCityMaster::checkEntry()
@@ -94,17 +95,17 @@ bool frmMasCityMaster::checkEntry()
         || !requireText(txtCityName, QStringLiteral("Enter City Name")))
         return false;
     return isUnique(QString::fromLatin1(kDuplicate),
-        { { "name", txtCityName->text().trimmed().toUpper() }, { "state", boundCode(dbcStateName) },
-            { "code", pickedCode() } },
+        { { "name", txtCityName->text().trimmed().toUpper() },
+            { "state", common::boundCode(dbcStateName) }, { "code", pickedCode() } },
         QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
 }
 
 DbResult frmMasCityMaster::writeEntry(bool editing)
 {
     const QString name = txtCityName->text().trimmed();
-    const int state = boundCode(dbcStateName);
+    const int state = common::boundCode(dbcStateName);
     if (editing)
-        return execute(QString::fromLatin1(kUpdate),
+        return common::execute(QString::fromLatin1(kUpdate),
             { { "name", name }, { "state", state }, { "user", gintUserCode },
                 { "code", pickedCode() } },
             true);
@@ -115,7 +116,7 @@ DbResult frmMasCityMaster::writeEntry(bool editing)
 
 DbResult frmMasCityMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
+    return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }
 
 void frmMasCityMaster::afterCancel()
@@ -132,7 +133,7 @@ void frmMasCityMaster::cmdAddStateName_LostFocus()
 {
     // A state added on the State Master is listed; the state chosen before is cleared.
     LoadState();
-    setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     LoadGrid();
 }
 

@@ -54,9 +54,9 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
 
 QSqlQuery frmSubjectMaster::listQuery(const QString &searchText)
 {
-    return prepared(
+    return common::prepared(
         QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("SubjectName"))),
-        { { "search", containsPattern(searchText) } });
+        { { "search", common::containsPattern(searchText) } });
 }
 
 void frmSubjectMaster::showPicked(int row)
@@ -83,7 +83,7 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
     const QString name = txtSubjectName->text().trimmed();
     const QString shortName = txtSubjectShort->text();
     if (editing)
-        return execute(QString::fromLatin1(kUpdate),
+        return common::execute(QString::fromLatin1(kUpdate),
             { { "name", name }, { "short", shortName }, { "code", pickedCode() } }, true);
     return insertWithNewCode(QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"),
         QString::fromLatin1(kInsert),
@@ -92,5 +92,5 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
 
 DbResult frmSubjectMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
+    return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

@@ -1,6 +1,9 @@
 #include "masters/frmTeacherMaster.h"
 
 #include "common/Dates.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -93,7 +96,37 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     fraMain = Frame1;
     fraMain->setObjectName(QStringLiteral("fraMain"));
     Frame4->setObjectName(QStringLiteral("framButtons"));
+    buildEntryFields();
+    buildEntryGrid();
+    buildButtons();
 
+    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
+    m_saveRefusal = masters::SaveRefusal::FixedText;
+    m_messageBeforeResetOnDelete = true;
+
+    chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
+        txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle, optMarried,
+        chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone, dbcBloodGroup,
+        txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit,
+        cmdAddStateName, cmdAddCity, cmdAddBloodGroup });
+
+    connectHandlers();
+
+    // Ticking a picker starts from today's date.
+    setPickedDate(chkDOB, dtpDOB, QDate());
+    setPickedDate(chkWedding, dtpWedding, QDate());
+    setPickedDate(chkJoining, dtpJoining, QDate());
+    optSingle_Click();
+    LoadSalutation();
+    LoadState();
+    LoadBloodGroup();
+    Form_Load();
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmTeacherMaster::buildEntryFields()
+{
     auto edit = [this](const QString &name, int length) {
         return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
     };
@@ -125,7 +158,10 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
     cmdAddBloodGroup = addButton(
         QStringLiteral("cmdAddBloodGroup"), QStringLiteral("Blood Group Master"), fraMain);
+}
 
+void frmTeacherMaster::buildEntryGrid()
+{
     auto *nameRow = new QWidget(fraMain);
     auto *nameLayout = new QHBoxLayout(nameRow);
     nameLayout->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +221,10 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     place(6, 3, QStringLiteral("Blood Group :"), withSide(dbcBloodGroup, cmdAddBloodGroup, fraMain),
         dbcBloodGroup);
     place(7, 3, QStringLiteral("Qualification :"), txtQualification, txtQualification);
+}
 
+void frmTeacherMaster::buildButtons()
+{
     auto *mandatory = new QLabel(QStringLiteral("* - Mandatory"), this);
     mandatory->setStyleSheet(QStringLiteral("color: red;"));
     layout()->addWidget(mandatory);
@@ -194,17 +233,16 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setMinimumWidth(80);
     static_cast<QHBoxLayout *>(Frame4->layout())->insertWidget(5, cmdSearch);
+}
 
-    m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
-    m_saveRefusal = masters::SaveRefusal::FixedText;
-    m_messageBeforeResetOnDelete = true;
-
-    chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
-        txtAddress2, dbcStateName, dbcCityName, txtPincode, chkDOB, dtpDOB, optSingle, optMarried,
-        chkWedding, dtpWedding, chkJoining, dtpJoining, txtTelephone, dbcBloodGroup,
-        txtQualification, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit,
-        cmdAddStateName, cmdAddCity, cmdAddBloodGroup });
-
+void frmTeacherMaster::connectHandlers()
+{
+    // An unticked picker holds no date. Its own flag follows the tick only:
+    // the entry frame's state reaches it through the frame, so Edit finds the
+    // dates a loaded teacher has ready to change.
+    connect(chkDOB, &QCheckBox::toggled, dtpDOB, &QWidget::setEnabled);
+    connect(chkWedding, &QCheckBox::toggled, dtpWedding, &QWidget::setEnabled);
+    connect(chkJoining, &QCheckBox::toggled, dtpJoining, &QWidget::setEnabled);
     connect(optMarried, &QRadioButton::clicked, this, &frmTeacherMaster::optMarried_Click);
     connect(optSingle, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -222,16 +260,6 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
              static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
              static_cast<QWidget *>(dtpWedding) })
         w->installEventFilter(this);
-
-    // Ticking a picker starts from today's date.
-    setPickedDate(chkDOB, dtpDOB, QDate());
-    setPickedDate(chkWedding, dtpWedding, QDate());
-    setPickedDate(chkJoining, dtpJoining, QDate());
-    optSingle_Click();
-    LoadSalutation();
-    LoadState();
-    LoadBloodGroup();
-    Form_Load();
 }
 
 QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QDateEdit **picker)
@@ -247,12 +275,6 @@ QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QD
     (*picker)->setMinimumWidth(120);
     row->addWidget(*check);
     row->addWidget(*picker, 1);
-    QCheckBox *box = *check;
-    QDateEdit *edit = *picker;
-    // An unticked picker holds no date. Its own flag follows the tick only:
-    // the entry frame's state reaches it through the frame, so Edit finds the
-    // dates a loaded teacher has ready to change.
-    connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
     return holder;
 }
 
@@ -272,24 +294,26 @@ void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const 
 
 void frmTeacherMaster::LoadSalutation()
 {
-    fillList(cboPrefix, prepared(QString::fromLatin1(kSalutations)), true);
+    common::fillList(cboPrefix, common::prepared(QString::fromLatin1(kSalutations)), true);
 }
 
 void frmTeacherMaster::LoadState()
 {
-    fillList(dbcStateName, prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     LoadCity();
 }
 
 void frmTeacherMaster::LoadCity()
 {
-    fillList(dbcCityName,
-        prepared(QString::fromLatin1(kCities), { { "state", boundCode(dbcStateName) } }), false);
+    common::fillList(dbcCityName,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
+        false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    fillList(dbcBloodGroup, prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
 }
 
 // ---- The handlers ------------------------------------------------------------------
@@ -314,23 +338,23 @@ void frmTeacherMaster::cmdSearch_Click()
 
 void frmTeacherMaster::cmdAddStateName_LostFocus()
 {
-    setListText(dbcStateName, QStringLiteral(" "));
-    setListText(dbcCityName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcCityName, QStringLiteral(" "));
     LoadState();
 }
 
 void frmTeacherMaster::cmdAddCity_LostFocus()
 {
-    setListText(dbcCityName, QStringLiteral(" "));
+    common::setListText(dbcCityName, QStringLiteral(" "));
     LoadCity();
 }
 
 void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
 {
     // The blood group chosen before stays chosen.
-    const QString chosen = listText(dbcBloodGroup);
+    const QString chosen = common::listText(dbcBloodGroup);
     LoadBloodGroup();
-    setListText(dbcBloodGroup, chosen);
+    common::setListText(dbcBloodGroup, chosen);
 }
 
 bool frmTeacherMaster::checkAfterBirth(
@@ -430,17 +454,21 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         { "fhName", txtFHName->text().trimmed() },
         { "address1", txtAddress1->text().trimmed() },
         { "address2", txtAddress2->text().trimmed() },
-        { "city", listText(dbcCityName).trimmed().isEmpty() ? 0 : boundCode(dbcCityName) },
+        { "city",
+            common::listText(dbcCityName).trimmed().isEmpty() ? 0
+                                                              : common::boundCode(dbcCityName) },
         { "pin", txtPincode->text().trimmed() },
         { "telephone", txtTelephone->text().trimmed() },
         { "bloodGroup",
-            listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : boundCode(dbcBloodGroup) },
+            common::listText(dbcBloodGroup).trimmed().isEmpty()
+                ? 0
+                : common::boundCode(dbcBloodGroup) },
         { "qualification", txtQualification->text().trimmed() },
         { "user", gintUserCode },
     };
     if (editing) {
         values.insert(QStringLiteral("code"), intOldTeacherCode);
-        return execute(QString::fromLatin1(kUpdate), values, true);
+        return common::execute(QString::fromLatin1(kUpdate), values, true);
     }
     return insertWithNewCode(QStringLiteral("TeacherMaster"), QStringLiteral("TeacherCode"),
         QString::fromLatin1(kInsert), values);
@@ -448,7 +476,7 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
 
 DbResult frmTeacherMaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
+    return common::execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
 }
 
 void frmTeacherMaster::afterCancel()
@@ -467,9 +495,10 @@ void frmTeacherMaster::afterCancel()
 
 void frmTeacherMaster::LoadData()
 {
-    QSqlQuery teacher = prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
+    QSqlQuery teacher
+        = common::prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
     if (teacher.lastError().isValid()) {
-        showEngineError(teacher);
+        common::showEngineError(teacher);
         return;
     }
     if (!teacher.next())
@@ -486,8 +515,8 @@ void frmTeacherMaster::LoadData()
     txtFHName->setText(field("FHName").toString());
     txtAddress1->setText(field("Address1").toString());
     txtAddress2->setText(field("Address2").toString());
-    setListText(dbcStateName, field("StateName").toString());
-    setListText(dbcCityName, field("CityName").toString());
+    common::setListText(dbcStateName, field("StateName").toString());
+    common::setListText(dbcCityName, field("CityName").toString());
     txtPincode->setText(field("PinCode").toString());
     const bool married = field("MaritalStatus").toString() == QLatin1String("M");
     (married ? optMarried : optSingle)->setChecked(true);
@@ -499,7 +528,7 @@ void frmTeacherMaster::LoadData()
     setPickedDate(chkWedding, dtpWedding, married ? field("WeddingDate").toDate() : QDate());
     setPickedDate(chkJoining, dtpJoining, field("JoiningDate").toDate());
     txtTelephone->setText(field("Telephone").toString());
-    setListText(dbcBloodGroup, field("BloodGroupName").toString());
+    common::setListText(dbcBloodGroup, field("BloodGroupName").toString());
     txtQualification->setText(field("Qualification").toString());
     selectCode(intOldTeacherCode);
 }

@@ -52,6 +52,10 @@ private:
 
     static QDate pickedDate(const QCheckBox *check, const QDateEdit *picker);
     static void setPickedDate(QCheckBox *check, QDateEdit *picker, const QDate &date);
+    void buildEntryFields();
+    void buildEntryGrid();
+    void buildButtons();
+    void connectHandlers();
     QWidget *makePicker(const QString &name, QCheckBox **check, QDateEdit **picker);
 
     QComboBox *cboPrefix = nullptr;

@@ -49,8 +49,6 @@ const char kOrder[] = "ORDER BY upper(a.TeacherName)";
 
 const QList<int> kWidths = { 3750, 1000, 1250, 1250, 2500, 0 }; // twips
 
-using common::containsPattern;
-
 } // namespace
 
 frmTeacherSearch::frmTeacherSearch(QWidget *parent)
@@ -62,6 +60,25 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    buildFilterFrame(layout);
+    buildButtons(layout);
+    buildGrid(layout);
+    setCancelButton(cmdExit);
+    setTabOrder(txtTeacherName, txtCity);
+    setTabOrder(txtCity, cmdSearch);
+    setTabOrder(cmdSearch, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+    setTabOrder(cmdExit, dgdDetails);
+
+    connectHandlers();
+    CenterForm(this);
+    txtTeacherName->setFocus();
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmTeacherSearch::buildFilterFrame(QVBoxLayout *layout)
+{
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
@@ -79,7 +96,10 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     filters->addWidget(txtCity, 1, 1);
     filters->setColumnStretch(1, 1);
     layout->addWidget(frame1);
+}
 
+void frmTeacherSearch::buildButtons(QVBoxLayout *layout)
+{
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(frame4);
@@ -95,7 +115,10 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
         buttons->addWidget(b);
     }
     layout->addWidget(frame4);
+}
 
+void frmTeacherSearch::buildGrid(QVBoxLayout *layout)
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
@@ -116,14 +139,10 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     dgdDetails->setModel(m_listModel);
     gridLayout->addWidget(dgdDetails);
     layout->addWidget(frame2);
+}
 
-    setCancelButton(cmdExit);
-    setTabOrder(txtTeacherName, txtCity);
-    setTabOrder(txtCity, cmdSearch);
-    setTabOrder(cmdSearch, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
-    setTabOrder(cmdExit, dgdDetails);
-
+void frmTeacherSearch::connectHandlers()
+{
     connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherSearch::cmdSearch_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTeacherSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmTeacherSearch::cmdExit_Click);
@@ -132,9 +151,6 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
             QTimer::singleShot(0, this, [this] { dgdDetails_RowColChange(); });
     });
     dgdDetails->viewport()->installEventFilter(this);
-
-    CenterForm(this);
-    txtTeacherName->setFocus();
 }
 
 bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
@@ -175,9 +191,9 @@ void frmTeacherSearch::cmdSearch_Click()
     QSqlQuery query(gobjConnection());
     query.prepare(sql);
     if (!name.isEmpty())
-        query.bindValue(QStringLiteral(":name"), containsPattern(name));
+        query.bindValue(QStringLiteral(":name"), common::containsPattern(name));
     if (!city.isEmpty())
-        query.bindValue(QStringLiteral(":city"), containsPattern(city));
+        query.bindValue(QStringLiteral(":city"), common::containsPattern(city));
     if (!query.exec()) {
         clearList();
         MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);

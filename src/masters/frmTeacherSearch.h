@@ -7,6 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
+class QVBoxLayout;
 
 // Finds teachers by part of their name and of their city's name and hands
 // the picked one to the Teacher Master.
@@ -26,6 +27,11 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    void buildFilterFrame(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void connectHandlers();
+
     void dgdDetails_RowColChange();
     void FormatGrid();
     void clearList();

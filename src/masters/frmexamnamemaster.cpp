@@ -60,9 +60,9 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
 
 QSqlQuery frmexamnamemaster::listQuery(const QString &searchText)
 {
-    return prepared(
+    return common::prepared(
         QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("ExamName"))),
-        { { "search", containsPattern(searchText) } });
+        { { "search", common::containsPattern(searchText) } });
 }
 
 void frmexamnamemaster::showPicked(int row)
@@ -100,7 +100,7 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
 {
     const QString name = txtExamName->text().trimmed();
     if (editing)
-        return execute(QString::fromLatin1(kUpdate),
+        return common::execute(QString::fromLatin1(kUpdate),
             { { "name", name }, { "examOrder", examOrder() }, { "code", pickedCode() } }, true);
     return insertWithNewCode(QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"),
         QString::fromLatin1(kInsert),
@@ -109,5 +109,5 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
 
 DbResult frmexamnamemaster::deleteEntry()
 {
-    return execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
+    return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

@@ -1,8 +1,8 @@
 #include "reports/RankCardBuilder.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QHash>
@@ -101,7 +101,7 @@ bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
     if (!m_request.allSubjects)
         sql += QStringLiteral(" AND b.TakenForRank = 'Yes'");
     sql += QStringLiteral(" ORDER BY b.SlNo");
-    QSqlQuery query = classes::runQuery(sql,
+    QSqlQuery query = common::prepared(sql,
         { { QStringLiteral("year"), m_request.academicYear },
             { QStringLiteral("class"), m_request.classCode },
             { QStringLiteral("division"), m_request.divisionCode } });
@@ -147,7 +147,7 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
         "ORDER BY c.ExamOrder, a.ExamCode")
                             .arg(exams, students);
-    QSqlQuery query = classes::runQuery(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     if (readFailed(query, error))
         return false;
     while (query.next()) {
@@ -180,7 +180,7 @@ bool RankCardBuilder::readResults(
         { QStringLiteral("division"), m_request.divisionCode } };
     const QString exams = inList(QStringLiteral("exam"), m_request.examCodes, &values);
     const QString students = inList(QStringLiteral("student"), m_request.studentCodes, &values);
-    QSqlQuery query = classes::runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT StudentCode, ExamCode, Total, Rank, Grade, Average "
                        "FROM TempRankTotal WHERE ClassCode = :class AND DivisionCode = :division "
                        "AND ExamCode IN (%1) AND StudentCode IN (%2) "

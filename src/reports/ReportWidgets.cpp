@@ -1,6 +1,6 @@
 #include "reports/ReportWidgets.h"
 
-#include "classes/GridScreen.h"
+#include "common/Widgets.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,11 +50,11 @@ ReportButtons makeReportButtons(QWidget *parent, const QList<QPushButton *> &ext
     b.frame->setObjectName(QStringLiteral("Frame4"));
     auto *row = new QHBoxLayout(b.frame);
     b.cmdExport
-        = classes::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
+        = common::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
     b.cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
     b.cmdCancel
-        = classes::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
-    b.cmdExit = classes::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
+    b.cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
     row->addStretch();
     row->addWidget(b.cmdExport);
     for (QPushButton *button : extra) {

@@ -2,6 +2,10 @@
 
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
@@ -24,7 +28,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-using namespace classes;
 using reports::addCheckItem;
 using reports::makeCheckList;
 using reports::tickedCodes;
@@ -171,6 +174,41 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->hide();
 
+    buildSelectionFrame(layout);
+    buildLegend(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+
+    setTabOrder(Lstexamnames, chkSelectExamName);
+    setTabOrder(chkSelectExamName, cboClass);
+    setTabOrder(cboClass, cboDivision);
+    setTabOrder(cboDivision, LstStudents);
+    setTabOrder(LstStudents, chkSelectStudents);
+    setTabOrder(chkSelectStudents, Optsubjectdisplayno);
+    setTabOrder(Optsubjectdisplayno, Optsubjectdisplayyes);
+    setTabOrder(Optsubjectdisplayyes, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdExit->setEnabled(true);
+    cmdPrint->setEnabled(false);
+    cmdExport->setEnabled(false);
+    LoadExams();
+    LoadClasses();
+    resize(1040, 680);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmRankCardPrinting::buildSelectionFrame(QVBoxLayout *layout)
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *selection = new QGridLayout(fraMain);
@@ -218,8 +256,8 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     options->addWidget(Optsubjectdisplayyes);
     selection->addWidget(Frame1, 2, 1);
 
-    cmdView
-        = makeButton(QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), fraMain);
+    cmdView = common::makeButton(
+        QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), fraMain);
     selection->addWidget(cmdView, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
 
     auto *studentLabel = new QLabel(QStringLiteral("Students :"), fraMain);
@@ -234,7 +272,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     selection->addWidget(chkSelectStudents, 4, 2);
     selection->setColumnStretch(2, 1);
     layout->addWidget(fraMain);
+}
 
+void frmRankCardPrinting::buildLegend(QVBoxLayout *layout)
+{
     // The legend of the student marker: a red point inside the brackets.
     Label4 = new QLabel(QStringLiteral("Note :") + QString(53, QLatin1Char(' '))
             + QStringLiteral("[   ] Denotes Marks Are Not Entered "),
@@ -250,9 +291,12 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     Label5->move(Label4->fontMetrics().horizontalAdvance(beforeDot) - 1, -2);
     Label4->setMinimumWidth(Label4->fontMetrics().horizontalAdvance(Label4->text()) + 8);
     layout->addWidget(Label4);
+}
 
+void frmRankCardPrinting::buildGrid(QVBoxLayout *layout)
+{
     const QList<int> fixedWidths { 130, 220, 100, 60, 70 };
-    msgDetails = makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
+    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
     msgDetails->setMinimumHeight(240);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Subject and result columns come and go; the fixed ones keep their widths.
@@ -262,8 +306,11 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     msgDetails->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(msgDetails, 1);
+}
 
-    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
+void frmRankCardPrinting::buildButtons(QVBoxLayout *layout)
+{
+    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
     cmdPrint->hide();
     const reports::ReportButtons strip = reports::makeReportButtons(this, { cmdPrint });
     Frame4 = strip.frame;
@@ -272,19 +319,10 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
-    setTabOrder(Lstexamnames, chkSelectExamName);
-    setTabOrder(chkSelectExamName, cboClass);
-    setTabOrder(cboClass, cboDivision);
-    setTabOrder(cboDivision, LstStudents);
-    setTabOrder(LstStudents, chkSelectStudents);
-    setTabOrder(chkSelectStudents, Optsubjectdisplayno);
-    setTabOrder(Optsubjectdisplayno, Optsubjectdisplayyes);
-    setTabOrder(Optsubjectdisplayyes, cmdView);
-    setTabOrder(cmdView, cmdExport);
-    setTabOrder(cmdExport, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
-
+void frmRankCardPrinting::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_quiet)
             cboClass_Click();
@@ -316,17 +354,6 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmRankCardPrinting::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmRankCardPrinting::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmRankCardPrinting::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    cmdExit->setEnabled(true);
-    cmdPrint->setEnabled(false);
-    cmdExport->setEnabled(false);
-    LoadExams();
-    LoadClasses();
-    resize(1040, 680);
 }
 
 void frmRankCardPrinting::Form_Activate()
@@ -340,14 +367,14 @@ bool frmRankCardPrinting::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (!IsEnterKey(event))
         return false;
     if (control == cboClass) {
-        if (!listText(cboClass).trimmed().isEmpty()) {
+        if (!common::listText(cboClass).trimmed().isEmpty()) {
             LoadDivisions();
             focusNextChild();
         }
         return true;
     }
     if (control == cboDivision) {
-        if (!listText(cboDivision).trimmed().isEmpty())
+        if (!common::listText(cboDivision).trimmed().isEmpty())
             focusNextChild();
         return true;
     }
@@ -375,10 +402,10 @@ void frmRankCardPrinting::ClearMSGrid()
 
 void frmRankCardPrinting::LoadExams()
 {
-    QSqlQuery query
-        = runQuery(QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query = common::prepared(
+        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     m_quiet = true;
@@ -390,29 +417,30 @@ void frmRankCardPrinting::LoadExams()
 
 void frmRankCardPrinting::LoadClasses()
 {
-    blankList(cboDivision);
-    QSqlQuery query = runQuery(QStringLiteral(
+    classes::blankList(cboDivision);
+    QSqlQuery query = common::prepared(QStringLiteral(
         "SELECT ClassCode, ClassName, ClassOrder FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
-        blankList(cboClass);
-        showReadError(query);
+        classes::blankList(cboClass);
+        common::showEngineError(query);
         return;
     }
-    fillList(cboClass, query, true);
+    common::fillList(cboClass, std::move(query), true);
 }
 
 void frmRankCardPrinting::LoadDivisions()
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionCode"),
-        { { QStringLiteral("class"), listCode(cboClass) } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionCode"),
+            { { QStringLiteral("class"), common::boundCode(cboClass) } });
     if (query.lastError().isValid()) {
-        blankList(cboDivision);
-        showReadError(query);
+        classes::blankList(cboDivision);
+        common::showEngineError(query);
         return;
     }
-    fillList(cboDivision, query, true);
+    common::fillList(cboDivision, std::move(query), true);
 }
 
 void frmRankCardPrinting::LoadStudents()
@@ -420,20 +448,21 @@ void frmRankCardPrinting::LoadStudents()
     m_quiet = true;
     LstStudents->clear();
     m_quiet = false;
-    if (listText(cboClass).trimmed().isEmpty() || listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboClass).trimmed().isEmpty()
+        || common::listText(cboDivision).trimmed().isEmpty())
         return;
 
-    const QVariantMap where { { QStringLiteral("class"), listCode(cboClass) },
-        { QStringLiteral("division"), listCode(cboDivision) },
+    const QVariantMap where { { QStringLiteral("class"), common::boundCode(cboClass) },
+        { QStringLiteral("division"), common::boundCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
-    QSqlQuery students
-        = runQuery(QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
-                                  "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
-                                  "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
-                                  "AND b.AcademicYearCode = :year ORDER BY a.StudentName"),
-            where);
+    QSqlQuery students = common::prepared(
+        QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
+                       "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
+                       "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
+                       "AND b.AcademicYearCode = :year ORDER BY a.StudentName"),
+        where);
     if (students.lastError().isValid()) {
-        showReadError(students);
+        common::showEngineError(students);
         return;
     }
     const QList<int> exams = tickedCodes(Lstexamnames);
@@ -446,7 +475,7 @@ void frmRankCardPrinting::LoadStudents()
             QVariantMap values = where;
             values.insert(QStringLiteral("student"), student);
             values.insert(QStringLiteral("exam"), exam);
-            QSqlQuery counts = runQuery(
+            QSqlQuery counts = common::prepared(
                 QStringLiteral(
                     "SELECT m.MarkCount, s.SubjectCount FROM "
                     "(SELECT count(*) AS MarkCount FROM MarkMaster WHERE StudentCode = :student "
@@ -458,7 +487,7 @@ void frmRankCardPrinting::LoadStudents()
                 values);
             if (counts.lastError().isValid() || !counts.next()) {
                 m_quiet = false;
-                showReadError(counts);
+                common::showEngineError(counts);
                 return;
             }
             if (counts.value(0).toInt() != counts.value(1).toInt()) {
@@ -502,7 +531,7 @@ void frmRankCardPrinting::cboClass_Click()
 void frmRankCardPrinting::cboDivision_Click()
 {
     ClearMSGrid();
-    if (listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboDivision).trimmed().isEmpty())
         return;
     chkSelectStudents->setChecked(false);
     LoadStudents();
@@ -580,9 +609,9 @@ void frmRankCardPrinting::cmdView_Click()
     };
     if (tickedCodes(Lstexamnames).isEmpty())
         return refuse("Select Exam Name(s)", Lstexamnames);
-    if (listText(cboClass).trimmed().isEmpty())
+    if (common::listText(cboClass).trimmed().isEmpty())
         return refuse("Select Class", cboClass);
-    if (listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboDivision).trimmed().isEmpty())
         return refuse("Select Division", cboDivision);
     if (tickedCodes(LstStudents).isEmpty())
         return refuse("Select Student(s)", LstStudents);
@@ -606,8 +635,8 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
 
     reports::RankCardRequest request;
     request.academicYear = gintAcademicYearCode;
-    request.classCode = listCode(cboClass);
-    request.divisionCode = listCode(cboDivision);
+    request.classCode = common::boundCode(cboClass);
+    request.divisionCode = common::boundCode(cboDivision);
     request.allSubjects = Optsubjectdisplayyes->isChecked();
     request.examCodes = tickedCodes(Lstexamnames);
     request.studentCodes = tickedCodes(LstStudents);
@@ -637,7 +666,7 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
             results + k, new QTableWidgetItem(resultCaptions.at(k)));
 
     for (const reports::RankCardRow &card : cards.rows) {
-        const int row = appendRow(msgDetails);
+        const int row = classes::appendRow(msgDetails);
         putCell(msgDetails, row, 0, card.examName, Qt::AlignLeft);
         putCell(msgDetails, row, 1, card.studentName, Qt::AlignLeft);
         msgDetails->item(row, 1)->setData(kStudentCodeRole, card.studentCode);
@@ -652,7 +681,7 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
         for (int k = 0; k < 4; ++k)
             putCell(msgDetails, row, results + k, result[k], Qt::AlignHCenter);
     }
-    appendRow(msgDetails);
+    classes::appendRow(msgDetails);
     return built;
 }
 

@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolBar;
+class QVBoxLayout;
 
 namespace reports {
 
@@ -43,6 +44,12 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    void buildSelectionFrame(QVBoxLayout *layout);
+    void buildLegend(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void LoadClasses();
     void LoadExams();
     void LoadStudents();

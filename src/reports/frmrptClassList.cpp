@@ -1,7 +1,9 @@
 #include "reports/frmrptClassList.h"
 
-#include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -22,8 +24,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using namespace classes;
-
 namespace {
 
 // The grid's widths, in pixels for the program's twelve twips.
@@ -43,6 +43,33 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
+    buildSelectionFrame(layout);
+    buildViewButton(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+
+    setTabOrder(cboClass, Lstdivision);
+    setTabOrder(Lstdivision, chkSelectAll);
+    setTabOrder(chkSelectAll, optAdmissionOrder);
+    setTabOrder(optAdmissionOrder, optAlphabeticalOrder);
+    setTabOrder(optAlphabeticalOrder, cmdView);
+    setTabOrder(cmdView, cmdExport);
+    setTabOrder(cmdExport, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    cmdExport->setEnabled(false);
+    LoadClasses();
+    resize(720, 560);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmrptClassList::buildSelectionFrame(QVBoxLayout *layout)
+{
     auto *fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("Frame1"));
     auto *selection = new QGridLayout(fraMain);
@@ -78,13 +105,19 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     selection->addWidget(orderFrame, 0, 4, 2, 1, Qt::AlignTop);
     selection->setColumnStretch(5, 1);
     layout->addWidget(fraMain);
+}
 
-    cmdView = makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
+void frmrptClassList::buildViewButton(QVBoxLayout *layout)
+{
+    cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     auto *viewRow = new QHBoxLayout;
     viewRow->addStretch();
     viewRow->addWidget(cmdView);
     layout->addLayout(viewRow);
+}
 
+void frmrptClassList::buildGrid(QVBoxLayout *layout)
+{
     msgDetails = new QTableWidget(1, 2, this);
     msgDetails->setObjectName(QStringLiteral("msgDetails"));
     msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,7 +130,10 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     msgDetails->setMinimumSize(kAdmissionWidth + kNameWidthShown + 30, 300);
     common::makeGridReadable(msgDetails);
     layout->addWidget(msgDetails, 1);
+}
 
+void frmrptClassList::buildButtons(QVBoxLayout *layout)
+{
     const reports::ReportButtons strip = reports::makeReportButtons(this);
     QGroupBox *Frame4 = strip.frame;
     cmdExport = strip.cmdExport;
@@ -105,16 +141,10 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
-    setTabOrder(cboClass, Lstdivision);
-    setTabOrder(Lstdivision, chkSelectAll);
-    setTabOrder(chkSelectAll, optAdmissionOrder);
-    setTabOrder(optAdmissionOrder, optAlphabeticalOrder);
-    setTabOrder(optAlphabeticalOrder, cmdView);
-    setTabOrder(cmdView, cmdExport);
-    setTabOrder(cmdExport, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
-
+void frmrptClassList::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, &frmrptClassList::cboClass_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmrptClassList::chkSelectAll_Click);
     connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -132,12 +162,6 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmrptClassList::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmrptClassList::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmrptClassList::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    cmdExport->setEnabled(false);
-    LoadClasses();
-    resize(720, 560);
 }
 
 bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -147,23 +171,24 @@ bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmrptClassList::LoadClasses()
 {
-    QSqlQuery query = runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
-    fillList(cboClass, query, true);
+    common::fillList(cboClass, std::move(query), true);
 }
 
 void frmrptClassList::LoadDivisionList()
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionCode"),
-        { { QStringLiteral("class"), listCode(cboClass) } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionCode"),
+            { { QStringLiteral("class"), common::boundCode(cboClass) } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     m_quiet = true;
@@ -213,7 +238,7 @@ void frmrptClassList::cboClass_Click()
     chkSelectAll->setChecked(false);
     ClearGrid(msgDetails);
     twoColumns();
-    if (!listText(cboClass).trimmed().isEmpty())
+    if (!common::listText(cboClass).trimmed().isEmpty())
         LoadDivisionList();
     else
         Clearlist();
@@ -244,7 +269,7 @@ void frmrptClassList::Lstdivision_Click(QListWidgetItem *item)
 
 void frmrptClassList::cmdView_Click()
 {
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
         cboClass->setFocus();
         return;
@@ -273,7 +298,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
     msgDetails->setColumnCount(2);
 
     QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
-        { QStringLiteral("class"), listCode(cboClass) } };
+        { QStringLiteral("class"), common::boundCode(cboClass) } };
     QStringList holders;
     const QList<int> divisions = reports::tickedCodes(Lstdivision);
     for (int i = 0; i < divisions.size(); ++i) {
@@ -281,7 +306,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
         values.insert(QStringLiteral("division%1").arg(i), divisions.at(i));
     }
     // The order column is one of the screen's two fixed texts.
-    QSqlQuery query = runQuery(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE b.AcademicYearCode = :year "
                        "AND a.StudentCode = b.StudentCode AND b.ClassCode = :class "
@@ -291,7 +316,7 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
     if (query.lastError().isValid()) {
         // The list shown before is gone: there is nothing left to export.
         cmdExport->setEnabled(false);
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int n = 0;
@@ -310,8 +335,8 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
 
 void frmrptClassList::cmdExport_Click()
 {
-    QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ") + listText(cboClass).trimmed()
-        + QLatin1Char(' ');
+    QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ")
+        + common::listText(cboClass).trimmed() + QLatin1Char(' ');
     subtitle += reports::tickedTexts(Lstdivision).join(QLatin1Char(','));
     ExportReportGrid(formName(), msgDetails, QStringLiteral("CLASS LIST"), subtitle);
 }

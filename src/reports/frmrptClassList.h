@@ -9,6 +9,7 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // The students placed in one class and some of its divisions in the
 // current academic year, by admission number or by name, with its export.
@@ -26,6 +27,12 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    void buildSelectionFrame(QVBoxLayout *layout);
+    void buildViewButton(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void LoadClasses();
     void LoadDivisionList();
     void FillClassList(const QString &orderColumn);

@@ -2,6 +2,10 @@
 
 #include "classes/GridScreen.h"
 #include "common/ExcelExport.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/ReportWidgets.h"
@@ -18,8 +22,6 @@
 #include <QSqlError>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-using namespace classes;
 
 namespace {
 
@@ -150,6 +152,30 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
+    buildSelectionFrames(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+    connectHandlers();
+
+    // Form_Load
+    m_quiet = true;
+    optAllClass->setChecked(true);
+    optAllDivision->setChecked(true);
+    m_quiet = false;
+    CenterForm(this);
+    LoadClasses();
+    classes::blankList(dbcDivision);
+    dbcClass->setEnabled(false);
+    dbcDivision->setEnabled(false);
+    Frame3->setEnabled(false); // no class chosen yet
+    cmdExport->setEnabled(false);
+    resize(1080, 560);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmrptClasssubjectteacher::buildSelectionFrames(QVBoxLayout *layout)
+{
     auto *choice = new QHBoxLayout;
     Frame2 = new QGroupBox(QStringLiteral("Class "), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -181,11 +207,14 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     divisionLayout->addWidget(dbcDivision);
     choice->addWidget(Frame3);
     choice->addStretch();
-    cmdView = makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
+    cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     choice->addWidget(cmdView, 0, Qt::AlignBottom);
     layout->addLayout(choice);
+}
 
-    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+void frmrptClasssubjectteacher::buildGrid(QVBoxLayout *layout)
+{
+    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No."), QStringLiteral("Class  "), QStringLiteral("Division"),
             QStringLiteral("Subject Name                     "),
             QStringLiteral("Teacher Name                    "), QStringLiteral("Maximum Mark"),
@@ -193,11 +222,14 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
             QStringLiteral("Display Order") },
         { 48, 60, 66, 180, 180, 100, 115, 105, 100 }, this);
     msgDetails->setMinimumHeight(320);
-    setCentredColumns(msgDetails,
+    classes::setCentredColumns(msgDetails,
         { colClass, colDivision, colMaximumMark, colMaximumAllowed, colTakenForRank,
             colDisplayOrder });
     layout->addWidget(msgDetails, 1);
+}
 
+void frmrptClasssubjectteacher::buildButtons(QVBoxLayout *layout)
+{
     const reports::ReportButtons strip = reports::makeReportButtons(this);
     QGroupBox *Frame4 = strip.frame;
     cmdExport = strip.cmdExport;
@@ -205,7 +237,10 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     cmdExit = strip.cmdExit;
     layout->addWidget(Frame4);
     setCancelButton(cmdExit);
+}
 
+void frmrptClasssubjectteacher::connectHandlers()
+{
     connect(optAllClass, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_quiet)
             optAllClass_Click();
@@ -234,20 +269,6 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     connect(cmdExport, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdExport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmrptClasssubjectteacher::cmdExit_Click);
-
-    // Form_Load
-    m_quiet = true;
-    optAllClass->setChecked(true);
-    optAllDivision->setChecked(true);
-    m_quiet = false;
-    CenterForm(this);
-    LoadClasses();
-    blankList(dbcDivision);
-    dbcClass->setEnabled(false);
-    dbcDivision->setEnabled(false);
-    Frame3->setEnabled(false); // no class chosen yet
-    cmdExport->setEnabled(false);
-    resize(1080, 560);
 }
 
 bool frmrptClasssubjectteacher::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -262,13 +283,13 @@ bool frmrptClasssubjectteacher::Form_KeyPress(QObject *control, QKeyEvent *event
 
 void frmrptClasssubjectteacher::LoadClasses()
 {
-    QSqlQuery query = runQuery(QStringLiteral(
+    QSqlQuery query = common::prepared(QStringLiteral(
         "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
-    fillList(dbcClass, query, true);
+    common::fillList(dbcClass, std::move(query), true);
     // Without any class there is no blank entry either.
     if (dbcClass->count() == 1) {
         const QSignalBlocker blocker(dbcClass);
@@ -278,16 +299,17 @@ void frmrptClasssubjectteacher::LoadClasses()
 
 void frmrptClasssubjectteacher::LoadDivision()
 {
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionName"),
-        { { QStringLiteral("class"), listCode(dbcClass) } });
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
+                                          "ClassDivisionDetails WHERE ClassCode = :class "
+                                          "ORDER BY DivisionName"),
+            { { QStringLiteral("class"), common::boundCode(dbcClass) } });
     if (query.lastError().isValid()) {
-        blankList(dbcDivision);
-        showReadError(query);
+        classes::blankList(dbcDivision);
+        common::showEngineError(query);
         return;
     }
-    fillList(dbcDivision, query, true);
+    common::fillList(dbcDivision, std::move(query), true);
 }
 
 void frmrptClasssubjectteacher::ClearDetails()
@@ -305,7 +327,7 @@ void frmrptClasssubjectteacher::optAllClass_Click()
     m_quiet = true;
     dbcDivision->setCurrentIndex(dbcDivision->count() > 0 ? 0 : -1);
     m_quiet = false;
-    if (listCode(dbcClass) != 0)
+    if (common::boundCode(dbcClass) != 0)
         dbcClass->setCurrentIndex(0);
     dbcClass->setEnabled(false);
     ClearDetails();
@@ -334,7 +356,7 @@ void frmrptClasssubjectteacher::optSpecificDivision_Click()
 
 void frmrptClasssubjectteacher::dbcClass_Change()
 {
-    if (!listText(dbcClass).trimmed().isEmpty()) {
+    if (!common::listText(dbcClass).trimmed().isEmpty()) {
         Frame3->setEnabled(true);
     } else {
         Frame3->setEnabled(false);
@@ -353,8 +375,8 @@ void frmrptClasssubjectteacher::dbcDivision_Change()
 void frmrptClasssubjectteacher::cmdView_Click()
 {
     mintGroupCount = 0;
-    const QString classText = listText(dbcClass).trimmed();
-    const QString divisionText = listText(dbcDivision).trimmed();
+    const QString classText = common::listText(dbcClass).trimmed();
+    const QString divisionText = common::listText(dbcDivision).trimmed();
     if (optSpecificClass->isChecked() && classText.isEmpty()) {
         MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
         dbcClass->setFocus();
@@ -379,21 +401,21 @@ void frmrptClasssubjectteacher::cmdView_Click()
     // The filters follow what the lists show, whichever option is chosen.
     if (!classText.isEmpty()) {
         sql += QStringLiteral(" AND a.ClassCode = :class");
-        values.insert(QStringLiteral("class"), listCode(dbcClass));
+        values.insert(QStringLiteral("class"), common::boundCode(dbcClass));
     }
     if (!divisionText.isEmpty()) {
         sql += QStringLiteral(" AND a.DivisionCode = :division");
-        values.insert(QStringLiteral("division"), listCode(dbcDivision));
+        values.insert(QStringLiteral("division"), common::boundCode(dbcDivision));
     }
     // Classes that share a display order still keep their rows together.
     sql += QStringLiteral(" ORDER BY d.ClassOrder, a.ClassCode, e.DivisionCode, a.SlNo");
-    QSqlQuery query = runQuery(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     msgDetails->clearSpans();
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
     if (query.lastError().isValid()) {
         QApplication::restoreOverrideCursor();
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
 
@@ -408,7 +430,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
             PlainNumber(query.value(2).toDouble()), PlainNumber(query.value(3).toDouble()),
             query.value(4).toString(), query.value(5).toString() };
         for (int c = colNumber; c <= colDisplayOrder; ++c)
-            setCellText(msgDetails, n, c, cells[c]);
+            classes::setCellText(msgDetails, n, c, cells[c]);
         if (divisionName != rememberedDivision) {
             ++mintGroupCount;
             rememberedClass = className;
@@ -419,7 +441,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
             rememberedClass = className;
             rememberedDivision = divisionName;
         }
-        appendRow(msgDetails);
+        classes::appendRow(msgDetails);
         ++n;
     }
     QApplication::restoreOverrideCursor();
@@ -440,10 +462,11 @@ void frmrptClasssubjectteacher::mergeEqualNeighbours()
         int start = 0;
         for (int r = 1; r <= rows; ++r) {
             const bool same = r < rows
-                && cellText(msgDetails, r, colClass) == cellText(msgDetails, start, colClass)
+                && classes::cellText(msgDetails, r, colClass)
+                    == classes::cellText(msgDetails, start, colClass)
                 && (column == colClass
-                    || cellText(msgDetails, r, colDivision)
-                        == cellText(msgDetails, start, colDivision));
+                    || classes::cellText(msgDetails, r, colDivision)
+                        == classes::cellText(msgDetails, start, colDivision));
             if (same)
                 continue;
             if (r - start > 1)
@@ -465,10 +488,10 @@ bool frmrptClasssubjectteacher::ExportFlexGridToExcel1(QTableWidget *objGrid, in
 void frmrptClasssubjectteacher::cmdExport_Click()
 {
     QString subtitle;
-    if (!listText(dbcClass).trimmed().isEmpty())
-        subtitle = QStringLiteral("Class : ") + listText(dbcClass).trimmed();
-    if (!listText(dbcDivision).trimmed().isEmpty())
-        subtitle += QStringLiteral("  Division : ") + listText(dbcDivision).trimmed();
+    if (!common::listText(dbcClass).trimmed().isEmpty())
+        subtitle = QStringLiteral("Class : ") + common::listText(dbcClass).trimmed();
+    if (!common::listText(dbcDivision).trimmed().isEmpty())
+        subtitle += QStringLiteral("  Division : ") + common::listText(dbcDivision).trimmed();
     RunReportExport(formName(), [this, &subtitle](QString *error) {
         return ExportFlexGridToExcel1(msgDetails, msgDetails->rowCount() + 2 * mintGroupCount - 1,
             msgDetails->columnCount() - 1, QString::fromLatin1(kReportTitle), subtitle, error);

@@ -10,6 +10,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace reports {
 
@@ -43,6 +44,11 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    void buildSelectionFrames(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void LoadClasses();
     void ClearDetails();
     void mergeEqualNeighbours();

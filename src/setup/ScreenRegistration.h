@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DbResult.h"
+
 #include <QString>
 
 // Screens that must be open on one workstation at a time write their key into
@@ -18,13 +20,24 @@ enum class Registration {
 inline const char kScreenTakenMessage[]
     = "This Screen Is Already Opened By Another User. So You Cannot Open This Screen";
 
-// Inserts the key in a transaction. On TakenByOther the caller shows
-// kScreenTakenMessage (information) after closing; on Failed the engine's
-// message has been shown with the critical icon.
+// ---- The rows (no messages) ------------------------------------------------
+
+// Inserts the key for this running copy in a write transaction of its own.
+// A refusal by the engine means another workstation holds it.
+DbResult ClaimScreen(const QString &key);
+
+// Deletes this running copy's row of the key in a write transaction.
+DbResult ReleaseScreen(const QString &key);
+
+// ---- For the screens (see SetupScreens.cpp) ---------------------------------
+
+// Claims the key. On TakenByOther the caller shows kScreenTakenMessage
+// (information) after closing; on Failed the engine's message has been shown
+// with the critical icon.
 Registration RegisterScreen(const QString &key);
 
-// Deletes the key in a transaction; shows the engine's message (critical) on
-// an error. Call only when this screen registered it.
+// Releases the key; shows the engine's message (critical) on an error. Call
+// only when this screen registered it.
 bool UnregisterScreen(const QString &key);
 
 } // namespace setup

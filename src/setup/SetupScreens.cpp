@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/ScreenRegistration.h"
 
 namespace setup {
 
@@ -24,6 +25,26 @@ void CloseExclusively(bool opened)
     gblnExclusiveScreenOpen = false;
     if (opened)
         EnableMainMenus();
+}
+
+Registration RegisterScreen(const QString &key)
+{
+    const DbResult result = ClaimScreen(key);
+    if (result)
+        return Registration::Registered;
+    if (result.isEngineRefusal())
+        return Registration::TakenByOther;
+    MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    return Registration::Failed;
+}
+
+bool UnregisterScreen(const QString &key)
+{
+    const DbResult result = ReleaseScreen(key);
+    if (result)
+        return true;
+    MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    return false;
 }
 
 } // namespace setup

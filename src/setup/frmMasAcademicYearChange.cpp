@@ -1,6 +1,10 @@
 #include "setup/frmMasAcademicYearChange.h"
 
 #include "common/Dates.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "platform/MessageService.h"
@@ -62,9 +66,10 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
 
     auto *fraButtons = new QGroupBox(this);
     fraButtons->setObjectName(QStringLiteral("Frame2"));
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
     for (QPushButton *b : { cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -142,10 +147,10 @@ bool frmMasAcademicYearChange::SetDates()
         clearYear();
         return false;
     }
-    QSqlQuery query = runQuery(QString::fromLatin1(kYear),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kYear),
         { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } });
     if (query.lastError().isValid()) {
-        showEngineError(query);
+        common::showEngineError(query);
         return false;
     }
     if (!query.next()) {

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -9,6 +10,7 @@
 #include "masters/MasterScreen.h"
 #include "platform/MessageService.h"
 #include "setup/AcademicYearDates.h"
+#include "setup/AcademicYearStore.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
 #include "setup/frmMasSchoolSetup.h"
@@ -56,22 +58,7 @@ const char kDuplicate[] = "SELECT COUNT(*) FROM AcademicYearSetup "
 const char kRange[] = "SELECT MAX(YearFrom), MIN(YearFrom) FROM AcademicYearSetup";
 const char kOtherActive[] = "SELECT COUNT(*) FROM AcademicYearSetup "
                             "WHERE upper(Status) = 'Y' AND AcademicYearCode <> :code";
-const char kUpdateStatus[] = "UPDATE AcademicYearSetup SET Status = :status "
-                             "WHERE AcademicYearCode = :code";
-const char kInsertYear[] = "INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, "
-                           "FromDate, ToDate, Status, Processed, UserCode) "
-                           "VALUES (:code, :yearFrom, :yearTo, :fromDate, :toDate, :status, 'N', "
-                           ":user)";
-const char kCountDays[] = "SELECT COUNT(*) FROM ApplicationDate "
-                          "WHERE ApplicationDate BETWEEN :from AND :to";
-const char kInsertDay[] = "INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
-                          "VALUES (:day, :user)";
-const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
-                        "WHERE ApplicationDate BETWEEN :from AND :to";
 const char kLaterYears[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode > :code";
-const char kDeleteDays[]
-    = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
-const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
 
 constexpr int kTwipsPerPixel = 15;
 // Grid columns: the code (hidden), the two years, the two dates, the status.
@@ -94,6 +81,16 @@ public:
         return value;
     }
 };
+
+// A field with its label on the left, in one row of a frame's grid.
+void addLabelled(QGridLayout *grid, const char *text, QWidget *buddy, int row, int column)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), buddy->parentWidget());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    grid->addWidget(label, row, column);
+    grid->addWidget(buddy, row, column + 1);
+}
 
 bool mastersMenuVisible()
 {
@@ -150,16 +147,46 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    buildSchoolSetupFrame(layout);
+    buildYearFrame(layout);
+    buildStatusFrame(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    mblnMenusVisible = mastersMenuVisible();
+    LockMenus();
+    gblnExclusiveScreenOpen = true;
+    Frame1->setEnabled(false);
+    Frame3->setEnabled(false);
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(false);
+    LoadGrid();
+    dtpFromDate->setDate(QDate::currentDate());
+    dtpToDate->setDate(QDate::currentDate());
+    showSchoolSetupButton();
+    mblnLoaded = true;
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmMasAcademicYearSetup::buildSchoolSetupFrame(QVBoxLayout *layout)
+{
     fraSchoolSetupOpen = new QGroupBox(this);
     fraSchoolSetupOpen->setObjectName(QStringLiteral("fraSchoolSetupOpen"));
-    cmdOpenSchoolSetup = makeButton(QStringLiteral("cmdOpenSchoolSetup"),
+    cmdOpenSchoolSetup = common::makeButton(QStringLiteral("cmdOpenSchoolSetup"),
         QStringLiteral("Change &Academic Year Start Month"), fraSchoolSetupOpen);
     auto *openLayout = new QHBoxLayout(fraSchoolSetupOpen);
     openLayout->addStretch();
     openLayout->addWidget(cmdOpenSchoolSetup);
     layout->addWidget(fraSchoolSetupOpen);
+}
 
+void frmMasAcademicYearSetup::buildYearFrame(QVBoxLayout *layout)
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *years = new QGridLayout(Frame1);
@@ -177,20 +204,16 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     dtpToDate = new QDateEdit(Frame1);
     dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
     common::SetupDatePicker(dtpToDate);
-    auto addLabel = [](QGridLayout *grid, const char *text, QWidget *buddy, int row, int column) {
-        auto *label = new QLabel(QString::fromLatin1(text), buddy->parentWidget());
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(buddy);
-        grid->addWidget(label, row, column);
-        grid->addWidget(buddy, row, column + 1);
-    };
-    addLabel(years, "Academic Year From :", txtAcademicYearFrom, 0, 0);
-    addLabel(years, "Academic Year To :", lblAcademicYearTo, 0, 2);
-    addLabel(years, "From Date :", dtpFromDate, 1, 0);
-    addLabel(years, "To Date :", dtpToDate, 1, 2);
+    addLabelled(years, "Academic Year From :", txtAcademicYearFrom, 0, 0);
+    addLabelled(years, "Academic Year To :", lblAcademicYearTo, 0, 2);
+    addLabelled(years, "From Date :", dtpFromDate, 1, 0);
+    addLabelled(years, "To Date :", dtpToDate, 1, 2);
     years->setColumnStretch(4, 1);
     layout->addWidget(Frame1);
+}
 
+void frmMasAcademicYearSetup::buildStatusFrame(QVBoxLayout *layout)
+{
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto *statusLayout = new QGridLayout(Frame3);
@@ -198,10 +221,13 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     cbostatus->setObjectName(QStringLiteral("cbostatus"));
     cbostatus->addItems({ QStringLiteral(" "), QStringLiteral("YES"), QStringLiteral("NO") });
     cbostatus->setFixedWidth(90);
-    addLabel(statusLayout, "Active Academic Year :", cbostatus, 0, 0);
+    addLabelled(statusLayout, "Active Academic Year :", cbostatus, 0, 0);
     statusLayout->setColumnStretch(2, 1);
     layout->addWidget(Frame3);
+}
 
+void frmMasAcademicYearSetup::buildGrid(QVBoxLayout *layout)
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -219,15 +245,18 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     dgdDetails->setModel(m_gridModel);
     gridLayout->addWidget(dgdDetails);
     layout->addWidget(Frame2);
+}
 
+void frmMasAcademicYearSetup::buildButtons(QVBoxLayout *layout)
+{
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
     for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -238,7 +267,10 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
         dtpToDate, cbostatus, dgdDetails, cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
 
+void frmMasAcademicYearSetup::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmMasAcademicYearSetup::cmdDelete_Click);
@@ -255,22 +287,6 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     dgdDetails->viewport()->installEventFilter(this);
     dgdDetails->installEventFilter(this);
     txtAcademicYearFrom->installEventFilter(this);
-
-    // Form_Load
-    mblnMenusVisible = mastersMenuVisible();
-    LockMenus();
-    gblnExclusiveScreenOpen = true;
-    Frame1->setEnabled(false);
-    Frame3->setEnabled(false);
-    cmdNew->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    cmdSave->setEnabled(false);
-    LoadGrid();
-    dtpFromDate->setDate(QDate::currentDate());
-    dtpToDate->setDate(QDate::currentDate());
-    showSchoolSetupButton();
-    mblnLoaded = true;
 }
 
 // ---- Registration, menus, activation ---------------------------------------------
@@ -315,13 +331,13 @@ void frmMasAcademicYearSetup::RestoreMenus()
 
 bool frmMasAcademicYearSetup::CheckActiveStatus()
 {
-    const auto active = countOf(QString::fromLatin1(kActive));
+    const auto active = common::countOf(QString::fromLatin1(kActive));
     return active && *active > 0;
 }
 
 void frmMasAcademicYearSetup::showSchoolSetupButton()
 {
-    const auto years = countOf(QString::fromLatin1(kCountYears));
+    const auto years = common::countOf(QString::fromLatin1(kCountYears));
     fraSchoolSetupOpen->setVisible(years && *years == 0);
 }
 
@@ -329,10 +345,10 @@ void frmMasAcademicYearSetup::showSchoolSetupButton()
 
 void frmMasAcademicYearSetup::LoadGrid()
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kGrid));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kGrid));
     if (query.lastError().isValid()) {
         m_gridModel->clear();
-        showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     if (!query.first()) {
@@ -375,7 +391,7 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
     lblAcademicYearTo->setText(row.value(QStringLiteral("Academic Year To")).toString());
     dtpFromDate->setDate(common::DayOf(row.value(QStringLiteral("From Date"))));
     dtpToDate->setDate(common::DayOf(row.value(QStringLiteral("To Date"))));
-    setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
+    common::setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
     mintAcademicYearCode = code;
     Frame1->setEnabled(false);
     Frame3->setEnabled(false);
@@ -454,7 +470,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     }
     if (txtAcademicYearFrom->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter 'Academic Year From' "), txtAcademicYearFrom);
-    const QString statusText = listText(cbostatus).trimmed();
+    const QString statusText = common::listText(cbostatus).trimmed();
     if (statusText.isEmpty())
         return refuse(QStringLiteral("Select Status"), cbostatus);
     const bool active = statusText == QLatin1String("YES");
@@ -468,7 +484,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         return refuse(
             QStringLiteral("Academic Year Should Be Within 1980 To 2099"), txtAcademicYearFrom);
     }
-    const auto duplicates = countOf(QString::fromLatin1(kDuplicate),
+    const auto duplicates = common::countOf(QString::fromLatin1(kDuplicate),
         { { QStringLiteral("year"), year }, { QStringLiteral("code"), mintAcademicYearCode } });
     if (!duplicates)
         return;
@@ -477,9 +493,9 @@ void frmMasAcademicYearSetup::cmdSave_Click()
 
     if (!mblnEdit) {
         // Years are added only at the end of the run of years.
-        QSqlQuery range = runQuery(QString::fromLatin1(kRange));
+        QSqlQuery range = common::prepared(QString::fromLatin1(kRange));
         if (range.lastError().isValid() || !range.next()) {
-            showEngineError(range);
+            common::showEngineError(range);
             return;
         }
         if (!range.value(0).isNull()) {
@@ -499,7 +515,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         }
     }
     if (active) {
-        const auto others = countOf(QString::fromLatin1(kOtherActive),
+        const auto others = common::countOf(QString::fromLatin1(kOtherActive),
             { { QStringLiteral("code"), mintAcademicYearCode } });
         if (!others)
             return;
@@ -509,69 +525,15 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     }
 
     // Which year is active before the save, to tell whether it moves.
-    const auto activeBefore = countOf(QString::fromLatin1(kActiveCode));
+    const auto activeBefore = common::countOf(QString::fromLatin1(kActiveCode));
     if (!activeBefore)
         return;
 
     const bool editing = mblnEdit;
-    const QDate fromDate = dtpFromDate->date();
     const QDate toDate = dtpToDate->date();
-    const QVariantMap span { { QStringLiteral("from"), common::StoredDate(fromDate) },
-        { QStringLiteral("to"), common::StoredDate(toDate) } };
-    int code = mintAcademicYearCode;
-    QDate firstWorkingDay;
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        if (result && editing) {
-            // Only the status of a stored year changes; its years and dates stay.
-            result = execute(QString::fromLatin1(kUpdateStatus),
-                { { QStringLiteral("status"), status }, { QStringLiteral("code"), code } });
-        } else if (result) {
-            QString error;
-            const auto newCode = GenerateCode(
-                QStringLiteral("AcademicYearSetup"), QStringLiteral("AcademicYearCode"), 0, &error);
-            if (!newCode)
-                result = DbResult::failure(error);
-            else
-                code = *newCode;
-            if (result)
-                result = execute(QString::fromLatin1(kInsertYear),
-                    { { QStringLiteral("code"), code }, { QStringLiteral("yearFrom"), year },
-                        { QStringLiteral("yearTo"), yearTo },
-                        { QStringLiteral("fromDate"), common::StoredDate(fromDate) },
-                        { QStringLiteral("toDate"), common::StoredDate(toDate) },
-                        { QStringLiteral("status"), status },
-                        { QStringLiteral("user"), gintUserCode } });
-            // The year's first day becomes its first working day, unless the
-            // calendar already holds days of it.
-            int daysOfYear = 0;
-            if (result) {
-                QSqlQuery days = runQuery(QString::fromLatin1(kCountDays), span);
-                if (days.lastError().isValid() || !days.next())
-                    result = common::failed(days);
-                else
-                    daysOfYear = days.value(0).toInt();
-            }
-            if (result && daysOfYear == 0) {
-                result = execute(QString::fromLatin1(kInsertDay),
-                    { { QStringLiteral("day"), common::StoredDate(fromDate) },
-                        { QStringLiteral("user"), gintUserCode } });
-                if (result && active) {
-                    QSqlQuery last = runQuery(QString::fromLatin1(kLastDay), span);
-                    if (last.lastError().isValid() || !last.next())
-                        result = common::failed(last);
-                    else
-                        firstWorkingDay = common::DayOf(last.value(0));
-                }
-            }
-        }
-        if (result)
-            result = transaction.commit();
-        // Rolled back before anything is shown, so no lock outlives the click.
-    }
+    const YearSaveOutcome saved = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo,
+        dtpFromDate->date(), toDate, active, gintUserCode });
+    const DbResult &result = saved.result;
     if (!result) {
         if (result.isEngineRefusal()) {
             MsgBox(
@@ -583,15 +545,15 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         return;
     }
     // The run-time state follows only what was committed.
-    mintAcademicYearCode = code;
-    if (firstWorkingDay.isValid())
-        gdtApplicationDate = firstWorkingDay;
+    mintAcademicYearCode = saved.code;
+    if (saved.firstWorkingDay.isValid())
+        gdtApplicationDate = saved.firstWorkingDay;
     MsgBox(
         editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
 
     // The first year of the school becomes the current academic year at once,
     // which completes a first run.
-    const auto years = countOf(QString::fromLatin1(kCountYears));
+    const auto years = common::countOf(QString::fromLatin1(kCountYears));
     if (years && *years == 1) {
         QString error;
         if (!RefreshAcademicYear(&error) || !LoadApplicationDate(gintAcademicYearCode, &error))
@@ -605,7 +567,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                 : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
             IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
         gblnApplicationDateExists = true;
-    } else if (years && countOf(QString::fromLatin1(kActiveCode)) != activeBefore) {
+    } else if (years && common::countOf(QString::fromLatin1(kActiveCode)) != activeBefore) {
         // Another year is active now: the run follows it at once.
         reloadCurrentYear();
     }
@@ -622,7 +584,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const auto later = countOf(
+    const auto later = common::countOf(
         QString::fromLatin1(kLaterYears), { { QStringLiteral("code"), mintAcademicYearCode } });
     if (!later)
         return;
@@ -631,25 +593,12 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
                               "Academic Year"));
         return;
     }
-    const auto activeBefore = countOf(QString::fromLatin1(kActiveCode));
+    const auto activeBefore = common::countOf(QString::fromLatin1(kActiveCode));
     if (!activeBefore)
         return;
 
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        if (result)
-            result = execute(QString::fromLatin1(kDeleteDays),
-                { { QStringLiteral("from"), common::StoredDate(dtpFromDate->date()) },
-                    { QStringLiteral("to"), common::StoredDate(dtpToDate->date()) } });
-        if (result)
-            result = execute(QString::fromLatin1(kDeleteYear),
-                { { QStringLiteral("code"), mintAcademicYearCode } });
-        if (result)
-            result = transaction.commit();
-    }
+    const DbResult result
+        = DeleteAcademicYear(mintAcademicYearCode, dtpFromDate->date(), dtpToDate->date());
     if (!result) {
         common::showDeleteFailure(result);
         return;
@@ -657,7 +606,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     // The current year gone, or the active year gone with it: the run follows
     // what is stored at once.
     if (mintAcademicYearCode == gintAcademicYearCode
-        || countOf(QString::fromLatin1(kActiveCode)) != activeBefore)
+        || common::countOf(QString::fromLatin1(kActiveCode)) != activeBefore)
         reloadCurrentYear();
     MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
+class QVBoxLayout;
 
 // The school's academic years: the next year is added at the end, the last
 // one deleted, and the active flag moved between them. Only one workstation
@@ -44,6 +45,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildSchoolSetupFrame(QVBoxLayout *layout);
+    void buildYearFrame(QVBoxLayout *layout);
+    void buildStatusFrame(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     bool CheckActiveStatus();
     void LoadGrid();
     void FormatGrid();

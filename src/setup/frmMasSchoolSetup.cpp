@@ -2,10 +2,13 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/AcademicYearStore.h"
 #include "setup/SetupScreens.h"
 #include "shell/EndProgram.h"
 
@@ -38,11 +41,6 @@ const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCod
 const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kFirstYearFrom[] = "SELECT FromDate FROM AcademicYearSetup ORDER BY AcademicYearCode";
 const char kCountSchools[] = "SELECT COUNT(*) FROM SchoolMaster";
-const char kDeleteSchools[] = "DELETE FROM SchoolMaster";
-const char kInsertSchool[] = "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, "
-                             "CCityCode, CPinCode, MonthShortName, UserCode) "
-                             "VALUES (:name, :address1, :address2, :city, :pin, :month, :user)";
-const char kMonthCode[] = "UPDATE MonthMaster SET MonthCode = :code WHERE MonthSlNo = :month";
 
 QLabel *star(QWidget *parent)
 {
@@ -72,16 +70,35 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    buildSchoolFrame(layout);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    cmdNew->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(false);
+    fraMain->setEnabled(false);
+    LoadState();
+    LoadAcademicYearStartMonth();
+    LoadData();
+    if (!mblnOpenFromAcademicYear)
+        DisableMainMenus();
+    gblnExclusiveScreenOpen = true;
+    mblnLoaded = true;
+}
+
+void frmMasSchoolSetup::buildSchoolFrame(QVBoxLayout *layout)
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *grid = new QGridLayout(fraMain);
     grid->setHorizontalSpacing(8);
     grid->setColumnStretch(1, 1);
 
-    txtSchoolName = makeTextField(QStringLiteral("txtSchoolName"), 100, fraMain);
-    txtAddress1 = makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
-    txtAddress2 = makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
+    txtSchoolName = common::makeTextField(QStringLiteral("txtSchoolName"), 100, fraMain);
+    txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = new QComboBox(fraMain);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     cmdAddStateName
@@ -89,7 +106,7 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     dbcCity = new QComboBox(fraMain);
     dbcCity->setObjectName(QStringLiteral("dbcCity"));
     cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
-    txtPincode = makeTextField(QStringLiteral("txtPincode"), 10, fraMain);
+    txtPincode = common::makeTextField(QStringLiteral("txtPincode"), 10, fraMain);
     cboAcademicYearCodeStartMonth = new QComboBox(fraMain);
     cboAcademicYearCodeStartMonth->setObjectName(QStringLiteral("cboAcademicYearCodeStartMonth"));
     txtSchoolName->setMinimumWidth(340);
@@ -129,14 +146,18 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     legend->addWidget(new QLabel(QStringLiteral("- Mandatory"), fraMain));
     grid->addLayout(legend, row, 0, 1, 4);
     layout->addWidget(fraMain);
+}
 
+void frmMasSchoolSetup::buildButtons(QVBoxLayout *layout)
+{
     fraButtons = new QGroupBox(this);
     fraButtons->setObjectName(QStringLiteral("fraButtons"));
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
     for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -148,7 +169,10 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
         cboAcademicYearCodeStartMonth, cmdEdit, cmdSave, cmdCancel, cmdExit };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
 
+void frmMasSchoolSetup::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasSchoolSetup::cmdSave_Click);
@@ -160,19 +184,6 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     cmdAddStateName->installEventFilter(this);
     cmdAddCity->installEventFilter(this);
-
-    // Form_Load
-    cmdNew->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    cmdSave->setEnabled(false);
-    fraMain->setEnabled(false);
-    LoadState();
-    LoadAcademicYearStartMonth();
-    LoadData();
-    if (!mblnOpenFromAcademicYear)
-        DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
-    mblnLoaded = true;
 }
 
 // ---- The lists --------------------------------------------------------------
@@ -181,9 +192,9 @@ void frmMasSchoolSetup::LoadState()
 {
     const QSignalBlocker blocker(dbcStateName);
     dbcStateName->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kStates));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kStates));
     if (query.lastError().isValid()) {
-        showEngineError(query);
+        common::showEngineError(query);
     } else {
         dbcStateName->addItem(QStringLiteral(" "), 0);
         while (query.next())
@@ -196,10 +207,10 @@ void frmMasSchoolSetup::LoadState()
 void frmMasSchoolSetup::LoadCity()
 {
     dbcCity->clear();
-    QSqlQuery query = runQuery(
-        QString::fromLatin1(kCities), { { QStringLiteral("state"), boundCode(dbcStateName) } });
+    QSqlQuery query = common::prepared(QString::fromLatin1(kCities),
+        { { QStringLiteral("state"), common::boundCode(dbcStateName) } });
     if (query.lastError().isValid()) {
-        showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     while (query.next())
@@ -210,9 +221,9 @@ void frmMasSchoolSetup::LoadCity()
 void frmMasSchoolSetup::LoadAcademicYearStartMonth()
 {
     cboAcademicYearCodeStartMonth->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kMonths));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kMonths));
     if (query.lastError().isValid()) {
-        showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     // Position k of the list holds the month whose MonthSlNo is k.
@@ -223,9 +234,9 @@ void frmMasSchoolSetup::LoadAcademicYearStartMonth()
 
 void frmMasSchoolSetup::LoadData()
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kSchool));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kSchool));
     if (query.lastError().isValid()) {
-        showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     if (!query.next())
@@ -233,35 +244,35 @@ void frmMasSchoolSetup::LoadData()
     txtSchoolName->setText(query.value(0).toString());
     txtAddress1->setText(query.value(1).toString());
     txtAddress2->setText(query.value(2).toString());
-    setListText(dbcStateName, query.value(6).toString()); // lists the state's cities
-    setListText(dbcCity, query.value(4).toString());
+    common::setListText(dbcStateName, query.value(6).toString()); // lists the state's cities
+    common::setListText(dbcCity, query.value(4).toString());
     txtPincode->setText(query.value(3).toString());
-    setListText(cboAcademicYearCodeStartMonth, query.value(5).toString());
-    mstrStartMonth = listText(cboAcademicYearCodeStartMonth);
+    common::setListText(cboAcademicYearCodeStartMonth, query.value(5).toString());
+    mstrStartMonth = common::listText(cboAcademicYearCodeStartMonth);
     cmdEdit->setEnabled(true);
     cmdNew->setEnabled(false);
 }
 
 bool frmMasSchoolSetup::CheckAcademicYear()
 {
-    const auto years = countOf(QString::fromLatin1(kCountYears));
+    const auto years = common::countOf(QString::fromLatin1(kCountYears));
     // An unreadable table is treated as holding years: the start month stays locked.
     return years && *years == 0;
 }
 
-DbResult frmMasSchoolSetup::GenerateMonthCode(int &intMonthCode)
+QList<int> frmMasSchoolSetup::monthsInYearOrder() const
 {
+    // Position k of the list holds the month whose MonthSlNo is k: from the
+    // start month's position on, wrapping after December.
+    QList<int> months;
+    int position = cboAcademicYearCodeStartMonth->currentData().toInt();
     for (int i = 1; i <= 12; ++i) {
-        if (intMonthCode == 13)
-            intMonthCode = 1;
-        const int month = cboAcademicYearCodeStartMonth->itemData(intMonthCode).toInt();
-        if (DbResult result = execute(QString::fromLatin1(kMonthCode),
-                { { QStringLiteral("code"), i }, { QStringLiteral("month"), month } });
-            !result)
-            return result;
-        ++intMonthCode;
+        if (position == 13)
+            position = 1;
+        months.append(cboAcademicYearCodeStartMonth->itemData(position).toInt());
+        ++position;
     }
-    return DbResult::ok();
+    return months;
 }
 
 void frmMasSchoolSetup::setStartMonthLocked(bool locked)
@@ -306,22 +317,22 @@ void frmMasSchoolSetup::cmdSave_Click()
         return refuse("Enter School Name", txtSchoolName);
     if (txtAddress1->text().trimmed().isEmpty())
         return refuse("Enter Address", txtAddress1);
-    if (listText(dbcStateName).trimmed().isEmpty())
+    if (common::listText(dbcStateName).trimmed().isEmpty())
         return refuse("Select State", dbcStateName);
-    if (listText(dbcCity).trimmed().isEmpty())
+    if (common::listText(dbcCity).trimmed().isEmpty())
         return refuse("Select City", dbcCity);
     if (txtPincode->text().trimmed().isEmpty())
         return refuse("Enter Pincode", txtPincode);
-    const QString startMonth = listText(cboAcademicYearCodeStartMonth).trimmed();
+    const QString startMonth = common::listText(cboAcademicYearCodeStartMonth).trimmed();
     if (startMonth.isEmpty())
         return refuse("Select Academic Year Start Month", cboAcademicYearCodeStartMonth);
 
     // Once academic years exist their dates follow the start month: it can no
     // longer change.
     if (!CheckAcademicYear()) {
-        QSqlQuery first = runQuery(QString::fromLatin1(kFirstYearFrom));
+        QSqlQuery first = common::prepared(QString::fromLatin1(kFirstYearFrom));
         if (first.lastError().isValid()) {
-            showEngineError(first);
+            common::showEngineError(first);
             return;
         }
         // The month's three letters as MonthMaster spells them (the list's
@@ -343,32 +354,10 @@ void frmMasSchoolSetup::cmdSave_Click()
     }
 
     const bool editing = mblnEdit;
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The table keeps one school: a school that another workstation saved
-        // meanwhile is replaced, as an edit replaces it.
-        if (result)
-            result = execute(QString::fromLatin1(kDeleteSchools));
-        if (result)
-            result = execute(QString::fromLatin1(kInsertSchool),
-                { { QStringLiteral("name"), txtSchoolName->text().trimmed() },
-                    { QStringLiteral("address1"), txtAddress1->text().trimmed() },
-                    { QStringLiteral("address2"), txtAddress2->text().trimmed() },
-                    { QStringLiteral("city"), boundCode(dbcCity) },
-                    { QStringLiteral("pin"), txtPincode->text().trimmed() },
-                    { QStringLiteral("month"), startMonth.left(3).trimmed() },
-                    { QStringLiteral("user"), gintUserCode } });
-        if (result) {
-            int monthCode = cboAcademicYearCodeStartMonth->currentData().toInt();
-            result = GenerateMonthCode(monthCode);
-        }
-        if (result)
-            result = transaction.commit();
-        // Rolled back before anything is shown, so no lock outlives the click.
-    }
+    const DbResult result
+        = SaveSchool({ txtSchoolName->text().trimmed(), txtAddress1->text().trimmed(),
+            txtAddress2->text().trimmed(), common::boundCode(dbcCity), txtPincode->text().trimmed(),
+            startMonth.left(3).trimmed(), gintUserCode, monthsInYearOrder() });
     if (!result) {
         common::showSaveFailure(result, QString()); // the school has no key to collide on
         return;
@@ -395,7 +384,7 @@ void frmMasSchoolSetup::cmdCancel_Click()
 
 void frmMasSchoolSetup::cmdExit_Click()
 {
-    const auto schools = countOf(QString::fromLatin1(kCountSchools));
+    const auto schools = common::countOf(QString::fromLatin1(kCountSchools));
     if (!schools)
         return;
     if (*schools <= 0) {
@@ -428,7 +417,7 @@ void frmMasSchoolSetup::cmdAddStateName_LostFocus()
 {
     // A state added meanwhile can now be chosen; the choice made before is cleared.
     LoadState();
-    setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/ChildForms.h"
-#include "common/DbResult.h"
+
+#include <QList>
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The one school record: name, address, city and the month in which every
 // academic year of the school begins. On a first run the main window forces
@@ -24,9 +26,6 @@ public:
 
     void LoadData();
     void LoadAcademicYearStartMonth();
-    // Renumbers MonthMaster from the start month (its MonthSlNo), inside the
-    // caller's transaction. Advances the argument.
-    DbResult GenerateMonthCode(int &intMonthCode);
     // True when no academic year exists at all.
     bool CheckAcademicYear();
 
@@ -44,6 +43,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildSchoolFrame(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void LoadState();
     void LoadCity();
     void cmdAddStateName_Click();
@@ -51,6 +54,9 @@ private:
     void cmdAddCity_Click();
     void cmdAddCity_LostFocus();
     void setStartMonthLocked(bool locked);
+    // The MonthSlNo of every month from the start month picked on, in the
+    // order the school's academic year runs through them.
+    QList<int> monthsInYearOrder() const;
 
     QGroupBox *fraMain = nullptr;
     QLineEdit *txtSchoolName = nullptr;

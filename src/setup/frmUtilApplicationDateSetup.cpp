@@ -1,9 +1,9 @@
 #include "setup/frmUtilApplicationDateSetup.h"
 
-#include "common/Database.h"
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/CalendarStore.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
 #include "setup/WorkingDateCalendar.h"
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -198,20 +197,7 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
         return;
     }
 
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        QSqlQuery insert(gobjConnection());
-        insert.prepare(QStringLiteral(
-            "INSERT INTO ApplicationDate (ApplicationDate, UserCode) VALUES (:day, :user)"));
-        insert.bindValue(QStringLiteral(":day"), common::StoredDate(next));
-        insert.bindValue(QStringLiteral(":user"), gintUserCode);
-        result = !transaction.isActive() ? DbResult::failure(transaction.beginError())
-            : insert.exec()              ? transaction.commit()
-                                         : common::failed(insert);
-        if (!result)
-            transaction.rollback();
-    }
+    const DbResult result = setup::AddWorkingDay(next, gintUserCode);
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
         // Back to the last stored day, so that the next addition leaves no gap.
@@ -261,18 +247,7 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
         return;
     }
 
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        QSqlQuery remove(gobjConnection());
-        remove.prepare(QStringLiteral("DELETE FROM ApplicationDate WHERE ApplicationDate = :day"));
-        remove.bindValue(QStringLiteral(":day"), common::StoredDate(mdtLastDate));
-        result = !transaction.isActive() ? DbResult::failure(transaction.beginError())
-            : remove.exec()              ? transaction.commit()
-                                         : common::failed(remove);
-        if (!result)
-            transaction.rollback();
-    }
+    const DbResult result = setup::DeleteWorkingDay(mdtLastDate);
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
         return;

@@ -6,6 +6,7 @@
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "setup/OptionsStore.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -34,8 +35,6 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-using common::makeCheck;
-
 QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
@@ -44,33 +43,11 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
     return label;
 }
 
-QString yesNo(bool flag)
-{
-    return flag ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
 // The date the label shows, as the user reads it ("dd/MMM/yyyy" in English).
 QDate labelDate(const QLabel *label)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     return english.toDate(label->text().trimmed(), QStringLiteral("dd/MMM/yyyy"));
-}
-
-struct Statement
-{
-    QSqlDatabase db;
-    const char *sql;
-    QList<QPair<QString, QVariant>> values;
-};
-
-DbResult run(const Statement &statement)
-{
-    QSqlQuery query(statement.db);
-    if (!query.prepare(QString::fromLatin1(statement.sql)))
-        return common::failed(query);
-    for (const auto &value : statement.values)
-        query.bindValue(value.first, value.second);
-    return query.exec() ? DbResult::ok() : common::failed(query);
 }
 
 } // namespace
@@ -83,7 +60,22 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
+    buildSettingsTab(layout);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    LoadSettings();
+    DTPDateOfBirthSetting->setDate(
+        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
+    m_pickerSettled = DTPDateOfBirthSetting->date();
+    cmdSave->setEnabled(false);
+}
+
+// ---- Building the screen ------------------------------------------------------------
+
+void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
+{
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto *general = new QWidget(SSTab1);
@@ -97,9 +89,9 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     page->addWidget(Frame1);
     page->addStretch();
 
-    chkPrompt = makeCheck(QStringLiteral("chkPrompt"),
+    chkPrompt = common::makeCheck(QStringLiteral("chkPrompt"),
         QStringLiteral("Display Message To Confirm Exit (In All Screens)"), Frame1);
-    chkAutoGen = makeCheck(QStringLiteral("chkAutoGen"),
+    chkAutoGen = common::makeCheck(QStringLiteral("chkAutoGen"),
         QStringLiteral("Student Admission Number - Auto Generation"), Frame1);
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Date Of Birth <= "), Frame1);
     lblDateOfBirthSetting = makeLabel(QStringLiteral("lblDateOfBirthSetting"), QString(), Frame1);
@@ -107,7 +99,6 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     lblDateOfBirthSetting->setFrameShadow(QFrame::Sunken);
     lblDateOfBirthSetting->setMinimumWidth(100);
     lblDateOfBirthSetting->setCursor(Qt::PointingHandCursor);
-    lblDateOfBirthSetting->installEventFilter(this);
     DTPDateOfBirthSetting = new QDateEdit(Frame1);
     DTPDateOfBirthSetting->setObjectName(QStringLiteral("DTPDateOfBirthSetting"));
     common::SetupDatePicker(DTPDateOfBirthSetting);
@@ -120,9 +111,9 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     cboGender->setCurrentIndex(-1);
     Label2
         = makeLabel(QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
-    chkFractionMarks = makeCheck(
+    chkFractionMarks = common::makeCheck(
         QStringLiteral("chkFractionMarks"), QStringLiteral("Marks Required In Fractions"), Frame1);
-    chkRoundedMarks = makeCheck(QStringLiteral("chkRoundedMarks"),
+    chkRoundedMarks = common::makeCheck(QStringLiteral("chkRoundedMarks"),
         QStringLiteral("Marks Rounded To Nearest 50 In All Reports"), Frame1);
 
     auto *grid = new QGridLayout(Frame1);
@@ -139,7 +130,10 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     grid->addWidget(chkFractionMarks, 4, 0, 1, 4);
     grid->addWidget(chkRoundedMarks, 5, 0, 1, 4);
     grid->setColumnStretch(3, 1);
+}
 
+void frmUtilOptions::buildButtons(QVBoxLayout *layout)
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame2);
@@ -153,7 +147,11 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     layout->addWidget(Frame2);
     cmdSave->setEnabled(false);
     setCancelButton(cmdExit);
+}
 
+void frmUtilOptions::connectHandlers()
+{
+    lblDateOfBirthSetting->installEventFilter(this);
     for (QCheckBox *check : { chkPrompt, chkAutoGen, chkRoundedMarks })
         connect(check, &QCheckBox::toggled, this, &frmUtilOptions::EnableSave);
     connect(chkFractionMarks, &QCheckBox::toggled, this, &frmUtilOptions::chkFractionMarks_Click);
@@ -177,13 +175,6 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmUtilOptions::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUtilOptions::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUtilOptions::cmdExit_Click);
-
-    // Form_Load
-    LoadSettings();
-    DTPDateOfBirthSetting->setDate(
-        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
-    m_pickerSettled = DTPDateOfBirthSetting->date();
-    cmdSave->setEnabled(false);
 }
 
 void frmUtilOptions::EnableSave()
@@ -330,45 +321,8 @@ void frmUtilOptions::cmdSave_Click()
     const bool rounded = chkRoundedMarks->isChecked();
     const QDate birth = labelDate(lblDateOfBirthSetting);
 
-    // Both rows or neither: the user's row is committed first, so that a
-    // failure leaves the stored settings and the run's flags as they were.
-    DbResult result;
-    {
-        common::Transaction mainTransaction(gobjConnection());
-        common::Transaction ownTransaction(gobjTempConnection());
-        const QVariant noDate;
-        const Statement statements[] = {
-            { gobjConnection(), "DELETE FROM Options", {} },
-            { gobjTempConnection(), "DELETE FROM Options WHERE UserCode = :user",
-                { { QStringLiteral(":user"), gintUserCode } } },
-            { gobjConnection(),
-                "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
-                "GenderOption, FractionMarks, RoundedMarks) "
-                "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)",
-                { { QStringLiteral(":prompt"), yesNo(prompt) },
-                    { QStringLiteral(":auto"), yesNo(autoGen) },
-                    { QStringLiteral(":birth"),
-                        birth.isValid() ? QVariant(common::StoredDate(birth)) : noDate },
-                    { QStringLiteral(":gender"), gender },
-                    { QStringLiteral(":fraction"), yesNo(fraction) },
-                    { QStringLiteral(":rounded"), yesNo(rounded) } } },
-            { gobjTempConnection(),
-                "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)",
-                { { QStringLiteral(":prompt"), yesNo(prompt) },
-                    { QStringLiteral(":user"), gintUserCode } } },
-        };
-        if (!mainTransaction.isActive())
-            result = DbResult::failure(mainTransaction.beginError());
-        else if (!ownTransaction.isActive())
-            result = DbResult::failure(ownTransaction.beginError());
-        for (const Statement &statement : statements) {
-            if (!result)
-                break;
-            result = run(statement);
-        }
-        if (result && (result = ownTransaction.commit()))
-            result = mainTransaction.commit();
-    }
+    const DbResult result
+        = setup::SaveOptions({ prompt, autoGen, birth, gender, fraction, rounded, gintUserCode });
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::None);
         return;

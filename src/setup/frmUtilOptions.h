@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // The program-wide settings: the exit question, generated admission numbers,
 // the date-of-birth limit and gender preset of new students, and the two
@@ -41,6 +42,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildSettingsTab(QVBoxLayout *layout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     QTabWidget *SSTab1 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

@@ -1,0 +1,136 @@
+#include "setup/AcademicYearStore.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/Sql.h"
+#include "common/modScorelens.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace setup {
+
+namespace {
+
+const char kUpdateStatus[] = "UPDATE AcademicYearSetup SET Status = :status "
+                             "WHERE AcademicYearCode = :code";
+const char kInsertYear[] = "INSERT INTO AcademicYearSetup (AcademicYearCode, YearFrom, YearTo, "
+                           "FromDate, ToDate, Status, Processed, UserCode) "
+                           "VALUES (:code, :yearFrom, :yearTo, :fromDate, :toDate, :status, 'N', "
+                           ":user)";
+const char kCountDays[] = "SELECT COUNT(*) FROM ApplicationDate "
+                          "WHERE ApplicationDate BETWEEN :from AND :to";
+const char kInsertDay[] = "INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
+                          "VALUES (:day, :user)";
+const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
+                        "WHERE ApplicationDate BETWEEN :from AND :to";
+const char kDeleteDays[]
+    = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
+const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
+
+const char kDeleteSchools[] = "DELETE FROM SchoolMaster";
+const char kInsertSchool[] = "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, "
+                             "CCityCode, CPinCode, MonthShortName, UserCode) "
+                             "VALUES (:name, :address1, :address2, :city, :pin, :month, :user)";
+const char kMonthCode[] = "UPDATE MonthMaster SET MonthCode = :code WHERE MonthSlNo = :month";
+
+QVariantMap spanOf(const QDate &fromDate, const QDate &toDate)
+{
+    return { { QStringLiteral("from"), common::StoredDate(fromDate) },
+        { QStringLiteral("to"), common::StoredDate(toDate) } };
+}
+
+// A new year under the next free code, with its first day opened when the
+// calendar holds none of its days yet.
+DbResult insertYear(const YearEntry &entry, const QString &status, YearSaveOutcome *outcome)
+{
+    QString error;
+    const auto newCode = GenerateCode(
+        QStringLiteral("AcademicYearSetup"), QStringLiteral("AcademicYearCode"), 0, &error);
+    if (!newCode)
+        return DbResult::failure(error);
+    outcome->code = *newCode;
+    DbResult result = common::execute(QString::fromLatin1(kInsertYear),
+        { { QStringLiteral("code"), outcome->code }, { QStringLiteral("yearFrom"), entry.yearFrom },
+            { QStringLiteral("yearTo"), entry.yearTo },
+            { QStringLiteral("fromDate"), common::StoredDate(entry.fromDate) },
+            { QStringLiteral("toDate"), common::StoredDate(entry.toDate) },
+            { QStringLiteral("status"), status }, { QStringLiteral("user"), entry.userCode } });
+    if (!result)
+        return result;
+    const QVariantMap span = spanOf(entry.fromDate, entry.toDate);
+    QSqlQuery days = common::prepared(QString::fromLatin1(kCountDays), span);
+    if (days.lastError().isValid() || !days.next())
+        return common::failed(days);
+    if (days.value(0).toInt() != 0)
+        return DbResult::ok();
+    result = common::execute(QString::fromLatin1(kInsertDay),
+        { { QStringLiteral("day"), common::StoredDate(entry.fromDate) },
+            { QStringLiteral("user"), entry.userCode } });
+    if (!result || !entry.active)
+        return result;
+    QSqlQuery last = common::prepared(QString::fromLatin1(kLastDay), span);
+    if (last.lastError().isValid() || !last.next())
+        return common::failed(last);
+    outcome->firstWorkingDay = common::DayOf(last.value(0));
+    return DbResult::ok();
+}
+
+} // namespace
+
+YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
+{
+    const QString status = entry.active ? QStringLiteral("Y") : QStringLiteral("N");
+    YearSaveOutcome outcome;
+    outcome.code = entry.code;
+    outcome.result = common::inWriteTransaction([&] {
+        if (entry.editing)
+            return common::execute(QString::fromLatin1(kUpdateStatus),
+                { { QStringLiteral("status"), status }, { QStringLiteral("code"), entry.code } });
+        return insertYear(entry, status, &outcome);
+    });
+    // Only what was committed counts.
+    if (!outcome.result) {
+        outcome.code = entry.code;
+        outcome.firstWorkingDay = QDate();
+    }
+    return outcome;
+}
+
+DbResult DeleteAcademicYear(int code, const QDate &fromDate, const QDate &toDate)
+{
+    return common::inWriteTransaction([&] {
+        DbResult result
+            = common::execute(QString::fromLatin1(kDeleteDays), spanOf(fromDate, toDate));
+        if (result)
+            result = common::execute(
+                QString::fromLatin1(kDeleteYear), { { QStringLiteral("code"), code } });
+        return result;
+    });
+}
+
+DbResult SaveSchool(const SchoolEntry &school)
+{
+    return common::inWriteTransaction([&] {
+        // The table keeps one school: a school that another workstation saved
+        // meanwhile is replaced, as an edit replaces it.
+        DbResult result = common::execute(QString::fromLatin1(kDeleteSchools));
+        if (result)
+            result = common::execute(QString::fromLatin1(kInsertSchool),
+                { { QStringLiteral("name"), school.name },
+                    { QStringLiteral("address1"), school.address1 },
+                    { QStringLiteral("address2"), school.address2 },
+                    { QStringLiteral("city"), school.cityCode },
+                    { QStringLiteral("pin"), school.pincode },
+                    { QStringLiteral("month"), school.startMonth },
+                    { QStringLiteral("user"), school.userCode } });
+        for (int i = 0; result && i < school.monthsInYearOrder.size(); ++i)
+            result = common::execute(QString::fromLatin1(kMonthCode),
+                { { QStringLiteral("code"), i + 1 },
+                    { QStringLiteral("month"), school.monthsInYearOrder.at(i) } });
+        return result;
+    });
+}
+
+} // namespace setup

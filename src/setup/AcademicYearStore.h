@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// Storing the school's academic years and the school record itself. The
+// screens check the entry first and show their own messages for what comes
+// back. No widgets, no messages.
+namespace setup {
+
+// A year as the academic-year screen read it for a save.
+struct YearEntry
+{
+    bool editing = false; // only the status of a stored year changes
+    int code = 0; // the stored year's code when editing
+    int yearFrom = 0;
+    int yearTo = 0;
+    QDate fromDate;
+    QDate toDate;
+    bool active = false;
+    int userCode = 0;
+};
+
+struct YearSaveOutcome
+{
+    DbResult result; // a failure: nothing written
+    int code = 0; // the year's code: the stored one, or the one a new year took
+    // The last opened day of a new active year whose first day the save
+    // opened; invalid otherwise.
+    QDate firstWorkingDay;
+};
+
+// In one write transaction: the status of a stored year, or a new year under
+// the next free code. A new year's first day becomes its first working day
+// unless the calendar already holds days of it.
+YearSaveOutcome SaveAcademicYear(const YearEntry &entry);
+
+// Deletes the year and the calendar's days from `fromDate` to `toDate` in one
+// write transaction.
+DbResult DeleteAcademicYear(int code, const QDate &fromDate, const QDate &toDate);
+
+// The school as its screen read it for a save.
+struct SchoolEntry
+{
+    QString name;
+    QString address1;
+    QString address2;
+    int cityCode = 0;
+    QString pincode;
+    QString startMonth; // MonthMaster's short name of the start month
+    int userCode = 0;
+    // MonthMaster's MonthSlNo of the months in academic-year order, the start
+    // month first: the month at position k takes MonthCode k + 1.
+    QList<int> monthsInYearOrder;
+};
+
+// In one write transaction: the one school row replaced by this one (a
+// school another workstation saved meanwhile too), and the months numbered
+// from the start month.
+DbResult SaveSchool(const SchoolEntry &school);
+
+} // namespace setup

@@ -1,0 +1,126 @@
+#include "common/Dates.h"
+#include "common/modScorelens.h"
+#include "setup/AcademicYearStore.h"
+#include "setup/OptionsStore.h"
+#include "support/TestProgramFolder.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+// The setup stores where a screen cannot easily reach: a write that fails
+// halfway, a connection that cannot begin its transaction.
+class tst_setupstores : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newYearOpensItsFirstDayOrNothing_data();
+    void newYearOpensItsFirstDayOrNothing();
+    void optionsStoreBothRowsOrNeither_data();
+    void optionsStoreBothRowsOrNeither();
+};
+
+void tst_setupstores::newYearOpensItsFirstDayOrNothing_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QDate>("storedDay"); // a day of the year already open; invalid: none
+    QTest::addColumn<bool>("dayRefused"); // the calendar refuses every new day
+    QTest::addColumn<int>("years"); // stored afterwards
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QDate>("firstWorkingDay");
+    const QDate june1(2026, 6, 1);
+    const QDate june5(2026, 6, 5);
+    // clang-format off
+    QTest::newRow("active, empty calendar") << true << QDate() << false << 1 << 1 << june1;
+    QTest::newRow("inactive, empty calendar") << false << QDate() << false << 1 << 1 << QDate();
+    QTest::newRow("calendar holds a day of it") << true << june5 << false << 1 << 1 << QDate();
+    QTest::newRow("first day refused: no year either") << true << QDate() << true << 0 << 0 << QDate();
+    // clang-format on
+}
+
+void tst_setupstores::newYearOpensItsFirstDayOrNothing()
+{
+    QFETCH(bool, active);
+    QFETCH(QDate, storedDay);
+    QFETCH(bool, dayRefused);
+    QFETCH(int, years);
+    QFETCH(int, days);
+    QFETCH(QDate, firstWorkingDay);
+    TestProgramFolder folder;
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    if (storedDay.isValid())
+        QCOMPARE(folder.exec("INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
+                             "VALUES (:day, 1)",
+                     { { "day", common::StoredDate(storedDay) } }),
+            QString());
+    if (dayRefused)
+        QCOMPARE(folder.addTrigger("no_days", "BEFORE INSERT", "ApplicationDate",
+                     TestProgramFolder::raise("no day")),
+            QString());
+
+    setup::YearEntry entry;
+    entry.yearFrom = 2026;
+    entry.yearTo = 2027;
+    entry.fromDate = QDate(2026, 6, 1);
+    entry.toDate = QDate(2027, 5, 31);
+    entry.active = active;
+    entry.userCode = 1;
+    const setup::YearSaveOutcome saved = setup::SaveAcademicYear(entry);
+
+    QCOMPARE(bool(saved.result), years == 1);
+    QCOMPARE(saved.code, years); // the first code, or none when nothing was committed
+    QCOMPARE(saved.firstWorkingDay, firstWorkingDay);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM AcademicYearSetup").toInt(), years);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM ApplicationDate").toInt(), days);
+    QVERIFY(folder.messages.shown().isEmpty());
+}
+
+void tst_setupstores::optionsStoreBothRowsOrNeither_data()
+{
+    QTest::addColumn<QString>("busy"); // the connection with work of its own pending
+    QTest::addColumn<QString>("mainRow"); // PromptOnExit, AutoAdmissionNo, GenderOption
+    QTest::addColumn<QString>("ownRow");
+    // clang-format off
+    QTest::newRow("both free") << QString() << "YYM" << "Y";
+    QTest::newRow("main busy") << "main" << "NNA" << "N";
+    QTest::newRow("scratch busy") << "scratch" << "NNA" << "N";
+    // clang-format on
+}
+
+void tst_setupstores::optionsStoreBothRowsOrNeither()
+{
+    QFETCH(QString, busy);
+    QFETCH(QString, mainRow);
+    QFETCH(QString, ownRow);
+    TestProgramFolder folder;
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    QCOMPARE(folder.exec("DELETE FROM Options"), QString());
+    QCOMPARE(folder.exec("INSERT INTO Options (PromptOnExit, AutoAdmissionNo, GenderOption, "
+                         "FractionMarks, RoundedMarks) VALUES ('N', 'N', 'A', 'N', 'N')"),
+        QString());
+    QSqlQuery own(gobjTempConnection());
+    QVERIFY(own.exec("DELETE FROM Options"));
+    QVERIFY(own.exec("INSERT INTO Options (Options, UserCode) VALUES ('N', 1)"));
+    own.finish();
+
+    QSqlDatabase busyDb = busy == "main" ? gobjConnection() : gobjTempConnection();
+    if (!busy.isEmpty())
+        QVERIFY(busyDb.transaction());
+    const DbResult result = setup::SaveOptions(
+        { true, true, QDate(2018, 3, 31), QStringLiteral("M"), true, true, 1 });
+    if (!busy.isEmpty())
+        QVERIFY(busyDb.rollback());
+
+    QCOMPARE(bool(result), busy.isEmpty());
+    QCOMPARE(folder.scalar("SELECT PromptOnExit || AutoAdmissionNo || GenderOption FROM Options")
+                 .toString(),
+        mainRow);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM Options").toInt(), 1);
+    QVERIFY(own.exec("SELECT Options FROM Options WHERE UserCode = 1") && own.next());
+    QCOMPARE(own.value(0).toString(), ownRow);
+    QVERIFY(!own.next());
+    QVERIFY(folder.messages.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_setupstores)
+#include "tst_setupstores.moc"
