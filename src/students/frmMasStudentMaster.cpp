@@ -7,6 +7,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
+#include "students/StudentStore.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,8 +23,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace Sql = common;
 
 namespace {
 
@@ -55,20 +54,6 @@ const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
 const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
                                 "WHERE upper(OptionalAdmissionNo) = upper(:no) "
                                 "AND StudentCode <> :code";
-const char kInsert[]
-    = "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, "
-      "AcademicYearCode, StudentName, FgName, Sex, Address1, Address2, CityCode, Pincode, "
-      "Telephone, Email, DOB, BloodGroupCode, ManGenAutoGen, RelievingDate, RelievingReason, TCNo, "
-      "TCDate, UserCode) VALUES (:code, :admissionNo, :optionalNo, :admissionDate, :year, :name, "
-      ":fgName, :sex, :address1, :address2, :city, :pin, :telephone, :email, :dob, :bloodGroup, "
-      ":generated, NULL, '', '', NULL, :user)";
-const char kUpdate[]
-    = "UPDATE StudentMaster SET StudentName = :name, OptionalAdmissionNo = :optionalNo, "
-      "AdmissionDate = :admissionDate, FgName = :fgName, Sex = :sex, Address1 = :address1, "
-      "Address2 = :address2, CityCode = :city, Pincode = :pin, Telephone = :telephone, "
-      "Email = :email, DOB = :dob, BloodGroupCode = :bloodGroup, UserCode = :user "
-      "WHERE StudentCode = :code";
-const char kDelete[] = "DELETE FROM StudentMaster WHERE StudentCode = :code";
 
 constexpr int kAdmissionNoLength = 9;
 
@@ -145,17 +130,17 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
-    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
-    txtFGName = studentregister::makeTextEdit(QStringLiteral("txtFGName"), 100, fraMain);
+    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, fraMain);
+    txtFGName = common::makeTextField(QStringLiteral("txtFGName"), 100, fraMain);
     cboSex = makeList(QStringLiteral("cboSex"), fraMain);
     cboSex->addItems({ QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male") });
-    txtAddress1 = studentregister::makeTextEdit(QStringLiteral("txtAddress1"), 100, fraMain);
-    txtAddress2 = studentregister::makeTextEdit(QStringLiteral("txtAddress2"), 100, fraMain);
+    txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
     dbcCity = makeList(QStringLiteral("dbcCity"), fraMain);
-    txtPincode = studentregister::makeTextEdit(QStringLiteral("txtPincode"), 15, fraMain);
-    txtTelephone = studentregister::makeTextEdit(QStringLiteral("txtTelephone"), 20, fraMain);
-    txtEmail = studentregister::makeTextEdit(QStringLiteral("txtEmail"), 50, fraMain);
+    txtPincode = common::makeTextField(QStringLiteral("txtPincode"), 15, fraMain);
+    txtTelephone = common::makeTextField(QStringLiteral("txtTelephone"), 20, fraMain);
+    txtEmail = common::makeTextField(QStringLiteral("txtEmail"), 50, fraMain);
     dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
     dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
     cmdAddStateName
@@ -250,20 +235,16 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
-    cmdNew = studentregister::makeButton(
-        QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = studentregister::makeButton(
-        QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = studentregister::makeButton(
-        QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete = studentregister::makeButton(
-        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel = studentregister::makeButton(
-        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch = studentregister::makeButton(
-        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = studentregister::makeButton(
-        QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete
+        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch
+        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     auto *buttons = new QHBoxLayout(framButtons);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
@@ -361,10 +342,10 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
 {
     const int number = int(LeadingNumber(txtAdmissionNumber->text()));
     if (number > 0) {
-        QSqlQuery same = Sql::prepared(QString::fromLatin1(kSameAdmissionNo),
+        QSqlQuery same = common::prepared(QString::fromLatin1(kSameAdmissionNo),
             { { "no", number }, { "code", mlngStudentCode } });
         if (same.lastError().isValid()) {
-            Sql::showEngineError(same);
+            common::showEngineError(same);
             return;
         }
         if (same.next()) {
@@ -428,7 +409,7 @@ void frmMasStudentMaster::dtpAdmissiondate_Validate()
 
 void frmMasStudentMaster::dtpDOB_Validate()
 {
-    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit) {
         MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
         dtpDOB->setDate(limit);
@@ -443,7 +424,7 @@ void frmMasStudentMaster::dtpDOB_Validate()
 
 void frmMasStudentMaster::cmdAddStateName_LostFocus()
 {
-    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
     LoadState();
 }
@@ -463,28 +444,29 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
 
 void frmMasStudentMaster::LoadCity()
 {
-    Sql::fillList(dbcCity,
-        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+    common::fillList(dbcCity,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    Sql::fillList(dbcBloodGroup, Sql::prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()
 {
-    QSqlQuery query = Sql::prepared(QString::fromLatin1(kDobOption));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kDobOption));
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return true;
     }
     return !query.next() || query.value(0).isNull()
@@ -496,23 +478,13 @@ bool frmMasStudentMaster::IsFutureAdmissionDate()
     return studentregister::IsFutureDate(dtpAdmissiondate->date());
 }
 
-int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
-{
-    for (int n = start;; ++n) {
-        const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
-            { { "no", QString::number(n) }, { "code", mlngStudentCode } });
-        if (!count || *count == 0)
-            return n;
-    }
-}
-
 bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
 {
-    QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), { { "code", studentCode } });
+    QSqlQuery query = common::prepared(QString::fromLatin1(kTcNo), { { "code", studentCode } });
     if (failed)
         *failed = query.lastError().isValid();
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return false;
     }
     return query.next() && !query.value(0).toString().trimmed().isEmpty();
@@ -526,7 +498,7 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 bool frmMasStudentMaster::CheckAdmissions()
 {
     const auto count
-        = Sql::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+        = common::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
     return count && *count > 1;
 }
 
@@ -535,9 +507,9 @@ void frmMasStudentMaster::ClearStudentFields()
     for (QLineEdit *e : { txtstudentName, txtFGName, txtAddress1, txtAddress2, txtAdmissionNumber,
              txtOptionalAdmissionNo, txtEmail, txtTelephone, txtPincode })
         e->clear();
-    Sql::setListText(dbcBloodGroup, QStringLiteral(" "));
+    common::setListText(dbcBloodGroup, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
-    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     mlngStudentCode = 0;
 }
 
@@ -546,9 +518,9 @@ void frmMasStudentMaster::ClearStudentFields()
 void frmMasStudentMaster::LoadData()
 {
     QSqlQuery student
-        = Sql::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
+        = common::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
     if (student.lastError().isValid()) {
-        Sql::showEngineError(student);
+        common::showEngineError(student);
     } else if (student.next()) {
         auto field
             = [&student](const char *name) { return student.value(QString::fromLatin1(name)); };
@@ -560,16 +532,16 @@ void frmMasStudentMaster::LoadData()
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
-        Sql::setListText(cboSex,
+        common::setListText(cboSex,
             field("Sex").toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")
                                                                     : QStringLiteral("Female"));
-        Sql::setListText(dbcStateName, field("StateName").toString());
+        common::setListText(dbcStateName, field("StateName").toString());
         LoadCity();
-        Sql::setListText(dbcCity, field("CityName").toString());
+        common::setListText(dbcCity, field("CityName").toString());
         txtPincode->setText(field("Pincode").toString());
         dtpDOB->setDate(common::DayOf(field("DOB")));
         txtTelephone->setText(field("Telephone").toString());
-        Sql::setListText(dbcBloodGroup,
+        common::setListText(dbcBloodGroup,
             field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
                                                  : field("BloodGroupName").toString());
         txtEmail->setText(field("Email").toString());
@@ -590,13 +562,13 @@ void frmMasStudentMaster::applyGenderOption(bool adding)
 {
     if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
         if (adding)
-            Sql::setListText(cboSex,
+            common::setListText(cboSex,
                 gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
                                                        : QStringLiteral("Female"));
         cboSex->setEnabled(false);
     } else if (gstrGenderOption == QLatin1String("A")) {
         if (adding)
-            Sql::setListText(cboSex, QStringLiteral(" "));
+            common::setListText(cboSex, QStringLiteral(" "));
         cboSex->setEnabled(true);
     }
 }
@@ -682,16 +654,7 @@ void frmMasStudentMaster::cmdDelete_Click()
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        else
-            result = Sql::execute(QString::fromLatin1(kDelete), { { "code", mlngStudentCode } });
-        if (result)
-            result = transaction.commit();
-    }
+    const DbResult result = students::DeleteStudent(mlngStudentCode);
     if (!result) {
         common::showDeleteFailure(result);
         return;
@@ -766,13 +729,13 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     // A new admission takes the preset as the options hold it now; an edit
     // keeps the stored gender, and a choice made in an open box stays.
     applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
-    if (gstrGenderOption == QLatin1String("A") && Sql::listText(cboSex).trimmed().isEmpty())
+    if (gstrGenderOption == QLatin1String("A") && common::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
     if (txtAddress1->text().trimmed().isEmpty())
         return stop(QStringLiteral("Enter Address"), txtAddress1);
-    if (Sql::listText(dbcStateName).trimmed().isEmpty())
+    if (common::listText(dbcStateName).trimmed().isEmpty())
         return stop(QStringLiteral("Select State Name"), dbcStateName);
-    if (Sql::listText(dbcCity).trimmed().isEmpty())
+    if (common::listText(dbcCity).trimmed().isEmpty())
         return stop(QStringLiteral("Select City Name"), dbcCity);
     if (txtPincode->text().trimmed().isEmpty())
         return stop(QStringLiteral("Enter Pincode"), txtPincode);
@@ -782,7 +745,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
-    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
         return stop(
             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
@@ -791,7 +754,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
 
     if (!gblnAutoAdmissionNo) {
-        const auto count = Sql::countOf(QString::fromLatin1(kCountAdmissionNo),
+        const auto count = common::countOf(QString::fromLatin1(kCountAdmissionNo),
             { { "no", int(LeadingNumber(txtAdmissionNumber->text())) },
                 { "code", mlngStudentCode } });
         if (!count)
@@ -802,7 +765,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
+    const auto count = common::countOf(QString::fromLatin1(kCountOptionalNo),
         { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
     if (!count)
         return false;
@@ -823,84 +786,52 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!saveChecks(adding))
         return;
 
-    const int bloodGroup
-        = Sql::listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : Sql::boundCode(dbcBloodGroup);
-    QVariantMap values {
-        { "name", txtstudentName->text().trimmed() },
-        { "admissionDate", dtpAdmissiondate->date() },
-        { "fgName", txtFGName->text().trimmed() },
-        { "sex",
-            Sql::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
-                                                                     : QStringLiteral("F") },
-        { "address1", txtAddress1->text().trimmed() },
-        { "address2", txtAddress2->text().trimmed() },
-        { "city", Sql::boundCode(dbcCity) },
-        { "pin", txtPincode->text().trimmed() },
-        { "telephone", txtTelephone->text().trimmed() },
-        { "email", txtEmail->text().trimmed() },
-        { "dob", dtpDOB->date() },
-        { "bloodGroup", bloodGroup },
-        { "user", gintUserCode },
-    };
+    students::StudentDetails student;
+    student.studentCode = mlngStudentCode;
+    student.admissionNo = int(LeadingNumber(txtAdmissionNumber->text()));
+    student.optionalNo = txtOptionalAdmissionNo->text().trimmed();
+    student.admissionDate = dtpAdmissiondate->date();
+    student.academicYear = gintAcademicYearCode;
+    student.name = txtstudentName->text().trimmed();
+    student.fgName = txtFGName->text().trimmed();
+    student.sex = common::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
+                                                                              : QStringLiteral("F");
+    student.address1 = txtAddress1->text().trimmed();
+    student.address2 = txtAddress2->text().trimmed();
+    student.city = common::boundCode(dbcCity);
+    student.pin = txtPincode->text().trimmed();
+    student.telephone = txtTelephone->text().trimmed();
+    student.email = txtEmail->text().trimmed();
+    student.dob = dtpDOB->date();
+    student.bloodGroup = common::listText(dbcBloodGroup).trimmed().isEmpty()
+        ? 0
+        : common::boundCode(dbcBloodGroup);
+    student.userCode = gintUserCode;
+    student.generated = adding && gblnAutoAdmissionNo;
 
     DbResult result;
-    bool overLimit = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive()) {
-            result = DbResult::failure(transaction.beginError());
-        } else if (!adding) {
-            values.insert(QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
-            values.insert(QStringLiteral("code"), mlngStudentCode);
-            result = Sql::execute(QString::fromLatin1(kUpdate), values, true);
-        } else {
-            // The new codes are read inside the transaction, so that they and
-            // the insert stand or fall together.
-            QString error;
-            const auto code = GenerateCode(
-                QStringLiteral("StudentMaster"), QStringLiteral("StudentCode"), 0, &error);
-            std::optional<int> admissionNo;
-            if (code && gblnAutoAdmissionNo)
-                admissionNo = GenerateCode(
-                    QStringLiteral("StudentMaster"), QStringLiteral("AdmissionNo"), 0, &error);
-            if (!code || (gblnAutoAdmissionNo && !admissionNo)) {
-                result = DbResult::failure(error);
-            } else if (gblnAutoAdmissionNo
-                && QString::number(*admissionNo).size() > kAdmissionNoLength) {
-                overLimit = true;
-            } else {
-                if (gblnAutoAdmissionNo) {
-                    txtAdmissionNumber->setText(QString::number(*admissionNo));
-                    txtOptionalAdmissionNo->setText(
-                        QString::number(NextFreeOptionalAdmissionNo(*admissionNo)));
-                }
-                values.insert(QStringLiteral("code"), *code);
-                values.insert(
-                    QStringLiteral("admissionNo"), int(LeadingNumber(txtAdmissionNumber->text())));
-                values.insert(
-                    QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
-                values.insert(QStringLiteral("year"), gintAcademicYearCode);
-                values.insert(QStringLiteral("generated"),
-                    gblnAutoAdmissionNo ? QStringLiteral("Y") : QStringLiteral("N"));
-                result = Sql::execute(QString::fromLatin1(kInsert), values);
-                if (result)
-                    mlngStudentCode = *code;
-            }
+    if (adding) {
+        const students::StudentAdd add = students::AddStudent(student);
+        if (add.admissionNo) {
+            txtAdmissionNumber->setText(QString::number(*add.admissionNo));
+            txtOptionalAdmissionNo->setText(add.optionalNo);
         }
-        if (result && !overLimit)
-            result = transaction.commit();
-        // Otherwise rolled back here, before anything is shown.
-    }
-    if (overLimit) {
-        MsgBox(QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
-                              "Reached The Limit(999999999).\r\n"
-                              "You Can Create Students With Manual Admission No. Entry Option.\r\n"
-                              "Admission No. Should Be Less Than The Above Mentioned Limit."));
-        return;
+        if (add.numberReadFailure)
+            common::showReadFailure(*add.numberReadFailure);
+        if (add.overLimit) {
+            MsgBox(
+                QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
+                               "Reached The Limit(999999999).\r\n"
+                               "You Can Create Students With Manual Admission No. Entry Option.\r\n"
+                               "Admission No. Should Be Less Than The Above Mentioned Limit."));
+            return;
+        }
+        mlngStudentCode = add.studentCode;
+        result = add.result;
+    } else {
+        result = students::UpdateStudent(student);
     }
     if (!result) {
-        if (adding)
-            mlngStudentCode = 0;
         common::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
                 ? QStringLiteral("Optional Admission No. Already Exists")

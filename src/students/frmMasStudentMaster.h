@@ -60,7 +60,6 @@ private:
     void LoadBloodGroup();
     bool DobOptionMissing();
     bool IsFutureAdmissionDate();
-    int NextFreeOptionalAdmissionNo(int start);
     void ClearStudentFields();
 
     // The gender box locked or open as the gender option says; `adding` also

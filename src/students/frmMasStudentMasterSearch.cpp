@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
@@ -118,7 +116,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     dbcCityName = new QComboBox(frame3);
     dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
-    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, frame3);
+    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, frame3);
     for (QWidget *w : { static_cast<QWidget *>(dbcStateName), static_cast<QWidget *>(dbcCityName),
              static_cast<QWidget *>(txtAdmissionNo) })
         w->setMinimumWidth(170);
@@ -157,12 +155,9 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
 
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdSearch = studentregister::makeButton(
-        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
-    cmdCancel = studentregister::makeButton(
-        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit
-        = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
@@ -174,7 +169,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     auto *gridLayout = new QVBoxLayout(frame2);
     dgdDetails = new QTableView(frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    studentregister::setupListGrid(dgdDetails);
+    common::setupListGrid(dgdDetails);
     // The columns keep their fixed widths, so a heading wider than its column
     // goes on a second line rather than being cut off.
     dgdDetails->horizontalHeader()->setDefaultAlignment(
@@ -261,14 +256,15 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasStudentMasterSearch::LoadState()
 {
-    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     LoadCity();
 }
 
 void frmMasStudentMasterSearch::LoadCity()
 {
-    Sql::fillList(dbcCityName,
-        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+    common::fillList(dbcCityName,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
         true);
 }
 
@@ -325,10 +321,10 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
 
     const QString number = txtAdmissionNo->text().trimmed();
     const QString name = txtstudentName->text().trimmed();
-    const int state = Sql::boundCode(dbcStateName);
-    const int city = Sql::boundCode(dbcCityName);
-    if (number.isEmpty() && name.isEmpty() && Sql::listText(dbcStateName).trimmed().isEmpty()
-        && Sql::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
+    const int state = common::boundCode(dbcStateName);
+    const int city = common::boundCode(dbcCityName);
+    if (number.isEmpty() && name.isEmpty() && common::listText(dbcStateName).trimmed().isEmpty()
+        && common::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
         if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"), MsgButtons::YesNo,
                 MsgIcon::Information)
             == MsgAnswer::No) {
@@ -342,20 +338,19 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     QVariantMap values;
     if (!number.isEmpty()) {
         sql += QString::fromLatin1(kNumberFilter);
-        values.insert(QStringLiteral("number"), Sql::containsPattern(number));
+        values.insert(QStringLiteral("number"), common::containsPattern(number));
     }
     if (!name.isEmpty()) {
         sql += students::nameFilter(QStringLiteral("a.StudentName"));
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+        values.insert(QStringLiteral("name"), common::containsPattern(name));
     }
     if (hasFrom) {
         sql += QString::fromLatin1(kFromFilter);
-        values.insert(
-            QStringLiteral("from"), studentregister::OptionDate(lblAdmissionFrom->text()));
+        values.insert(QStringLiteral("from"), common::ReadDisplayDate(lblAdmissionFrom->text()));
     }
     if (hasTo) {
         sql += QString::fromLatin1(kToFilter);
-        values.insert(QStringLiteral("to"), studentregister::OptionDate(lblAdmissionTo->text()));
+        values.insert(QStringLiteral("to"), common::ReadDisplayDate(lblAdmissionTo->text()));
     }
     if (state > 0) {
         sql += QString::fromLatin1(kStateFilter);

@@ -21,8 +21,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const QList<int> kWidths { 0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0 }; // twips
@@ -110,11 +108,9 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(frame3);
-    cmdSearch
-        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
-    cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
+    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -279,11 +275,11 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
     const QString name = txtstudentName->text().trimmed();
     if (!admissionNo.isEmpty()) {
         sql += QStringLiteral("AND upper(OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
-        values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
+        values.insert(QStringLiteral("adm"), common::containsPattern(admissionNo.toUpper()));
     }
     if (!name.isEmpty()) {
         sql += students::nameFilter(QStringLiteral("StudentName"));
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+        values.insert(QStringLiteral("name"), common::containsPattern(name));
     }
     // Stored dates may carry a time part: the bounds compare calendar days.
     const QString admitted = common::dialect::dateOnly(QStringLiteral("AdmissionDate"));
@@ -310,7 +306,7 @@ void frmMasStudentRelievingSearch::AlignGrid()
 
 bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },

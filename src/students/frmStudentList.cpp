@@ -33,8 +33,6 @@
 
 #include <algorithm>
 
-namespace Sql = common;
-
 namespace {
 
 const char kFileName[] = "Studentlist.txt";
@@ -139,7 +137,7 @@ frmStudentList::frmStudentList(QWidget *parent)
     txtNoOfColumn->setObjectName(QStringLiteral("txtNoOfColumn"));
     txtNoOfColumn->setMaxLength(2);
     txtNoOfColumn->setFixedWidth(40);
-    cmdView = students::makeButton(
+    cmdView = common::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
     txtColumnNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtColumnNumber"), 5, KeyFilter::Numeric, Frame3);
@@ -193,10 +191,9 @@ frmStudentList::frmStudentList(QWidget *parent)
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdPrint = students::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     buttons->addStretch();
     for (QPushButton *b : { cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -257,12 +254,12 @@ void frmStudentList::setHeading(int column, const QString &text)
 void frmStudentList::LoadClasses()
 {
     QSqlQuery query
-        = Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
+        = common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
     QList<std::pair<QString, int>> classes;
     while (query.next())
         classes.append({ query.value(1).toString(), query.value(0).toInt() });
     if (query.lastError().isValid())
-        Sql::showEngineError(query);
+        common::showEngineError(query);
     // The box keeps its entries in alphabetical order; the blank sorts first.
     std::stable_sort(classes.begin(), classes.end(), [](const auto &a, const auto &b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
@@ -277,14 +274,14 @@ void frmStudentList::LoadClasses()
 
 void frmStudentList::LoadDivisionList()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                        "WHERE ClassCode = :c ORDER BY DivisionCode"),
         { { QStringLiteral("c"), cboClass->currentData().toInt() } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     while (query.next()) {
@@ -375,7 +372,7 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
         values.insert(QStringLiteral("d%1").arg(i), divisions.at(i));
     }
     // The order column is one of two program constants, never input.
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.AdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE a.StudentCode = b.StudentCode "
                        "AND b.AcademicYearCode = :y AND b.ClassCode = :c AND b.DivisionCode IN (")
@@ -383,7 +380,7 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
             + QStringLiteral(", a.AdmissionNo"),
         values);
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
