@@ -121,7 +121,35 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    layout->addWidget(buildMainFrame());
+    layout->addLayout(buildLegend());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
 
+    const QList<QWidget *> order { txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
+        txtstudentName, txtFGName, cboSex, txtAddress1, txtAddress2, dbcStateName, dbcCity,
+        txtPincode, txtTelephone, txtEmail, dtpDOB, dbcBloodGroup, cmdNew, cmdSave, cmdEdit,
+        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connectHandlers();
+
+    CenterForm(this);
+    dtpAdmissiondate->setDate(gdtApplicationDate);
+    dtpDOB->setDate(gdtApplicationDate);
+    fraMain->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    LoadState();
+    LoadBloodGroup();
+}
+
+// The admission and the person on the left, the address and the rest on the
+// right.
+QGroupBox *frmMasStudentMaster::buildMainFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
 
@@ -169,8 +197,6 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
         return blank;
     };
 
-    // Two columns: the admission and the person on the left, the address
-    // and the rest on the right.
     auto *grid = new QGridLayout(fraMain);
     grid->setHorizontalSpacing(8);
     grid->setColumnMinimumWidth(2, 16);
@@ -219,8 +245,11 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
         dtpDOB);
     place(8, 3, QStringLiteral("Blood Group :"),
         row(fraMain, { dbcBloodGroup, cmdAddBloodGroup, spacer() }), dbcBloodGroup);
-    layout->addWidget(fraMain);
+    return fraMain;
+}
 
+QHBoxLayout *frmMasStudentMaster::buildLegend()
+{
     auto *legend = new QHBoxLayout;
     auto *star = new QLabel(QStringLiteral("* - Mandatory"), this);
     star->setStyleSheet(QStringLiteral("color: red;"));
@@ -231,8 +260,11 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     legend->addSpacing(24);
     legend->addWidget(hash);
     legend->addStretch(1);
-    layout->addLayout(legend);
+    return legend;
+}
 
+QGroupBox *frmMasStudentMaster::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
@@ -250,16 +282,11 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
-    layout->addWidget(framButtons);
-    setCancelButton(cmdExit);
+    return framButtons;
+}
 
-    const QList<QWidget *> order { txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
-        txtstudentName, txtFGName, cboSex, txtAddress1, txtAddress2, dbcStateName, dbcCity,
-        txtPincode, txtTelephone, txtEmail, dtpDOB, dbcBloodGroup, cmdNew, cmdSave, cmdEdit,
-        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup };
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-
+void frmMasStudentMaster::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentMaster::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentMaster::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdEdit_Click);
@@ -280,16 +307,6 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
              static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
              static_cast<QWidget *>(cmdAddBloodGroup) })
         w->installEventFilter(this);
-
-    CenterForm(this);
-    dtpAdmissiondate->setDate(gdtApplicationDate);
-    dtpDOB->setDate(gdtApplicationDate);
-    fraMain->setEnabled(false);
-    cmdSave->setEnabled(false);
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    LoadState();
-    LoadBloodGroup();
 }
 
 // ---- Keys and leaving fields -----------------------------------------------------

@@ -7,6 +7,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMainFrame();
+    QHBoxLayout *buildLegend();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void LoadState();
     void LoadCity();
     void LoadBloodGroup();
