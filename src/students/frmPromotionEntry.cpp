@@ -46,6 +46,34 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildMainFrame(), 1);
+    layout->addWidget(buildButtons());
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
+        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass, Cbotodivision,
+        chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    LoadClasses();
+    blankList(cbofromDivision);
+    blankList(Cbotodivision);
+    mintFromYearCode = gintAcademicYearCode;
+    mblnNextAcYearNotSet = false;
+    cmdMoveFromToTo->setEnabled(false);
+    cmdMoveToToFrom->setEnabled(false);
+    cmdSave->setEnabled(false);
+}
+
+// The Promote/Retain choice over the From and To sides and their legend.
+QGroupBox *frmPromotionEntry::buildMainFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *main = new QVBoxLayout(fraMain);
@@ -61,8 +89,15 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     main->addWidget(optpromote);
     main->addWidget(optnotpromote);
 
+    main->addLayout(buildSides(), 1);
+    main->addLayout(buildLegend());
+    return fraMain;
+}
+
+// The From side, the move buttons and the To side.
+QGridLayout *frmPromotionEntry::buildSides()
+{
     auto *sides = new QGridLayout;
-    main->addLayout(sides, 1);
     auto side
         = [&](int column, const QString &heading, const QString &headingName, QLabel *&year,
               const QString &yearName, students::LockableComboBox *&classBox,
@@ -137,6 +172,11 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     lstToToFrom->setObjectName(QStringLiteral("lstToToFrom"));
     lstToToFrom->hide();
 
+    return sides;
+}
+
+QGridLayout *frmPromotionEntry::buildLegend()
+{
     auto *legend = new QGridLayout;
     const std::pair<const char *, const char *> legends[]
         = { { "Label4", "# :" }, { "Label6", " Denotes Already Promoted/DePromoted Students" },
@@ -149,9 +189,11 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
         legend->addWidget(label, i / 2, i % 2);
     }
     legend->setColumnStretch(1, 1);
-    main->addLayout(legend);
-    layout->addWidget(fraMain, 1);
+    return legend;
+}
 
+QGroupBox *frmPromotionEntry::buildButtons()
+{
     auto *buttonFrame = new QGroupBox(this);
     buttonFrame->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(buttonFrame);
@@ -164,15 +206,11 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
-    layout->addWidget(buttonFrame);
+    return buttonFrame;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
-        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass, Cbotodivision,
-        chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmPromotionEntry::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmPromotionEntry::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmPromotionEntry::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPromotionEntry::cmdCancel_Click);
@@ -200,18 +238,6 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
         { static_cast<QWidget *>(cbofromDivision), static_cast<QWidget *>(Cbotodivision),
             static_cast<QWidget *>(chkSelectAllFrom), static_cast<QWidget *>(chkSelectAllTo) })
         w->installEventFilter(this);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    LoadClasses();
-    blankList(cbofromDivision);
-    blankList(Cbotodivision);
-    mintFromYearCode = gintAcademicYearCode;
-    mblnNextAcYearNotSet = false;
-    cmdMoveFromToTo->setEnabled(false);
-    cmdMoveToToFrom->setEnabled(false);
-    cmdSave->setEnabled(false);
 }
 
 // ---- Registration ------------------------------------------------------------------------
