@@ -55,6 +55,33 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildAdmissionFrame());
+    layout->addWidget(buildEntryFrame());
+    layout->addWidget(buildDetailsFrame());
+    auto *foot = new QLabel(QStringLiteral("<span style='color:red'>*</span> - Mandatory"), this);
+    foot->setTextFormat(Qt::RichText);
+    layout->addWidget(foot);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
+        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch,
+        cmdExit };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    setFrames(false);
+    setButtons(true, false, false, false);
+    dtpRelievingDate->setDate(gdtApplicationDate);
+    dtpTCDate->setDate(gdtApplicationDate);
+}
+
+// The admission number and its date.
+QGroupBox *frmMasStudentRelievingMaster::buildAdmissionFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *top = new QGridLayout(Frame1);
@@ -72,8 +99,12 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     top->addWidget(lblAdmissionDate, 0, 4);
     top->setColumnStretch(1, 1);
     top->setColumnStretch(4, 1);
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+// The relieving entry itself.
+QGroupBox *frmMasStudentRelievingMaster::buildEntryFrame()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *entry = new QGridLayout(Frame2);
@@ -96,8 +127,12 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     entry->addWidget(caption(QStringLiteral("TC Date : "), true, Frame2), 1, 2);
     entry->addWidget(dtpTCDate, 1, 3);
     entry->setColumnStretch(3, 1);
-    layout->addWidget(Frame2);
+    return Frame2;
+}
 
+// The student's details, shown for viewing.
+QGroupBox *frmMasStudentRelievingMaster::buildDetailsFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *details = new QGridLayout(fraMain);
@@ -131,12 +166,11 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     value(lblDivisionName, QStringLiteral("lblDivisionName"), QStringLiteral("Division :"), 2);
     details->setColumnStretch(1, 1);
     details->setColumnStretch(3, 1);
-    layout->addWidget(fraMain);
+    return fraMain;
+}
 
-    auto *foot = new QLabel(QStringLiteral("<span style='color:red'>*</span> - Mandatory"), this);
-    foot->setTextFormat(Qt::RichText);
-    layout->addWidget(foot);
-
+QGroupBox *frmMasStudentRelievingMaster::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
@@ -152,15 +186,11 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(framButtons);
+    return framButtons;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
-        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch,
-        cmdExit };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentRelievingMaster::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdEdit_Click);
@@ -176,13 +206,6 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
         { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(dtpRelievingDate),
             static_cast<QWidget *>(txtTCNo), static_cast<QWidget *>(dtpTCDate) })
         field->installEventFilter(this);
-
-    // Form_Load
-    CenterForm(this);
-    setFrames(false);
-    setButtons(true, false, false, false);
-    dtpRelievingDate->setDate(gdtApplicationDate);
-    dtpTCDate->setDate(gdtApplicationDate);
 }
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
