@@ -95,6 +95,26 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildFilterFrame());
+    layout->addWidget(buildButtons());
+    layout->addWidget(buildGrid());
+    setCancelButton(cmdExit);
+    const QList<QWidget *> order { dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
+        dbcCityName, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connectHandlers();
+
+    CenterForm(this);
+    LoadState();
+    dtpAdmissionFrom->setDate(gdtApplicationDate);
+    dtpAdmissionTo->setDate(gdtApplicationDate);
+}
+
+// The filters: admission dates, number, name, state and city.
+QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
+{
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto picker = [frame3](const QString &name) {
@@ -151,8 +171,11 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     filters->addWidget(dbcCityName, 2, 3);
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
-    layout->addWidget(frame3);
+    return frame3;
+}
 
+QGroupBox *frmMasStudentMasterSearch::buildButtons()
+{
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
     cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
@@ -162,8 +185,12 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     buttons->addStretch(1);
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(frame4);
+    return frame4;
+}
 
+// The students found.
+QGroupBox *frmMasStudentMasterSearch::buildGrid()
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
@@ -181,14 +208,11 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dgdDetails->setModel(m_model);
     common::makeGridReadable(dgdDetails);
     gridLayout->addWidget(dgdDetails);
-    layout->addWidget(frame2);
+    return frame2;
+}
 
-    setCancelButton(cmdExit);
-    const QList<QWidget *> order { dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
-        dbcCityName, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-
+void frmMasStudentMasterSearch::connectHandlers()
+{
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdSearch_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdExit_Click);
@@ -214,11 +238,6 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
         { static_cast<QWidget *>(lblAdmissionFrom), static_cast<QWidget *>(lblAdmissionTo),
             static_cast<QWidget *>(dtpAdmissionFrom), static_cast<QWidget *>(dtpAdmissionTo) })
         w->installEventFilter(this);
-
-    CenterForm(this);
-    LoadState();
-    dtpAdmissionFrom->setDate(gdtApplicationDate);
-    dtpAdmissionTo->setDate(gdtApplicationDate);
 }
 
 bool frmMasStudentMasterSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
