@@ -109,6 +109,35 @@ frmStudentList::frmStudentList(QWidget *parent)
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
 
+    body->addWidget(buildChoiceFrame());
+    body->addWidget(buildGrid(), 1);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *tabOrder[] = { cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
+        optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber, txtColumnName, cmdAddColumnName,
+        msgDetails, cmdPrint, cmdCancel, cmdExit };
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
+    msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
+    setHeading(0, QStringLiteral("Admission.No."));
+    setHeading(1, QStringLiteral("Student Name"));
+    optAlphabeticalOrder->setChecked(true);
+    for (QWidget *w :
+        { static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
+            static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint) })
+        w->setEnabled(false);
+    LoadClasses();
+}
+
+// The class, its divisions, the order and the additional columns.
+QGroupBox *frmStudentList::buildChoiceFrame()
+{
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto *fields = new QGridLayout(Frame3);
@@ -171,8 +200,12 @@ frmStudentList::frmStudentList(QWidget *parent)
     headingLayout->addWidget(cmdAddColumnName, 1, 2);
     fields->addWidget(headingFrame, 6, 0, 1, 3);
     fields->setRowStretch(7, 1);
-    body->addWidget(Frame3);
+    return Frame3;
+}
 
+// The list as it will be printed.
+QGroupBox *frmStudentList::buildGrid()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *gridLayout = new QVBoxLayout(Frame1);
@@ -186,8 +219,11 @@ frmStudentList::frmStudentList(QWidget *parent)
     msgDetails->setMinimumSize((1200 + 2750) / kTwipsPerPixel + 160, 380);
     common::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
-    body->addWidget(Frame1, 1);
+    return Frame1;
+}
 
+QGroupBox *frmStudentList::buildButtons()
+{
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
@@ -198,15 +234,11 @@ frmStudentList::frmStudentList(QWidget *parent)
     for (QPushButton *b : { cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
-    layout->addWidget(Frame4);
+    return Frame4;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *tabOrder[] = { cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
-        optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber, txtColumnName, cmdAddColumnName,
-        msgDetails, cmdPrint, cmdCancel, cmdExit };
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
+void frmStudentList::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, &frmStudentList::cboClass_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmStudentList::chkSelectAll_Click);
     connect(Lstdivision, &QListWidget::itemChanged, this, &frmStudentList::emptyGrid);
@@ -218,19 +250,6 @@ frmStudentList::frmStudentList(QWidget *parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmStudentList::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmStudentList::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmStudentList::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
-    msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
-    setHeading(0, QStringLiteral("Admission.No."));
-    setHeading(1, QStringLiteral("Student Name"));
-    optAlphabeticalOrder->setChecked(true);
-    for (QWidget *w :
-        { static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
-            static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint) })
-        w->setEnabled(false);
-    LoadClasses();
 }
 
 void frmStudentList::Form_Activate()
