@@ -60,6 +60,27 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildPlacementFrame());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit, cmdDelete,
+        cmdCancel, cmdSearch, cmdExit, cmdAddClass };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    setButtons(true, false, false, false);
+    LoadAdmissionNumbers();
+    LoadClassName();
+}
+
+// The student, his class and division, and his details for viewing.
+QGroupBox *frmMasStudentAdmissionEntry::buildPlacementFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(Frame1);
@@ -121,8 +142,11 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     value(lblCity, QStringLiteral("lblCity"), QStringLiteral("City Name : "));
     value(lblStateName, QStringLiteral("lblStateName"), QStringLiteral("State Name :"));
     value(lblPincode, QStringLiteral("lblPincode"), QStringLiteral("Pincode :"));
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+QGroupBox *frmMasStudentAdmissionEntry::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
@@ -138,14 +162,11 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(framButtons);
+    return framButtons;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit, cmdDelete,
-        cmdCancel, cmdSearch, cmdExit, cmdAddClass };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentAdmissionEntry::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdEdit_Click);
@@ -162,13 +183,6 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
         &frmMasStudentAdmissionEntry::LoadControls);
     connect(dbcClass, &QComboBox::currentIndexChanged, this,
         &frmMasStudentAdmissionEntry::dbcClass_Change);
-
-    // Form_Load
-    CenterForm(this);
-    Frame1->setEnabled(false);
-    setButtons(true, false, false, false);
-    LoadAdmissionNumbers();
-    LoadClassName();
 }
 
 bool frmMasStudentAdmissionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
