@@ -45,6 +45,23 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildFilterFrame());
+    layout->addWidget(buildGrid(), 1);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
+        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    CenterForm(this);
+}
+
+// The filters: admission and relieving dates, number and name.
+QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
+{
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(frame1);
@@ -94,8 +111,12 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     grid->addWidget(txtstudentName, 2, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    layout->addWidget(frame1);
+    return frame1;
+}
 
+// The relieved students found.
+QGroupBox *frmMasStudentRelievingSearch::buildGrid()
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
@@ -103,8 +124,11 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     dgdDetails->results()->dateColumns = { 2, 4, 5 };
     dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 12 + 30, 240);
     gridLayout->addWidget(dgdDetails);
-    layout->addWidget(frame2, 1);
+    return frame2;
+}
 
+QGroupBox *frmMasStudentRelievingSearch::buildButtons()
+{
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(frame3);
@@ -114,14 +138,11 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(frame3);
+    return frame3;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
-        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentRelievingSearch::connectHandlers()
+{
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdSearch_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdExit_Click);
@@ -136,8 +157,6 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
         &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
-
-    CenterForm(this);
 }
 
 bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
