@@ -69,6 +69,27 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildChoiceFrame());
+    layout->addWidget(buildGrid());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+
+    connectHandlers();
+
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    msgDetails->setColumnHidden(Code, true);
+    cmdEdit->setEnabled(true);
+    cmdSave->setEnabled(false);
+    LoadClass();
+    LoadOptionalNumbers();
+    HideEditor();
+}
+
+// The class and division chosen.
+QGroupBox *frmMasOptionalAdmissionNoChange::buildChoiceFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     dbcClass = new QComboBox(Frame1);
@@ -84,8 +105,13 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     choose->addWidget(new QLabel(QStringLiteral("Division :"), Frame1));
     choose->addWidget(dbcDivision);
     choose->addStretch(1);
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+// The students of the division with their numbers, and the editor of the
+// optional number.
+QGroupBox *frmMasOptionalAdmissionNoChange::buildGrid()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -114,8 +140,11 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     msgAdmissionNoDetails->setHorizontalHeaderLabels(
         { QStringLiteral("StudentCode"), QStringLiteral("OptionalAdmissionNo") });
     msgAdmissionNoDetails->setVisible(false);
-    layout->addWidget(Frame2);
+    return Frame2;
+}
 
+QGroupBox *frmMasOptionalAdmissionNoChange::buildButtons()
+{
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
     cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
@@ -127,9 +156,11 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     for (QPushButton *b : { cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
-    layout->addWidget(frame4);
-    setCancelButton(cmdExit);
+    return frame4;
+}
 
+void frmMasOptionalAdmissionNoChange::connectHandlers()
+{
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdSave_Click);
     connect(
@@ -146,16 +177,6 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
         [this] { txtOptionalAdmissionNo_Change(); });
     dbcClass->installEventFilter(this);
     dbcDivision->installEventFilter(this);
-
-    CenterForm(this);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    msgDetails->setColumnHidden(Code, true);
-    cmdEdit->setEnabled(true);
-    cmdSave->setEnabled(false);
-    LoadClass();
-    LoadOptionalNumbers();
-    HideEditor();
 }
 
 // ---- Lists and grids ----------------------------------------------------------------------
