@@ -146,13 +146,9 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     LoadBloodGroup();
 }
 
-// The admission and the person on the left, the address and the rest on the
-// right.
-QGroupBox *frmMasStudentMaster::buildMainFrame()
+// The fields of the main frame, made before they are laid out.
+void frmMasStudentMaster::buildFields()
 {
-    fraMain = new QGroupBox(this);
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-
     txtAdmissionNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
     txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
@@ -189,6 +185,16 @@ QGroupBox *frmMasStudentMaster::buildMainFrame()
     QSizePolicy keep = lblMandatory11->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     lblMandatory11->setSizePolicy(keep);
+}
+
+// The admission and the person on the left, the address and the rest on the
+// right.
+QGroupBox *frmMasStudentMaster::buildMainFrame()
+{
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+
+    buildFields();
 
     auto mark = [this] { return studentregister::mandatoryMark(fraMain); };
     auto spacer = [this] {

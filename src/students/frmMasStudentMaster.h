@@ -57,6 +57,7 @@ protected:
 
 private:
     QGroupBox *buildMainFrame();
+    void buildFields();
     QHBoxLayout *buildLegend();
     QGroupBox *buildButtons();
     void connectHandlers();
