@@ -100,41 +100,14 @@ LockableComboBox *makeList(const QString &name, QWidget *parent)
     return box;
 }
 
-bool IsFutureDate(const QDate &date)
-{
-    const auto count = Sql::countOf(
-        QStringLiteral("SELECT count(*) FROM ApplicationDate WHERE ApplicationDate >= :d"),
-        { { QStringLiteral("d"), common::StoredDate(date) } });
-    // An unreadable calendar refuses the date rather than let it through.
-    return !count || *count == 0;
-}
-
-void LoadClassList(QComboBox *box)
-{
-    Sql::fillList(box,
-        Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                                     "WHERE ClassCode > 0 ORDER BY ClassOrder")),
-        true);
-}
-
-void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
-{
-    Sql::fillList(box,
-        Sql::prepared(QStringLiteral("SELECT DivisionCode, DivisionName "
-                                     "FROM ClassDivisionDetails WHERE ClassCode = :c "
-                                     "ORDER BY DivisionName"),
-            { { QStringLiteral("c"), classCode } }),
-        blankFirst);
-}
-
 bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &values)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery query = Sql::prepared(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     QApplication::restoreOverrideCursor();
     if (query.lastError().isValid()) {
         model->clear();
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return false;
     }
     if (!query.first()) {

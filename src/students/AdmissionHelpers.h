@@ -16,9 +16,6 @@ class QPushButton;
 
 namespace students {
 
-// The statement and list helpers every screen shares.
-namespace Sql = common;
-
 // A drop-down list that can be locked: it keeps its focus and passes Tab,
 // Enter, Esc and F1 on, but the user cannot change its choice. Code can.
 class LockableComboBox final : public QComboBox
@@ -42,19 +39,8 @@ private:
 
 // A read-only value label: white, with a single border.
 QLabel *makeValueLabel(const QString &name, QWidget *parent);
-using common::makeButton;
 // A list whose first entry is the blank " " of code 0.
 LockableComboBox *makeList(const QString &name, QWidget *parent);
-
-// A date counts as future when the working-date calendar holds no day on or
-// after it (rows of every academic year count).
-bool IsFutureDate(const QDate &date);
-
-// The classes by ClassOrder after the blank entry, each with its ClassCode.
-void LoadClassList(QComboBox *box);
-// The divisions of a class by name, each with its DivisionCode; with
-// `blankFirst` after a blank entry.
-void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst);
 
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);

@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace Sql = common;
-
 namespace students {
 
 namespace {
@@ -41,10 +39,10 @@ const char kInsertPlacement[] = "INSERT INTO StudentClassDivision "
 // save's failure.
 std::optional<int> countWithin(const QString &sql, const QVariantMap &values, DbResult &failure)
 {
-    QSqlQuery query = Sql::prepared(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     if (query.lastError().isValid() || !query.next()) {
-        failure = Sql::failed(query);
-        Sql::releaseAfterTransaction(std::move(query));
+        failure = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
         return std::nullopt;
     }
     return query.value(0).toInt();
@@ -74,7 +72,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
     const QString placedInDivision = QString::fromLatin1(kPlacedInDivision);
     const QString placedInYear = QString::fromLatin1(kPlacedInYear);
     auto setFromStatus = [&](const QString &status, long student) {
-        return Sql::execute(QString::fromLatin1(kSetFromStatus),
+        return common::execute(QString::fromLatin1(kSetFromStatus),
             { { QStringLiteral("st"), status }, { QStringLiteral("y"), roster.fromYear },
                 { QStringLiteral("c"), roster.fromClass },
                 { QStringLiteral("d"), roster.fromDivision },
@@ -123,7 +121,8 @@ RosterSave saveWithin(const PromotionRoster &roster)
     }
 
     for (long student : roster.movedBack) {
-        save.result = Sql::execute(QString::fromLatin1(kDeletePlacement), forStudent(to, student));
+        save.result
+            = common::execute(QString::fromLatin1(kDeletePlacement), forStudent(to, student));
         if (!save.result)
             return save;
         const auto placed = has(placedInYear,
@@ -145,7 +144,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
             continue; // placed there already: his rows stay as they are
         save.result = setFromStatus(QStringLiteral("N"), student);
         if (save.result)
-            save.result = Sql::execute(QString::fromLatin1(kInsertPlacement),
+            save.result = common::execute(QString::fromLatin1(kInsertPlacement),
                 { { QStringLiteral("s"), qlonglong(student) },
                     { QStringLiteral("y"), roster.toYear }, { QStringLiteral("c"), roster.toClass },
                     { QStringLiteral("d"), roster.toDivision },
@@ -160,14 +159,15 @@ RosterSave saveWithin(const PromotionRoster &roster)
 
 RosterSave SavePromotionRoster(const PromotionRoster &roster)
 {
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive())
-        return { DbResult::failure(transaction.beginError()) };
-    RosterSave save = saveWithin(roster);
-    if (save.result && save.refusal == RosterRefusal::None)
-        save.result = transaction.commit();
-    else
-        transaction.rollback();
+    RosterSave save;
+    const DbResult written = common::inWriteTransaction([&]() {
+        save = saveWithin(roster);
+        if (save.result && save.refusal != RosterRefusal::None)
+            return DbResult::failure(QStringLiteral("refused")); // rolled back
+        return save.result;
+    });
+    if (save.refusal == RosterRefusal::None)
+        save.result = written;
     return save;
 }
 

@@ -1,9 +1,6 @@
 #include "students/PromotionRules.h"
 
-#include "common/Database.h"
-#include "common/SqlMessages.h"
-#include "common/modScorelens.h"
-#include "students/AdmissionHelpers.h"
+#include "common/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,7 +32,7 @@ namespace {
 
 bool exists(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = Sql::prepared(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     return query.next();
 }
 
@@ -47,12 +44,12 @@ bool placedIn(long studentCode, int year)
 }
 
 // The students of a division in a year who have not left, by name, each
-// behind the marker `markerOf` gives for its code; nullopt after an engine
-// error, which has been shown.
-std::optional<QList<PromotionStudent>> loadDivision(
-    int year, int classCode, int divisionCode, const std::function<QString(long)> &markerOf)
+// behind the marker `markerOf` gives for its code; nullopt with `error` set
+// after an engine error.
+std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int divisionCode,
+    const std::function<QString(long)> &markerOf, DbResult *error)
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode "
                        "FROM StudentMaster a, StudentClassDivision b "
                        "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
@@ -61,7 +58,7 @@ std::optional<QList<PromotionStudent>> loadDivision(
         { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
             { QStringLiteral("d"), divisionCode } });
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        *error = common::failureOf(query);
         return std::nullopt;
     }
     QList<PromotionStudent> students;
@@ -77,23 +74,28 @@ std::optional<QList<PromotionStudent>> loadDivision(
 } // namespace
 
 std::optional<QList<PromotionStudent>> LoadFromStudents(
-    int fromYear, int toYear, int classCode, int divisionCode)
+    int fromYear, int toYear, int classCode, int divisionCode, DbResult *error)
 {
-    return loadDivision(fromYear, classCode, divisionCode,
-        [toYear](long code) { return FromListMarker(placedIn(code, toYear)); });
+    return loadDivision(
+        fromYear, classCode, divisionCode,
+        [toYear](long code) { return FromListMarker(placedIn(code, toYear)); }, error);
 }
 
-std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode)
+std::optional<QList<PromotionStudent>> LoadToStudents(
+    int toYear, int classCode, int divisionCode, DbResult *error)
 {
-    return loadDivision(toYear, classCode, divisionCode, [=](long code) {
-        const bool marks = exists(
-            QStringLiteral(
-                "SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
-                "AND ClassCode = :c AND DivisionCode = :d"),
-            { { QStringLiteral("s"), qlonglong(code) }, { QStringLiteral("y"), toYear },
-                { QStringLiteral("c"), classCode }, { QStringLiteral("d"), divisionCode } });
-        return ToListMarker(marks, placedIn(code, toYear + 1));
-    });
+    return loadDivision(
+        toYear, classCode, divisionCode,
+        [=](long code) {
+            const bool marks = exists(
+                QStringLiteral(
+                    "SELECT 1 FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y "
+                    "AND ClassCode = :c AND DivisionCode = :d"),
+                { { QStringLiteral("s"), qlonglong(code) }, { QStringLiteral("y"), toYear },
+                    { QStringLiteral("c"), classCode }, { QStringLiteral("d"), divisionCode } });
+            return ToListMarker(marks, placedIn(code, toYear + 1));
+        },
+        error);
 }
 
 ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPosition,
@@ -130,7 +132,7 @@ QString ClassChoiceMessage(ClassChoice choice)
     return {};
 }
 
-std::optional<int> CountRelieved(const QList<long> &studentCodes)
+std::optional<int> CountRelieved(const QList<long> &studentCodes, DbResult *error)
 {
     if (studentCodes.isEmpty())
         return 0;
@@ -140,10 +142,10 @@ std::optional<int> CountRelieved(const QList<long> &studentCodes)
         holders << QStringLiteral(":s%1").arg(i);
         values.insert(QStringLiteral("s%1").arg(i), qlonglong(studentCodes.at(i)));
     }
-    return Sql::countOf(QStringLiteral("SELECT count(StudentCode) FROM StudentMaster "
-                                       "WHERE TCNo <> '' AND StudentCode IN (")
+    return common::countRows(QStringLiteral("SELECT count(StudentCode) FROM StudentMaster "
+                                            "WHERE TCNo <> '' AND StudentCode IN (")
             + holders.join(QLatin1Char(',')) + QLatin1Char(')'),
-        values);
+        values, error);
 }
 
 } // namespace students

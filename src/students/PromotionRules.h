@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DbResult.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,12 +31,15 @@ QString ToListMarker(bool hasMarks, bool placedInYearAfter);
 QString PromotionItemText(const QString &marker, const QString &name, const QString &admissionNo);
 
 // The students of a class-division in `fromYear` without a TC number, by
-// name, marked against `toYear`. nullopt after an engine error (shown).
+// name, marked against `toYear`. nullopt with `error` set after an engine
+// error.
 std::optional<QList<PromotionStudent>> LoadFromStudents(
-    int fromYear, int toYear, int classCode, int divisionCode);
+    int fromYear, int toYear, int classCode, int divisionCode, DbResult *error);
 // The students placed in a class-division of `toYear` without a TC number,
-// by name, marked by their marks there and their placement in the year after.
-std::optional<QList<PromotionStudent>> LoadToStudents(int toYear, int classCode, int divisionCode);
+// by name, marked by their marks there and their placement in the year after;
+// nullopt with `error` set after an engine error.
+std::optional<QList<PromotionStudent>> LoadToStudents(
+    int toYear, int classCode, int divisionCode, DbResult *error);
 
 // Whether a To class suits a From class; positions are those of the two
 // class lists, which share one order (position 1 the highest class).
@@ -43,8 +48,8 @@ ClassChoice CheckClassChoice(PromotionMode mode, int fromPosition, int toPositio
     const QString &fromClass, const QString &toClass);
 QString ClassChoiceMessage(ClassChoice choice);
 
-// How many of the students hold a TC number; nullopt after an engine error
-// (shown).
-std::optional<int> CountRelieved(const QList<long> &studentCodes);
+// How many of the students hold a TC number; nullopt with `error` set after
+// an engine error.
+std::optional<int> CountRelieved(const QList<long> &studentCodes, DbResult *error);
 
 } // namespace students

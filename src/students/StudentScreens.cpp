@@ -31,15 +31,10 @@ bool IsFutureDate(const QDate &date)
 
 std::optional<bool> FutureDateOrError(const QDate &date)
 {
-    const auto count = Sql::countOf(QString::fromLatin1(kFutureDate), { { "day", date } });
+    const auto count = common::countOf(QString::fromLatin1(kFutureDate), { { "day", date } });
     if (!count)
         return std::nullopt;
     return *count == 0;
-}
-
-QDate OptionDate(const QString &text)
-{
-    return common::ReadDisplayDate(text);
 }
 
 } // namespace studentregister

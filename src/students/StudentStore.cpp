@@ -6,8 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-
-namespace Sql = common;
+#include <QVariantMap>
 
 namespace students {
 
@@ -25,51 +24,257 @@ const char kUpdate[] = "UPDATE StudentMaster SET OptionalAdmissionNo = :no "
 const char kStoredNumber[]
     = "SELECT OptionalAdmissionNo FROM StudentMaster WHERE StudentCode = :code";
 
+// The placement of the year.
+const char kUpdatePlacement[]
+    = "UPDATE StudentClassDivision SET ClassCode = :c, DivisionCode = :d, "
+      "UserCode = :u WHERE StudentCode = :s AND AcademicYearCode = :y";
+const char kInsertPlacement[] = "INSERT INTO StudentClassDivision "
+                                "VALUES (:s, :y, :c, :d, 'Y', :u)";
+const char kDeletePlacement[] = "DELETE FROM StudentClassDivision WHERE "
+                                "StudentCode = :s AND AcademicYearCode = :y";
+
+// Each lock on a placement, counted on the connection's open transaction.
+struct LockCheck
+{
+    const char *sql;
+    PlacementLock lock;
+};
+const LockCheck kLockChecks[] = {
+    { "SELECT count(*) FROM StudentMaster WHERE StudentCode = :s AND trim(TCNo) <> ''",
+        PlacementLock::Relieved },
+    { "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode > :y",
+        PlacementLock::PlacedLater },
+    { "SELECT count(*) FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y",
+        PlacementLock::MarksEntered },
+};
+
+// The student master.
+const char kInsertStudent[]
+    = "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, "
+      "AcademicYearCode, StudentName, FgName, Sex, Address1, Address2, CityCode, Pincode, "
+      "Telephone, Email, DOB, BloodGroupCode, ManGenAutoGen, RelievingDate, RelievingReason, TCNo, "
+      "TCDate, UserCode) VALUES (:code, :admissionNo, :optionalNo, :admissionDate, :year, :name, "
+      ":fgName, :sex, :address1, :address2, :city, :pin, :telephone, :email, :dob, :bloodGroup, "
+      ":generated, NULL, '', '', NULL, :user)";
+const char kUpdateStudent[]
+    = "UPDATE StudentMaster SET StudentName = :name, OptionalAdmissionNo = :optionalNo, "
+      "AdmissionDate = :admissionDate, FgName = :fgName, Sex = :sex, Address1 = :address1, "
+      "Address2 = :address2, CityCode = :city, Pincode = :pin, Telephone = :telephone, "
+      "Email = :email, DOB = :dob, BloodGroupCode = :bloodGroup, UserCode = :user "
+      "WHERE StudentCode = :code";
+const char kDeleteStudent[] = "DELETE FROM StudentMaster WHERE StudentCode = :code";
+
+// Generated admission numbers end where the field does.
+constexpr int kAdmissionNoLength = 9;
+
+// Rolls a write transaction back on a refusal; the refusal itself is told by
+// the outcome, not by this result.
+DbResult refused()
+{
+    return DbResult::failure(QStringLiteral("refused"));
+}
+
+// Inside the caller's write transaction: the first lock that holds on the
+// student's placement of the year now. A failed read leaves its failure in
+// `result`.
+PlacementLock lockOnPlacement(const QVariantMap &student, DbResult &result)
+{
+    for (const LockCheck &check : kLockChecks) {
+        QSqlQuery found = common::prepared(QString::fromLatin1(check.sql), student);
+        if (!found.next()) {
+            result = common::failed(found);
+            return PlacementLock::None;
+        }
+        if (found.value(0).toInt() > 0)
+            return check.lock;
+    }
+    return PlacementLock::None;
+}
+
+// The values the insert and the update share.
+QVariantMap detailValues(const StudentDetails &student)
+{
+    return {
+        { "name", student.name },
+        { "admissionDate", student.admissionDate },
+        { "fgName", student.fgName },
+        { "sex", student.sex },
+        { "address1", student.address1 },
+        { "address2", student.address2 },
+        { "city", student.city },
+        { "pin", student.pin },
+        { "telephone", student.telephone },
+        { "email", student.email },
+        { "dob", student.dob },
+        { "bloodGroup", student.bloodGroup },
+        { "user", student.userCode },
+    };
+}
+
+// The first optional number from `start` on that no other student holds. A
+// count that cannot be read stops the search at its number and leaves its
+// failure in `failure`.
+int nextFreeOptionalNo(int start, int studentCode, std::optional<DbResult> &failure)
+{
+    for (int n = start;; ++n) {
+        DbResult error;
+        const auto count = common::countRows(QString::fromLatin1(kCountNumber),
+            { { "no", QString::number(n) }, { "code", studentCode } }, &error);
+        if (!count)
+            failure = error;
+        if (!count || *count == 0)
+            return n;
+    }
+}
+
 } // namespace
 
 OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &changes)
 {
     OptionalNumberSave save;
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive())
-        save.result = DbResult::failure(transaction.beginError());
-    for (const OptionalNumberChange &change : changes) {
-        if (!save.result || save.changedRow >= 0 || save.takenRow >= 0)
-            break;
-        QSqlQuery taken = Sql::prepared(QString::fromLatin1(kCountNumber),
-            { { "no", change.number }, { "code", change.studentCode } });
-        if (taken.lastError().isValid() || !taken.next()) {
-            save.result = Sql::failed(taken);
-            Sql::releaseAfterTransaction(std::move(taken));
-            break;
-        }
-        if (taken.value(0).toInt() > 0) {
-            save.takenRow = change.row;
-            break;
-        }
-        QSqlQuery update = Sql::prepared(QString::fromLatin1(kUpdate),
-            { { "no", change.number }, { "code", change.studentCode }, { "shown", change.shown } });
-        if (update.lastError().isValid()) {
-            save.result = Sql::failed(update);
-            Sql::releaseAfterTransaction(std::move(update));
-            break;
-        }
-        if (update.numRowsAffected() == 1)
-            continue;
-        QSqlQuery stored
-            = Sql::prepared(QString::fromLatin1(kStoredNumber), { { "code", change.studentCode } });
-        if (stored.next()) {
+    const DbResult written = common::inWriteTransaction([&]() {
+        for (const OptionalNumberChange &change : changes) {
+            QSqlQuery taken = common::prepared(QString::fromLatin1(kCountNumber),
+                { { "no", change.number }, { "code", change.studentCode } });
+            if (taken.lastError().isValid() || !taken.next()) {
+                const DbResult failure = common::failed(taken);
+                common::releaseAfterTransaction(std::move(taken));
+                return failure;
+            }
+            if (taken.value(0).toInt() > 0) {
+                save.takenRow = change.row;
+                return refused();
+            }
+            QSqlQuery update = common::prepared(QString::fromLatin1(kUpdate),
+                { { "no", change.number }, { "code", change.studentCode },
+                    { "shown", change.shown } });
+            if (update.lastError().isValid()) {
+                const DbResult failure = common::failed(update);
+                common::releaseAfterTransaction(std::move(update));
+                return failure;
+            }
+            if (update.numRowsAffected() == 1)
+                continue;
+            QSqlQuery stored = common::prepared(
+                QString::fromLatin1(kStoredNumber), { { "code", change.studentCode } });
+            if (!stored.next()) {
+                // A student deleted meanwhile must not pass as updated.
+                return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+            }
             save.changedRow = change.row;
             save.storedNow = stored.value(0).toString();
-        } else {
-            // A student deleted meanwhile must not pass as updated.
-            save.result = DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+            return refused();
         }
-    }
-    if (save.result && save.changedRow < 0 && save.takenRow < 0)
-        save.result = transaction.commit();
-    // Otherwise rolled back here: no number changes unless all do.
+        return DbResult::ok();
+    });
+    // A refused save was rolled back: no number changes unless all do.
+    if (save.changedRow < 0 && save.takenRow < 0)
+        save.result = written;
     return save;
+}
+
+PlacementWrite SavePlacement(const Placement &placement, bool editing)
+{
+    PlacementWrite write;
+    const QVariantMap values { { QStringLiteral("c"), placement.classCode },
+        { QStringLiteral("d"), placement.divisionCode },
+        { QStringLiteral("u"), placement.userCode },
+        { QStringLiteral("y"), placement.academicYear },
+        { QStringLiteral("s"), qlonglong(placement.studentCode) } };
+    const DbResult written = common::inWriteTransaction([&]() {
+        write.begun = true;
+        DbResult result;
+        if (editing)
+            write.lock = lockOnPlacement(values, result);
+        if (!result)
+            return result;
+        if (write.lock != PlacementLock::None)
+            return refused();
+        return editing ? common::execute(QString::fromLatin1(kUpdatePlacement), values, true)
+                       : common::execute(QString::fromLatin1(kInsertPlacement), values);
+    });
+    if (write.lock == PlacementLock::None)
+        write.result = written;
+    return write;
+}
+
+PlacementWrite DeletePlacement(long studentCode, int academicYear)
+{
+    PlacementWrite write;
+    const QVariantMap student { { QStringLiteral("s"), qlonglong(studentCode) },
+        { QStringLiteral("y"), academicYear } };
+    const DbResult written = common::inWriteTransaction([&]() {
+        write.begun = true;
+        DbResult result;
+        write.lock = lockOnPlacement(student, result);
+        if (!result)
+            return result;
+        if (write.lock != PlacementLock::None)
+            return refused();
+        return common::execute(QString::fromLatin1(kDeletePlacement), student);
+    });
+    if (write.lock == PlacementLock::None)
+        write.result = written;
+    return write;
+}
+
+StudentAdd AddStudent(const StudentDetails &student)
+{
+    StudentAdd add;
+    const DbResult written = common::inWriteTransaction([&]() {
+        QString error;
+        const auto code = GenerateCode(
+            QStringLiteral("StudentMaster"), QStringLiteral("StudentCode"), 0, &error);
+        std::optional<int> admissionNo;
+        if (code && student.generated)
+            admissionNo = GenerateCode(
+                QStringLiteral("StudentMaster"), QStringLiteral("AdmissionNo"), 0, &error);
+        if (!code || (student.generated && !admissionNo))
+            return DbResult::failure(error);
+        if (student.generated && QString::number(*admissionNo).size() > kAdmissionNoLength) {
+            add.overLimit = true;
+            return refused();
+        }
+        QVariantMap values = detailValues(student);
+        values.insert(QStringLiteral("admissionNo"), student.admissionNo);
+        values.insert(QStringLiteral("optionalNo"), student.optionalNo);
+        if (student.generated) {
+            add.admissionNo = *admissionNo;
+            add.optionalNo = QString::number(
+                nextFreeOptionalNo(*admissionNo, student.studentCode, add.numberReadFailure));
+            values.insert(QStringLiteral("admissionNo"), *admissionNo);
+            values.insert(QStringLiteral("optionalNo"), add.optionalNo);
+        }
+        values.insert(QStringLiteral("code"), *code);
+        values.insert(QStringLiteral("year"), student.academicYear);
+        values.insert(QStringLiteral("generated"),
+            student.generated ? QStringLiteral("Y") : QStringLiteral("N"));
+        const DbResult result = common::execute(QString::fromLatin1(kInsertStudent), values);
+        if (result)
+            add.studentCode = *code;
+        return result;
+    });
+    if (!add.overLimit)
+        add.result = written;
+    if (!add.result)
+        add.studentCode = 0;
+    return add;
+}
+
+DbResult UpdateStudent(const StudentDetails &student)
+{
+    QVariantMap values = detailValues(student);
+    values.insert(QStringLiteral("optionalNo"), student.optionalNo);
+    values.insert(QStringLiteral("code"), student.studentCode);
+    return common::inWriteTransaction(
+        [&]() { return common::execute(QString::fromLatin1(kUpdateStudent), values, true); });
+}
+
+DbResult DeleteStudent(int studentCode)
+{
+    return common::inWriteTransaction([&]() {
+        return common::execute(QString::fromLatin1(kDeleteStudent), { { "code", studentCode } });
+    });
 }
 
 } // namespace students

@@ -2,8 +2,11 @@
 
 #include "common/DbResult.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The writes of the student screens, apart from the screens that show them:
 // plain values in, the outcome and the refusal that applied out. Nothing
@@ -38,5 +41,92 @@ struct OptionalNumberSave
 // written only while the student's stored number is still the one shown. All
 // or nothing.
 OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &changes);
+
+// ---- Admission: a student's placement in the current academic year ----------
+
+// A student's placement in a class-division of the academic year.
+struct Placement
+{
+    long studentCode = 0;
+    int academicYear = 0;
+    int classCode = 0;
+    int divisionCode = 0;
+    int userCode = 0;
+};
+
+// What keeps a placement from being changed, found inside the write: the
+// student relieved, placed in a later year, or given marks this year.
+enum class PlacementLock { None, Relieved, PlacedLater, MarksEntered };
+
+struct PlacementWrite
+{
+    DbResult result;
+    PlacementLock lock = PlacementLock::None;
+    // False when the write transaction could not begin.
+    bool begun = false;
+};
+
+// Places the student in one write transaction. An edit moves his placement
+// of the year, and only while no lock holds on it now (the screen's checks
+// read before the write began); an edit of a placement deleted meanwhile is
+// a vanished row, not a saved one.
+PlacementWrite SavePlacement(const Placement &placement, bool editing);
+
+// Deletes the student's placement of the year in one write transaction, only
+// while no lock holds on it now.
+PlacementWrite DeletePlacement(long studentCode, int academicYear);
+
+// ---- The student master ---------------------------------------------------------
+
+// A student's details as the register saves them.
+struct StudentDetails
+{
+    int studentCode = 0; // the student edited; 0 while adding
+    int admissionNo = 0; // typed; generated while adding when `generated`
+    QString optionalNo; // typed; generated while adding when `generated`
+    QDate admissionDate;
+    int academicYear = 0;
+    QString name;
+    QString fgName;
+    QString sex; // "M" or "F"
+    QString address1;
+    QString address2;
+    int city = 0;
+    QString pin;
+    QString telephone;
+    QString email;
+    QDate dob;
+    int bloodGroup = 0;
+    int userCode = 0;
+    bool generated = false; // the admission number generated automatically
+};
+
+struct StudentAdd
+{
+    DbResult result;
+    // The generated admission number passed the limit of its field: nothing
+    // was written.
+    bool overLimit = false;
+    int studentCode = 0; // the new student's code once stored
+    // The numbers generated, once both were: the screen shows them even when
+    // the insert then failed.
+    std::optional<int> admissionNo;
+    QString optionalNo;
+    // A look-up of a free optional number that failed; the number it stopped
+    // at was taken.
+    std::optional<DbResult> numberReadFailure;
+};
+
+// Adds the student in one write transaction: his code, and with `generated`
+// his admission number and the first free optional number from it, read
+// inside it so that they and the insert stand or fall together.
+StudentAdd AddStudent(const StudentDetails &student);
+
+// Updates the student's details in one write transaction; a student deleted
+// meanwhile is a vanished row.
+DbResult UpdateStudent(const StudentDetails &student);
+
+// Deletes the student in one write transaction.
+DbResult DeleteStudent(int studentCode);
 
 } // namespace students

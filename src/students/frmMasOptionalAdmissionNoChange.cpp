@@ -25,12 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
-const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                        "WHERE ClassCode > 0 ORDER BY ClassOrder";
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                           "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
 const char kStudents[]
@@ -73,6 +69,27 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildChoiceFrame());
+    layout->addWidget(buildGrid());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+
+    connectHandlers();
+
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    msgDetails->setColumnHidden(Code, true);
+    cmdEdit->setEnabled(true);
+    cmdSave->setEnabled(false);
+    LoadClass();
+    LoadOptionalNumbers();
+    HideEditor();
+}
+
+// The class and division chosen.
+QGroupBox *frmMasOptionalAdmissionNoChange::buildChoiceFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     dbcClass = new QComboBox(Frame1);
@@ -88,8 +105,13 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     choose->addWidget(new QLabel(QStringLiteral("Division :"), Frame1));
     choose->addWidget(dbcDivision);
     choose->addStretch(1);
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+// The students of the division with their numbers, and the editor of the
+// optional number.
+QGroupBox *frmMasOptionalAdmissionNoChange::buildGrid()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -118,26 +140,27 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
     msgAdmissionNoDetails->setHorizontalHeaderLabels(
         { QStringLiteral("StudentCode"), QStringLiteral("OptionalAdmissionNo") });
     msgAdmissionNoDetails->setVisible(false);
-    layout->addWidget(Frame2);
+    return Frame2;
+}
 
+QGroupBox *frmMasOptionalAdmissionNoChange::buildButtons()
+{
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdEdit
-        = studentregister::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
-    cmdSave
-        = studentregister::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
-    cmdCancel = studentregister::makeButton(
-        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit
-        = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
-    layout->addWidget(frame4);
-    setCancelButton(cmdExit);
+    return frame4;
+}
 
+void frmMasOptionalAdmissionNoChange::connectHandlers()
+{
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasOptionalAdmissionNoChange::cmdSave_Click);
     connect(
@@ -154,32 +177,22 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
         [this] { txtOptionalAdmissionNo_Change(); });
     dbcClass->installEventFilter(this);
     dbcDivision->installEventFilter(this);
-
-    CenterForm(this);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    msgDetails->setColumnHidden(Code, true);
-    cmdEdit->setEnabled(true);
-    cmdSave->setEnabled(false);
-    LoadClass();
-    LoadOptionalNumbers();
-    HideEditor();
 }
 
 // ---- Lists and grids ----------------------------------------------------------------------
 
 void frmMasOptionalAdmissionNoChange::LoadClass()
 {
-    Sql::fillList(dbcClass, Sql::prepared(QString::fromLatin1(kClasses)), true);
+    common::LoadClassList(dbcClass);
     dbcClass_Change();
 }
 
 void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
-    if (!Sql::listText(dbcClass).trimmed().isEmpty()) {
-        Sql::fillList(dbcDivision,
-            Sql::prepared(
-                QString::fromLatin1(kDivisions), { { "class", Sql::boundCode(dbcClass) } }),
+    if (!common::listText(dbcClass).trimmed().isEmpty()) {
+        common::fillList(dbcDivision,
+            common::prepared(
+                QString::fromLatin1(kDivisions), { { "class", common::boundCode(dbcClass) } }),
             false);
     } else {
         dbcDivision->clear();
@@ -188,7 +201,7 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 
 void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box)
 {
-    if (Sql::listText(box).trimmed().isEmpty()) {
+    if (common::listText(box).trimmed().isEmpty()) {
         msgDetails->setRowCount(0);
         msgDetails->setRowCount(1);
     }
@@ -197,15 +210,15 @@ void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box
 
 void frmMasOptionalAdmissionNoChange::LoadGrid()
 {
-    if (Sql::listText(dbcDivision).trimmed().isEmpty()
-        || Sql::listText(dbcClass).trimmed().isEmpty() || !cmdSave->isEnabled()
+    if (common::listText(dbcDivision).trimmed().isEmpty()
+        || common::listText(dbcClass).trimmed().isEmpty() || !cmdSave->isEnabled()
         || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
         return;
-    QSqlQuery students = Sql::prepared(QString::fromLatin1(kStudents),
-        { { "year", gintAcademicYearCode }, { "class", Sql::boundCode(dbcClass) },
-            { "division", Sql::boundCode(dbcDivision) } });
+    QSqlQuery students = common::prepared(QString::fromLatin1(kStudents),
+        { { "year", gintAcademicYearCode }, { "class", common::boundCode(dbcClass) },
+            { "division", common::boundCode(dbcDivision) } });
     if (students.lastError().isValid()) {
-        Sql::showEngineError(students);
+        common::showEngineError(students);
         return;
     }
     HideEditor();
@@ -232,11 +245,11 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
 
 void frmMasOptionalAdmissionNoChange::LoadOptionalNumbers()
 {
-    QSqlQuery numbers = Sql::prepared(QString::fromLatin1(kAllNumbers));
+    QSqlQuery numbers = common::prepared(QString::fromLatin1(kAllNumbers));
     msgAdmissionNoDetails->setRowCount(0);
     msgAdmissionNoDetails->setRowCount(1);
     if (numbers.lastError().isValid()) {
-        Sql::showEngineError(numbers);
+        common::showEngineError(numbers);
         return;
     }
     int row = 0;
@@ -285,8 +298,8 @@ void frmMasOptionalAdmissionNoChange::PlaceEditor(int row, int column)
 void frmMasOptionalAdmissionNoChange::msgDetails_Click(int row, int column)
 {
     HideEditor();
-    if (cmdSave->isEnabled() && !Sql::listText(dbcClass).trimmed().isEmpty()
-        && !Sql::listText(dbcDivision).trimmed().isEmpty() && column == OptionalNo
+    if (cmdSave->isEnabled() && !common::listText(dbcClass).trimmed().isEmpty()
+        && !common::listText(dbcDivision).trimmed().isEmpty() && column == OptionalNo
         && !textAt(msgDetails, row, Name).trimmed().isEmpty())
         PlaceEditor(row, OptionalNo);
 }
@@ -380,12 +393,12 @@ void frmMasOptionalAdmissionNoChange::cmdEdit_Click()
 
 void frmMasOptionalAdmissionNoChange::cmdSave_Click()
 {
-    if (Sql::listText(dbcClass).trimmed().isEmpty()) {
+    if (common::listText(dbcClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
-    if (Sql::listText(dbcDivision).trimmed().isEmpty()) {
+    if (common::listText(dbcDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
@@ -401,7 +414,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
             PlaceEditor(row, OptionalNo);
             return;
         }
-        const auto count = Sql::countOf(
+        const auto count = common::countOf(
             QString::fromLatin1(kCountNumber), { { "no", number }, { "code", code } });
         if (!count)
             return;

@@ -31,6 +31,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildChoiceFrame();
+    QGroupBox *buildGrid();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void LoadGrid();
     void LoadOptionalNumbers();
     void PlaceEditor(int row, int column);

@@ -7,6 +7,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
+#include "students/StudentStore.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +18,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const char kFormName[] = "frmMasStudentAdmissionEntry";
@@ -28,39 +27,26 @@ const char kPromoted[] = "Already Promotion-Retain Entry Made For The Selected S
 const char kMarked[] = "'Classwise Mark Entry' Is Already Made For The Selected Student. So You "
                        "Cannot Edit/Delete";
 
-// What keeps a placement from being changed: the student relieved, placed in
-// a later year, or given marks this year. Each is counted on the connection's
-// open transaction; `backToIdle` says whether the shown placement is dropped.
-struct PlacementLock
+// What the user is told of a lock the write found on the placement, and
+// whether the shown placement is dropped.
+struct LockText
 {
-    const char *sql;
     const char *message;
     bool backToIdle;
 };
-const PlacementLock kPlacementLocks[] = {
-    { "SELECT count(*) FROM StudentMaster WHERE StudentCode = :s AND trim(TCNo) <> ''", kRelieved,
-        true },
-    { "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s AND AcademicYearCode > :y",
-        kPromoted, true },
-    { "SELECT count(*) FROM MarkMaster WHERE StudentCode = :s AND AcademicYearCode = :y", kMarked,
-        false },
-};
 
-// Inside the caller's write transaction: the first lock that holds on the
-// student's placement of the current year now, or nullptr. A failed read
-// leaves its failure in `result`.
-const PlacementLock *lockOnPlacement(const QVariantMap &student, DbResult &result)
+LockText lockText(students::PlacementLock lock)
 {
-    for (const PlacementLock &check : kPlacementLocks) {
-        QSqlQuery found = Sql::prepared(QString::fromLatin1(check.sql), student);
-        if (!found.next()) {
-            result = common::failed(found);
-            return nullptr;
-        }
-        if (found.value(0).toInt() > 0)
-            return &check;
+    switch (lock) {
+    case students::PlacementLock::Relieved:
+        return { kRelieved, true };
+    case students::PlacementLock::PlacedLater:
+        return { kPromoted, true };
+    case students::PlacementLock::MarksEntered:
+    case students::PlacementLock::None:
+        break;
     }
-    return nullptr;
+    return { kMarked, false };
 }
 
 } // namespace
@@ -74,6 +60,27 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildPlacementFrame());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit, cmdDelete,
+        cmdCancel, cmdSearch, cmdExit, cmdAddClass };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    setButtons(true, false, false, false);
+    LoadAdmissionNumbers();
+    LoadClassName();
+}
+
+// The student, his class and division, and his details for viewing.
+QGroupBox *frmMasStudentAdmissionEntry::buildPlacementFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(Frame1);
@@ -135,31 +142,31 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     value(lblCity, QStringLiteral("lblCity"), QStringLiteral("City Name : "));
     value(lblStateName, QStringLiteral("lblStateName"), QStringLiteral("State Name :"));
     value(lblPincode, QStringLiteral("lblPincode"), QStringLiteral("Pincode :"));
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+QGroupBox *frmMasStudentAdmissionEntry::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
-    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
     cmdDelete
-        = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
     cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
     cmdSearch
-        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(framButtons);
+    return framButtons;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, dbcAdmissionNo, dbcClass, dbcDivision, cmdSave, cmdEdit, cmdDelete,
-        cmdCancel, cmdSearch, cmdExit, cmdAddClass };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentAdmissionEntry::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdEdit_Click);
@@ -176,13 +183,6 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
         &frmMasStudentAdmissionEntry::LoadControls);
     connect(dbcClass, &QComboBox::currentIndexChanged, this,
         &frmMasStudentAdmissionEntry::dbcClass_Change);
-
-    // Form_Load
-    CenterForm(this);
-    Frame1->setEnabled(false);
-    setButtons(true, false, false, false);
-    LoadAdmissionNumbers();
-    LoadClassName();
 }
 
 bool frmMasStudentAdmissionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -197,7 +197,7 @@ bool frmMasStudentAdmissionEntry::Form_KeyPress(QObject *control, QKeyEvent *eve
 bool frmMasStudentAdmissionEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdAddClass && event->type() == QEvent::FocusOut) {
-        Sql::setListText(dbcClass, QStringLiteral(" "));
+        common::setListText(dbcClass, QStringLiteral(" "));
         LoadClassName();
     }
     return ChildForm::eventFilter(watched, event);
@@ -216,27 +216,27 @@ void frmMasStudentAdmissionEntry::setButtons(bool newOn, bool saveOn, bool editO
 void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
 {
     // Students of this year who were never placed in any year.
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.StudentCode, a.OptionalAdmissionNo FROM StudentMaster a "
                        "WHERE a.AcademicYearCode = :y AND NOT EXISTS (SELECT 1 FROM "
                        "StudentClassDivision b WHERE b.StudentCode = a.StudentCode) "
                        "ORDER BY upper(a.OptionalAdmissionNo)"),
         { { QStringLiteral("y"), gintAcademicYearCode } });
     const bool anyStudent
-        = Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;
+        = common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;
     // With no student registered at all the list has no entries, not even
     // the blank one.
-    Sql::fillList(dbcAdmissionNo, std::move(query), anyStudent);
+    common::fillList(dbcAdmissionNo, std::move(query), anyStudent);
 }
 
 void frmMasStudentAdmissionEntry::LoadClassName()
 {
-    students::LoadClassList(dbcClass);
+    common::LoadClassList(dbcClass);
 }
 
 void frmMasStudentAdmissionEntry::LoadDivision()
 {
-    students::LoadDivisionList(dbcDivision, Sql::boundCode(dbcClass), false);
+    common::LoadDivisionList(dbcDivision, common::boundCode(dbcClass), false);
 }
 
 void frmMasStudentAdmissionEntry::ClearDivision()
@@ -246,9 +246,9 @@ void frmMasStudentAdmissionEntry::ClearDivision()
 
 void frmMasStudentAdmissionEntry::dbcClass_Change()
 {
-    if (Sql::listText(dbcClass).trimmed().isEmpty())
+    if (common::listText(dbcClass).trimmed().isEmpty())
         dbcDivision->setCurrentIndex(-1);
-    if (Sql::boundCode(dbcClass) > 0) {
+    if (common::boundCode(dbcClass) > 0) {
         dbcDivision->setCurrentIndex(-1);
         LoadDivision();
     } else {
@@ -271,7 +271,7 @@ void frmMasStudentAdmissionEntry::setAdmissionLabel(const QString &text)
 
 void frmMasStudentAdmissionEntry::LoadControls()
 {
-    const bool fromBox = !Sql::listText(dbcAdmissionNo).trimmed().isEmpty();
+    const bool fromBox = !common::listText(dbcAdmissionNo).trimmed().isEmpty();
     const bool fromLabel = !lblAdmissionNo->text().trimmed().isEmpty();
     if (!fromBox && !fromLabel) {
         ClearLabels();
@@ -283,14 +283,14 @@ void frmMasStudentAdmissionEntry::LoadControls()
     QVariantMap values;
     if (fromBox) {
         sql += QStringLiteral("a.StudentCode = :box AND ");
-        values.insert(QStringLiteral("box"), Sql::boundCode(dbcAdmissionNo));
+        values.insert(QStringLiteral("box"), common::boundCode(dbcAdmissionNo));
     }
     if (fromLabel) {
         sql += QStringLiteral("a.StudentCode = :picked AND ");
         values.insert(QStringLiteral("picked"), qlonglong(mlngStudentCode));
     }
     sql += QStringLiteral("a.CityCode = b.CityCode AND b.StateCode = c.StateCode");
-    QSqlQuery query = Sql::prepared(sql, values);
+    QSqlQuery query = common::prepared(sql, values);
     if (!query.next())
         return;
     lblStudentName->setText(query.value(0).toString());
@@ -306,7 +306,7 @@ void frmMasStudentAdmissionEntry::LoadControls()
 
 void frmMasStudentAdmissionEntry::CheckAdmissions()
 {
-    const auto placements = Sql::countOf(
+    const auto placements = common::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
     dbcClass->setLocked(placements.value_or(0) > 1);
@@ -314,7 +314,7 @@ void frmMasStudentAdmissionEntry::CheckAdmissions()
 
 bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
@@ -322,7 +322,7 @@ bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
 
 bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    const auto later = Sql::countOf(
+    const auto later = common::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
@@ -340,8 +340,8 @@ void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString 
     mblnEditMode = false;
     mlngStudentCode = studentCode;
     setAdmissionLabel(admissionNo);
-    Sql::setListText(dbcClass, className);
-    Sql::setListText(dbcDivision, divisionName);
+    common::setListText(dbcClass, className);
+    common::setListText(dbcDivision, divisionName);
     CheckAdmissions();
     if (viewOnly) {
         setButtons(false, false, false, false);
@@ -378,17 +378,17 @@ void frmMasStudentAdmissionEntry::cmdEdit_Click()
 
 void frmMasStudentAdmissionEntry::cmdSave_Click()
 {
-    if (!mblnEditMode && Sql::listText(dbcAdmissionNo).trimmed().isEmpty()) {
+    if (!mblnEditMode && common::listText(dbcAdmissionNo).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Admission No."));
         dbcAdmissionNo->setFocus();
         return;
     }
-    if (Sql::listText(dbcClass).trimmed().isEmpty()) {
+    if (common::listText(dbcClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
-    if (Sql::listText(dbcDivision).trimmed().isEmpty()) {
+    if (common::listText(dbcDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
@@ -403,9 +403,9 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         cmdCancel_Click();
         return;
     }
-    const int chosenStudent = Sql::boundCode(dbcAdmissionNo);
+    const int chosenStudent = common::boundCode(dbcAdmissionNo);
     if (!mblnEditMode) {
-        const auto placed = Sql::countOf(
+        const auto placed = common::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
             { { QStringLiteral("s"), chosenStudent } });
         if (!placed)
@@ -417,8 +417,8 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         }
     }
     const auto marks
-        = Sql::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                                      "AND AcademicYearCode = :y"),
+        = common::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                                         "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
                 { QStringLiteral("y"), gintAcademicYearCode } });
     if (!marks)
@@ -428,43 +428,29 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         return;
     }
 
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive()) {
-        MsgBox(transaction.beginError(), MsgButtons::OK, MsgIcon::Critical);
-        return;
-    }
-    const QVariantMap values { { QStringLiteral("c"), Sql::boundCode(dbcClass) },
-        { QStringLiteral("d"), Sql::boundCode(dbcDivision) }, { QStringLiteral("u"), gintUserCode },
-        { QStringLiteral("y"), gintAcademicYearCode },
-        { QStringLiteral("s"),
-            mblnEditMode ? qlonglong(mlngStudentCode) : qlonglong(chosenStudent) } };
+    students::Placement placement;
+    placement.studentCode = mblnEditMode ? mlngStudentCode : long(chosenStudent);
+    placement.academicYear = gintAcademicYearCode;
+    placement.classCode = common::boundCode(dbcClass);
+    placement.divisionCode = common::boundCode(dbcDivision);
+    placement.userCode = gintUserCode;
     // The checks above read before the write began: another workstation may
     // have relieved, promoted or marked the student in between.
-    DbResult result;
-    const PlacementLock *lock = mblnEditMode ? lockOnPlacement(values, result) : nullptr;
-    // An edit of a placement deleted meanwhile elsewhere touches no row: it
-    // is a vanished row, not a saved one.
-    if (result && !lock)
-        result = mblnEditMode ? Sql::execute(QStringLiteral("UPDATE StudentClassDivision SET "
-                                                            "ClassCode = :c, DivisionCode = :d, "
-                                                            "UserCode = :u WHERE StudentCode = :s "
-                                                            "AND AcademicYearCode = :y"),
-                     values, true)
-                              : Sql::execute(QStringLiteral("INSERT INTO StudentClassDivision "
-                                                            "VALUES (:s, :y, :c, :d, 'Y', :u)"),
-                                  values);
-    if (result && !lock)
-        result = transaction.commit();
-    if (lock) {
-        transaction.rollback();
-        MsgBox(QString::fromLatin1(lock->message));
-        if (lock->backToIdle)
+    const students::PlacementWrite write = students::SavePlacement(placement, mblnEditMode);
+    if (!write.begun) {
+        // Told in the engine's own words, even after a lost connection.
+        MsgBox(write.result.error(), MsgButtons::OK, MsgIcon::Critical);
+        return;
+    }
+    if (write.lock != students::PlacementLock::None) {
+        const LockText text = lockText(write.lock);
+        MsgBox(QString::fromLatin1(text.message));
+        if (text.backToIdle)
             cmdCancel_Click();
         return;
     }
-    if (!result) {
-        transaction.rollback();
-        common::showSaveFailure(result, QStringLiteral("Admission Already Made"));
+    if (!write.result) {
+        common::showSaveFailure(write.result, QStringLiteral("Admission Already Made"));
         return;
     }
     MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -479,34 +465,19 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    const PlacementLock *lock = nullptr;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The search found the placement free when it handed it over; another
-        // workstation may have relieved, promoted or marked the student since.
-        const QVariantMap student { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } };
-        if (result)
-            lock = lockOnPlacement(student, result);
-        if (result && !lock)
-            result = Sql::execute(QStringLiteral("DELETE FROM StudentClassDivision WHERE "
-                                                 "StudentCode = :s AND AcademicYearCode = :y"),
-                student);
-        if (result && !lock)
-            result = transaction.commit();
-        // Otherwise rolled back here, before anything is shown.
-    }
-    if (lock) {
-        MsgBox(QString::fromLatin1(lock->message));
-        if (lock->backToIdle)
+    // The search found the placement free when it handed it over; another
+    // workstation may have relieved, promoted or marked the student since.
+    const students::PlacementWrite write
+        = students::DeletePlacement(mlngStudentCode, gintAcademicYearCode);
+    if (write.lock != students::PlacementLock::None) {
+        const LockText text = lockText(write.lock);
+        MsgBox(QString::fromLatin1(text.message));
+        if (text.backToIdle)
             cmdCancel_Click();
         return;
     }
-    if (!result) {
-        common::showDeleteFailure(result);
+    if (!write.result) {
+        common::showDeleteFailure(write.result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));

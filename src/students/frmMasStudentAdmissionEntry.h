@@ -48,6 +48,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildPlacementFrame();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void ClearLabels();
     void LoadAdmissionNumbers();
     bool PlacementInLaterYear();

@@ -19,8 +19,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const char kSearch[]
@@ -83,10 +81,10 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     buttonFrame->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(buttonFrame);
     cmdSearch
-        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
+        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
     cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -106,7 +104,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdExit_Click);
     connect(dbcClass, &QComboBox::currentIndexChanged, this, [this] {
-        Sql::setListText(dbcDivision, QStringLiteral(" "));
+        common::setListText(dbcDivision, QStringLiteral(" "));
         LoadDivision();
     });
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
@@ -126,14 +124,14 @@ bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *ev
 
 void frmMasStudentAdmissionSearch::LoadClassName()
 {
-    students::LoadClassList(dbcClass);
+    common::LoadClassList(dbcClass);
 }
 
 void frmMasStudentAdmissionSearch::LoadDivision()
 {
-    const int classCode = Sql::boundCode(dbcClass);
+    const int classCode = common::boundCode(dbcClass);
     if (classCode > 0)
-        students::LoadDivisionList(dbcDivision, classCode, true);
+        common::LoadDivisionList(dbcDivision, classCode, true);
     else
         ClearDivision();
 }
@@ -146,7 +144,7 @@ void frmMasStudentAdmissionSearch::ClearDivision()
 
 bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
         { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
@@ -156,8 +154,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
 {
     const QString admissionNo = txtAdmissionNo->text().trimmed();
     const QString name = txtSearchStudentName->text().trimmed();
-    const bool classChosen = !Sql::listText(dbcClass).trimmed().isEmpty();
-    const bool divisionChosen = !Sql::listText(dbcDivision).trimmed().isEmpty();
+    const bool classChosen = !common::listText(dbcClass).trimmed().isEmpty();
+    const bool divisionChosen = !common::listText(dbcDivision).trimmed().isEmpty();
 
     if (admissionNo.isEmpty() && name.isEmpty() && !classChosen && !divisionChosen
         && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "), MsgButtons::YesNo,
@@ -173,19 +171,19 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
         // A name search stands alone: the number, class and division do not
         // apply (the relieving conditions below still do).
         sql += students::nameFilter(QStringLiteral("a.StudentName"));
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+        values.insert(QStringLiteral("name"), common::containsPattern(name));
     } else {
         if (!admissionNo.isEmpty()) {
             sql += QStringLiteral("AND upper(a.OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
-            values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
+            values.insert(QStringLiteral("adm"), common::containsPattern(admissionNo.toUpper()));
         }
         if (classChosen) {
             sql += QStringLiteral("AND d.ClassCode = :c ");
-            values.insert(QStringLiteral("c"), Sql::boundCode(dbcClass));
+            values.insert(QStringLiteral("c"), common::boundCode(dbcClass));
         }
         if (divisionChosen) {
             sql += QStringLiteral("AND d.DivisionCode = :d ");
-            values.insert(QStringLiteral("d"), Sql::boundCode(dbcDivision));
+            values.insert(QStringLiteral("d"), common::boundCode(dbcDivision));
         }
     }
     // The relieving screen is offered only students it may relieve: not
@@ -226,7 +224,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         != MsgAnswer::Yes)
         return;
     bool viewOnly = false;
-    const auto later = Sql::countOf(
+    const auto later = common::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(studentCode) },
@@ -242,11 +240,11 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks
-            = Sql::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                                          "AND AcademicYearCode = :y"),
-                { { QStringLiteral("s"), qlonglong(studentCode) },
-                    { QStringLiteral("y"), gintAcademicYearCode } });
+        const auto marks = common::countOf(
+            QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                           "AND AcademicYearCode = :y"),
+            { { QStringLiteral("s"), qlonglong(studentCode) },
+                { QStringLiteral("y"), gintAcademicYearCode } });
         if (!marks)
             return;
         if (*marks > 0) {

@@ -7,6 +7,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/StudentScreens.h"
+#include "students/StudentStore.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,8 +23,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace Sql = common;
 
 namespace {
 
@@ -55,20 +54,6 @@ const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
 const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
                                 "WHERE upper(OptionalAdmissionNo) = upper(:no) "
                                 "AND StudentCode <> :code";
-const char kInsert[]
-    = "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, AdmissionDate, "
-      "AcademicYearCode, StudentName, FgName, Sex, Address1, Address2, CityCode, Pincode, "
-      "Telephone, Email, DOB, BloodGroupCode, ManGenAutoGen, RelievingDate, RelievingReason, TCNo, "
-      "TCDate, UserCode) VALUES (:code, :admissionNo, :optionalNo, :admissionDate, :year, :name, "
-      ":fgName, :sex, :address1, :address2, :city, :pin, :telephone, :email, :dob, :bloodGroup, "
-      ":generated, NULL, '', '', NULL, :user)";
-const char kUpdate[]
-    = "UPDATE StudentMaster SET StudentName = :name, OptionalAdmissionNo = :optionalNo, "
-      "AdmissionDate = :admissionDate, FgName = :fgName, Sex = :sex, Address1 = :address1, "
-      "Address2 = :address2, CityCode = :city, Pincode = :pin, Telephone = :telephone, "
-      "Email = :email, DOB = :dob, BloodGroupCode = :bloodGroup, UserCode = :user "
-      "WHERE StudentCode = :code";
-const char kDelete[] = "DELETE FROM StudentMaster WHERE StudentCode = :code";
 
 constexpr int kAdmissionNoLength = 9;
 
@@ -136,26 +121,50 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    layout->addWidget(buildMainFrame());
+    layout->addLayout(buildLegend());
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
 
-    fraMain = new QGroupBox(this);
-    fraMain->setObjectName(QStringLiteral("fraMain"));
+    const QList<QWidget *> order { txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
+        txtstudentName, txtFGName, cboSex, txtAddress1, txtAddress2, dbcStateName, dbcCity,
+        txtPincode, txtTelephone, txtEmail, dtpDOB, dbcBloodGroup, cmdNew, cmdSave, cmdEdit,
+        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 
+    connectHandlers();
+
+    CenterForm(this);
+    dtpAdmissiondate->setDate(gdtApplicationDate);
+    dtpDOB->setDate(gdtApplicationDate);
+    fraMain->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    LoadState();
+    LoadBloodGroup();
+}
+
+// The fields of the main frame, made before they are laid out.
+void frmMasStudentMaster::buildFields()
+{
     txtAdmissionNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
     txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
-    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, fraMain);
-    txtFGName = studentregister::makeTextEdit(QStringLiteral("txtFGName"), 100, fraMain);
+    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, fraMain);
+    txtFGName = common::makeTextField(QStringLiteral("txtFGName"), 100, fraMain);
     cboSex = makeList(QStringLiteral("cboSex"), fraMain);
     cboSex->addItems({ QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male") });
-    txtAddress1 = studentregister::makeTextEdit(QStringLiteral("txtAddress1"), 100, fraMain);
-    txtAddress2 = studentregister::makeTextEdit(QStringLiteral("txtAddress2"), 100, fraMain);
+    txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
     dbcCity = makeList(QStringLiteral("dbcCity"), fraMain);
-    txtPincode = studentregister::makeTextEdit(QStringLiteral("txtPincode"), 15, fraMain);
-    txtTelephone = studentregister::makeTextEdit(QStringLiteral("txtTelephone"), 20, fraMain);
-    txtEmail = studentregister::makeTextEdit(QStringLiteral("txtEmail"), 50, fraMain);
+    txtPincode = common::makeTextField(QStringLiteral("txtPincode"), 15, fraMain);
+    txtTelephone = common::makeTextField(QStringLiteral("txtTelephone"), 20, fraMain);
+    txtEmail = common::makeTextField(QStringLiteral("txtEmail"), 50, fraMain);
     dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
     dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
     cmdAddStateName
@@ -176,6 +185,16 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     QSizePolicy keep = lblMandatory11->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     lblMandatory11->setSizePolicy(keep);
+}
+
+// The admission and the person on the left, the address and the rest on the
+// right.
+QGroupBox *frmMasStudentMaster::buildMainFrame()
+{
+    fraMain = new QGroupBox(this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+
+    buildFields();
 
     auto mark = [this] { return studentregister::mandatoryMark(fraMain); };
     auto spacer = [this] {
@@ -184,8 +203,6 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
         return blank;
     };
 
-    // Two columns: the admission and the person on the left, the address
-    // and the rest on the right.
     auto *grid = new QGridLayout(fraMain);
     grid->setHorizontalSpacing(8);
     grid->setColumnMinimumWidth(2, 16);
@@ -234,8 +251,11 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
         dtpDOB);
     place(8, 3, QStringLiteral("Blood Group :"),
         row(fraMain, { dbcBloodGroup, cmdAddBloodGroup, spacer() }), dbcBloodGroup);
-    layout->addWidget(fraMain);
+    return fraMain;
+}
 
+QHBoxLayout *frmMasStudentMaster::buildLegend()
+{
     auto *legend = new QHBoxLayout;
     auto *star = new QLabel(QStringLiteral("* - Mandatory"), this);
     star->setStyleSheet(QStringLiteral("color: red;"));
@@ -246,39 +266,33 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     legend->addSpacing(24);
     legend->addWidget(hash);
     legend->addStretch(1);
-    layout->addLayout(legend);
+    return legend;
+}
 
+QGroupBox *frmMasStudentMaster::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
-    cmdNew = studentregister::makeButton(
-        QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = studentregister::makeButton(
-        QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = studentregister::makeButton(
-        QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete = studentregister::makeButton(
-        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel = studentregister::makeButton(
-        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch = studentregister::makeButton(
-        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = studentregister::makeButton(
-        QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete
+        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch
+        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     auto *buttons = new QHBoxLayout(framButtons);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch(1);
-    layout->addWidget(framButtons);
-    setCancelButton(cmdExit);
+    return framButtons;
+}
 
-    const QList<QWidget *> order { txtAdmissionNumber, txtOptionalAdmissionNo, dtpAdmissiondate,
-        txtstudentName, txtFGName, cboSex, txtAddress1, txtAddress2, dbcStateName, dbcCity,
-        txtPincode, txtTelephone, txtEmail, dtpDOB, dbcBloodGroup, cmdNew, cmdSave, cmdEdit,
-        cmdDelete, cmdCancel, cmdSearch, cmdExit, cmdAddStateName, cmdAddCity, cmdAddBloodGroup };
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-
+void frmMasStudentMaster::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentMaster::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentMaster::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdEdit_Click);
@@ -299,16 +313,6 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
              static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
              static_cast<QWidget *>(cmdAddBloodGroup) })
         w->installEventFilter(this);
-
-    CenterForm(this);
-    dtpAdmissiondate->setDate(gdtApplicationDate);
-    dtpDOB->setDate(gdtApplicationDate);
-    fraMain->setEnabled(false);
-    cmdSave->setEnabled(false);
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    LoadState();
-    LoadBloodGroup();
 }
 
 // ---- Keys and leaving fields -----------------------------------------------------
@@ -361,10 +365,10 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
 {
     const int number = int(LeadingNumber(txtAdmissionNumber->text()));
     if (number > 0) {
-        QSqlQuery same = Sql::prepared(QString::fromLatin1(kSameAdmissionNo),
+        QSqlQuery same = common::prepared(QString::fromLatin1(kSameAdmissionNo),
             { { "no", number }, { "code", mlngStudentCode } });
         if (same.lastError().isValid()) {
-            Sql::showEngineError(same);
+            common::showEngineError(same);
             return;
         }
         if (same.next()) {
@@ -428,7 +432,7 @@ void frmMasStudentMaster::dtpAdmissiondate_Validate()
 
 void frmMasStudentMaster::dtpDOB_Validate()
 {
-    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit) {
         MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
         dtpDOB->setDate(limit);
@@ -443,7 +447,7 @@ void frmMasStudentMaster::dtpDOB_Validate()
 
 void frmMasStudentMaster::cmdAddStateName_LostFocus()
 {
-    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
     LoadState();
 }
@@ -463,28 +467,29 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
 
 void frmMasStudentMaster::LoadCity()
 {
-    Sql::fillList(dbcCity,
-        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+    common::fillList(dbcCity,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    Sql::fillList(dbcBloodGroup, Sql::prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()
 {
-    QSqlQuery query = Sql::prepared(QString::fromLatin1(kDobOption));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kDobOption));
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return true;
     }
     return !query.next() || query.value(0).isNull()
@@ -496,23 +501,13 @@ bool frmMasStudentMaster::IsFutureAdmissionDate()
     return studentregister::IsFutureDate(dtpAdmissiondate->date());
 }
 
-int frmMasStudentMaster::NextFreeOptionalAdmissionNo(int start)
-{
-    for (int n = start;; ++n) {
-        const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
-            { { "no", QString::number(n) }, { "code", mlngStudentCode } });
-        if (!count || *count == 0)
-            return n;
-    }
-}
-
 bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
 {
-    QSqlQuery query = Sql::prepared(QString::fromLatin1(kTcNo), { { "code", studentCode } });
+    QSqlQuery query = common::prepared(QString::fromLatin1(kTcNo), { { "code", studentCode } });
     if (failed)
         *failed = query.lastError().isValid();
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return false;
     }
     return query.next() && !query.value(0).toString().trimmed().isEmpty();
@@ -526,7 +521,7 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 bool frmMasStudentMaster::CheckAdmissions()
 {
     const auto count
-        = Sql::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+        = common::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
     return count && *count > 1;
 }
 
@@ -535,9 +530,9 @@ void frmMasStudentMaster::ClearStudentFields()
     for (QLineEdit *e : { txtstudentName, txtFGName, txtAddress1, txtAddress2, txtAdmissionNumber,
              txtOptionalAdmissionNo, txtEmail, txtTelephone, txtPincode })
         e->clear();
-    Sql::setListText(dbcBloodGroup, QStringLiteral(" "));
+    common::setListText(dbcBloodGroup, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
-    Sql::setListText(dbcStateName, QStringLiteral(" "));
+    common::setListText(dbcStateName, QStringLiteral(" "));
     mlngStudentCode = 0;
 }
 
@@ -546,9 +541,9 @@ void frmMasStudentMaster::ClearStudentFields()
 void frmMasStudentMaster::LoadData()
 {
     QSqlQuery student
-        = Sql::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
+        = common::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
     if (student.lastError().isValid()) {
-        Sql::showEngineError(student);
+        common::showEngineError(student);
     } else if (student.next()) {
         auto field
             = [&student](const char *name) { return student.value(QString::fromLatin1(name)); };
@@ -560,16 +555,16 @@ void frmMasStudentMaster::LoadData()
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
-        Sql::setListText(cboSex,
+        common::setListText(cboSex,
             field("Sex").toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")
                                                                     : QStringLiteral("Female"));
-        Sql::setListText(dbcStateName, field("StateName").toString());
+        common::setListText(dbcStateName, field("StateName").toString());
         LoadCity();
-        Sql::setListText(dbcCity, field("CityName").toString());
+        common::setListText(dbcCity, field("CityName").toString());
         txtPincode->setText(field("Pincode").toString());
         dtpDOB->setDate(common::DayOf(field("DOB")));
         txtTelephone->setText(field("Telephone").toString());
-        Sql::setListText(dbcBloodGroup,
+        common::setListText(dbcBloodGroup,
             field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
                                                  : field("BloodGroupName").toString());
         txtEmail->setText(field("Email").toString());
@@ -590,13 +585,13 @@ void frmMasStudentMaster::applyGenderOption(bool adding)
 {
     if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
         if (adding)
-            Sql::setListText(cboSex,
+            common::setListText(cboSex,
                 gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
                                                        : QStringLiteral("Female"));
         cboSex->setEnabled(false);
     } else if (gstrGenderOption == QLatin1String("A")) {
         if (adding)
-            Sql::setListText(cboSex, QStringLiteral(" "));
+            common::setListText(cboSex, QStringLiteral(" "));
         cboSex->setEnabled(true);
     }
 }
@@ -682,16 +677,7 @@ void frmMasStudentMaster::cmdDelete_Click()
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        else
-            result = Sql::execute(QString::fromLatin1(kDelete), { { "code", mlngStudentCode } });
-        if (result)
-            result = transaction.commit();
-    }
+    const DbResult result = students::DeleteStudent(mlngStudentCode);
     if (!result) {
         common::showDeleteFailure(result);
         return;
@@ -766,13 +752,13 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     // A new admission takes the preset as the options hold it now; an edit
     // keeps the stored gender, and a choice made in an open box stays.
     applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
-    if (gstrGenderOption == QLatin1String("A") && Sql::listText(cboSex).trimmed().isEmpty())
+    if (gstrGenderOption == QLatin1String("A") && common::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
     if (txtAddress1->text().trimmed().isEmpty())
         return stop(QStringLiteral("Enter Address"), txtAddress1);
-    if (Sql::listText(dbcStateName).trimmed().isEmpty())
+    if (common::listText(dbcStateName).trimmed().isEmpty())
         return stop(QStringLiteral("Select State Name"), dbcStateName);
-    if (Sql::listText(dbcCity).trimmed().isEmpty())
+    if (common::listText(dbcCity).trimmed().isEmpty())
         return stop(QStringLiteral("Select City Name"), dbcCity);
     if (txtPincode->text().trimmed().isEmpty())
         return stop(QStringLiteral("Enter Pincode"), txtPincode);
@@ -782,7 +768,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
-    const QDate limit = studentregister::OptionDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
         return stop(
             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
@@ -791,7 +777,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
 
     if (!gblnAutoAdmissionNo) {
-        const auto count = Sql::countOf(QString::fromLatin1(kCountAdmissionNo),
+        const auto count = common::countOf(QString::fromLatin1(kCountAdmissionNo),
             { { "no", int(LeadingNumber(txtAdmissionNumber->text())) },
                 { "code", mlngStudentCode } });
         if (!count)
@@ -802,7 +788,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = Sql::countOf(QString::fromLatin1(kCountOptionalNo),
+    const auto count = common::countOf(QString::fromLatin1(kCountOptionalNo),
         { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
     if (!count)
         return false;
@@ -823,84 +809,52 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!saveChecks(adding))
         return;
 
-    const int bloodGroup
-        = Sql::listText(dbcBloodGroup).trimmed().isEmpty() ? 0 : Sql::boundCode(dbcBloodGroup);
-    QVariantMap values {
-        { "name", txtstudentName->text().trimmed() },
-        { "admissionDate", dtpAdmissiondate->date() },
-        { "fgName", txtFGName->text().trimmed() },
-        { "sex",
-            Sql::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
-                                                                     : QStringLiteral("F") },
-        { "address1", txtAddress1->text().trimmed() },
-        { "address2", txtAddress2->text().trimmed() },
-        { "city", Sql::boundCode(dbcCity) },
-        { "pin", txtPincode->text().trimmed() },
-        { "telephone", txtTelephone->text().trimmed() },
-        { "email", txtEmail->text().trimmed() },
-        { "dob", dtpDOB->date() },
-        { "bloodGroup", bloodGroup },
-        { "user", gintUserCode },
-    };
+    students::StudentDetails student;
+    student.studentCode = mlngStudentCode;
+    student.admissionNo = int(LeadingNumber(txtAdmissionNumber->text()));
+    student.optionalNo = txtOptionalAdmissionNo->text().trimmed();
+    student.admissionDate = dtpAdmissiondate->date();
+    student.academicYear = gintAcademicYearCode;
+    student.name = txtstudentName->text().trimmed();
+    student.fgName = txtFGName->text().trimmed();
+    student.sex = common::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
+                                                                              : QStringLiteral("F");
+    student.address1 = txtAddress1->text().trimmed();
+    student.address2 = txtAddress2->text().trimmed();
+    student.city = common::boundCode(dbcCity);
+    student.pin = txtPincode->text().trimmed();
+    student.telephone = txtTelephone->text().trimmed();
+    student.email = txtEmail->text().trimmed();
+    student.dob = dtpDOB->date();
+    student.bloodGroup = common::listText(dbcBloodGroup).trimmed().isEmpty()
+        ? 0
+        : common::boundCode(dbcBloodGroup);
+    student.userCode = gintUserCode;
+    student.generated = adding && gblnAutoAdmissionNo;
 
     DbResult result;
-    bool overLimit = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive()) {
-            result = DbResult::failure(transaction.beginError());
-        } else if (!adding) {
-            values.insert(QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
-            values.insert(QStringLiteral("code"), mlngStudentCode);
-            result = Sql::execute(QString::fromLatin1(kUpdate), values, true);
-        } else {
-            // The new codes are read inside the transaction, so that they and
-            // the insert stand or fall together.
-            QString error;
-            const auto code = GenerateCode(
-                QStringLiteral("StudentMaster"), QStringLiteral("StudentCode"), 0, &error);
-            std::optional<int> admissionNo;
-            if (code && gblnAutoAdmissionNo)
-                admissionNo = GenerateCode(
-                    QStringLiteral("StudentMaster"), QStringLiteral("AdmissionNo"), 0, &error);
-            if (!code || (gblnAutoAdmissionNo && !admissionNo)) {
-                result = DbResult::failure(error);
-            } else if (gblnAutoAdmissionNo
-                && QString::number(*admissionNo).size() > kAdmissionNoLength) {
-                overLimit = true;
-            } else {
-                if (gblnAutoAdmissionNo) {
-                    txtAdmissionNumber->setText(QString::number(*admissionNo));
-                    txtOptionalAdmissionNo->setText(
-                        QString::number(NextFreeOptionalAdmissionNo(*admissionNo)));
-                }
-                values.insert(QStringLiteral("code"), *code);
-                values.insert(
-                    QStringLiteral("admissionNo"), int(LeadingNumber(txtAdmissionNumber->text())));
-                values.insert(
-                    QStringLiteral("optionalNo"), txtOptionalAdmissionNo->text().trimmed());
-                values.insert(QStringLiteral("year"), gintAcademicYearCode);
-                values.insert(QStringLiteral("generated"),
-                    gblnAutoAdmissionNo ? QStringLiteral("Y") : QStringLiteral("N"));
-                result = Sql::execute(QString::fromLatin1(kInsert), values);
-                if (result)
-                    mlngStudentCode = *code;
-            }
+    if (adding) {
+        const students::StudentAdd add = students::AddStudent(student);
+        if (add.admissionNo) {
+            txtAdmissionNumber->setText(QString::number(*add.admissionNo));
+            txtOptionalAdmissionNo->setText(add.optionalNo);
         }
-        if (result && !overLimit)
-            result = transaction.commit();
-        // Otherwise rolled back here, before anything is shown.
-    }
-    if (overLimit) {
-        MsgBox(QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
-                              "Reached The Limit(999999999).\r\n"
-                              "You Can Create Students With Manual Admission No. Entry Option.\r\n"
-                              "Admission No. Should Be Less Than The Above Mentioned Limit."));
-        return;
+        if (add.numberReadFailure)
+            common::showReadFailure(*add.numberReadFailure);
+        if (add.overLimit) {
+            MsgBox(
+                QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
+                               "Reached The Limit(999999999).\r\n"
+                               "You Can Create Students With Manual Admission No. Entry Option.\r\n"
+                               "Admission No. Should Be Less Than The Above Mentioned Limit."));
+            return;
+        }
+        mlngStudentCode = add.studentCode;
+        result = add.result;
+    } else {
+        result = students::UpdateStudent(student);
     }
     if (!result) {
-        if (adding)
-            mlngStudentCode = 0;
         common::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
                 ? QStringLiteral("Optional Admission No. Already Exists")

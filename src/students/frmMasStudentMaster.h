@@ -7,6 +7,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,12 +56,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMainFrame();
+    void buildFields();
+    QHBoxLayout *buildLegend();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void LoadState();
     void LoadCity();
     void LoadBloodGroup();
     bool DobOptionMissing();
     bool IsFutureAdmissionDate();
-    int NextFreeOptionalAdmissionNo(int start);
     void ClearStudentFields();
 
     // The gender box locked or open as the gender option says; `adding` also

@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
@@ -97,6 +95,26 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildFilterFrame());
+    layout->addWidget(buildButtons());
+    layout->addWidget(buildGrid());
+    setCancelButton(cmdExit);
+    const QList<QWidget *> order { dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
+        dbcCityName, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connectHandlers();
+
+    CenterForm(this);
+    LoadState();
+    dtpAdmissionFrom->setDate(gdtApplicationDate);
+    dtpAdmissionTo->setDate(gdtApplicationDate);
+}
+
+// The filters: admission dates, number, name, state and city.
+QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
+{
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto picker = [frame3](const QString &name) {
@@ -118,7 +136,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     dbcCityName = new QComboBox(frame3);
     dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
-    txtstudentName = studentregister::makeTextEdit(QStringLiteral("txtstudentName"), 100, frame3);
+    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, frame3);
     for (QWidget *w : { static_cast<QWidget *>(dbcStateName), static_cast<QWidget *>(dbcCityName),
              static_cast<QWidget *>(txtAdmissionNo) })
         w->setMinimumWidth(170);
@@ -153,28 +171,32 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     filters->addWidget(dbcCityName, 2, 3);
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
-    layout->addWidget(frame3);
+    return frame3;
+}
 
+QGroupBox *frmMasStudentMasterSearch::buildButtons()
+{
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdSearch = studentregister::makeButton(
-        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
-    cmdCancel = studentregister::makeButton(
-        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit
-        = studentregister::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(frame4);
+    return frame4;
+}
 
+// The students found.
+QGroupBox *frmMasStudentMasterSearch::buildGrid()
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
     dgdDetails = new QTableView(frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    studentregister::setupListGrid(dgdDetails);
+    common::setupListGrid(dgdDetails);
     // The columns keep their fixed widths, so a heading wider than its column
     // goes on a second line rather than being cut off.
     dgdDetails->horizontalHeader()->setDefaultAlignment(
@@ -186,14 +208,11 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
     dgdDetails->setModel(m_model);
     common::makeGridReadable(dgdDetails);
     gridLayout->addWidget(dgdDetails);
-    layout->addWidget(frame2);
+    return frame2;
+}
 
-    setCancelButton(cmdExit);
-    const QList<QWidget *> order { dtpAdmissionFrom, dtpAdmissionTo, txtAdmissionNo, dbcStateName,
-        dbcCityName, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-
+void frmMasStudentMasterSearch::connectHandlers()
+{
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdSearch_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMasterSearch::cmdExit_Click);
@@ -219,11 +238,6 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
         { static_cast<QWidget *>(lblAdmissionFrom), static_cast<QWidget *>(lblAdmissionTo),
             static_cast<QWidget *>(dtpAdmissionFrom), static_cast<QWidget *>(dtpAdmissionTo) })
         w->installEventFilter(this);
-
-    CenterForm(this);
-    LoadState();
-    dtpAdmissionFrom->setDate(gdtApplicationDate);
-    dtpAdmissionTo->setDate(gdtApplicationDate);
 }
 
 bool frmMasStudentMasterSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -261,14 +275,15 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasStudentMasterSearch::LoadState()
 {
-    Sql::fillList(dbcStateName, Sql::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
     LoadCity();
 }
 
 void frmMasStudentMasterSearch::LoadCity()
 {
-    Sql::fillList(dbcCityName,
-        Sql::prepared(QString::fromLatin1(kCities), { { "state", Sql::boundCode(dbcStateName) } }),
+    common::fillList(dbcCityName,
+        common::prepared(
+            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
         true);
 }
 
@@ -325,10 +340,10 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
 
     const QString number = txtAdmissionNo->text().trimmed();
     const QString name = txtstudentName->text().trimmed();
-    const int state = Sql::boundCode(dbcStateName);
-    const int city = Sql::boundCode(dbcCityName);
-    if (number.isEmpty() && name.isEmpty() && Sql::listText(dbcStateName).trimmed().isEmpty()
-        && Sql::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
+    const int state = common::boundCode(dbcStateName);
+    const int city = common::boundCode(dbcCityName);
+    if (number.isEmpty() && name.isEmpty() && common::listText(dbcStateName).trimmed().isEmpty()
+        && common::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
         if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"), MsgButtons::YesNo,
                 MsgIcon::Information)
             == MsgAnswer::No) {
@@ -342,20 +357,19 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     QVariantMap values;
     if (!number.isEmpty()) {
         sql += QString::fromLatin1(kNumberFilter);
-        values.insert(QStringLiteral("number"), Sql::containsPattern(number));
+        values.insert(QStringLiteral("number"), common::containsPattern(number));
     }
     if (!name.isEmpty()) {
         sql += students::nameFilter(QStringLiteral("a.StudentName"));
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+        values.insert(QStringLiteral("name"), common::containsPattern(name));
     }
     if (hasFrom) {
         sql += QString::fromLatin1(kFromFilter);
-        values.insert(
-            QStringLiteral("from"), studentregister::OptionDate(lblAdmissionFrom->text()));
+        values.insert(QStringLiteral("from"), common::ReadDisplayDate(lblAdmissionFrom->text()));
     }
     if (hasTo) {
         sql += QString::fromLatin1(kToFilter);
-        values.insert(QStringLiteral("to"), studentregister::OptionDate(lblAdmissionTo->text()));
+        values.insert(QStringLiteral("to"), common::ReadDisplayDate(lblAdmissionTo->text()));
     }
     if (state > 0) {
         sql += QString::fromLatin1(kStateFilter);

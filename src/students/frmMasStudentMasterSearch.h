@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildFilterFrame();
+    QGroupBox *buildButtons();
+    QGroupBox *buildGrid();
+    void connectHandlers();
+
     void LoadState();
     void LoadCity();
     void AlignGrid();

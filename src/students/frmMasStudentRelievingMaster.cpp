@@ -7,6 +7,8 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
+#include "students/RelievingStore.h"
+#include "students/StudentScreens.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -23,21 +25,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const char kMovedOn[] = "Already Student Promoted Or Detained.\r\n"
                         "So You Cannot Relieve This Student In This Academic Year";
-const char kBlankEntry[] = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', "
-                           "TCNo = '', TCDate = NULL WHERE StudentCode = :s";
-// Delete blanks the entry that was picked, and only while its student is
-// still in his placement of this year, as the pick found him.
-const char kDeleteEntry[]
-    = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', TCNo = '', "
-      "TCDate = NULL WHERE StudentCode = :s AND TCNo = :tc AND NOT EXISTS (SELECT 1 FROM "
-      "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
-      "AND b.AcademicYearCode = :y AND b.Status = 'N')";
 const char kEntryChanged[] = "Selected Relieving Entry Is Already Changed Or Deleted.\n"
                              "You Cannot Delete This Data.";
 
@@ -64,6 +55,33 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildAdmissionFrame());
+    layout->addWidget(buildEntryFrame());
+    layout->addWidget(buildDetailsFrame());
+    auto *foot = new QLabel(QStringLiteral("<span style='color:red'>*</span> - Mandatory"), this);
+    foot->setTextFormat(Qt::RichText);
+    layout->addWidget(foot);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
+        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch,
+        cmdExit };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    setFrames(false);
+    setButtons(true, false, false, false);
+    dtpRelievingDate->setDate(gdtApplicationDate);
+    dtpTCDate->setDate(gdtApplicationDate);
+}
+
+// The admission number and its date.
+QGroupBox *frmMasStudentRelievingMaster::buildAdmissionFrame()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *top = new QGridLayout(Frame1);
@@ -81,8 +99,12 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     top->addWidget(lblAdmissionDate, 0, 4);
     top->setColumnStretch(1, 1);
     top->setColumnStretch(4, 1);
-    layout->addWidget(Frame1);
+    return Frame1;
+}
 
+// The relieving entry itself.
+QGroupBox *frmMasStudentRelievingMaster::buildEntryFrame()
+{
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *entry = new QGridLayout(Frame2);
@@ -105,8 +127,12 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     entry->addWidget(caption(QStringLiteral("TC Date : "), true, Frame2), 1, 2);
     entry->addWidget(dtpTCDate, 1, 3);
     entry->setColumnStretch(3, 1);
-    layout->addWidget(Frame2);
+    return Frame2;
+}
 
+// The student's details, shown for viewing.
+QGroupBox *frmMasStudentRelievingMaster::buildDetailsFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *details = new QGridLayout(fraMain);
@@ -140,36 +166,31 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     value(lblDivisionName, QStringLiteral("lblDivisionName"), QStringLiteral("Division :"), 2);
     details->setColumnStretch(1, 1);
     details->setColumnStretch(3, 1);
-    layout->addWidget(fraMain);
+    return fraMain;
+}
 
-    auto *foot = new QLabel(QStringLiteral("<span style='color:red'>*</span> - Mandatory"), this);
-    foot->setTextFormat(Qt::RichText);
-    layout->addWidget(foot);
-
+QGroupBox *frmMasStudentRelievingMaster::buildButtons()
+{
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
-    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = students::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
     cmdDelete
-        = students::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
     cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
     cmdSearch
-        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(framButtons);
+    return framButtons;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, txtOptionalAdmissionNo, cmdSearchAdmissionNo, dtpRelievingDate,
-        txtRelievingReason, txtTCNo, dtpTCDate, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch,
-        cmdExit };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentRelievingMaster::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdSave_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdEdit_Click);
@@ -185,13 +206,6 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
         { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(dtpRelievingDate),
             static_cast<QWidget *>(txtTCNo), static_cast<QWidget *>(dtpTCDate) })
         field->installEventFilter(this);
-
-    // Form_Load
-    CenterForm(this);
-    setFrames(false);
-    setButtons(true, false, false, false);
-    dtpRelievingDate->setDate(gdtApplicationDate);
-    dtpTCDate->setDate(gdtApplicationDate);
 }
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -264,7 +278,7 @@ void frmMasStudentRelievingMaster::ClearDetails()
 void frmMasStudentRelievingMaster::LoadData()
 {
     // The student's latest placement names his class and division.
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral(
             "SELECT a.StudentCode, b.AdmissionNo, b.OptionalAdmissionNo, b.AdmissionDate, "
             "b.StudentName, b.FgName, b.Sex, b.Address1, b.Address2, b.CityCode, b.Pincode, "
@@ -306,15 +320,15 @@ void frmMasStudentRelievingMaster::LoadData()
 bool frmMasStudentRelievingMaster::CheckRelievingEntry()
 {
     QSqlQuery query
-        = Sql::prepared(QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
-                                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+        = common::prepared(QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
+                                          "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
             { { QStringLiteral("no"), admissionNo() } });
     return query.next() && !query.value(1).toString().trimmed().isEmpty();
 }
 
 bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
 {
-    const auto count = Sql::countOf(
+    const auto count = common::countOf(
         QStringLiteral(
             "SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
         { { QStringLiteral("no"), admissionNo() } });
@@ -323,7 +337,7 @@ bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
 
 bool frmMasStudentRelievingMaster::PromotedOrDetained()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
                        "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
@@ -333,7 +347,7 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
 
 bool frmMasStudentRelievingMaster::AdmissionMissing()
 {
-    const auto count = Sql::countOf(
+    const auto count = common::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
@@ -344,8 +358,8 @@ bool frmMasStudentRelievingMaster::AdmissionMissing()
 long frmMasStudentRelievingMaster::typedStudentCode()
 {
     QSqlQuery student
-        = Sql::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
-                                       "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
+        = common::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
+                                          "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
             { { QStringLiteral("no"), admissionNo() } });
     return student.next() ? long(student.value(0).toLongLong()) : 0;
 }
@@ -362,8 +376,8 @@ bool frmMasStudentRelievingMaster::relievedElsewhere()
 
 std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 {
-    return Sql::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
-                                       "upper(TCNo) = upper(:tc) AND StudentCode <> :old"),
+    return common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
+                                          "upper(TCNo) = upper(:tc) AND StudentCode <> :old"),
         { { QStringLiteral("tc"), txtTCNo->text().trimmed() },
             { QStringLiteral("old"), qlonglong(mlngOldStudentcode) } });
 }
@@ -405,7 +419,7 @@ bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
         MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
         return true;
     }
-    if (students::IsFutureDate(relieving)) {
+    if (studentregister::IsFutureDate(relieving)) {
         MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
         dtpRelievingDate->setDate(gdtApplicationDate);
         return true;
@@ -426,7 +440,7 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
         MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
         return true;
     }
-    if (students::IsFutureDate(tcDate)) {
+    if (studentregister::IsFutureDate(tcDate)) {
         MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
         dtpTCDate->setDate(gdtApplicationDate);
         return true;
@@ -529,7 +543,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (m_admissionDate >= relieving)
         return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
             dtpRelievingDate);
-    if (students::IsFutureDate(relieving)) {
+    if (studentregister::IsFutureDate(relieving)) {
         dtpRelievingDate->setDate(gdtApplicationDate);
         return refuse(
             QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
@@ -538,7 +552,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
         return refuse(QStringLiteral("Enter TC No."), txtTCNo);
     if (m_admissionDate >= tcDate)
         return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
-    if (students::IsFutureDate(tcDate)) {
+    if (studentregister::IsFutureDate(tcDate)) {
         dtpTCDate->setDate(gdtApplicationDate);
         return refuse(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"), dtpTCDate);
     }
@@ -550,27 +564,15 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (*clashes > 0)
         return refuse(QStringLiteral("TC No. Already Exists"), txtTCNo);
 
-    common::Transaction transaction(gobjConnection());
-    DbResult result
-        = transaction.isActive() ? DbResult::ok() : DbResult::failure(transaction.beginError());
-    // An entry edited onto another student leaves the picked one.
-    if (result && mlngCurrentStudentCode != mlngOldStudentcode && mlngOldStudentcode != 0)
-        result = Sql::execute(QString::fromLatin1(kBlankEntry),
-            { { QStringLiteral("s"), qlonglong(mlngOldStudentcode) } });
-    if (result)
-        result = Sql::execute(QStringLiteral("UPDATE StudentMaster SET RelievingDate = :rd, "
-                                             "RelievingReason = :reason, TCNo = :tc, TCDate = :td "
-                                             "WHERE StudentCode = :s"),
-            { { QStringLiteral("rd"), common::StoredDate(relieving) },
-                { QStringLiteral("reason"), txtRelievingReason->text().trimmed() },
-                { QStringLiteral("tc"), txtTCNo->text().trimmed() },
-                { QStringLiteral("td"), common::StoredDate(tcDate) },
-                { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) } },
-            true);
-    if (result)
-        result = transaction.commit();
+    students::RelievingEntry entry;
+    entry.studentCode = mlngCurrentStudentCode;
+    entry.pickedStudent = mlngOldStudentcode;
+    entry.relievingDate = relieving;
+    entry.reason = txtRelievingReason->text().trimmed();
+    entry.tcNo = txtTCNo->text().trimmed();
+    entry.tcDate = tcDate;
+    const DbResult result = students::SaveRelieving(entry);
     if (!result) {
-        transaction.rollback();
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
         return;
     }
@@ -586,35 +588,17 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    bool changed = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive()) {
-            result = DbResult::failure(transaction.beginError());
-        } else {
-            QSqlQuery blank = Sql::prepared(QString::fromLatin1(kDeleteEntry),
-                { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
-                    { QStringLiteral("tc"), m_shownTcNo },
-                    { QStringLiteral("y"), gintAcademicYearCode } });
-            if (blank.lastError().isValid())
-                result = common::failed(blank);
-            else
-                changed = blank.numRowsAffected() != 1;
-        }
-        if (result && !changed)
-            result = transaction.commit();
-        // Otherwise rolled back here, before anything is shown.
-    }
-    if (changed) {
+    const students::RelievingCancel cancel
+        = students::CancelRelieving(mlngCurrentStudentCode, m_shownTcNo, gintAcademicYearCode);
+    if (cancel.changed) {
         // The entry shown was deleted, changed or moved on elsewhere since it
         // was picked: nothing was blanked, and the entry is no longer shown.
         MsgBox(QString::fromLatin1(kEntryChanged), MsgButtons::OK, MsgIcon::Critical);
         cmdCancel_Click();
         return;
     }
-    if (!result) {
-        common::showDeleteFailure(result);
+    if (!cancel.result) {
+        common::showDeleteFailure(cancel.result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));

@@ -56,6 +56,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildAdmissionFrame();
+    QGroupBox *buildEntryFrame();
+    QGroupBox *buildDetailsFrame();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void ClearDetails();
     bool PromotedOrDetained();
     bool AdmissionMissing();

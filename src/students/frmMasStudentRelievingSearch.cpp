@@ -21,8 +21,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace Sql = common;
-
 namespace {
 
 const QList<int> kWidths { 0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0 }; // twips
@@ -47,6 +45,23 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildFilterFrame());
+    layout->addWidget(buildGrid(), 1);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *order[] = { dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
+        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    CenterForm(this);
+}
+
+// The filters: admission and relieving dates, number and name.
+QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
+{
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(frame1);
@@ -96,8 +111,12 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     grid->addWidget(txtstudentName, 2, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    layout->addWidget(frame1);
+    return frame1;
+}
 
+// The relieved students found.
+QGroupBox *frmMasStudentRelievingSearch::buildGrid()
+{
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(frame2);
@@ -105,27 +124,25 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     dgdDetails->results()->dateColumns = { 2, 4, 5 };
     dgdDetails->setMinimumSize((1800 + 1350 + 1650 + 1500 + 1200 + 1000) / 12 + 30, 240);
     gridLayout->addWidget(dgdDetails);
-    layout->addWidget(frame2, 1);
+    return frame2;
+}
 
+QGroupBox *frmMasStudentRelievingSearch::buildButtons()
+{
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(frame3);
-    cmdSearch
-        = students::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
-    cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
+    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
-    layout->addWidget(frame3);
+    return frame3;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { dtpAdmissionFrom, dtpAdmissionTo, dtpRelievingDateFrom, dtpRelievingDateTo,
-        txtAdmissionNo, txtstudentName, cmdSearch, cmdCancel, cmdExit, dgdDetails };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmMasStudentRelievingSearch::connectHandlers()
+{
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdSearch_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingSearch::cmdExit_Click);
@@ -140,8 +157,6 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
     onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
         &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
-
-    CenterForm(this);
 }
 
 bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -279,11 +294,11 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
     const QString name = txtstudentName->text().trimmed();
     if (!admissionNo.isEmpty()) {
         sql += QStringLiteral("AND upper(OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
-        values.insert(QStringLiteral("adm"), Sql::containsPattern(admissionNo.toUpper()));
+        values.insert(QStringLiteral("adm"), common::containsPattern(admissionNo.toUpper()));
     }
     if (!name.isEmpty()) {
         sql += students::nameFilter(QStringLiteral("StudentName"));
-        values.insert(QStringLiteral("name"), Sql::containsPattern(name));
+        values.insert(QStringLiteral("name"), common::containsPattern(name));
     }
     // Stored dates may carry a time part: the bounds compare calendar days.
     const QString admitted = common::dialect::dateOnly(QStringLiteral("AdmissionDate"));
@@ -310,7 +325,7 @@ void frmMasStudentRelievingSearch::AlignGrid()
 
 bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },

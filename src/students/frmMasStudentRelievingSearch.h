@@ -3,6 +3,7 @@
 #include "common/ChildForms.h"
 
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildFilterFrame();
+    QGroupBox *buildGrid();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void FormQuery(QString &sql, QVariantMap &values) const;
     void AlignGrid();
     bool SelectedPromotedOrDetained();

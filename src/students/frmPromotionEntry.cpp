@@ -22,8 +22,6 @@
 
 using students::ClassChoice;
 using students::PromotionMode;
-namespace Sql = common;
-
 namespace {
 
 const char kScreenKey[] = "PromotionEntry";
@@ -48,6 +46,34 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
 
+    layout->addWidget(buildMainFrame(), 1);
+    layout->addWidget(buildButtons());
+
+    setCancelButton(cmdExit);
+    QWidget *order[] = { cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
+        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass, Cbotodivision,
+        chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    LoadClasses();
+    blankList(cbofromDivision);
+    blankList(Cbotodivision);
+    mintFromYearCode = gintAcademicYearCode;
+    mblnNextAcYearNotSet = false;
+    cmdMoveFromToTo->setEnabled(false);
+    cmdMoveToToFrom->setEnabled(false);
+    cmdSave->setEnabled(false);
+}
+
+// The Promote/Retain choice over the From and To sides and their legend.
+QGroupBox *frmPromotionEntry::buildMainFrame()
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *main = new QVBoxLayout(fraMain);
@@ -63,8 +89,15 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     main->addWidget(optpromote);
     main->addWidget(optnotpromote);
 
+    main->addLayout(buildSides(), 1);
+    main->addLayout(buildLegend());
+    return fraMain;
+}
+
+// The From side, the move buttons and the To side.
+QGridLayout *frmPromotionEntry::buildSides()
+{
     auto *sides = new QGridLayout;
-    main->addLayout(sides, 1);
     auto side
         = [&](int column, const QString &heading, const QString &headingName, QLabel *&year,
               const QString &yearName, students::LockableComboBox *&classBox,
@@ -123,9 +156,9 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
         lbltotalselectedTo, QStringLiteral("lbltotalselectedTo"), QStringLiteral("Label3"));
     auto *moves = new QVBoxLayout;
     cmdMoveFromToTo
-        = students::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
+        = common::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
     cmdMoveToToFrom
-        = students::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
+        = common::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
     for (QPushButton *b : { cmdMoveFromToTo, cmdMoveToToFrom }) {
         b->setMinimumWidth(40);
         b->setMaximumWidth(48);
@@ -139,6 +172,11 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     lstToToFrom->setObjectName(QStringLiteral("lstToToFrom"));
     lstToToFrom->hide();
 
+    return sides;
+}
+
+QGridLayout *frmPromotionEntry::buildLegend()
+{
     auto *legend = new QGridLayout;
     const std::pair<const char *, const char *> legends[]
         = { { "Label4", "# :" }, { "Label6", " Denotes Already Promoted/DePromoted Students" },
@@ -151,30 +189,28 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
         legend->addWidget(label, i / 2, i % 2);
     }
     legend->setColumnStretch(1, 1);
-    main->addLayout(legend);
-    layout->addWidget(fraMain, 1);
+    return legend;
+}
 
+QGroupBox *frmPromotionEntry::buildButtons()
+{
     auto *buttonFrame = new QGroupBox(this);
     buttonFrame->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(buttonFrame);
-    cmdNew = students::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
-    cmdSave = students::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
     cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
-    layout->addWidget(buttonFrame);
+    return buttonFrame;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *order[] = { cmdNew, optpromote, optnotpromote, cbofromClass, cbofromDivision,
-        chkSelectAllFrom, lstfromlist, cmdMoveFromToTo, cmdMoveToToFrom, cbotoclass, Cbotodivision,
-        chkSelectAllTo, lsttolist, cmdSave, cmdCancel, cmdExit };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
+void frmPromotionEntry::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmPromotionEntry::cmdNew_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmPromotionEntry::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPromotionEntry::cmdCancel_Click);
@@ -202,18 +238,6 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
         { static_cast<QWidget *>(cbofromDivision), static_cast<QWidget *>(Cbotodivision),
             static_cast<QWidget *>(chkSelectAllFrom), static_cast<QWidget *>(chkSelectAllTo) })
         w->installEventFilter(this);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    LoadClasses();
-    blankList(cbofromDivision);
-    blankList(Cbotodivision);
-    mintFromYearCode = gintAcademicYearCode;
-    mblnNextAcYearNotSet = false;
-    cmdMoveFromToTo->setEnabled(false);
-    cmdMoveToToFrom->setEnabled(false);
-    cmdSave->setEnabled(false);
 }
 
 // ---- Registration ------------------------------------------------------------------------
@@ -266,9 +290,9 @@ bool frmPromotionEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == cbofromDivision)
-            mstrFromDivision = Sql::listText(cbofromDivision).trimmed();
+            mstrFromDivision = common::listText(cbofromDivision).trimmed();
         else if (watched == Cbotodivision)
-            mstrToDivision = Sql::listText(Cbotodivision).trimmed();
+            mstrToDivision = common::listText(Cbotodivision).trimmed();
         else if (watched == chkSelectAllFrom)
             mblnFromItemUnchecked = false;
         else if (watched == chkSelectAllTo)
@@ -281,8 +305,8 @@ bool frmPromotionEntry::eventFilter(QObject *watched, QEvent *event)
 
 void frmPromotionEntry::LoadClasses()
 {
-    students::LoadClassList(cbofromClass);
-    students::LoadClassList(cbotoclass);
+    common::LoadClassList(cbofromClass);
+    common::LoadClassList(cbotoclass);
 }
 
 void frmPromotionEntry::blankList(QComboBox *box)
@@ -294,7 +318,7 @@ void frmPromotionEntry::blankList(QComboBox *box)
 
 bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
 {
-    const auto count = Sql::countOf(
+    const auto count = common::countOf(
         QStringLiteral(
             "SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
         { { QStringLiteral("f"), yearFrom }, { QStringLiteral("t"), yearTo } });
@@ -312,7 +336,7 @@ void frmPromotionEntry::CheckPromotion()
 
 void frmPromotionEntry::LoadYearPair()
 {
-    QSqlQuery current = Sql::prepared(
+    QSqlQuery current = common::prepared(
         QStringLiteral(
             "SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
         { { QStringLiteral("y"), gintAcademicYearCode } });
@@ -324,7 +348,7 @@ void frmPromotionEntry::LoadYearPair()
     mstrToYear = QStringLiteral("%1 - %2").arg(yearFrom + 1).arg(yearTo + 1);
     mintNextYearFrom = yearFrom + 1;
     mintNextYearTo = yearTo + 1;
-    QSqlQuery next = Sql::prepared(
+    QSqlQuery next = common::prepared(
         QStringLiteral("SELECT YearFrom, YearTo, AcademicYearCode FROM AcademicYearSetup "
                        "WHERE YearFrom = :f AND YearTo = :t"),
         { { QStringLiteral("f"), mintNextYearFrom }, { QStringLiteral("t"), mintNextYearTo } });
@@ -361,15 +385,15 @@ void frmPromotionEntry::option_Click()
 
 void frmPromotionEntry::PromoteValue()
 {
-    const int fromClass = Sql::boundCode(cbofromClass);
-    if (Sql::listText(cbofromClass).trimmed().isEmpty())
+    const int fromClass = common::boundCode(cbofromClass);
+    if (common::listText(cbofromClass).trimmed().isEmpty())
         return;
     switch (mode()) {
     case PromotionMode::Retain:
         cbotoclass->setCurrentIndex(cbotoclass->findData(fromClass));
         break;
     case PromotionMode::Promote: {
-        const auto order = Sql::countOf(
+        const auto order = common::countOf(
             QStringLiteral("SELECT ClassOrder FROM ClassDivisionMaster WHERE ClassCode = :c"),
             { { QStringLiteral("c"), fromClass } });
         if (order && *order == 1) {
@@ -390,12 +414,12 @@ void frmPromotionEntry::PromoteValue()
 
 void frmPromotionEntry::cbofromClass_Click()
 {
-    if (!Sql::listText(cbofromClass).trimmed().isEmpty()) {
-        QSqlQuery query = Sql::prepared(
+    if (!common::listText(cbofromClass).trimmed().isEmpty()) {
+        QSqlQuery query = common::prepared(
             QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                            "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            { { QStringLiteral("c"), Sql::boundCode(cbofromClass) } });
-        Sql::fillList(cbofromDivision, std::move(query), true);
+            { { QStringLiteral("c"), common::boundCode(cbofromClass) } });
+        common::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
     }
@@ -408,8 +432,8 @@ void frmPromotionEntry::cbofromClass_Click()
 
 void frmPromotionEntry::LoadToDivisions()
 {
-    if (!Sql::listText(cbotoclass).trimmed().isEmpty())
-        students::LoadDivisionList(Cbotodivision, Sql::boundCode(cbotoclass), true);
+    if (!common::listText(cbotoclass).trimmed().isEmpty())
+        common::LoadDivisionList(Cbotodivision, common::boundCode(cbotoclass), true);
     else
         blankList(Cbotodivision);
     mstrToDivision.clear();
@@ -419,11 +443,12 @@ void frmPromotionEntry::LoadToDivisions()
 
 bool frmPromotionEntry::cbotoclass_KeyDown()
 {
-    const bool bothChosen = !Sql::listText(cbofromClass).trimmed().isEmpty()
-        && !Sql::listText(cbotoclass).trimmed().isEmpty();
+    const bool bothChosen = !common::listText(cbofromClass).trimmed().isEmpty()
+        && !common::listText(cbotoclass).trimmed().isEmpty();
     if (bothChosen && mode() != PromotionMode::None) {
         const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
-            cbotoclass->currentIndex(), Sql::listText(cbofromClass), Sql::listText(cbotoclass));
+            cbotoclass->currentIndex(), common::listText(cbofromClass),
+            common::listText(cbotoclass));
         if (choice != ClassChoice::Fits) {
             MsgBox(students::ClassChoiceMessage(choice));
             if (choice != ClassChoice::SameOrLower)
@@ -457,20 +482,23 @@ void frmPromotionEntry::fillList(
 
 void frmPromotionEntry::cbofromDivision_Click()
 {
-    const QString division = Sql::listText(cbofromDivision).trimmed();
+    const QString division = common::listText(cbofromDivision).trimmed();
     if (division.isEmpty())
         mstrFromDivision.clear();
-    if (Sql::listText(cbofromClass).trimmed().isEmpty() || division.isEmpty()) {
+    if (common::listText(cbofromClass).trimmed().isEmpty() || division.isEmpty()) {
         lstfromlist->clear();
         CountTickedFrom();
         return;
     }
     if (division == mstrFromDivision)
         return;
+    DbResult error;
     const auto students = students::LoadFromStudents(mintFromYearCode, mintToYearCode,
-        Sql::boundCode(cbofromClass), Sql::boundCode(cbofromDivision));
-    if (!students)
+        common::boundCode(cbofromClass), common::boundCode(cbofromDivision), &error);
+    if (!students) {
+        common::showReadFailure(error);
         return;
+    }
     fillList(lstfromlist, *students);
     // The To list must hold the next-year roster of the To division read
     // after this load, and students taken out of it belong to the former
@@ -487,10 +515,10 @@ void frmPromotionEntry::cbofromDivision_Click()
 
 void frmPromotionEntry::Cbotodivision_Click()
 {
-    const QString division = Sql::listText(Cbotodivision).trimmed();
+    const QString division = common::listText(Cbotodivision).trimmed();
     if (division.isEmpty())
         mstrToDivision.clear();
-    if (Sql::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
+    if (common::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
         lsttolist->clear();
         m_rosterAsRead.clear();
         LoadTotalNoOfStudents();
@@ -498,10 +526,13 @@ void frmPromotionEntry::Cbotodivision_Click()
     }
     if (division == mstrToDivision)
         return;
+    DbResult error;
     const auto students = students::LoadToStudents(
-        mintToYearCode, Sql::boundCode(cbotoclass), Sql::boundCode(Cbotodivision));
-    if (!students)
+        mintToYearCode, common::boundCode(cbotoclass), common::boundCode(Cbotodivision), &error);
+    if (!students) {
+        common::showReadFailure(error);
         return;
+    }
     fillList(lsttolist, *students);
     m_rosterAsRead = codesOf(lsttolist);
     // Students taken out of another To division are not this roster's.
@@ -516,7 +547,7 @@ void frmPromotionEntry::lstfromlist_ItemCheck(QListWidgetItem *item)
     if (m_settingTicks)
         return;
     if (item->checkState() == Qt::Checked && markerOf(item) == QLatin1Char('#')) {
-        QSqlQuery placed = Sql::prepared(
+        QSqlQuery placed = common::prepared(
             QStringLiteral("SELECT b.ClassName, c.DivisionName FROM StudentClassDivision a, "
                            "ClassDivisionMaster b, ClassDivisionDetails c "
                            "WHERE b.ClassCode = a.ClassCode AND c.DivisionCode = a.DivisionCode "
@@ -729,20 +760,20 @@ void frmPromotionEntry::cmdSave_Click()
         if (focus)
             focus->setFocus();
     };
-    if (Sql::listText(cbofromClass).trimmed().isEmpty())
+    if (common::listText(cbofromClass).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
-    if (Sql::listText(cbofromDivision).trimmed().isEmpty())
+    if (common::listText(cbofromDivision).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
-    if (Sql::listText(cbotoclass).trimmed().isEmpty())
+    if (common::listText(cbotoclass).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
-    if (Sql::listText(Cbotodivision).trimmed().isEmpty())
+    if (common::listText(Cbotodivision).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
     // Without an option the To class would go unchecked: a student of the
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
         return refuse(QStringLiteral("Select Promote Or Retain Option"), optpromote);
     const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
-        cbotoclass->currentIndex(), Sql::listText(cbofromClass), Sql::listText(cbotoclass));
+        cbotoclass->currentIndex(), common::listText(cbofromClass), common::listText(cbotoclass));
     if (choice != ClassChoice::Fits) {
         MsgBox(students::ClassChoiceMessage(choice));
         cbotoclass->setCurrentIndex(0);
@@ -756,16 +787,19 @@ void frmPromotionEntry::cmdSave_Click()
     const QList<long> toStudents = codesOf(lsttolist);
     const QList<long> fromStudents = codesOf(lstfromlist);
     const QString relieved = QStringLiteral("Promotion Cannot Be Done To The Relieved Student(s)");
-    const auto relievedInTo = students::CountRelieved(toStudents);
-    if (!relievedInTo)
+    DbResult relievedToError;
+    const auto relievedInTo = students::CountRelieved(toStudents, &relievedToError);
+    if (!relievedInTo) {
+        common::showReadFailure(relievedToError);
         return;
+    }
     if (*relievedInTo > 0)
         return refuse(relieved, nullptr);
     for (int i = 0; i < lsttolist->count(); ++i) {
         const long code = toStudents.at(i);
         if (!fromStudents.contains(code))
             continue;
-        const auto placed = Sql::countOf(
+        const auto placed = common::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(code) },
@@ -777,19 +811,22 @@ void frmPromotionEntry::cmdSave_Click()
                     + lsttolist->item(i)->text().trimmed(),
                 nullptr);
     }
-    const auto relievedInFrom = students::CountRelieved(fromStudents);
-    if (!relievedInFrom)
+    DbResult relievedFromError;
+    const auto relievedInFrom = students::CountRelieved(fromStudents, &relievedFromError);
+    if (!relievedInFrom) {
+        common::showReadFailure(relievedFromError);
         return;
+    }
     if (*relievedInFrom > 0)
         return refuse(relieved, nullptr);
 
     students::PromotionRoster roster;
     roster.fromYear = mintFromYearCode;
     roster.toYear = mintToYearCode;
-    roster.fromClass = Sql::boundCode(cbofromClass);
-    roster.fromDivision = Sql::boundCode(cbofromDivision);
-    roster.toClass = Sql::boundCode(cbotoclass);
-    roster.toDivision = Sql::boundCode(Cbotodivision);
+    roster.fromClass = common::boundCode(cbofromClass);
+    roster.fromDivision = common::boundCode(cbofromDivision);
+    roster.toClass = common::boundCode(cbotoclass);
+    roster.toDivision = common::boundCode(Cbotodivision);
     roster.userCode = gintUserCode;
     for (long code : toStudents) {
         if (!m_rosterAsRead.contains(code))

@@ -6,6 +6,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -53,6 +54,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMainFrame();
+    QGridLayout *buildSides();
+    QGridLayout *buildLegend();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void LoadClasses();
     void LoadYearPair();
     void LoadToDivisions();

@@ -33,8 +33,6 @@
 
 #include <algorithm>
 
-namespace Sql = common;
-
 namespace {
 
 const char kFileName[] = "Studentlist.txt";
@@ -111,6 +109,35 @@ frmStudentList::frmStudentList(QWidget *parent)
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
 
+    body->addWidget(buildChoiceFrame());
+    body->addWidget(buildGrid(), 1);
+    layout->addWidget(buildButtons());
+    setCancelButton(cmdExit);
+    QWidget *tabOrder[] = { cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
+        optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber, txtColumnName, cmdAddColumnName,
+        msgDetails, cmdPrint, cmdCancel, cmdExit };
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connectHandlers();
+
+    // Form_Load
+    CenterForm(this);
+    msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
+    msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
+    setHeading(0, QStringLiteral("Admission.No."));
+    setHeading(1, QStringLiteral("Student Name"));
+    optAlphabeticalOrder->setChecked(true);
+    for (QWidget *w :
+        { static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
+            static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint) })
+        w->setEnabled(false);
+    LoadClasses();
+}
+
+// The class, its divisions, the order and the additional columns.
+QGroupBox *frmStudentList::buildChoiceFrame()
+{
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto *fields = new QGridLayout(Frame3);
@@ -139,7 +166,7 @@ frmStudentList::frmStudentList(QWidget *parent)
     txtNoOfColumn->setObjectName(QStringLiteral("txtNoOfColumn"));
     txtNoOfColumn->setMaxLength(2);
     txtNoOfColumn->setFixedWidth(40);
-    cmdView = students::makeButton(
+    cmdView = common::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
     txtColumnNumber = masters::MasterScreen::makeEdit(
         QStringLiteral("txtColumnNumber"), 5, KeyFilter::Numeric, Frame3);
@@ -173,8 +200,12 @@ frmStudentList::frmStudentList(QWidget *parent)
     headingLayout->addWidget(cmdAddColumnName, 1, 2);
     fields->addWidget(headingFrame, 6, 0, 1, 3);
     fields->setRowStretch(7, 1);
-    body->addWidget(Frame3);
+    return Frame3;
+}
 
+// The list as it will be printed.
+QGroupBox *frmStudentList::buildGrid()
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *gridLayout = new QVBoxLayout(Frame1);
@@ -188,28 +219,26 @@ frmStudentList::frmStudentList(QWidget *parent)
     msgDetails->setMinimumSize((1200 + 2750) / kTwipsPerPixel + 160, 380);
     common::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
-    body->addWidget(Frame1, 1);
+    return Frame1;
+}
 
+QGroupBox *frmStudentList::buildButtons()
+{
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdPrint = students::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel
-        = students::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = students::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     buttons->addStretch();
     for (QPushButton *b : { cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(b);
     buttons->addStretch();
-    layout->addWidget(Frame4);
+    return Frame4;
+}
 
-    setCancelButton(cmdExit);
-    QWidget *tabOrder[] = { cboClass, Lstdivision, chkSelectAll, optAlphabeticalOrder,
-        optAdmissionOrder, txtNoOfColumn, cmdView, txtColumnNumber, txtColumnName, cmdAddColumnName,
-        msgDetails, cmdPrint, cmdCancel, cmdExit };
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
+void frmStudentList::connectHandlers()
+{
     connect(cboClass, &QComboBox::currentIndexChanged, this, &frmStudentList::cboClass_Click);
     connect(chkSelectAll, &QCheckBox::toggled, this, &frmStudentList::chkSelectAll_Click);
     connect(Lstdivision, &QListWidget::itemChanged, this, &frmStudentList::emptyGrid);
@@ -221,19 +250,6 @@ frmStudentList::frmStudentList(QWidget *parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmStudentList::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmStudentList::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmStudentList::cmdExit_Click);
-
-    // Form_Load
-    CenterForm(this);
-    msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
-    msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
-    setHeading(0, QStringLiteral("Admission.No."));
-    setHeading(1, QStringLiteral("Student Name"));
-    optAlphabeticalOrder->setChecked(true);
-    for (QWidget *w :
-        { static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(txtColumnName),
-            static_cast<QWidget *>(cmdAddColumnName), static_cast<QWidget *>(cmdPrint) })
-        w->setEnabled(false);
-    LoadClasses();
 }
 
 void frmStudentList::Form_Activate()
@@ -257,12 +273,12 @@ void frmStudentList::setHeading(int column, const QString &text)
 void frmStudentList::LoadClasses()
 {
     QSqlQuery query
-        = Sql::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
+        = common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
     QList<std::pair<QString, int>> classes;
     while (query.next())
         classes.append({ query.value(1).toString(), query.value(0).toInt() });
     if (query.lastError().isValid())
-        Sql::showEngineError(query);
+        common::showEngineError(query);
     // The box keeps its entries in alphabetical order; the blank sorts first.
     std::stable_sort(classes.begin(), classes.end(), [](const auto &a, const auto &b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
@@ -277,14 +293,14 @@ void frmStudentList::LoadClasses()
 
 void frmStudentList::LoadDivisionList()
 {
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                        "WHERE ClassCode = :c ORDER BY DivisionCode"),
         { { QStringLiteral("c"), cboClass->currentData().toInt() } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     while (query.next()) {
@@ -375,7 +391,7 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
         values.insert(QStringLiteral("d%1").arg(i), divisions.at(i));
     }
     // The order column is one of two program constants, never input.
-    QSqlQuery query = Sql::prepared(
+    QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.AdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE a.StudentCode = b.StudentCode "
                        "AND b.AcademicYearCode = :y AND b.ClassCode = :c AND b.DivisionCode IN (")
@@ -383,7 +399,7 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
             + QStringLiteral(", a.AdmissionNo"),
         values);
     if (query.lastError().isValid()) {
-        Sql::showEngineError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;

@@ -54,6 +54,11 @@ protected:
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
 private:
+    QGroupBox *buildChoiceFrame();
+    QGroupBox *buildGrid();
+    QGroupBox *buildButtons();
+    void connectHandlers();
+
     void LoadClasses();
     void LoadDivisionList();
     void LoadGrid(const QString &orderColumn);

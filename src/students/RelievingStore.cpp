@@ -1,0 +1,66 @@
+#include "students/RelievingStore.h"
+
+#include "common/Database.h"
+#include "common/Dates.h"
+#include "common/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace students {
+
+namespace {
+
+const char kBlankEntry[] = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', "
+                           "TCNo = '', TCDate = NULL WHERE StudentCode = :s";
+const char kWriteEntry[] = "UPDATE StudentMaster SET RelievingDate = :rd, "
+                           "RelievingReason = :reason, TCNo = :tc, TCDate = :td "
+                           "WHERE StudentCode = :s";
+// Blanks the entry that was picked, and only while its student is still in
+// his placement of this year, as the pick found him.
+const char kCancelEntry[]
+    = "UPDATE StudentMaster SET RelievingDate = NULL, RelievingReason = '', TCNo = '', "
+      "TCDate = NULL WHERE StudentCode = :s AND TCNo = :tc AND NOT EXISTS (SELECT 1 FROM "
+      "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
+      "AND b.AcademicYearCode = :y AND b.Status = 'N')";
+
+} // namespace
+
+DbResult SaveRelieving(const RelievingEntry &entry)
+{
+    return common::inWriteTransaction([&]() {
+        DbResult result;
+        if (entry.studentCode != entry.pickedStudent && entry.pickedStudent != 0)
+            result = common::execute(QString::fromLatin1(kBlankEntry),
+                { { QStringLiteral("s"), qlonglong(entry.pickedStudent) } });
+        if (result)
+            result = common::execute(QString::fromLatin1(kWriteEntry),
+                { { QStringLiteral("rd"), common::StoredDate(entry.relievingDate) },
+                    { QStringLiteral("reason"), entry.reason },
+                    { QStringLiteral("tc"), entry.tcNo },
+                    { QStringLiteral("td"), common::StoredDate(entry.tcDate) },
+                    { QStringLiteral("s"), qlonglong(entry.studentCode) } },
+                true);
+        return result;
+    });
+}
+
+RelievingCancel CancelRelieving(long studentCode, const QString &shownTcNo, int academicYear)
+{
+    RelievingCancel cancel;
+    const DbResult written = common::inWriteTransaction([&]() {
+        QSqlQuery blank = common::prepared(QString::fromLatin1(kCancelEntry),
+            { { QStringLiteral("s"), qlonglong(studentCode) }, { QStringLiteral("tc"), shownTcNo },
+                { QStringLiteral("y"), academicYear } });
+        if (blank.lastError().isValid())
+            return common::failed(blank);
+        cancel.changed = blank.numRowsAffected() != 1;
+        // A changed entry is left as it is: rolled back.
+        return cancel.changed ? DbResult::failure(QStringLiteral("changed")) : DbResult::ok();
+    });
+    if (!cancel.changed)
+        cancel.result = written;
+    return cancel;
+}
+
+} // namespace students

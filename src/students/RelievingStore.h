@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QDate>
+#include <QString>
+
+// The writes of the relieving entry, apart from the screen that shows it:
+// plain values in, the outcome out. Nothing here shows a message or touches
+// a widget.
+namespace students {
+
+// A student's relieving entry as the screen saves it.
+struct RelievingEntry
+{
+    long studentCode = 0; // the student whose number stands in the box
+    long pickedStudent = 0; // the student whose entry was picked; 0 for a new one
+    QDate relievingDate;
+    QString reason;
+    QString tcNo;
+    QDate tcDate;
+};
+
+// Writes the entry in one write transaction. An entry edited onto another
+// student leaves the picked one blank; a student deleted meanwhile is a
+// vanished row.
+DbResult SaveRelieving(const RelievingEntry &entry);
+
+struct RelievingCancel
+{
+    DbResult result;
+    // The entry shown was deleted, changed or moved on elsewhere since it
+    // was picked: nothing was blanked.
+    bool changed = false;
+};
+
+// Blanks the student's relieving entry in one write transaction, only while
+// it still holds the TC number shown and the student is still in his
+// placement of `academicYear`, as the pick found him.
+RelievingCancel CancelRelieving(long studentCode, const QString &shownTcNo, int academicYear);
+
+} // namespace students
