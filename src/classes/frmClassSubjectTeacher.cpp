@@ -4,6 +4,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -97,9 +98,9 @@ void setListEditorText(QComboBox *box, const QString &text)
 
 void fillNames(QComboBox *box, const QString &sql)
 {
-    QSqlQuery query = runQuery(sql);
+    QSqlQuery query = common::prepared(sql);
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     const QSignalBlocker blocker(box);
@@ -211,7 +212,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
     InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
     cmdDeleteRow
-        = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), fraMain);
+        = common::makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), fraMain);
     cmdDeleteRow->setEnabled(false);
     Label2 = new QLabel(QStringLiteral("Total Mark For Rank Calculation :"), fraMain);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -240,12 +241,12 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -386,12 +387,7 @@ void frmClassSubjectTeacher::LoadClasses()
 {
     m_quiet = true;
     blankList(cboDivision);
-    QSqlQuery query = runQuery(QStringLiteral("SELECT ClassCode, ClassName FROM "
-                                              "ClassDivisionMaster ORDER BY ClassOrder"));
-    if (query.lastError().isValid())
-        showReadError(query);
-    else
-        fillList(cboClass, query, true);
+    common::LoadClassList(cboClass);
     m_quiet = false;
 }
 
@@ -414,19 +410,11 @@ void frmClassSubjectTeacher::cboClass_Click()
     lblMaximumMark->clear();
     HideEditors();
     resetDetails();
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         blankList(cboDivision);
         return;
     }
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionName"),
-        { { QStringLiteral("class"), listCode(cboClass) } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(cboDivision, query, true);
+    common::LoadDivisionList(cboDivision, common::boundCode(cboClass));
 }
 
 void frmClassSubjectTeacher::cboDivision_Click()
@@ -438,9 +426,9 @@ void frmClassSubjectTeacher::cboDivision_Click()
 
 void frmClassSubjectTeacher::cboDivision_KeyPress()
 {
-    if (listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboDivision).trimmed().isEmpty())
         return;
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         HideEditors();
         resetDetails();
         return;
@@ -450,12 +438,12 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     resetDetails();
     setCell(0, colSlNo, QStringLiteral("1"));
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
@@ -484,8 +472,8 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
 void frmClassSubjectTeacher::cboDivision_LostFocus()
 {
     cboDivision_KeyPress();
-    if (cmdSave->isEnabled() && !listText(cboClass).trimmed().isEmpty()
-        && !listText(cboDivision).trimmed().isEmpty())
+    if (cmdSave->isEnabled() && !common::listText(cboClass).trimmed().isEmpty()
+        && !common::listText(cboDivision).trimmed().isEmpty())
         PlaceEditor(dbcSubject, 0, colSubject);
 }
 
@@ -529,13 +517,13 @@ void frmClassSubjectTeacher::ComputeRankTotal()
 
 bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         // Unsure whether marks exist: protect the subject as if they did.
         return true;
     }
@@ -544,13 +532,13 @@ bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 
 bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kHighestMark),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kHighestMark),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return false;
     }
     const double highest = query.next() ? query.value(0).toDouble() : 0.0;
@@ -564,7 +552,8 @@ bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 void frmClassSubjectTeacher::msgDetails_Click(int row, int column)
 {
     HideEditors();
-    if (listText(cboClass).trimmed().isEmpty() || listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboClass).trimmed().isEmpty()
+        || common::listText(cboDivision).trimmed().isEmpty())
         return;
     if (cell(row, colSubject).trimmed().isEmpty() && column != colSubject)
         return;
@@ -611,7 +600,7 @@ bool frmClassSubjectTeacher::subjectTakenElsewhere() const
 void frmClassSubjectTeacher::dbcSubject_Change()
 {
     const int row = currentRow();
-    const QString text = listText(dbcSubject);
+    const QString text = common::listText(dbcSubject);
     if (text.trimmed().isEmpty()) {
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
@@ -628,7 +617,7 @@ void frmClassSubjectTeacher::dbcSubject_Change()
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
 {
-    if (listText(dbcSubject).trimmed().isEmpty())
+    if (common::listText(dbcSubject).trimmed().isEmpty())
         return;
     dbcSubject_Change();
     if (!cell(currentRow(), colSubject).trimmed().isEmpty())
@@ -637,7 +626,7 @@ void frmClassSubjectTeacher::dbcSubject_Enter()
 
 void frmClassSubjectTeacher::dbcTeacher_Change()
 {
-    const QString text = listText(dbcTeacher);
+    const QString text = common::listText(dbcTeacher);
     if (text.trimmed().isEmpty())
         return;
     setCell(currentRow(), colTeacher, text);
@@ -703,7 +692,7 @@ bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
 void frmClassSubjectTeacher::cboRankYesNo_Click()
 {
     const int row = currentRow();
-    setCell(row, colTakenForRank, listText(cboRankYesNo));
+    setCell(row, colTakenForRank, common::listText(cboRankYesNo));
     ComputeRankTotal();
     const double order = LeadingNumber(cell(row, colSubjectOrder));
     if (order > 0)
@@ -712,7 +701,7 @@ void frmClassSubjectTeacher::cboRankYesNo_Click()
 
 void frmClassSubjectTeacher::cboRankYesNo_Enter()
 {
-    if (listText(cboRankYesNo).trimmed().isEmpty()) {
+    if (common::listText(cboRankYesNo).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Rank"));
         cboRankYesNo->setFocus();
         return;
@@ -782,7 +771,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
             return false;
         if (control == dbcSubject) {
             dbcSubject_Enter();
-        } else if (!listText(dbcTeacher).trimmed().isEmpty()) {
+        } else if (!common::listText(dbcTeacher).trimmed().isEmpty()) {
             dbcTeacher_Change();
             PlaceEditor(txtmaximummark, currentRow(), colMaximumMark);
         }
@@ -822,7 +811,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
         return !passesNumericFilter(event);
     }
     if (control == cboClass) {
-        if (enter && !listText(cboClass).trimmed().isEmpty()) {
+        if (enter && !common::listText(cboClass).trimmed().isEmpty()) {
             cboClass_Click();
             cboDivision->setFocus(Qt::TabFocusReason);
         }
@@ -862,7 +851,7 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
             else if (watched == txtOrder && widget->isVisible())
                 keep = txtOrder_Validate();
             else if (watched == cboRankYesNo && widget->isVisible()
-                && listText(cboRankYesNo).trimmed().isEmpty()) {
+                && common::listText(cboRankYesNo).trimmed().isEmpty()) {
                 MsgBox(QStringLiteral("Select Rank"));
                 keep = true;
             } else if (watched == cboDivision) {
@@ -979,12 +968,12 @@ void frmClassSubjectTeacher::cmdAddTeacher_Click()
 void frmClassSubjectTeacher::cmdSave_Click()
 {
     HideEditors();
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         cboClass->setFocus();
         return;
     }
-    if (listText(cboDivision).trimmed().isEmpty()) {
+    if (common::listText(cboDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         cboDivision->setFocus();
         return;
@@ -999,7 +988,8 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
+    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+        gintAcademicYearCode };
     const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows());
     const DbResult &result = outcome.result;
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
@@ -1029,7 +1019,8 @@ void frmClassSubjectTeacher::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
+    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+        gintAcademicYearCode };
     DbResult readError;
     const auto marks = CountDivisionMarks(set, &readError);
     if (!marks) {

@@ -3,6 +3,8 @@
 #include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -123,7 +125,8 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     txtDeleteSlNo->setMaximumWidth(50);
     txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
     InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame1);
+    cmdDeleteRow
+        = common::makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame1);
     cmdDeleteRow->setEnabled(false);
     deleteLayout->addWidget(Label2);
     deleteLayout->addWidget(txtDeleteSlNo);
@@ -136,11 +139,12 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     fraButtons = new QGroupBox(this);
     fraButtons->setObjectName(QStringLiteral("fraButtons"));
     auto *buttons = new QHBoxLayout(fraButtons);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
+    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
+    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdCancel
+        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -222,7 +226,8 @@ void frmMasClassSectionEntry::buildGuidance()
         "<p><b>This order is very important: promoting and detaining students does not work "
         "properly without it.</b></p>"));
     layout->addWidget(Image1, 1);
-    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
+    cmdClose
+        = common::makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdClose);
@@ -262,7 +267,8 @@ int frmMasClassSectionEntry::NewClassCode() const
     int highest = 0;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         highest = qMax(highest, classCodeOf(r));
-    QSqlQuery query = runQuery(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
     if (query.next())
         highest = qMax(highest, query.value(0).toInt());
     return highest + 1;
@@ -624,9 +630,9 @@ void frmMasClassSectionEntry::cmdClose_Click()
 
 void frmMasClassSectionEntry::LoadData()
 {
-    QSqlQuery classes = runQuery(QString::fromLatin1(kLoadClasses));
+    QSqlQuery classes = common::prepared(QString::fromLatin1(kLoadClasses));
     if (classes.lastError().isValid()) {
-        showReadError(classes);
+        common::showEngineError(classes);
         return;
     }
     int loaded = 0;
@@ -659,9 +665,9 @@ void frmMasClassSectionEntry::LoadData()
         cmdEdit->setFocus();
     }
 
-    QSqlQuery divisions = runQuery(QString::fromLatin1(kLoadDivisions));
+    QSqlQuery divisions = common::prepared(QString::fromLatin1(kLoadDivisions));
     if (divisions.lastError().isValid()) {
-        showReadError(divisions);
+        common::showEngineError(divisions);
         return;
     }
     m_store.clear();

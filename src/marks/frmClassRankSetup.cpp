@@ -1,11 +1,12 @@
 #include "marks/frmClassRankSetup.h"
 
 #include "classes/GridScreen.h"
-#include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
+#include "marks/GradeBandStore.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
 
@@ -32,29 +33,8 @@ namespace {
 
 const char kCaption[] = "Classwise Rank - Grade Setup";
 
-const char kLoadSetup[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
-                          "WHERE ClassCode = :class AND DivisionCode = :division "
-                          "AND AcademicYearCode = :year AND ExamCode = :exam ORDER BY Status";
-const char kMarksOfSetup[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
-                             "AND DivisionCode = :division AND ExamCode = :exam "
-                             "AND AcademicYearCode = :year";
 const char kMarksLock[] = "Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. "
                           "So You Can't Edit/Delete";
-const char kDeleteSetup[] = "DELETE FROM RankMaster WHERE ClassCode = :class "
-                            "AND DivisionCode = :division AND AcademicYearCode = :year "
-                            "AND ExamCode = :exam";
-const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
-                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
-                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
-                           ":status)";
-
-// Whether marks of the setup's exam are stored for its class-division; a
-// failed read is kept in `error`.
-bool marksStored(const QVariantMap &keys, DbResult *error)
-{
-    const auto marks = countRows(QString::fromLatin1(kMarksOfSetup), keys, error);
-    return marks && *marks > 0;
-}
 
 QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget *parent)
 {
@@ -270,12 +250,10 @@ bool frmClassRankSetup::selectionChosen() const
     return IsChosen(dbcExam) && IsChosen(cboClass) && IsChosen(cboDivision);
 }
 
-QVariantMap frmClassRankSetup::setKeys() const
+GradeBandSet frmClassRankSetup::chosenSet() const
 {
-    return { { QStringLiteral("class"), ChosenCode(cboClass) },
-        { QStringLiteral("division"), ChosenCode(cboDivision) },
-        { QStringLiteral("exam"), ChosenCode(dbcExam) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+    return { gintAcademicYearCode, ChosenCode(dbcExam), ChosenCode(cboClass),
+        ChosenCode(cboDivision) };
 }
 
 // ---- Lists and the setup ------------------------------------------------------------
@@ -290,7 +268,7 @@ void frmClassRankSetup::LoadExams()
 void frmClassRankSetup::LoadClass()
 {
     m_quiet = true;
-    LoadClassList(cboClass);
+    common::LoadClassList(cboClass);
     m_quiet = false;
 }
 
@@ -299,14 +277,14 @@ void frmClassRankSetup::LoadDivisions()
     if (!IsChosen(cboClass))
         return;
     m_quiet = true;
-    LoadDivisionList(cboDivision, ChosenCode(cboClass));
+    common::LoadDivisionList(cboDivision, ChosenCode(cboClass));
     m_quiet = false;
 }
 
 bool frmClassRankSetup::MarksExist()
 {
     DbResult error;
-    const auto marks = countRows(QString::fromLatin1(kMarksOfSetup), setKeys(), &error);
+    const auto marks = CountSetMarks(chosenSet(), &error);
     if (!marks) {
         MsgBox(error.error(), MsgButtons::OK, MsgIcon::Critical);
         // Unsure whether marks exist: keep the setup as if they did.
@@ -360,17 +338,18 @@ void frmClassRankSetup::LoadSetup()
     if (!selectionChosen())
         return;
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSetup), setKeys());
-    if (query.lastError().isValid()) {
-        showReadError(query);
+    DbResult error;
+    const auto bands = LoadGradeBands(chosenSet(), &error);
+    if (!bands) {
+        common::showReadFailure(error);
         return;
     }
     int row = 0;
-    while (query.next()) {
+    for (const GradeBand &band : *bands) {
         setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colTotalAverage, PlainNumber(query.value(0).toDouble()));
-        setCell(row, colSubjectAverage, PlainNumber(query.value(1).toDouble()));
-        setCell(row, colGrade, query.value(2).toString());
+        setCell(row, colTotalAverage, PlainNumber(band.totalAverage));
+        setCell(row, colSubjectAverage, PlainNumber(band.subjectAverage));
+        setCell(row, colGrade, band.grade);
         row = appendRow(msgDetails);
     }
     if (row == 0) {
@@ -701,35 +680,17 @@ void frmClassRankSetup::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const QVariantMap keys = setKeys();
-    DbResult result;
-    bool locked = false;
-    {
-        QSqlQuery insert(gobjConnection());
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The lock was read when the setup was shown; marks stored since then
-        // by another workstation lock it as well.
-        if (result && editing)
-            locked = marksStored(keys, &result);
-        if (result && editing && !locked)
-            result = execute(QString::fromLatin1(kDeleteSetup), keys);
-        for (int r = 0; r < rows.size() && result && !locked; ++r) {
-            if (rows.at(r).totalAverage.trimmed().isEmpty())
-                continue;
-            QVariantMap values = keys;
-            values.insert(QStringLiteral("total"), LeadingNumber(rows.at(r).totalAverage));
-            values.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectAverage));
-            values.insert(QStringLiteral("grade"), rows.at(r).grade);
-            // The serial number of the row, which is its position in the grid.
-            values.insert(QStringLiteral("status"), r + 1);
-            result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
-        }
-        if (result && !locked)
-            result = transaction.commit();
+    QList<GradeBand> bands;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).totalAverage.trimmed().isEmpty())
+            continue;
+        // The serial number of the row, which is its position in the grid.
+        bands.append({ LeadingNumber(rows.at(r).totalAverage),
+            LeadingNumber(rows.at(r).subjectAverage), rows.at(r).grade, r + 1 });
     }
-    if (locked) {
+    const GradeBandWrite write = SaveGradeBands(chosenSet(), bands, editing);
+    const DbResult &result = write.result;
+    if (write.marksStored) {
         lockForMarks();
         return;
     }
@@ -752,20 +713,9 @@ void frmClassRankSetup::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    bool locked = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        if (result)
-            locked = marksStored(setKeys(), &result);
-        if (result && !locked)
-            result = execute(QString::fromLatin1(kDeleteSetup), setKeys());
-        if (result && !locked)
-            result = transaction.commit();
-    }
-    if (locked) {
+    const GradeBandWrite write = DeleteGradeBands(chosenSet());
+    const DbResult &result = write.result;
+    if (write.marksStored) {
         lockForMarks();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ChildForms.h"
+#include "marks/GradeBandStore.h"
 #include "marks/MarkRules.h"
 
 class QComboBox;
@@ -38,7 +39,7 @@ private:
     QList<marks::BandRow> gridRows() const;
     void resetDetails();
     bool selectionChosen() const;
-    QVariantMap setKeys() const;
+    marks::GradeBandSet chosenSet() const; // the set the screen shows
 
     void LoadExams();
     void LoadDivisions();

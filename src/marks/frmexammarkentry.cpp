@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -384,7 +385,7 @@ void frmexammarkentry::LoadExams()
 void frmexammarkentry::LoadClasses()
 {
     m_quiet = true;
-    LoadClassList(cboClass);
+    common::LoadClassList(cboClass);
     m_quiet = false;
 }
 
@@ -392,14 +393,11 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcStudent);
     dbcStudent->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kStudentList),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(dbcStudent, query, true);
+    common::fillList(dbcStudent,
+        common::prepared(QString::fromLatin1(kStudentList),
+            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+                { QStringLiteral("year"), gintAcademicYearCode } }),
+        true);
     if (dbcStudent->count() == 1) {
         dbcStudent->clear();
         MsgBox(QString::fromLatin1(kNoAdmission));
@@ -410,14 +408,11 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcSubject);
     dbcSubject->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kSubjectList),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(dbcSubject, query, true);
+    common::fillList(dbcSubject,
+        common::prepared(QString::fromLatin1(kSubjectList),
+            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+                { QStringLiteral("year"), gintAcademicYearCode } }),
+        true);
     if (dbcSubject->count() == 1) {
         dbcSubject->clear();
         MsgBox(QString::fromLatin1(kNoAllotment));
@@ -474,12 +469,12 @@ void frmexammarkentry::Optstudent_Click()
     const int divisionCode = ChosenCode(cboDivision);
     LoadStudents(classCode, divisionCode);
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kAllottedSubjects),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
@@ -507,13 +502,13 @@ void frmexammarkentry::Optsubject_Click()
     const int divisionCode = ChosenCode(cboDivision);
     LoadSubjectsCombo(classCode, divisionCode);
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kAdmittedStudents),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kAdmittedStudents),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("exam"), ChosenCode(dbcExam) },
             { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     bool admitted = false;
@@ -561,7 +556,7 @@ void frmexammarkentry::cboClass_Click()
     }
     m_quiet = true;
     if (IsChosen(cboClass))
-        LoadDivisionList(cboDivision, ChosenCode(cboClass));
+        common::LoadDivisionList(cboDivision, ChosenCode(cboClass));
     else
         blankList(cboDivision);
     m_quiet = false;
@@ -585,9 +580,9 @@ void frmexammarkentry::dbcStudent_Change()
     if (selectionChosen() && IsChosen(dbcStudent)) {
         QVariantMap keys = setKeys();
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
-        QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfStudent), keys);
+        QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfStudent), keys);
         if (query.lastError().isValid())
-            showReadError(query);
+            common::showEngineError(query);
         mblnMarksExist = false;
         while (query.next()) {
             mblnMarksExist = true;
@@ -619,17 +614,17 @@ void frmexammarkentry::dbcSubject_Change()
     QVariantMap keys = setKeys();
     keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
     QString teacher = QStringLiteral("0");
-    QSqlQuery limits = runQuery(QString::fromLatin1(kSubjectLimits), keys);
+    QSqlQuery limits = common::prepared(QString::fromLatin1(kSubjectLimits), keys);
     if (limits.lastError().isValid()) {
-        showReadError(limits);
+        common::showEngineError(limits);
     } else if (limits.next()) {
         teacher = limits.value(0).toString();
         txtmaximumallowed->setText(PlainNumber(limits.value(1).toDouble()));
         mdblMaximumMark = limits.value(2).toDouble();
     }
-    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject), keys);
+    QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject), keys);
     if (query.lastError().isValid())
-        showReadError(query);
+        common::showEngineError(query);
     mblnMarksExist = false;
     for (int r = 0; r < dataRows(); ++r) {
         setCell(r, colMark, QString());
@@ -958,7 +953,7 @@ void frmexammarkentry::cmdCancel_Click()
     m_quiet = true;
     blankList(cboDivision);
     LoadExamList(dbcExam);
-    LoadClassList(cboClass);
+    common::LoadClassList(cboClass);
     ClearControls(this);
     {
         const QSignalBlocker students(dbcStudent);
@@ -1013,9 +1008,9 @@ void frmexammarkentry::cmdSave_Click()
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult readError;
-    const auto students = countRows(QString::fromLatin1(kAnyStudent), division, &readError);
+    const auto students = common::countRows(QString::fromLatin1(kAnyStudent), division, &readError);
     const auto subjects = students
-        ? countRows(QString::fromLatin1(kAnySubject), division, &readError)
+        ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
         : std::nullopt;
     if (!students || !subjects) {
         MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
