@@ -116,7 +116,7 @@ void fillNames(QComboBox *box, const QString &sql)
 } // namespace
 
 frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassSubjectTeacher"), parent)
+    : GridEntryScreen(QStringLiteral("frmClassSubjectTeacher"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(15);
@@ -124,11 +124,38 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QVBoxLayout(fraMain);
+    buildSelectionFrame(mainLayout);
+    buildGrid(mainLayout);
+    buildGridFooter(mainLayout);
+    layout->addWidget(fraMain, 1);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    blankList(cboDivision);
+    LoadClasses();
+    {
+        const QSignalBlocker blocker(cboRankYesNo);
+        cboRankYesNo->addItems(
+            { QStringLiteral(" "), QStringLiteral("No"), QStringLiteral("Yes") });
+    }
+    LoadTeachers();
+    LoadSubjects();
+    HideEditors();
+    setState(State::Idle);
+    resize(960, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+void frmClassSubjectTeacher::buildSelectionFrame(QVBoxLayout *mainLayout)
+{
     Frame1 = new QGroupBox(fraMain);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *choice = new QHBoxLayout(Frame1);
@@ -154,7 +181,11 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     choice->addWidget(cboDivision);
     choice->addStretch();
     mainLayout->addWidget(Frame1);
+}
 
+// The grid, the add buttons on its heading row and its six floating editors.
+void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
+{
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -164,6 +195,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
             QStringLiteral("Taken For Rank "), QStringLiteral("Subject Order "),
             QStringLiteral("SubjectCode"), QStringLiteral("Teachercode") },
         { 48, 220, 200, 105, 120, 110, 105, 0, 0 }, Frame2);
+    setEntryGrid(msgDetails);
     msgDetails->setMinimumHeight(260);
     setCentredColumns(
         msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
@@ -173,7 +205,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     mainLayout->addWidget(Frame2, 1);
 
     // The add buttons sit on the heading row, at the right end of the
-    // subject and teacher headings.
+    // subject and teacher headings (placeAddButtons).
     QHeaderView *header = msgDetails->horizontalHeader();
     cmdAddSubject = new QPushButton(QStringLiteral("+"), header);
     cmdAddSubject->setObjectName(QStringLiteral("cmdAddSubject"));
@@ -181,18 +213,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     cmdAddTeacher = new QPushButton(QStringLiteral("+"), header);
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
-    const auto placeAddButtons = [this, header] {
-        const int size = header->height() - 4 > 10 ? header->height() - 4 : 20;
-        const int pos1
-            = header->sectionViewportPosition(colSubject) + header->sectionSize(colSubject);
-        const int pos2
-            = header->sectionViewportPosition(colTeacher) + header->sectionSize(colTeacher);
-        cmdAddSubject->setGeometry(pos1 - size - 2, 2, size, size);
-        cmdAddTeacher->setGeometry(pos2 - size - 2, 2, size, size);
-    };
-    connect(header, &QHeaderView::geometriesChanged, this, placeAddButtons);
-    connect(header, &QHeaderView::sectionResized, this, placeAddButtons);
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeAddButtons);
 
     dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport());
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
@@ -200,20 +220,17 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
     cboRankYesNo = makeListEditor(QStringLiteral("cboRankYesNo"), msgDetails->viewport());
     txtOrder = makeTextEditor(QStringLiteral("txtOrder"), msgDetails->viewport());
+    setEditors(
+        { dbcSubject, dbcTeacher, txtmaximummark, txtmaximumallowed, cboRankYesNo, txtOrder });
+}
 
+// The row delete and the total for the rank below the grid.
+void frmClassSubjectTeacher::buildGridFooter(QVBoxLayout *mainLayout)
+{
     auto *bottom = new QHBoxLayout;
     Label4 = new QLabel(QStringLiteral("S.No : "), fraMain);
     Label4->setObjectName(QStringLiteral("Label4"));
-    txtDeleteSlNo = new QLineEdit(fraMain);
-    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
-    txtDeleteSlNo->setMaxLength(5);
-    txtDeleteSlNo->setAlignment(Qt::AlignCenter);
-    txtDeleteSlNo->setMaximumWidth(60);
-    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow
-        = common::makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), fraMain);
-    cmdDeleteRow->setEnabled(false);
+    makeRowDelete(fraMain, 5, 60, true);
     Label2 = new QLabel(QStringLiteral("Total Mark For Rank Calculation :"), fraMain);
     Label2->setObjectName(QStringLiteral("Label2"));
     lblMaximumMark = new QLabel(fraMain);
@@ -228,8 +245,12 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     bottom->addWidget(Label2);
     bottom->addWidget(lblMaximumMark);
     mainLayout->addLayout(bottom);
-    layout->addWidget(fraMain, 1);
+    setEntryAreas({ fraMain });
+}
 
+// The note on the subject order, the buttons and the tab order.
+void frmClassSubjectTeacher::buildButtons(QVBoxLayout *layout)
+{
     Label3 = new QLabel(QStringLiteral("Note :\nDepending Upon The Numeric Value Given In 'Subject "
                                        "Order' Column, Subjects Will Be Displayed In Ascending "
                                        "Order In All The Report Screens And Print-Outs"),
@@ -238,21 +259,8 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     Label3->setWordWrap(true);
     layout->addWidget(Label3);
 
-    Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *buttons = new QHBoxLayout(Frame4);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
+    Frame4 = makeButtonFrame(QStringLiteral("Frame4"), ButtonOrder::DeleteThenSave);
     layout->addWidget(Frame4);
-    setCancelButton(cmdExit);
 
     setTabOrder(cmdNew, cboClass);
     setTabOrder(cboClass, cboDivision);
@@ -264,6 +272,23 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     setTabOrder(cmdExit, txtDeleteSlNo);
     setTabOrder(txtDeleteSlNo, cmdDeleteRow);
     setTabOrder(cmdDeleteRow, msgDetails);
+}
+
+void frmClassSubjectTeacher::connectHandlers()
+{
+    QHeaderView *header = msgDetails->horizontalHeader();
+    const auto placeAddButtons = [this, header] {
+        const int size = header->height() - 4 > 10 ? header->height() - 4 : 20;
+        const int pos1
+            = header->sectionViewportPosition(colSubject) + header->sectionSize(colSubject);
+        const int pos2
+            = header->sectionViewportPosition(colTeacher) + header->sectionSize(colTeacher);
+        cmdAddSubject->setGeometry(pos1 - size - 2, 2, size, size);
+        cmdAddTeacher->setGeometry(pos2 - size - 2, 2, size, size);
+    };
+    connect(header, &QHeaderView::geometriesChanged, this, placeAddButtons);
+    connect(header, &QHeaderView::sectionResized, this, placeAddButtons);
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeAddButtons);
 
     connect(cmdNew, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdEdit_Click);
@@ -279,10 +304,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
         cmdAddTeacher, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdAddTeacher_Click);
     connect(
         msgDetails, &QTableWidget::cellClicked, this, &frmClassSubjectTeacher::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
+    hideEditorsOnScroll(msgDetails);
     common::connectUserChange(cboClass, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboClass_Click);
     common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
@@ -306,25 +328,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
             txtOrder_Change(text);
     });
     connect(txtDeleteSlNo, &QLineEdit::textChanged, this, [this] { txtDeleteSlNo_Change(); });
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    blankList(cboDivision);
-    LoadClasses();
-    {
-        const QSignalBlocker blocker(cboRankYesNo);
-        cboRankYesNo->addItems(
-            { QStringLiteral(" "), QStringLiteral("No"), QStringLiteral("Yes") });
-    }
-    LoadTeachers();
-    LoadSubjects();
-    HideEditors();
-    setState(State::Idle);
-    resize(960, 560);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 // ---- Grid helpers ----------------------------------------------------------------
@@ -332,16 +335,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
 int frmClassSubjectTeacher::currentRow() const
 {
     return qMax(0, msgDetails->currentRow());
-}
-
-QString frmClassSubjectTeacher::cell(int row, int column) const
-{
-    return cellText(msgDetails, row, column);
-}
-
-void frmClassSubjectTeacher::setCell(int row, int column, const QString &text)
-{
-    setCellText(msgDetails, row, column, text);
 }
 
 int frmClassSubjectTeacher::codeOfRow(int row) const
@@ -367,12 +360,8 @@ void frmClassSubjectTeacher::resetDetails()
 void frmClassSubjectTeacher::setState(State state)
 {
     m_state = state;
-    const bool entering = state == State::Adding || state == State::Editing;
-    fraMain->setEnabled(entering);
-    cmdNew->setEnabled(state == State::Idle);
-    cmdEdit->setEnabled(state == State::Selected);
-    cmdDelete->setEnabled(state == State::Selected);
-    cmdSave->setEnabled(entering);
+    // The screen's states are the entry modes under its own names, in order.
+    setEntryMode(EntryMode(int(state)));
 }
 
 void frmClassSubjectTeacher::Form_Activate()
@@ -385,10 +374,10 @@ void frmClassSubjectTeacher::Form_Activate()
 
 void frmClassSubjectTeacher::LoadClasses()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    common::LoadClassList(cboClass);
-    m_quiet = false;
+    quietly([this] {
+        blankList(cboDivision);
+        common::LoadClassList(cboClass);
+    });
 }
 
 void frmClassSubjectTeacher::LoadSubjects()
@@ -479,24 +468,11 @@ void frmClassSubjectTeacher::cboDivision_LostFocus()
 
 // ---- The floating editors ----------------------------------------------------------
 
-void frmClassSubjectTeacher::HideEditors()
-{
-    for (QWidget *editor : std::initializer_list<QWidget *> {
-             dbcSubject, dbcTeacher, txtmaximummark, txtmaximumallowed, cboRankYesNo, txtOrder })
-        editor->hide();
-}
-
 void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
 {
     HideEditors();
-    if (row < 0 || row >= msgDetails->rowCount())
+    if (!placeOver(msgDetails, editor, row, column))
         return;
-    placeOverCell(msgDetails, editor, row, column);
-    if (qobject_cast<QComboBox *>(editor)) {
-        QRect r = editor->geometry();
-        r.setHeight(qMax(r.height(), editor->sizeHint().height()));
-        editor->setGeometry(r);
-    }
     const QString text = cell(row, column).trimmed();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         // Loading the editor runs its change rule on the row it stands on.
@@ -505,9 +481,7 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         edit->setText(text);
         SelectText(edit);
     }
-    editor->show();
-    editor->raise();
-    editor->setFocus();
+    showEditor(editor);
 }
 
 void frmClassSubjectTeacher::ComputeRankTotal()
@@ -728,10 +702,8 @@ void frmClassSubjectTeacher::txtOrder_Enter()
         }
     }
     setCell(row, colSubjectOrder, NumberText(txtOrder->text()));
-    if (row == msgDetails->rowCount() - 1) {
-        const int added = appendRow(msgDetails);
-        setCell(added, colSlNo, QString::number(added + 1));
-    }
+    if (row == msgDetails->rowCount() - 1)
+        addNumberedRow();
     PlaceEditor(dbcSubject, row + 1, colSubject);
 }
 
@@ -755,13 +727,8 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
 bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // Tab in a grid editor moves on to the next cell, as Enter does.
-    if (common::isPlainTab(event)
-        && (control == dbcSubject || control == dbcTeacher || control == txtmaximummark
-            || control == txtmaximumallowed || control == cboRankYesNo || control == txtOrder)) {
-        QKeyEvent enter = common::enterKeyEvent();
-        Form_KeyPress(control, &enter);
+    if (tabMovesOn(control, event))
         return true;
-    }
     if (!isTypedKey(event))
         return false;
     const bool enter = IsEnterKey(event);
@@ -827,84 +794,59 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
             cmdDeleteRow->setFocus();
         return enter;
     }
-    if (enter) {
-        if (auto *button = qobject_cast<QPushButton *>(control)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
-    return false;
+    return enter && pressButton(control);
 }
 
 bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool withinScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (withinScreen && widget) {
-            bool keep = false;
-            if (watched == txtmaximumallowed && widget->isVisible())
-                keep = txtmaximumallowed_Validate();
-            else if (watched == txtOrder && widget->isVisible())
-                keep = txtOrder_Validate();
-            else if (watched == cboRankYesNo && widget->isVisible()
-                && common::listText(cboRankYesNo).trimmed().isEmpty()) {
-                MsgBox(QStringLiteral("Select Rank"));
-                keep = true;
-            } else if (watched == cboDivision) {
-                QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
-            } else if (watched == cmdAddClass) {
-                if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
-                    LoadClasses();
-            } else if (watched == cmdAddSubject) {
-                setListEditorText(dbcSubject, QStringLiteral(" "));
-                LoadSubjects();
-            } else if (watched == cmdAddTeacher) {
-                setListEditorText(dbcTeacher, QStringLiteral(" "));
-                LoadTeachers();
-            }
-            if (keep)
-                QTimer::singleShot(0, widget, [widget] {
-                    if (widget->isVisible())
-                        widget->setFocus();
-                });
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (leftWithinScreen(event) && widget) {
+        bool keep = false;
+        if (watched == txtmaximumallowed && widget->isVisible())
+            keep = txtmaximumallowed_Validate();
+        else if (watched == txtOrder && widget->isVisible())
+            keep = txtOrder_Validate();
+        else if (watched == cboRankYesNo && widget->isVisible()
+            && common::listText(cboRankYesNo).trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Select Rank"));
+            keep = true;
+        } else if (watched == cboDivision) {
+            QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
+        } else if (watched == cmdAddClass) {
+            if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
+                LoadClasses();
+        } else if (watched == cmdAddSubject) {
+            setListEditorText(dbcSubject, QStringLiteral(" "));
+            LoadSubjects();
+        } else if (watched == cmdAddTeacher) {
+            setListEditorText(dbcTeacher, QStringLiteral(" "));
+            LoadTeachers();
         }
+        if (keep)
+            QTimer::singleShot(0, widget, [widget] {
+                if (widget->isVisible())
+                    widget->setFocus();
+            });
     }
     return ChildForm::eventFilter(watched, event);
 }
 
 // ---- Row deletion ---------------------------------------------------------------------
 
-void frmClassSubjectTeacher::txtDeleteSlNo_Change()
-{
-    const double n = LeadingNumber(txtDeleteSlNo->text());
-    cmdDeleteRow->setEnabled(n > 0 && n <= msgDetails->rowCount());
-}
-
 void frmClassSubjectTeacher::cmdDeleteRow_Click()
 {
     const int n = static_cast<int>(LeadingNumber(txtDeleteSlNo->text()));
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + QString::number(n)
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    const int row = rowToDelete(n, QString::number(n));
+    if (row < 0)
         return;
-    if (n < 1 || n > msgDetails->rowCount())
-        return;
-    if (MarksExist(codeOfRow(n - 1))) {
+    if (MarksExist(codeOfRow(row))) {
         MsgBox(QString::fromLatin1(kMarksEntered));
         txtDeleteSlNo->clear();
         return;
     }
-    if (msgDetails->rowCount() == 1)
-        appendRow(msgDetails);
-    msgDetails->removeRow(n - 1);
+    removeRow(row);
     HideEditors();
-    for (int r = 0; r < msgDetails->rowCount(); ++r)
-        setCell(r, colSlNo, QString::number(r + 1));
+    renumberRows();
     ComputeRankTotal();
     txtDeleteSlNo->clear();
 }
@@ -930,9 +872,7 @@ void frmClassSubjectTeacher::cmdEdit_Click()
 
 void frmClassSubjectTeacher::cmdCancel_Click()
 {
-    m_quiet = true;
-    ClearControls(this);
-    m_quiet = false;
+    quietly([this] { ClearControls(this); });
     resetDetails();
     LoadClasses();
     LoadSubjects();

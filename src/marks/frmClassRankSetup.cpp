@@ -51,7 +51,7 @@ using common::makeAddButton;
 } // namespace
 
 frmClassRankSetup::frmClassRankSetup(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassRankSetup"), parent)
+    : GridEntryScreen(QStringLiteral("frmClassRankSetup"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(17);
@@ -59,11 +59,32 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QVBoxLayout(fraMain);
+    setEntryAreas({ fraMain });
+    buildSelectionFrame(mainLayout);
+    buildGrid(mainLayout);
+    layout->addWidget(fraMain, 1);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    blankList(cboDivision);
+    LoadExams();
+    LoadClass();
+    HideEditors();
+    setButtonStates(EntryMode::Idle);
+    resize(760, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+void frmClassRankSetup::buildSelectionFrame(QVBoxLayout *mainLayout)
+{
     Frame1 = new QGroupBox(fraMain);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *choice = new QHBoxLayout(Frame1);
@@ -92,7 +113,10 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     choice->addWidget(cboDivision);
     choice->addStretch();
     mainLayout->addWidget(Frame1);
+}
 
+void frmClassRankSetup::buildGrid(QVBoxLayout *mainLayout)
+{
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -100,6 +124,7 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
         { QStringLiteral("S.No. "), QStringLiteral("Total Average Is >=      "),
             QStringLiteral("Subject Average Is >=          "), QStringLiteral("Grade") },
         { 60, 200, 200, 160 }, Frame2);
+    setEntryGrid(msgDetails);
     setCentredColumns(msgDetails, { colTotalAverage, colSubjectAverage, colGrade });
     msgDetails->horizontalHeader()->setSectionResizeMode(colGrade, QHeaderView::Stretch);
     msgDetails->setMinimumHeight(240);
@@ -110,26 +135,22 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
         QStringLiteral("txtsubjectaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
     Txtgrade = makeEditor(
         QStringLiteral("Txtgrade"), 2, KeyFilter::AlphaNumeric, msgDetails->viewport());
+    setEditors({ Txttotalaverage, txtsubjectaverage, Txtgrade });
 
     auto *rowDelete = new QHBoxLayout;
     auto *slNoLabel = new QLabel(QStringLiteral("S.No : "), Frame2);
-    txtDeleteSlNo = new QLineEdit(Frame2);
-    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
-    txtDeleteSlNo->setMaxLength(5);
-    txtDeleteSlNo->setMaximumWidth(60);
-    txtDeleteSlNo->setAlignment(Qt::AlignCenter);
-    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame2);
-    cmdDeleteRow->setEnabled(false);
+    makeRowDelete(Frame2, 5, 60, true);
     rowDelete->addWidget(slNoLabel);
     rowDelete->addWidget(txtDeleteSlNo);
     rowDelete->addWidget(cmdDeleteRow);
     rowDelete->addStretch();
     gridLayout->addLayout(rowDelete);
     mainLayout->addWidget(Frame2, 1);
-    layout->addWidget(fraMain, 1);
+}
 
+// The note on how the bands are typed, the buttons and the tab order.
+void frmClassRankSetup::buildButtons(QVBoxLayout *layout)
+{
     Label2 = new QLabel(QStringLiteral("Note :\n1. Enter Grade For All Criteria - From Maximum\n"
                                        "    Average To 0\n"
                                        "2. Enter Last Row As 0 (Zero) In Both Average\n"
@@ -138,22 +159,9 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(Label2);
 
-    Frame3 = new QGroupBox(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    auto *buttons = new QHBoxLayout(Frame3);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame3);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    Frame3 = makeButtonFrame(QStringLiteral("Frame3"), ButtonOrder::SaveThenDelete);
     cmdExit->setToolTip(QStringLiteral("Exit"));
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdDelete, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
     layout->addWidget(Frame3);
-    setCancelButton(cmdExit);
 
     setTabOrder(cmdNew, dbcExam);
     setTabOrder(dbcExam, cboClass);
@@ -166,7 +174,10 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     setTabOrder(cmdEdit, cmdDelete);
     setTabOrder(cmdDelete, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
+}
 
+void frmClassRankSetup::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmClassRankSetup::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmClassRankSetup::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmClassRankSetup::cmdSave_Click);
@@ -177,10 +188,7 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankSetup::cmdAddExam_Click);
     connect(cmdAddClass, &QPushButton::clicked, this, &frmClassRankSetup::cmdAddClass_Click);
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmClassRankSetup::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
+    hideEditorsOnScroll(msgDetails);
     const auto onChange = [this](QComboBox *box, void (frmClassRankSetup::*handler)()) {
         common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
@@ -194,21 +202,6 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     onText(txtsubjectaverage, &frmClassRankSetup::txtsubjectaverage_Change);
     onText(Txtgrade, &frmClassRankSetup::Txtgrade_Change);
     onText(txtDeleteSlNo, &frmClassRankSetup::txtDeleteSlNo_Change);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    blankList(cboDivision);
-    LoadExams();
-    LoadClass();
-    HideEditors();
-    cmdEdit->setEnabled(false);
-    cmdSave->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    resize(760, 560);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 void frmClassRankSetup::Form_Activate()
@@ -218,16 +211,6 @@ void frmClassRankSetup::Form_Activate()
 }
 
 // ---- Helpers ----------------------------------------------------------------------
-
-QString frmClassRankSetup::cell(int row, int column) const
-{
-    return cellText(msgDetails, row, column);
-}
-
-void frmClassRankSetup::setCell(int row, int column, const QString &text)
-{
-    setCellText(msgDetails, row, column, text);
-}
 
 QList<BandRow> frmClassRankSetup::gridRows() const
 {
@@ -260,25 +243,19 @@ GradeBandSet frmClassRankSetup::chosenSet() const
 
 void frmClassRankSetup::LoadExams()
 {
-    m_quiet = true;
-    LoadExamList(dbcExam);
-    m_quiet = false;
+    quietly([this] { LoadExamList(dbcExam); });
 }
 
 void frmClassRankSetup::LoadClass()
 {
-    m_quiet = true;
-    common::LoadClassList(cboClass);
-    m_quiet = false;
+    quietly([this] { common::LoadClassList(cboClass); });
 }
 
 void frmClassRankSetup::LoadDivisions()
 {
     if (!IsChosen(cboClass))
         return;
-    m_quiet = true;
-    common::LoadDivisionList(cboDivision, ChosenCode(cboClass));
-    m_quiet = false;
+    quietly([this] { common::LoadDivisionList(cboDivision, ChosenCode(cboClass)); });
 }
 
 bool frmClassRankSetup::MarksExist()
@@ -301,9 +278,7 @@ void frmClassRankSetup::dbcExam_Change()
 
 void frmClassRankSetup::cboClass_Click()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    m_quiet = false;
+    quietly([this] { blankList(cboDivision); });
     HideEditors();
     resetDetails();
 }
@@ -361,37 +336,21 @@ void frmClassRankSetup::LoadSetup()
         lockForMarks();
         return;
     }
-    fraMain->setEnabled(false);
-    cmdEdit->setEnabled(true);
-    cmdDelete->setEnabled(true);
-    cmdSave->setEnabled(false);
+    setEntryMode(EntryMode::Shown);
     cmdEdit->setFocus();
 }
 
 // ---- The floating editors ----------------------------------------------------------------
 
-void frmClassRankSetup::HideEditors()
-{
-    Txttotalaverage->hide();
-    txtsubjectaverage->hide();
-    Txtgrade->hide();
-}
-
 void frmClassRankSetup::PlaceEditor(QLineEdit *editor, int row, int column)
 {
     HideEditors();
-    if (row < 0 || row >= msgDetails->rowCount())
+    if (!placeOver(msgDetails, editor, row, column))
         return;
-    placeOverCell(msgDetails, editor, row, column);
-    m_quiet = true;
-    editor->setText(cell(row, column).trimmed());
-    m_quiet = false;
+    quietly([&] { editor->setText(cell(row, column).trimmed()); });
     SelectText(editor);
-    editor->show();
-    editor->raise();
-    if (editor->isEnabled())
-        editor->setFocus();
-    else
+    showEditor(editor);
+    if (!editor->isEnabled())
         HideEditors();
 }
 
@@ -472,35 +431,20 @@ void frmClassRankSetup::Txtgrade_Enter()
         return;
     }
     setCell(row, colGrade, Txtgrade->text());
-    if (row == msgDetails->rowCount() - 1) {
-        const int added = appendRow(msgDetails);
-        setCell(added, colSlNo, QString::number(added + 1));
-    }
+    if (row == msgDetails->rowCount() - 1)
+        addNumberedRow();
     PlaceEditor(Txttotalaverage, row + 1, colTotalAverage);
-}
-
-void frmClassRankSetup::txtDeleteSlNo_Change()
-{
-    const double n = LeadingNumber(txtDeleteSlNo->text());
-    cmdDeleteRow->setEnabled(n > 0 && n <= msgDetails->rowCount());
 }
 
 void frmClassRankSetup::cmdDeleteRow_Click()
 {
     const int n = int(LeadingNumber(txtDeleteSlNo->text()));
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + txtDeleteSlNo->text()
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    const int row = rowToDelete(n, txtDeleteSlNo->text());
+    if (row < 0)
         return;
-    if (n < 1 || n > msgDetails->rowCount())
-        return;
-    if (msgDetails->rowCount() == 1)
-        appendRow(msgDetails);
-    msgDetails->removeRow(n - 1);
+    removeRow(row);
     HideEditors();
-    for (int r = 0; r < msgDetails->rowCount(); ++r)
-        setCell(r, colSlNo, QString::number(r + 1));
+    renumberRows();
     txtDeleteSlNo->clear();
 }
 
@@ -509,12 +453,8 @@ void frmClassRankSetup::cmdDeleteRow_Click()
 bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // Tab in a grid editor moves on to the next cell, as Enter does.
-    if (common::isPlainTab(event)
-        && (control == Txttotalaverage || control == txtsubjectaverage || control == Txtgrade)) {
-        QKeyEvent enter = common::enterKeyEvent();
-        Form_KeyPress(control, &enter);
+    if (tabMovesOn(control, event))
         return true;
-    }
     if (!IsEnterKey(event))
         return false;
     if (control == Txttotalaverage) {
@@ -553,43 +493,31 @@ bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
             cmdDeleteRow->setFocus();
         return true;
     }
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        if (button->isEnabled())
-            button->click();
-        return true;
-    }
-    return false;
+    return pressButton(control);
 }
 
 bool frmClassRankSetup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_quiet) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool withinScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        // The frame being disabled by the screen itself is no user leaving.
-        if (withinScreen && fraMain->isEnabled()) {
-            const bool setupShown = cmdEdit->isEnabled() && cmdDelete->isEnabled();
-            if (watched == cboClass && !cmdEdit->isEnabled()) {
-                LoadDivisions();
-            } else if (watched == cboDivision) {
-                QTimer::singleShot(0, this, [this] {
-                    if (fraMain->isEnabled())
-                        LoadSetup();
-                    else
-                        HideEditors();
-                });
-            } else if (watched == cmdAddExam && !setupShown) {
-                resetDetails();
-                ChooseBlank(dbcExam);
-                LoadExams();
-            } else if (watched == cmdAddClass && !setupShown) {
-                m_quiet = true;
-                blankList(cboDivision);
-                m_quiet = false;
-                resetDetails();
-                LoadClass();
-            }
+    // The frame being disabled by the screen itself is no user leaving.
+    if (!m_quiet && leftWithinScreen(event) && fraMain->isEnabled()) {
+        const bool setupShown = cmdEdit->isEnabled() && cmdDelete->isEnabled();
+        if (watched == cboClass && !cmdEdit->isEnabled()) {
+            LoadDivisions();
+        } else if (watched == cboDivision) {
+            QTimer::singleShot(0, this, [this] {
+                if (fraMain->isEnabled())
+                    LoadSetup();
+                else
+                    HideEditors();
+            });
+        } else if (watched == cmdAddExam && !setupShown) {
+            resetDetails();
+            ChooseBlank(dbcExam);
+            LoadExams();
+        } else if (watched == cmdAddClass && !setupShown) {
+            quietly([this] { blankList(cboDivision); });
+            resetDetails();
+            LoadClass();
         }
     }
     return ChildForm::eventFilter(watched, event);
@@ -601,40 +529,30 @@ void frmClassRankSetup::cmdNew_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("N")))
         return;
-    fraMain->setEnabled(true);
-    cmdNew->setEnabled(false);
+    setEntryMode(EntryMode::Adding);
     setCell(0, colSlNo, QStringLiteral("1"));
-    cmdSave->setEnabled(true);
 }
 
 void frmClassRankSetup::cmdEdit_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("E")))
         return;
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    cmdSave->setEnabled(true);
     mblnEditMode = true;
-    fraMain->setEnabled(true);
+    setEntryMode(EntryMode::Editing);
     cmdSave->setFocus();
 }
 
 void frmClassRankSetup::cmdCancel_Click()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    ClearControls(this);
-    m_quiet = false;
+    quietly([this] {
+        blankList(cboDivision);
+        ClearControls(this);
+    });
     resetDetails();
-    cmdNew->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    cmdSave->setEnabled(false);
+    setButtonStates(EntryMode::Idle);
     mblnEditMode = false;
     HideEditors();
-    m_quiet = true;
-    fraMain->setEnabled(false);
-    m_quiet = false;
+    quietly([this] { fraMain->setEnabled(false); });
     cmdNew->setFocus();
     LoadClass();
     LoadExams();
