@@ -29,9 +29,9 @@ QGroupBox *GridEntryScreen::makeButtonFrame(const QString &name, ButtonOrder ord
     auto *buttons = new QHBoxLayout(frame);
     // Made in the order they stand, which is also their tab order.
     QList<QPushButton *> row;
-    const auto add = [frame, &row](const char *name, const char *caption) {
+    const auto add = [frame, &row](const char *button, const char *caption) {
         row.append(
-            common::makeButton(QString::fromLatin1(name), QString::fromLatin1(caption), frame));
+            common::makeButton(QString::fromLatin1(button), QString::fromLatin1(caption), frame));
         return row.last();
     };
     cmdNew = add("cmdNew", "&New");

@@ -2,7 +2,6 @@
 
 #include "classes/AllotmentStore.h"
 #include "classes/GridScreen.h"
-#include "common/Database.h"
 #include "common/ExactDecimal.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
@@ -12,8 +11,6 @@
 #include "platform/MessageService.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,13 +2,11 @@
 
 #include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
-#include "common/Database.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QTableWidget>

@@ -2,7 +2,6 @@
 
 #include "classes/GridScreen.h"
 #include "common/Lists.h"
-#include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -11,8 +10,6 @@
 #include "platform/MessageService.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
@@ -223,6 +221,14 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     txtmaximumallowed->setObjectName(QStringLiteral("txtmaximumallowed"));
     txtmaximumallowed->hide();
 
+    buildAverage(mainLayout);
+    layout->addWidget(fraMain, 1);
+    setEntryAreas({ fraMain });
+}
+
+// The average of the marks shown, below the grid.
+void frmexammarkentry::buildAverage(QVBoxLayout *mainLayout)
+{
     auto *average = new QHBoxLayout;
     average->addStretch();
     Label2 = new QLabel(QStringLiteral("Class Average For The Selected Subject :"), fraMain);
@@ -238,8 +244,6 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     average->addWidget(Label2);
     average->addWidget(txtaverageMark);
     mainLayout->addLayout(average);
-    layout->addWidget(fraMain, 1);
-    setEntryAreas({ fraMain });
 }
 
 // The buttons and the tab order.

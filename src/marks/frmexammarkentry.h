@@ -53,6 +53,7 @@ private:
 
     void buildSelectionFrame(QVBoxLayout *layout);
     void buildGrid(QVBoxLayout *layout);
+    void buildAverage(QVBoxLayout *mainLayout);
     void buildButtons(QVBoxLayout *layout);
     void connectHandlers();
 
