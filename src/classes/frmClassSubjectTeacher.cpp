@@ -2,8 +2,8 @@
 
 #include "classes/AllotmentStore.h"
 #include "classes/GridScreen.h"
-#include "common/Database.h"
 #include "common/ExactDecimal.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -11,8 +11,6 @@
 #include "platform/MessageService.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -97,9 +95,9 @@ void setListEditorText(QComboBox *box, const QString &text)
 
 void fillNames(QComboBox *box, const QString &sql)
 {
-    QSqlQuery query = runQuery(sql);
+    QSqlQuery query = common::prepared(sql);
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     const QSignalBlocker blocker(box);
@@ -115,7 +113,7 @@ void fillNames(QComboBox *box, const QString &sql)
 } // namespace
 
 frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassSubjectTeacher"), parent)
+    : GridEntryScreen(QStringLiteral("frmClassSubjectTeacher"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(15);
@@ -123,11 +121,38 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QVBoxLayout(fraMain);
+    buildSelectionFrame(mainLayout);
+    buildGrid(mainLayout);
+    buildGridFooter(mainLayout);
+    layout->addWidget(fraMain, 1);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    blankList(cboDivision);
+    LoadClasses();
+    {
+        const QSignalBlocker blocker(cboRankYesNo);
+        cboRankYesNo->addItems(
+            { QStringLiteral(" "), QStringLiteral("No"), QStringLiteral("Yes") });
+    }
+    LoadTeachers();
+    LoadSubjects();
+    HideEditors();
+    setState(State::Idle);
+    resize(960, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+void frmClassSubjectTeacher::buildSelectionFrame(QVBoxLayout *mainLayout)
+{
     Frame1 = new QGroupBox(fraMain);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *choice = new QHBoxLayout(Frame1);
@@ -153,7 +178,11 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     choice->addWidget(cboDivision);
     choice->addStretch();
     mainLayout->addWidget(Frame1);
+}
 
+// The grid, the add buttons on its heading row and its six floating editors.
+void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
+{
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -163,6 +192,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
             QStringLiteral("Taken For Rank "), QStringLiteral("Subject Order "),
             QStringLiteral("SubjectCode"), QStringLiteral("Teachercode") },
         { 48, 220, 200, 105, 120, 110, 105, 0, 0 }, Frame2);
+    setEntryGrid(msgDetails);
     msgDetails->setMinimumHeight(260);
     setCentredColumns(
         msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
@@ -172,7 +202,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     mainLayout->addWidget(Frame2, 1);
 
     // The add buttons sit on the heading row, at the right end of the
-    // subject and teacher headings.
+    // subject and teacher headings (placeAddButtons).
     QHeaderView *header = msgDetails->horizontalHeader();
     cmdAddSubject = new QPushButton(QStringLiteral("+"), header);
     cmdAddSubject->setObjectName(QStringLiteral("cmdAddSubject"));
@@ -180,18 +210,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     cmdAddTeacher = new QPushButton(QStringLiteral("+"), header);
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
-    const auto placeAddButtons = [this, header] {
-        const int size = header->height() - 4 > 10 ? header->height() - 4 : 20;
-        const int pos1
-            = header->sectionViewportPosition(colSubject) + header->sectionSize(colSubject);
-        const int pos2
-            = header->sectionViewportPosition(colTeacher) + header->sectionSize(colTeacher);
-        cmdAddSubject->setGeometry(pos1 - size - 2, 2, size, size);
-        cmdAddTeacher->setGeometry(pos2 - size - 2, 2, size, size);
-    };
-    connect(header, &QHeaderView::geometriesChanged, this, placeAddButtons);
-    connect(header, &QHeaderView::sectionResized, this, placeAddButtons);
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeAddButtons);
 
     dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport());
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
@@ -199,20 +217,17 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
     cboRankYesNo = makeListEditor(QStringLiteral("cboRankYesNo"), msgDetails->viewport());
     txtOrder = makeTextEditor(QStringLiteral("txtOrder"), msgDetails->viewport());
+    setEditors(
+        { dbcSubject, dbcTeacher, txtmaximummark, txtmaximumallowed, cboRankYesNo, txtOrder });
+}
 
+// The row delete and the total for the rank below the grid.
+void frmClassSubjectTeacher::buildGridFooter(QVBoxLayout *mainLayout)
+{
     auto *bottom = new QHBoxLayout;
     Label4 = new QLabel(QStringLiteral("S.No : "), fraMain);
     Label4->setObjectName(QStringLiteral("Label4"));
-    txtDeleteSlNo = new QLineEdit(fraMain);
-    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
-    txtDeleteSlNo->setMaxLength(5);
-    txtDeleteSlNo->setAlignment(Qt::AlignCenter);
-    txtDeleteSlNo->setMaximumWidth(60);
-    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow
-        = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), fraMain);
-    cmdDeleteRow->setEnabled(false);
+    makeRowDelete(fraMain, 5, 60, true);
     Label2 = new QLabel(QStringLiteral("Total Mark For Rank Calculation :"), fraMain);
     Label2->setObjectName(QStringLiteral("Label2"));
     lblMaximumMark = new QLabel(fraMain);
@@ -227,8 +242,12 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     bottom->addWidget(Label2);
     bottom->addWidget(lblMaximumMark);
     mainLayout->addLayout(bottom);
-    layout->addWidget(fraMain, 1);
+    setEntryAreas({ fraMain });
+}
 
+// The note on the subject order, the buttons and the tab order.
+void frmClassSubjectTeacher::buildButtons(QVBoxLayout *layout)
+{
     Label3 = new QLabel(QStringLiteral("Note :\nDepending Upon The Numeric Value Given In 'Subject "
                                        "Order' Column, Subjects Will Be Displayed In Ascending "
                                        "Order In All The Report Screens And Print-Outs"),
@@ -237,21 +256,8 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     Label3->setWordWrap(true);
     layout->addWidget(Label3);
 
-    Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *buttons = new QHBoxLayout(Frame4);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
+    Frame4 = makeButtonFrame(QStringLiteral("Frame4"), ButtonOrder::DeleteThenSave);
     layout->addWidget(Frame4);
-    setCancelButton(cmdExit);
 
     setTabOrder(cmdNew, cboClass);
     setTabOrder(cboClass, cboDivision);
@@ -263,6 +269,23 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     setTabOrder(cmdExit, txtDeleteSlNo);
     setTabOrder(txtDeleteSlNo, cmdDeleteRow);
     setTabOrder(cmdDeleteRow, msgDetails);
+}
+
+void frmClassSubjectTeacher::connectHandlers()
+{
+    QHeaderView *header = msgDetails->horizontalHeader();
+    const auto placeAddButtons = [this, header] {
+        const int size = header->height() - 4 > 10 ? header->height() - 4 : 20;
+        const int pos1
+            = header->sectionViewportPosition(colSubject) + header->sectionSize(colSubject);
+        const int pos2
+            = header->sectionViewportPosition(colTeacher) + header->sectionSize(colTeacher);
+        cmdAddSubject->setGeometry(pos1 - size - 2, 2, size, size);
+        cmdAddTeacher->setGeometry(pos2 - size - 2, 2, size, size);
+    };
+    connect(header, &QHeaderView::geometriesChanged, this, placeAddButtons);
+    connect(header, &QHeaderView::sectionResized, this, placeAddButtons);
+    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeAddButtons);
 
     connect(cmdNew, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdEdit_Click);
@@ -278,10 +301,7 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
         cmdAddTeacher, &QPushButton::clicked, this, &frmClassSubjectTeacher::cmdAddTeacher_Click);
     connect(
         msgDetails, &QTableWidget::cellClicked, this, &frmClassSubjectTeacher::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
+    hideEditorsOnScroll(msgDetails);
     common::connectUserChange(cboClass, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboClass_Click);
     common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
@@ -305,25 +325,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
             txtOrder_Change(text);
     });
     connect(txtDeleteSlNo, &QLineEdit::textChanged, this, [this] { txtDeleteSlNo_Change(); });
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    blankList(cboDivision);
-    LoadClasses();
-    {
-        const QSignalBlocker blocker(cboRankYesNo);
-        cboRankYesNo->addItems(
-            { QStringLiteral(" "), QStringLiteral("No"), QStringLiteral("Yes") });
-    }
-    LoadTeachers();
-    LoadSubjects();
-    HideEditors();
-    setState(State::Idle);
-    resize(960, 560);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 // ---- Grid helpers ----------------------------------------------------------------
@@ -331,16 +332,6 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
 int frmClassSubjectTeacher::currentRow() const
 {
     return qMax(0, msgDetails->currentRow());
-}
-
-QString frmClassSubjectTeacher::cell(int row, int column) const
-{
-    return cellText(msgDetails, row, column);
-}
-
-void frmClassSubjectTeacher::setCell(int row, int column, const QString &text)
-{
-    setCellText(msgDetails, row, column, text);
 }
 
 int frmClassSubjectTeacher::codeOfRow(int row) const
@@ -366,12 +357,8 @@ void frmClassSubjectTeacher::resetDetails()
 void frmClassSubjectTeacher::setState(State state)
 {
     m_state = state;
-    const bool entering = state == State::Adding || state == State::Editing;
-    fraMain->setEnabled(entering);
-    cmdNew->setEnabled(state == State::Idle);
-    cmdEdit->setEnabled(state == State::Selected);
-    cmdDelete->setEnabled(state == State::Selected);
-    cmdSave->setEnabled(entering);
+    // The screen's states are the entry modes under its own names, in order.
+    setEntryMode(EntryMode(int(state)));
 }
 
 void frmClassSubjectTeacher::Form_Activate()
@@ -384,15 +371,10 @@ void frmClassSubjectTeacher::Form_Activate()
 
 void frmClassSubjectTeacher::LoadClasses()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    QSqlQuery query = runQuery(QStringLiteral("SELECT ClassCode, ClassName FROM "
-                                              "ClassDivisionMaster ORDER BY ClassOrder"));
-    if (query.lastError().isValid())
-        showReadError(query);
-    else
-        fillList(cboClass, query, true);
-    m_quiet = false;
+    quietly([this] {
+        blankList(cboDivision);
+        common::LoadClassList(cboClass);
+    });
 }
 
 void frmClassSubjectTeacher::LoadSubjects()
@@ -414,19 +396,11 @@ void frmClassSubjectTeacher::cboClass_Click()
     lblMaximumMark->clear();
     HideEditors();
     resetDetails();
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         blankList(cboDivision);
         return;
     }
-    QSqlQuery query = runQuery(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                              "ClassDivisionDetails WHERE ClassCode = :class "
-                                              "ORDER BY DivisionName"),
-        { { QStringLiteral("class"), listCode(cboClass) } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(cboDivision, query, true);
+    common::LoadDivisionList(cboDivision, common::boundCode(cboClass));
 }
 
 void frmClassSubjectTeacher::cboDivision_Click()
@@ -438,9 +412,9 @@ void frmClassSubjectTeacher::cboDivision_Click()
 
 void frmClassSubjectTeacher::cboDivision_KeyPress()
 {
-    if (listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboDivision).trimmed().isEmpty())
         return;
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         HideEditors();
         resetDetails();
         return;
@@ -450,12 +424,12 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     resetDetails();
     setCell(0, colSlNo, QStringLiteral("1"));
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
@@ -484,31 +458,18 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
 void frmClassSubjectTeacher::cboDivision_LostFocus()
 {
     cboDivision_KeyPress();
-    if (cmdSave->isEnabled() && !listText(cboClass).trimmed().isEmpty()
-        && !listText(cboDivision).trimmed().isEmpty())
+    if (cmdSave->isEnabled() && !common::listText(cboClass).trimmed().isEmpty()
+        && !common::listText(cboDivision).trimmed().isEmpty())
         PlaceEditor(dbcSubject, 0, colSubject);
 }
 
 // ---- The floating editors ----------------------------------------------------------
 
-void frmClassSubjectTeacher::HideEditors()
-{
-    for (QWidget *editor : std::initializer_list<QWidget *> {
-             dbcSubject, dbcTeacher, txtmaximummark, txtmaximumallowed, cboRankYesNo, txtOrder })
-        editor->hide();
-}
-
 void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
 {
     HideEditors();
-    if (row < 0 || row >= msgDetails->rowCount())
+    if (!placeOver(msgDetails, editor, row, column))
         return;
-    placeOverCell(msgDetails, editor, row, column);
-    if (qobject_cast<QComboBox *>(editor)) {
-        QRect r = editor->geometry();
-        r.setHeight(qMax(r.height(), editor->sizeHint().height()));
-        editor->setGeometry(r);
-    }
     const QString text = cell(row, column).trimmed();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         // Loading the editor runs its change rule on the row it stands on.
@@ -517,9 +478,7 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         edit->setText(text);
         SelectText(edit);
     }
-    editor->show();
-    editor->raise();
-    editor->setFocus();
+    showEditor(editor);
 }
 
 void frmClassSubjectTeacher::ComputeRankTotal()
@@ -529,13 +488,13 @@ void frmClassSubjectTeacher::ComputeRankTotal()
 
 bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         // Unsure whether marks exist: protect the subject as if they did.
         return true;
     }
@@ -544,13 +503,13 @@ bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 
 bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 {
-    QSqlQuery query = runQuery(QString::fromLatin1(kHighestMark),
-        { { QStringLiteral("class"), listCode(cboClass) },
-            { QStringLiteral("division"), listCode(cboDivision) },
+    QSqlQuery query = common::prepared(QString::fromLatin1(kHighestMark),
+        { { QStringLiteral("class"), common::boundCode(cboClass) },
+            { QStringLiteral("division"), common::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return false;
     }
     const double highest = query.next() ? query.value(0).toDouble() : 0.0;
@@ -564,7 +523,8 @@ bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 void frmClassSubjectTeacher::msgDetails_Click(int row, int column)
 {
     HideEditors();
-    if (listText(cboClass).trimmed().isEmpty() || listText(cboDivision).trimmed().isEmpty())
+    if (common::listText(cboClass).trimmed().isEmpty()
+        || common::listText(cboDivision).trimmed().isEmpty())
         return;
     if (cell(row, colSubject).trimmed().isEmpty() && column != colSubject)
         return;
@@ -611,7 +571,7 @@ bool frmClassSubjectTeacher::subjectTakenElsewhere() const
 void frmClassSubjectTeacher::dbcSubject_Change()
 {
     const int row = currentRow();
-    const QString text = listText(dbcSubject);
+    const QString text = common::listText(dbcSubject);
     if (text.trimmed().isEmpty()) {
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
@@ -628,7 +588,7 @@ void frmClassSubjectTeacher::dbcSubject_Change()
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
 {
-    if (listText(dbcSubject).trimmed().isEmpty())
+    if (common::listText(dbcSubject).trimmed().isEmpty())
         return;
     dbcSubject_Change();
     if (!cell(currentRow(), colSubject).trimmed().isEmpty())
@@ -637,7 +597,7 @@ void frmClassSubjectTeacher::dbcSubject_Enter()
 
 void frmClassSubjectTeacher::dbcTeacher_Change()
 {
-    const QString text = listText(dbcTeacher);
+    const QString text = common::listText(dbcTeacher);
     if (text.trimmed().isEmpty())
         return;
     setCell(currentRow(), colTeacher, text);
@@ -703,7 +663,7 @@ bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
 void frmClassSubjectTeacher::cboRankYesNo_Click()
 {
     const int row = currentRow();
-    setCell(row, colTakenForRank, listText(cboRankYesNo));
+    setCell(row, colTakenForRank, common::listText(cboRankYesNo));
     ComputeRankTotal();
     const double order = LeadingNumber(cell(row, colSubjectOrder));
     if (order > 0)
@@ -712,7 +672,7 @@ void frmClassSubjectTeacher::cboRankYesNo_Click()
 
 void frmClassSubjectTeacher::cboRankYesNo_Enter()
 {
-    if (listText(cboRankYesNo).trimmed().isEmpty()) {
+    if (common::listText(cboRankYesNo).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Rank"));
         cboRankYesNo->setFocus();
         return;
@@ -739,10 +699,8 @@ void frmClassSubjectTeacher::txtOrder_Enter()
         }
     }
     setCell(row, colSubjectOrder, NumberText(txtOrder->text()));
-    if (row == msgDetails->rowCount() - 1) {
-        const int added = appendRow(msgDetails);
-        setCell(added, colSlNo, QString::number(added + 1));
-    }
+    if (row == msgDetails->rowCount() - 1)
+        addNumberedRow();
     PlaceEditor(dbcSubject, row + 1, colSubject);
 }
 
@@ -766,13 +724,8 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
 bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // Tab in a grid editor moves on to the next cell, as Enter does.
-    if (common::isPlainTab(event)
-        && (control == dbcSubject || control == dbcTeacher || control == txtmaximummark
-            || control == txtmaximumallowed || control == cboRankYesNo || control == txtOrder)) {
-        QKeyEvent enter = common::enterKeyEvent();
-        Form_KeyPress(control, &enter);
+    if (tabMovesOn(control, event))
         return true;
-    }
     if (!isTypedKey(event))
         return false;
     const bool enter = IsEnterKey(event);
@@ -782,7 +735,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
             return false;
         if (control == dbcSubject) {
             dbcSubject_Enter();
-        } else if (!listText(dbcTeacher).trimmed().isEmpty()) {
+        } else if (!common::listText(dbcTeacher).trimmed().isEmpty()) {
             dbcTeacher_Change();
             PlaceEditor(txtmaximummark, currentRow(), colMaximumMark);
         }
@@ -822,7 +775,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
         return !passesNumericFilter(event);
     }
     if (control == cboClass) {
-        if (enter && !listText(cboClass).trimmed().isEmpty()) {
+        if (enter && !common::listText(cboClass).trimmed().isEmpty()) {
             cboClass_Click();
             cboDivision->setFocus(Qt::TabFocusReason);
         }
@@ -838,84 +791,59 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
             cmdDeleteRow->setFocus();
         return enter;
     }
-    if (enter) {
-        if (auto *button = qobject_cast<QPushButton *>(control)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
-    return false;
+    return enter && pressButton(control);
 }
 
 bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool withinScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (withinScreen && widget) {
-            bool keep = false;
-            if (watched == txtmaximumallowed && widget->isVisible())
-                keep = txtmaximumallowed_Validate();
-            else if (watched == txtOrder && widget->isVisible())
-                keep = txtOrder_Validate();
-            else if (watched == cboRankYesNo && widget->isVisible()
-                && listText(cboRankYesNo).trimmed().isEmpty()) {
-                MsgBox(QStringLiteral("Select Rank"));
-                keep = true;
-            } else if (watched == cboDivision) {
-                QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
-            } else if (watched == cmdAddClass) {
-                if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
-                    LoadClasses();
-            } else if (watched == cmdAddSubject) {
-                setListEditorText(dbcSubject, QStringLiteral(" "));
-                LoadSubjects();
-            } else if (watched == cmdAddTeacher) {
-                setListEditorText(dbcTeacher, QStringLiteral(" "));
-                LoadTeachers();
-            }
-            if (keep)
-                QTimer::singleShot(0, widget, [widget] {
-                    if (widget->isVisible())
-                        widget->setFocus();
-                });
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (leftWithinScreen(event) && widget) {
+        bool keep = false;
+        if (watched == txtmaximumallowed && widget->isVisible())
+            keep = txtmaximumallowed_Validate();
+        else if (watched == txtOrder && widget->isVisible())
+            keep = txtOrder_Validate();
+        else if (watched == cboRankYesNo && widget->isVisible()
+            && common::listText(cboRankYesNo).trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Select Rank"));
+            keep = true;
+        } else if (watched == cboDivision) {
+            QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
+        } else if (watched == cmdAddClass) {
+            if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
+                LoadClasses();
+        } else if (watched == cmdAddSubject) {
+            setListEditorText(dbcSubject, QStringLiteral(" "));
+            LoadSubjects();
+        } else if (watched == cmdAddTeacher) {
+            setListEditorText(dbcTeacher, QStringLiteral(" "));
+            LoadTeachers();
         }
+        if (keep)
+            QTimer::singleShot(0, widget, [widget] {
+                if (widget->isVisible())
+                    widget->setFocus();
+            });
     }
     return ChildForm::eventFilter(watched, event);
 }
 
 // ---- Row deletion ---------------------------------------------------------------------
 
-void frmClassSubjectTeacher::txtDeleteSlNo_Change()
-{
-    const double n = LeadingNumber(txtDeleteSlNo->text());
-    cmdDeleteRow->setEnabled(n > 0 && n <= msgDetails->rowCount());
-}
-
 void frmClassSubjectTeacher::cmdDeleteRow_Click()
 {
     const int n = static_cast<int>(LeadingNumber(txtDeleteSlNo->text()));
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + QString::number(n)
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    const int row = rowToDelete(n, QString::number(n));
+    if (row < 0)
         return;
-    if (n < 1 || n > msgDetails->rowCount())
-        return;
-    if (MarksExist(codeOfRow(n - 1))) {
+    if (MarksExist(codeOfRow(row))) {
         MsgBox(QString::fromLatin1(kMarksEntered));
         txtDeleteSlNo->clear();
         return;
     }
-    if (msgDetails->rowCount() == 1)
-        appendRow(msgDetails);
-    msgDetails->removeRow(n - 1);
+    removeRow(row);
     HideEditors();
-    for (int r = 0; r < msgDetails->rowCount(); ++r)
-        setCell(r, colSlNo, QString::number(r + 1));
+    renumberRows();
     ComputeRankTotal();
     txtDeleteSlNo->clear();
 }
@@ -941,9 +869,7 @@ void frmClassSubjectTeacher::cmdEdit_Click()
 
 void frmClassSubjectTeacher::cmdCancel_Click()
 {
-    m_quiet = true;
-    ClearControls(this);
-    m_quiet = false;
+    quietly([this] { ClearControls(this); });
     resetDetails();
     LoadClasses();
     LoadSubjects();
@@ -979,12 +905,12 @@ void frmClassSubjectTeacher::cmdAddTeacher_Click()
 void frmClassSubjectTeacher::cmdSave_Click()
 {
     HideEditors();
-    if (listText(cboClass).trimmed().isEmpty()) {
+    if (common::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         cboClass->setFocus();
         return;
     }
-    if (listText(cboDivision).trimmed().isEmpty()) {
+    if (common::listText(cboDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         cboDivision->setFocus();
         return;
@@ -999,7 +925,8 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
+    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+        gintAcademicYearCode };
     const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows());
     const DbResult &result = outcome.result;
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
@@ -1029,7 +956,8 @@ void frmClassSubjectTeacher::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    const AllotmentSet set { listCode(cboClass), listCode(cboDivision), gintAcademicYearCode };
+    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+        gintAcademicYearCode };
     DbResult readError;
     const auto marks = CountDivisionMarks(set, &readError);
     if (!marks) {

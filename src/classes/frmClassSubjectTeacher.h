@@ -1,7 +1,7 @@
 #pragma once
 
+#include "classes/GridEntryScreen.h"
 #include "classes/SubjectAllotmentRules.h"
-#include "common/ChildForms.h"
 #include "common/DbResult.h"
 
 #include <QVariantMap>
@@ -12,15 +12,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // The subject allotment of one class-division in the current academic year:
 // subjects, teachers, maximum and allowed marks, rank flags and order, edited
 // in a grid through six floating editors and saved as one set.
-class frmClassSubjectTeacher : public ChildForm
+class frmClassSubjectTeacher : public classes::GridEntryScreen
 {
     Q_OBJECT
 
 public:
+    // The entry modes, in their order: Selected is a stored set shown.
     enum class State { Idle, Adding, Selected, Editing };
 
     explicit frmClassSubjectTeacher(QWidget *parent = nullptr);
@@ -43,7 +45,6 @@ public:
     void LoadClasses();
     void LoadSubjects();
     void LoadTeachers();
-    void HideEditors();
     void PlaceEditor(QWidget *editor, int row, int column);
     void ComputeRankTotal();
     bool MarksExist(int subjectCode);
@@ -56,11 +57,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildSelectionFrame(QVBoxLayout *mainLayout);
+    void buildGrid(QVBoxLayout *mainLayout);
+    void buildGridFooter(QVBoxLayout *mainLayout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void setState(State state);
     int currentRow() const;
     int codeOfRow(int row) const;
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
     QList<classes::AllotmentRow> gridRows() const;
     bool subjectTakenElsewhere() const;
     void resetDetails();
@@ -81,7 +86,6 @@ private:
     void txtOrder_Change(const QString &text);
     void txtOrder_Enter();
     bool txtOrder_Validate();
-    void txtDeleteSlNo_Change();
     void showHighestMarkRefusal();
     QString highestMarkRefusal() const;
 
@@ -102,20 +106,11 @@ private:
     QComboBox *cboRankYesNo = nullptr;
     QLineEdit *txtOrder = nullptr;
     QLabel *Label4 = nullptr;
-    QLineEdit *txtDeleteSlNo = nullptr;
-    QPushButton *cmdDeleteRow = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblMaximumMark = nullptr;
     QLabel *Label3 = nullptr;
-    QPushButton *cmdNew = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdExit = nullptr;
 
     State m_state = State::Idle;
     bool mblnEditMode = false;
     double mdblHighestMark = 0;
-    bool m_quiet = false; // the program, not the user, is changing the editors
 };

@@ -2,11 +2,11 @@
 
 #include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
-#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QTableWidget>
@@ -63,7 +62,7 @@ QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent,
 } // namespace
 
 frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasClassSectionEntry"), parent)
+    : GridEntryScreen(QStringLiteral("frmMasClassSectionEntry"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(4);
@@ -82,6 +81,27 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     layout->addWidget(Label1);
 
     auto *grids = new QHBoxLayout;
+    buildClassGrid(grids);
+    buildDivisionGrid(grids);
+    layout->addLayout(grids, 1);
+    buildButtons(layout);
+    buildGuidance();
+    connectHandlers();
+
+    // Form_Load: nothing can be entered until the guidance panel is closed.
+    CenterForm(this);
+    Frame1->setEnabled(false);
+    fraButtons->setEnabled(false);
+    fraClassDetails->setEnabled(false);
+    fraDivisionDetails->setEnabled(false);
+    resize(760, 560);
+    // The guidance is all that works until it is closed: its Close button
+    // has the keys from the start.
+    cmdClose->setFocus();
+}
+
+void frmMasClassSectionEntry::buildClassGrid(QHBoxLayout *grids)
+{
     fraClassDetails = new QGroupBox(QStringLiteral("Class Details"), this);
     fraClassDetails->setObjectName(QStringLiteral("fraClassDetails"));
     msgClassDetails = makeGrid(QStringLiteral("msgClassDetails"),
@@ -89,6 +109,7 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
             QStringLiteral("Class Order"), QStringLiteral("OldNoofdivisions"),
             QStringLiteral("OldDivision"), QStringLiteral("Classcode") },
         { 50, 120, 120, 110, 0, 0, 0 }, fraClassDetails);
+    setEntryGrid(msgClassDetails);
     msgClassDetails->setMinimumHeight(300);
     setCentredColumns(msgClassDetails, { colDivisions, colOrder });
     auto *classLayout = new QVBoxLayout(fraClassDetails);
@@ -99,7 +120,11 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     txtClassOrder = makeEditor(
         QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport(), KeyFilter::Numeric);
     grids->addWidget(fraClassDetails, 3);
+}
 
+// The divisions of the current class, and below them the row delete.
+void frmMasClassSectionEntry::buildDivisionGrid(QHBoxLayout *grids)
+{
     auto *right = new QVBoxLayout;
     fraDivisionDetails = new QGroupBox(QStringLiteral("Division Details"), this);
     fraDivisionDetails->setObjectName(QStringLiteral("fraDivisionDetails"));
@@ -110,6 +135,7 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     divisionLayout->addWidget(msgDivisionDetails);
     txtDivisionName
         = makeEditor(QStringLiteral("txtDivisionName"), 3, msgDivisionDetails->viewport());
+    setEditors({ txtClassName, txtNoOfDivisions, txtClassOrder, txtDivisionName });
     right->addWidget(fraDivisionDetails, 1);
 
     Frame1 = new QGroupBox(QStringLiteral("Delete Row"), this);
@@ -117,41 +143,25 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     auto *deleteLayout = new QHBoxLayout(Frame1);
     Label2 = new QLabel(QStringLiteral("S.No. :"), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    txtDeleteSlNo = new QLineEdit(Frame1);
-    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
-    txtDeleteSlNo->setMaxLength(2);
-    txtDeleteSlNo->setMaximumWidth(50);
-    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame1);
-    cmdDeleteRow->setEnabled(false);
+    makeRowDelete(Frame1, 2, 50, false);
     deleteLayout->addWidget(Label2);
     deleteLayout->addWidget(txtDeleteSlNo);
     deleteLayout->addWidget(cmdDeleteRow);
     deleteLayout->addStretch();
     right->addWidget(Frame1);
     grids->addLayout(right, 2);
-    layout->addLayout(grids, 1);
+    setEntryAreas({ fraClassDetails, fraDivisionDetails, Frame1 });
+}
 
-    fraButtons = new QGroupBox(this);
-    fraButtons->setObjectName(QStringLiteral("fraButtons"));
-    auto *buttons = new QHBoxLayout(fraButtons);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    cmdEdit->setEnabled(false);
-    cmdSave->setEnabled(false);
+void frmMasClassSectionEntry::buildButtons(QVBoxLayout *layout)
+{
+    fraButtons = makeButtonFrame(QStringLiteral("fraButtons"), ButtonOrder::WithoutDelete);
+    setButtonStates(EntryMode::Idle);
     layout->addWidget(fraButtons);
-    setCancelButton(cmdExit);
+}
 
-    buildGuidance();
-
+void frmMasClassSectionEntry::connectHandlers()
+{
     connect(cmdClose, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdClose_Click);
     connect(cmdNew, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmMasClassSectionEntry::cmdEdit_Click);
@@ -164,12 +174,8 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
         &frmMasClassSectionEntry::msgClassDetails_Click);
     connect(msgDivisionDetails, &QTableWidget::cellClicked, this,
         &frmMasClassSectionEntry::msgDivisionDetails_Click);
-    for (QTableWidget *grid : { msgClassDetails, msgDivisionDetails }) {
-        connect(
-            grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideControls(); });
-        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { HideControls(); });
-    }
+    hideEditorsOnScroll(msgClassDetails);
+    hideEditorsOnScroll(msgDivisionDetails);
     connect(
         txtClassName, &QLineEdit::textChanged, this, &frmMasClassSectionEntry::txtClassName_Change);
     connect(txtNoOfDivisions, &QLineEdit::textChanged, this,
@@ -179,17 +185,6 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     connect(txtDivisionName, &QLineEdit::textChanged, this,
         &frmMasClassSectionEntry::txtDivisionName_Change);
     connect(txtDeleteSlNo, &QLineEdit::textChanged, this, [this] { txtDeleteSlNo_Change(); });
-
-    // Form_Load: nothing can be entered until the guidance panel is closed.
-    CenterForm(this);
-    Frame1->setEnabled(false);
-    fraButtons->setEnabled(false);
-    fraClassDetails->setEnabled(false);
-    fraDivisionDetails->setEnabled(false);
-    resize(760, 560);
-    // The guidance is all that works until it is closed: its Close button
-    // has the keys from the start.
-    cmdClose->setFocus();
 }
 
 void frmMasClassSectionEntry::buildGuidance()
@@ -222,7 +217,8 @@ void frmMasClassSectionEntry::buildGuidance()
         "<p><b>This order is very important: promoting and detaining students does not work "
         "properly without it.</b></p>"));
     layout->addWidget(Image1, 1);
-    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
+    cmdClose
+        = common::makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdClose);
@@ -262,7 +258,8 @@ int frmMasClassSectionEntry::NewClassCode() const
     int highest = 0;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         highest = qMax(highest, classCodeOf(r));
-    QSqlQuery query = runQuery(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
+    QSqlQuery query
+        = common::prepared(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
     if (query.next())
         highest = qMax(highest, query.value(0).toInt());
     return highest + 1;
@@ -285,32 +282,22 @@ QStringList frmMasClassSectionEntry::classOrders() const
     return orders;
 }
 
-void frmMasClassSectionEntry::renumberClassRows()
-{
-    for (int r = 0; r < msgClassDetails->rowCount(); ++r)
-        setCellText(msgClassDetails, r, colSNo, QString::number(r + 1));
-}
-
 // ---- The floating editors -------------------------------------------------------
 
 void frmMasClassSectionEntry::MoveControls(
     QTableWidget *gridname, QLineEdit *ctrl, int lngRowno, int lngColno)
 {
-    HideControls();
-    if (lngRowno < 0 || lngRowno >= gridname->rowCount())
+    HideEditors();
+    if (!placeOver(gridname, ctrl, lngRowno, lngColno))
         return;
-    placeOverCell(gridname, ctrl, lngRowno, lngColno);
     // Loading the editor runs its change rule on the row it now stands on.
     ctrl->setText(cellText(gridname, lngRowno, lngColno));
-    ctrl->show();
-    ctrl->raise();
-    ctrl->setFocus();
+    showEditor(ctrl);
 }
 
 void frmMasClassSectionEntry::HideControls()
 {
-    for (QLineEdit *editor : { txtClassName, txtNoOfDivisions, txtClassOrder, txtDivisionName })
-        editor->hide();
+    HideEditors();
 }
 
 void frmMasClassSectionEntry::msgClassDetails_Click(int row, int column)
@@ -477,13 +464,8 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (event->text() == QLatin1String("'"))
         return true;
     // Tab in a grid editor moves on to the next cell, as Enter does.
-    if (common::isPlainTab(event)
-        && (control == txtClassName || control == txtNoOfDivisions || control == txtClassOrder
-            || control == txtDivisionName)) {
-        QKeyEvent enter = common::enterKeyEvent();
-        Form_KeyPress(control, &enter);
+    if (tabMovesOn(control, event))
         return true;
-    }
     if (!isTypedKey(event))
         return false;
     const int row = currentClassRow();
@@ -531,8 +513,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
                 MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
                 return true;
             }
-            const int added = appendRow(msgClassDetails);
-            setCellText(msgClassDetails, added, colSNo, QString::number(added + 1));
+            const int added = addNumberedRow();
             if (classCodeOf(added) == 0)
                 setCellText(msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
             txtDeleteSlNo_Change();
@@ -561,47 +542,35 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
         return false;
     }
 
-    if (IsEnterKey(event)) {
-        if (auto *button = qobject_cast<QPushButton *>(control)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
-    return false;
+    return IsEnterKey(event) && pressButton(control);
 }
 
 // The editors' checks run when the focus leaves them for another control of
 // the screen; a refused value keeps the focus in the editor.
 bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        auto *editor = qobject_cast<QLineEdit *>(watched);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool toScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (editor && editor->isVisible() && toScreen) {
-            bool keep = false;
-            if (editor == txtClassName) {
-                keep = txtClassName_Validate();
-            } else if (editor == txtNoOfDivisions) {
-                LoadOldDetails();
-                const int row = currentClassRow();
-                setCellText(msgClassDetails, row, colOldNoOfDivisions,
-                    QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
-            } else if (editor == txtClassOrder) {
-                ShiftClassOrders();
-            } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
-                MsgBox(QStringLiteral("Division Name Already Exists"));
-                SelectText(txtDivisionName);
-                keep = true;
-            }
-            if (keep)
-                QTimer::singleShot(0, editor, [editor] {
-                    if (editor->isVisible())
-                        editor->setFocus();
-                });
+    auto *editor = qobject_cast<QLineEdit *>(watched);
+    if (leftWithinScreen(event) && editor && editor->isVisible()) {
+        bool keep = false;
+        if (editor == txtClassName) {
+            keep = txtClassName_Validate();
+        } else if (editor == txtNoOfDivisions) {
+            LoadOldDetails();
+            const int row = currentClassRow();
+            setCellText(msgClassDetails, row, colOldNoOfDivisions,
+                QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
+        } else if (editor == txtClassOrder) {
+            ShiftClassOrders();
+        } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
+            MsgBox(QStringLiteral("Division Name Already Exists"));
+            SelectText(txtDivisionName);
+            keep = true;
         }
+        if (keep)
+            QTimer::singleShot(0, editor, [editor] {
+                if (editor->isVisible())
+                    editor->setFocus();
+            });
     }
     return ChildForm::eventFilter(watched, event);
 }
@@ -624,9 +593,9 @@ void frmMasClassSectionEntry::cmdClose_Click()
 
 void frmMasClassSectionEntry::LoadData()
 {
-    QSqlQuery classes = runQuery(QString::fromLatin1(kLoadClasses));
+    QSqlQuery classes = common::prepared(QString::fromLatin1(kLoadClasses));
     if (classes.lastError().isValid()) {
-        showReadError(classes);
+        common::showEngineError(classes);
         return;
     }
     int loaded = 0;
@@ -651,17 +620,17 @@ void frmMasClassSectionEntry::LoadData()
         ++loaded;
     }
     if (loaded > 0) {
-        cmdEdit->setEnabled(true);
+        // The row delete is left as it is: after a save the Cancel that
+        // follows closes it.
+        setButtonStates(EntryMode::Shown);
         fraClassDetails->setEnabled(false);
         fraDivisionDetails->setEnabled(false);
-        cmdNew->setEnabled(false);
-        cmdSave->setEnabled(false);
         cmdEdit->setFocus();
     }
 
-    QSqlQuery divisions = runQuery(QString::fromLatin1(kLoadDivisions));
+    QSqlQuery divisions = common::prepared(QString::fromLatin1(kLoadDivisions));
     if (divisions.lastError().isValid()) {
-        showReadError(divisions);
+        common::showEngineError(divisions);
         return;
     }
     m_store.clear();
@@ -675,11 +644,7 @@ void frmMasClassSectionEntry::cmdNew_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("N")))
         return;
-    fraClassDetails->setEnabled(true);
-    fraDivisionDetails->setEnabled(true);
-    cmdSave->setEnabled(true);
-    Frame1->setEnabled(true);
-    cmdNew->setEnabled(false);
+    setEntryMode(EntryMode::Adding);
     setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
     setCellText(msgClassDetails, 0, colClassCode, QString());
     setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
@@ -690,32 +655,19 @@ void frmMasClassSectionEntry::cmdEdit_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("E")))
         return;
-    fraClassDetails->setEnabled(true);
-    fraDivisionDetails->setEnabled(true);
-    cmdSave->setEnabled(true);
-    Frame1->setEnabled(true);
-    cmdEdit->setEnabled(false);
+    setEntryMode(EntryMode::Editing);
     mblnEditMode = true;
     cmdSave->setFocus();
 }
 
 void frmMasClassSectionEntry::cmdCancel_Click()
 {
-    {
-        // Emptying the editors is no edit of the grid.
-        m_quiet = true;
-        ClearControls(this);
-        m_quiet = false;
-    }
+    // Emptying the editors is no edit of the grid.
+    quietly([this] { ClearControls(this); });
     m_store.clear();
     HideControls();
-    fraClassDetails->setEnabled(false);
-    fraDivisionDetails->setEnabled(false);
+    setEntryMode(EntryMode::Idle);
     mblnEditMode = false;
-    cmdNew->setEnabled(true);
-    cmdSave->setEnabled(false);
-    cmdEdit->setEnabled(false);
-    Frame1->setEnabled(false);
     cmdNew->setFocus();
     LoadData();
 }
@@ -728,26 +680,19 @@ void frmMasClassSectionEntry::cmdExit_Click()
 void frmMasClassSectionEntry::cmdDeleteRow_Click()
 {
     const int n = CellNumber(txtDeleteSlNo->text());
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + QString::number(n)
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    const int row = rowToDelete(n, QString::number(n));
+    if (row < 0)
         return;
-    if (n < 1 || n > msgClassDetails->rowCount())
-        return;
-    // A grid always keeps one row.
-    if (msgClassDetails->rowCount() == 1)
-        appendRow(msgClassDetails);
-    const int row = n - 1;
     msgClassDetails->setCurrentCell(row, colName, QItemSelectionModel::NoUpdate);
     setCellText(msgClassDetails, row, colDivisions, QString());
     LoadDivisions();
     setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
-    msgClassDetails->removeRow(row);
+    // A grid always keeps one row.
+    removeRow(row);
     if (n == 1)
         setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
     HideControls();
-    renumberClassRows();
+    renumberRows();
     txtDeleteSlNo->clear();
 }
 

@@ -1,23 +1,25 @@
 #pragma once
 
 #include "classes/ClassDivisionRules.h"
-#include "common/ChildForms.h"
+#include "classes/GridEntryScreen.h"
 #include "common/DbResult.h"
 
 #include <QSet>
 
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // Class and division entry: every class in one grid, the divisions of the
 // current class in a second one, edited through floating editors laid over
 // the cells. Nothing reaches the database before Save, which writes the grid
 // and the divisions of every class as a whole.
-class frmMasClassSectionEntry : public ChildForm
+class frmMasClassSectionEntry : public classes::GridEntryScreen
 {
     Q_OBJECT
 
@@ -58,7 +60,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildClassGrid(QHBoxLayout *grids);
+    void buildDivisionGrid(QHBoxLayout *grids);
+    void buildButtons(QVBoxLayout *layout);
     void buildGuidance();
+    void connectHandlers();
     int currentClassRow() const;
     int classCodeOf(int row) const;
     QString className(int row) const;
@@ -69,7 +75,6 @@ private:
     void LoadDivisions();
     void LoadOldDetails();
     void ShiftClassOrders();
-    void renumberClassRows();
 
     void txtClassName_Change(const QString &text);
     bool txtClassName_Validate();
@@ -77,7 +82,8 @@ private:
     void txtClassOrder_Change(const QString &text);
     bool divisionNameTaken(const QString &text) const;
     void txtDivisionName_Change(const QString &text);
-    void txtDeleteSlNo_Change();
+    // Only the last row can be taken out, and only while entering.
+    void txtDeleteSlNo_Change() override;
     bool refuseKeyForNamelessRow(QKeyEvent *event);
 
     void ReArrangeClassOrder();
@@ -87,11 +93,6 @@ private:
     QPushButton *cmdClose = nullptr;
     QLabel *Label1 = nullptr;
     QGroupBox *fraButtons = nullptr;
-    QPushButton *cmdNew = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdExit = nullptr;
     QGroupBox *fraClassDetails = nullptr;
     QTableWidget *msgClassDetails = nullptr;
     QLineEdit *txtClassName = nullptr;
@@ -102,8 +103,6 @@ private:
     QLineEdit *txtDivisionName = nullptr;
     QGroupBox *Frame1 = nullptr;
     QLabel *Label2 = nullptr;
-    QLineEdit *txtDeleteSlNo = nullptr;
-    QPushButton *cmdDeleteRow = nullptr;
 
     classes::DivisionStore m_store; // the divisions of every class while editing
     // The classes the screen was filled with: a save deletes only those of
@@ -111,5 +110,4 @@ private:
     QSet<int> m_loadedCodes;
     bool mblnEditMode = false;
     bool mblnNameRefused = false;
-    bool m_quiet = false; // the program, not the user, is changing the editors
 };

@@ -1,10 +1,10 @@
 #include "marks/MarkLists.h"
 
-#include "classes/GridScreen.h"
+#include "common/Lists.h"
+#include "common/Sql.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QSqlError>
 
 namespace marks {
 
@@ -12,14 +12,7 @@ namespace {
 
 void fill(QComboBox *box, const QString &sql, const QVariantMap &values = {})
 {
-    QSqlQuery query = classes::runQuery(sql, values);
-    if (query.lastError().isValid()) {
-        classes::showReadError(query);
-        const QSignalBlocker blocker(box);
-        box->clear();
-        return;
-    }
-    classes::fillList(box, query, true);
+    common::fillList(box, common::prepared(sql, values), true);
 }
 
 } // namespace
@@ -51,12 +44,12 @@ void LoadDivisionList(QComboBox *box, int classCode)
 
 int ChosenCode(const QComboBox *box)
 {
-    return classes::listCode(box);
+    return common::boundCode(box);
 }
 
 bool IsChosen(const QComboBox *box)
 {
-    return !classes::listText(box).trimmed().isEmpty();
+    return !common::listText(box).trimmed().isEmpty();
 }
 
 void ChooseBlank(QComboBox *box)

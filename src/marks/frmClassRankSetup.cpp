@@ -1,17 +1,15 @@
 #include "marks/frmClassRankSetup.h"
 
 #include "classes/GridScreen.h"
-#include "common/Database.h"
-#include "common/Sql.h"
+#include "common/Lists.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
+#include "marks/GradeBandStore.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,29 +28,8 @@ namespace {
 
 const char kCaption[] = "Classwise Rank - Grade Setup";
 
-const char kLoadSetup[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
-                          "WHERE ClassCode = :class AND DivisionCode = :division "
-                          "AND AcademicYearCode = :year AND ExamCode = :exam ORDER BY Status";
-const char kMarksOfSetup[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
-                             "AND DivisionCode = :division AND ExamCode = :exam "
-                             "AND AcademicYearCode = :year";
 const char kMarksLock[] = "Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. "
                           "So You Can't Edit/Delete";
-const char kDeleteSetup[] = "DELETE FROM RankMaster WHERE ClassCode = :class "
-                            "AND DivisionCode = :division AND AcademicYearCode = :year "
-                            "AND ExamCode = :exam";
-const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
-                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
-                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
-                           ":status)";
-
-// Whether marks of the setup's exam are stored for its class-division; a
-// failed read is kept in `error`.
-bool marksStored(const QVariantMap &keys, DbResult *error)
-{
-    const auto marks = countRows(QString::fromLatin1(kMarksOfSetup), keys, error);
-    return marks && *marks > 0;
-}
 
 QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget *parent)
 {
@@ -71,7 +46,7 @@ using common::makeAddButton;
 } // namespace
 
 frmClassRankSetup::frmClassRankSetup(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassRankSetup"), parent)
+    : GridEntryScreen(QStringLiteral("frmClassRankSetup"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(17);
@@ -79,11 +54,32 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QVBoxLayout(fraMain);
+    setEntryAreas({ fraMain });
+    buildSelectionFrame(mainLayout);
+    buildGrid(mainLayout);
+    layout->addWidget(fraMain, 1);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    blankList(cboDivision);
+    LoadExams();
+    LoadClass();
+    HideEditors();
+    setButtonStates(EntryMode::Idle);
+    resize(760, 560);
+    // Opened into the main window the screen starts on New, so its keys work
+    // before anything is clicked.
+    cmdNew->setFocus();
+}
+
+void frmClassRankSetup::buildSelectionFrame(QVBoxLayout *mainLayout)
+{
     Frame1 = new QGroupBox(fraMain);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *choice = new QHBoxLayout(Frame1);
@@ -112,7 +108,10 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     choice->addWidget(cboDivision);
     choice->addStretch();
     mainLayout->addWidget(Frame1);
+}
 
+void frmClassRankSetup::buildGrid(QVBoxLayout *mainLayout)
+{
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
@@ -120,6 +119,7 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
         { QStringLiteral("S.No. "), QStringLiteral("Total Average Is >=      "),
             QStringLiteral("Subject Average Is >=          "), QStringLiteral("Grade") },
         { 60, 200, 200, 160 }, Frame2);
+    setEntryGrid(msgDetails);
     setCentredColumns(msgDetails, { colTotalAverage, colSubjectAverage, colGrade });
     msgDetails->horizontalHeader()->setSectionResizeMode(colGrade, QHeaderView::Stretch);
     msgDetails->setMinimumHeight(240);
@@ -130,26 +130,22 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
         QStringLiteral("txtsubjectaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
     Txtgrade = makeEditor(
         QStringLiteral("Txtgrade"), 2, KeyFilter::AlphaNumeric, msgDetails->viewport());
+    setEditors({ Txttotalaverage, txtsubjectaverage, Txtgrade });
 
     auto *rowDelete = new QHBoxLayout;
     auto *slNoLabel = new QLabel(QStringLiteral("S.No : "), Frame2);
-    txtDeleteSlNo = new QLineEdit(Frame2);
-    txtDeleteSlNo->setObjectName(QStringLiteral("txtDeleteSlNo"));
-    txtDeleteSlNo->setMaxLength(5);
-    txtDeleteSlNo->setMaximumWidth(60);
-    txtDeleteSlNo->setAlignment(Qt::AlignCenter);
-    txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow = makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), Frame2);
-    cmdDeleteRow->setEnabled(false);
+    makeRowDelete(Frame2, 5, 60, true);
     rowDelete->addWidget(slNoLabel);
     rowDelete->addWidget(txtDeleteSlNo);
     rowDelete->addWidget(cmdDeleteRow);
     rowDelete->addStretch();
     gridLayout->addLayout(rowDelete);
     mainLayout->addWidget(Frame2, 1);
-    layout->addWidget(fraMain, 1);
+}
 
+// The note on how the bands are typed, the buttons and the tab order.
+void frmClassRankSetup::buildButtons(QVBoxLayout *layout)
+{
     Label2 = new QLabel(QStringLiteral("Note :\n1. Enter Grade For All Criteria - From Maximum\n"
                                        "    Average To 0\n"
                                        "2. Enter Last Row As 0 (Zero) In Both Average\n"
@@ -158,22 +154,9 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(Label2);
 
-    Frame3 = new QGroupBox(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    auto *buttons = new QHBoxLayout(Frame3);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame3);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    Frame3 = makeButtonFrame(QStringLiteral("Frame3"), ButtonOrder::SaveThenDelete);
     cmdExit->setToolTip(QStringLiteral("Exit"));
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdDelete, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
     layout->addWidget(Frame3);
-    setCancelButton(cmdExit);
 
     setTabOrder(cmdNew, dbcExam);
     setTabOrder(dbcExam, cboClass);
@@ -186,7 +169,10 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     setTabOrder(cmdEdit, cmdDelete);
     setTabOrder(cmdDelete, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
+}
 
+void frmClassRankSetup::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmClassRankSetup::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmClassRankSetup::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmClassRankSetup::cmdSave_Click);
@@ -197,10 +183,7 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankSetup::cmdAddExam_Click);
     connect(cmdAddClass, &QPushButton::clicked, this, &frmClassRankSetup::cmdAddClass_Click);
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmClassRankSetup::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
+    hideEditorsOnScroll(msgDetails);
     const auto onChange = [this](QComboBox *box, void (frmClassRankSetup::*handler)()) {
         common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
@@ -214,21 +197,6 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     onText(txtsubjectaverage, &frmClassRankSetup::txtsubjectaverage_Change);
     onText(Txtgrade, &frmClassRankSetup::Txtgrade_Change);
     onText(txtDeleteSlNo, &frmClassRankSetup::txtDeleteSlNo_Change);
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    blankList(cboDivision);
-    LoadExams();
-    LoadClass();
-    HideEditors();
-    cmdEdit->setEnabled(false);
-    cmdSave->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    resize(760, 560);
-    // Opened into the main window the screen starts on New, so its keys work
-    // before anything is clicked.
-    cmdNew->setFocus();
 }
 
 void frmClassRankSetup::Form_Activate()
@@ -238,16 +206,6 @@ void frmClassRankSetup::Form_Activate()
 }
 
 // ---- Helpers ----------------------------------------------------------------------
-
-QString frmClassRankSetup::cell(int row, int column) const
-{
-    return cellText(msgDetails, row, column);
-}
-
-void frmClassRankSetup::setCell(int row, int column, const QString &text)
-{
-    setCellText(msgDetails, row, column, text);
-}
 
 QList<BandRow> frmClassRankSetup::gridRows() const
 {
@@ -270,43 +228,35 @@ bool frmClassRankSetup::selectionChosen() const
     return IsChosen(dbcExam) && IsChosen(cboClass) && IsChosen(cboDivision);
 }
 
-QVariantMap frmClassRankSetup::setKeys() const
+GradeBandSet frmClassRankSetup::chosenSet() const
 {
-    return { { QStringLiteral("class"), ChosenCode(cboClass) },
-        { QStringLiteral("division"), ChosenCode(cboDivision) },
-        { QStringLiteral("exam"), ChosenCode(dbcExam) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+    return { gintAcademicYearCode, ChosenCode(dbcExam), ChosenCode(cboClass),
+        ChosenCode(cboDivision) };
 }
 
 // ---- Lists and the setup ------------------------------------------------------------
 
 void frmClassRankSetup::LoadExams()
 {
-    m_quiet = true;
-    LoadExamList(dbcExam);
-    m_quiet = false;
+    quietly([this] { LoadExamList(dbcExam); });
 }
 
 void frmClassRankSetup::LoadClass()
 {
-    m_quiet = true;
-    LoadClassList(cboClass);
-    m_quiet = false;
+    quietly([this] { common::LoadClassList(cboClass); });
 }
 
 void frmClassRankSetup::LoadDivisions()
 {
     if (!IsChosen(cboClass))
         return;
-    m_quiet = true;
-    LoadDivisionList(cboDivision, ChosenCode(cboClass));
-    m_quiet = false;
+    quietly([this] { common::LoadDivisionList(cboDivision, ChosenCode(cboClass)); });
 }
 
 bool frmClassRankSetup::MarksExist()
 {
     DbResult error;
-    const auto marks = countRows(QString::fromLatin1(kMarksOfSetup), setKeys(), &error);
+    const auto marks = CountSetMarks(chosenSet(), &error);
     if (!marks) {
         MsgBox(error.error(), MsgButtons::OK, MsgIcon::Critical);
         // Unsure whether marks exist: keep the setup as if they did.
@@ -323,9 +273,7 @@ void frmClassRankSetup::dbcExam_Change()
 
 void frmClassRankSetup::cboClass_Click()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    m_quiet = false;
+    quietly([this] { blankList(cboDivision); });
     HideEditors();
     resetDetails();
 }
@@ -360,17 +308,18 @@ void frmClassRankSetup::LoadSetup()
     if (!selectionChosen())
         return;
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kLoadSetup), setKeys());
-    if (query.lastError().isValid()) {
-        showReadError(query);
+    DbResult error;
+    const auto bands = LoadGradeBands(chosenSet(), &error);
+    if (!bands) {
+        common::showReadFailure(error);
         return;
     }
     int row = 0;
-    while (query.next()) {
+    for (const GradeBand &band : *bands) {
         setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colTotalAverage, PlainNumber(query.value(0).toDouble()));
-        setCell(row, colSubjectAverage, PlainNumber(query.value(1).toDouble()));
-        setCell(row, colGrade, query.value(2).toString());
+        setCell(row, colTotalAverage, PlainNumber(band.totalAverage));
+        setCell(row, colSubjectAverage, PlainNumber(band.subjectAverage));
+        setCell(row, colGrade, band.grade);
         row = appendRow(msgDetails);
     }
     if (row == 0) {
@@ -382,37 +331,21 @@ void frmClassRankSetup::LoadSetup()
         lockForMarks();
         return;
     }
-    fraMain->setEnabled(false);
-    cmdEdit->setEnabled(true);
-    cmdDelete->setEnabled(true);
-    cmdSave->setEnabled(false);
+    setEntryMode(EntryMode::Shown);
     cmdEdit->setFocus();
 }
 
 // ---- The floating editors ----------------------------------------------------------------
 
-void frmClassRankSetup::HideEditors()
-{
-    Txttotalaverage->hide();
-    txtsubjectaverage->hide();
-    Txtgrade->hide();
-}
-
 void frmClassRankSetup::PlaceEditor(QLineEdit *editor, int row, int column)
 {
     HideEditors();
-    if (row < 0 || row >= msgDetails->rowCount())
+    if (!placeOver(msgDetails, editor, row, column))
         return;
-    placeOverCell(msgDetails, editor, row, column);
-    m_quiet = true;
-    editor->setText(cell(row, column).trimmed());
-    m_quiet = false;
+    quietly([&] { editor->setText(cell(row, column).trimmed()); });
     SelectText(editor);
-    editor->show();
-    editor->raise();
-    if (editor->isEnabled())
-        editor->setFocus();
-    else
+    showEditor(editor);
+    if (!editor->isEnabled())
         HideEditors();
 }
 
@@ -493,35 +426,20 @@ void frmClassRankSetup::Txtgrade_Enter()
         return;
     }
     setCell(row, colGrade, Txtgrade->text());
-    if (row == msgDetails->rowCount() - 1) {
-        const int added = appendRow(msgDetails);
-        setCell(added, colSlNo, QString::number(added + 1));
-    }
+    if (row == msgDetails->rowCount() - 1)
+        addNumberedRow();
     PlaceEditor(Txttotalaverage, row + 1, colTotalAverage);
-}
-
-void frmClassRankSetup::txtDeleteSlNo_Change()
-{
-    const double n = LeadingNumber(txtDeleteSlNo->text());
-    cmdDeleteRow->setEnabled(n > 0 && n <= msgDetails->rowCount());
 }
 
 void frmClassRankSetup::cmdDeleteRow_Click()
 {
     const int n = int(LeadingNumber(txtDeleteSlNo->text()));
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + txtDeleteSlNo->text()
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    const int row = rowToDelete(n, txtDeleteSlNo->text());
+    if (row < 0)
         return;
-    if (n < 1 || n > msgDetails->rowCount())
-        return;
-    if (msgDetails->rowCount() == 1)
-        appendRow(msgDetails);
-    msgDetails->removeRow(n - 1);
+    removeRow(row);
     HideEditors();
-    for (int r = 0; r < msgDetails->rowCount(); ++r)
-        setCell(r, colSlNo, QString::number(r + 1));
+    renumberRows();
     txtDeleteSlNo->clear();
 }
 
@@ -530,12 +448,8 @@ void frmClassRankSetup::cmdDeleteRow_Click()
 bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     // Tab in a grid editor moves on to the next cell, as Enter does.
-    if (common::isPlainTab(event)
-        && (control == Txttotalaverage || control == txtsubjectaverage || control == Txtgrade)) {
-        QKeyEvent enter = common::enterKeyEvent();
-        Form_KeyPress(control, &enter);
+    if (tabMovesOn(control, event))
         return true;
-    }
     if (!IsEnterKey(event))
         return false;
     if (control == Txttotalaverage) {
@@ -574,43 +488,31 @@ bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
             cmdDeleteRow->setFocus();
         return true;
     }
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        if (button->isEnabled())
-            button->click();
-        return true;
-    }
-    return false;
+    return pressButton(control);
 }
 
 bool frmClassRankSetup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_quiet) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool withinScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        // The frame being disabled by the screen itself is no user leaving.
-        if (withinScreen && fraMain->isEnabled()) {
-            const bool setupShown = cmdEdit->isEnabled() && cmdDelete->isEnabled();
-            if (watched == cboClass && !cmdEdit->isEnabled()) {
-                LoadDivisions();
-            } else if (watched == cboDivision) {
-                QTimer::singleShot(0, this, [this] {
-                    if (fraMain->isEnabled())
-                        LoadSetup();
-                    else
-                        HideEditors();
-                });
-            } else if (watched == cmdAddExam && !setupShown) {
-                resetDetails();
-                ChooseBlank(dbcExam);
-                LoadExams();
-            } else if (watched == cmdAddClass && !setupShown) {
-                m_quiet = true;
-                blankList(cboDivision);
-                m_quiet = false;
-                resetDetails();
-                LoadClass();
-            }
+    // The frame being disabled by the screen itself is no user leaving.
+    if (!m_quiet && leftWithinScreen(event) && fraMain->isEnabled()) {
+        const bool setupShown = cmdEdit->isEnabled() && cmdDelete->isEnabled();
+        if (watched == cboClass && !cmdEdit->isEnabled()) {
+            LoadDivisions();
+        } else if (watched == cboDivision) {
+            QTimer::singleShot(0, this, [this] {
+                if (fraMain->isEnabled())
+                    LoadSetup();
+                else
+                    HideEditors();
+            });
+        } else if (watched == cmdAddExam && !setupShown) {
+            resetDetails();
+            ChooseBlank(dbcExam);
+            LoadExams();
+        } else if (watched == cmdAddClass && !setupShown) {
+            quietly([this] { blankList(cboDivision); });
+            resetDetails();
+            LoadClass();
         }
     }
     return ChildForm::eventFilter(watched, event);
@@ -622,40 +524,30 @@ void frmClassRankSetup::cmdNew_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("N")))
         return;
-    fraMain->setEnabled(true);
-    cmdNew->setEnabled(false);
+    setEntryMode(EntryMode::Adding);
     setCell(0, colSlNo, QStringLiteral("1"));
-    cmdSave->setEnabled(true);
 }
 
 void frmClassRankSetup::cmdEdit_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("E")))
         return;
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    cmdSave->setEnabled(true);
     mblnEditMode = true;
-    fraMain->setEnabled(true);
+    setEntryMode(EntryMode::Editing);
     cmdSave->setFocus();
 }
 
 void frmClassRankSetup::cmdCancel_Click()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    ClearControls(this);
-    m_quiet = false;
+    quietly([this] {
+        blankList(cboDivision);
+        ClearControls(this);
+    });
     resetDetails();
-    cmdNew->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    cmdSave->setEnabled(false);
+    setButtonStates(EntryMode::Idle);
     mblnEditMode = false;
     HideEditors();
-    m_quiet = true;
-    fraMain->setEnabled(false);
-    m_quiet = false;
+    quietly([this] { fraMain->setEnabled(false); });
     cmdNew->setFocus();
     LoadClass();
     LoadExams();
@@ -701,35 +593,17 @@ void frmClassRankSetup::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const QVariantMap keys = setKeys();
-    DbResult result;
-    bool locked = false;
-    {
-        QSqlQuery insert(gobjConnection());
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        // The lock was read when the setup was shown; marks stored since then
-        // by another workstation lock it as well.
-        if (result && editing)
-            locked = marksStored(keys, &result);
-        if (result && editing && !locked)
-            result = execute(QString::fromLatin1(kDeleteSetup), keys);
-        for (int r = 0; r < rows.size() && result && !locked; ++r) {
-            if (rows.at(r).totalAverage.trimmed().isEmpty())
-                continue;
-            QVariantMap values = keys;
-            values.insert(QStringLiteral("total"), LeadingNumber(rows.at(r).totalAverage));
-            values.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectAverage));
-            values.insert(QStringLiteral("grade"), rows.at(r).grade);
-            // The serial number of the row, which is its position in the grid.
-            values.insert(QStringLiteral("status"), r + 1);
-            result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
-        }
-        if (result && !locked)
-            result = transaction.commit();
+    QList<GradeBand> bands;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).totalAverage.trimmed().isEmpty())
+            continue;
+        // The serial number of the row, which is its position in the grid.
+        bands.append({ LeadingNumber(rows.at(r).totalAverage),
+            LeadingNumber(rows.at(r).subjectAverage), rows.at(r).grade, r + 1 });
     }
-    if (locked) {
+    const GradeBandWrite write = SaveGradeBands(chosenSet(), bands, editing);
+    const DbResult &result = write.result;
+    if (write.marksStored) {
         lockForMarks();
         return;
     }
@@ -752,20 +626,9 @@ void frmClassRankSetup::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    DbResult result;
-    bool locked = false;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
-        if (result)
-            locked = marksStored(setKeys(), &result);
-        if (result && !locked)
-            result = execute(QString::fromLatin1(kDeleteSetup), setKeys());
-        if (result && !locked)
-            result = transaction.commit();
-    }
-    if (locked) {
+    const GradeBandWrite write = DeleteGradeBands(chosenSet());
+    const DbResult &result = write.result;
+    if (write.marksStored) {
         lockForMarks();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/ChildForms.h"
+#include "classes/GridEntryScreen.h"
+#include "marks/GradeBandStore.h"
 #include "marks/MarkRules.h"
 
 class QComboBox;
@@ -9,12 +10,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // The grade bands of one class-division for one exam in the current
 // academic year: from the highest total average down to the zero band,
 // typed in a grid through three floating editors and saved as one setup.
 // A setup is locked once marks of its exam exist for the class-division.
-class frmClassRankSetup : public ChildForm
+class frmClassRankSetup : public classes::GridEntryScreen
 {
     Q_OBJECT
 
@@ -33,18 +35,20 @@ protected:
 private:
     enum Column { colSlNo, colTotalAverage, colSubjectAverage, colGrade };
 
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
+    void buildSelectionFrame(QVBoxLayout *mainLayout);
+    void buildGrid(QVBoxLayout *mainLayout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     QList<marks::BandRow> gridRows() const;
     void resetDetails();
     bool selectionChosen() const;
-    QVariantMap setKeys() const;
+    marks::GradeBandSet chosenSet() const; // the set the screen shows
 
     void LoadExams();
     void LoadDivisions();
     bool MarksExist();
     void lockForMarks();
-    void HideEditors();
     void PlaceEditor(QLineEdit *editor, int row, int column);
 
     void dbcExam_Change();
@@ -58,7 +62,6 @@ private:
     void txtsubjectaverage_Enter();
     void Txtgrade_Change();
     void Txtgrade_Enter();
-    void txtDeleteSlNo_Change();
 
     void cmdNew_Click();
     void cmdEdit_Click();
@@ -82,17 +85,8 @@ private:
     QLineEdit *Txttotalaverage = nullptr;
     QLineEdit *txtsubjectaverage = nullptr;
     QLineEdit *Txtgrade = nullptr;
-    QLineEdit *txtDeleteSlNo = nullptr;
-    QPushButton *cmdDeleteRow = nullptr;
     QLabel *Label2 = nullptr;
     QGroupBox *Frame3 = nullptr;
-    QPushButton *cmdNew = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdExit = nullptr;
 
     bool mblnEditMode = false;
-    bool m_quiet = false; // the program, not the user, is changing a control
 };

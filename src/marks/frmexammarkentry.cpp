@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -13,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
@@ -108,7 +107,7 @@ QLabel *makeLabel(const QString &text, QWidget *parent)
 } // namespace
 
 frmexammarkentry::frmexammarkentry(QWidget *parent)
-    : ChildForm(QStringLiteral("frmexammarkentry"), parent)
+    : GridEntryScreen(QStringLiteral("frmexammarkentry"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(19);
@@ -116,7 +115,27 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    buildSelectionFrame(layout);
+    buildGrid(layout);
+    buildButtons(layout);
+    connectHandlers();
 
+    // Form_Load
+    CenterForm(this);
+    fraMain->setEnabled(false);
+    Optsubject->setChecked(true);
+    Optsubject_Click();
+    blankList(cboDivision);
+    LoadExams();
+    LoadClasses();
+    HideEditors();
+    setState(State::Idle);
+    resize(900, 600);
+}
+
+// The exam, class and division, the mode and the subject or student.
+void frmexammarkentry::buildSelectionFrame(QVBoxLayout *layout)
+{
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *choice = new QGridLayout(Frame1);
@@ -159,7 +178,11 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     choice->addLayout(chosen, 1, 1, 1, 5);
     choice->setColumnStretch(7, 1);
     layout->addWidget(Frame1);
+}
 
+// The grid with its floating editors, and the average below it.
+void frmexammarkentry::buildGrid(QVBoxLayout *layout)
+{
     fraMain = new QGroupBox(this);
     fraMain->setObjectName(QStringLiteral("fraMain"));
     auto *mainLayout = new QVBoxLayout(fraMain);
@@ -171,6 +194,7 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
             QStringLiteral("Mark Obtained  "), QStringLiteral("Present/Absent  "),
             QStringLiteral("Studentcode"), QString(), QString(), QString() },
         { 55, 420, 130, 140, 0, 0, 0, 0 }, Frame2);
+    setEntryGrid(msgDetails);
     msgDetails->horizontalHeaderItem(colName)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     msgDetails->verticalHeader()->setMinimumSectionSize(24);
@@ -187,6 +211,7 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     cboPresentAbsent = new QComboBox(msgDetails->viewport());
     cboPresentAbsent->setObjectName(QStringLiteral("cboPresentAbsent"));
     cboPresentAbsent->addItems({ QStringLiteral(" "), present(), QStringLiteral("Absent") });
+    setEditors({ txtmarkobtained, cboPresentAbsent });
     txtpresentorabsent = new QLineEdit(fraMain);
     txtpresentorabsent->setObjectName(QStringLiteral("txtpresentorabsent"));
     txtpresentorabsent->setMaxLength(1);
@@ -196,6 +221,14 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     txtmaximumallowed->setObjectName(QStringLiteral("txtmaximumallowed"));
     txtmaximumallowed->hide();
 
+    buildAverage(mainLayout);
+    layout->addWidget(fraMain, 1);
+    setEntryAreas({ fraMain });
+}
+
+// The average of the marks shown, below the grid.
+void frmexammarkentry::buildAverage(QVBoxLayout *mainLayout)
+{
     auto *average = new QHBoxLayout;
     average->addStretch();
     Label2 = new QLabel(QStringLiteral("Class Average For The Selected Subject :"), fraMain);
@@ -211,23 +244,13 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     average->addWidget(Label2);
     average->addWidget(txtaverageMark);
     mainLayout->addLayout(average);
-    layout->addWidget(fraMain, 1);
+}
 
-    Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *buttons = new QHBoxLayout(Frame4);
-    cmdNew = makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdSave = makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
-    buttons->addStretch();
-    for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdDelete, cmdCancel, cmdExit })
-        buttons->addWidget(b);
-    buttons->addStretch();
+// The buttons and the tab order.
+void frmexammarkentry::buildButtons(QVBoxLayout *layout)
+{
+    Frame4 = makeButtonFrame(QStringLiteral("Frame4"), ButtonOrder::SaveThenDelete);
     layout->addWidget(Frame4);
-    setCancelButton(cmdExit);
 
     setTabOrder(dbcExam, cboClass);
     setTabOrder(cboClass, cboDivision);
@@ -242,7 +265,10 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     setTabOrder(cmdSave, cmdDelete);
     setTabOrder(cmdDelete, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
+}
 
+void frmexammarkentry::connectHandlers()
+{
     connect(cmdNew, &QPushButton::clicked, this, &frmexammarkentry::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmexammarkentry::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmexammarkentry::cmdSave_Click);
@@ -253,10 +279,7 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     connect(Optsubject, &QRadioButton::clicked, this, &frmexammarkentry::Optsubject_Click);
     connect(Optstudent, &QRadioButton::clicked, this, &frmexammarkentry::Optstudent_Click);
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmexammarkentry::msgDetails_Click);
-    connect(msgDetails->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
-    connect(msgDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { HideEditors(); });
+    hideEditorsOnScroll(msgDetails);
     const auto onChange = [this](QComboBox *box, void (frmexammarkentry::*handler)()) {
         common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
@@ -275,18 +298,6 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
         if (text != text.toUpper())
             txtpresentorabsent->setText(text.toUpper());
     });
-
-    // Form_Load
-    CenterForm(this);
-    fraMain->setEnabled(false);
-    Optsubject->setChecked(true);
-    Optsubject_Click();
-    blankList(cboDivision);
-    LoadExams();
-    LoadClasses();
-    HideEditors();
-    setState(State::Idle);
-    resize(900, 600);
 }
 
 void frmexammarkentry::Form_Activate()
@@ -301,11 +312,8 @@ void frmexammarkentry::setState(State state)
 {
     m_state = state;
     Frame1->setEnabled(state != State::Editing);
-    fraMain->setEnabled(state == State::Adding || state == State::Editing);
-    cmdNew->setEnabled(state == State::Idle);
-    cmdEdit->setEnabled(state == State::Viewing);
-    cmdDelete->setEnabled(state == State::Viewing);
-    cmdSave->setEnabled(state == State::Adding || state == State::Editing);
+    // The screen's states are the entry modes under its own names, in order.
+    setEntryMode(EntryMode(int(state)));
 }
 
 bool frmexammarkentry::bySubject() const
@@ -316,16 +324,6 @@ bool frmexammarkentry::bySubject() const
 bool frmexammarkentry::selectionChosen() const
 {
     return IsChosen(dbcExam) && IsChosen(cboClass) && IsChosen(cboDivision);
-}
-
-QString frmexammarkentry::cell(int row, int column) const
-{
-    return cellText(msgDetails, row, column);
-}
-
-void frmexammarkentry::setCell(int row, int column, const QString &text)
-{
-    setCellText(msgDetails, row, column, text);
 }
 
 int frmexammarkentry::dataRows() const
@@ -376,30 +374,23 @@ MarkSetKey frmexammarkentry::chosenSet() const
 
 void frmexammarkentry::LoadExams()
 {
-    m_quiet = true;
-    LoadExamList(dbcExam);
-    m_quiet = false;
+    quietly([this] { LoadExamList(dbcExam); });
 }
 
 void frmexammarkentry::LoadClasses()
 {
-    m_quiet = true;
-    LoadClassList(cboClass);
-    m_quiet = false;
+    quietly([this] { common::LoadClassList(cboClass); });
 }
 
 void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcStudent);
     dbcStudent->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kStudentList),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(dbcStudent, query, true);
+    common::fillList(dbcStudent,
+        common::prepared(QString::fromLatin1(kStudentList),
+            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+                { QStringLiteral("year"), gintAcademicYearCode } }),
+        true);
     if (dbcStudent->count() == 1) {
         dbcStudent->clear();
         MsgBox(QString::fromLatin1(kNoAdmission));
@@ -410,14 +401,11 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcSubject);
     dbcSubject->clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kSubjectList),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
-    if (query.lastError().isValid()) {
-        showReadError(query);
-        return;
-    }
-    fillList(dbcSubject, query, true);
+    common::fillList(dbcSubject,
+        common::prepared(QString::fromLatin1(kSubjectList),
+            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+                { QStringLiteral("year"), gintAcademicYearCode } }),
+        true);
     if (dbcSubject->count() == 1) {
         dbcSubject->clear();
         MsgBox(QString::fromLatin1(kNoAllotment));
@@ -456,9 +444,7 @@ void frmexammarkentry::setSubjectLayout()
 // running on the old grid.
 void frmexammarkentry::clearEditors()
 {
-    m_quiet = true;
-    txtmarkobtained->clear();
-    m_quiet = false;
+    quietly([this] { txtmarkobtained->clear(); });
     txtpresentorabsent->clear();
     txtaverageMark->clear();
 }
@@ -474,12 +460,12 @@ void frmexammarkentry::Optstudent_Click()
     const int divisionCode = ChosenCode(cboDivision);
     LoadStudents(classCode, divisionCode);
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kAllottedSubjects),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kAllottedSubjects),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     int row = 0;
@@ -507,13 +493,13 @@ void frmexammarkentry::Optsubject_Click()
     const int divisionCode = ChosenCode(cboDivision);
     LoadSubjectsCombo(classCode, divisionCode);
 
-    QSqlQuery query = runQuery(QString::fromLatin1(kAdmittedStudents),
+    QSqlQuery query = common::prepared(QString::fromLatin1(kAdmittedStudents),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("exam"), ChosenCode(dbcExam) },
             { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
-        showReadError(query);
+        common::showEngineError(query);
         return;
     }
     bool admitted = false;
@@ -559,12 +545,12 @@ void frmexammarkentry::cboClass_Click()
         dbcStudent->clear();
         dbcSubject->clear();
     }
-    m_quiet = true;
-    if (IsChosen(cboClass))
-        LoadDivisionList(cboDivision, ChosenCode(cboClass));
-    else
-        blankList(cboDivision);
-    m_quiet = false;
+    quietly([this] {
+        if (IsChosen(cboClass))
+            common::LoadDivisionList(cboDivision, ChosenCode(cboClass));
+        else
+            blankList(cboDivision);
+    });
 }
 
 void frmexammarkentry::cboDivision_Click()
@@ -585,9 +571,9 @@ void frmexammarkentry::dbcStudent_Change()
     if (selectionChosen() && IsChosen(dbcStudent)) {
         QVariantMap keys = setKeys();
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
-        QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfStudent), keys);
+        QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfStudent), keys);
         if (query.lastError().isValid())
-            showReadError(query);
+            common::showEngineError(query);
         mblnMarksExist = false;
         while (query.next()) {
             mblnMarksExist = true;
@@ -619,17 +605,17 @@ void frmexammarkentry::dbcSubject_Change()
     QVariantMap keys = setKeys();
     keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
     QString teacher = QStringLiteral("0");
-    QSqlQuery limits = runQuery(QString::fromLatin1(kSubjectLimits), keys);
+    QSqlQuery limits = common::prepared(QString::fromLatin1(kSubjectLimits), keys);
     if (limits.lastError().isValid()) {
-        showReadError(limits);
+        common::showEngineError(limits);
     } else if (limits.next()) {
         teacher = limits.value(0).toString();
         txtmaximumallowed->setText(PlainNumber(limits.value(1).toDouble()));
         mdblMaximumMark = limits.value(2).toDouble();
     }
-    QSqlQuery query = runQuery(QString::fromLatin1(kMarksOfSubject), keys);
+    QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject), keys);
     if (query.lastError().isValid())
-        showReadError(query);
+        common::showEngineError(query);
     mblnMarksExist = false;
     for (int r = 0; r < dataRows(); ++r) {
         setCell(r, colMark, QString());
@@ -678,13 +664,6 @@ bool frmexammarkentry::chosenList_Validate()
 
 // ---- The floating editors ----------------------------------------------------------------
 
-void frmexammarkentry::HideEditors()
-{
-    txtmarkobtained->hide();
-    txtpresentorabsent->hide();
-    cboPresentAbsent->hide();
-}
-
 void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
 {
     if (row < 0 || row >= msgDetails->rowCount())
@@ -692,25 +671,17 @@ void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
     if (cell(row, colName).trimmed().isEmpty() && column != colName)
         return;
     HideEditors();
-    placeOverCell(msgDetails, editor, row, column);
+    placeOver(msgDetails, editor, row, column);
     const QString text = cell(row, column).trimmed();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        QRect r = box->geometry();
-        r.setHeight(qMax(r.height(), box->sizeHint().height()));
-        box->setGeometry(r);
         const QSignalBlocker blocker(box);
         const int i = box->findText(text.isEmpty() ? QStringLiteral(" ") : text);
         box->setCurrentIndex(i >= 0 ? i : 0);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        m_quiet = true;
-        edit->setText(text);
-        m_quiet = false;
+        quietly([&] { edit->setText(text); });
         SelectText(edit);
     }
-    editor->show();
-    editor->raise();
-    if (editor->isEnabled())
-        editor->setFocus();
+    showEditor(editor);
 }
 
 void frmexammarkentry::ComputeAverage()
@@ -839,15 +810,17 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
         }
         return false;
     }
+    // Tab in a grid editor moves on to the next cell, as Enter does.
+    if (tabMovesOn(control, event))
+        return true;
     if (control == txtmarkobtained) {
-        // Tab moves on to the next cell, as Enter does.
-        if (!enter && !common::isPlainTab(event))
+        if (!enter)
             return false;
         txtmarkobtained_Enter();
         return true;
     }
     if (control == cboPresentAbsent) {
-        if (enter || common::isPlainTab(event)) {
+        if (enter) {
             if (!cboPresentAbsent->currentText().trimmed().isEmpty())
                 cboPresentAbsent_Enter();
             return true;
@@ -884,12 +857,7 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
         dbcSubject->setFocus();
         return true;
     }
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        if (button->isEnabled())
-            button->click();
-        return true;
-    }
-    return false;
+    return pressButton(control);
 }
 
 bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
@@ -904,29 +872,24 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
         HideEditors();
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool withinScreen
-            = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (withinScreen && !m_quiet) {
-            if (watched == chosenList()) {
-                chosenList_Validate();
-            } else if (watched == cboDivision) {
-                QTimer::singleShot(0, this, [this] {
-                    if (!IsChosen(cboDivision)) {
-                        const QSignalBlocker students(dbcStudent);
-                        const QSignalBlocker subjects(dbcSubject);
-                        dbcStudent->clear();
-                        dbcSubject->clear();
-                    } else if (Frame1->isEnabled()) {
-                        // The grid is built again for the mode that is shown.
-                        bySubject() ? Optsubject_Click() : Optstudent_Click();
-                    }
-                });
-            } else if (watched == cmdAddExam) {
-                ChooseBlank(dbcExam);
-                LoadExams();
-            }
+    if (!m_quiet && leftWithinScreen(event)) {
+        if (watched == chosenList()) {
+            chosenList_Validate();
+        } else if (watched == cboDivision) {
+            QTimer::singleShot(0, this, [this] {
+                if (!IsChosen(cboDivision)) {
+                    const QSignalBlocker students(dbcStudent);
+                    const QSignalBlocker subjects(dbcSubject);
+                    dbcStudent->clear();
+                    dbcSubject->clear();
+                } else if (Frame1->isEnabled()) {
+                    // The grid is built again for the mode that is shown.
+                    bySubject() ? Optsubject_Click() : Optstudent_Click();
+                }
+            });
+        } else if (watched == cmdAddExam) {
+            ChooseBlank(dbcExam);
+            LoadExams();
         }
     }
     return ChildForm::eventFilter(watched, event);
@@ -955,18 +918,16 @@ void frmexammarkentry::cmdEdit_Click()
 
 void frmexammarkentry::cmdCancel_Click()
 {
-    m_quiet = true;
-    blankList(cboDivision);
-    LoadExamList(dbcExam);
-    LoadClassList(cboClass);
-    ClearControls(this);
-    {
+    quietly([this] {
+        blankList(cboDivision);
+        LoadExamList(dbcExam);
+        common::LoadClassList(cboClass);
+        ClearControls(this);
         const QSignalBlocker students(dbcStudent);
         const QSignalBlocker subjects(dbcSubject);
         dbcStudent->clear();
         dbcSubject->clear();
-    }
-    m_quiet = false;
+    });
     Optsubject->setChecked(true);
     setSubjectLayout();
     mblnMarksExist = false;
@@ -1013,9 +974,9 @@ void frmexammarkentry::cmdSave_Click()
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
     DbResult readError;
-    const auto students = countRows(QString::fromLatin1(kAnyStudent), division, &readError);
+    const auto students = common::countRows(QString::fromLatin1(kAnyStudent), division, &readError);
     const auto subjects = students
-        ? countRows(QString::fromLatin1(kAnySubject), division, &readError)
+        ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
         : std::nullopt;
     if (!students || !subjects) {
         MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);

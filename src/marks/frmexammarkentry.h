@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ChildForms.h"
+#include "classes/GridEntryScreen.h"
 #include "common/DbResult.h"
 #include "marks/MarkRules.h"
 #include "marks/MarkStore.h"
@@ -14,15 +14,17 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // Marks of one exam for one class-division of the current academic year,
 // entered by subject (every student) or by student (every subject) with
 // present or absent, and saved or deleted as one whole mark set.
-class frmexammarkentry : public ChildForm
+class frmexammarkentry : public classes::GridEntryScreen
 {
     Q_OBJECT
 
 public:
+    // The entry modes, in their order: Viewing is a stored set shown.
     enum class State { Idle, Adding, Viewing, Editing };
 
     explicit frmexammarkentry(QWidget *parent = nullptr);
@@ -49,11 +51,15 @@ private:
         colCount
     };
 
+    void buildSelectionFrame(QVBoxLayout *layout);
+    void buildGrid(QVBoxLayout *layout);
+    void buildAverage(QVBoxLayout *mainLayout);
+    void buildButtons(QVBoxLayout *layout);
+    void connectHandlers();
+
     void setState(State state);
     bool bySubject() const;
     bool selectionChosen() const; // exam, class and division
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
     int dataRows() const; // rows before the trailing empty one
     QList<marks::MarkRow> gridRows() const;
     void resetDetails();
@@ -66,7 +72,6 @@ private:
     void LoadClasses();
     void LoadStudents(int classCode, int divisionCode);
     void LoadSubjectsCombo(int classCode, int divisionCode);
-    void HideEditors();
     void clearEditors();
     void PlaceEditor(QWidget *editor, int row, int column);
     void ComputeAverage();
@@ -119,16 +124,9 @@ private:
     QLabel *Label2 = nullptr;
     QLabel *txtaverageMark = nullptr;
     QGroupBox *Frame4 = nullptr;
-    QPushButton *cmdNew = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdExit = nullptr;
 
     State m_state = State::Idle;
     bool mblnEditMode = false;
     bool mblnMarksExist = false;
     double mdblMaximumMark = 0;
-    bool m_quiet = false; // the program, not the user, is changing a list
 };

@@ -1,0 +1,109 @@
+#include "marks/GradeBandStore.h"
+
+#include "common/Database.h"
+#include "common/Sql.h"
+#include "common/modScorelens.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace marks {
+
+namespace {
+
+const char kLoadBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
+                          "WHERE ClassCode = :class AND DivisionCode = :division "
+                          "AND AcademicYearCode = :year AND ExamCode = :exam ORDER BY Status";
+const char kMarksOfSet[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
+                           "AND DivisionCode = :division AND ExamCode = :exam "
+                           "AND AcademicYearCode = :year";
+const char kDeleteBands[] = "DELETE FROM RankMaster WHERE ClassCode = :class "
+                            "AND DivisionCode = :division AND AcademicYearCode = :year "
+                            "AND ExamCode = :exam";
+const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
+                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
+                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
+                           ":status)";
+
+QVariantMap keysOf(const GradeBandSet &set)
+{
+    return { { QStringLiteral("class"), set.classCode },
+        { QStringLiteral("division"), set.divisionCode }, { QStringLiteral("exam"), set.examCode },
+        { QStringLiteral("year"), set.academicYear } };
+}
+
+// Whether marks of the set's exam are stored for its class-division; a
+// failed read is kept in `error`.
+bool marksStored(const QVariantMap &keys, DbResult *error)
+{
+    const auto marks = common::countRows(QString::fromLatin1(kMarksOfSet), keys, error);
+    return marks && *marks > 0;
+}
+
+} // namespace
+
+std::optional<QList<GradeBand>> LoadGradeBands(const GradeBandSet &set, DbResult *error)
+{
+    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadBands), keysOf(set));
+    if (query.lastError().isValid()) {
+        *error = common::failureOf(query);
+        return std::nullopt;
+    }
+    QList<GradeBand> bands;
+    while (query.next())
+        bands.append({ query.value(0).toDouble(), query.value(1).toDouble(),
+            query.value(2).toString(), int(bands.size()) + 1 });
+    return bands;
+}
+
+std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kMarksOfSet), keysOf(set), error);
+}
+
+GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace)
+{
+    const QVariantMap keys = keysOf(set);
+    GradeBandWrite write;
+    // Made before the transaction, so that after a failed row it is let go
+    // of once the transaction has been rolled back.
+    QSqlQuery insert(gobjConnection());
+    write.result = common::inWriteTransaction([&] {
+        DbResult result;
+        // The lock was read when the bands were shown; marks stored since
+        // then by another workstation lock them as well.
+        if (replace) {
+            write.marksStored = marksStored(keys, &result);
+            if (!result || write.marksStored)
+                return result;
+            result = common::execute(QString::fromLatin1(kDeleteBands), keys);
+        }
+        for (int i = 0; i < bands.size() && result; ++i) {
+            QVariantMap values = keys;
+            values.insert(QStringLiteral("total"), bands.at(i).totalAverage);
+            values.insert(QStringLiteral("subject"), bands.at(i).subjectAverage);
+            values.insert(QStringLiteral("grade"), bands.at(i).grade);
+            values.insert(QStringLiteral("status"), bands.at(i).status);
+            result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
+        }
+        return result;
+    });
+    return write;
+}
+
+GradeBandWrite DeleteGradeBands(const GradeBandSet &set)
+{
+    const QVariantMap keys = keysOf(set);
+    GradeBandWrite write;
+    write.result = common::inWriteTransaction([&] {
+        DbResult result;
+        write.marksStored = marksStored(keys, &result);
+        if (!result || write.marksStored)
+            return result;
+        return common::execute(QString::fromLatin1(kDeleteBands), keys);
+    });
+    return write;
+}
+
+} // namespace marks
