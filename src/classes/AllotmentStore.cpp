@@ -1,8 +1,8 @@
 #include "classes/AllotmentStore.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QSet>
@@ -47,7 +47,7 @@ bool subjectWithMarksLeftOut(
     for (const AllotmentRow &row : rows)
         if (row.isSubjectRow())
             kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
-    QSqlQuery marked = runQuery(QString::fromLatin1(kSubjectsWithMarks), set);
+    QSqlQuery marked = common::prepared(QString::fromLatin1(kSubjectsWithMarks), set);
     if (marked.lastError().isValid()) {
         *error = common::failed(marked);
         return false;
@@ -68,7 +68,7 @@ int rowAllowingLessThanMarks(
             continue;
         QVariantMap keys = set;
         keys.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectCode));
-        QSqlQuery highest = runQuery(QString::fromLatin1(kHighestMark), keys);
+        QSqlQuery highest = common::prepared(QString::fromLatin1(kHighestMark), keys);
         if (highest.lastError().isValid()) {
             *error = common::failed(highest);
             return -1;
@@ -103,7 +103,7 @@ AllotmentSaveOutcome SaveAllotment(
         // The division had no set when it was chosen; one stored since by
         // another workstation is not merged with this one.
         if (result && !editing) {
-            const auto stored = countRows(QString::fromLatin1(kSetCount), set, &result);
+            const auto stored = common::countRows(QString::fromLatin1(kSetCount), set, &result);
             storedMeanwhile = stored && *stored > 0;
         }
         if (result && editing)
@@ -112,7 +112,7 @@ AllotmentSaveOutcome SaveAllotment(
             rowBelowMarks = rowAllowingLessThanMarks(set, rows, &outcome.highestMark, &result);
         const bool refused = storedMeanwhile || marksLost || rowBelowMarks >= 0;
         if (result && editing && !refused)
-            result = execute(QString::fromLatin1(kDeleteSet), set);
+            result = common::execute(QString::fromLatin1(kDeleteSet), set);
         for (const AllotmentRow &row : rows) {
             if (!result || refused)
                 break;
@@ -125,7 +125,7 @@ AllotmentSaveOutcome SaveAllotment(
             values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
             values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
             values.insert(QStringLiteral("order"), LeadingNumber(row.order));
-            result = execute(QString::fromLatin1(kInsertRow), values);
+            result = common::execute(QString::fromLatin1(kInsertRow), values);
         }
         if (result && !refused)
             result = transaction.commit();
@@ -142,7 +142,7 @@ AllotmentSaveOutcome SaveAllotment(
 
 std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error)
 {
-    return countRows(QString::fromLatin1(kMarksOfDivision), valuesOf(set), error);
+    return common::countRows(QString::fromLatin1(kMarksOfDivision), valuesOf(set), error);
 }
 
 AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment)
@@ -155,11 +155,11 @@ AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment)
         result = DbResult::failure(transaction.beginError());
     // Marks may have been stored while the question was open.
     if (result) {
-        const auto stored = countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
+        const auto stored = common::countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
         outcome.marked = stored && *stored > 0;
     }
     if (result && !outcome.marked)
-        result = execute(QString::fromLatin1(kDeleteSet), set);
+        result = common::execute(QString::fromLatin1(kDeleteSet), set);
     if (result && !outcome.marked)
         result = transaction.commit();
     return outcome;

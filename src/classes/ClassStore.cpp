@@ -1,7 +1,7 @@
 #include "classes/ClassStore.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QHash>
@@ -62,7 +62,7 @@ QString useCheck(const QString &table, int division)
 bool rowsExist(const QString &table, int classCode, int division, DbResult *error)
 {
     DbResult failure;
-    const auto count = countRows(useCheck(table, division),
+    const auto count = common::countRows(useCheck(table, division),
         { { QStringLiteral("code"), classCode }, { QStringLiteral("division"), division } },
         &failure);
     if (!count) {
@@ -113,7 +113,7 @@ bool ClassWriter::onScreen(int classCode) const
 DbResult ClassWriter::allocateStoredCodes()
 {
     m_storedCodes.clear();
-    QSqlQuery query = runQuery(QString::fromLatin1(kHighestCode));
+    QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
     if (query.lastError().isValid())
         return common::failed(query);
     int highest = query.next() ? query.value(0).toInt() : 0;
@@ -135,7 +135,7 @@ DbResult ClassWriter::writeFirstEntry()
     for (const ClassEntry &entry : m_save.classes) {
         if (entry.name.isEmpty())
             continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertClass),
+        const DbResult written = common::execute(QString::fromLatin1(kInsertClass),
             { { QStringLiteral("code"), storedCode(entry.screenCode) },
                 { QStringLiteral("name"), entry.name },
                 { QStringLiteral("divisions"), entry.divisions },
@@ -147,7 +147,7 @@ DbResult ClassWriter::writeFirstEntry()
     for (const DivisionRow &division : m_save.divisions.rows()) {
         if (division.name.trimmed().isEmpty())
             continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
+        const DbResult written = common::execute(QString::fromLatin1(kInsertDivision),
             { { QStringLiteral("code"), storedCode(division.classCode) },
                 { QStringLiteral("name"), division.name.trimmed() },
                 { QStringLiteral("division"), division.code } });
@@ -166,8 +166,8 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         const int code = storedCode(screenCode);
         const QString &name = entry.name;
 
-        QSqlQuery stored
-            = runQuery(QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
+        QSqlQuery stored = common::prepared(
+            QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
         if (stored.lastError().isValid())
             return common::failed(stored);
         QList<int> codes;
@@ -191,7 +191,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         if (!readError)
             return readError;
         for (int division : plan.deleted) {
-            const DbResult deleted = execute(QString::fromLatin1(kDeleteDivision),
+            const DbResult deleted = common::execute(QString::fromLatin1(kDeleteDivision),
                 { { QStringLiteral("code"), code }, { QStringLiteral("division"), division } });
             if (!deleted)
                 return deleted;
@@ -205,16 +205,16 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         if (name.isEmpty())
             continue;
         DbResult failure;
-        const auto exists = countRows(
+        const auto exists = common::countRows(
             QString::fromLatin1(kClassExists), { { QStringLiteral("code"), code } }, &failure);
         if (!exists)
             return failure;
         DbResult written = *exists > 0
-            ? execute(QString::fromLatin1(kUpdateClass),
+            ? common::execute(QString::fromLatin1(kUpdateClass),
                 { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
                     { QStringLiteral("divisions"), divisions },
                     { QStringLiteral("order"), entry.order } })
-            : execute(QString::fromLatin1(kInsertClass),
+            : common::execute(QString::fromLatin1(kInsertClass),
                 { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
                     { QStringLiteral("divisions"), divisions },
                     { QStringLiteral("order"), entry.order },
@@ -223,12 +223,12 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
             return written;
 
         for (const DivisionRow &division : m_save.divisions.divisionsOf(screenCode)) {
-            const auto divisionExists = countRows(QString::fromLatin1(kDivisionExists),
+            const auto divisionExists = common::countRows(QString::fromLatin1(kDivisionExists),
                 { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
                 &failure);
             if (!divisionExists)
                 return failure;
-            written = execute(
+            written = common::execute(
                 QString::fromLatin1(*divisionExists > 0 ? kUpdateDivision : kInsertDivision),
                 { { QStringLiteral("code"), code },
                     { QStringLiteral("name"), division.name.trimmed() },
@@ -241,7 +241,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
     // Classes removed on the screen go unless a student placement uses them;
     // a class stored elsewhere since the screen was filled was never on it,
     // so it stays.
-    QSqlQuery stored = runQuery(QString::fromLatin1(kStoredClasses));
+    QSqlQuery stored = common::prepared(QString::fromLatin1(kStoredClasses));
     if (stored.lastError().isValid())
         return common::failed(stored);
     QList<QPair<int, QString>> storedClasses;
@@ -259,7 +259,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
             continue;
         }
         for (const char *sql : { kDeleteClassDivisions, kDeleteClass }) {
-            const DbResult deleted = execute(
+            const DbResult deleted = common::execute(
                 QString::fromLatin1(sql), { { QStringLiteral("code"), storedClass.first } });
             if (!deleted)
                 return deleted;
@@ -277,13 +277,13 @@ DbResult ClassWriter::insertMissing()
         if (entry.name.isEmpty())
             continue;
         const int code = storedCode(entry.screenCode);
-        const auto exists = countRows(
+        const auto exists = common::countRows(
             QString::fromLatin1(kClassExists), { { QStringLiteral("code"), code } }, &failure);
         if (!exists)
             return failure;
         if (*exists > 0)
             continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertClass),
+        const DbResult written = common::execute(QString::fromLatin1(kInsertClass),
             { { QStringLiteral("code"), code }, { QStringLiteral("name"), entry.name },
                 { QStringLiteral("divisions"), entry.divisions },
                 { QStringLiteral("order"), entry.order },
@@ -293,14 +293,14 @@ DbResult ClassWriter::insertMissing()
     }
     for (const DivisionRow &division : m_save.divisions.rows()) {
         const int code = storedCode(division.classCode);
-        const auto exists = countRows(QString::fromLatin1(kDivisionExists),
+        const auto exists = common::countRows(QString::fromLatin1(kDivisionExists),
             { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
             &failure);
         if (!exists)
             return failure;
         if (*exists > 0 || division.name.trimmed().isEmpty())
             continue;
-        const DbResult written = execute(QString::fromLatin1(kInsertDivision),
+        const DbResult written = common::execute(QString::fromLatin1(kInsertDivision),
             { { QStringLiteral("code"), code }, { QStringLiteral("name"), division.name.trimmed() },
                 { QStringLiteral("division"), division.code } });
         if (!written)
@@ -339,7 +339,7 @@ DbResult NumberClassOrders()
     // The orders the user gave stay in force; only classes sharing an order
     // are told apart, by the order in which they were created.
     DbResult result;
-    QSqlQuery codes = runQuery(QString::fromLatin1(kCodesByOrder));
+    QSqlQuery codes = common::prepared(QString::fromLatin1(kCodesByOrder));
     if (codes.lastError().isValid())
         result = common::failed(codes);
     QList<int> all;
@@ -347,7 +347,7 @@ DbResult NumberClassOrders()
         all.append(codes.value(0).toInt());
     codes.finish();
     for (int k = 0; result && k < all.size(); ++k)
-        result = execute(QString::fromLatin1(kSetOrder),
+        result = common::execute(QString::fromLatin1(kSetOrder),
             { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
     if (result)
         result = transaction.commit();

@@ -133,62 +133,12 @@ void placeOverCell(QTableWidget *grid, QWidget *editor, int row, int column)
     editor->setGeometry(grid->visualRect(grid->model()->index(row, column)));
 }
 
-void fillList(QComboBox *box, QSqlQuery &query, bool blankFirst)
-{
-    const QSignalBlocker blocker(box);
-    box->clear();
-    if (blankFirst)
-        box->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0));
-    box->setCurrentIndex(blankFirst ? 0 : -1);
-}
-
 void blankList(QComboBox *box)
 {
     const QSignalBlocker blocker(box);
     box->clear();
     box->addItem(QStringLiteral(" "), 0);
     box->setCurrentIndex(0);
-}
-
-int listCode(const QComboBox *box)
-{
-    return common::boundCode(box);
-}
-
-QString listText(const QComboBox *box)
-{
-    return common::listText(box);
-}
-
-QSqlQuery runQuery(const QString &sql, const QVariantMap &values)
-{
-    QSqlQuery query(gobjConnection());
-    common::dialect::readOnce(query);
-    common::runBound(query, sql, values);
-    return query;
-}
-
-DbResult execute(const QString &sql, const QVariantMap &values)
-{
-    return common::execute(sql, values);
-}
-
-std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
-{
-    QSqlQuery query = runQuery(sql, values);
-    if (query.lastError().isValid() || !query.next()) {
-        if (error)
-            *error = common::failed(query);
-        return std::nullopt;
-    }
-    return query.value(0).toInt();
-}
-
-void showReadError(const QSqlQuery &query)
-{
-    common::showEngineError(query);
 }
 
 } // namespace classes

@@ -18,8 +18,7 @@ class QTableWidget;
 class QWidget;
 
 // What the class entry, the allotment and its copy share: the grids their
-// floating editors work on, the lists, and reading and writing with bound
-// values.
+// floating editors work on and their lists.
 namespace classes {
 
 // ---- Grids ---------------------------------------------------------------
@@ -51,25 +50,7 @@ void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filt
 
 // ---- Lists -----------------------------------------------------------------
 
-// Fills a list from a query of (code, name): the name as text, the code as
-// item data; with `blankFirst` a single blank item comes first.
-void fillList(QComboBox *box, QSqlQuery &query, bool blankFirst);
 // Empties a list to its single blank item and picks it.
 void blankList(QComboBox *box);
-int listCode(const QComboBox *box);
-QString listText(const QComboBox *box);
-
-// ---- Reading and writing ------------------------------------------------------
-
-QSqlQuery runQuery(const QString &sql, const QVariantMap &values = {});
-// One statement of a save; a failure keeps the engine's message and whether
-// the engine refused it.
-DbResult execute(const QString &sql, const QVariantMap &values);
-// The first column of the first row; nullopt with `error` set on a failure.
-std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error);
-// Shows a failed read with the engine's message (critical).
-void showReadError(const QSqlQuery &query);
-
-using common::makeButton;
 
 } // namespace classes

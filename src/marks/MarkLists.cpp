@@ -27,21 +27,6 @@ void LoadExamList(QComboBox *box)
     }
 }
 
-void LoadClassList(QComboBox *box)
-{
-    fill(box,
-        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                       "ORDER BY ClassOrder"));
-}
-
-void LoadDivisionList(QComboBox *box, int classCode)
-{
-    fill(box,
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY DivisionName"),
-        { { QStringLiteral("class"), classCode } });
-}
-
 int ChosenCode(const QComboBox *box)
 {
     return common::boundCode(box);
