@@ -11,14 +11,6 @@ namespace {
 
 const char kCountSet[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
                          "AND ClassCode = :class AND DivisionCode = :division";
-const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
-                                "AND ClassCode = :class AND DivisionCode = :division";
-const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
-                          "AND ClassCode = :class AND DivisionCode = :division";
-const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
-                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
-                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
-                          ":teacher, :maximum, :allowed, :rank, :order)";
 // The copy writes the allotment that screen keeps, and under its rights.
 const char kAllotmentForm[] = "frmClassSubjectTeacher";
 
@@ -50,28 +42,12 @@ AllotmentCopyOutcome CopyAllotment(const AllotmentSet &set, const QList<Allotmen
         }
         // Replacing a set whose class-division has marks would leave those
         // marks without their subject.
-        const auto marks
-            = common::countRows(QString::fromLatin1(kMarksOfDivision), target, &result);
+        const auto marks = CountDivisionMarks(set, &result);
         if (!marks)
             return result;
         if (*marks > 0)
             return refuse(AllotmentCopyRefusal::MarksEntered);
-        result = common::execute(QString::fromLatin1(kDeleteSet), target);
-        for (const AllotmentRow &row : rows) {
-            if (!result)
-                break;
-            if (!row.isSubjectRow())
-                continue;
-            QVariantMap values = target;
-            values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
-            values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
-            values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
-            values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
-            values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
-            values.insert(QStringLiteral("order"), LeadingNumber(row.order));
-            result = common::execute(QString::fromLatin1(kInsertRow), values);
-        }
-        return result;
+        return WriteAllotmentRows(target, rows, true);
     });
     if (outcome.refusal != AllotmentCopyRefusal::None)
         outcome.result = DbResult::ok();

@@ -87,22 +87,41 @@ int rowAllowingLessThanMarks(
 
 } // namespace
 
+DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace)
+{
+    DbResult result;
+    if (replace)
+        result = common::execute(QString::fromLatin1(kDeleteSet), set);
+    for (const AllotmentRow &row : rows) {
+        if (!result)
+            break;
+        if (!row.isSubjectRow())
+            continue;
+        QVariantMap values = set;
+        values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
+        values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
+        values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
+        values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
+        values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
+        values.insert(QStringLiteral("order"), LeadingNumber(row.order));
+        result = common::execute(QString::fromLatin1(kInsertRow), values);
+    }
+    return result;
+}
+
 AllotmentSaveOutcome SaveAllotment(
     const AllotmentSet &allotment, bool editing, const QList<AllotmentRow> &rows)
 {
     const QVariantMap set = valuesOf(allotment);
     AllotmentSaveOutcome outcome;
-    DbResult &result = outcome.result;
     bool storedMeanwhile = false;
     bool marksLost = false;
     int rowBelowMarks = -1;
-    {
-        common::Transaction transaction(gobjConnection());
-        if (!transaction.isActive())
-            result = DbResult::failure(transaction.beginError());
+    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+        DbResult result;
         // The division had no set when it was chosen; one stored since by
         // another workstation is not merged with this one.
-        if (result && !editing) {
+        if (!editing) {
             const auto stored = common::countRows(QString::fromLatin1(kSetCount), set, &result);
             storedMeanwhile = stored && *stored > 0;
         }
@@ -110,26 +129,12 @@ AllotmentSaveOutcome SaveAllotment(
             marksLost = subjectWithMarksLeftOut(set, rows, &result);
         if (result && !storedMeanwhile && !marksLost)
             rowBelowMarks = rowAllowingLessThanMarks(set, rows, &outcome.highestMark, &result);
-        const bool refused = storedMeanwhile || marksLost || rowBelowMarks >= 0;
-        if (result && editing && !refused)
-            result = common::execute(QString::fromLatin1(kDeleteSet), set);
-        for (const AllotmentRow &row : rows) {
-            if (!result || refused)
-                break;
-            if (!row.isSubjectRow())
-                continue;
-            QVariantMap values = set;
-            values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
-            values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
-            values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
-            values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
-            values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
-            values.insert(QStringLiteral("order"), LeadingNumber(row.order));
-            result = common::execute(QString::fromLatin1(kInsertRow), values);
-        }
-        if (result && !refused)
-            result = transaction.commit();
-    }
+        if (!result)
+            return result;
+        if (storedMeanwhile || marksLost || rowBelowMarks >= 0)
+            return DbResult::failure(QString()); // refused: rolled back, nothing written
+        return WriteAllotmentRows(set, rows, editing);
+    });
     if (storedMeanwhile)
         outcome.refusal = AllotmentSaveRefusal::StoredMeanwhile;
     else if (marksLost)
@@ -137,6 +142,8 @@ AllotmentSaveOutcome SaveAllotment(
     else if (rowBelowMarks >= 0)
         outcome.refusal = AllotmentSaveRefusal::BelowMarks;
     outcome.row = rowBelowMarks;
+    if (outcome.refusal != AllotmentSaveRefusal::None)
+        outcome.result = DbResult::ok();
     return outcome;
 }
 
@@ -149,19 +156,19 @@ AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment)
 {
     const QVariantMap set = valuesOf(allotment);
     AllotmentDeleteOutcome outcome;
-    DbResult &result = outcome.result;
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive())
-        result = DbResult::failure(transaction.beginError());
-    // Marks may have been stored while the question was open.
-    if (result) {
+    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+        DbResult result;
+        // Marks may have been stored while the question was open.
         const auto stored = common::countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
-        outcome.marked = stored && *stored > 0;
-    }
-    if (result && !outcome.marked)
-        result = common::execute(QString::fromLatin1(kDeleteSet), set);
-    if (result && !outcome.marked)
-        result = transaction.commit();
+        if (!stored)
+            return result;
+        outcome.marked = *stored > 0;
+        if (outcome.marked)
+            return DbResult::failure(QString()); // refused: rolled back, nothing deleted
+        return common::execute(QString::fromLatin1(kDeleteSet), set);
+    });
+    if (outcome.marked)
+        outcome.result = DbResult::ok();
     return outcome;
 }
 

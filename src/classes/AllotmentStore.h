@@ -4,6 +4,7 @@
 #include "common/DbResult.h"
 
 #include <QList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -37,6 +38,11 @@ struct AllotmentSaveOutcome
     int row = -1; // with BelowMarks: the grid row (0-based)
     double highestMark = 0; // with BelowMarks: the mark stored for it
 };
+
+// Inside the caller's write transaction: with `replace` deletes the
+// division's stored set (`set` binds :year, :class and :division), then
+// inserts the subject rows of `rows`.
+DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace);
 
 // Replaces (`editing`) or stores the division's set with the grid's subject
 // rows, in one transaction; nothing is written on a refusal.

@@ -317,41 +317,34 @@ ClassSaveOutcome SaveClasses(const ClassSave &save)
     ClassWriter writer(save);
     // One transaction for the whole save: a failure leaves the stored
     // classes exactly as they were.
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive())
-        outcome.result = DbResult::failure(transaction.beginError());
-    else
-        outcome.result = writer.allocateStoredCodes();
-    if (outcome.result)
-        outcome.result = save.editing
-            ? writer.writeEdit(&outcome.refusedDivisions, &outcome.refusedClasses)
-            : writer.writeFirstEntry();
-    if (outcome.result)
-        outcome.result = transaction.commit();
+    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+        const DbResult allocated = writer.allocateStoredCodes();
+        if (!allocated)
+            return allocated;
+        return save.editing ? writer.writeEdit(&outcome.refusedDivisions, &outcome.refusedClasses)
+                            : writer.writeFirstEntry();
+    });
     return outcome;
 }
 
 DbResult NumberClassOrders()
 {
-    common::Transaction transaction(gobjConnection());
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
-    // The orders the user gave stay in force; only classes sharing an order
-    // are told apart, by the order in which they were created.
-    DbResult result;
-    QSqlQuery codes = common::prepared(QString::fromLatin1(kCodesByOrder));
-    if (codes.lastError().isValid())
-        result = common::failed(codes);
-    QList<int> all;
-    while (result && codes.next())
-        all.append(codes.value(0).toInt());
-    codes.finish();
-    for (int k = 0; result && k < all.size(); ++k)
-        result = common::execute(QString::fromLatin1(kSetOrder),
-            { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
-    if (result)
-        result = transaction.commit();
-    return result;
+    return common::inWriteTransaction([]() -> DbResult {
+        // The orders the user gave stay in force; only classes sharing an
+        // order are told apart, by the order in which they were created.
+        DbResult result;
+        QSqlQuery codes = common::prepared(QString::fromLatin1(kCodesByOrder));
+        if (codes.lastError().isValid())
+            result = common::failed(codes);
+        QList<int> all;
+        while (result && codes.next())
+            all.append(codes.value(0).toInt());
+        codes.finish();
+        for (int k = 0; result && k < all.size(); ++k)
+            result = common::execute(QString::fromLatin1(kSetOrder),
+                { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
+        return result;
+    });
 }
 
 } // namespace classes

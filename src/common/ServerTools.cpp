@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -325,17 +326,14 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
     if (ok) {
         ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
         if (ok) {
-            Transaction transaction(db);
-            ok = transaction.isActive();
+            const DbResult applied = inWriteTransaction(db, [&]() {
+                QString failure;
+                return applySchema(db, schemaText, &failure) ? DbResult::ok()
+                                                             : DbResult::failure(failure);
+            });
+            ok = bool(applied);
             if (!ok)
-                *error = transaction.beginError();
-            ok = ok && applySchema(db, schemaText, error);
-            if (ok) {
-                const DbResult committed = transaction.commit();
-                ok = bool(committed);
-                if (!ok)
-                    *error = committed.error();
-            }
+                *error = applied.error();
         }
         QByteArray script;
         if (ok) {

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/Sql.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -81,13 +82,13 @@ bool insertOwnRow(QSqlDatabase db, const QString &loginId, DbResult *result)
 
 DbResult inTransaction(QSqlDatabase db, const std::function<bool(DbResult *)> &work)
 {
-    Transaction transaction(db);
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
     DbResult result;
-    if (!work(&result))
-        return result; // rolled back by the transaction
-    return transaction.commit();
+    bool kept = true;
+    const DbResult done = inWriteTransaction(db, [&]() {
+        kept = work(&result);
+        return kept ? DbResult::ok() : DbResult::failure(QString());
+    });
+    return kept ? done : result; // not kept: rolled back
 }
 
 } // namespace

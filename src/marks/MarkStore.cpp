@@ -88,46 +88,47 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
     // Made before the transaction, so that after a failed row it is let go
     // of once the transaction has been rolled back.
     QSqlQuery insert(main);
-    common::Transaction transaction(main);
-    if (!transaction.isActive()) {
-        save.result = DbResult::failure(transaction.beginError());
-        return save;
-    }
-    save.refusal = checkStoredAllotment(main, key, rows, &save.result);
-    if (!save.result || save.refusal)
-        return save;
-    if (replace) {
-        save.result = deleteSet(key);
-        if (!save.result)
-            return save;
-    }
-    // Prepared on the first row, only bound and run for the next ones.
-    const QString sql = QString::fromLatin1(kInsertMark);
-    for (const MarkSetRow &row : rows) {
-        const QVariantMap values { { QStringLiteral("class"), key.classCode },
-            { QStringLiteral("division"), key.divisionCode },
-            { QStringLiteral("exam"), key.examCode }, { QStringLiteral("year"), key.academicYear },
-            { QStringLiteral("student"), key.bySubject ? row.code : key.chosenCode },
-            { QStringLiteral("subject"), key.bySubject ? key.chosenCode : row.code },
-            { QStringLiteral("mark"), row.mark }, { QStringLiteral("presence"), row.presence },
-            { QStringLiteral("teacher"), row.teacherCode }, { QStringLiteral("user"), userCode } };
-        save.result = common::executeRow(insert, sql, values);
-        if (!save.result)
-            return save;
-    }
-    save.result = transaction.commit();
+    bool refused = false;
+    save.result = common::inWriteTransaction(main, [&]() -> DbResult {
+        DbResult result;
+        save.refusal = checkStoredAllotment(main, key, rows, &result);
+        if (!result)
+            return result;
+        if (save.refusal) {
+            refused = true;
+            return DbResult::failure(QString()); // rolled back, nothing written
+        }
+        if (replace) {
+            result = deleteSet(key);
+            if (!result)
+                return result;
+        }
+        // Prepared on the first row, only bound and run for the next ones.
+        const QString sql = QString::fromLatin1(kInsertMark);
+        for (const MarkSetRow &row : rows) {
+            const QVariantMap values { { QStringLiteral("class"), key.classCode },
+                { QStringLiteral("division"), key.divisionCode },
+                { QStringLiteral("exam"), key.examCode },
+                { QStringLiteral("year"), key.academicYear },
+                { QStringLiteral("student"), key.bySubject ? row.code : key.chosenCode },
+                { QStringLiteral("subject"), key.bySubject ? key.chosenCode : row.code },
+                { QStringLiteral("mark"), row.mark }, { QStringLiteral("presence"), row.presence },
+                { QStringLiteral("teacher"), row.teacherCode },
+                { QStringLiteral("user"), userCode } };
+            result = common::executeRow(insert, sql, values);
+            if (!result)
+                return result;
+        }
+        return result;
+    });
+    if (refused)
+        save.result = DbResult::ok();
     return save;
 }
 
 DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key)
 {
-    common::Transaction transaction(main);
-    if (!transaction.isActive())
-        return DbResult::failure(transaction.beginError());
-    const DbResult result = deleteSet(key);
-    if (!result)
-        return result;
-    return transaction.commit();
+    return common::inWriteTransaction(main, [&key]() { return deleteSet(key); });
 }
 
 } // namespace marks
