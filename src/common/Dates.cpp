@@ -1,6 +1,5 @@
 #include "common/Dates.h"
 
-#include <QDateEdit>
 #include <QLocale>
 
 namespace common {
@@ -42,13 +41,6 @@ QDate ReadDisplayDate(const QString &text)
 QString StoredDate(const QDate &date)
 {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
-}
-
-void SetupDatePicker(QDateEdit *picker)
-{
-    picker->setLocale(english());
-    picker->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
-    picker->setCalendarPopup(true);
 }
 
 } // namespace common

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-class QDateEdit;
-
 namespace common {
 
 // A date read from the database (ISO text, possibly with a time part): only
@@ -23,7 +21,7 @@ QDate ReadDisplayDate(const QString &text);
 // The date as the database stores it (ISO text).
 QString StoredDate(const QDate &date);
 
-// A date picker that shows "dd/MMM/yyyy" in English with a calendar popup.
-void SetupDatePicker(QDateEdit *picker);
-
 } // namespace common
+
+// The screens' date picker (SetupDatePicker) is in common/ScreenProcedures.h.
+#include "common/ScreenProcedures.h"

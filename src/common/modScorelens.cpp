@@ -5,20 +5,14 @@
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
-#include "common/Widgets.h"
 #include "common/Workstations.h"
-#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableWidget>
-#include <QValidator>
 
 int gintAcademicYearCode = 0;
 int gintYearFrom = 0;
@@ -329,14 +323,6 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
     return false;
 }
 
-bool AskPrivilege(const QString &formName, const QString &letter)
-{
-    gblnPrivilegeOK = CheckPrivilege(formName, letter);
-    if (!gblnPrivilegeOK)
-        MsgBox(gstrPrivilegeMessage, MsgButtons::OK, MsgIcon::Information);
-    return gblnPrivilegeOK;
-}
-
 std::optional<int> GenerateCode(
     const QString &table, const QString &column, int academicYear, QString *error)
 {
@@ -392,68 +378,6 @@ int AlphaNumericKeyPress(int key)
     return key == ',' || key == '-' || key == '+' || key == '/' ? key : 0;
 }
 
-namespace {
-
-bool passes(QChar c, KeyFilter filter)
-{
-    // The key codes of Backspace and Enter are keys, never characters of a
-    // text: pasted, they would be stored in it.
-    if (common::IsHiddenCharacter(c))
-        return false;
-    const int key = c.unicode() > 0x7f ? 0x7f : c.unicode();
-    switch (filter) {
-    case KeyFilter::Numeric:
-        return NumericKeyPress(key) != 0;
-    case KeyFilter::Decimal:
-        return DecimalKeyPress(key) != 0;
-    case KeyFilter::Alpha:
-        return AlphaKeyPress(key) != 0;
-    case KeyFilter::AlphaNumeric:
-        return AlphaNumericKeyPress(key) != 0;
-    case KeyFilter::NoQuotes:
-        return c != QLatin1Char('\'') && c != QLatin1Char('"');
-    }
-    return false;
-}
-
-// Refuses a whole text (typed or pasted) that holds a refused character.
-class KeyFilterValidator final : public QValidator
-{
-public:
-    KeyFilterValidator(KeyFilter filter, QObject *parent)
-        : QValidator(parent)
-        , m_filter(filter)
-    {
-    }
-    State validate(QString &input, int &) const override
-    {
-        return PassesKeyFilter(input, m_filter) ? Acceptable : Invalid;
-    }
-
-private:
-    KeyFilter m_filter;
-};
-
-} // namespace
-
-bool PassesKeyFilter(const QString &text, KeyFilter filter)
-{
-    for (QChar c : text)
-        if (!passes(c, filter))
-            return false;
-    return true;
-}
-
-void InstallKeyFilter(QLineEdit *edit, KeyFilter filter)
-{
-    edit->setValidator(new KeyFilterValidator(filter, edit));
-}
-
-void SelectText(QLineEdit *edit)
-{
-    edit->setSelection(0, edit->text().size());
-}
-
 double LeadingNumber(const QString &text)
 {
     static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
@@ -464,34 +388,6 @@ double LeadingNumber(const QString &text)
 QString PlainNumber(double value)
 {
     return QString::number(value, 'g', 15);
-}
-
-bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString &caption)
-{
-    // Each cut raises textChanged again, so an over-long fraction is trimmed
-    // back one character at a time until it fits.
-    const QString text = edit->text();
-    const int point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && text.size() - point - 1 > decimals) {
-        edit->setText(text.left(text.size() - 1));
-        edit->setCursorPosition(edit->text().size());
-    }
-    if (LeadingNumber(edit->text()) > maximum) {
-        MsgBox(caption + QStringLiteral(" Should Not Exceed ") + PlainNumber(maximum),
-            MsgButtons::OK, MsgIcon::Information);
-        edit->setCursorPosition(edit->text().size());
-        edit->setFocus();
-        return true;
-    }
-    return false;
-}
-
-void ResetGrid(QTableWidget *grid)
-{
-    grid->setRowCount(0);
-    grid->setRowCount(1);
-    if (grid->objectName() != QLatin1String("msgSummary"))
-        grid->setColumnCount(1);
 }
 
 bool CreateTempFolder(QString *error)

@@ -7,10 +7,6 @@
 
 #include <optional>
 
-class QLineEdit;
-class QTableWidget;
-class QWidget;
-
 // The run-time state of the program and the common procedures every screen
 // uses. One process, one thread: these are plain process-wide values, loaded
 // from the database at start-up and kept in step by the screens that change
@@ -101,10 +97,6 @@ bool LoadSchoolDetails(QString *error = nullptr);
 // true while no login exists. Sets gstrPrivilegeMessage on a refusal.
 bool CheckPrivilege(const QString &formName, const QString &letter);
 
-// The calling convention of every guarded button: checks the right, and on a
-// refusal shows gstrPrivilegeMessage. Returns whether the button may act.
-bool AskPrivilege(const QString &formName, const QString &letter);
-
 // ---- Codes --------------------------------------------------------------
 
 // Next code of a table: the largest stored code plus one (1 when empty),
@@ -123,25 +115,8 @@ int AlphaNumericKeyPress(int keyAscii);
 
 enum class KeyFilter { Numeric, Decimal, Alpha, AlphaNumeric, NoQuotes };
 
-// Fits a line edit with a key filter: refused keys are swallowed, and a
-// pasted text with a refused character is refused as a whole.
-void InstallKeyFilter(QLineEdit *edit, KeyFilter filter);
-
-// Whether every character of a text passes a filter.
-bool PassesKeyFilter(const QString &text, KeyFilter filter);
-
-void SelectText(QLineEdit *edit);
-
 // The leading number of a text, 0 when there is none.
 double LeadingNumber(const QString &text);
-
-// Trims a typed number to its allowed decimals and refuses a value above the
-// maximum with "<caption> Should Not Exceed <maximum>". True when refused.
-bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString &caption);
-
-// A report grid back to its heading row and one empty row (and one column,
-// except for the summary grid "msgSummary").
-void ResetGrid(QTableWidget *grid);
 
 // A plain number: no trailing zeros ("100", "999.99").
 QString PlainNumber(double value);
@@ -162,3 +137,6 @@ bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(
     int number, const QString &folder, const QString &extension, QString *error = nullptr);
 bool DeleteTempFolder();
+
+// What only the screens use; defined apart, above the data code.
+#include "common/ScreenProcedures.h"
