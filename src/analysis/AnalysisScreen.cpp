@@ -2,6 +2,7 @@
 
 #include "analysis/frmStudentExamAvgChart.h"
 #include "common/ExcelExport.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"

@@ -1,6 +1,7 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
 #include "common/Lists.h"
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

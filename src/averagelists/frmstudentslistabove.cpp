@@ -3,6 +3,7 @@
 #include "averagelists/AverageTextReports.h"
 #include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
+#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"

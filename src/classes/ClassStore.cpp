@@ -89,6 +89,8 @@ public:
 
 private:
     DbResult insertMissing();
+    DbResult insertClass(const ClassEntry &entry);
+    DbResult insertDivision(const DivisionRow &division);
     int storedCode(int screenCode) const { return m_storedCodes.value(screenCode, screenCode); }
     // Whether a named row of the screen has the code.
     bool onScreen(int classCode) const;
@@ -135,26 +137,36 @@ DbResult ClassWriter::writeFirstEntry()
     for (const ClassEntry &entry : m_save.classes) {
         if (entry.name.isEmpty())
             continue;
-        const DbResult written = common::execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), storedCode(entry.screenCode) },
-                { QStringLiteral("name"), entry.name },
-                { QStringLiteral("divisions"), entry.divisions },
-                { QStringLiteral("order"), entry.order },
-                { QStringLiteral("user"), m_save.userCode } });
+        const DbResult written = insertClass(entry);
         if (!written)
             return written;
     }
     for (const DivisionRow &division : m_save.divisions.rows()) {
         if (division.name.trimmed().isEmpty())
             continue;
-        const DbResult written = common::execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), storedCode(division.classCode) },
-                { QStringLiteral("name"), division.name.trimmed() },
-                { QStringLiteral("division"), division.code } });
+        const DbResult written = insertDivision(division);
         if (!written)
             return written;
     }
     return DbResult::ok();
+}
+
+DbResult ClassWriter::insertClass(const ClassEntry &entry)
+{
+    return common::execute(QString::fromLatin1(kInsertClass),
+        { { QStringLiteral("code"), storedCode(entry.screenCode) },
+            { QStringLiteral("name"), entry.name },
+            { QStringLiteral("divisions"), entry.divisions },
+            { QStringLiteral("order"), entry.order },
+            { QStringLiteral("user"), m_save.userCode } });
+}
+
+DbResult ClassWriter::insertDivision(const DivisionRow &division)
+{
+    return common::execute(QString::fromLatin1(kInsertDivision),
+        { { QStringLiteral("code"), storedCode(division.classCode) },
+            { QStringLiteral("name"), division.name.trimmed() },
+            { QStringLiteral("division"), division.code } });
 }
 
 DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses)
@@ -283,11 +295,7 @@ DbResult ClassWriter::insertMissing()
             return failure;
         if (*exists > 0)
             continue;
-        const DbResult written = common::execute(QString::fromLatin1(kInsertClass),
-            { { QStringLiteral("code"), code }, { QStringLiteral("name"), entry.name },
-                { QStringLiteral("divisions"), entry.divisions },
-                { QStringLiteral("order"), entry.order },
-                { QStringLiteral("user"), m_save.userCode } });
+        const DbResult written = insertClass(entry);
         if (!written)
             return written;
     }
@@ -300,9 +308,7 @@ DbResult ClassWriter::insertMissing()
             return failure;
         if (*exists > 0 || division.name.trimmed().isEmpty())
             continue;
-        const DbResult written = common::execute(QString::fromLatin1(kInsertDivision),
-            { { QStringLiteral("code"), code }, { QStringLiteral("name"), division.name.trimmed() },
-                { QStringLiteral("division"), division.code } });
+        const DbResult written = insertDivision(division);
         if (!written)
             return written;
     }

@@ -1,6 +1,7 @@
 #include "classes/GridEntryScreen.h"
 
 #include "classes/GridScreen.h"
+#include "common/ScreenProcedures.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

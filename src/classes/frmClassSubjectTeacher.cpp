@@ -4,6 +4,7 @@
 #include "classes/GridScreen.h"
 #include "common/ExactDecimal.h"
 #include "common/Lists.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"

@@ -2,6 +2,7 @@
 
 #include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"

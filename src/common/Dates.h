@@ -22,6 +22,3 @@ QDate ReadDisplayDate(const QString &text);
 QString StoredDate(const QDate &date);
 
 } // namespace common
-
-// The screens' date picker (SetupDatePicker) is in common/ScreenProcedures.h.
-#include "common/ScreenProcedures.h"

@@ -1,4 +1,5 @@
 #include "common/ExcelExport.h"
+#include "common/ScreenProcedures.h"
 
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"

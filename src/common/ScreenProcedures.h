@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/modScorelens.h"
+
 #include <QString>
 
 class QDateEdit;
 class QLineEdit;
 class QTableWidget;
-
-enum class KeyFilter;
 
 // The common procedures of the screens: their fields, grids and the
 // privilege question. The data code below the screens never calls them.

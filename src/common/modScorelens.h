@@ -137,6 +137,3 @@ bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(
     int number, const QString &folder, const QString &extension, QString *error = nullptr);
 bool DeleteTempFolder();
-
-// What only the screens use; defined apart, above the data code.
-#include "common/ScreenProcedures.h"

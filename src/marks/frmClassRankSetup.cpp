@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Lists.h"
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"

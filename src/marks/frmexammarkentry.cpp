@@ -3,6 +3,7 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Lists.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"

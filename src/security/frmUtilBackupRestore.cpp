@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/Workstations.h"

@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Passwords.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Lists.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"

@@ -1,6 +1,7 @@
 #include "setup/frmUtilApplicationDateChange.h"
 
 #include "common/Dates.h"
+#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "setup/SetupScreens.h"

@@ -1,6 +1,7 @@
 #include "setup/frmUtilApplicationDateSetup.h"
 
 #include "common/Dates.h"
+#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "setup/CalendarStore.h"

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Passwords.h"
+#include "common/ScreenProcedures.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
+#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/EndProgram.h"

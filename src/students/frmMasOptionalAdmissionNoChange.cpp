@@ -1,6 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"

@@ -2,6 +2,7 @@
 
 #include "common/Dates.h"
 #include "common/Dialect.h"
+#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"

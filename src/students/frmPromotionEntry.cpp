@@ -1,5 +1,6 @@
 #include "students/frmPromotionEntry.h"
 
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"

@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"

@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
+#include "common/ScreenProcedures.h"
 #include "common/ServerSettings.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"

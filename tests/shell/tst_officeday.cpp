@@ -12,6 +12,7 @@
 #include "common/ChildForms.h"
 #include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
+#include "common/ScreenProcedures.h"
 #include "common/Widgets.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
