@@ -906,6 +906,8 @@ void frmexammarkentry::cmdNew_Click()
     dbcSubject->show();
     dbcStudent->hide();
     setCell(0, colSlNo, QStringLiteral("1"));
+    // New, disabled now, would hand the focus on to Cancel.
+    dbcExam->setFocus();
 }
 
 void frmexammarkentry::cmdEdit_Click()
