@@ -797,8 +797,7 @@ void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
         addYear(f, 1, 2024, 6, true);
         addYear(f, 2, 2025, 6, false);
         addWorkingDay(f, QDate(2024, 6, 3));
-        for (const char *sql : {
-                 "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 1)",
+        for (const char *sql : { "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 1)",
                  "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)",
                  "INSERT INTO SubjectMaster VALUES (1, 'Maths', 'MAT', 1)",
                  "INSERT INTO SubjectMaster VALUES (2, 'Science', 'SCI', 1)",
@@ -919,8 +918,8 @@ void tst_setup::yearChangesBesideOtherScreens()
     }
     QTEST(messages().lastText(), "message");
     QTEST(count("SELECT COUNT(*) FROM AcademicYearSetup"), "yearsAfter");
-    QCOMPARE(count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"),
-        activeAfter);
+    QCOMPARE(
+        count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), activeAfter);
     QCOMPARE(gintAcademicYearCode, current);
     QCOMPARE(gintYearFrom, 2005 + current);
     QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
