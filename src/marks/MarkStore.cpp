@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -19,6 +20,9 @@ const char kAllotment[]
       "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
       "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
       "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+const char kPlacedStudents[]
+    = "SELECT StudentCode FROM StudentClassDivision WHERE AcademicYearCode = :year "
+      "AND ClassCode = :class AND DivisionCode = :division";
 const char kDeleteStudentSet[]
     = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
       "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year";
@@ -40,10 +44,18 @@ QVariantMap setKeys(const MarkSetKey &key)
     return keys;
 }
 
-DbResult deleteSet(const MarkSetKey &key)
+DbResult deleteSet(const MarkSetKey &key, int *deleted = nullptr)
 {
-    return common::execute(
+    QSqlQuery query = common::prepared(
         QString::fromLatin1(key.bySubject ? kDeleteSubjectSet : kDeleteStudentSet), setKeys(key));
+    if (query.lastError().isValid()) {
+        const DbResult failure = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
+        return failure;
+    }
+    if (deleted)
+        *deleted = query.numRowsAffected();
+    return DbResult::ok();
 }
 
 // The grid holds the allotment as it was read; it may have been changed
@@ -79,6 +91,40 @@ std::optional<AllotmentRefusal> checkStoredAllotment(
     return std::nullopt;
 }
 
+// The students were placed in the class-division when the grid was read;
+// another workstation may have moved one to another division, or unplaced
+// him, since.
+QList<int> studentsNoLongerPlaced(
+    QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows, DbResult *error)
+{
+    QSqlQuery query(main);
+    common::dialect::readOnce(query);
+    common::runBound(query, QString::fromLatin1(kPlacedStudents),
+        { { QStringLiteral("class"), key.classCode },
+            { QStringLiteral("division"), key.divisionCode },
+            { QStringLiteral("year"), key.academicYear } });
+    if (query.lastError().isValid()) {
+        *error = common::failed(query);
+        return {};
+    }
+    QSet<int> placed;
+    while (query.next())
+        placed.insert(query.value(0).toInt());
+    query.finish();
+
+    QList<int> gone;
+    if (!key.bySubject) {
+        if (!placed.contains(key.chosenCode))
+            gone.append(key.chosenCode);
+        return gone;
+    }
+    for (const MarkSetRow &row : rows) {
+        if (!placed.contains(row.code))
+            gone.append(row.code);
+    }
+    return gone;
+}
+
 } // namespace
 
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
@@ -97,6 +143,13 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
         if (save.refusal) {
             refused = true;
             return DbResult::failure(QString()); // rolled back, nothing written
+        }
+        save.studentsGone = studentsNoLongerPlaced(main, key, rows, &result);
+        if (!result)
+            return result;
+        if (!save.studentsGone.isEmpty()) {
+            refused = true;
+            return DbResult::failure(QString());
         }
         if (replace) {
             result = deleteSet(key);
@@ -126,9 +179,14 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
     return save;
 }
 
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key)
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, int *deleted)
 {
-    return common::inWriteTransaction(main, [&key]() { return deleteSet(key); });
+    int count = 0;
+    const DbResult result
+        = common::inWriteTransaction(main, [&key, &count]() { return deleteSet(key, &count); });
+    if (deleted)
+        *deleted = result ? count : 0;
+    return result;
 }
 
 } // namespace marks

@@ -44,22 +44,26 @@ struct AllotmentRefusal
     double maximumAllowed = 0; // the allowed maximum now stored
 };
 
-// A save either ran (result ok or the failure) or was refused by the
-// allotment as stored, with nothing written.
+// A save either ran (result ok or the failure) or was refused, with nothing
+// written, by the allotment as stored or by the placements as stored.
 struct MarkSetSave
 {
     DbResult result;
     std::optional<AllotmentRefusal> refusal;
+    // The set's students no longer placed in the year, class and division:
+    // by subject the codes of rows, by student the chosen student.
+    QList<int> studentsGone;
 };
 
-// In one transaction on the main connection: reads the allotment of the
-// class-division again and refuses the set when it no longer holds; else,
-// with `replace`, deletes the stored set first, then inserts the rows, with
-// `userCode` as the one who entered them.
+// In one transaction on the main connection: reads the allotment and the
+// placements of the class-division again and refuses the set when they no
+// longer hold; else, with `replace`, deletes the stored set first, then
+// inserts the rows, with `userCode` as the one who entered them.
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
     bool replace, int userCode);
 
-// Deletes the stored set in one transaction on the main connection.
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key);
+// Deletes the stored set in one transaction on the main connection;
+// `deleted` (when given) takes how many marks went, 0 when none was stored.
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, int *deleted = nullptr);
 
 } // namespace marks

@@ -565,6 +565,8 @@ void frmClassRankTransferSetup::cmdNew_Click()
         std::initializer_list<QWidget *> { fraMainFrom, fraMainTo, Frame1, Frame5, cmdSave })
         w->setEnabled(true);
     cmdNew->setEnabled(false);
+    // New, disabled now, would hand the focus on to Cancel.
+    cboFromAcademicyear->setFocus();
 }
 
 void frmClassRankTransferSetup::cmdTransfer_Click()

@@ -906,11 +906,17 @@ void frmexammarkentry::cmdNew_Click()
     dbcSubject->show();
     dbcStudent->hide();
     setCell(0, colSlNo, QStringLiteral("1"));
+    // New, disabled now, would hand the focus on to Cancel.
+    dbcExam->setFocus();
 }
 
 void frmexammarkentry::cmdEdit_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("E")))
+        return;
+    // Viewing keeps the selection open: a list emptied since leaves no set to
+    // edit, and Editing closes the lists that Save would send the user to.
+    if (selectionRefused())
         return;
     mblnEditMode = true;
     setState(State::Editing);
@@ -953,9 +959,10 @@ void frmexammarkentry::cmdAddExam_Click()
     ShowChildForm(QStringLiteral("frmexamnamemaster"));
 }
 
-void frmexammarkentry::cmdSave_Click()
+// The exam, class, division and the subject or student of the set: the
+// first one missing is named and its list gets the focus.
+bool frmexammarkentry::selectionRefused()
 {
-    HideEditors();
     const struct
     {
         QComboBox *list;
@@ -967,9 +974,17 @@ void frmexammarkentry::cmdSave_Click()
         if (!IsChosen(choice.list)) {
             MsgBox(QString::fromLatin1(choice.message));
             choice.list->setFocus();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void frmexammarkentry::cmdSave_Click()
+{
+    HideEditors();
+    if (selectionRefused())
+        return;
 
     const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
         { QStringLiteral("division"), ChosenCode(cboDivision) },
@@ -1037,6 +1052,10 @@ void frmexammarkentry::cmdSave_Click()
         PlaceEditor(txtmarkobtained, stale.gridRow, colMark);
         return;
     }
+    if (result && !save.studentsGone.isEmpty()) {
+        takeOutStudentsGone(save.studentsGone);
+        return;
+    }
     if (!result) {
         common::showSaveFailure(result,
             subjectSet ? QStringLiteral("Marks Are Already Entered For This Subject")
@@ -1059,19 +1078,65 @@ void frmexammarkentry::cmdSave_Click()
     cmdCancel_Click();
 }
 
+// Nothing was written: the set as typed names students another workstation
+// has since moved out of the class-division. By subject their rows go and
+// the marks typed for the others stay for a second Save; by student the
+// whole set was his.
+void frmexammarkentry::takeOutStudentsGone(const QList<int> &codes)
+{
+    HideEditors();
+    if (!bySubject()) {
+        MsgBox(QStringLiteral("The Selected Student Is No Longer In The Selected Class-Division. "
+                              "Nothing Is Saved"));
+        if (mblnEditMode) {
+            cmdCancel_Click();
+            return;
+        }
+        // The lists and the grid as the class-division holds them now.
+        Optstudent_Click();
+        dbcStudent->setFocus();
+        return;
+    }
+    QStringList names;
+    for (int r = dataRows() - 1; r >= 0; --r) {
+        if (!codes.contains(int(LeadingNumber(cell(r, colCode)))))
+            continue;
+        names.prepend(cell(r, colName).trimmed());
+        removeRow(r);
+    }
+    for (int r = 0; r < dataRows(); ++r)
+        setCell(r, colSlNo, QString::number(r + 1));
+    ComputeAverage();
+    MsgBox(QStringLiteral("These Students Are No Longer In The Selected Class-Division: ")
+        + names.join(QStringLiteral(", "))
+        + QStringLiteral(". Their Rows Are Taken Out. Nothing Is Saved; Save Again"));
+    cmdSave->setFocus();
+}
+
 void frmexammarkentry::cmdDelete_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("X")))
+        return;
+    if (selectionRefused())
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Mark Entry' ?"),
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet());
+    const bool subjectSet = bySubject();
+    int deleted = 0;
+    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet(), &deleted);
     if (!result) {
         common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();
+    // The set viewed may hold no stored mark: another subject or student
+    // picked while viewing, or the set deleted on another workstation.
+    if (deleted == 0) {
+        MsgBox(subjectSet ? QStringLiteral("Marks Are Not Entered For This Subject")
+                          : QStringLiteral("Marks Are Not Entered For This Student"));
+        return;
+    }
     MsgBox(QStringLiteral("Record Deleted"));
 }

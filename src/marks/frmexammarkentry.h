@@ -67,6 +67,7 @@ private:
     QVariantMap setKeys() const;
 
     marks::MarkSetKey chosenSet() const; // the set the screen shows
+    bool selectionRefused();
 
     void LoadExams();
     void LoadClasses();
@@ -99,6 +100,7 @@ private:
     void cmdEdit_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
+    void takeOutStudentsGone(const QList<int> &codes);
     void cmdCancel_Click();
     void cmdExit_Click();
     void cmdAddExam_Click();

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace setup {
 
 namespace {
@@ -28,12 +30,36 @@ const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
 const char kDeleteDays[]
     = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
 const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
+// The code of the active year, 0 for none; and how many years are stored.
+const char kActiveAndCount[]
+    = "SELECT COALESCE(MAX(CASE WHEN upper(Status) = 'Y' THEN AcademicYearCode END), 0), "
+      "COUNT(*) FROM AcademicYearSetup";
 
 const char kDeleteSchools[] = "DELETE FROM SchoolMaster";
 const char kInsertSchool[] = "INSERT INTO SchoolMaster (SchoolName, SAddress1, SAddress2, "
                              "CCityCode, CPinCode, MonthShortName, UserCode) "
                              "VALUES (:name, :address1, :address2, :city, :pin, :month, :user)";
 const char kMonthCode[] = "UPDATE MonthMaster SET MonthCode = :code WHERE MonthSlNo = :month";
+
+struct YearsNow
+{
+    int activeCode = 0;
+    int count = 0;
+};
+
+// Read inside the write, so that what it tells holds for the write.
+std::optional<YearsNow> readYears(DbResult *failure)
+{
+    QSqlQuery query = common::prepared(QString::fromLatin1(kActiveAndCount));
+    if (query.lastError().isValid() || !query.next()) {
+        *failure = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
+        return std::nullopt;
+    }
+    const YearsNow years { query.value(0).toInt(), query.value(1).toInt() };
+    query.finish();
+    return years;
+}
 
 QVariantMap spanOf(const QDate &fromDate, const QDate &toDate)
 {
@@ -85,29 +111,64 @@ YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
     YearSaveOutcome outcome;
     outcome.code = entry.code;
     outcome.result = common::inWriteTransaction([&] {
-        if (entry.editing)
-            return common::execute(QString::fromLatin1(kUpdateStatus),
-                { { QStringLiteral("status"), status }, { QStringLiteral("code"), entry.code } });
-        return insertYear(entry, status, &outcome);
+        DbResult result;
+        const auto before = readYears(&result);
+        if (!before)
+            return result;
+        result = entry.editing
+            ? common::execute(QString::fromLatin1(kUpdateStatus),
+                { { QStringLiteral("status"), status }, { QStringLiteral("code"), entry.code } })
+            : insertYear(entry, status, &outcome);
+        if (!result)
+            return result;
+        const auto after = readYears(&result);
+        if (!after)
+            return result;
+        outcome.activeMoved = after->activeCode != before->activeCode;
+        if (entry.keepActiveYear && (outcome.activeMoved || before->count == 0)) {
+            outcome.refusedActiveMove = true;
+            return DbResult::failure(QString()); // rolled back, nothing written
+        }
+        return result;
     });
     // Only what was committed counts.
-    if (!outcome.result) {
+    if (!outcome.result || outcome.refusedActiveMove) {
         outcome.code = entry.code;
         outcome.firstWorkingDay = QDate();
+        outcome.activeMoved = false;
     }
+    if (outcome.refusedActiveMove)
+        outcome.result = DbResult::ok();
     return outcome;
 }
 
-DbResult DeleteAcademicYear(int code, const QDate &fromDate, const QDate &toDate)
+YearDeleteOutcome DeleteAcademicYear(
+    int code, const QDate &fromDate, const QDate &toDate, bool keepActiveYear)
 {
-    return common::inWriteTransaction([&] {
-        DbResult result
-            = common::execute(QString::fromLatin1(kDeleteDays), spanOf(fromDate, toDate));
+    YearDeleteOutcome outcome;
+    outcome.result = common::inWriteTransaction([&] {
+        DbResult result;
+        const auto before = readYears(&result);
+        if (!before)
+            return result;
+        if (before->activeCode == code && code != 0) {
+            if (keepActiveYear) {
+                outcome.refusedActiveMove = true;
+                return DbResult::failure(QString()); // nothing deleted
+            }
+            outcome.activeMoved = true;
+        }
+        result = common::execute(QString::fromLatin1(kDeleteDays), spanOf(fromDate, toDate));
         if (result)
             result = common::execute(
                 QString::fromLatin1(kDeleteYear), { { QStringLiteral("code"), code } });
         return result;
     });
+    if (!outcome.result)
+        outcome.activeMoved = false;
+    if (outcome.refusedActiveMove)
+        outcome.result = DbResult::ok();
+    return outcome;
 }
 
 DbResult SaveSchool(const SchoolEntry &school)

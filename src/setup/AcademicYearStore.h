@@ -22,6 +22,11 @@ struct YearEntry
     QDate toDate;
     bool active = false;
     int userCode = 0;
+    // Set while other screens of this copy are open: they hold what they read
+    // for the current year, so a save that would move the active flag, or
+    // store the school's first year (which becomes current at once), is
+    // refused with nothing written.
+    bool keepActiveYear = false;
 };
 
 struct YearSaveOutcome
@@ -31,6 +36,10 @@ struct YearSaveOutcome
     // The last opened day of a new active year whose first day the save
     // opened; invalid otherwise.
     QDate firstWorkingDay;
+    // Committed: another year (or none) is active now.
+    bool activeMoved = false;
+    // Refused under `keepActiveYear`: nothing written, `result` is ok.
+    bool refusedActiveMove = false;
 };
 
 // In one write transaction: the status of a stored year, or a new year under
@@ -38,9 +47,17 @@ struct YearSaveOutcome
 // unless the calendar already holds days of it.
 YearSaveOutcome SaveAcademicYear(const YearEntry &entry);
 
+struct YearDeleteOutcome
+{
+    DbResult result; // a failure: nothing deleted
+    bool activeMoved = false; // committed: the active year was deleted
+    bool refusedActiveMove = false; // refused under `keepActiveYear`; `result` is ok
+};
+
 // Deletes the year and the calendar's days from `fromDate` to `toDate` in one
-// write transaction.
-DbResult DeleteAcademicYear(int code, const QDate &fromDate, const QDate &toDate);
+// write transaction. With `keepActiveYear` the active year is not deleted.
+YearDeleteOutcome DeleteAcademicYear(
+    int code, const QDate &fromDate, const QDate &toDate, bool keepActiveYear);
 
 // The school as its screen read it for a save.
 struct SchoolEntry

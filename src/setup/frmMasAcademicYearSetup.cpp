@@ -51,15 +51,16 @@ const char kGrid[] = "SELECT AcademicYearCode, YearFrom AS \"Academic Year From\
                      "ORDER BY AcademicYearCode";
 const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kActive[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE upper(Status) = 'Y'";
-// The code of the active year; 0 when no year is active.
-const char kActiveCode[] = "SELECT COALESCE(MAX(AcademicYearCode), 0) FROM AcademicYearSetup "
-                           "WHERE upper(Status) = 'Y'";
 const char kDuplicate[] = "SELECT COUNT(*) FROM AcademicYearSetup "
                           "WHERE YearFrom = :year AND AcademicYearCode <> :code";
 const char kRange[] = "SELECT MAX(YearFrom), MIN(YearFrom) FROM AcademicYearSetup";
 const char kOtherActive[] = "SELECT COUNT(*) FROM AcademicYearSetup "
                             "WHERE upper(Status) = 'Y' AND AcademicYearCode <> :code";
 const char kLaterYears[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE AcademicYearCode > :code";
+// The run follows the active year at once; screens already open hold what
+// they read for the year they opened in, and would save it into the new one.
+const char kCurrentYearKept[] = "You Cannot Change The Current Academic Year When Other Forms "
+                                "Are Opened. First Close Other Forms";
 
 constexpr int kTwipsPerPixel = 15;
 // Grid columns: the code (hidden), the two years, the two dates, the status.
@@ -525,15 +526,14 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                 QStringLiteral("Already One Academic Year Has An Active Status"), cbostatus);
     }
 
-    // Which year is active before the save, to tell whether it moves.
-    const auto activeBefore = common::countOf(QString::fromLatin1(kActiveCode));
-    if (!activeBefore)
-        return;
-
     const bool editing = mblnEdit;
     const QDate toDate = dtpToDate->date();
     const YearSaveOutcome saved = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo,
-        dtpFromDate->date(), toDate, active, gintUserCode });
+        dtpFromDate->date(), toDate, active, gintUserCode, CheckOtherFormsOpen(this) });
+    if (saved.refusedActiveMove) {
+        MsgBox(QString::fromLatin1(kCurrentYearKept));
+        return;
+    }
     const DbResult &result = saved.result;
     if (!result) {
         if (result.isEngineRefusal()) {
@@ -568,7 +568,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
                 : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
             IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
         gblnApplicationDateExists = true;
-    } else if (years && common::countOf(QString::fromLatin1(kActiveCode)) != activeBefore) {
+    } else if (years && saved.activeMoved) {
         // Another year is active now: the run follows it at once.
         reloadCurrentYear();
     }
@@ -594,20 +594,26 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
                               "Academic Year"));
         return;
     }
-    const auto activeBefore = common::countOf(QString::fromLatin1(kActiveCode));
-    if (!activeBefore)
+    // The current year goes with the delete: other screens would go on in
+    // the year the run falls back to.
+    const bool othersOpen = CheckOtherFormsOpen(this);
+    if (othersOpen && mintAcademicYearCode == gintAcademicYearCode) {
+        MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
-
-    const DbResult result
-        = DeleteAcademicYear(mintAcademicYearCode, dtpFromDate->date(), dtpToDate->date());
-    if (!result) {
-        common::showDeleteFailure(result);
+    }
+    const YearDeleteOutcome deleted = DeleteAcademicYear(
+        mintAcademicYearCode, dtpFromDate->date(), dtpToDate->date(), othersOpen);
+    if (deleted.refusedActiveMove) {
+        MsgBox(QString::fromLatin1(kCurrentYearKept));
+        return;
+    }
+    if (!deleted.result) {
+        common::showDeleteFailure(deleted.result);
         return;
     }
     // The current year gone, or the active year gone with it: the run follows
     // what is stored at once.
-    if (mintAcademicYearCode == gintAcademicYearCode
-        || common::countOf(QString::fromLatin1(kActiveCode)) != activeBefore)
+    if (mintAcademicYearCode == gintAcademicYearCode || deleted.activeMoved)
         reloadCurrentYear();
     MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();

@@ -15,7 +15,9 @@ class QVBoxLayout;
 // The school's academic years: the next year is added at the end, the last
 // one deleted, and the active flag moved between them. Only one workstation
 // at a time has this screen open, and it cannot be left while no year is
-// active.
+// active. The run follows a move of the active flag at once, so the move, and
+// the delete of the current or the active year, wait until no other screen of
+// this copy is open.
 class frmMasAcademicYearSetup final : public ChildForm
 {
     Q_OBJECT

@@ -1,7 +1,8 @@
-// Saves over an allotment that another workstation changed after the screen
-// read it: a set stored meanwhile for the same division, a lowered allowed
-// maximum, a subject taken out. The save reads the allotment again inside its
-// write, refuses in the screen's own words and writes nothing.
+// Saves over an allotment or placements that another workstation changed
+// after the screen read them: a set stored meanwhile for the same division, a
+// lowered allowed maximum, a subject taken out, a student moved out of the
+// class-division. The save reads them again inside its write, refuses in the
+// screen's own words and writes nothing.
 
 #include "MarkFixture.h"
 
@@ -24,6 +25,8 @@ private slots:
     void allotmentOfOtherSubjectsIsNotMerged();
     void markSetOnChangedAllotment_data();
     void markSetOnChangedAllotment();
+    void markSetOfStudentMovedOut_data();
+    void markSetOfStudentMovedOut();
 };
 
 // X-B had no set when it was chosen; another workstation stores one with a
@@ -122,6 +125,73 @@ void tst_changedmeanwhile::markSetOnChangedAllotment()
         typeKeys("txtmarkobtained", "45");
         QCOMPARE(texts(), QStringList({ message }));
     }
+}
+
+void tst_changedmeanwhile::markSetOfStudentMovedOut_data()
+{
+    QTest::addColumn<bool>("bySubject");
+    QTest::addColumn<QString>("change"); // to Bala's placement in X-A
+    const QString moved = "UPDATE StudentClassDivision SET DivisionCode = 2 WHERE StudentCode = 2";
+    const QString unplaced = "DELETE FROM StudentClassDivision WHERE StudentCode = 2";
+    // clang-format off
+    QTest::newRow("by subject, moved to X-B") << true  << moved;
+    QTest::newRow("by subject, unplaced")     << true  << unplaced;
+    QTest::newRow("by student, moved to X-B") << false << moved;
+    QTest::newRow("by student, unplaced")     << false << unplaced;
+    // clang-format on
+}
+
+// Bala was in X-A when his marks were typed; another workstation takes him
+// out of it before Save. X-A marks of his would be left out of X-A's rank
+// list and hold his new placement.
+void tst_changedmeanwhile::markSetOfStudentMovedOut()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(QString, change);
+    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    QVERIFY(screen);
+    m_ui.click("cmdNew");
+    choose();
+    if (bySubject) {
+        pickAndLeave("dbcSubject", "English");
+        typeEnter("txtmarkobtained", "30");
+        typeEnter("txtmarkobtained", "45");
+    } else {
+        m_ui.child<QRadioButton>("Optstudent")->click();
+        settle();
+        pickAndLeave("dbcStudent", "Bala(A2)");
+        typeEnter("txtmarkobtained", "30");
+        typeEnter("txtmarkobtained", "35");
+        typeEnter("txtmarkobtained", "45");
+    }
+    QCOMPARE(exec(change), QString());
+
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
+    QCOMPARE(screen->state(), frmexammarkentry::State::Adding);
+    if (!bySubject) {
+        QCOMPARE(texts(),
+            QStringList({ "The Selected Student Is No Longer In The Selected Class-Division. "
+                          "Nothing Is Saved" }));
+        // He is no longer offered, and nothing typed for him is left.
+        QCOMPARE(items("dbcStudent"), QStringList({ " ", "Asha(A1)" }));
+        QCOMPARE(m_ui.child<QComboBox>("dbcStudent")->currentText(), QString(" "));
+        QCOMPARE(column("msgDetails", 2), QStringList({ "", "", "", "" }));
+        return;
+    }
+    QCOMPARE(texts(),
+        QStringList({ "These Students Are No Longer In The Selected Class-Division: Bala(A2). "
+                      "Their Rows Are Taken Out. Nothing Is Saved; Save Again" }));
+    QCOMPARE(column("msgDetails", 1), QStringList({ "Asha(A1)", "" }));
+    QCOMPARE(column("msgDetails", 2), QStringList({ "30", "" }));
+
+    // The second Save writes the students still placed.
+    clearMessages();
+    answer(MsgAnswer::No);
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().first(), QString("Record Saved"));
+    QCOMPARE(storedMarks("1 = 1"), QString("1/3:30.0:P:1:0"));
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

@@ -46,6 +46,8 @@ private slots:
     void vanishedExamRefusesTheSave();
     void saveByStudentWithAverage();
     void deleteNeedsRightAndYes();
+    void deleteAndEditNeedTheViewedSet_data();
+    void deleteAndEditNeedTheViewedSet();
     void exitAndFrame();
 
 private:
@@ -718,6 +720,62 @@ void tst_marks::deleteNeedsRightAndYes()
     m_ui.click("cmdDelete");
     QCOMPARE(lastText(), QString("Record Deleted"));
     QCOMPARE(storedMarks("1 = 1"), QString("2/1:45.0:P:1:1"));
+    QCOMPARE(state(), frmexammarkentry::State::Idle);
+}
+
+void tst_marks::deleteAndEditNeedTheViewedSet_data()
+{
+    QTest::addColumn<QString>("change"); // made while Asha's English marks are viewed
+    QTest::addColumn<QString>("message"); // from Edit and Delete alike; empty: Edit goes on
+    QTest::addColumn<QString>("list"); // which list gets the focus
+    // clang-format off
+    QTest::newRow("Studentwise chosen")      << "Optstudent"  << "Select Student Name" << "dbcStudent";
+    QTest::newRow("another division picked") << "cboDivision" << "Select Subject Name" << "dbcSubject";
+    QTest::newRow("subject without marks")   << "dbcSubject"  << ""                    << "";
+    // clang-format on
+}
+
+// Viewing keeps the selection open: a list emptied or changed after the
+// marks were shown leaves no stored set behind Delete or Edit.
+void tst_marks::deleteAndEditNeedTheViewedSet()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(QString, list);
+    QCOMPARE(storeMark(1, 3, 70), QString());
+    QVERIFY(openEntry());
+    m_ui.click("cmdNew");
+    choose();
+    answer(MsgAnswer::Yes);
+    pickAndLeave("dbcSubject", "English");
+    QCOMPARE(state(), frmexammarkentry::State::Viewing);
+    if (change == "Optstudent")
+        m_ui.child<QRadioButton>("Optstudent")->click();
+    else if (change == "cboDivision")
+        m_ui.pick("cboDivision", "B");
+    else
+        m_ui.pick("dbcSubject", "Maths");
+    settle();
+    clearMessages();
+
+    if (!message.isEmpty()) {
+        for (const char *button : { "cmdEdit", "cmdDelete" }) {
+            m_ui.click(button);
+            QCOMPARE(texts(), QStringList({ message }));
+            QCOMPARE(state(), frmexammarkentry::State::Viewing);
+            QCOMPARE(focused(), list);
+            clearMessages();
+        }
+        QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 1);
+        return;
+    }
+    // Maths holds no mark: nothing is deleted, and nothing said to be.
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(texts(),
+        QStringList({ "Do You Want To Delete This 'Classwise Mark Entry' ?",
+            "Marks Are Not Entered For This Subject" }));
+    QCOMPARE(storedMarks("1 = 1"), QString("1/3:70.0:P:1:1"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
 }
 

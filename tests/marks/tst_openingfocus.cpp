@@ -1,6 +1,7 @@
 // The class, allotment, mark and grade band screens, opened from the menu
 // into the main window, have their first control focused, so the keyboard
-// works at once: an Alt key presses its button without a click inside.
+// works at once: an Alt key presses its button without a click inside. New
+// pressed with Enter hands the focus to the first list, not to Cancel.
 
 #include "MarkFixture.h"
 #include "support/TestMainWindow.h"
@@ -24,6 +25,8 @@ private slots:
 
     void firstControlFocused_data();
     void firstControlFocused();
+    void enterOnNewGoesToTheFirstList_data();
+    void enterOnNewGoesToTheFirstList();
 
 private:
     std::unique_ptr<TestMainWindow> m_host;
@@ -67,6 +70,49 @@ void tst_openingfocus::firstControlFocused()
     // The key presses the button at once; the click follows when it is let go.
     QTest::keyClick(focus, Qt::Key(key), Qt::AltModifier);
     QVERIFY(m_ui.child<QAbstractButton>(button)->isDown());
+}
+
+void tst_openingfocus::enterOnNewGoesToTheFirstList_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("afterCancel"); // New holds the focus after Cancel
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("next"); // where the next Enter goes
+    // clang-format off
+    QTest::newRow("mark entry")      << "frmexammarkentry"          << true  << "dbcExam"             << "cboClass";
+    QTest::newRow("grade band copy") << "frmClassRankTransferSetup" << false << "cboFromAcademicyear" << "dbcExamFrom";
+    // clang-format on
+}
+
+void tst_openingfocus::enterOnNewGoesToTheFirstList()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, afterCancel);
+    m_host = std::make_unique<TestMainWindow>();
+    SetMainWindowHost(m_host.get());
+    m_host->window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m_host->window));
+    QVERIFY(open(form));
+    settle();
+    const auto focused = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                           : QStringLiteral("(nothing)");
+    };
+    // Alt+C presses Cancel; its click follows once the button is let go.
+    if (afterCancel)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(focused(), QStringLiteral("cmdNew"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QVERIFY(!m_ui.enabled("cmdNew"));
+    QTEST(focused(), "first");
+    // The clerk's next Enter moves on; New stays in force.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QTEST(focused(), "next");
+    QVERIFY(!m_ui.enabled("cmdNew"));
+    QVERIFY(m_ui.enabled("cmdSave"));
 }
 
 QTEST_MAIN(tst_openingfocus)

@@ -6,6 +6,7 @@
 
 #include "SetupFixture.h"
 
+#include "classes/ClassForms.h"
 #include "setup/ScreenRegistration.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -63,6 +65,9 @@ private slots:
     void yearPickAnsweredNoKeepsEntry();
     void yearFirstSavedInactiveIsCurrentButCannotBeLeft();
     void yearLeftWithoutWorkingDateOpensCalendar();
+    void yearMoveBesideAnOpenAllotmentIsRefused();
+    void yearChangesBesideOtherScreens_data();
+    void yearChangesBesideOtherScreens();
 
     void registrationTurnsAwaySecondWorkstation();
     void registrationReleasedWhenClosed();
@@ -780,6 +785,145 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 }
 
 // ---- Registration ----------------------------------------------------------------------
+
+// X-A's 2024-25 set is in Edit on the allotment when the year setup, opened
+// beside it, is asked to move the active flag to 2025-26: the allotment's
+// Save would write last year's grid into the year the run had moved to.
+void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
+{
+    RegisterClassForms();
+    start([](TestProgramFolder &f) {
+        addSchool(f, QStringLiteral("Jun"));
+        addYear(f, 1, 2024, 6, true);
+        addYear(f, 2, 2025, 6, false);
+        addWorkingDay(f, QDate(2024, 6, 3));
+        for (const char *sql : { "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 1)",
+                 "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)",
+                 "INSERT INTO SubjectMaster VALUES (1, 'Maths', 'MAT', 1)",
+                 "INSERT INTO SubjectMaster VALUES (2, 'Science', 'SCI', 1)",
+                 "INSERT INTO SubjectMaster VALUES (3, 'English', 'ENG', 1)",
+                 "INSERT INTO TeacherMaster (TeacherCode, TeacherName, TeacherShortName, "
+                 "CityCode, BloodGroupCode) VALUES (1, 'Anil', 'ANI', 0, 0)",
+                 // 2024-25: Maths; 2025-26: English, Science.
+                 "INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 1, 100, 100, 'Yes', 1)",
+                 "INSERT INTO ClassSubjectTeacher VALUES (2, 1, 1, 3, 1, 100, 100, 'Yes', 1)",
+                 "INSERT INTO ClassSubjectTeacher VALUES (2, 1, 1, 2, 1, 50, 50, 'Yes', 2)" })
+            QCOMPARE(f.exec(QString::fromLatin1(sql)), QString());
+    });
+    const auto setOf = [this](int year) {
+        return db().joinedRows("SELECT SubjectCode || ':' || SlNo FROM ClassSubjectTeacher "
+                               "WHERE AcademicYearCode = :y AND ClassCode = 1 AND "
+                               "DivisionCode = 1 ORDER BY SlNo",
+            vals({ { "y", year } }));
+    };
+    QCOMPARE(gintAcademicYearCode, 1);
+
+    QVERIFY(open(QStringLiteral("frmClassSubjectTeacher")));
+    ui.click("cmdNew");
+    ui.pick("cboClass", "X");
+    ui.pick("cboDivision", "A");
+    QTest::keyClick(ui.child<QWidget>("cboDivision"), Qt::Key_Return);
+    settle();
+    ui.click("cmdEdit");
+    QCOMPARE(ui.child<QTableWidget>("msgDetails")->item(0, 1)->text(), QStringLiteral("Maths"));
+
+    QVERIFY(open(QStringLiteral("frmMasAcademicYearSetup")));
+    pickYear(2024);
+    ui.click("cmdEdit");
+    ui.pick("cbostatus", "NO");
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(),
+        QStringLiteral("You Cannot Change The Current Academic Year When Other Forms Are "
+                       "Opened. First Close Other Forms"));
+    QCOMPARE(count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), 1);
+    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2024-2025"));
+    QVERIFY(ui.enabled("cmdSave")); // still editing the status
+
+    // Back on the allotment, Save writes into the year it was read for.
+    use(QStringLiteral("frmClassSubjectTeacher"));
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(setOf(1), QStringLiteral("1:1"));
+    QCOMPARE(setOf(2), QStringLiteral("3:1;2:2"));
+
+    // With the allotment closed the flag moves, and the run with it.
+    ui.click("cmdExit");
+    QVERIFY(!LoadedForm(QStringLiteral("frmClassSubjectTeacher")));
+    use(QStringLiteral("frmMasAcademicYearSetup"));
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
+    QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE Status = 'Y'"), 0);
+    QCOMPARE(gintAcademicYearCode, 0);
+}
+
+void tst_setup::yearChangesBesideOtherScreens_data()
+{
+    QTest::addColumn<int>("current"); // the code of this copy's current year
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("year"); // the year picked or typed
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("yearsAfter");
+    QTest::addColumn<int>("activeAfter");
+    const QString kept = "You Cannot Change The Current Academic Year When Other Forms Are "
+                         "Opened. First Close Other Forms";
+    // Years 2006 to 2008, the one of `activeAfter` active; the state master
+    // is open.
+    // clang-format off
+    QTest::newRow("active year made inactive")          << 2 << "NO"     << 2007 << kept                   << 3 << 2;
+    QTest::newRow("current year deleted")               << 3 << "delete" << 2008 << kept                   << 3 << 2;
+    QTest::newRow("active year deleted, another current") << 1 << "delete" << 2008 << kept                 << 3 << 3;
+    QTest::newRow("later year deleted")                 << 2 << "delete" << 2008 << "Record Deleted"       << 2 << 2;
+    QTest::newRow("next year added inactive")           << 2 << "add"    << 2009 << "Academic Year Saved"  << 4 << 2;
+    // clang-format on
+}
+
+// Only what leaves the current year as it is goes through while another
+// screen of this copy is open.
+void tst_setup::yearChangesBesideOtherScreens()
+{
+    QFETCH(int, current);
+    QFETCH(QString, action);
+    QFETCH(int, year);
+    QFETCH(int, activeAfter);
+    // The active year stays where it was whatever is refused.
+    start([activeAfter](TestProgramFolder &f) {
+        addSchool(f, QStringLiteral("Jun"));
+        for (int k = 0; k < 3; ++k) {
+            addYear(f, k + 1, 2006 + k, 6, k + 1 == activeAfter);
+            addWorkingDay(f, QDate(2006 + k, 6, 4));
+        }
+    });
+    // As after the academic-year change.
+    gintAcademicYearCode = current;
+    gintYearFrom = 2005 + current;
+    gintYearTo = 2006 + current;
+    QVERIFY(open(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(open(QStringLiteral("frmMasAcademicYearSetup")));
+    if (action == "add") {
+        ui.click("cmdNew");
+        typeYear(QString::number(year));
+        ui.pick("cbostatus", "NO");
+        ui.click("cmdSave");
+    } else {
+        pickYear(year);
+        if (action == "delete") {
+            messages().answerNext(MsgAnswer::Yes);
+            ui.click("cmdDelete");
+        } else {
+            ui.click("cmdEdit");
+            ui.pick("cbostatus", action);
+            ui.click("cmdSave");
+        }
+    }
+    QTEST(messages().lastText(), "message");
+    QTEST(count("SELECT COUNT(*) FROM AcademicYearSetup"), "yearsAfter");
+    QCOMPARE(
+        count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), activeAfter);
+    QCOMPARE(gintAcademicYearCode, current);
+    QCOMPARE(gintYearFrom, 2005 + current);
+    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+}
 
 void tst_setup::registrationTurnsAwaySecondWorkstation()
 {

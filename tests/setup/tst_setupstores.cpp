@@ -16,6 +16,8 @@ class tst_setupstores : public QObject
 private slots:
     void newYearOpensItsFirstDayOrNothing_data();
     void newYearOpensItsFirstDayOrNothing();
+    void keptActiveYearRefusesWhatMovesIt_data();
+    void keptActiveYearRefusesWhatMovesIt();
     void optionsStoreBothRowsOrNeither_data();
     void optionsStoreBothRowsOrNeither();
 };
@@ -73,6 +75,91 @@ void tst_setupstores::newYearOpensItsFirstDayOrNothing()
     QCOMPARE(folder.scalar("SELECT count(*) FROM AcademicYearSetup").toInt(), years);
     QCOMPARE(folder.scalar("SELECT count(*) FROM ApplicationDate").toInt(), days);
     QVERIFY(folder.messages.shown().isEmpty());
+}
+
+void tst_setupstores::keptActiveYearRefusesWhatMovesIt_data()
+{
+    QTest::addColumn<QString>("stored"); // the status letters of years 1, 2, ... as stored
+    QTest::addColumn<QString>("action"); // add, edit or delete
+    QTest::addColumn<int>("code"); // the year edited or deleted
+    QTest::addColumn<bool>("active"); // the status saved
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("after");
+    // clang-format off
+    QTest::newRow("first year, kept")          << ""   << "add"    << 1 << false << true  << true  << false << "";
+    QTest::newRow("first year")                << ""   << "add"    << 1 << true  << false << false << true  << "Y";
+    QTest::newRow("next year inactive, kept")  << "Y"  << "add"    << 2 << false << true  << false << false << "YN";
+    QTest::newRow("active made inactive, kept") << "YN" << "edit"  << 1 << false << true  << true  << false << "YN";
+    QTest::newRow("active made inactive")      << "YN" << "edit"   << 1 << false << false << false << true  << "NN";
+    QTest::newRow("none active, one made active, kept") << "NN" << "edit" << 2 << true << true << true << false << "NN";
+    QTest::newRow("inactive year saved again, kept") << "YN" << "edit" << 2 << false << true << false << false << "YN";
+    QTest::newRow("active year deleted, kept") << "NY" << "delete" << 2 << false << true  << true  << false << "NY";
+    QTest::newRow("active year deleted")       << "NY" << "delete" << 2 << false << false << false << true  << "N";
+    QTest::newRow("inactive year deleted, kept") << "YN" << "delete" << 2 << false << true << false << false << "Y";
+    // clang-format on
+}
+
+// Other screens of the copy hold what they read for the current year: while
+// they are open nothing may change which year is active.
+void tst_setupstores::keptActiveYearRefusesWhatMovesIt()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, action);
+    QFETCH(int, code);
+    QFETCH(bool, active);
+    QFETCH(bool, keep);
+    QFETCH(bool, refused);
+    QFETCH(bool, moved);
+    TestProgramFolder folder;
+    QVERIFY2(folder.isReady(), qPrintable(folder.error()));
+    const auto spanOf = [](int k) {
+        return std::pair { QDate(2023 + k, 6, 1), QDate(2024 + k, 5, 31) };
+    };
+    for (int k = 1; k <= stored.size(); ++k)
+        QCOMPARE(folder.exec("INSERT INTO AcademicYearSetup VALUES (:k, :from, :to, :fromDate, "
+                             ":toDate, :status, 'N', 1)",
+                     { { "k", k }, { "from", 2023 + k }, { "to", 2024 + k },
+                         { "fromDate", common::StoredDate(spanOf(k).first) },
+                         { "toDate", common::StoredDate(spanOf(k).second) },
+                         { "status", QString(stored.at(k - 1)) } }),
+            QString());
+
+    DbResult result;
+    bool refusedMove = false;
+    bool activeMoved = false;
+    if (action == "delete") {
+        const setup::YearDeleteOutcome deleted
+            = setup::DeleteAcademicYear(code, spanOf(code).first, spanOf(code).second, keep);
+        result = deleted.result;
+        refusedMove = deleted.refusedActiveMove;
+        activeMoved = deleted.activeMoved;
+    } else {
+        setup::YearEntry entry;
+        entry.editing = action == "edit";
+        entry.code = entry.editing ? code : 0;
+        entry.yearFrom = 2023 + code;
+        entry.yearTo = 2024 + code;
+        entry.fromDate = spanOf(code).first;
+        entry.toDate = spanOf(code).second;
+        entry.active = active;
+        entry.userCode = 1;
+        entry.keepActiveYear = keep;
+        const setup::YearSaveOutcome saved = setup::SaveAcademicYear(entry);
+        result = saved.result;
+        refusedMove = saved.refusedActiveMove;
+        activeMoved = saved.activeMoved;
+    }
+    QVERIFY2(result, qPrintable(result.error()));
+    QCOMPARE(refusedMove, refused);
+    QCOMPARE(activeMoved, moved);
+    QTEST(folder.joinedRows("SELECT Status FROM AcademicYearSetup ORDER BY AcademicYearCode")
+              .remove(';'),
+        "after");
+    // A refused save opens no working day either.
+    if (refused && action == "add")
+        QCOMPARE(folder.scalar("SELECT count(*) FROM ApplicationDate").toInt(), 0);
 }
 
 void tst_setupstores::optionsStoreBothRowsOrNeither_data()
