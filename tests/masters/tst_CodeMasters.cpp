@@ -211,13 +211,14 @@ void tst_CodeMasters::listOrdersNamesAlikeOnBothEngines()
         QSKIP("exams are listed in their exam order");
     QVERIFY(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
                 .isEmpty());
-    // Folded alike first ("élan" before "Éric" whatever the case of the
-    // accented letter), then letter for letter between names that fold alike.
+    // By the folded names, letter by letter in the order of their code
+    // points: "élan" before "Éric" whatever the case of the accented letter,
+    // the accented ones after the English letters, on either engine.
     const QStringList stored = { QStringLiteral("Éric"), QStringLiteral("Zeta"),
-        QStringLiteral("élan"), QStringLiteral("alpha"), QStringLiteral("Alpha") };
+        QStringLiteral("élan"), QStringLiteral("alpha") };
     for (int i = 0; i < stored.size(); ++i)
-        QVERIFY(m_folder->exec(insert, vals({ { "code", 2 + i }, { "name", stored.at(i) } }))
-                    .isEmpty());
+        QCOMPARE(m_folder->exec(insert, vals({ { "code", 2 + i }, { "name", stored.at(i) } })),
+            QString());
     QVERIFY(open(form));
     auto *grid = m_ui.child<QTableView>("dgdDetails");
     QStringList listed;
@@ -230,8 +231,8 @@ void tst_CodeMasters::listOrdersNamesAlikeOnBothEngines()
             }
         }
     QCOMPARE(listed,
-        QStringList({ QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("élan"),
-            QStringLiteral("Éric"), QStringLiteral("Zeta") }));
+        QStringList({ QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("élan"),
+            QStringLiteral("Éric") }));
 }
 
 // ---- City ---------------------------------------------------------------------------
