@@ -2,6 +2,7 @@
 
 #include "analysis/SubjectAverages.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
@@ -42,8 +43,7 @@ const char kStudents[]
       "AS StudentName FROM StudentClassDivision a INNER JOIN StudentMaster b "
       "ON a.StudentCode = b.StudentCode "
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
-      "ORDER BY upper(trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'), "
-      "a.StudentCode";
+      "ORDER BY %2, a.StudentCode";
 // The exam's marks of the ticked divisions in the ticked subjects: one read
 // serves both the class averages and the working table.
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark FROM MarkMaster "
@@ -178,8 +178,11 @@ bool readStudents(const Selection &selection, QList<StudentMarks> *students, QSt
     QVariantMap values { { QStringLiteral("class"), selection.classCode },
         { QStringLiteral("year"), selection.year } };
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    return runRead(statements, QString::fromLatin1(kStudents).arg(divisions), values, error,
-        [&selection, students](QSqlQuery &query) {
+    return runRead(statements,
+        QString::fromLatin1(kStudents).arg(divisions,
+            common::dialect::nameOrder(QStringLiteral(
+                "trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'"))),
+        values, error, [&selection, students](QSqlQuery &query) {
             while (query.next()) {
                 StudentMarks student;
                 student.studentCode = query.value(0).toInt();

@@ -1,6 +1,7 @@
 #include "averagelists/DivisionChecks.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 
 #include <QSqlError>
@@ -28,7 +29,7 @@ const char kSameSubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE Clas
                             "AND MaximumMark = :maximum AND MaximumAllowed = :allowed";
 const char kOtherDivisions[] = "SELECT DivisionName, DivisionCode FROM ClassDivisionDetails "
                                "WHERE ClassCode = :class AND DivisionCode NOT IN (:reference) "
-                               "ORDER BY upper(DivisionName)";
+                               "ORDER BY ";
 
 QString flagFilter(SubjectDisplay display)
 {
@@ -183,7 +184,8 @@ std::optional<BaseCheck> CheckAgainstBase(int classCode, int year, int base,
 std::optional<QList<DivisionName>> DivisionsDifferingFrom(
     int classCode, int year, int reference, SubjectDisplay display, QString *error)
 {
-    QSqlQuery others = common::prepared(QString::fromLatin1(kOtherDivisions),
+    QSqlQuery others = common::prepared(QString::fromLatin1(kOtherDivisions)
+            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("reference"), reference } });
     if (others.lastError().isValid()) {
         if (error)

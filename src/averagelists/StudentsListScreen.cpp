@@ -3,6 +3,7 @@
 #include "analysis/SubjectAverages.h"
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
+#include "common/Dialect.h"
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
@@ -39,7 +40,7 @@ namespace {
 const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
 const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
+                          "WHERE ClassCode = :class ORDER BY ";
 const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = :code";
 
 const char kNoStudentsMarker[] = ". ";
@@ -448,8 +449,9 @@ void StudentsListScreen::LoadClasses()
 void StudentsListScreen::LoadDivisionList()
 {
     const int classCode = common::boundCode(cboClass);
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode } });
+    QSqlQuery query = common::prepared(QString::fromLatin1(kDivisions)
+            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
+        { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid()) {
         common::showEngineError(query);
         return;

@@ -2,6 +2,7 @@
 
 #include "classes/AllotmentStore.h"
 #include "classes/GridScreen.h"
+#include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
@@ -382,14 +383,16 @@ void frmClassSubjectTeacher::LoadSubjects()
 {
     fillNames(dbcSubject,
         QStringLiteral("SELECT SubjectCode, SubjectName FROM SubjectMaster "
-                       "WHERE SubjectCode > 0 ORDER BY upper(SubjectName)"));
+                       "WHERE SubjectCode > 0 ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("SubjectName")));
 }
 
 void frmClassSubjectTeacher::LoadTeachers()
 {
     fillNames(dbcTeacher,
         QStringLiteral("SELECT TeacherCode, TeacherName FROM TeacherMaster "
-                       "WHERE TeacherCode > 0 ORDER BY upper(TeacherName)"));
+                       "WHERE TeacherCode > 0 ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("TeacherName")));
 }
 
 void frmClassSubjectTeacher::cboClass_Click()

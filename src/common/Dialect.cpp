@@ -102,6 +102,16 @@ QString foldedText(const QString &expression)
         : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
 }
 
+QString nameOrder(const QString &expression)
+{
+    // SQLite compares texts by their bytes, UTF-8's order of code points;
+    // the server's "C" collation does the same on a UTF-8 database.
+    if (!onServer())
+        return QStringLiteral("%1, %2 COLLATE BINARY").arg(foldedText(expression), expression);
+    return QStringLiteral("%1 COLLATE \"C\", CAST(%2 AS TEXT) COLLATE \"C\"")
+        .arg(foldedText(expression), expression);
+}
+
 bool addFoldingFunction(const QSqlDatabase &db, QString *error)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();

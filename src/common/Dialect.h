@@ -54,6 +54,14 @@ void readOnce(QSqlQuery &query);
 // letters and the server's follow its locale: neither is used for this.
 QString foldedText(const QString &expression);
 
+// The ORDER BY terms that list names alike on both engines: by the folded
+// text (foldedText), then, between names that fold alike, by the text
+// itself, each compared code point by code point. The server's own
+// collation would otherwise weigh accents and letter case by its locale,
+// and SQLite's upper() folds only A to Z, so the same names came out in
+// different orders on the two.
+QString nameOrder(const QString &expression);
+
 // Gives an SQLite connection the function foldedText() uses there. False,
 // with the reason, when the connection cannot take it.
 bool addFoldingFunction(const QSqlDatabase &db, QString *error);

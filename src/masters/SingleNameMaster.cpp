@@ -1,5 +1,6 @@
 #include "masters/SingleNameMaster.h"
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -39,8 +40,9 @@ SingleNameMaster::SingleNameMaster(const Description &description, QWidget *pare
 QSqlQuery SingleNameMaster::listQuery(const QString &searchText)
 {
     const auto &sql = m_description.sql;
+    const QString column = QString::fromLatin1(sql.searchColumn);
     return common::prepared(QString::fromLatin1(sql.list).arg(
-                                common::nameContains(QString::fromLatin1(sql.searchColumn))),
+                                common::nameContains(column), common::dialect::nameOrder(column)),
         { { "search", common::containsPattern(searchText) } });
 }
 

@@ -47,7 +47,8 @@ public:
         // Whether an edit stamps the editing user, or the creator stays.
         bool updateStampsUser = true;
 
-        // The statements. The list binds :search where it holds %1; the duplicate count :name
+        // The statements. The list binds :search where it holds %1 and is
+        // ordered by the search column's names where it holds %2; the duplicate count :name
         // (upper case) and what duplicateValues adds; the insert :code :name
         // :user; the update :name :code and, when it stamps, :user; the
         // delete :code.

@@ -4,7 +4,7 @@ namespace {
 
 const char kList[] = "SELECT BloodGroupCode, BloodGroupName AS \"Blood Group Name\" "
                      "FROM BloodGroupMaster WHERE %1 "
-                     "AND BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
+                     "AND BloodGroupCode > 0 ORDER BY %2";
 const char kDuplicate[] = "SELECT count(*) FROM BloodGroupMaster "
                           "WHERE upper(trim(BloodGroupName)) = :name AND BloodGroupCode <> :code";
 const char kInsert[] = "INSERT INTO BloodGroupMaster (BloodGroupCode, BloodGroupName, UserCode) "

@@ -1,5 +1,6 @@
 #include "masters/frmMasCityMaster.h"
 
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -14,14 +15,13 @@
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY upper(StateName)";
+                       "ORDER BY ";
 // A city whose state row is missing is left out by the join.
 const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City Name\", "
                      "A.CityCode, A.StateCode FROM StateMaster B, CityMaster A "
                      "WHERE %1 "
                      "AND A.StateCode = B.StateCode AND A.CityCode > 0 ";
 const char kListState[] = "AND A.StateCode = :state ";
-const char kListOrder[] = "ORDER BY upper(B.StateName), upper(A.CityName)";
 const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE upper(trim(CityName)) = :name "
                           "AND StateCode = :state AND CityCode <> :code";
 const char kInsert[] = "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
@@ -67,7 +67,10 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
 
 void frmMasCityMaster::LoadState()
 {
-    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName,
+        common::prepared(
+            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
+        true);
 }
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
@@ -80,7 +83,10 @@ QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
         sql += QString::fromLatin1(kListState);
         values.insert(QStringLiteral("state"), common::boundCode(dbcStateName));
     }
-    return common::prepared(sql + QString::fromLatin1(kListOrder), values);
+    return common::prepared(sql + QStringLiteral("ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("B.StateName")) + QStringLiteral(", ")
+            + common::dialect::nameOrder(QStringLiteral("A.CityName")),
+        values);
 }
 
 void frmMasCityMaster::showPicked(int row)

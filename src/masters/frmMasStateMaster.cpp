@@ -4,7 +4,7 @@ namespace {
 
 const char kList[] = "SELECT StateName AS \"State Name\", StateCode FROM StateMaster "
                      "WHERE %1 AND StateCode > 0 "
-                     "ORDER BY upper(StateName)";
+                     "ORDER BY %2";
 const char kDuplicate[] = "SELECT count(*) FROM StateMaster "
                           "WHERE upper(trim(StateName)) = :name AND StateCode <> :code";
 const char kInsert[] = "INSERT INTO StateMaster (StateCode, StateName, UserCode) "

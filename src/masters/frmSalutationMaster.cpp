@@ -7,7 +7,7 @@ namespace {
 // Every row is listed, the code-0 one too; the pick passes it over.
 const char kList[] = "SELECT SalutationName AS \"Salutation Name\", SalutationCode "
                      "FROM SalutationMaster WHERE %1 "
-                     "ORDER BY upper(SalutationName)";
+                     "ORDER BY %2";
 // In Edit the rows named like the picked salutation are not counted; in New
 // every row with that name is.
 const char kDuplicate[] = "SELECT count(*) FROM SalutationMaster "

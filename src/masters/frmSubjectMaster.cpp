@@ -1,5 +1,6 @@
 #include "masters/frmSubjectMaster.h"
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -13,7 +14,7 @@ namespace {
 const char kList[] = "SELECT SubjectName AS \"Subject Name\", SubjectShortName AS \"Short Name\", "
                      "SubjectCode FROM SubjectMaster "
                      "WHERE %1 "
-                     "ORDER BY upper(SubjectName)";
+                     "ORDER BY ";
 // A name is compared with names and a short name with short names.
 const char kDuplicate[] = "SELECT count(*) FROM SubjectMaster "
                           "WHERE (upper(SubjectName) = :name OR upper(SubjectShortName) = :short) "
@@ -54,8 +55,9 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
 
 QSqlQuery frmSubjectMaster::listQuery(const QString &searchText)
 {
-    return common::prepared(
-        QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("SubjectName"))),
+    const QString list
+        = QString::fromLatin1(kList) + common::dialect::nameOrder(QStringLiteral("SubjectName"));
+    return common::prepared(list.arg(common::nameContains(QStringLiteral("SubjectName"))),
         { { "search", common::containsPattern(searchText) } });
 }
 

@@ -1,6 +1,7 @@
 #include "masters/frmTeacherMaster.h"
 
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -26,13 +27,13 @@
 namespace {
 
 const char kSalutations[] = "SELECT SalutationCode, SalutationName FROM SalutationMaster "
-                            "ORDER BY upper(SalutationName)";
+                            "ORDER BY ";
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY upper(StateName)";
+                       "ORDER BY ";
 const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
+                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kTeacher[] = "SELECT a.*, b.CityName, c.BloodGroupName, d.StateName "
                         "FROM TeacherMaster a "
                         "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
@@ -295,12 +296,18 @@ void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const 
 
 void frmTeacherMaster::LoadSalutation()
 {
-    common::fillList(cboPrefix, common::prepared(QString::fromLatin1(kSalutations)), true);
+    common::fillList(cboPrefix,
+        common::prepared(QString::fromLatin1(kSalutations)
+            + common::dialect::nameOrder(QStringLiteral("SalutationName"))),
+        true);
 }
 
 void frmTeacherMaster::LoadState()
 {
-    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName,
+        common::prepared(
+            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
+        true);
     LoadCity();
 }
 
@@ -308,13 +315,17 @@ void frmTeacherMaster::LoadCity()
 {
     common::fillList(dbcCityName,
         common::prepared(
-            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
+            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
+            { { "state", common::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup,
+        common::prepared(QString::fromLatin1(kBloodGroups)
+            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
+        true);
 }
 
 // ---- The handlers ------------------------------------------------------------------

@@ -45,7 +45,7 @@ QString likeFilter(const QString &column, const QString &placeholder)
         .arg(common::dialect::foldedText(column), common::dialect::foldedText(placeholder));
 }
 
-const char kOrder[] = "ORDER BY upper(a.TeacherName)";
+const char kOrder[] = "ORDER BY ";
 
 const QList<int> kWidths = { 3750, 1000, 1250, 1250, 2500, 0 }; // twips
 
@@ -180,7 +180,8 @@ void frmTeacherSearch::cmdSearch_Click()
         sql += likeFilter(QStringLiteral("a.TeacherName"), QStringLiteral(":name"));
     if (!city.isEmpty())
         sql += likeFilter(QStringLiteral("b.CityName"), QStringLiteral(":city"));
-    sql += QString::fromLatin1(kOrder);
+    sql += QString::fromLatin1(kOrder)
+        + common::dialect::nameOrder(QStringLiteral("a.TeacherName"));
 
     if (name.isEmpty() && city.isEmpty()
         && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"), MsgButtons::YesNo,

@@ -4,7 +4,7 @@ namespace security {
 
 const char kUserList[] = "SELECT UserName AS \"User Name\", UserCode FROM UserMaster "
                          "WHERE %1 AND UserCode > 0 "
-                         "ORDER BY upper(UserName)";
+                         "ORDER BY %2";
 const char kUserDuplicate[] = "SELECT count(*) FROM UserMaster "
                               "WHERE upper(UserName) = :name AND UserCode <> :code";
 const char kUserInsert[] = "INSERT INTO UserMaster (UserCode, UserName, EntryUserCode) "

@@ -307,10 +307,12 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
             ? QStringLiteral("SELECT a.UserCode, a.UserName FROM UserMaster a "
                              "JOIN UserPrivilegeMaster b ON a.UserCode = b.UserCode "
                              "WHERE a.UserCode > 0 AND a.UserCode <> :excluded "
-                             "ORDER BY upper(a.UserName)")
+                             "ORDER BY ")
+                + common::dialect::nameOrder(QStringLiteral("a.UserName"))
             : QStringLiteral("SELECT UserCode, UserName FROM UserMaster "
                              "WHERE UserCode > 0 AND UserCode <> :excluded "
-                             "ORDER BY upper(UserName)"));
+                             "ORDER BY ")
+                + common::dialect::nameOrder(QStringLiteral("UserName")));
     query.bindValue(QStringLiteral(":excluded"), excludedCode);
     if (!query.exec()) {
         showEngineError(common::engineMessage(query.lastError()));

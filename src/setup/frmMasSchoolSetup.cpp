@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -30,9 +31,9 @@ using namespace setup;
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY upper(StateName)";
+                       "ORDER BY ";
 const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 const char kMonths[] = "SELECT MonthSlNo, MonthShortName FROM MonthMaster ORDER BY MonthSlNo";
 // The school is shown only with its city and that city's state.
 const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCode, b.CityName, "
@@ -193,7 +194,8 @@ void frmMasSchoolSetup::LoadState()
 {
     const QSignalBlocker blocker(dbcStateName);
     dbcStateName->clear();
-    QSqlQuery query = common::prepared(QString::fromLatin1(kStates));
+    QSqlQuery query = common::prepared(
+        QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName")));
     if (query.lastError().isValid()) {
         common::showEngineError(query);
     } else {
@@ -208,7 +210,8 @@ void frmMasSchoolSetup::LoadState()
 void frmMasSchoolSetup::LoadCity()
 {
     dbcCity->clear();
-    QSqlQuery query = common::prepared(QString::fromLatin1(kCities),
+    QSqlQuery query = common::prepared(
+        QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
         { { QStringLiteral("state"), common::boundCode(dbcStateName) } });
     if (query.lastError().isValid()) {
         common::showEngineError(query);

@@ -1,5 +1,6 @@
 #include "students/PromotionRules.h"
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 
 #include <QSqlError>
@@ -54,7 +55,8 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
                        "FROM StudentMaster a, StudentClassDivision b "
                        "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
-                       "ORDER BY upper(a.StudentName)"),
+                       "ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("a.StudentName")),
         { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
             { QStringLiteral("d"), divisionCode } });
     if (query.lastError().isValid()) {

@@ -1,6 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
@@ -29,7 +30,7 @@
 namespace {
 
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
+                          "WHERE ClassCode = :class ORDER BY ";
 const char kStudents[]
     = "SELECT a.StudentName, a.AdmissionNo, a.OptionalAdmissionNo, a.StudentCode "
       "FROM StudentMaster a JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
@@ -192,8 +193,9 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
     if (!common::listText(dbcClass).trimmed().isEmpty()) {
         common::fillList(dbcDivision,
-            common::prepared(
-                QString::fromLatin1(kDivisions), { { "class", common::boundCode(dbcClass) } }),
+            common::prepared(QString::fromLatin1(kDivisions)
+                    + common::dialect::nameOrder(QStringLiteral("DivisionName")),
+                { { "class", common::boundCode(dbcClass) } }),
             false);
     } else {
         dbcDivision->clear();

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
@@ -221,7 +222,8 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
         QStringLiteral("SELECT a.StudentCode, a.OptionalAdmissionNo FROM StudentMaster a "
                        "WHERE a.AcademicYearCode = :y AND NOT EXISTS (SELECT 1 FROM "
                        "StudentClassDivision b WHERE b.StudentCode = a.StudentCode) "
-                       "ORDER BY upper(a.OptionalAdmissionNo)"),
+                       "ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("a.OptionalAdmissionNo")),
         { { QStringLiteral("y"), gintAcademicYearCode } });
     const bool anyStudent
         = common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;

@@ -1,5 +1,6 @@
 #include "students/frmMasStudentAdmissionSearch.h"
 
+#include "common/Dialect.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -190,7 +191,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     // relieved, and still in their placement of this year.
     if (gblnAdmissionSearchForRelieving)
         sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
-    sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, upper(a.StudentName)");
+    sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, ")
+        + common::dialect::nameOrder(QStringLiteral("a.StudentName"));
 
     if (students::runSearch(dgdDetails->results(), sql, values))
         AlignGrid();

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
@@ -28,11 +29,11 @@
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY upper(StateName)";
+                       "ORDER BY ";
 const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY upper(BloodGroupName)";
+                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kDobOption[] = "SELECT DateOfBirthSetting FROM Options LIMIT 1";
 const char kStudent[]
     = "SELECT a.StudentCode, a.AdmissionNo, a.OptionalAdmissionNo, a.AdmissionDate, "
@@ -468,7 +469,10 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName,
+        common::prepared(
+            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
+        true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
@@ -477,13 +481,17 @@ void frmMasStudentMaster::LoadCity()
 {
     common::fillList(dbcCity,
         common::prepared(
-            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
+            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
+            { { "state", common::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup, common::prepared(QString::fromLatin1(kBloodGroups)), true);
+    common::fillList(dbcBloodGroup,
+        common::prepared(QString::fromLatin1(kBloodGroups)
+            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
+        true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -33,9 +34,9 @@
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY upper(StateName)";
+                       "ORDER BY ";
 const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY upper(CityName)";
+                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 // The inner joins list only students whose city and its state exist.
 const char kSearch[]
     = "SELECT a.StudentCode AS \"StudentCode\", a.OptionalAdmissionNo AS \"Admission No\", "
@@ -49,7 +50,7 @@ const char kFromFilter[] = "AND a.AdmissionDate >= :from ";
 const char kToFilter[] = "AND a.AdmissionDate <= :to ";
 const char kStateFilter[] = "AND b.StateCode = :state ";
 const char kCityFilter[] = "AND a.CityCode = :city ";
-const char kOrder[] = "ORDER BY upper(a.StudentName)";
+const char kOrder[] = "ORDER BY ";
 
 const QList<int> kWidths = { 0, 1400, 1200, 2800, 0, 2000, 2000, 0 }; // twips
 constexpr int kDateColumn = 2;
@@ -276,7 +277,10 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasStudentMasterSearch::LoadState()
 {
-    common::fillList(dbcStateName, common::prepared(QString::fromLatin1(kStates)), true);
+    common::fillList(dbcStateName,
+        common::prepared(
+            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
+        true);
     LoadCity();
 }
 
@@ -284,7 +288,8 @@ void frmMasStudentMasterSearch::LoadCity()
 {
     common::fillList(dbcCityName,
         common::prepared(
-            QString::fromLatin1(kCities), { { "state", common::boundCode(dbcStateName) } }),
+            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
+            { { "state", common::boundCode(dbcStateName) } }),
         true);
 }
 
@@ -380,7 +385,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
         sql += QString::fromLatin1(kCityFilter);
         values.insert(QStringLiteral("city"), city);
     }
-    sql += QString::fromLatin1(kOrder);
+    sql += QString::fromLatin1(kOrder)
+        + common::dialect::nameOrder(QStringLiteral("a.StudentName"));
 
     if (students::runSearch(m_model, sql, values))
         AlignGrid();

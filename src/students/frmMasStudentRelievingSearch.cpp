@@ -316,7 +316,7 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
             values.insert(QString::fromLatin1(name), common::StoredDate(date));
         }
     }
-    sql += QStringLiteral("ORDER BY upper(StudentName)");
+    sql += QStringLiteral("ORDER BY ") + common::dialect::nameOrder(QStringLiteral("StudentName"));
 }
 
 void frmMasStudentRelievingSearch::AlignGrid()

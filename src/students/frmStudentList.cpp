@@ -1,5 +1,6 @@
 #include "students/frmStudentList.h"
 
+#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
 #include "common/ScreenProcedures.h"
@@ -367,8 +368,9 @@ void frmStudentList::cmdView_Click()
         Lstdivision->setFocus();
         return;
     }
-    LoadGrid(optAdmissionOrder->isChecked() ? QStringLiteral("a.AdmissionNo")
-                                            : QStringLiteral("upper(a.StudentName)"));
+    LoadGrid(optAdmissionOrder->isChecked()
+            ? QStringLiteral("a.AdmissionNo")
+            : common::dialect::nameOrder(QStringLiteral("a.StudentName")));
     const bool extras = LeadingNumber(txtNoOfColumn->text()) != 0;
     for (QWidget *w : { static_cast<QWidget *>(txtColumnName),
              static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(cmdAddColumnName) })

@@ -44,6 +44,8 @@ private slots:
     void eachMasterOpensFromItsName();
     void listSearchFoldsEveryAlphabet_data();
     void listSearchFoldsEveryAlphabet();
+    void listOrdersNamesAlikeOnBothEngines_data();
+    void listOrdersNamesAlikeOnBothEngines();
 
     void cityNameUniqueWithinItsState();
     void cityListFollowsStateListAndPick();
@@ -194,6 +196,43 @@ void tst_CodeMasters::listSearchFoldsEveryAlphabet()
     // An accent still counts.
     box->setText(QStringLiteral("eva"));
     QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+void tst_CodeMasters::listOrdersNamesAlikeOnBothEngines_data()
+{
+    listSearchFoldsEveryAlphabet_data();
+}
+
+void tst_CodeMasters::listOrdersNamesAlikeOnBothEngines()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, insert);
+    if (form == QLatin1String("frmexamnamemaster"))
+        QSKIP("exams are listed in their exam order");
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
+                .isEmpty());
+    // By the folded names, letter by letter in the order of their code
+    // points: "élan" before "Éric" whatever the case of the accented letter,
+    // the accented ones after the English letters, on either engine.
+    const QStringList stored = { QStringLiteral("Éric"), QStringLiteral("Zeta"),
+        QStringLiteral("élan"), QStringLiteral("alpha") };
+    for (int i = 0; i < stored.size(); ++i)
+        QCOMPARE(m_folder->exec(insert, vals({ { "code", 2 + i }, { "name", stored.at(i) } })),
+            QString());
+    QVERIFY(open(form));
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    QStringList listed;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            if (stored.contains(text)) {
+                listed << text;
+                break;
+            }
+        }
+    QCOMPARE(listed,
+        QStringList({ QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("élan"),
+            QStringLiteral("Éric") }));
 }
 
 // ---- City ---------------------------------------------------------------------------
