@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
+#include "common/Dialect.h"
 #include "common/ExcelExport.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -816,7 +817,9 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
                        "FROM StudentClassDivision a JOIN StudentMaster b ON "
                        "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year "
-                       "ORDER BY b.StudentName, b.OptionalAdmissionNo"),
+                       "ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("b.StudentName"))
+            + QStringLiteral(", b.OptionalAdmissionNo"),
         { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
     while (query.next())

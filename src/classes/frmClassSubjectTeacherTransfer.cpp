@@ -4,6 +4,7 @@
 #include "classes/GridScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
@@ -313,7 +314,8 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionName"),
+                                          "ORDER BY ")
+                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid()) {
         common::showEngineError(query);

@@ -1,5 +1,6 @@
 #include "common/Lists.h"
 
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 
@@ -35,7 +36,8 @@ void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
 {
     fillList(box,
         prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                                "WHERE ClassCode = :c ORDER BY DivisionName"),
+                                "WHERE ClassCode = :c ORDER BY ")
+                + dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("c"), classCode } }),
         blankFirst);
 }

@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -332,7 +333,8 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionName"),
+                                          "ORDER BY ")
+                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("class"), classCode } });
     if (query.lastError().isValid())
         common::showEngineError(query);

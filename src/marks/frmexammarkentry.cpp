@@ -2,6 +2,7 @@
 
 #include "classes/GridScreen.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -46,11 +47,11 @@ const char kStudentList[]
       "AS StudentName FROM StudentClassDivision a JOIN StudentMaster b "
       "ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND coalesce(b.TCNo, '') = '' "
-      "AND a.AcademicYearCode = :year ORDER BY StudentName, b.OptionalAdmissionNo";
+      "AND a.AcademicYearCode = :year ORDER BY %1, b.OptionalAdmissionNo";
 const char kSubjectList[]
     = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
-      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY b.SubjectName";
+      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY %1";
 const char kAllottedSubjects[]
     = "SELECT a.SubjectCode, b.SubjectName, a.MaximumAllowed, a.MaximumMark, a.TeacherCode "
       "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
@@ -66,7 +67,7 @@ const char kAdmittedStudents[]
       "AND m.AcademicYearCode = a.AcademicYearCode) FROM StudentClassDivision a "
       "JOIN StudentMaster b ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
-      "ORDER BY b.StudentName, b.OptionalAdmissionNo";
+      "ORDER BY %1, b.OptionalAdmissionNo";
 const char kAnyStudent[] = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
                            "AND DivisionCode = :division AND AcademicYearCode = :year";
 const char kAnySubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
@@ -388,7 +389,8 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
     const QSignalBlocker blocker(dbcStudent);
     dbcStudent->clear();
     common::fillList(dbcStudent,
-        common::prepared(QString::fromLatin1(kStudentList),
+        common::prepared(QString::fromLatin1(kStudentList)
+                             .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
                 { QStringLiteral("year"), gintAcademicYearCode } }),
         true);
@@ -403,7 +405,8 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
     const QSignalBlocker blocker(dbcSubject);
     dbcSubject->clear();
     common::fillList(dbcSubject,
-        common::prepared(QString::fromLatin1(kSubjectList),
+        common::prepared(QString::fromLatin1(kSubjectList)
+                             .arg(common::dialect::nameOrder(QStringLiteral("b.SubjectName"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
                 { QStringLiteral("year"), gintAcademicYearCode } }),
         true);
@@ -494,10 +497,12 @@ void frmexammarkentry::Optsubject_Click()
     const int divisionCode = ChosenCode(cboDivision);
     LoadSubjectsCombo(classCode, divisionCode);
 
-    QSqlQuery query = common::prepared(QString::fromLatin1(kAdmittedStudents),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("exam"), ChosenCode(dbcExam) },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+    QSqlQuery query
+        = common::prepared(QString::fromLatin1(kAdmittedStudents)
+                               .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
+            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+                { QStringLiteral("exam"), ChosenCode(dbcExam) },
+                { QStringLiteral("year"), gintAcademicYearCode } });
     resetDetails();
     if (query.lastError().isValid()) {
         common::showEngineError(query);

@@ -1,6 +1,7 @@
 #include "reports/frmRankCardPrinting.h"
 
 #include "classes/GridScreen.h"
+#include "common/Dialect.h"
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
@@ -459,7 +460,8 @@ void frmRankCardPrinting::LoadStudents()
         QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
                        "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
                        "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
-                       "AND b.AcademicYearCode = :year ORDER BY a.StudentName"),
+                       "AND b.AcademicYearCode = :year ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("a.StudentName")),
         where);
     if (students.lastError().isValid()) {
         common::showEngineError(students);
