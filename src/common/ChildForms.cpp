@@ -519,7 +519,7 @@ bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
 
 void ChildForm::installKeyPreview(QWidget *control)
 {
-    common::refuseHiddenCharactersIn(control);
+    common::guardTextBoxesIn(control);
     control->installEventFilter(this);
     const QList<QWidget *> widgets = control->findChildren<QWidget *>();
     for (QWidget *w : widgets)
@@ -540,7 +540,7 @@ void ChildForm::showEvent(QShowEvent *event)
         const QList<QWidget *> widgets = findChildren<QWidget *>();
         for (QWidget *w : widgets)
             w->installEventFilter(this);
-        common::refuseHiddenCharactersIn(this);
+        common::guardTextBoxesIn(this);
     }
     QWidget::showEvent(event);
 }

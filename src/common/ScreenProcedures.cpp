@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableWidget>
@@ -22,10 +23,6 @@ namespace {
 
 bool passes(QChar c, KeyFilter filter)
 {
-    // The key codes of Backspace and Enter are keys, never characters of a
-    // text: pasted, they would be stored in it.
-    if (common::IsHiddenCharacter(c))
-        return false;
     const int key = c.unicode() > 0x7f ? 0x7f : c.unicode();
     switch (filter) {
     case KeyFilter::Numeric:
@@ -60,10 +57,42 @@ private:
     KeyFilter m_filter;
 };
 
+const char kNameField[] = "personName";
+
+// A person's name: the name characters, and what the box's filter takes.
+class NameRule final : public QValidator
+{
+public:
+    NameRule(std::optional<KeyFilter> filter, QObject *parent)
+        : QValidator(parent)
+        , m_filter(filter)
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        if (!m_filter)
+            return Acceptable;
+        const QList<uint> characters = input.toUcs4();
+        for (const uint c : characters) {
+            if (!common::IsNameCharacter(c)
+                && (c > 0xFFFF || !passes(QChar(char16_t(c)), *m_filter)))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    std::optional<KeyFilter> m_filter;
+};
+
 } // namespace
 
 bool PassesKeyFilter(const QString &text, KeyFilter filter)
 {
+    // The key codes of Backspace and Enter are keys, never characters of a
+    // text: pasted, they would be stored in it.
+    if (common::HasHiddenCharacter(text))
+        return false;
     for (QChar c : text)
         if (!passes(c, filter))
             return false;
@@ -72,7 +101,7 @@ bool PassesKeyFilter(const QString &text, KeyFilter filter)
 
 void InstallKeyFilter(QLineEdit *edit, KeyFilter filter)
 {
-    edit->setValidator(new KeyFilterValidator(filter, edit));
+    common::setTextRule(edit, new KeyFilterValidator(filter, edit));
 }
 
 void SelectText(QLineEdit *edit)
@@ -115,6 +144,28 @@ void SetupDatePicker(QDateEdit *picker)
     picker->setLocale(QLocale::c());
     picker->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
     picker->setCalendarPopup(true);
+}
+
+bool IsNameCharacter(char32_t c)
+{
+    return c == U'\'' || c == 0x200C || c == 0x200D || QChar::isLetter(c) || QChar::isMark(c);
+}
+
+QLineEdit *makeNameField(
+    const QString &name, int maxLength, QWidget *parent, std::optional<KeyFilter> filter)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setProperty(kNameField, true);
+    edit->setMaxLength(maxLength);
+    setTextRule(edit, new NameRule(filter, edit));
+    return edit;
+}
+
+bool DropsApostrophe(const QObject *control, const QKeyEvent *event)
+{
+    return event->text() == QLatin1String("'")
+        && !(control && control->property(kNameField).toBool());
 }
 
 } // namespace common

@@ -4,9 +4,14 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDateEdit;
+class QKeyEvent;
 class QLineEdit;
+class QObject;
 class QTableWidget;
+class QWidget;
 
 // The common procedures of the screens: their fields, grids and the
 // privilege question. The data code below the screens never calls them.
@@ -37,5 +42,23 @@ namespace common {
 // A date picker that shows "dd/MMM/yyyy" with English month names (the C
 // locale's, as the dates are written everywhere) and a calendar popup.
 void SetupDatePicker(QDateEdit *picker);
+
+// Whether a character may stand in a person's name whatever else the name's
+// box takes: a letter or a mark of any script, the joiners that shape the
+// letters of the Indian scripts, and the apostrophe (D'Costa). The
+// apostrophe was once kept out of statements built as text; every statement
+// binds its values.
+bool IsNameCharacter(char32_t c);
+
+// A text box for a person's name (a student's, a parent's, a teacher's, or
+// the name searched for): it takes the name characters besides what `filter`
+// takes (without a filter, every character but the hidden ones), at most
+// `maxLength` characters, typed or pasted.
+QLineEdit *makeNameField(const QString &name, int maxLength, QWidget *parent,
+    std::optional<KeyFilter> filter = std::nullopt);
+
+// Whether a key is the apostrophe that a screen's key rule drops: every box
+// drops it but a person's name.
+bool DropsApostrophe(const QObject *control, const QKeyEvent *event);
 
 } // namespace common

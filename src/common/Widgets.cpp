@@ -21,54 +21,63 @@ namespace common {
 
 namespace {
 
-// The box's own length limit would cut a long paste and store a text the
-// user never chose: a text that is too long is refused whole instead.
-class TextFieldValidator final : public QValidator
+// Anything but the apostrophe.
+class NoApostrophe final : public QValidator
 {
 public:
-    TextFieldValidator(int maxLength, QObject *parent)
-        : QValidator(parent)
-        , m_maxLength(maxLength)
-    {
-    }
+    using QValidator::QValidator;
     State validate(QString &input, int &) const override
     {
-        return input.size() <= m_maxLength && !input.contains(QLatin1Char('\''))
-                && !HasHiddenCharacter(input)
-            ? Acceptable
-            : Invalid;
+        return input.contains(QLatin1Char('\'')) ? Invalid : Acceptable;
     }
-
-private:
-    int m_maxLength;
 };
 
-// Put in front of a box's own rule: a text with a hidden character is
-// refused, anything else is left to the box's rule.
-class HiddenCharacterGuard final : public QValidator
+// Put in front of a box's own rule: a text with a hidden character, or longer
+// than the box's length, is refused; anything else is left to the box's rule.
+class TextBoxGuard final : public QValidator
 {
 public:
-    HiddenCharacterGuard(const QValidator *inner, QObject *parent)
+    TextBoxGuard(const QValidator *rule, QObject *parent)
         : QValidator(parent)
-        , m_inner(inner)
+        , m_rule(rule)
     {
-        setObjectName(QStringLiteral("hiddenCharacterGuard"));
     }
+    void setRule(const QValidator *rule) { m_rule = rule; }
+    void setMaxLength(int maxLength) { m_maxLength = maxLength; }
     State validate(QString &input, int &pos) const override
     {
-        if (HasHiddenCharacter(input))
+        if ((m_maxLength >= 0 && input.size() > m_maxLength) || HasHiddenCharacter(input))
             return Invalid;
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+        return m_rule ? m_rule->validate(input, pos) : Acceptable;
     }
     void fixup(QString &input) const override
     {
-        if (m_inner)
-            m_inner->fixup(input);
+        if (m_rule)
+            m_rule->fixup(input);
     }
 
 private:
-    QPointer<const QValidator> m_inner;
+    QPointer<const QValidator> m_rule;
+    int m_maxLength = -1; // none
 };
+
+// A box's guard, made in front of its present rule when it has none yet,
+// with the box's length taken over.
+TextBoxGuard *guardOf(QLineEdit *edit)
+{
+    auto *guard = dynamic_cast<TextBoxGuard *>(const_cast<QValidator *>(edit->validator()));
+    if (!guard) {
+        guard = new TextBoxGuard(edit->validator(), edit);
+        edit->setValidator(guard);
+    }
+    // QLineEdit's own default: no limit of its own.
+    constexpr int unlimited = 32767;
+    if (edit->maxLength() < unlimited) {
+        guard->setMaxLength(edit->maxLength());
+        edit->setMaxLength(unlimited);
+    }
+    return guard;
+}
 
 // Fits a grid's columns again, once, after whatever changed its rows or
 // its size.
@@ -193,44 +202,60 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new TextFieldValidator(maxLength, edit));
+    edit->setMaxLength(maxLength);
+    setTextRule(edit, new NoApostrophe(edit));
     return edit;
 }
 
-bool IsHiddenCharacter(QChar c)
+bool IsHiddenCharacter(char32_t c)
 {
-    const char16_t u = c.unicode();
-    if (c.category() == QChar::Other_Control)
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
         return true;
-    // Left-to-right and right-to-left marks, the Arabic letter mark, the
-    // embeddings and overrides and the isolates. The joiners that the Indian
-    // scripts need to shape a name (U+200C, U+200D) are no such marks.
-    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
-        || (u >= 0x2066 && u <= 0x2069);
+    case QChar::Other_Format:
+        return c != 0x200C && c != 0x200D;
+    default:
+        return false;
+    }
 }
 
 bool HasHiddenCharacter(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), IsHiddenCharacter);
+    // By whole characters: the tags and other format characters beyond the
+    // first plane come as two UTF-16 units.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        if (IsHiddenCharacter(c))
+            return true;
+        if (c > 0xFFFF)
+            ++i;
+    }
+    return false;
 }
 
-void refuseHiddenCharacters(QLineEdit *edit)
+void guardTextBox(QLineEdit *edit)
 {
-    const QValidator *current = edit->validator();
-    if (current && current->objectName() == QLatin1String("hiddenCharacterGuard"))
-        return;
-    edit->setValidator(new HiddenCharacterGuard(current, edit));
+    guardOf(edit);
 }
 
-void refuseHiddenCharactersIn(QWidget *screen)
+void guardTextBoxesIn(QWidget *screen)
 {
     QList<QLineEdit *> edits = screen->findChildren<QLineEdit *>();
     if (auto *own = qobject_cast<QLineEdit *>(screen))
         edits.prepend(own);
     for (QLineEdit *edit : edits) {
         if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-            refuseHiddenCharacters(edit);
+            guardTextBox(edit);
     }
+}
+
+void setTextRule(QLineEdit *edit, QValidator *rule)
+{
+    guardOf(edit)->setRule(rule);
 }
 
 QPushButton *makeAddButton(const QString &name, const QString &tip, QWidget *parent)

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QAbstractItemView;
 class QTableView;
+class QValidator;
 class QWidget;
 
 // The plain controls the screens are built of, each named so that it can be
@@ -35,19 +36,32 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = n
 
 // A character no stored text may hold: a control character (NUL, Tab, line
 // breaks, Backspace...), which a paste brings along unseen and which cuts or
-// garbles the text in lists, reports and workbooks, or a mark that turns the
-// writing direction, which makes a name show as something it is not.
-bool IsHiddenCharacter(QChar c);
+// garbles the text in lists, reports and workbooks; the line and paragraph
+// separators, which break a line where none shows; or a format character
+// (zero-width space, word joiner, byte order mark, soft hyphen, the marks
+// that turn the writing direction...), which shows as nothing or makes a
+// name show as something it is not, and yet tells two names that look alike
+// apart. The joiners that the Indian scripts need to shape a name (U+200C,
+// U+200D) are no such characters.
+bool IsHiddenCharacter(char32_t c);
 bool HasHiddenCharacter(const QString &text);
 
-// Makes a text box refuse, whole, a typed or pasted text with a hidden
-// character, on top of whatever rule the box already has. Safe to call again.
-void refuseHiddenCharacters(QLineEdit *edit);
+// The one guard every text box goes through, in front of the box's own rule
+// of the characters it takes: a typed or pasted text with a hidden character,
+// or longer than the box's length, is refused whole. The box's own length
+// limit would cut a long paste and store a text the user never chose, so the
+// guard takes it over (the box's maxLength when guarded). Safe to call again,
+// also after the box was given a new length.
+void guardTextBox(QLineEdit *edit);
 
 // The same for a text box and every text box within it, a screen's say (the
 // boxes of date pickers and number boxes excepted: they take only their own
 // characters).
-void refuseHiddenCharactersIn(QWidget *screen);
+void guardTextBoxesIn(QWidget *screen);
+
+// Gives a text box the rule of the characters it takes, behind its guard
+// (which it gets here when it has none yet).
+void setTextRule(QLineEdit *edit, QValidator *rule);
 
 // The small "+" button beside a list that opens the list's master screen.
 // It is reached by the mouse only: leaving it reloads the list.

@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include <functional>
-
 namespace masters {
 
 namespace {
@@ -51,26 +49,19 @@ public:
     }
 };
 
-// The key rule and the column length of a text box. The box's own length
-// limit would cut a long paste to fit and store a text the user never chose,
-// so the length is checked here and a text that is too long is refused whole.
-class FieldValidator final : public QValidator
+// The English letters alone.
+class LettersRule final : public QValidator
 {
 public:
-    FieldValidator(std::function<bool(const QString &)> accepts, int maxLength, QObject *parent)
-        : QValidator(parent)
-        , m_accepts(std::move(accepts))
-        , m_maxLength(maxLength)
-    {
-    }
+    using QValidator::QValidator;
     State validate(QString &input, int &) const override
     {
-        return input.size() <= m_maxLength && m_accepts(input) ? Acceptable : Invalid;
+        for (QChar c : input)
+            if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+                return Invalid;
+        return Acceptable;
     }
-
-private:
-    std::function<bool(const QString &)> m_accepts;
-    int m_maxLength;
 };
 
 } // namespace
@@ -120,8 +111,8 @@ QLineEdit *MasterScreen::makeEdit(
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new FieldValidator(
-        [filter](const QString &text) { return PassesKeyFilter(text, filter); }, maxLength, edit));
+    edit->setMaxLength(maxLength);
+    InstallKeyFilter(edit, filter);
     return edit;
 }
 
@@ -129,15 +120,8 @@ QLineEdit *MasterScreen::makeLettersEdit(const QString &name, int maxLength, QWi
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new FieldValidator(
-        [](const QString &text) {
-            for (QChar c : text)
-                if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                    && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-                    return false;
-            return true;
-        },
-        maxLength, edit));
+    edit->setMaxLength(maxLength);
+    common::setTextRule(edit, new LettersRule(edit));
     return edit;
 }
 
@@ -236,8 +220,8 @@ bool MasterScreen::eventFilter(QObject *watched, QEvent *event)
 
 bool MasterScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    // The apostrophe never reaches a field.
-    if (event->text() == QLatin1String("'"))
+    // The apostrophe never reaches a field but a person's name.
+    if (common::DropsApostrophe(control, event))
         return true;
     return EnterMovesToNextField(control, event);
 }

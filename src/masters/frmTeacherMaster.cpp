@@ -141,10 +141,12 @@ void frmTeacherMaster::buildEntryFields()
 
     cboPrefix = list(QStringLiteral("cboPrefix"));
     cboPrefix->setMinimumWidth(70);
-    txtTeacherName = edit(QStringLiteral("txtTeacherName"), 100);
+    txtTeacherName = common::makeNameField(
+        QStringLiteral("txtTeacherName"), 100, fraMain, KeyFilter::AlphaNumeric);
     txtTeacherShortName = edit(QStringLiteral("txtTeacherShortName"), 3);
     txtTeacherShortName->setMaximumWidth(60);
-    txtFHName = edit(QStringLiteral("txtFHName"), 100);
+    txtFHName
+        = common::makeNameField(QStringLiteral("txtFHName"), 100, fraMain, KeyFilter::AlphaNumeric);
     txtAddress1 = edit(QStringLiteral("txtAddress1"), 100);
     txtAddress2 = edit(QStringLiteral("txtAddress2"), 100);
     for (QLineEdit *e : { txtTeacherName, txtFHName, txtAddress1, txtAddress2 })

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
@@ -82,8 +83,8 @@ void frmTeacherSearch::buildFilterFrame(QVBoxLayout *layout)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
-    txtTeacherName = masters::MasterScreen::makeEdit(
-        QStringLiteral("txtTeacherName"), 100, KeyFilter::AlphaNumeric, frame1);
+    txtTeacherName = common::makeNameField(
+        QStringLiteral("txtTeacherName"), 100, frame1, KeyFilter::AlphaNumeric);
     txtCity = masters::MasterScreen::makeEdit(
         QStringLiteral("txtCity"), 30, KeyFilter::AlphaNumeric, frame1);
     auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
@@ -166,7 +167,7 @@ bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
 
 bool frmTeacherSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
+    if (common::DropsApostrophe(control, event))
         return true;
     return EnterMovesToNextField(control, event);
 }

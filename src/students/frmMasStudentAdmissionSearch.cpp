@@ -1,6 +1,7 @@
 #include "students/frmMasStudentAdmissionSearch.h"
 
 #include "common/Dialect.h"
+#include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -69,8 +70,8 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     auto *byName = new QGroupBox(QStringLiteral("Search By Student Name"), filters);
     byName->setObjectName(QStringLiteral("Frame2"));
     auto *nameRow = new QHBoxLayout(byName);
-    txtSearchStudentName = masters::MasterScreen::makeEdit(
-        QStringLiteral("txtSearchStudentName"), 100, KeyFilter::NoQuotes, byName);
+    txtSearchStudentName = common::makeNameField(
+        QStringLiteral("txtSearchStudentName"), 100, byName, KeyFilter::NoQuotes);
     nameRow->addWidget(new QLabel(QStringLiteral("Student Name :"), byName));
     txtSearchStudentName->setMinimumWidth(200);
     nameRow->addWidget(txtSearchStudentName, 1);
@@ -118,7 +119,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
 
 bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
+    if (common::DropsApostrophe(control, event))
         return true;
     return EnterMovesToNextField(control, event);
 }

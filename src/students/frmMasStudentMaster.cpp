@@ -156,8 +156,8 @@ void frmMasStudentMaster::buildFields()
     txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
-    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, fraMain);
-    txtFGName = common::makeTextField(QStringLiteral("txtFGName"), 100, fraMain);
+    txtstudentName = common::makeNameField(QStringLiteral("txtstudentName"), 100, fraMain);
+    txtFGName = common::makeNameField(QStringLiteral("txtFGName"), 100, fraMain);
     cboSex = makeList(QStringLiteral("cboSex"), fraMain);
     cboSex->addItems({ QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male") });
     txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
@@ -333,7 +333,7 @@ bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
             ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
-    if (event->text() == QLatin1String("'"))
+    if (common::DropsApostrophe(control, event))
         return true;
     return EnterMovesToNextField(control, event);
 }

@@ -138,7 +138,7 @@ QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     dbcCityName = new QComboBox(frame3);
     dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
-    txtstudentName = common::makeTextField(QStringLiteral("txtstudentName"), 100, frame3);
+    txtstudentName = common::makeNameField(QStringLiteral("txtstudentName"), 100, frame3);
     for (QWidget *w : { static_cast<QWidget *>(dbcStateName), static_cast<QWidget *>(dbcCityName),
              static_cast<QWidget *>(txtAdmissionNo) })
         w->setMinimumWidth(170);
@@ -244,7 +244,7 @@ void frmMasStudentMasterSearch::connectHandlers()
 
 bool frmMasStudentMasterSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
+    if (common::DropsApostrophe(control, event))
         return true;
     if (control == dgdDetails)
         return false;

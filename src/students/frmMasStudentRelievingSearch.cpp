@@ -100,8 +100,8 @@ QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
         QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
     txtAdmissionNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame1);
-    txtstudentName = masters::MasterScreen::makeEdit(
-        QStringLiteral("txtstudentName"), 100, KeyFilter::NoQuotes, frame1);
+    txtstudentName
+        = common::makeNameField(QStringLiteral("txtstudentName"), 100, frame1, KeyFilter::NoQuotes);
     auto *admissionCaption = new QLabel(QStringLiteral("Admission No : "), frame1);
     admissionCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *nameCaption = new QLabel(QStringLiteral("Student Name : "), frame1);
@@ -162,7 +162,7 @@ void frmMasStudentRelievingSearch::connectHandlers()
 
 bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
+    if (common::DropsApostrophe(control, event))
         return true;
     return EnterMovesToNextField(control, event);
 }

@@ -31,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,9 +44,30 @@ constexpr int kNamePiece = 25;
 constexpr int kExtraWidth = 5;
 constexpr int kTwipsPerPixel = 15;
 
+// A text in the characters a reader sees: a letter with its vowel signs or
+// accents, or a character of two UTF-16 units, is one and is never cut in two.
+QStringList characters(const QString &text)
+{
+    QStringList whole;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = boundaries.toNextBoundary(); to > 0; to = boundaries.toNextBoundary()) {
+        whole << text.mid(from, to - from);
+        from = to;
+    }
+    return whole;
+}
+
+// The first `width` characters of a text, padded with blanks to `width`.
+QString fitted(const QStringList &whole, int width)
+{
+    const QStringList shown = whole.mid(0, width);
+    return shown.join(QString()) + QString(width - shown.size(), QLatin1Char(' '));
+}
+
 QString fitted(const QString &text, int width)
 {
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
+    return fitted(characters(text), width);
 }
 
 QString centred(const QString &text, int width)
@@ -58,9 +80,9 @@ QString centred(const QString &text, int width)
 // the other cells only on the first line.
 QStringList rowLines(const QStringList &cells)
 {
-    const QString name = cells.value(1);
+    const QStringList name = characters(cells.value(1));
     QStringList pieces;
-    for (int at = 0; at < name.size(); at += kNamePiece)
+    for (qsizetype at = 0; at < name.size(); at += kNamePiece)
         pieces << fitted(name.mid(at, kNamePiece), kNamePiece);
     if (pieces.isEmpty())
         pieces << QString(kNamePiece, QLatin1Char(' '));

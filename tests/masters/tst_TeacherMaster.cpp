@@ -24,6 +24,8 @@ private slots:
     void cleanup();
 
     void savesTheWholeRecord();
+    void namesKeepEveryLetterAndTheApostrophe_data();
+    void namesKeepEveryLetterAndTheApostrophe();
     void saveChecks_data();
     void saveChecks();
     void maritalStatusAndWeddingDate();
@@ -44,6 +46,8 @@ private:
     void fillRequired(const QString &name, const QString &shortName);
     void setDate(const QString &name, const QDate &date);
     void bringTeacher(const QString &name);
+    // Typed key by key, each key carrying its character whatever the script.
+    void typeKeys(const QString &field, const QString &text);
 };
 
 void tst_TeacherMaster::init()
@@ -99,6 +103,56 @@ void tst_TeacherMaster::bringTeacher(const QString &name)
                   vals({ { "n", name } }))
               .toInt();
     teacher->LoadData();
+}
+
+void tst_TeacherMaster::typeKeys(const QString &field, const QString &text)
+{
+    m_ui.type(field, QString());
+    auto *edit = m_ui.child<QLineEdit>(field);
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+    }
+}
+
+void tst_TeacherMaster::namesKeepEveryLetterAndTheApostrophe_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString malayalam = QString::fromUtf8("അനന്തു കൃഷ്ണൻ");
+    const QString joined = QString::fromUtf8("കാര്\u200dത്തിക്");
+    // clang-format off
+    QTest::newRow("name, accented") << "txtTeacherName" << QString::fromUtf8("Élodie") << QString::fromUtf8("Élodie");
+    QTest::newRow("name, apostrophe") << "txtTeacherName" << QString::fromUtf8("Zoë D'Costa") << QString::fromUtf8("Zoë D'Costa");
+    QTest::newRow("name, Malayalam") << "txtTeacherName" << malayalam << malayalam;
+    QTest::newRow("name, joiner") << "txtTeacherName" << joined << joined;
+    QTest::newRow("name, initials") << "txtTeacherName" << "K.P. Nair-2, B/3" << "K.P. Nair-2, B/3";
+    QTest::newRow("name, other signs") << "txtTeacherName" << "Anil_Kumar%\u200b" << "AnilKumar";
+    QTest::newRow("father, apostrophe") << "txtFHName" << "Peter D'Costa" << "Peter D'Costa";
+    QTest::newRow("father, Malayalam") << "txtFHName" << malayalam << malayalam;
+    // clang-format on
+}
+
+void tst_TeacherMaster::namesKeepEveryLetterAndTheApostrophe()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    open();
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    typeKeys(field, typed);
+    QCOMPARE(m_ui.child<QLineEdit>(field)->text(), stored);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString column = field == "txtFHName" ? "FHName" : "TeacherName";
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM TeacherMaster WHERE TeacherCode = 1")
+                 .toString(),
+        stored);
 }
 
 void tst_TeacherMaster::savesTheWholeRecord()

@@ -66,6 +66,8 @@ private slots:
 
     void everyScreen_textBoxes_refuseHiddenCharacters_data();
     void everyScreen_textBoxes_refuseHiddenCharacters();
+    void everyScreen_textBoxes_refuseAnOverlongPasteWhole_data();
+    void everyScreen_textBoxes_refuseAnOverlongPasteWhole();
     void masterName_pastedWithCarriageReturn_isRefusedAndNotStored();
 
     void options_typedBirthLimit_isSavedAsShown_data();
@@ -82,6 +84,9 @@ private slots:
 private:
     QWidget *open(const QString &form);
     static QStringList screens();
+    // The screens, the searches they open and the name list, which no
+    // menu item opens.
+    static QStringList screensWithTextBoxes();
     ScriptedMessages m_messages;
 };
 
@@ -170,6 +175,16 @@ QStringList tst_officeday::screens()
             forms << form;
     }
     for (const char *more : { "frmTeacherSearch", "frmUtilUserPrivileges" })
+        if (!forms.contains(QLatin1String(more)))
+            forms << QString::fromLatin1(more);
+    return forms;
+}
+
+QStringList tst_officeday::screensWithTextBoxes()
+{
+    QStringList forms = screens();
+    for (const char *more : { "frmMasStudentMasterSearch", "frmMasStudentAdmissionSearch",
+             "frmMasStudentRelievingSearch", "frmStudentList" })
         if (!forms.contains(QLatin1String(more)))
             forms << QString::fromLatin1(more);
     return forms;
@@ -299,7 +314,7 @@ void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar()
 void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters_data()
 {
     QTest::addColumn<QString>("form");
-    for (const QString &form : screens())
+    for (const QString &form : screensWithTextBoxes())
         QTest::newRow(qPrintable(form)) << form;
 }
 
@@ -314,34 +329,68 @@ void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
         QSKIP("No text box on this screen.");
     // The hidden character comes first, so that a box that cuts a paste to
     // its length still meets it.
-    const QChar hidden[] = {
-        QChar(u'\r'),
-        QChar(u'\b'),
-        QChar(0),
-        QChar(u'\t'),
-        QChar(u'\n'),
-        QChar(0x1b),
-        QChar(0x202e),
-        QChar(0x202a),
-        QChar(0x2066),
-        QChar(0x200f),
-        QChar(0x200e),
+    const char32_t hidden[] = {
+        U'\r', U'\b', 0, U'\t', U'\n', 0x1b,
+        0x202e, // the direction marks
+        0x202a, 0x2066, 0x200f, 0x200e,
+        0x2028, // the line and paragraph separators
+        0x2029,
+        0x200b, // zero-width space
+        0xfeff, // byte order mark
+        0x2060, // word joiner
+        0x00ad, // soft hyphen
+        0xe0001, // a language tag, beyond the first plane
     };
     for (QLineEdit *box : boxes) {
         // A box read-only in the screen's present mode takes typing in
         // another (a restore's source path): it is tried as typed into.
         const bool readOnly = box->isReadOnly();
         box->setReadOnly(false);
-        for (const QChar c : hidden) {
+        for (const char32_t c : hidden) {
             box->setText(QString());
             const QString before = box->text();
             // A paste goes in as one insertion, whole or not at all.
-            box->insert(QString(c) + QStringLiteral("12"));
+            box->insert(QStringView(QChar::fromUcs4(c)).toString() + QStringLiteral("12"));
             QVERIFY2(box->text() == before,
                 qPrintable(QStringLiteral("%1 took U+%2")
                                .arg(box->objectName())
-                               .arg(int(c.unicode()), 4, 16, QLatin1Char('0'))));
+                               .arg(uint(c), 4, 16, QLatin1Char('0'))));
         }
+        box->setReadOnly(readOnly);
+    }
+}
+
+void tst_officeday::everyScreen_textBoxes_refuseAnOverlongPasteWhole_data()
+{
+    everyScreen_textBoxes_refuseHiddenCharacters_data();
+}
+
+void tst_officeday::everyScreen_textBoxes_refuseAnOverlongPasteWhole()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    const QList<QLineEdit *> boxes = textBoxes(screen);
+    if (boxes.isEmpty())
+        QSKIP("No text box on this screen.");
+    // Digits, which every box that takes anything takes, more of them than
+    // any box takes: cut to the box's length, they would be a number the
+    // user never chose.
+    const QString overlong(400, QLatin1Char('1'));
+    for (QLineEdit *box : boxes) {
+        // The mark entry keeps the subject's maximum in a hidden box of its
+        // own that no key reaches.
+        if (box->objectName() == QLatin1String("txtmaximumallowed"))
+            continue;
+        const bool readOnly = box->isReadOnly();
+        box->setReadOnly(false);
+        box->setText(QString());
+        box->insert(overlong);
+        QVERIFY2(box->text().isEmpty(),
+            qPrintable(QStringLiteral("%1 took %2 of the pasted characters")
+                           .arg(box->objectName())
+                           .arg(box->text().size())));
         box->setReadOnly(readOnly);
     }
 }

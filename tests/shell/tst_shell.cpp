@@ -465,9 +465,14 @@ void tst_shell::login_badInput_isRefusedOrChecked()
     QCOMPARE(screen->txtPassword->text(), QString());
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("a\"b%c'"));
     QCOMPARE(screen->txtPassword->text(), QStringLiteral("abc"));
-    // Very long text stops at 15 characters.
-    driver.paste(QStringLiteral("txtLoginID"), QString(400, QLatin1Char('a')));
-    QVERIFY(screen->txtLoginID->text().size() <= 15);
+    // A paste longer than 15 characters is refused whole, never cut to a
+    // login ID that was not pasted; 15 are taken.
+    driver.paste(QStringLiteral("txtLoginID"), QString(16, QLatin1Char('a')));
+    QCOMPARE(screen->txtLoginID->text(), QString());
+    driver.paste(QStringLiteral("txtPassword"), QString(400, QLatin1Char('a')));
+    QCOMPARE(screen->txtPassword->text(), QStringLiteral("abc"));
+    driver.paste(QStringLiteral("txtLoginID"), QString(15, QLatin1Char('a')));
+    QCOMPARE(screen->txtLoginID->text(), QString(15, QLatin1Char('a')));
 
     // Whatever reaches the fields is only ever a bound value.
     const QStringList attempts { QStringLiteral("asha' --"), QStringLiteral("%"),

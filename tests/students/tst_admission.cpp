@@ -57,6 +57,8 @@ private slots:
 
     void nameListViewAndHeadings();
     void nameListPrintsTheTable();
+    void nameListCutsBetweenWholeCharacters_data();
+    void nameListCutsBetweenWholeCharacters();
     void nameListPrintRightAndCancel();
 
 private:
@@ -745,6 +747,51 @@ void tst_admission::nameListPrintsTheTable()
         QStringList({ "The Student List Has Been Written To "
             + QDir::toNativeSeparators(m_folder->path("Studentlist.txt"))
             + "\nNo Program Could Be Found To Open It." }));
+}
+
+void tst_admission::nameListCutsBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("pieces"); // the name's pieces as printed
+
+    const QString a24(24, QLatin1Char('a'));
+    const QString blanks24(24, QLatin1Char(' '));
+    const QString twoUnits = QString::fromUcs4(U"\U00020BB7");
+    const QString ki = QString::fromUtf8("കി"); // a consonant and its vowel sign
+    const QString accented = QStringLiteral("e\u0301"); // a letter and its accent
+    // clang-format off
+    QTest::newRow("two units at the cut") << a24 + twoUnits + "b"
+                                          << QStringList{ a24 + twoUnits, "b" + blanks24 };
+    QTest::newRow("vowel sign at the cut") << a24 + ki + QString::fromUtf8("ട")
+                                           << QStringList{ a24 + ki, QString::fromUtf8("ട") + blanks24 };
+    QTest::newRow("accent at the cut") << a24 + accented + "z"
+                                       << QStringList{ a24 + accented, "z" + blanks24 };
+    QTest::newRow("accent padded as one") << QStringLiteral("Zoe\u0308 D'Costa")
+                                          << QStringList{ QStringLiteral("Zoe\u0308 D'Costa") + QString(14, ' ') };
+    QTest::newRow("Malayalam name") << QString::fromUtf8("അനന്തു കൃഷ്ണൻ")
+                                    << QStringList{ QString::fromUtf8("അനന്തു കൃഷ്ണൻ") + QString(25 - 7, ' ') };
+    // clang-format on
+}
+
+void tst_admission::nameListCutsBetweenWholeCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, pieces);
+    QVERIFY(addStudent(1, 1, "1", name).isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    QVERIFY(open(QStringLiteral("frmStudentList")));
+    m_ui.pick("cboClass", "X");
+    tick("A");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+
+    const QStringList lines = printedLines();
+    const qsizetype heading = lines.indexOf("|Admission.No|Student Name             |");
+    QVERIFY(heading > 0);
+    QStringList expected;
+    for (int i = 0; i < pieces.size(); ++i)
+        expected << QStringLiteral("|%1|%2|").arg(i == 0 ? "1" : "", -12).arg(pieces.at(i));
+    QCOMPARE(lines.mid(heading + 2, pieces.size() + 1), expected << QString(40, '-'));
 }
 
 void tst_admission::nameListPrintRightAndCancel()

@@ -1,6 +1,7 @@
 // Searches by name find names with letters beyond A to Z, typed exactly as
 // stored or in another letter case, on every search screen that looks for
-// a name; accents still tell letters apart.
+// a name; accents still tell letters apart; an apostrophe typed in a name
+// is searched for like any letter.
 
 #include "StudentFixture.h"
 
@@ -77,6 +78,12 @@ void tst_namesearch::namesInEveryAlphabet_data()
     QTest::newRow("register, both cases stored") << master << "txtstudentName" << QString::fromUtf8("éVa") << student << QStringList{QString::fromUtf8("Éva Nair"), QString::fromUtf8("éva Roy")};
     QTest::newRow("register, accent counts") << master << "txtstudentName" << QString::fromUtf8("zoe") << student << QStringList{QString::fromUtf8("Zoe Das")};
     QTest::newRow("teacher, other case") << teacher << "txtTeacherName" << "ZO" << "Teacher Name" << QStringList{QString::fromUtf8("Zoë Teacher")};
+    QTest::newRow("teacher, accented") << teacher << "txtTeacherName" << QString::fromUtf8("zoË") << "Teacher Name" << QStringList{QString::fromUtf8("Zoë Teacher")};
+    QTest::newRow("teacher, apostrophe") << teacher << "txtTeacherName" << QString::fromUtf8("élodie d'") << "Teacher Name" << QStringList{QString::fromUtf8("Élodie D'Souza")};
+    QTest::newRow("teacher, Malayalam") << teacher << "txtTeacherName" << QString::fromUtf8("ജോസഫ്") << "Teacher Name" << QStringList{QString::fromUtf8("ജോസഫ് Mathew")};
+    QTest::newRow("admission, apostrophe") << admission << "txtSearchStudentName" << "d'cos" << student << QStringList{"Peter D'Costa"};
+    QTest::newRow("relieving, apostrophe") << relieving << "txtstudentName" << "O'BR" << student << QStringList{"Tom O'Brien"};
+    QTest::newRow("register, apostrophe") << master << "txtstudentName" << "D'COSTA" << student << QStringList{"Peter D'Costa"};
     // clang-format on
 }
 
@@ -94,11 +101,19 @@ void tst_namesearch::namesInEveryAlphabet()
         QCOMPARE(place(i + 1, 1, 1, 1), QString());
     }
     QCOMPARE(addStudent(9, 9, "9", QString::fromUtf8("éva Roy"), "TC-9"), QString());
-    QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
-                            "TeacherShortName, CityCode, BloodGroupCode) "
-                            "VALUES (1, :n, 'ZT', 1, 0)",
-                 vals({ { "n", QString::fromUtf8("Zoë Teacher") } })),
-        QString());
+    // Names with an apostrophe, one of them relieved.
+    QCOMPARE(addStudent(5, 5, "5", "Peter D'Costa"), QString());
+    QCOMPARE(place(5, 1, 1, 1), QString());
+    QCOMPARE(addStudent(8, 8, "8", "Tom O'Brien", "TC-8"), QString());
+    const QStringList teachers = { QString::fromUtf8("Zoë Teacher"),
+        QString::fromUtf8("Élodie D'Souza"), QString::fromUtf8("ജോസഫ് Mathew") };
+    for (int i = 0; i < teachers.size(); ++i)
+        QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
+                                "TeacherShortName, CityCode, BloodGroupCode) "
+                                "VALUES (:c, :n, :s, 1, 0)",
+                     vals({ { "c", i + 1 }, { "n", teachers.at(i) },
+                         { "s", QStringLiteral("T%1").arg(i + 1) } })),
+            QString());
 
     QVERIFY(open(screen));
     typeLetters(field, typed);

@@ -21,6 +21,8 @@ private slots:
     void cleanup() { finishFolder(); }
 
     void typedNumbersSaveTheWholeRecord();
+    void namesKeepEveryLetterAndTheApostrophe_data();
+    void namesKeepEveryLetterAndTheApostrophe();
     void generatedNumbers_data();
     void generatedNumbers();
     void saveChecks_data();
@@ -61,6 +63,18 @@ private:
         m_ui.pick("dbcCity", "Kollam");
         m_ui.type("txtPincode", "691001");
         setDate("dtpDOB", QDate(2016, 3, 4));
+    }
+    // Typed key by key, each key carrying its character whatever the script.
+    void typeKeys(const QString &field, const QString &text)
+    {
+        m_ui.type(field, QString());
+        auto *edit = m_ui.child<QLineEdit>(field);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+        }
     }
     void typeNumbers(const QString &number, const QString &optional = QString())
     {
@@ -135,9 +149,46 @@ void tst_students::typedNumbersSaveTheWholeRecord()
               .toString();
     QCOMPARE(row,
         QStringLiteral(
-            "1|1201|1201|2026-06-15|1|%1|OBrien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
+            "1|1201|1201|2026-06-15|1|%1|O'Brien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
             "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
             .arg(longName));
+}
+
+void tst_students::namesKeepEveryLetterAndTheApostrophe_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString malayalam = QString::fromUtf8("അനന്തു കൃഷ്ണൻ");
+    // The joiners choose how a Malayalam name's letters are shaped.
+    const QString joined = QString::fromUtf8("കാര്\u200dത്തിക് ശ്രീ\u200cനിവാസ്");
+    // clang-format off
+    QTest::newRow("student, apostrophe") << "txtstudentName" << QString::fromUtf8("Zoë D'Costa") << QString::fromUtf8("Zoë D'Costa");
+    QTest::newRow("student, Malayalam") << "txtstudentName" << malayalam << malayalam;
+    QTest::newRow("student, joiners") << "txtstudentName" << joined << joined;
+    QTest::newRow("student, line separator") << "txtstudentName" << "Ravi\u2028Kumar Shetty" << "RaviKumar Shetty";
+    QTest::newRow("student, zero width") << "txtstudentName" << "Ravi\u200b Kumar\ufeff" << "Ravi Kumar";
+    QTest::newRow("father, apostrophe") << "txtFGName" << "Peter D'Costa" << "Peter D'Costa";
+    QTest::newRow("father, Malayalam") << "txtFGName" << QString::fromUtf8("ജോസഫ് D'Souza") << QString::fromUtf8("ജോസഫ് D'Souza");
+    // clang-format on
+}
+
+void tst_students::namesKeepEveryLetterAndTheApostrophe()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("7", "7");
+    fillStudent();
+    typeKeys(field, typed);
+    QCOMPARE(m_ui.child<QLineEdit>(field)->text(), stored);
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString column = field == "txtFGName" ? "FgName" : "StudentName";
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(), stored);
 }
 
 void tst_students::generatedNumbers_data()
