@@ -11,6 +11,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <utility>
 
 using namespace classes;
 
@@ -78,13 +82,41 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
     return edit;
 }
 
-QComboBox *makeListEditor(const QString &name, QWidget *parent)
+QComboBox *makeListEditor(const QString &name, QWidget *parent, QComboBox *box = nullptr)
 {
-    auto *box = new QComboBox(parent);
+    if (!box)
+        box = new QComboBox(parent);
     box->setObjectName(name);
     box->hide();
     return box;
 }
+
+// A list editor that tells a choice made in its open list from the keys and
+// the wheel that only move through the closed list: typing a name searches
+// the list letter by letter, and every prefix moves the choice.
+class ChoiceList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    bool browsing() const { return m_browsing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool wasBrowsing = std::exchange(m_browsing, !view()->isVisible());
+        QComboBox::keyPressEvent(event);
+        m_browsing = wasBrowsing;
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const bool wasBrowsing = std::exchange(m_browsing, true);
+        QComboBox::wheelEvent(event);
+        m_browsing = wasBrowsing;
+    }
+
+private:
+    bool m_browsing = false;
+};
 
 // Picks the item with that text; a text not in the list leaves the choice.
 void setListEditorText(QComboBox *box, const QString &text)
@@ -212,7 +244,8 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
 
-    dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport());
+    dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport(),
+        new ChoiceList(msgDetails->viewport()));
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
     txtmaximummark = makeTextEditor(QStringLiteral("txtmaximummark"), msgDetails->viewport());
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
@@ -307,8 +340,12 @@ void frmClassSubjectTeacher::connectHandlers()
         &frmClassSubjectTeacher::cboClass_Click);
     common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboDivision_Click);
-    common::connectUserChange(dbcSubject, &QComboBox::currentIndexChanged, this, m_quiet,
-        &frmClassSubjectTeacher::dbcSubject_Change);
+    // A subject is taken when the clerk commits it (Enter, a pick in the
+    // open list, leaving the cell), not at each letter typed.
+    connect(dbcSubject, &QComboBox::activated, this, [this] {
+        if (!m_quiet && !static_cast<ChoiceList *>(dbcSubject)->browsing())
+            dbcSubject_Commit();
+    });
     common::connectUserChange(dbcTeacher, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::dbcTeacher_Change);
     common::connectUserChange(cboRankYesNo, &QComboBox::currentIndexChanged, this, m_quiet,
@@ -584,7 +621,20 @@ void frmClassSubjectTeacher::dbcSubject_Change()
         MsgBox(QStringLiteral("Subject Already Selected"));
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
+        // The list shows what the cell holds, so that leaving it does not
+        // offer the refused subject a second time.
+        setListEditorText(dbcSubject, QStringLiteral(" "));
     }
+}
+
+void frmClassSubjectTeacher::dbcSubject_Commit()
+{
+    const int row = currentRow();
+    const QString text = common::listText(dbcSubject).trimmed();
+    const bool taken = text == cell(row, colSubject).trimmed()
+        && (text.isEmpty() || dbcSubject->currentData().toInt() == codeOfRow(row));
+    if (!taken)
+        dbcSubject_Change();
 }
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
@@ -813,8 +863,18 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == cmdAddClass) {
             if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
                 LoadClasses();
+        } else if (watched == dbcSubject) {
+            // Leaving the cell commits the subject chosen, even when the
+            // editor was just hidden (a scroll, Save); its own open list,
+            // which takes the focus, is no leaving.
+            if (!dbcSubject->view()->isVisible())
+                dbcSubject_Commit();
         } else if (watched == cmdAddSubject) {
+            // Blanking the list empties the subject of the row it stands on.
+            const int before = dbcSubject->currentIndex();
             setListEditorText(dbcSubject, QStringLiteral(" "));
+            if (dbcSubject->currentIndex() != before)
+                dbcSubject_Change();
             LoadSubjects();
         } else if (watched == cmdAddTeacher) {
             setListEditorText(dbcTeacher, QStringLiteral(" "));
