@@ -281,8 +281,8 @@ void tst_chartwindow::printSaysWhenNoPrinterOpens()
         QCOMPARE(texts(), QStringList());
         QVERIFY(QFileInfo(file).size() > 0);
     } else {
-        QCOMPARE(texts(),
-            QStringList { "The Chart Cannot Be Printed: No Printer Could Be Opened" });
+        QCOMPARE(
+            texts(), QStringList { "The Chart Cannot Be Printed: No Printer Could Be Opened" });
         QVERIFY(!QFileInfo::exists(file));
     }
     QVERIFY(chart->isVisible());

@@ -408,8 +408,7 @@ void tst_allotment::typedSubjectIsTakenWhenCommitted()
         QTest::keyClick(subjects->view(), Qt::Key_Return);
         settle();
     }
-    QCOMPARE(texts(),
-        taken.isEmpty() ? QStringList { "Subject Already Selected" } : QStringList());
+    QCOMPARE(texts(), taken.isEmpty() ? QStringList { "Subject Already Selected" } : QStringList());
     QCOMPARE(cell("msgDetails", 2, 1), taken);
     QCOMPARE(cell("msgDetails", 2, 7), taken.isEmpty() ? QString() : "5");
     // The rows above keep their subjects.
