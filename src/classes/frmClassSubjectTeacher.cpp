@@ -82,15 +82,6 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
     return edit;
 }
 
-QComboBox *makeListEditor(const QString &name, QWidget *parent, QComboBox *box = nullptr)
-{
-    if (!box)
-        box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->hide();
-    return box;
-}
-
 // A list editor that tells a choice made in its open list from the keys and
 // the wheel that only move through the closed list: typing a name searches
 // the list letter by letter, and every prefix moves the choice.
@@ -117,6 +108,14 @@ protected:
 private:
     bool m_browsing = false;
 };
+
+template<class List = QComboBox> QComboBox *makeListEditor(const QString &name, QWidget *parent)
+{
+    auto *box = new List(parent);
+    box->setObjectName(name);
+    box->hide();
+    return box;
+}
 
 // Picks the item with that text; a text not in the list leaves the choice.
 void setListEditorText(QComboBox *box, const QString &text)
@@ -244,8 +243,7 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
 
-    dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport(),
-        new ChoiceList(msgDetails->viewport()));
+    dbcSubject = makeListEditor<ChoiceList>(QStringLiteral("dbcSubject"), msgDetails->viewport());
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
     txtmaximummark = makeTextEditor(QStringLiteral("txtmaximummark"), msgDetails->viewport());
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
@@ -510,7 +508,8 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         return;
     const QString text = cell(row, column).trimmed();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        // Loading the editor runs its change rule on the row it stands on.
+        // Loading the editor runs its change rule on the row it stands on
+        // (the subject's, which waits for a commit, has nothing to take).
         setListEditorText(box, text.isEmpty() ? QStringLiteral(" ") : text);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
