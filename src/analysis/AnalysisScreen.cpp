@@ -746,7 +746,8 @@ void AnalysisScreen::showChart(
     auto *chart = Form<frmStudentExamAvgChart>(name);
     if (!chart)
         return;
-    // A window of its own, kept in front of the main window.
+    // A tool window of the main window, kept in front of it; the lock hides
+    // it with the program's other windows.
     if (!chart->parentWidget() && MainWindow() && MainWindow()->mdiArea())
         chart->setParent(MainWindow()->mdiArea()->window(), chart->windowFlags());
     // A window still open from an earlier chart shows the new table too.

@@ -1,5 +1,7 @@
 #include "analysis/frmStudentExamAvgChart.h"
 
+#include "platform/MessageService.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -22,6 +24,19 @@ namespace {
 
 // The window's own size, which it keeps wherever the working area is larger.
 const QSize kDesignedSize(820, 560);
+
+analysis::ChartPrinterFn &chartPrinter()
+{
+    static analysis::ChartPrinterFn printer;
+    return printer;
+}
+
+std::unique_ptr<QPagedPaintDevice> defaultPrinter()
+{
+    auto printer = std::make_unique<QPrinter>();
+    printer->setPageOrientation(QPageLayout::Landscape);
+    return printer;
+}
 
 } // namespace
 
@@ -57,12 +72,21 @@ QList<QColor> SeriesColours(int count)
     return colours;
 }
 
+void setChartPrinter(ChartPrinterFn printer)
+{
+    chartPrinter() = std::move(printer);
+}
+
 } // namespace analysis
 
 frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     : ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
 {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A tool window of the main window (its parent, given by the caller):
+    // the window manager keeps it above the main window however often that
+    // is clicked, and it goes with it. A plain window would be raised over
+    // by the first click on the main window's menus and stay open unseen.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFrameCloseAllowed(true);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -241,11 +265,14 @@ void frmStudentExamAvgChart::cmdClose_Click()
 
 void frmStudentExamAvgChart::cmdPrint_Click()
 {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
+    const analysis::ChartPrinterFn &make = chartPrinter();
+    const std::unique_ptr<QPagedPaintDevice> printer = make ? make() : defaultPrinter();
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!printer || !painter.begin(printer.get())) {
+        MsgBox(QStringLiteral("The Chart Cannot Be Printed: No Printer Could Be Opened"),
+            MsgButtons::OK, MsgIcon::Exclamation);
         return;
+    }
     const QPixmap picture = mscChart->grab();
     const QRect page = painter.viewport();
     const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);

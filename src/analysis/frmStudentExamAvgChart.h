@@ -6,7 +6,11 @@
 #include <QColor>
 #include <QList>
 
+#include <functional>
+#include <memory>
+
 class QLabel;
+class QPagedPaintDevice;
 class QPushButton;
 
 class QChartView;
@@ -18,11 +22,18 @@ namespace analysis {
 // colour wheel, never one that is already given.
 QList<QColor> SeriesColours(int count);
 
+// The device the chart window's Print draws on: the desktop's default
+// printer, in landscape. A null device, or one that cannot be opened, is a
+// printer that cannot be opened.
+using ChartPrinterFn = std::function<std::unique_ptr<QPagedPaintDevice>()>;
+void setChartPrinter(ChartPrinterFn printer); // empty restores the default printer
+
 } // namespace analysis
 
 // The chart window of the analysis screens: a bar or line chart of the chart
-// table, one category per row and one series per subject. A top-level window
-// without a title bar; the calling screen sets its titles and chart type.
+// table, one category per row and one series per subject. A tool window
+// without a title bar, kept above the main window that the calling screen
+// gives it as parent; the calling screen sets its titles and chart type.
 class frmStudentExamAvgChart : public ChildForm
 {
     Q_OBJECT

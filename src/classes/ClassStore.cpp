@@ -35,6 +35,7 @@ const char kDeleteDivision[] = "DELETE FROM ClassDivisionDetails "
                                "WHERE ClassCode = :code AND DivisionCode = :division";
 const char kStoredClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
                               "ORDER BY ClassOrder";
+const char kClassNames[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster";
 const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode = :code";
 const char kDeleteClass[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode = :code";
 const char kCodesByOrder[]
@@ -86,6 +87,8 @@ public:
     DbResult allocateStoredCodes();
     DbResult writeFirstEntry();
     DbResult writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses);
+    // The first grid row whose name another stored class holds, or -1.
+    int rowNamedLikeAnotherClass(DbResult *error) const;
 
 private:
     DbResult insertMissing();
@@ -142,7 +145,7 @@ DbResult ClassWriter::writeFirstEntry()
             return written;
     }
     for (const DivisionRow &division : m_save.divisions.rows()) {
-        if (division.name.trimmed().isEmpty())
+        if (division.name.trimmed().isEmpty() || !onScreen(division.classCode))
             continue;
         const DbResult written = insertDivision(division);
         if (!written)
@@ -177,6 +180,12 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         const int screenCode = entry.screenCode;
         const int code = storedCode(screenCode);
         const QString &name = entry.name;
+        // A row without a name is no class: its code was only the next free
+        // one when the row was opened, and another workstation may have
+        // stored a class under it since. A class this screen loaded keeps
+        // its name on the screen, so this never passes over one of them.
+        if (name.isEmpty())
+            continue;
 
         QSqlQuery stored = common::prepared(
             QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
@@ -214,8 +223,6 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         // divisions it really keeps.
         const int divisions = plan.refused.isEmpty() ? entry.divisions : plan.kept;
 
-        if (name.isEmpty())
-            continue;
         DbResult failure;
         const auto exists = common::countRows(
             QString::fromLatin1(kClassExists), { { QStringLiteral("code"), code } }, &failure);
@@ -306,13 +313,38 @@ DbResult ClassWriter::insertMissing()
             &failure);
         if (!exists)
             return failure;
-        if (*exists > 0 || division.name.trimmed().isEmpty())
+        if (*exists > 0 || division.name.trimmed().isEmpty() || !onScreen(division.classCode))
             continue;
         const DbResult written = insertDivision(division);
         if (!written)
             return written;
     }
     return DbResult::ok();
+}
+
+// Names are compared as the screen compares its rows: trimmed, upper and
+// lower case told apart.
+int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
+{
+    QSqlQuery query = common::prepared(QString::fromLatin1(kClassNames));
+    if (query.lastError().isValid()) {
+        *error = common::failed(query);
+        return -1;
+    }
+    QList<QPair<int, QString>> stored;
+    while (query.next())
+        stored.append({ query.value(0).toInt(), query.value(1).toString().trimmed() });
+    query.finish();
+    for (int row = 0; row < m_save.classes.size(); ++row) {
+        const ClassEntry &entry = m_save.classes.at(row);
+        if (entry.name.isEmpty())
+            continue;
+        const int code = storedCode(entry.screenCode);
+        for (const auto &other : std::as_const(stored))
+            if (other.first != code && other.second == entry.name)
+                return row;
+    }
+    return -1;
 }
 
 } // namespace
@@ -327,9 +359,26 @@ ClassSaveOutcome SaveClasses(const ClassSave &save)
         const DbResult allocated = writer.allocateStoredCodes();
         if (!allocated)
             return allocated;
-        return save.editing ? writer.writeEdit(&outcome.refusedDivisions, &outcome.refusedClasses)
-                            : writer.writeFirstEntry();
+        DbResult written = save.editing
+            ? writer.writeEdit(&outcome.refusedDivisions, &outcome.refusedClasses)
+            : writer.writeFirstEntry();
+        if (!written)
+            return written;
+        // Checked on what the save leaves stored, so that a class stored
+        // meanwhile under another code, and a removed class kept because it
+        // is in use, both count.
+        outcome.nameTakenRow = writer.rowNamedLikeAnotherClass(&written);
+        if (!written)
+            return written;
+        if (outcome.nameTakenRow >= 0)
+            return DbResult::failure(QString()); // refused: rolled back, nothing written
+        return DbResult::ok();
     });
+    if (outcome.nameTakenRow >= 0) {
+        outcome.result = DbResult::ok();
+        outcome.refusedDivisions.clear();
+        outcome.refusedClasses.clear();
+    }
     return outcome;
 }
 

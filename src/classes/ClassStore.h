@@ -40,10 +40,14 @@ struct ClassSaveOutcome
     // Kept because other screens use them ("Class - Division", "Class").
     QStringList refusedDivisions;
     QStringList refusedClasses;
+    // The grid row whose name a class stored under another code holds by the
+    // time of the write (another workstation's); nothing written.
+    int nameTakenRow = -1;
 };
 
 // Writes the save in one transaction. Every named class typed here takes the
-// next code after the largest one stored by then.
+// next code after the largest one stored by then. A row without a name is no
+// class: it neither writes nor deletes anything under its code.
 ClassSaveOutcome SaveClasses(const ClassSave &save);
 
 // Classes sharing an order are numbered 1 to N by order, then by class code,

@@ -12,6 +12,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <utility>
 
 using namespace classes;
 
@@ -79,9 +83,36 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
     return edit;
 }
 
-QComboBox *makeListEditor(const QString &name, QWidget *parent)
+// A list editor that tells a choice made in its open list from the keys and
+// the wheel that only move through the closed list: typing a name searches
+// the list letter by letter, and every prefix moves the choice.
+class ChoiceList : public QComboBox
 {
-    auto *box = new QComboBox(parent);
+public:
+    using QComboBox::QComboBox;
+    bool browsing() const { return m_browsing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool wasBrowsing = std::exchange(m_browsing, !view()->isVisible());
+        QComboBox::keyPressEvent(event);
+        m_browsing = wasBrowsing;
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const bool wasBrowsing = std::exchange(m_browsing, true);
+        QComboBox::wheelEvent(event);
+        m_browsing = wasBrowsing;
+    }
+
+private:
+    bool m_browsing = false;
+};
+
+template<class List = QComboBox> QComboBox *makeListEditor(const QString &name, QWidget *parent)
+{
+    auto *box = new List(parent);
     box->setObjectName(name);
     box->hide();
     return box;
@@ -213,7 +244,7 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
 
-    dbcSubject = makeListEditor(QStringLiteral("dbcSubject"), msgDetails->viewport());
+    dbcSubject = makeListEditor<ChoiceList>(QStringLiteral("dbcSubject"), msgDetails->viewport());
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
     txtmaximummark = makeTextEditor(QStringLiteral("txtmaximummark"), msgDetails->viewport());
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
@@ -308,8 +339,12 @@ void frmClassSubjectTeacher::connectHandlers()
         &frmClassSubjectTeacher::cboClass_Click);
     common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboDivision_Click);
-    common::connectUserChange(dbcSubject, &QComboBox::currentIndexChanged, this, m_quiet,
-        &frmClassSubjectTeacher::dbcSubject_Change);
+    // A subject is taken when the clerk commits it (Enter, a pick in the
+    // open list, leaving the cell), not at each letter typed.
+    connect(dbcSubject, &QComboBox::activated, this, [this] {
+        if (!m_quiet && !static_cast<ChoiceList *>(dbcSubject)->browsing())
+            dbcSubject_Commit();
+    });
     common::connectUserChange(dbcTeacher, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::dbcTeacher_Change);
     common::connectUserChange(cboRankYesNo, &QComboBox::currentIndexChanged, this, m_quiet,
@@ -476,7 +511,8 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         return;
     const QString text = cell(row, column).trimmed();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        // Loading the editor runs its change rule on the row it stands on.
+        // Loading the editor runs its change rule on the row it stands on
+        // (the subject's, which waits for a commit, has nothing to take).
         setListEditorText(box, text.isEmpty() ? QStringLiteral(" ") : text);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
@@ -587,7 +623,20 @@ void frmClassSubjectTeacher::dbcSubject_Change()
         MsgBox(QStringLiteral("Subject Already Selected"));
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
+        // The list shows what the cell holds, so that leaving it does not
+        // offer the refused subject a second time.
+        setListEditorText(dbcSubject, QStringLiteral(" "));
     }
+}
+
+void frmClassSubjectTeacher::dbcSubject_Commit()
+{
+    const int row = currentRow();
+    const QString text = common::listText(dbcSubject).trimmed();
+    const bool taken = text == cell(row, colSubject).trimmed()
+        && (text.isEmpty() || dbcSubject->currentData().toInt() == codeOfRow(row));
+    if (!taken)
+        dbcSubject_Change();
 }
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
@@ -816,8 +865,18 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == cmdAddClass) {
             if (!(cmdEdit->isEnabled() && cmdDelete->isEnabled()))
                 LoadClasses();
+        } else if (watched == dbcSubject) {
+            // Leaving the cell commits the subject chosen, even when the
+            // editor was just hidden (a scroll, Save); its own open list,
+            // which takes the focus, is no leaving.
+            if (!dbcSubject->view()->isVisible())
+                dbcSubject_Commit();
         } else if (watched == cmdAddSubject) {
+            // Blanking the list empties the subject of the row it stands on.
+            const int before = dbcSubject->currentIndex();
             setListEditorText(dbcSubject, QStringLiteral(" "));
+            if (dbcSubject->currentIndex() != before)
+                dbcSubject_Change();
             LoadSubjects();
         } else if (watched == cmdAddTeacher) {
             setListEditorText(dbcTeacher, QStringLiteral(" "));

@@ -74,7 +74,10 @@ private:
     void cboDivision_Click();
     void cboDivision_KeyPress();
     void cboDivision_LostFocus();
+    // Writes the list's subject into the row, refusing one another row has.
     void dbcSubject_Change();
+    // dbcSubject_Change when the list's subject is not the row's yet.
+    void dbcSubject_Commit();
     void dbcSubject_Enter();
     void dbcTeacher_Change();
     void txtmaximummark_Change(const QString &text);

@@ -724,6 +724,13 @@ void frmMasClassSectionEntry::cmdSave_Click()
     save.userCode = gintUserCode;
     const ClassSaveOutcome outcome = SaveClasses(save);
     const DbResult &result = outcome.result;
+    if (outcome.nameTakenRow >= 0) {
+        // Another workstation stored a class of that name meanwhile: the
+        // same refusal as two rows of this grid named alike.
+        MsgBox(QStringLiteral("Class Name Already Exists"));
+        MoveControls(msgClassDetails, txtClassName, outcome.nameTakenRow, colName);
+        return;
+    }
     if (!result) {
         if (result.isEngineRefusal()) {
             MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);

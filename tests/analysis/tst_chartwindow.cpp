@@ -1,7 +1,9 @@
 // The chart window as the user meets it: where it opens over the main
-// window, and a colour of its own for every subject in both graphs.
+// window, that it stays above it (and behind the lock), a colour of its own
+// for every subject in both graphs, and its Print.
 
 #include "AnalysisFixture.h"
+#include "shell/frmStartLock.h"
 #include "support/TestMainWindow.h"
 
 #include <QBarSeries>
@@ -13,9 +15,12 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QSet>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -36,8 +41,26 @@ private slots:
     void seriesColoursDiffer();
     void chartOverWorkingArea_data();
     void chartOverWorkingArea();
+    void chartStaysAboveTheMainWindow();
+    void printSaysWhenNoPrinterOpens_data();
+    void printSaysWhenNoPrinterOpens();
 
 private:
+    // The exams of X-A charted from the division's comparison screen.
+    frmStudentExamAvgChart *openChart()
+    {
+        if (!open("frmdivisionsubjectexamavg"))
+            return nullptr;
+        tick("Lstexamnames", "TERM 1");
+        tick("Lstexamnames", "TERM 2");
+        m_ui.pick("cboClass", "10");
+        m_ui.pick("cboDivision", "A");
+        check("chkSelectSubjects", true);
+        m_ui.click("cmdView");
+        m_ui.click("cmdChart");
+        settle();
+        return chartWindow();
+    }
     static QList<QColor> barColours(QChart *chart)
     {
         QList<QColor> out;
@@ -98,6 +121,7 @@ void tst_chartwindow::cleanup()
 {
     finishSchool();
     SetMainWindowHost(nullptr);
+    analysis::setChartPrinter({});
 }
 
 void tst_chartwindow::seriesColoursDiffer()
@@ -187,6 +211,81 @@ void tst_chartwindow::chartOverWorkingArea()
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
     }
     UnloadAllForms();
+}
+
+void tst_chartwindow::chartStaysAboveTheMainWindow()
+{
+    UnloadAllForms();
+    TestMainWindow host({ 1024, 738 }, true);
+    SetMainWindowHost(&host);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    frmStudentExamAvgChart *chart = openChart();
+    QVERIFY(chart && chart->isVisible());
+    QCOMPARE(texts(), QStringList());
+
+    // A tool window whose transient parent is the main window: the window
+    // manager keeps it above the main window (a plain window is not told
+    // whose it is, and the first click on the main window covers it).
+    const auto aboveMainWindow = [&] {
+        return chart->isVisible() && chart->windowType() == Qt::Tool
+            && chart->parentWidget() == &host.window && chart->windowHandle()
+            && chart->windowHandle()->transientParent() == host.window.windowHandle();
+    };
+    QVERIFY(aboveMainWindow());
+    // The clerk goes back to the main window's menus.
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(aboveMainWindow());
+
+    // The lock hides it with the program's other windows; the unlock shows
+    // it again, still above the main window.
+    auto *lock = new frmStartLock(&host.window);
+    lock->showLocked();
+    QVERIFY(!chart->isVisible());
+    lock->unlock();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmStartLock::current());
+    QVERIFY(aboveMainWindow());
+    UnloadAllForms();
+}
+
+void tst_chartwindow::printSaysWhenNoPrinterOpens_data()
+{
+    QTest::addColumn<QString>("printer"); // none, one that cannot be opened, one that opens
+    QTest::newRow("no printer") << "none";
+    QTest::newRow("printer cannot be opened") << "refuses";
+    QTest::newRow("printer opens") << "opens";
+}
+
+void tst_chartwindow::printSaysWhenNoPrinterOpens()
+{
+    QFETCH(QString, printer);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(printer == "refuses" ? "missing/chart.pdf" : "chart.pdf");
+    analysis::setChartPrinter([&]() -> std::unique_ptr<QPagedPaintDevice> {
+        if (printer == "none")
+            return nullptr;
+        return std::make_unique<QPdfWriter>(file);
+    });
+    frmStudentExamAvgChart *chart = openChart();
+    QVERIFY(chart && chart->isVisible());
+    clearMessages();
+
+    auto *print = chart->findChild<QPushButton *>("cmdPrint");
+    QVERIFY(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    settle();
+    if (printer == "opens") {
+        QCOMPARE(texts(), QStringList());
+        QVERIFY(QFileInfo(file).size() > 0);
+    } else {
+        QCOMPARE(
+            texts(), QStringList { "The Chart Cannot Be Printed: No Printer Could Be Opened" });
+        QVERIFY(!QFileInfo::exists(file));
+    }
+    QVERIFY(chart->isVisible());
 }
 
 QTEST_MAIN(tst_chartwindow)

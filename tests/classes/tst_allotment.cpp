@@ -62,6 +62,8 @@ private slots:
     void rowsEnteredByKeyboardAreSaved();
     void maximumMarkEditors();
     void subjectChosenTwiceIsRefused();
+    void typedSubjectIsTakenWhenCommitted_data();
+    void typedSubjectIsTakenWhenCommitted();
     void subjectOrderEditor();
     void storedSetIsShownAndEdited();
     void marksProtectTheirSubject();
@@ -341,7 +343,10 @@ void tst_allotment::subjectChosenTwiceIsRefused()
     startOn("X", "A");
     enterRow("Maths", "Anil", "100", "100", "Yes", "1");
     clearMessages();
+    // Chosen, the subject is not taken yet; Enter takes it, and refuses it.
     m_ui.pick("dbcSubject", "Maths");
+    QCOMPARE(texts(), QStringList());
+    enter("dbcSubject");
     QCOMPARE(texts(), QStringList { "Subject Already Selected" });
     QVERIFY(cell("msgDetails", 1, 1).isEmpty());
     QVERIFY(cell("msgDetails", 1, 7).isEmpty());
@@ -349,6 +354,77 @@ void tst_allotment::subjectChosenTwiceIsRefused()
     chooseEnter("dbcSubject", "Science");
     chooseEnter("dbcTeacher", "Anil");
     QCOMPARE(cell("msgDetails", 1, 2), QString("Anil"));
+}
+
+void tst_allotment::typedSubjectIsTakenWhenCommitted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("commit"); // Enter, a click on another cell, Enter in the open list
+    QTest::addColumn<QString>("taken"); // empty: refused as a subject already on the grid
+    // clang-format off
+    QTest::newRow("Mat, Enter")              << "Mat" << "enter" << "Mathematics";
+    QTest::newRow("Mat, Tab")                << "Mat" << "tab"   << "Mathematics";
+    QTest::newRow("Mat, another cell")       << "Mat" << "leave" << "Mathematics";
+    QTest::newRow("Mat, from the open list") << "Mat" << "list"  << "Mathematics";
+    QTest::newRow("Mal, Enter")              << "Mal" << "enter" << "";
+    QTest::newRow("Mal, another cell")       << "Mal" << "leave" << "";
+    QTest::newRow("Mal, from the open list") << "Mal" << "list"  << "";
+    // clang-format on
+}
+
+// Typing a name searches the list letter by letter: "M" and "Ma" stand on
+// Malayalam, already on the grid, before "Mat" reaches Mathematics.
+void tst_allotment::typedSubjectIsTakenWhenCommitted()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, commit);
+    QFETCH(QString, taken);
+    QCOMPARE(addSubject(4, "Malayalam"), QString());
+    QCOMPARE(exec("INSERT INTO SubjectMaster VALUES (5, 'Mathematics', 'MTH', 1)"), QString());
+    QCOMPARE(addSubject(6, "Physics"), QString());
+    QVERIFY(openAllotment());
+    startOn("X", "A");
+    enterRow("English", "Anil", "100", "100", "Yes", "1");
+    enterRow("Malayalam", "Bina", "50", "50", "Yes", "2");
+    auto *subjects = m_ui.child<QComboBox>("dbcSubject");
+    QVERIFY(subjects->isVisible());
+    QCOMPARE(gridRow(), 2);
+    clearMessages();
+
+    QTest::keyClicks(subjects, typed);
+    settle();
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(subjects->currentText(), typed == "Mat" ? QString("Mathematics") : "Malayalam");
+    QVERIFY(cell("msgDetails", 2, 1).isEmpty());
+
+    if (commit == "enter" || commit == "tab") {
+        press("dbcSubject", commit == "enter" ? Qt::Key_Return : Qt::Key_Tab);
+    } else if (commit == "leave") {
+        clickCell("msgDetails", 0, 6);
+    } else {
+        subjects->showPopup();
+        settle();
+        QVERIFY(subjects->view()->isVisible());
+        QTest::keyClick(subjects->view(), Qt::Key_Return);
+        settle();
+    }
+    QCOMPARE(texts(), taken.isEmpty() ? QStringList { "Subject Already Selected" } : QStringList());
+    QCOMPARE(cell("msgDetails", 2, 1), taken);
+    QCOMPARE(cell("msgDetails", 2, 7), taken.isEmpty() ? QString() : "5");
+    // The rows above keep their subjects.
+    QCOMPARE(column("msgDetails", 1).mid(0, 2), QStringList({ "English", "Malayalam" }));
+    QCOMPARE(column("msgDetails", 7).mid(0, 2), QStringList({ "3", "4" }));
+    if (taken.isEmpty())
+        QCOMPARE(subjects->currentText(), QString(" "));
+    else if (commit == "enter" || commit == "tab")
+        QVERIFY(visible("dbcTeacher"));
+
+    // Nothing is offered again, nor taken twice, when the clerk goes on.
+    clearMessages();
+    if (commit != "leave")
+        clickCell("msgDetails", 0, 6);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(cell("msgDetails", 2, 1), taken);
 }
 
 void tst_allotment::subjectOrderEditor()

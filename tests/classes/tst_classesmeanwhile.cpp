@@ -1,6 +1,8 @@
 // The class and division entry saving while another workstation stores a
-// class: the class stored meanwhile keeps its code, name and divisions, and a
-// class typed here takes a code of its own when it is written.
+// class: the class stored meanwhile keeps its code, name and divisions (also
+// under the code of the empty row opened for the next class), a class typed
+// here takes a code of its own when it is written, and a name stored
+// meanwhile is not stored a second time.
 
 #include "ClassTestHelpers.h"
 
@@ -16,8 +18,19 @@ private slots:
 
     void classStoredMeanwhileIsKept_data();
     void classStoredMeanwhileIsKept();
+    void nameStoredMeanwhileIsRefused_data();
+    void nameStoredMeanwhileIsRefused();
 
 private:
+    // Every stored class with its divisions, in code order.
+    QString storedClasses() const
+    {
+        return m_folder->joinedRows(
+            "SELECT m.ClassCode || ':' || m.ClassName || ':' || m.NoOfDivisions || ':' || "
+            "m.ClassOrder || ':' || coalesce(d.DivisionCode || d.DivisionName, '-') "
+            "FROM ClassDivisionMaster m LEFT JOIN ClassDivisionDetails d "
+            "ON d.ClassCode = m.ClassCode ORDER BY m.ClassCode, d.DivisionCode");
+    }
     QString divisionsOf(int classCode) const
     {
         return m_folder->joinedRows("SELECT DivisionName FROM ClassDivisionDetails "
@@ -29,17 +42,21 @@ private:
 void tst_classesmeanwhile::classStoredMeanwhileIsKept_data()
 {
     QTest::addColumn<bool>("firstEntry"); // no class stored when the screen was filled
+    // Enter in the last loaded class's order, which opens an empty row
+    QTest::addColumn<bool>("openRow");
     QTest::addColumn<bool>("typeClass"); // VII typed on the screen before the other save
     // clang-format off
-    QTest::newRow("edit, nothing typed")            << false << false;
-    QTest::newRow("edit, a class typed")            << false << true;
-    QTest::newRow("first entry, a class typed")     << true  << true;
+    QTest::newRow("edit, nothing typed")            << false << false << false;
+    QTest::newRow("edit, an empty row opened")      << false << true  << false;
+    QTest::newRow("edit, a class typed")            << false << true  << true;
+    QTest::newRow("first entry, a class typed")     << true  << false << true;
     // clang-format on
 }
 
 void tst_classesmeanwhile::classStoredMeanwhileIsKept()
 {
     QFETCH(bool, firstEntry);
+    QFETCH(bool, openRow);
     QFETCH(bool, typeClass);
     if (!firstEntry) {
         QCOMPARE(addClass(1, "X", 1, 1), QString());
@@ -50,19 +67,19 @@ void tst_classesmeanwhile::classStoredMeanwhileIsKept()
     m_ui.click("cmdClose");
     m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");
     int row = 0;
+    if (openRow) {
+        // Enter in the last row's order opens a new row.
+        clickCell("msgClassDetails", 1, 3);
+        enter("txtClassOrder");
+        row = 2;
+    }
     if (typeClass) {
-        if (!firstEntry) {
-            // Enter in the last row's order opens a new row.
-            clickCell("msgClassDetails", 1, 3);
-            enter("txtClassOrder");
-            row = 2;
-        }
         typeEnter("txtClassName", "VII");
         typeEnter("txtNoOfDivisions", "1");
         enter("txtClassOrder");
     }
     // The code the screen shows for its new row, or the next free one.
-    const int taken = typeClass ? cell("msgClassDetails", row, 6).toInt() : 3;
+    const int taken = openRow || typeClass ? cell("msgClassDetails", row, 6).toInt() : 3;
     QCOMPARE(taken, firstEntry ? 1 : 3);
     QCOMPARE(addClass(taken, "VIII", 2, 9), QString());
 
@@ -86,6 +103,68 @@ void tst_classesmeanwhile::classStoredMeanwhileIsKept()
     QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster"),
         (firstEntry ? 0 : 2) + 1 + (typeClass ? 1 : 0));
     QVERIFY(!screen->isEditMode());
+}
+
+void tst_classesmeanwhile::nameStoredMeanwhileIsRefused_data()
+{
+    QTest::addColumn<bool>("firstEntry"); // no class stored when the screen was filled
+    QTest::addColumn<int>("row"); // the row given the name: IX is row 1, 2 a new row
+    QTest::addColumn<QString>("stored"); // the name the other workstation stores meanwhile
+    QTest::addColumn<bool>("refused");
+    // clang-format off
+    QTest::newRow("first entry, the same name")     << true  << 0 << "VIII" << true;
+    QTest::newRow("edit, a new row")                << false << 2 << "VIII" << true;
+    QTest::newRow("edit, IX renamed")               << false << 1 << "VIII" << true;
+    QTest::newRow("edit, case differs")             << false << 2 << "viii" << false;
+    // clang-format on
+}
+
+void tst_classesmeanwhile::nameStoredMeanwhileIsRefused()
+{
+    QFETCH(bool, firstEntry);
+    QFETCH(int, row);
+    QFETCH(QString, stored);
+    QFETCH(bool, refused);
+    if (!firstEntry) {
+        QCOMPARE(addClass(1, "X", 1, 1), QString());
+        QCOMPARE(addClass(2, "IX", 1, 2), QString());
+    }
+    auto *screen = qobject_cast<frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
+    QVERIFY(screen);
+    m_ui.click("cmdClose");
+    m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");
+    if (row == 2) {
+        clickCell("msgClassDetails", 1, 3);
+        enter("txtClassOrder");
+    } else if (!firstEntry) {
+        clickCell("msgClassDetails", row, 1);
+    }
+    typeEnter("txtClassName", "VIII");
+    if (row != 1) {
+        typeEnter("txtNoOfDivisions", "1");
+        enter("txtClassOrder");
+    }
+    QCOMPARE(cell("msgClassDetails", row, 1), QString("VIII"));
+    QCOMPARE(addClass(9, stored, 2, 9), QString());
+    const QString before = storedClasses();
+
+    clearMessages();
+    m_ui.click("cmdSave");
+    if (refused) {
+        QCOMPARE(texts(), QStringList { "Class Name Already Exists" });
+        QCOMPARE(storedClasses(), before);
+        // The screen keeps what was typed, the name editor on the row.
+        QCOMPARE(cell("msgClassDetails", row, 1), QString("VIII"));
+        auto *editor = m_ui.child<QLineEdit>("txtClassName");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(m_ui.child<QTableWidget>("msgClassDetails")->currentRow(), row);
+        QCOMPARE(screen->isEditMode(), !firstEntry);
+        QVERIFY(m_ui.enabled("cmdSave"));
+    } else {
+        QCOMPARE(texts(), QStringList { "Record Updated" });
+        QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'VIII'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'viii'"), 1);
+    }
 }
 
 QTEST_MAIN(tst_classesmeanwhile)
