@@ -405,15 +405,16 @@ Verdict checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
     }
     SchemaObjects found;
     QString error;
-    if (!readObjects(db, &found, &error)) {
-        fail(reason, error);
-        return Verdict::Refused;
-    }
+    const bool read = readObjects(db, &found, &error);
     // Without the marker table (an empty file, another program's database)
     // the file is no database of this program at all: which of its objects
-    // is missing first says nothing.
+    // is missing first, or what the engine makes of them, says nothing.
     if (!found.contains(QStringLiteral("TABLE:MRCODE"))) {
         fail(reason, QString::fromLatin1(kNotThisProgramsDatabase));
+        return Verdict::Refused;
+    }
+    if (!read) {
+        fail(reason, error);
         return Verdict::Refused;
     }
     // Every table, key, check, index, view and trigger as the program makes
