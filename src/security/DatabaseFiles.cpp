@@ -43,13 +43,47 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
-// The schema objects of a database file, each by kind and name ("TABLE:MARKMASTER")
-// with its definition as the engine keeps it, normalised.
-using SchemaObjects = QMap<QString, QString>;
+// The schema objects of a database file, each by kind and name as the engine
+// tells names apart ("TABLE:MARKMASTER"), with its definition read as the
+// engine reads it.
+struct SchemaObject
+{
+    QString name; // as the file spells it
+    QString definition;
+};
+using SchemaObjects = QMap<QString, SchemaObject>;
+
+// The engine reads a definition byte by byte: tokens end at ASCII white
+// space only, every character beyond ASCII belongs to a name, and names
+// and keywords are told apart without regard to the case of A-Z alone. A
+// reading by Unicode rules would take a name ending in a no-break space, or
+// spelt with a long s or a dotless i, for the shipped one.
+bool isSqlSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
+}
+
+bool isNameCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'_' || u == u'$' || u >= 0x80;
+}
+
+QString foldAscii(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(char16_t(c.unicode() - u'a' + u'A'));
+    return text;
+}
 
 // A definition as a list of tokens in one spelling: comments and the
-// spacing between tokens dropped, names and keywords in capitals with their
-// quotes taken off; the text of string literals kept as it is.
+// spacing between tokens dropped, names and keywords with A-Z in capitals;
+// the text of string literals kept as it is. A quoted name stays quoted
+// (in double quotes, whichever quotes it had): quoted, a keyword is a name,
+// and two quoted names side by side are one name with a quote in it.
 QString normalisedSql(const QString &sql)
 {
     QStringList tokens;
@@ -57,7 +91,7 @@ QString normalisedSql(const QString &sql)
     int i = 0;
     while (i < size) {
         const QChar c = sql.at(i);
-        if (c.isSpace()) {
+        if (isSqlSpace(c)) {
             ++i;
         } else if (c == QLatin1Char('-') && i + 1 < size && sql.at(i + 1) == QLatin1Char('-')) {
             while (i < size && sql.at(i) != QLatin1Char('\n'))
@@ -65,35 +99,35 @@ QString normalisedSql(const QString &sql)
         } else if (c == QLatin1Char('/') && i + 1 < size && sql.at(i + 1) == QLatin1Char('*')) {
             const int close = sql.indexOf(QLatin1String("*/"), i + 2);
             i = close < 0 ? size : close + 2;
-        } else if (c == QLatin1Char('\'')) {
-            // A literal runs to its closing quote; a doubled quote is one quote.
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            // Runs to its closing quote; in all but brackets a doubled
+            // quote is one quote.
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString text;
             int j = i + 1;
             while (j < size) {
-                if (sql.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < size && sql.at(j + 1) == QLatin1Char('\''))
-                        j += 2;
-                    else
+                if (sql.at(j) == close) {
+                    if (close == QLatin1Char(']') || j + 1 >= size || sql.at(j + 1) != close)
                         break;
-                } else {
                     ++j;
                 }
-            }
-            tokens << sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = sql.indexOf(close, i + 1);
-            if (j < 0)
-                j = size;
-            tokens << sql.mid(i + 1, j - i - 1).toUpper();
-            i = j + 1;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
-            int j = i;
-            while (j < size
-                && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
-                    || sql.at(j) == QLatin1Char('$')))
+                text += sql.at(j);
                 ++j;
-            tokens << sql.mid(i, j - i).toUpper();
+            }
+            i = j + 1;
+            if (c == QLatin1Char('\''))
+                tokens << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''"))
+                        + QLatin1Char('\'');
+            else
+                tokens << QLatin1Char('"')
+                        + foldAscii(text).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                        + QLatin1Char('"');
+        } else if (isNameCharacter(c)) {
+            int j = i;
+            while (j < size && isNameCharacter(sql.at(j)))
+                ++j;
+            tokens << foldAscii(sql.mid(i, j - i));
             i = j;
         } else {
             tokens << QString(c);
@@ -119,6 +153,79 @@ bool isEnginesOwn(const QString &type, const QString &name, const QVariant &sql)
     return false;
 }
 
+// One row of a pragma as text: names, types and collations with A-Z folded,
+// a default value read as a definition, a missing value told from any text.
+QString pragmaRow(const QSqlQuery &query, int columns, int expression = -1)
+{
+    QStringList fields;
+    for (int i = 0; i < columns; ++i) {
+        const QVariant value = query.value(i);
+        if (value.isNull())
+            fields << QStringLiteral("-");
+        else if (i == expression)
+            fields << QLatin1Char('=') + normalisedSql(value.toString());
+        else
+            fields << QLatin1Char('=') + foldAscii(value.toString());
+    }
+    return fields.join(QLatin1Char('|'));
+}
+
+// What the engine made of a table's or a view's definition: its columns
+// (name, declared type, not null, default, part of the key, hidden or
+// generated), its foreign keys with their actions, and every index on it
+// (the keys' own too) with its columns, order and collation. Text that reads
+// like the shipped definition but that the engine takes otherwise shows
+// here.
+bool describeTable(QSqlDatabase db, const QString &table, QString *description, QString *error)
+{
+    QStringList lines;
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    const auto read = [&](const QString &sql, const QString &name, int columns, int expression,
+                          QStringList *rows) {
+        query.prepare(sql);
+        query.bindValue(QStringLiteral(":name"), name);
+        if (!query.exec()) {
+            *error = common::engineMessage(query.lastError());
+            return false;
+        }
+        while (query.next())
+            *rows << pragmaRow(query, columns, expression);
+        query.finish();
+        return true;
+    };
+    // cid, name, type, notnull, dflt_value, pk, hidden
+    if (!read(QStringLiteral("SELECT * FROM pragma_table_xinfo(:name) ORDER BY cid"), table, 7, 4,
+            &lines))
+        return false;
+    // id, seq, table, from, to, on_update, on_delete, match
+    if (!read(QStringLiteral("SELECT * FROM pragma_foreign_key_list(:name) ORDER BY id, seq"),
+            table, 8, -1, &lines))
+        return false;
+    // seq, name, unique, origin, partial: by name, as the order of creation
+    // is no part of the schema.
+    query.prepare(QStringLiteral("SELECT name, \"unique\", origin, partial "
+                                 "FROM pragma_index_list(:name) ORDER BY name"));
+    query.bindValue(QStringLiteral(":name"), table);
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    QStringList indexes;
+    while (query.next()) {
+        indexes << query.value(0).toString();
+        lines << pragmaRow(query, 4);
+    }
+    query.finish();
+    // seqno, cid, name, desc, coll, key
+    for (const QString &index : std::as_const(indexes))
+        if (!read(QStringLiteral("SELECT * FROM pragma_index_xinfo(:name) ORDER BY seqno"), index,
+                6, -1, &lines))
+            return false;
+    *description = lines.join(QLatin1Char('\n'));
+    return true;
+}
+
 bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
 {
     QSqlQuery query(db);
@@ -127,13 +234,23 @@ bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
         *error = common::engineMessage(query.lastError());
         return false;
     }
+    QList<QPair<QString, QString>> tables; // key, name
     while (query.next()) {
         const QString type = query.value(0).toString();
         const QString name = query.value(1).toString();
         if (isEnginesOwn(type, name, query.value(2)))
             continue;
-        objects->insert(type.toUpper() + QLatin1Char(':') + name.toUpper(),
-            normalisedSql(query.value(2).toString()));
+        const QString key = foldAscii(type) + QLatin1Char(':') + foldAscii(name);
+        objects->insert(key, { name, normalisedSql(query.value(2).toString()) });
+        if (type == QLatin1String("table") || type == QLatin1String("view"))
+            tables.append({ key, name });
+    }
+    query.finish();
+    for (const auto &[key, name] : std::as_const(tables)) {
+        QString description;
+        if (!describeTable(db, name, &description, error))
+            return false;
+        (*objects)[key].definition += QLatin1Char('\n') + description;
     }
     return true;
 }
@@ -215,10 +332,9 @@ const ShippedLayouts &shippedLayouts()
     return layouts;
 }
 
-QString describeObject(const QString &key)
+QString describeObject(const QString &key, const QString &name)
 {
-    const int colon = key.indexOf(QLatin1Char(':'));
-    return key.left(colon).toLower() + QLatin1Char(' ') + key.mid(colon + 1);
+    return key.left(key.indexOf(QLatin1Char(':'))).toLower() + QLatin1Char(' ') + name;
 }
 
 // How many objects differ between a file's schema and a layout; the first
@@ -233,35 +349,74 @@ int differences(const SchemaObjects &found, const SchemaObjects &expected, QStri
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
         const auto there = found.constFind(it.key());
         if (there == found.constEnd())
-            note(QStringLiteral("The file has no %1.").arg(describeObject(it.key())));
-        else if (there.value() != it.value())
+            note(QStringLiteral("The file has no %1.").arg(describeObject(it.key(), it->name)));
+        else if (there->definition != it->definition)
             note(QStringLiteral("The %1 is not defined as this program defines it.")
-                     .arg(describeObject(it.key())));
+                     .arg(describeObject(it.key(), there->name)));
     }
     for (auto it = found.constBegin(); it != found.constEnd(); ++it)
         if (!expected.contains(it.key()))
             note(QStringLiteral("The file holds a %1 that this program does not make.")
-                     .arg(describeObject(it.key())));
+                     .arg(describeObject(it.key(), it->name)));
     return count;
 }
 
-bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
+// What a check of a chosen file found.
+enum class Verdict { Sound, Refused, InUse };
+
+// The engine's "file is not a database".
+constexpr int kSqliteNotADatabase = 26;
+
+bool isNotADatabase(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == kSqliteNotADatabase;
+}
+
+const char kNotThisProgramsDatabase[] = "The file is not a database of this program.";
+
+Verdict checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
 {
     QSqlQuery query(db);
     common::dialect::readOnce(query);
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
-        return fail(reason, common::engineMessage(query.lastError()));
-    if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
-        return fail(reason, QStringLiteral("The file is damaged (its integrity check failed)."));
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        const QSqlError error = query.lastError();
+        // Another program writing it holds it locked past the wait.
+        if (common::isBusy(error)) {
+            fail(reason, common::engineMessage(error));
+            return Verdict::InUse;
+        }
+        fail(reason,
+            isNotADatabase(error) ? QString::fromLatin1(kNotThisProgramsDatabase)
+                                  : common::engineMessage(error));
+        return Verdict::Refused;
+    }
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
+        fail(reason, QStringLiteral("The file is damaged (its integrity check failed)."));
+        return Verdict::Refused;
+    }
     query.finish();
 
     const ShippedLayouts &shipped = shippedLayouts();
-    if (!shipped.error.isEmpty())
-        return fail(reason, shipped.error);
+    if (!shipped.error.isEmpty()) {
+        fail(reason, shipped.error);
+        return Verdict::Refused;
+    }
     SchemaObjects found;
     QString error;
-    if (!readObjects(db, &found, &error))
-        return fail(reason, error);
+    const bool read = readObjects(db, &found, &error);
+    // Without the marker table (an empty file, another program's database)
+    // the file is no database of this program at all: which of its objects
+    // is missing first, or what the engine makes of them, says nothing.
+    if (!found.contains(QStringLiteral("TABLE:MRCODE"))) {
+        fail(reason, QString::fromLatin1(kNotThisProgramsDatabase));
+        return Verdict::Refused;
+    }
+    if (!read) {
+        fail(reason, error);
+        return Verdict::Refused;
+    }
     // Every table, key, check, index, view and trigger as the program makes
     // them, and nothing else: a trigger or a changed key would act on every
     // save, and the screens rely on the keys the schema gives.
@@ -274,26 +429,27 @@ bool checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
         QString first;
         const int count = differences(found, *layout, &first);
         if (count == 0)
-            return true;
+            return Verdict::Sound;
         if (fewest < 0 || count < fewest) {
             fewest = count;
             closest = first;
         }
     }
-    return fail(reason, closest);
+    fail(reason, closest);
+    return Verdict::Refused;
 }
 
-} // namespace
-
-bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build)
+Verdict checkDatabaseFile(const QString &path, QString *reason, SchemaBuild build)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(reason, QStringLiteral("The file does not exist."));
+    if (!info.isFile()) {
+        fail(reason, QStringLiteral("The file does not exist."));
+        return Verdict::Refused;
+    }
 
     const QString connection
         = QStringLiteral("restoreCheck-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool valid = false;
+    Verdict verdict = Verdict::Refused;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         // Read-only and without creating anything: the chosen file is only looked at.
@@ -304,11 +460,18 @@ bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build
         if (!db.open())
             fail(reason, common::engineMessage(db.lastError()));
         else
-            valid = checkOpenFile(db, reason, build);
+            verdict = checkOpenFile(db, reason, build);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return valid;
+    return verdict;
+}
+
+} // namespace
+
+bool IsScorelensDatabase(const QString &path, QString *reason, SchemaBuild build)
+{
+    return checkDatabaseFile(path, reason, build) == Verdict::Sound;
 }
 
 bool IsBadFileName(const QString &path)
@@ -626,10 +789,20 @@ QString RestoreRefusal(const QString &path)
         return cannotRead ? unreadable(reason) : notADatabase(reason);
     }
     // A backup of an earlier build is brought up to date in its copy.
-    if (IsScorelensDatabase(path, &reason, SchemaBuild::ThisOrEarlier))
+    switch (checkDatabaseFile(path, &reason, SchemaBuild::ThisOrEarlier)) {
+    case Verdict::Sound:
         return QString();
+    case Verdict::InUse:
+        return QString::fromLatin1(kFileInUse) + QLatin1Char('\n') + reason;
+    case Verdict::Refused:
+        break;
+    }
     return notADatabase(reason);
 }
+
+namespace {
+DbResult keepOnlyOwnRunningRows(const QString &staged, const QString &live);
+} // namespace
 
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
 {
@@ -654,6 +827,9 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
     QString error;
     if (!common::upgradeMainDatabaseFile(staged, &error))
         return DbResult::failure(error);
+    result = keepOnlyOwnRunningRows(staged, live);
+    if (!result)
+        return result;
     if (!IsScorelensDatabase(staged, &reason))
         return DbResult::failure(notADatabase(reason));
     result = CopyWholeFile(live, safetyCopy);
@@ -745,10 +921,11 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
     return true;
 }
 
-// The restored rows of this copy are those of the run that took the
-// backup; they go, and this run's own come back. No other copy is present
-// during a restore, so a screen restored as held by another is held by
-// nobody.
+// The running copies' rows a backup holds are those of the copies that ran
+// when it was taken: none of them is running on the restored data (no other
+// copy is present during a restore), and a beat dated ahead of the clocks
+// would keep a copy long gone live until that date. They all go, and this
+// run's own rows come back.
 bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
 {
     const DbResult result = common::inWriteTransaction(db, [&]() -> DbResult {
@@ -764,18 +941,12 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
             failure = common::engineMessage(query.lastError());
             return false;
         };
-        if (!run(QStringLiteral(
-                     "DELETE FROM ScreenStatus WHERE Workstation = :ws AND ProcessId = :pid"),
-                {})
-            || !run(QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
-                                   "AND ProcessId = :pid"),
-                {}))
+        if (!run(QStringLiteral("DELETE FROM ScreenStatus"), {})
+            || !run(QStringLiteral("DELETE FROM ExamBoardMaster"), {}))
             return DbResult::failure(failure);
         for (const QString &screen : rows.screens) {
-            if (!run(QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen"),
-                    { { QStringLiteral(":screen"), screen } })
-                || !run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
-                                       "VALUES (:screen, :ws, :pid)"),
+            if (!run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+                                    "VALUES (:screen, :ws, :pid)"),
                     { { QStringLiteral(":screen"), screen } }))
                 return DbResult::failure(failure);
         }
@@ -794,6 +965,26 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
     if (!result)
         *error = result.error();
     return bool(result);
+}
+
+// This copy's rows of the live file put in the staged copy in place of the
+// backup's running rows (putBackOwnRows).
+DbResult keepOnlyOwnRunningRows(const QString &staged, const QString &live)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString liveConnection = QStringLiteral("restore-live-rows-") + id;
+    const QString stagedConnection = QStringLiteral("restore-staged-rows-") + id;
+    OwnRunningRows own;
+    QString error;
+    bool ok = common::openDatabaseFile(liveConnection, live, &error)
+        && readOwnRows(QSqlDatabase::database(liveConnection, false), &own, &error);
+    common::closeDatabase(liveConnection);
+    if (ok) {
+        ok = common::openDatabaseFile(stagedConnection, staged, &error)
+            && putBackOwnRows(QSqlDatabase::database(stagedConnection, false), own, &error);
+        common::closeDatabase(stagedConnection);
+    }
+    return ok ? DbResult::ok() : DbResult::failure(error);
 }
 
 DbResult restoreOnServer(const QString &source)

@@ -19,6 +19,10 @@ inline const char kNotADatabaseFile[]
 // cannot be opened, a dump cut short).
 inline const char kUnreadableFile[] = "The Source File Cannot Be Read";
 
+// A chosen backup that another program holds locked while it writes it.
+inline const char kFileInUse[]
+    = "The Source File Is In Use By Another Program. Close It There And Try Again";
+
 // Which build's files a check accepts: this build's only, or also a file of
 // an earlier build that lacks only the columns an upgrade adds
 // (common::isUpgradableColumn).
@@ -30,9 +34,11 @@ enum class SchemaBuild { This, ThisOrEarlier };
 // build's that the upgrade brings up to date): every table with its columns,
 // types, keys, foreign keys and their actions and checks, every index, view
 // and trigger, as the program makes them, and no other object than the
-// engine's own. Definitions are compared as the engine keeps them, with
-// spacing, comments, quotes and letter case folded. On refusal `reason`
-// says why. The file is opened read-only and never changed.
+// engine's own. Definitions are read as the engine reads them (tokens end
+// at ASCII white space only, only A-Z fold, a quoted name stays a name),
+// and the engine's own account of every table and view (columns, keys,
+// foreign keys, indexes) is compared as well. On refusal `reason` says why.
+// The file is opened read-only and never changed.
 bool IsScorelensDatabase(
     const QString &path, QString *reason = nullptr, SchemaBuild build = SchemaBuild::This);
 
@@ -65,8 +71,10 @@ bool IsProgramFile(const QString &path);
 
 // Puts a copy of `source` in the place of the main database `live`. The copy
 // is made beside `live`, a copy of an earlier build's file is brought up to
-// date there (`source` itself is never written), and the copy is checked
-// (IsScorelensDatabase; a file that fails gives kNotADatabaseFile and why);
+// date there (`source` itself is never written), the running copies' rows
+// (presence and screens held) it carries give way to this copy's rows of
+// `live`, and the copy is checked (IsScorelensDatabase; a file that fails
+// gives kNotADatabaseFile and why);
 // `live` is then kept as `safetyCopy` (owner-only, replacing an older one)
 // and the copy takes its place in one move. Whatever fails, `live` is the
 // old file or the whole new one.
@@ -99,8 +107,9 @@ QString MainDatabaseName();
 bool IsRestorableBackup(const QString &path);
 
 // What the user is told when `path` is no backup a restore accepts: that it
-// cannot be read, or kNotADatabaseFile, each with the reason on a line of
-// its own. Empty when the restore accepts it.
+// cannot be read, that another program holds it locked (kFileInUse), or
+// kNotADatabaseFile, each with the reason on a line of its own. Empty when
+// the restore accepts it.
 QString RestoreRefusal(const QString &path);
 
 // Writes a backup of the main database to `destination` (a whole copy of
@@ -112,9 +121,9 @@ DbResult BackupMainDatabase(const QString &destination);
 // main connection is closed meanwhile. A file goes as RestoreDatabaseFile
 // says. On a server a copy of the dump is checked again, the live database
 // dumped to kServerBeforeRestoreFile, and the copy loaded in one
-// transaction, so a failure leaves the database as it was; this running
-// copy's rows in the running copies' tables (its presence, the screens it
-// holds), which the dump replaces too, are put back as they were.
+// transaction, so a failure leaves the database as it was. Either way the
+// running copies' tables (presence, the screens held) keep none of the
+// backup's rows: this running copy's rows are put back as they were.
 DbResult RestoreMainDatabase(const QString &source);
 
 } // namespace security

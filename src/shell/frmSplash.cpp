@@ -7,6 +7,7 @@
 #include "shell/frmStartLogin.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -230,8 +231,15 @@ void frmSplash::Form_Activate()
     swfSplash->move((width() - swfSplash->width()) / 2, (height() - swfSplash->height()) / 2);
 
     QString error;
-    if (!CreateTempFolder(&error)
-        || !ExtractResourceFile(1006, gstrTempFolder, QStringLiteral("swf"), &error)) {
+    const bool prepared = CreateTempFolder(&error);
+    if (!prepared && !QFileInfo(gstrTempFolder).isDir()) {
+        // Without its folder no picture of the run can be written, and the
+        // main window cannot start: the run ends on this one message.
+        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        EndProgram(1);
+        return;
+    }
+    if (!prepared || !ExtractResourceFile(1006, gstrTempFolder, QStringLiteral("swf"), &error)) {
         // The picture cannot be shown; the movie still offers its buttons.
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
         swfSplash->setMovie(QString());

@@ -7,6 +7,8 @@
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
+#include "common/SqlMessages.h"
+#include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "security/DatabaseFiles.h"
@@ -43,6 +45,9 @@ namespace {
 
 const char kNotADatabase[]
     = "The Source File Is Not A 'Velmora-Scorelens' Database File. Select Correct File";
+const char kFileInUse[]
+    = "The Source File Is In Use By Another Program. Close It There And Try Again";
+const char kNotOurs[] = "The file is not a database of this program.";
 const char kOwnFile[]
     = "The Destination Is One Of The Program's Own Files. Give A Different File Name";
 
@@ -149,6 +154,9 @@ private slots:
     void restore_acceptsOnlyTheShippedSchema_data();
     void restore_acceptsOnlyTheShippedSchema();
     void restore_unreadableFileSaysSo();
+    void restore_refusalSaysWhy_data();
+    void restore_refusalSaysWhy();
+    void restore_keepsNoOtherCopysRunningRows();
     void restore_writeAheadFileComesBackWithTheProgramsJournal();
     void backup_holdsRowsStillInAWriteAheadLog();
     void backup_fullDestinationSaysSo();
@@ -273,8 +281,13 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<bool>("accepted");
-    const auto schemaEdit = [](const QString &sql) {
-        return QStringList { "PRAGMA writable_schema = ON", sql, "PRAGMA writable_schema = OFF" };
+    // The definitions changed in place; the file rebuilt afterwards, so that
+    // an index the change drops leaves no pages behind.
+    const auto schemaEdit = [](const QString &sql, const QString &more = QString()) {
+        QStringList statements { "PRAGMA writable_schema = ON", sql };
+        if (!more.isEmpty())
+            statements << more;
+        return statements + QStringList { "PRAGMA writable_schema = OFF", "VACUUM" };
     };
     // clang-format off
     QTest::newRow("as shipped") << QStringList{} << true;
@@ -305,6 +318,36 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
                        "(upper(StateName)) VIRTUAL"} << false;
     QTest::newRow("extra index") << QStringList{"CREATE INDEX Extra ON StateMaster (UserCode)"} << false;
     QTest::newRow("extra table") << QStringList{"CREATE TABLE Extra (x)"} << false;
+    // Read as the engine reads them: names end at ASCII white space only,
+    // every character above ASCII belongs to the name, and only A-Z fold.
+    QTest::newRow("parent name ends in a no-break space") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster (ExamCode)', "
+        "'REFERENCES ExamMaster' || char(160) || '(ExamCode)') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("parent name with a long s") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster', "
+        "'REFERENCES ExamMa' || char(383) || 'ter') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("parent name with a dotless i") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES UserPrivilegeMaster', "
+        "'REFERENCES UserPr' || char(305) || 'vilegeMaster') WHERE name = 'UserPrivilegeDetails'")
+        << false;
+    QTest::newRow("unique key inside the type name") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'AdmissionNo         INTEGER NOT NULL UNIQUE', "
+        "'AdmissionNo         INTEGER' || char(160) || 'NOT' || char(160) || 'NULL' || char(160) "
+        "|| 'UNIQUE') WHERE name = 'StudentMaster'",
+        "DELETE FROM sqlite_master WHERE name = 'sqlite_autoindex_StudentMaster_1'") << false;
+    QTest::newRow("not null inside the type name") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'ExamCode            INTEGER NOT NULL', "
+        "'ExamCode            INTEGER' || char(8195) || 'NOT' || char(8195) || 'NULL') "
+        "WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("line separator inside the type name") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
+        "'Mark                REAL' || char(8232) || 'NOT NULL') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("quoted keyword in the type name") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
+        "'Mark                REAL \"NOT\" NULL') WHERE name = 'MarkMaster'") << false;
+    QTest::newRow("column name and type in one quoted name") << schemaEdit(
+        "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
+        "'\"Mark\"\"REAL\" NOT NULL') WHERE name = 'MarkMaster'") << false;
     // clang-format on
 }
 
@@ -330,6 +373,7 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
         QString());
     QVERIFY(
         m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    const QByteArray live = contents(m_folder->path("Scorelens.db"));
 
     const QStringList shown = restore(backup, accepted);
     if (accepted) {
@@ -342,8 +386,9 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
         qPrintable(shown.first()));
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
-    QCOMPARE(
-        m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
+    QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
     // The copy a restore would put in place is refused too.
     const DbResult direct = security::RestoreDatabaseFile(
         backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
@@ -366,6 +411,104 @@ void tst_restorechecks::restore_unreadableFileSaysSo()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(
         shown.first().startsWith("The Source File Cannot Be Read\n"), qPrintable(shown.first()));
+}
+
+void tst_restorechecks::restore_refusalSaysWhy_data()
+{
+    QTest::addColumn<QString>("file"); // what the chosen file is
+    QTest::addColumn<QString>("refusal"); // the message, its reason on the second line
+    const QString notOurs = QString::fromLatin1(kNotADatabase) + "\n" + kNotOurs;
+    QTest::newRow("empty file") << "empty" << notOurs;
+    QTest::newRow("another program's database") << "foreign" << notOurs;
+    QTest::newRow("no database at all") << "text" << notOurs;
+    QTest::newRow("held locked by another program")
+        << "locked" << QString::fromLatin1(kFileInUse) + "\ndatabase is locked";
+}
+
+// A file that is no database of this program is refused as such, whatever
+// it holds; a sound backup that another program holds locked is refused as
+// in use. Nothing is asked and the live file stays as it was.
+void tst_restorechecks::restore_refusalSaysWhy()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file.");
+    openBackup();
+    const QString backup = m_folder->path("chosen.db");
+    if (file == QLatin1String("empty"))
+        QVERIFY(writeFile(backup, QByteArray()));
+    else if (file == QLatin1String("text"))
+        QVERIFY(writeFile(backup, QByteArray(8192, 'x')));
+    else if (file == QLatin1String("foreign"))
+        QCOMPARE(runStatements(backup, { "CREATE TABLE Notes (Note TEXT)" }), QString());
+    else
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), backup));
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+    const QByteArray live = contents(m_folder->path("Scorelens.db"));
+
+    QStringList shown;
+    if (file == QLatin1String("locked")) {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+            other.setDatabaseName(backup);
+            QVERIFY(other.open());
+            QSqlQuery query(other);
+            QVERIFY(query.exec("BEGIN EXCLUSIVE"));
+            shown = restore(backup, false);
+            QVERIFY(query.exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other-program");
+    } else {
+        shown = restore(backup, false);
+    }
+    QCOMPARE(shown, QStringList { refusal });
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY(m_host->heartbeat.isEmpty());
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
+}
+
+// ---- The running copies' rows of a backup --------------------------------------------------
+
+// A backup carries the rows of the copies that ran when it was taken, here
+// one beaten in 2099 that holds a screen: the restore keeps none of them,
+// only this copy's own, so neither compaction nor a further restore is
+// refused for a copy that is not running.
+void tst_restorechecks::restore_keepsNoOtherCopysRunningRows()
+{
+    openBackup();
+    const QString saved = m_folder->path("saved" + security::BackupSuffix());
+    const QStringList ghost {
+        "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, Workstation, ProcessId, "
+        "LoginId, LastBeat) VALUES (90, 1, 'A', 'ghost', 4242, 'GHOST', '2099-01-01 00:00:00')",
+        "INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+        "VALUES ('frmMasAcademicYearSetup', 'ghost', 4242)",
+    };
+    if (TestProgramFolder::onServer()) {
+        QCOMPARE(m_folder->dumpChangedCopy(saved, ghost), QString());
+    } else {
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
+        QCOMPARE(runStatements(saved, ghost), QString());
+    }
+    QVERIFY(common::StartPresence(gobjConnection(), "ADMIN"));
+    const QString own
+        = common::WorkstationName() + "/" + QString::number(common::WorkstationProcessId());
+    const QString running = "SELECT Workstation || '/' || ProcessId FROM ExamBoardMaster";
+
+    QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(m_folder->joinedRows(running), own);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
+
+    // The question compaction asks first, and a further restore.
+    m_folder->messages.clear();
+    QVERIFY(!common::RefuseWhileOthersPresent());
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(m_folder->joinedRows(running), own);
 }
 
 // ---- Journal mode and a consistent copy ------------------------------------------------------

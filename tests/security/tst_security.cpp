@@ -1658,12 +1658,9 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
         QStringLiteral("Earlier"));
-    QCOMPARE(m_folder
-                 ->scalar("SELECT Screen || '/' || Workstation || '/' || ProcessId "
-                          "FROM ScreenStatus")
-                 .toString(),
-        QString::fromLatin1(kEarlierScreen) + "//0");
-    // Its presence rows say nothing about the copies running now: not kept.
+    // Its running copies' rows say nothing about the copies running now:
+    // neither the screen it had registered nor its presence rows are kept.
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = ''").toInt(), 0);
     QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -34,6 +35,8 @@ private slots:
     void splash_enter_unusableServer_namesItAndEnds();
     void splash_enter_earlierBuildsFile_startsAsOnANewOne();
     void splash_otherCommands_areIgnored();
+    void splash_noTempFolder_endsOnTheOneMessage_data();
+    void splash_noTempFolder_endsOnTheOneMessage();
     void singleInstance_secondCopy_isTurnedAway();
 
     void login_emptyFields_askInOrder();
@@ -212,6 +215,57 @@ void tst_shell::splash_enter_earlierBuildsFile_startsAsOnANewOne()
             .arg(common::WorkstationName())
             .arg(QCoreApplication::applicationPid()));
     QVERIFY(m_env->messages().shown().isEmpty());
+}
+
+void tst_shell::splash_noTempFolder_endsOnTheOneMessage_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else a file stands where the folder goes
+    QTest::newRow("read-only program folder") << true;
+    QTest::newRow("a file named Temp") << false;
+}
+
+// A program folder where the run's own folder cannot be made: the user is
+// told so once and the run ends, rather than going on to a main window that
+// cannot write its picture there and says so a second time, with nothing
+// but the system's words.
+void tst_shell::splash_noTempFolder_endsOnTheOneMessage()
+{
+    QFETCH(bool, readOnly);
+    m_env = std::make_unique<ShellEnvironment>(false);
+    const QString folder = m_env->folder->path();
+    QVERIFY(QDir(m_env->folder->path(QStringLiteral("Temp"))).removeRecursively());
+    const auto writable = qScopeGuard([&folder] {
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QFile probe(m_env->folder->path(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly))
+            QSKIP("This user writes in every folder.");
+    } else {
+        QFile file(m_env->folder->path(QStringLiteral("Temp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    frmSplash splash;
+    QVERIFY(splash.Form_Load());
+    splash.show();
+    if (m_env->ended == 0) {
+        // Had the run gone on: the enter button and the login.
+        ScreenDriver(&splash).click(QStringLiteral("enter"));
+        if (frmStartLogin *login = frmStartLogin::current()) {
+            ScreenDriver driver(login);
+            driver.type(QStringLiteral("txtLoginID"), QStringLiteral("x"));
+            driver.type(QStringLiteral("txtPassword"), QStringLiteral("y"));
+            driver.click(QStringLiteral("ImgOK"));
+        }
+    }
+    QCOMPARE(m_env->messages().texts(),
+        QStringList { QStringLiteral("Cannot create the folder %1").arg(gstrTempFolder) });
+    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->ended, 1);
+    QVERIFY(!mdiScorelens::loaded());
 }
 
 void tst_shell::splash_otherCommands_areIgnored()
