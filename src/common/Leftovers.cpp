@@ -60,9 +60,9 @@ void removePartialCopies()
 {
     const QDir temp(ProgramPath(QStringLiteral("Temp")));
     const QString own = CopyName(WorkstationName(), 0).chopped(1); // "<workstation>-"
-    const QStringList notes = temp.entryList(
-        { own + QLatin1Char('*') + QLatin1String(kNoteInfix) + QLatin1Char('*') },
-        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList notes
+        = temp.entryList({ own + QLatin1Char('*') + QLatin1String(kNoteInfix) + QLatin1Char('*') },
+            QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : notes) {
         const QString notePath = temp.filePath(name);
         QFile note(notePath);
@@ -282,10 +282,10 @@ PartialCopyNote::PartialCopyNote(const QString &partialPath)
     QFile file(note);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
-    const QByteArray text = (WorkstationName() + QLatin1Char('\n')
-        + QString::number(WorkstationProcessId()) + QLatin1Char('\n')
-        + QFileInfo(partialPath).absoluteFilePath() + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray text
+        = (WorkstationName() + QLatin1Char('\n') + QString::number(WorkstationProcessId())
+            + QLatin1Char('\n') + QFileInfo(partialPath).absoluteFilePath() + QLatin1Char('\n'))
+              .toUtf8();
     const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     if (written)

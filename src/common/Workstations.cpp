@@ -393,8 +393,7 @@ DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)
         if (!holders.exec())
             return failed(holders);
         while (holders.next()) {
-            const RunningCopy holder { holders.value(0).toString(),
-                holders.value(1).toLongLong() };
+            const RunningCopy holder { holders.value(0).toString(), holders.value(1).toLongLong() };
             // Without a presence row, or with one not live: gone.
             if (!live.value({ holder.workstation, holder.processId }, false))
                 gone << holder;

@@ -83,8 +83,7 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCop
 // for the screen, so that a copy that was only silent a while finds them
 // again). It waits a short time only for a busy database (isBusy on the
 // result): a missed beat is made good by the next one.
-DbResult BeatPresence(
-    QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
+DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
 // Close: removes this copy's row and the screens it still holds.
 DbResult EndPresence(QSqlDatabase db);
 

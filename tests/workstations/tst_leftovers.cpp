@@ -205,8 +205,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
         << QString();
     QTest::newRow("safety copy itself, the others gone")
         << "Scorelens.before-restore.db" << gone << true << false << true << true << QString();
-    QTest::newRow("own running copy's staged file") << staged + "{own}-{running}-{uuid}" << gone
-                                                    << true << false << true << true << QString();
+    QTest::newRow("own running copy's staged file")
+        << staged + "{own}-{running}-{uuid}" << gone << true << false << true << true << QString();
     QTest::newRow("gone workstation's staged file")
         << staged + "GONE-PC-5-{uuid}" << both << true << false << true << false << "-wal";
     QTest::newRow("gone workstation's staged file, written just now")
@@ -215,9 +215,9 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
     // a reader of a log holds no lock that keeps a writer out.)
     QTest::newRow("gone workstation's staged file, held open")
         << staged + "GONE-PC-5-{uuid}" << both << true << true << true << true << QString();
-    QTest::newRow("gone workstation's server dump") << "Scorelens.restore-GONE-PC-5-{uuid}.dump"
-                                                    << both << true << false << true << false
-                                                    << QString();
+    QTest::newRow("gone workstation's server dump")
+        << "Scorelens.restore-GONE-PC-5-{uuid}.dump" << both << true << false << true << false
+        << QString();
     QTest::newRow("live workstation's staged file")
         << staged + "OTHER-PC-4242-{uuid}" << both << true << false << true << true << QString();
     QTest::newRow("unnamed staged file, the others gone")
@@ -276,9 +276,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
             QString());
     }
     const auto beatOther = [this] {
-        return m_folder->exec(
-            QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
-                           "WHERE Workstation = 'OTHER-PC'"),
+        return m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
+                                             "WHERE Workstation = 'OTHER-PC'"),
             { { QStringLiteral("beat"),
                 common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-3600)) } });
     };
@@ -336,7 +335,8 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
     if (!aged && !file.startsWith(QLatin1String("Temp/")) && QFileInfo::exists(path)) {
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadWrite));
-        QVERIFY(written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+        QVERIFY(
+            written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
     }
     m_main->tmrTimer_Timer();
     QCOMPARE(QFileInfo::exists(path), keptLater);
@@ -443,10 +443,11 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart_data()
 
     QTest::newRow("same workstation starts again at once") << "WS-KILLED" << QString() << true;
     QTest::newRow("another workstation, clocks in step") << "WS-NEXT" << QString() << false;
-    QTest::newRow("another workstation, the killed one's clock an hour ahead")
-        << "WS-NEXT" << "+3600" << false;
+    QTest::newRow("another workstation, the killed one's clock an hour ahead") << "WS-NEXT"
+                                                                               << "+3600" << false;
     QTest::newRow("another workstation, the killed one's beat dated 2099")
-        << "WS-NEXT" << "2099-01-01 00:00:00" << false;
+        << "WS-NEXT"
+        << "2099-01-01 00:00:00" << false;
 }
 
 // A workstation killed in the middle of a restore leaves its staged copies
@@ -487,10 +488,9 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
         QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
                                                "WHERE Workstation = 'WS-KILLED'"),
                      { { QStringLiteral("beat"),
-                         beat.startsWith(QLatin1Char('+'))
-                             ? common::BeatText(
-                                 QDateTime::currentDateTimeUtc().addSecs(beat.mid(1).toInt()))
-                             : beat } }),
+                         beat.startsWith(QLatin1Char('+')) ? common::BeatText(
+                             QDateTime::currentDateTimeUtc().addSecs(beat.mid(1).toInt()))
+                                                           : beat } }),
             QString());
     const auto leftovers = [&](bool removed) {
         for (const QString &path : std::as_const(staged))
@@ -508,8 +508,8 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
 
     // The next start; its presence timeout is short, so that the test need
     // not wait long for it.
-    auto starting = start({ QStringLiteral("watch"), m_folder->path(), next,
-        QString::number(kWatchTimeout) });
+    auto starting = start(
+        { QStringLiteral("watch"), m_folder->path(), next, QString::number(kWatchTimeout) });
     QString said;
     QVERIFY(waitForLine(*starting, QStringLiteral("OTHERS"), &said));
     QCOMPARE(said, removedAtStart ? QString() : QStringLiteral("WS-KILLED"));

@@ -207,7 +207,8 @@ void tst_workstations::registration_goneHolderIsTakenOver_data()
     QTest::newRow("holder beats, clocks in step") << 0 << true << true << false << false;
     QTest::newRow("holder beats, its clock an hour behind")
         << -3600 << true << true << false << false;
-    QTest::newRow("holder beats, its clock an hour ahead") << 3600 << true << true << false << false;
+    QTest::newRow("holder beats, its clock an hour ahead")
+        << 3600 << true << true << false << false;
     QTest::newRow("holder switched off, clocks in step") << 0 << false << true << false << true;
     QTest::newRow("holder switched off, its clock an hour ahead")
         << 3600 << false << true << false << true;
@@ -242,8 +243,8 @@ void tst_workstations::registration_goneHolderIsTakenOver()
         takenAtOnce ? setup::Registration::Registered : setup::Registration::TakenByOther);
     if (!takenAtOnce) {
         QCOMPARE(holder(), QStringLiteral("OTHER-PC"));
-        QCOMPARE(waitPastTimeout(beating ? QStringLiteral("OTHER-PC") : QString(), clock),
-            QString());
+        QCOMPARE(
+            waitPastTimeout(beating ? QStringLiteral("OTHER-PC") : QString(), clock), QString());
         QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
             takenLater ? setup::Registration::Registered : setup::Registration::TakenByOther);
     }

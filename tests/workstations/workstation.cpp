@@ -437,8 +437,7 @@ int exportSheet()
     platform::SheetModel sheet;
     sheet.setText(1, 1, QStringLiteral("Rank List"));
     QString error;
-    ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(),
-        &error);
+    ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(), &error);
     say(QStringLiteral("FAILED %1").arg(error));
     return 1;
 }
