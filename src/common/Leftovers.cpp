@@ -1,7 +1,6 @@
 #include "common/Leftovers.h"
 
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 
 #include <QDateTime>
