@@ -2,6 +2,7 @@
 #include "common/ScreenProcedures.h"
 
 #include "common/Dates.h"
+#include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/WaitCursor.h"
 #include "common/modScorelens.h"
@@ -177,6 +178,8 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet, const QString &headin
     // Written under a temporary name and renamed once complete: a failed
     // write never leaves a workbook that looks whole in Exports/.
     const QString partial = path + QStringLiteral(".partial");
+    // A copy killed while writing leaves it to the next start to remove.
+    const common::PartialCopyNote note(partial);
     if (!platform::workbookWriter().write(workbook, partial, error)) {
         QFile::remove(partial);
         return false;

@@ -1,7 +1,6 @@
 #include "common/Leftovers.h"
 
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 
 #include <QDateTime>
@@ -41,6 +40,56 @@ const QRegularExpression &stagedName()
                        "(-journal|-wal|-shm)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+// A note of a partial copy: "<copy>.writing-<unique>" in Temp, holding
+// the workstation's name, the process id and the file's path, a line each.
+const char kNoteInfix[] = ".writing-";
+
+// The names a partial copy is written under; a path from a note is removed
+// only when it is one of them.
+const QRegularExpression &partialCopyName()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\.partial(?:-[0-9a-f]{32})?$"), QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+void removePartialCopies()
+{
+    const QDir temp(ProgramPath(QStringLiteral("Temp")));
+    const QString own = CopyName(WorkstationName(), 0).chopped(1); // "<workstation>-"
+    const QStringList notes
+        = temp.entryList({ own + QLatin1Char('*') + QLatin1String(kNoteInfix) + QLatin1Char('*') },
+            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : notes) {
+        const QString notePath = temp.filePath(name);
+        QFile note(notePath);
+        if (!note.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'));
+        note.close();
+        bool number = false;
+        const qint64 processId = lines.value(1).toLongLong(&number);
+        // Cut short in the writing, it names no file to trust; its name
+        // tells whose it was.
+        if (lines.size() < 3 || !number) {
+            const qint64 named
+                = name.mid(own.size()).section(QLatin1String(kNoteInfix), 0, 0).toLongLong(&number);
+            if (number && named != WorkstationProcessId() && !ProcessRunning(named))
+                QFile::remove(notePath);
+            continue;
+        }
+        // This copy's own notes, and those of a copy that runs, stay.
+        if (lines.at(0) != WorkstationName() || processId == WorkstationProcessId()
+            || ProcessRunning(processId))
+            continue;
+        const QString path = lines.at(2);
+        if (!path.isEmpty() && partialCopyName().match(QFileInfo(path).fileName()).hasMatch())
+            for (const char *suffix : { "", "-journal", "-wal", "-shm" })
+                QFile::remove(path + QLatin1String(suffix));
+        QFile::remove(notePath);
+    }
 }
 
 struct Staged
@@ -129,22 +178,16 @@ struct LiveCopies
 LiveCopies liveCopies(QSqlDatabase db)
 {
     LiveCopies live;
-    QSqlQuery query(db);
-    dialect::readOnce(query);
-    query.prepare(QStringLiteral(
-        "SELECT Workstation, ProcessId FROM ExamBoardMaster WHERE LastBeat >= :live"));
-    query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
-    if (!query.exec())
+    const std::optional<QList<PresenceRow>> rows = OtherPresence(db);
+    if (!rows)
         return live;
-    while (query.next()) {
-        const QString workstation = query.value(0).toString();
-        const qint64 processId = query.value(1).toLongLong();
-        if (EndedOnThisWorkstation(workstation, processId))
+    // This copy is live; the others as it judges them.
+    live.names.insert(WorkstationFolderName());
+    for (const PresenceRow &row : *rows) {
+        if (!row.live)
             continue;
-        const QString name = CopyName(workstation, processId);
-        live.names.insert(name);
-        if (name != WorkstationFolderName())
-            live.othersLive = true;
+        live.names.insert(CopyName(row.copy.workstation, row.copy.processId));
+        live.othersLive = true;
     }
     live.known = true;
     return live;
@@ -230,8 +273,35 @@ QString StagedRestorePath(const QString &base, const QString &suffix)
         + QUuid::createUuid().toString(QUuid::Id128) + suffix;
 }
 
+PartialCopyNote::PartialCopyNote(const QString &partialPath)
+{
+    const QString note = QDir(ProgramPath(QStringLiteral("Temp")))
+                             .filePath(WorkstationFolderName() + QLatin1String(kNoteInfix)
+                                 + QUuid::createUuid().toString(QUuid::Id128));
+    QFile file(note);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    const QByteArray text
+        = (WorkstationName() + QLatin1Char('\n') + QString::number(WorkstationProcessId())
+            + QLatin1Char('\n') + QFileInfo(partialPath).absoluteFilePath() + QLatin1Char('\n'))
+              .toUtf8();
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (written)
+        m_note = note;
+    else
+        QFile::remove(note);
+}
+
+PartialCopyNote::~PartialCopyNote()
+{
+    if (!m_note.isEmpty())
+        QFile::remove(m_note);
+}
+
 void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone)
 {
+    removePartialCopies();
     removeTempFolders(gone);
     const LiveCopies live = liveCopies(db);
     removeStaged(live);

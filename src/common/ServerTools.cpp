@@ -1,6 +1,7 @@
 #include "common/ServerTools.h"
 
 #include "common/Database.h"
+#include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Sql.h"
 
@@ -227,6 +228,8 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
     // writes a byte (it writes into the file as it finds it).
     const QString partial
         = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A copy killed while dumping leaves it to the next start to remove.
+    const PartialCopyNote note(partial);
     {
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,

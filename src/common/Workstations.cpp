@@ -5,10 +5,14 @@
 #include "common/Sql.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 #include <QSqlQuery>
 #include <QSysInfo>
 
 #include <functional>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -157,11 +161,6 @@ QString BeatText(const QDateTime &utc)
     return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString LiveBeatLimit()
-{
-    return BeatText(QDateTime::currentDateTimeUtc().addSecs(-PresenceTimeoutSeconds()));
-}
-
 bool EndedOnThisWorkstation(const QString &workstation, qint64 processId)
 {
     return workstation == WorkstationName() && !ProcessRunning(processId);
@@ -169,30 +168,100 @@ bool EndedOnThisWorkstation(const QString &workstation, qint64 processId)
 
 namespace {
 
-// The copies, other than this one, whose rows StartPresence forgets.
-bool goneCopies(QSqlDatabase db, QList<RunningCopy> *gone, DbResult *result)
+// A beat as this copy last read it, and how long ago it first read that
+// value, on this machine's steady clock.
+struct SeenBeat
+{
+    QString beat;
+    QElapsedTimer since;
+};
+
+using CopyKey = std::pair<QString, qint64>;
+
+// Per database (a run may open another one: a restore, a test), the beats
+// seen of the copies in it.
+QHash<QString, QMap<CopyKey, SeenBeat>> &seenBeats()
+{
+    static QHash<QString, QMap<CopyKey, SeenBeat>> seen;
+    return seen;
+}
+
+QString databaseKey(const QSqlDatabase &db)
+{
+    return db.driverName() + QLatin1Char('\n') + db.hostName() + QLatin1Char('\n')
+        + QString::number(db.port()) + QLatin1Char('\n') + db.databaseName();
+}
+
+// Whether the copy of a row whose beat reads `beat` now is live: a beat not
+// seen before, or seen changing, restarts its time.
+bool judgeLive(QMap<CopyKey, SeenBeat> &seen, const RunningCopy &copy, const QString &beat)
+{
+    // A row never beaten (an earlier build's) has no copy behind it.
+    if (beat.isEmpty() || EndedOnThisWorkstation(copy.workstation, copy.processId))
+        return false;
+    SeenBeat &last = seen[{ copy.workstation, copy.processId }];
+    if (!last.since.isValid() || last.beat != beat) {
+        last.beat = beat;
+        last.since.start();
+        return true;
+    }
+    return !last.since.hasExpired(qint64(PresenceTimeoutSeconds()) * 1000);
+}
+
+DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
 {
     QSqlQuery query(db);
     dialect::readOnce(query);
-    query.prepare(QStringLiteral("SELECT Workstation, ProcessId, CASE WHEN LastBeat < :live "
-                                 "THEN 1 ELSE 0 END FROM ExamBoardMaster "
-                                 "WHERE NOT (Workstation = :ws AND ProcessId = :pid)"));
-    query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
+    query.prepare(QStringLiteral("SELECT Workstation, ProcessId, LastBeat FROM ExamBoardMaster "
+                                 "WHERE NOT (Workstation = :ws AND ProcessId = :pid) "
+                                 "ORDER BY Workstation, ProcessId"));
     query.bindValue(QStringLiteral(":ws"), WorkstationName());
     query.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
-    if (!query.exec()) {
-        *result = failed(query);
-        return false;
-    }
+    if (!query.exec())
+        return failed(query);
+    QMap<CopyKey, SeenBeat> &before = seenBeats()[databaseKey(db)];
+    // Only the copies still in the table are remembered.
+    QMap<CopyKey, SeenBeat> seen;
     while (query.next()) {
-        const RunningCopy copy { query.value(0).toString(), query.value(1).toLongLong() };
-        if (query.value(2).toInt() == 1 || EndedOnThisWorkstation(copy.workstation, copy.processId))
-            gone->append(copy);
+        PresenceRow row;
+        row.copy = { query.value(0).toString(), query.value(1).toLongLong() };
+        row.beat = query.value(2).toString();
+        const CopyKey key { row.copy.workstation, row.copy.processId };
+        if (const auto last = before.constFind(key); last != before.constEnd())
+            seen.insert(key, *last);
+        row.live = judgeLive(seen, row.copy, row.beat);
+        rows->append(row);
     }
+    before = seen;
+    return DbResult::ok();
+}
+
+// The copies, other than this one, whose rows StartPresence forgets.
+bool goneCopies(QSqlDatabase db, QList<RunningCopy> *gone, DbResult *result)
+{
+    QList<PresenceRow> rows;
+    *result = readOtherPresence(db, &rows);
+    if (!*result)
+        return false;
+    for (const PresenceRow &row : std::as_const(rows))
+        if (!row.live)
+            gone->append(row.copy);
     return true;
 }
 
 } // namespace
+
+std::optional<QList<PresenceRow>> OtherPresence(QSqlDatabase db, QString *error)
+{
+    QList<PresenceRow> rows;
+    const DbResult read = readOtherPresence(db, &rows);
+    if (!read) {
+        if (error)
+            *error = read.error();
+        return std::nullopt;
+    }
+    return rows;
+}
 
 DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone)
 {
@@ -227,10 +296,12 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCop
     return started;
 }
 
-DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
+DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone)
 {
+    QList<RunningCopy> forgotten;
     setBusyTimeout(db, kBeatBusyTimeoutMs);
     const DbResult beat = inTransaction(db, [&](DbResult *result) {
+        forgotten.clear();
         QVariantMap values = thisCopy();
         values.insert(QStringLiteral(":login"), text(loginId));
         values.insert(QStringLiteral(":beat"), BeatText(QDateTime::currentDateTimeUtc()));
@@ -242,9 +313,32 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId)
             return false;
         // Forgotten by a copy that took this one for gone (no beat for a
         // while): present again from now on.
-        return rows > 0 || insertOwnRow(db, loginId, result);
+        if (rows == 0 && !insertOwnRow(db, loginId, result))
+            return false;
+        QList<PresenceRow> others;
+        *result = readOtherPresence(db, &others);
+        if (!*result)
+            return false;
+        for (const PresenceRow &other : std::as_const(others)) {
+            if (other.live)
+                continue;
+            int deleted = 0;
+            if (!run(db,
+                    QStringLiteral("DELETE FROM ExamBoardMaster WHERE Workstation = :ws "
+                                   "AND ProcessId = :pid AND LastBeat = :beat"),
+                    { { QStringLiteral(":ws"), other.copy.workstation },
+                        { QStringLiteral(":pid"), other.copy.processId },
+                        { QStringLiteral(":beat"), other.beat } },
+                    result, &deleted))
+                return false;
+            if (deleted > 0)
+                forgotten.append(other.copy);
+        }
+        return true;
     });
     setBusyTimeout(db, kBusyTimeoutMs);
+    if (beat && gone)
+        *gone = forgotten;
     return beat;
 }
 
@@ -264,44 +358,56 @@ DbResult EndPresence(QSqlDatabase db)
 
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error)
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT Workstation, ProcessId FROM ExamBoardMaster "
-                                 "WHERE LastBeat >= :live AND NOT (Workstation = :ws "
-                                 "AND ProcessId = :pid) ORDER BY Workstation"));
-    query.bindValue(QStringLiteral(":live"), LiveBeatLimit());
-    query.bindValue(QStringLiteral(":ws"), WorkstationName());
-    query.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
-    if (!query.exec()) {
-        if (error)
-            *error = engineMessage(query.lastError());
+    const std::optional<QList<PresenceRow>> rows = OtherPresence(db, error);
+    if (!rows)
         return std::nullopt;
-    }
     QStringList names;
-    while (query.next()) {
-        const QString name = query.value(0).toString();
-        // An earlier copy of this workstation that crashed beat until it
-        // ended: it holds nothing, and the user asking is not "another".
-        if (EndedOnThisWorkstation(name, query.value(1).toLongLong()))
-            continue;
-        if (names.isEmpty() || names.constLast() != name)
-            names << name;
-    }
+    // An earlier copy of this workstation that crashed beat until it ended:
+    // it holds nothing, and the user asking is not "another".
+    for (const PresenceRow &row : *rows)
+        if (row.live && (names.isEmpty() || names.constLast() != row.copy.workstation))
+            names << row.copy.workstation;
     return names;
 }
 
 DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)
 {
-    QVariantMap values = thisCopy();
-    values.insert(QStringLiteral(":screen"), screen);
-    values.insert(QStringLiteral(":live"), LiveBeatLimit());
-    DbResult result;
-    run(db,
-        QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen "
-                       "AND NOT (Workstation = :ws AND ProcessId = :pid) "
-                       "AND NOT EXISTS (SELECT 1 FROM ExamBoardMaster p "
-                       "WHERE p.Workstation = ScreenStatus.Workstation "
-                       "AND p.ProcessId = ScreenStatus.ProcessId AND p.LastBeat >= :live)"),
-        values, &result);
+    QList<PresenceRow> rows;
+    DbResult result = readOtherPresence(db, &rows);
+    if (!result)
+        return result;
+    QMap<CopyKey, bool> live;
+    for (const PresenceRow &row : std::as_const(rows))
+        live.insert({ row.copy.workstation, row.copy.processId }, row.live);
+
+    QList<RunningCopy> gone;
+    {
+        QSqlQuery holders(db);
+        dialect::readOnce(holders);
+        holders.prepare(QStringLiteral("SELECT Workstation, ProcessId FROM ScreenStatus "
+                                       "WHERE Screen = :screen "
+                                       "AND NOT (Workstation = :ws AND ProcessId = :pid)"));
+        holders.bindValue(QStringLiteral(":screen"), screen);
+        holders.bindValue(QStringLiteral(":ws"), WorkstationName());
+        holders.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
+        if (!holders.exec())
+            return failed(holders);
+        while (holders.next()) {
+            const RunningCopy holder { holders.value(0).toString(), holders.value(1).toLongLong() };
+            // Without a presence row, or with one not live: gone.
+            if (!live.value({ holder.workstation, holder.processId }, false))
+                gone << holder;
+        }
+    }
+    for (const RunningCopy &holder : std::as_const(gone))
+        if (!run(db,
+                QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen "
+                               "AND Workstation = :ws AND ProcessId = :pid"),
+                { { QStringLiteral(":screen"), screen },
+                    { QStringLiteral(":ws"), holder.workstation },
+                    { QStringLiteral(":pid"), holder.processId } },
+                &result))
+            return result;
     return result;
 }
 

@@ -16,6 +16,13 @@
 // start-up, beaten every second by the main window and removed by its Close;
 // a row not beaten for the presence timeout belongs to a copy that is gone
 // (killed, crashed, cut off), and whatever that copy held is free again.
+//
+// The beat writes the beating workstation's time, but the workstations'
+// clocks need not agree, so no copy reads that time as a time: a copy judges
+// another live while the beat in its row has changed within the presence
+// timeout, timed on its own steady clock from when it saw the change. A row
+// it has not yet watched for the timeout is taken as live, unless its copy
+// is one of this workstation whose process has ended.
 namespace common {
 
 // This workstation's name: the machine's host name unless set.
@@ -35,11 +42,10 @@ bool ProcessRunning(qint64 processId);
 int PresenceTimeoutSeconds();
 void SetPresenceTimeoutSeconds(int seconds); // 0 or less restores 30
 
-// A beat time as stored in LastBeat: UTC, "yyyy-MM-dd HH:mm:ss", so that
-// stored beats compare as text.
+// A beat as stored in LastBeat: the beating workstation's time in UTC,
+// "yyyy-MM-dd HH:mm:ss", for the people who read the table; the copies only
+// see whether it changes.
 QString BeatText(const QDateTime &utc);
-// The oldest beat that still counts as live.
-QString LiveBeatLimit();
 
 // A running copy as its presence row names it.
 struct RunningCopy
@@ -52,16 +58,32 @@ struct RunningCopy
 // may still look live: one of this workstation whose process has ended.
 bool EndedOnThisWorkstation(const QString &workstation, qint64 processId);
 
+// A presence row of another copy and whether this copy judges it live.
+struct PresenceRow
+{
+    RunningCopy copy;
+    QString beat; // LastBeat as read
+    bool live = false;
+};
+
+// The presence rows of the copies other than this one, judged as above
+// (reading them is what this copy watches them by); nullopt with the
+// engine's message on an error.
+std::optional<QList<PresenceRow>> OtherPresence(QSqlDatabase db, QString *error = nullptr);
+
 // Start-up, in one write transaction: forgets the presence rows of copies
-// that are gone (no beat for the presence timeout, or of this workstation
-// with their process ended) and the screen registrations of copies without
-// a live presence, and writes this copy's row (its login, a beat of now).
-// The copies forgotten are put in `gone` when given.
+// known to be gone (at a start, those of this workstation with their process
+// ended) and the screen registrations of copies without a presence row, and
+// writes this copy's row (its login, a beat of now). The copies forgotten
+// are put in `gone` when given.
 DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
-// The beat: refreshes this copy's row, writing it again when it is missing.
-// It waits a short time only for a busy database (isBusy on the result): a
-// missed beat is made good by the next one.
-DbResult BeatPresence(QSqlDatabase db, const QString &loginId);
+// The beat: refreshes this copy's row, writing it again when it is missing,
+// and forgets the presence rows of the copies it has seen gone, put in
+// `gone` when given (their screen registrations wait for a copy that asks
+// for the screen, so that a copy that was only silent a while finds them
+// again). It waits a short time only for a busy database (isBusy on the
+// result): a missed beat is made good by the next one.
+DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy> *gone = nullptr);
 // Close: removes this copy's row and the screens it still holds.
 DbResult EndPresence(QSqlDatabase db);
 
@@ -71,8 +93,9 @@ DbResult EndPresence(QSqlDatabase db);
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
 // Inside the caller's write transaction: frees the registration of `screen`
-// when its holder is another copy without a live presence, so that this copy
-// can register it. A screen held by a live copy, or by this one, stays held.
+// when its holder is another copy without a presence row that this copy
+// judges live, so that this copy can register it. A screen held by a live
+// copy, or by this one, stays held.
 DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen);
 
 } // namespace common

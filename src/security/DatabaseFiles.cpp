@@ -536,6 +536,8 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
     const QString target = QFileInfo(destination).absoluteFilePath();
     const QString partial
         = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A copy killed while writing leaves it to the next start to remove.
+    const common::PartialCopyNote note(partial);
     {
         // Owner only before the engine writes a byte into it.
         QFile created(partial);

@@ -604,7 +604,11 @@ void mdiScorelens::tmrTimer_Timer()
     // A file put in the main file's place is told once, and the run ends.
     if (common::mainDatabaseReplaced())
         return;
-    const DbResult beat = common::BeatPresence(gobjConnection(), gstrLoginId);
+    QList<common::RunningCopy> gone;
+    const DbResult beat = common::BeatPresence(gobjConnection(), gstrLoginId, &gone);
+    // Copies seen gone while this one runs leave their files to it.
+    if (!gone.isEmpty())
+        common::RemoveLeftovers(gobjConnection(), gone);
     // Another workstation writing at this moment: the next tick beats.
     if (beat || common::isBusy(beat))
         return;

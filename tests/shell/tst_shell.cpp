@@ -690,7 +690,7 @@ void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
         m_env->folder->scalar(QStringLiteral("SELECT Status FROM ExamBoardMaster")).toString(),
         QStringLiteral("A"), 2500);
     QVERIFY(m_env->folder->scalar(QStringLiteral("SELECT LastBeat FROM ExamBoardMaster")).toString()
-        >= common::LiveBeatLimit());
+        >= common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-30)));
 
     // Switched off (backup, compaction), it leaves the row alone.
     main->setHeartbeatEnabled(false);

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -36,6 +37,8 @@ private slots:
     void wholeFileWork_ownEndedCopyIsNoOtherWorkstation();
     void killedWorkstation_leftoversGoAtNextStart_data();
     void killedWorkstation_leftoversGoAtNextStart();
+    void killedWhileWriting_partialCopyGoesAtNextStart_data();
+    void killedWhileWriting_partialCopyGoesAtNextStart();
 
 private:
     mdiScorelens *startMain();
@@ -54,7 +57,13 @@ namespace {
 
 // Beyond any process id the system hands out: a process that has ended.
 constexpr qint64 kEndedProcess = 999999999;
+// Which other copies have presence rows.
+constexpr int kNoOtherCopy = 0;
+constexpr int kGoneCopy = 1; // one that beats no more
+constexpr int kGoneAndLiveCopies = 2; // and one that beats on
 const char kHolderConnection[] = "leftoverHolder";
+// The presence timeout of a next start that watches a killed copy, in seconds.
+constexpr int kWatchTimeout = 2;
 
 QString uuid()
 {
@@ -86,6 +95,7 @@ void tst_leftovers::cleanup()
     m_main = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     common::closeDatabase(QString::fromLatin1(kHolderConnection));
+    common::SetPresenceTimeoutSeconds(0);
     if (m_sleeper) {
         m_sleeper->kill();
         m_sleeper->waitForFinished(5000);
@@ -153,82 +163,99 @@ qint64 tst_leftovers::runningProcess()
 void tst_leftovers::startUp_removesWhatGoneCopiesLeft_data()
 {
     // {own}: this workstation's copy name prefix; {running}: a process of
-    // this workstation that still runs. GONE-PC 5 has a stale presence row,
-    // OTHER-PC 4242 a live one when `othersLive`.
+    // this workstation that still runs. GONE-PC 5 has a presence row that
+    // never changes, dated 2099; OTHER-PC 4242 one that changes, on a clock
+    // an hour behind.
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("othersLive");
+    QTest::addColumn<int>("others");
     QTest::addColumn<bool>("aged");
     QTest::addColumn<bool>("held"); // a connection of another copy has it open
-    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("keptAtStart");
+    QTest::addColumn<bool>("keptLater"); // once GONE-PC has been seen gone
     QTest::addColumn<QString>("companion"); // beside the file, written long ago
 
+    const int none = kNoOtherCopy;
+    const int gone = kGoneCopy;
+    const int both = kGoneAndLiveCopies;
     const QString ended = QString::number(kEndedProcess);
     const QString staged = QStringLiteral("Scorelens.db.restore-");
-    QTest::newRow("own ended copy's staged file")
-        << staged + "{own}-" + ended + "-{uuid}" << true << false << false << false << QString();
-    QTest::newRow("own ended copy's -wal") << staged + "{own}-" + ended + "-{uuid}-wal" << true
-                                           << false << false << false << QString();
-    QTest::newRow("own ended copy's -shm") << staged + "{own}-" + ended + "-{uuid}-shm" << true
-                                           << false << false << false << QString();
+    QTest::newRow("own ended copy's staged file") << staged + "{own}-" + ended + "-{uuid}" << both
+                                                  << false << false << false << false << QString();
+    QTest::newRow("own ended copy's -wal") << staged + "{own}-" + ended + "-{uuid}-wal" << both
+                                           << false << false << false << false << QString();
+    QTest::newRow("own ended copy's -shm") << staged + "{own}-" + ended + "-{uuid}-shm" << both
+                                           << false << false << false << false << QString();
     QTest::newRow("own ended copy's server dump")
-        << "Scorelens.restore-{own}-" + ended + "-{uuid}.dump" << true << false << false << false
-        << QString();
-    QTest::newRow("own ended copy's staged file cut short")
-        << staged + "{own}-" + ended + "-{uuid}.partial-{uuid}" << true << false << false << false
-        << "-journal";
-    QTest::newRow("gone workstation's dump cut short")
-        << "Scorelens.restore-GONE-PC-5-{uuid}.dump.partial-{uuid}" << true << true << false
+        << "Scorelens.restore-{own}-" + ended + "-{uuid}.dump" << both << false << false << false
         << false << QString();
-    QTest::newRow("safety copy cut short, alone") << "Scorelens.before-restore.db.partial-{uuid}"
-                                                  << false << true << false << false << "-journal";
+    QTest::newRow("own ended copy's staged file cut short")
+        << staged + "{own}-" + ended + "-{uuid}.partial-{uuid}" << both << false << false << false
+        << false << "-journal";
+    QTest::newRow("gone workstation's dump cut short")
+        << "Scorelens.restore-GONE-PC-5-{uuid}.dump.partial-{uuid}" << both << true << false << true
+        << false << QString();
+    QTest::newRow("safety copy cut short, no other copy")
+        << "Scorelens.before-restore.db.partial-{uuid}" << none << true << false << false << false
+        << "-journal";
+    QTest::newRow("safety copy cut short, the others gone")
+        << "Scorelens.before-restore.db.partial-{uuid}" << gone << true << false << true << false
+        << "-journal";
     QTest::newRow("safety copy cut short, others at work")
-        << "Scorelens.before-restore.db.partial-{uuid}" << true << true << false << true
+        << "Scorelens.before-restore.db.partial-{uuid}" << both << true << false << true << true
         << QString();
-    QTest::newRow("safety copy itself, alone")
-        << "Scorelens.before-restore.db" << false << true << false << true << QString();
+    QTest::newRow("safety copy itself, the others gone")
+        << "Scorelens.before-restore.db" << gone << true << false << true << true << QString();
     QTest::newRow("own running copy's staged file")
-        << staged + "{own}-{running}-{uuid}" << false << true << false << true << QString();
+        << staged + "{own}-{running}-{uuid}" << gone << true << false << true << true << QString();
     QTest::newRow("gone workstation's staged file")
-        << staged + "GONE-PC-5-{uuid}" << true << true << false << false << "-wal";
+        << staged + "GONE-PC-5-{uuid}" << both << true << false << true << false << "-wal";
     QTest::newRow("gone workstation's staged file, written just now")
-        << staged + "GONE-PC-5-{uuid}" << true << false << false << true << "-wal";
+        << staged + "GONE-PC-5-{uuid}" << both << false << false << true << true << "-wal";
+    // (Without a -wal beside it: the engine would read it as a log, and
+    // a reader of a log holds no lock that keeps a writer out.)
     QTest::newRow("gone workstation's staged file, held open")
-        << staged + "GONE-PC-5-{uuid}" << true << true << true << true << "-wal";
+        << staged + "GONE-PC-5-{uuid}" << both << true << true << true << true << QString();
     QTest::newRow("gone workstation's server dump")
-        << "Scorelens.restore-GONE-PC-5-{uuid}.dump" << true << true << false << false << QString();
+        << "Scorelens.restore-GONE-PC-5-{uuid}.dump" << both << true << false << true << false
+        << QString();
     QTest::newRow("live workstation's staged file")
-        << staged + "OTHER-PC-4242-{uuid}" << true << true << false << true << QString();
-    QTest::newRow("unnamed staged file, alone")
-        << staged + "{uuid}" << false << true << false << false << QString();
+        << staged + "OTHER-PC-4242-{uuid}" << both << true << false << true << true << QString();
+    QTest::newRow("unnamed staged file, the others gone")
+        << staged + "{uuid}" << gone << true << false << true << false << QString();
     QTest::newRow("unnamed staged file, others at work")
-        << staged + "{uuid}" << true << true << false << true << QString();
-    QTest::newRow("compacted file, alone")
-        << "MarkTemp.db" << false << true << false << false << QString();
-    QTest::newRow("compacted file's journal, alone")
-        << "MarkTemp.db-journal" << false << true << false << false << QString();
+        << staged + "{uuid}" << both << true << false << true << true << QString();
+    QTest::newRow("compacted file, no other copy")
+        << "MarkTemp.db" << none << true << false << false << false << QString();
+    QTest::newRow("compacted file, the others gone")
+        << "MarkTemp.db" << gone << true << false << true << false << QString();
+    QTest::newRow("compacted file's journal, the others gone")
+        << "MarkTemp.db-journal" << gone << true << false << true << false << QString();
     QTest::newRow("compacted file, others at work")
-        << "MarkTemp.db" << true << true << false << true << QString();
+        << "MarkTemp.db" << both << true << false << true << true << QString();
     QTest::newRow("compacted file, written just now")
-        << "MarkTemp.db" << false << false << false << true << QString();
+        << "MarkTemp.db" << gone << false << false << true << true << QString();
     QTest::newRow("compacted file, held open")
-        << "MarkTemp.db" << false << true << true << true << QString();
+        << "MarkTemp.db" << gone << true << true << true << true << QString();
     QTest::newRow("gone workstation's Temp folder")
-        << "Temp/GONE-PC-5" << true << false << false << false << QString();
+        << "Temp/GONE-PC-5" << both << false << false << true << false << QString();
     QTest::newRow("live workstation's Temp folder")
-        << "Temp/OTHER-PC-4242" << true << false << false << true << QString();
+        << "Temp/OTHER-PC-4242" << both << false << false << true << true << QString();
     QTest::newRow("Temp folder of a copy without presence (at its login)")
-        << "Temp/LOGIN-PC-77" << false << false << false << true << QString();
+        << "Temp/LOGIN-PC-77" << gone << false << false << true << true << QString();
 }
 
 // The start of this copy removes what copies known to be dead left, and
-// nothing a copy may still use.
+// nothing a copy may still use; another workstation's copy is known dead
+// once this one has seen its beat stand still for the presence timeout,
+// whatever time the beat reads.
 void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
 {
     QFETCH(QString, file);
-    QFETCH(bool, othersLive);
+    QFETCH(int, others);
     QFETCH(bool, aged);
     QFETCH(bool, held);
-    QFETCH(bool, kept);
+    QFETCH(bool, keptAtStart);
+    QFETCH(bool, keptLater);
     QFETCH(QString, companion);
 
     if (file.contains(QLatin1String("{running}"))) {
@@ -240,13 +267,25 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
     const QString own = common::WorkstationFolderName().section(QLatin1Char('-'), 0, -2);
     file.replace(QLatin1String("{own}"), own).replace(QLatin1String("{uuid}"), uuid());
 
-    QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("GONE-PC"), QString(), 5), QString());
-    QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = "
-                                           "'2000-01-01 00:00:00' WHERE Workstation = 'GONE-PC'")),
-        QString());
-    if (othersLive)
+    common::SetPresenceTimeoutSeconds(1);
+    if (others != kNoOtherCopy) {
+        QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("GONE-PC"), QString(), 5), QString());
+        QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = "
+                                               "'2099-01-01 00:00:00' WHERE Workstation = "
+                                               "'GONE-PC'")),
+            QString());
+    }
+    const auto beatOther = [this] {
+        return m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
+                                             "WHERE Workstation = 'OTHER-PC'"),
+            { { QStringLiteral("beat"),
+                common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-3600)) } });
+    };
+    if (others == kGoneAndLiveCopies) {
         QCOMPARE(
             m_folder->addOtherWorkstation(QStringLiteral("OTHER-PC"), QString(), 4242), QString());
+        QCOMPARE(beatOther(), QString());
+    }
 
     QString path;
     if (file.startsWith(QLatin1String("Temp/"))) {
@@ -263,28 +302,51 @@ void tst_leftovers::startUp_removesWhatGoneCopiesLeft()
         if (!companion.isEmpty())
             QVERIFY(!makeFile(file + companion, true).isEmpty());
     }
+    std::optional<QSqlQuery> read;
     if (held) {
         // Another copy reading it: a read transaction of a connection of its own.
         QSqlDatabase holder = QSqlDatabase::addDatabase(
             QStringLiteral("QSQLITE"), QString::fromLatin1(kHolderConnection));
         holder.setDatabaseName(path);
         QVERIFY(holder.open());
-        QSqlQuery read(holder);
-        QVERIFY(read.exec(QStringLiteral("BEGIN")));
-        QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM t")));
-        QVERIFY(read.next());
+        read.emplace(holder);
+        QVERIFY(read->exec(QStringLiteral("BEGIN")));
+        QVERIFY(read->exec(QStringLiteral("SELECT count(*) FROM t")));
+        QVERIFY(read->next());
     }
 
     QVERIFY(startMain());
-    QCOMPARE(QFileInfo::exists(path), kept);
+    QCOMPARE(QFileInfo::exists(path), keptAtStart);
     if (!companion.isEmpty())
-        QCOMPARE(QFileInfo::exists(path + companion), kept);
+        QCOMPARE(QFileInfo::exists(path + companion), keptAtStart);
+    // Not yet watched for the timeout, the other workstation's copy counts.
+    const auto rows = [this](const char *workstation) {
+        return m_folder
+            ->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws",
+                { { QStringLiteral("ws"), QString::fromLatin1(workstation) } })
+            .toInt();
+    };
+    QCOMPARE(rows("GONE-PC"), others == kNoOtherCopy ? 0 : 1);
+
+    // Past the timeout, OTHER-PC has beaten meanwhile, GONE-PC has not.
+    QTest::qWait(common::PresenceTimeoutSeconds() * 1000 + 300);
+    if (others == kGoneAndLiveCopies)
+        QCOMPARE(beatOther(), QString());
+    if (!aged && !file.startsWith(QLatin1String("Temp/")) && QFileInfo::exists(path)) {
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        QVERIFY(
+            written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+    }
+    m_main->tmrTimer_Timer();
+    QCOMPARE(QFileInfo::exists(path), keptLater);
+    if (!companion.isEmpty())
+        QCOMPARE(QFileInfo::exists(path + companion), keptLater);
     QVERIFY(m_folder->messages.shown().isEmpty());
     QCOMPARE(m_ended, 0);
     // The gone copy's presence went with its files.
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = 'GONE-PC'")
-                 .toInt(),
-        0);
+    QCOMPARE(rows("GONE-PC"), 0);
+    QCOMPARE(rows("OTHER-PC"), others == kGoneAndLiveCopies ? 1 : 0);
 }
 
 void tst_leftovers::wholeFileWork_ownEndedCopyIsNoOtherWorkstation_data()
@@ -376,26 +438,27 @@ bool tst_leftovers::waitForLine(QProcess &process, const QString &start, QString
 void tst_leftovers::killedWorkstation_leftoversGoAtNextStart_data()
 {
     QTest::addColumn<QString>("next"); // the workstation that starts next
-    QTest::addColumn<bool>("beatStale"); // the killed copy's beat is older than the timeout
-    QTest::addColumn<bool>("removed");
-    QTest::addColumn<QString>("others"); // whom the next start's compaction would wait for
+    QTest::addColumn<QString>("beat"); // the killed copy's beat as it is left; empty: as it beat
+    QTest::addColumn<bool>("removedAtStart");
 
-    QTest::newRow("same workstation starts again at once") << "WS-KILLED" << false << true << "";
-    QTest::newRow("another workstation, killed copy silent too long")
-        << "WS-NEXT" << true << true << "";
-    QTest::newRow("another workstation, killed copy beat just now")
-        << "WS-NEXT" << false << false << "WS-KILLED";
+    QTest::newRow("same workstation starts again at once") << "WS-KILLED" << QString() << true;
+    QTest::newRow("another workstation, clocks in step") << "WS-NEXT" << QString() << false;
+    QTest::newRow("another workstation, the killed one's clock an hour ahead") << "WS-NEXT"
+                                                                               << "+3600" << false;
+    QTest::newRow("another workstation, the killed one's beat dated 2099")
+        << "WS-NEXT"
+        << "2099-01-01 00:00:00" << false;
 }
 
 // A workstation killed in the middle of a restore leaves its staged copies
 // and its Temp folder; they go at the next start of that workstation, or
-// at another's once the killed copy's presence is stale.
+// at another's once it has seen the killed copy's beat stand still for the
+// presence timeout, however late the beat is dated.
 void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
 {
     QFETCH(QString, next);
-    QFETCH(bool, beatStale);
-    QFETCH(bool, removed);
-    QFETCH(QString, others);
+    QFETCH(QString, beat);
+    QFETCH(bool, removedAtStart);
 
     auto killed = start({ QStringLiteral("stage"), m_folder->path(), QStringLiteral("WS-KILLED") });
     QString temp;
@@ -410,6 +473,7 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
                      QStringLiteral(".restore-WS-KILLED-%1-").arg(killed->processId())),
             qPrintable(path));
     QVERIFY(waitForLine(*killed, QStringLiteral("HOLDING"), nullptr));
+    const qint64 killedId = killed->processId();
     killed->kill();
     QVERIFY(killed->waitForFinished(5000));
 
@@ -420,25 +484,131 @@ void tst_leftovers::killedWorkstation_leftoversGoAtNextStart()
         QVERIFY(file.setFileTime(
             QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    if (beatStale)
-        QCOMPARE(
-            m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = "
-                                          "'2000-01-01 00:00:00' WHERE Workstation = 'WS-KILLED'")),
+    if (!beat.isEmpty())
+        QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
+                                               "WHERE Workstation = 'WS-KILLED'"),
+                     { { QStringLiteral("beat"),
+                         beat.startsWith(QLatin1Char('+')) ? common::BeatText(
+                             QDateTime::currentDateTimeUtc().addSecs(beat.mid(1).toInt()))
+                                                           : beat } }),
             QString());
+    const auto leftovers = [&](bool removed) {
+        for (const QString &path : std::as_const(staged))
+            if (QFileInfo::exists(path) == removed)
+                return path;
+        if (QFileInfo::exists(temp) == removed)
+            return temp;
+        const int rows = m_folder
+                             ->scalar("SELECT count(*) FROM ExamBoardMaster "
+                                      "WHERE Workstation = 'WS-KILLED' AND ProcessId = :pid",
+                                 { { QStringLiteral("pid"), killedId } })
+                             .toInt();
+        return rows == (removed ? 0 : 1) ? QString() : QStringLiteral("the presence row");
+    };
 
-    auto starting = start({ QStringLiteral("others"), m_folder->path(), next });
+    // The next start; its presence timeout is short, so that the test need
+    // not wait long for it.
+    auto starting = start(
+        { QStringLiteral("watch"), m_folder->path(), next, QString::number(kWatchTimeout) });
     QString said;
     QVERIFY(waitForLine(*starting, QStringLiteral("OTHERS"), &said));
+    QCOMPARE(said, removedAtStart ? QString() : QStringLiteral("WS-KILLED"));
+    QCOMPARE(leftovers(removedAtStart), QString());
+
+    // Past the timeout, on its own clock: the killed copy beat no more.
+    QTest::qWait(kWatchTimeout * 1000 + 500);
+    starting->write("\n");
+    QVERIFY(waitForLine(*starting, QStringLiteral("OTHERS"), &said));
+    QCOMPARE(said, QString());
+    QCOMPARE(leftovers(true), QString());
+    starting->closeWriteChannel();
     QVERIFY(starting->waitForFinished(20000));
     QCOMPARE(starting->exitCode(), 0);
-    QCOMPARE(said, others);
-    for (const QString &path : std::as_const(staged))
-        QVERIFY2(QFileInfo::exists(path) != removed, qPrintable(path));
-    QCOMPARE(QFileInfo::exists(temp), !removed);
-    QCOMPARE(
-        m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = 'WS-KILLED'")
-            .toInt(),
-        removed ? 0 : 1);
+}
+
+void tst_leftovers::killedWhileWriting_partialCopyGoesAtNextStart_data()
+{
+    QTest::addColumn<bool>("backup"); // a backup, else an export
+    QTest::addColumn<QString>("next"); // the workstation that starts next
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("backup, same workstation starts again") << true << "WS-KILLED" << true;
+    QTest::newRow("backup, another workstation starts") << true << "WS-NEXT" << false;
+    QTest::newRow("export, same workstation starts again") << false << "WS-KILLED" << true;
+    QTest::newRow("export, another workstation starts") << false << "WS-NEXT" << false;
+}
+
+// A backup killed while it writes into the folder the user chose, or an
+// export killed while it writes into Exports, leaves its partial copy; the
+// next start of that workstation removes it, with the journal beside it.
+// Another workstation cannot tell that folder from its own: it leaves it.
+void tst_leftovers::killedWhileWriting_partialCopyGoesAtNextStart()
+{
+    QFETCH(bool, backup);
+    QFETCH(QString, next);
+    QFETCH(bool, removed);
+
+    QTemporaryDir chosen;
+    QVERIFY(chosen.isValid());
+    const QString destination
+        = chosen.filePath(TestProgramFolder::onServer() ? QStringLiteral("School.dump")
+                                                        : QStringLiteral("School.db"));
+    auto killed = backup
+        ? start({ QStringLiteral("backup"), m_folder->path(), QStringLiteral("WS-KILLED"),
+            destination })
+        : start({ QStringLiteral("export"), m_folder->path(), QStringLiteral("WS-KILLED") });
+    QString partial;
+    if (backup) {
+        QVERIFY(waitForLine(*killed, QStringLiteral("READY"), nullptr));
+        // Another workstation's long write keeps the backup waiting.
+        QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kHolderConnection)), QString());
+        QSqlDatabase writer = QSqlDatabase::database(QString::fromLatin1(kHolderConnection));
+        QSqlQuery hold(writer);
+        if (TestProgramFolder::onServer())
+            QVERIFY(hold.exec(QStringLiteral("BEGIN"))
+                && hold.exec(QStringLiteral("LOCK TABLE StateMaster IN ACCESS EXCLUSIVE MODE")));
+        else
+            QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        killed->write("\n");
+        QElapsedTimer waited;
+        waited.start();
+        QStringList found;
+        while (found.isEmpty() && !waited.hasExpired(4000)) {
+            QTest::qWait(20);
+            found = QDir(chosen.path()).entryList({ QStringLiteral("*.partial-*") }, QDir::Files);
+        }
+        QCOMPARE(found.size(), 1);
+        partial = chosen.filePath(found.first());
+        killed->kill();
+        QVERIFY(killed->waitForFinished(5000));
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        // The engine's journal, as a copy killed while writing leaves it.
+        if (!TestProgramFolder::onServer()) {
+            QFile journal(partial + QStringLiteral("-journal"));
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write("journal") == 7);
+        }
+    } else {
+        QVERIFY(waitForLine(*killed, QStringLiteral("WRITING"), &partial));
+        QVERIFY2(partial.endsWith(QLatin1String(".xlsx.partial")), qPrintable(partial));
+        killed->kill();
+        QVERIFY(killed->waitForFinished(5000));
+    }
+    QVERIFY(QFileInfo::exists(partial));
+    const QDir temp(m_folder->path(QStringLiteral("Temp")));
+    const QStringList notes { QStringLiteral("WS-KILLED-*.writing-*") };
+    QCOMPARE(temp.entryList(notes, QDir::Files).size(), 1);
+
+    auto starting = start({ QStringLiteral("others"), m_folder->path(), next });
+    QVERIFY(waitForLine(*starting, QStringLiteral("OTHERS"), nullptr));
+    QVERIFY(starting->waitForFinished(20000));
+    QCOMPARE(starting->exitCode(), 0);
+    QCOMPARE(QFileInfo::exists(partial), !removed);
+    if (backup && !TestProgramFolder::onServer())
+        QCOMPARE(QFileInfo::exists(partial + "-journal"), !removed);
+    QCOMPARE(temp.entryList(notes, QDir::Files).size(), removed ? 0 : 1);
+    // Nothing else in the chosen folder went.
+    if (backup)
+        QCOMPARE(QDir(chosen.path()).entryList(QDir::Files).isEmpty(), removed);
 }
 
 QTEST_MAIN(tst_leftovers)

@@ -9,6 +9,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <limits>
 
 // What one workstation sees of the others on a shared program folder: the
 // main window of this copy, other copies stood in for by their rows and a
@@ -36,12 +38,16 @@ private slots:
     void registration_goneHolderIsTakenOver();
     void wholeFileWork_waitsForOtherWorkstations_data();
     void wholeFileWork_waitsForOtherWorkstations();
+    void wholeFileWork_othersJudgedByTheirBeats_data();
+    void wholeFileWork_othersJudgedByTheirBeats();
     void replacedDatabase_toldOnce_runEnds();
 
 private:
     mdiScorelens *startMain();
     QWidget *open(const QString &formName);
     ScriptedMessages &messages() { return m_folder->messages; }
+    QString beatOther(const QString &workstation, int clock) const;
+    QString waitPastTimeout(const QString &beating, int clock) const;
 
     std::unique_ptr<TestProgramFolder> m_folder;
     mdiScorelens *m_main = nullptr;
@@ -52,6 +58,10 @@ private:
 namespace {
 
 const char kOtherConnection[] = "otherWorkstation";
+// A clock so far ahead that the beat reads 2099.
+constexpr int kIn2099 = std::numeric_limits<int>::max();
+// The presence timeout of the cases that wait for it, in seconds.
+constexpr int kShortTimeout = 2;
 const char kBusy[] = "The database is busy on another workstation. Try again.";
 
 } // namespace
@@ -103,6 +113,32 @@ mdiScorelens *tst_workstations::startMain()
 QWidget *tst_workstations::open(const QString &formName)
 {
     return m_ui.open(formName);
+}
+
+// Another workstation's beat, on a clock `clock` seconds off this one's.
+QString tst_workstations::beatOther(const QString &workstation, int clock) const
+{
+    const QString beat = clock == kIn2099
+        ? QStringLiteral("2099-01-01 00:00:00")
+        : common::BeatText(QDateTime::currentDateTimeUtc().addSecs(clock));
+    return m_folder->exec(
+        QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat WHERE Workstation = :ws"),
+        { { QStringLiteral("beat"), beat }, { QStringLiteral("ws"), workstation } });
+}
+
+// Past the presence timeout, `beating` (when named) beating meanwhile as its
+// main window does.
+QString tst_workstations::waitPastTimeout(const QString &beating, int clock) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(common::PresenceTimeoutSeconds() * 1000 + 500)) {
+        if (!beating.isEmpty())
+            if (const QString problem = beatOther(beating, clock); !problem.isEmpty())
+                return problem;
+        QTest::qWait(250);
+    }
+    return QString();
 }
 
 void tst_workstations::busyDatabase_saveToldOnce_entryKept()
@@ -162,41 +198,57 @@ void tst_workstations::longListShown_othersStillSave()
 
 void tst_workstations::registration_goneHolderIsTakenOver_data()
 {
-    QTest::addColumn<int>("beatAge"); // seconds since the holder's beat; -1: no presence row
-    QTest::addColumn<int>("timeout"); // presence timeout in seconds
-    QTest::addColumn<bool>("takenOver");
+    QTest::addColumn<int>("clock"); // the holder's clock against this one's, in seconds
+    QTest::addColumn<bool>("beating"); // the holder beats on
+    QTest::addColumn<bool>("presence"); // the holder has a presence row
+    QTest::addColumn<bool>("takenAtOnce");
+    QTest::addColumn<bool>("takenLater"); // once the presence timeout has passed here
 
-    QTest::newRow("holder beats") << 0 << 30 << false;
-    QTest::newRow("holder silent too long") << 31 << 30 << true;
-    QTest::newRow("short timeout, beat within") << 0 << 3 << false;
-    QTest::newRow("short timeout, beat older") << 4 << 3 << true;
-    QTest::newRow("holder without presence") << -1 << 30 << true;
+    QTest::newRow("holder beats, clocks in step") << 0 << true << true << false << false;
+    QTest::newRow("holder beats, its clock an hour behind")
+        << -3600 << true << true << false << false;
+    QTest::newRow("holder beats, its clock an hour ahead")
+        << 3600 << true << true << false << false;
+    QTest::newRow("holder switched off, clocks in step") << 0 << false << true << false << true;
+    QTest::newRow("holder switched off, its clock an hour ahead")
+        << 3600 << false << true << false << true;
+    QTest::newRow("holder's row beaten in 2099") << kIn2099 << false << true << false << true;
+    QTest::newRow("holder without presence") << 0 << false << false << true << true;
 }
 
+// A copy judges the holder by its beat changing, timed on its own clock:
+// neither a clock behind nor a beat dated later decides.
 void tst_workstations::registration_goneHolderIsTakenOver()
 {
-    QFETCH(int, beatAge);
-    QFETCH(int, timeout);
-    QFETCH(bool, takenOver);
-    common::SetPresenceTimeoutSeconds(timeout);
+    QFETCH(int, clock);
+    QFETCH(bool, beating);
+    QFETCH(bool, presence);
+    QFETCH(bool, takenAtOnce);
+    QFETCH(bool, takenLater);
+    common::SetPresenceTimeoutSeconds(kShortTimeout);
     QCOMPARE(m_folder->addOtherWorkstation(
                  QStringLiteral("OTHER-PC"), QStringLiteral("AcademicYearSetup")),
         QString());
-    if (beatAge < 0)
-        QCOMPARE(m_folder->exec(QStringLiteral("DELETE FROM ExamBoardMaster")), QString());
+    if (presence)
+        QCOMPARE(beatOther(QStringLiteral("OTHER-PC"), clock), QString());
     else
-        QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat"),
-                     { { QStringLiteral("beat"),
-                         common::BeatText(QDateTime::currentDateTimeUtc().addSecs(-beatAge)) } }),
-            QString());
+        QCOMPARE(m_folder->exec(QStringLiteral("DELETE FROM ExamBoardMaster")), QString());
+    const auto holder = [this] {
+        return m_folder
+            ->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ScreenStatus")
+            .toString();
+    };
 
     QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
-        takenOver ? setup::Registration::Registered : setup::Registration::TakenByOther);
-    QCOMPARE(
-        m_folder->scalar(
-                    "SELECT " + TestProgramFolder::joined("Workstation") + " FROM ScreenStatus")
-            .toString(),
-        takenOver ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
+        takenAtOnce ? setup::Registration::Registered : setup::Registration::TakenByOther);
+    if (!takenAtOnce) {
+        QCOMPARE(holder(), QStringLiteral("OTHER-PC"));
+        QCOMPARE(
+            waitPastTimeout(beating ? QStringLiteral("OTHER-PC") : QString(), clock), QString());
+        QCOMPARE(setup::RegisterScreen(QStringLiteral("AcademicYearSetup")),
+            takenLater ? setup::Registration::Registered : setup::Registration::TakenByOther);
+    }
+    QCOMPARE(holder(), takenLater ? common::WorkstationName() : QStringLiteral("OTHER-PC"));
     QVERIFY(messages().shown().isEmpty());
 }
 
@@ -229,13 +281,12 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     QFETCH(QString, told);
     if (TestProgramFolder::onServer() && (restore || live.isEmpty()))
         QSKIP("compaction and restore on the server have their own tests");
-    QVERIFY(startMain());
-    // A copy that is gone never counts; those that beat are named.
+    // A copy that is gone (its beat unchanged since this one started, for
+    // longer than the timeout) never counts; those that beat are named.
+    common::SetPresenceTimeoutSeconds(1);
     QCOMPARE(m_folder->addOtherWorkstation(QStringLiteral("GONE-PC"), QString(), 5), QString());
-    QCOMPARE(
-        m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = '2000-01-01 00:00:00' "
-                                      "WHERE Workstation = 'GONE-PC'")),
-        QString());
+    QVERIFY(startMain());
+    QCOMPARE(waitPastTimeout(QString(), 0), QString());
     for (int i = 0; i < live.size(); ++i)
         QCOMPARE(m_folder->addOtherWorkstation(live.at(i), QString(), 100 + i), QString());
 
@@ -267,6 +318,73 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     QFile after(m_folder->path(QStringLiteral("Scorelens.db")));
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+}
+
+void tst_workstations::wholeFileWork_othersJudgedByTheirBeats_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<int>("clock"); // the other workstation's clock against this one's
+    QTest::addColumn<bool>("beating");
+    QTest::addColumn<bool>("refusedLater"); // once the presence timeout has passed here
+
+    QTest::newRow("compaction, at work with its clock an hour behind")
+        << false << -3600 << true << true;
+    QTest::newRow("restore, at work with its clock a minute behind") << true << -60 << true << true;
+    QTest::newRow("compaction, switched off with its clock an hour ahead")
+        << false << 3600 << false << false;
+    QTest::newRow("restore, its row beaten in 2099") << true << kIn2099 << false << false;
+}
+
+// Compaction and restore wait for a workstation whose beat changes, however
+// its clock reads, and not for one whose beat stands still, however late it
+// is dated. One not yet watched for the timeout is waited for.
+void tst_workstations::wholeFileWork_othersJudgedByTheirBeats()
+{
+    QFETCH(bool, restore);
+    QFETCH(int, clock);
+    QFETCH(bool, beating);
+    QFETCH(bool, refusedLater);
+    if (TestProgramFolder::onServer() && restore)
+        QSKIP("restore on the server has its own tests");
+    common::SetPresenceTimeoutSeconds(kShortTimeout);
+    QVERIFY(startMain());
+    const QString other = QStringLiteral("OTHER-PC");
+    QCOMPARE(m_folder->addOtherWorkstation(other, QString(), 77), QString());
+    QCOMPARE(beatOther(other, clock), QString());
+
+    const QString refusal = QStringLiteral("Scorelens Is Still Open On These Workstations: "
+                                           "OTHER-PC\nClose It There And Try Again.");
+    const QString asked = restore
+        ? QStringLiteral(
+            "This Operation Will Delete Your Current Database And Restore The Selected One\n"
+            "This Operation Cannot Be RolledBack\n"
+            "For Restoring Click 'YES' Else Click 'NO' To Cancel This Operation")
+        : QStringLiteral(
+            "Before Compacting, All The Clients(If Applicable) Should Be Logged Out From "
+            "'Velmora-Scorelens'\nDo You Want To Compact The Database ?");
+    if (restore) {
+        const QString copy = m_folder->path(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(m_folder->path(QStringLiteral("Scorelens.db")), copy));
+        QVERIFY(open(QStringLiteral("frmUtilBackupRestore")));
+        m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
+        m_ui.child<QLineEdit>(QStringLiteral("txtSourcePath"))->setText(copy);
+    }
+    const auto ask = [&](bool refused) {
+        if (!refused)
+            messages().answerNext(restore ? MsgAnswer::No : MsgAnswer::Cancel);
+        if (restore)
+            m_ui.click(QStringLiteral("cmdBackup"));
+        else
+            m_main->mnufrmCompactDatabase_Click();
+    };
+
+    ask(true);
+    QCOMPARE(messages().texts(), QStringList { refusal });
+    messages().clear();
+    QCOMPARE(waitPastTimeout(beating ? other : QString(), clock), QString());
+    ask(refusedLater);
+    QCOMPARE(messages().texts(), QStringList { refusedLater ? refusal : asked });
+    QVERIFY(gobjConnection().isOpen());
 }
 
 void tst_workstations::replacedDatabase_toldOnce_runEnds()

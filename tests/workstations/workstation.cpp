@@ -24,14 +24,28 @@
 //   scorelens_workstation others FOLDER NAME
 //       Says which other workstations compaction and restore wait for, then
 //       ends through the Close menu item.
+//   scorelens_workstation watch FOLDER NAME BEAT_TIMEOUT
+//       With a presence timeout of BEAT_TIMEOUT seconds, says which other
+//       workstations compaction and restore wait for; again, after a beat,
+//       for each line on its input; ends through the Close menu item at the
+//       input's end.
+//   scorelens_workstation backup FOLDER NAME DESTINATION
+//       Once told (a line on its input), backs the database up to
+//       DESTINATION, and says how it went.
+//   scorelens_workstation export FOLDER NAME
+//       Exports a sheet to Exports; the workbook's writer says where it
+//       writes and never ends, as a write cut short by a kill.
 
 #include "analysis/ChartTable.h"
 #include "common/ChildForms.h"
+#include "common/ExcelExport.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "platform/WorkbookWriter.h"
+#include "security/DatabaseFiles.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"
@@ -50,6 +64,9 @@
 #include <QThread>
 
 #include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -352,6 +369,79 @@ int others(mdiScorelens *main)
     return names && g_ended == 1 ? 0 : 1;
 }
 
+int watch(mdiScorelens *main, int beatTimeout)
+{
+    common::SetPresenceTimeoutSeconds(beatTimeout);
+    const auto tell = [] {
+        QString error;
+        const std::optional<QStringList> names
+            = common::OtherLiveWorkstations(gobjConnection(), &error);
+        say(names ? QStringLiteral("OTHERS %1").arg(names->join(QLatin1Char(',')))
+                  : QStringLiteral("FAILED %1").arg(error));
+    };
+    tell();
+    // The input is read aside, so that the window beats meanwhile.
+    std::thread input([&] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    main->tmrTimer_Timer();
+                    tell();
+                },
+                Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                main->mnuClose_Click();
+                QCoreApplication::exit(g_ended == 1 ? 0 : 1);
+            },
+            Qt::QueuedConnection);
+    });
+    const int code = QApplication::exec();
+    input.join();
+    return code;
+}
+
+int backup(const QString &destination)
+{
+    say(QStringLiteral("READY"));
+    QTextStream in(stdin);
+    in.readLine();
+    const DbResult result = security::BackupMainDatabase(destination);
+    say(result ? QStringLiteral("BACKED UP") : QStringLiteral("FAILED %1").arg(result.error()));
+    return result ? 0 : 1;
+}
+
+// Writes a part of the workbook, says where, and goes no further.
+class EndlessWriter final : public platform::WorkbookWriter
+{
+public:
+    bool write(const platform::Workbook &, const QString &path, QString *) override
+    {
+        if (!writeFile(path, QByteArray(4096, 'x'))) {
+            say(QStringLiteral("FAILED %1").arg(path));
+            return false;
+        }
+        say(QStringLiteral("WRITING %1").arg(path));
+        for (;;)
+            QThread::sleep(1);
+    }
+};
+
+int exportSheet()
+{
+    static EndlessWriter writer;
+    platform::setWorkbookWriter(&writer);
+    platform::SheetModel sheet;
+    sheet.setText(1, 1, QStringLiteral("Rank List"));
+    QString error;
+    ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(), &error);
+    say(QStringLiteral("FAILED %1").arg(error));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -379,6 +469,12 @@ int main(int argc, char *argv[])
         return others(main);
     if (mode == QLatin1String("take") && args.size() == 4)
         return take(args.at(3).toInt());
+    if (mode == QLatin1String("watch") && args.size() == 4)
+        return watch(main, args.at(3).toInt());
+    if (mode == QLatin1String("backup") && args.size() == 4)
+        return backup(args.at(3));
+    if (mode == QLatin1String("export"))
+        return exportSheet();
     say(QStringLiteral("usage: see the head of workstation.cpp"));
     return 2;
 }
