@@ -531,8 +531,7 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
                 db.setUserName(settings.user);
             db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Scorelens;")
                 + serverConnectionParameters().replace(QLatin1Char(' '), QLatin1Char(';'))
-                + QStringLiteral(";options='-c search_path=%1'")
-                      .arg(QLatin1String(kServerSchema)));
+                + QStringLiteral(";options='-c search_path=%1'").arg(QLatin1String(kServerSchema)));
             QStringList missing;
             QString problem;
             if (!db.open()) {

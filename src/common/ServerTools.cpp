@@ -315,7 +315,8 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
         if (leftOut.contains(text))
             continue;
         read->statements << text;
-        if (text.startsWith(QLatin1String("COPY ")) && text.endsWith(QLatin1String(" FROM stdin;"))) {
+        if (text.startsWith(QLatin1String("COPY "))
+            && text.endsWith(QLatin1String(" FROM stdin;"))) {
             if (read->rows.contains(text)) {
                 *problem = QStringLiteral("The dump loads a table twice: %1").arg(text.left(300));
                 return false;
@@ -343,9 +344,8 @@ QString copiedTable(const QString &copy)
 // makes (--clean), ownership and rights left out as the restore leaves them.
 QStringList scriptOptions()
 {
-    return { QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-        QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-        QStringLiteral("--file=-") };
+    return { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+        QStringLiteral("--no-privileges"), QStringLiteral("--file=-") };
 }
 
 // What the shipped schema's dump runs on this server, from a schema of its
@@ -684,9 +684,8 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
     // One write transaction: a failure leaves the database as it was, and
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
-    const DbResult result
-        = inWriteTransaction(QSqlDatabase::database(connection, false),
-            [&] { return replaceTables(QSqlDatabase::database(connection, false), dump); });
+    const DbResult result = inWriteTransaction(QSqlDatabase::database(connection, false),
+        [&] { return replaceTables(QSqlDatabase::database(connection, false), dump); });
     closeDatabase(connection);
     return result;
 }
