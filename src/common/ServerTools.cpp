@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 #ifdef Q_OS_LINUX
@@ -164,10 +162,7 @@ QString databaseOption(const ServerSettings &settings)
 
 // Runs a client program to its end. Its standard output goes to `output`
 // when given; a failure gives its own message (standard error).
-// `whileRunning` is called a few times a second until it ends.
-DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-    const std::function<void()> &whileRunning = {})
+DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr)
 {
     const QString program = clientProgram(name);
     if (program.isEmpty())
@@ -184,7 +179,6 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
             ::_exit(127);
     });
 #endif
-    process.setProcessEnvironment(environment);
     process.setProgram(program);
     process.setArguments(arguments);
     process.start(QIODevice::ReadOnly);
@@ -194,9 +188,7 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     process.closeWriteChannel();
     // QProcess keeps reading both pipes while it waits, so a long listing
     // never stalls the program.
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(250))
-        if (whileRunning)
-            whileRunning();
+    process.waitForFinished(-1);
     const QByteArray out = process.readAllStandardOutput();
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -420,10 +412,11 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
     return ok;
 }
 
-// The check isRestorableDump describes, on the server `settings` names;
-// `rows` gets what each shipped table's COPY statement loads.
-bool checkDump(const ServerSettings &settings, const QString &file, QString *reason,
-    bool *unreadable, DumpScript *rows = nullptr)
+// The check isRestorableDump describes, on the server `server` names (or
+// else the program folder's settings); `rows` gets what each shipped
+// table's COPY statement loads.
+bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
+    DumpScript *rows = nullptr)
 {
     if (unreadable)
         *unreadable = false;
@@ -511,6 +504,11 @@ bool checkDump(const ServerSettings &settings, const QString &file, QString *rea
     // would run as it stands. Every row is read with them, so a dump cut
     // short or damaged is found now and not halfway through the restore.
     QString error;
+    ServerSettings settings;
+    if (server)
+        settings = *server;
+    else if (!folderSettings(&settings, &error))
+        return fail(reason, error);
     DumpScript expected;
     if (!shippedScript(settings, &expected, &error))
         return fail(reason, error);
@@ -659,13 +657,7 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
 
 bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
 {
-    if (unreadable)
-        *unreadable = false;
-    ServerSettings settings;
-    QString error;
-    if (!folderSettings(&settings, &error))
-        return fail(reason, error);
-    return checkDump(settings, file, reason, unreadable);
+    return checkDump(nullptr, file, reason, unreadable);
 }
 
 DbResult restoreDump(const ServerSettings &settings, const QString &file)
@@ -675,7 +667,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file)
     // program.
     DumpScript dump;
     QString error;
-    if (!checkDump(settings, file, &error, nullptr, &dump))
+    if (!checkDump(&settings, file, &error, nullptr, &dump))
         return DbResult::failure(error);
     const QString connection
         = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
