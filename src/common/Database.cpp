@@ -138,14 +138,18 @@ PGconn *serverHandle(const QSqlDatabase &db)
 // Whether the server ended this connection. A connection the server ended
 // while it was idle (a restart, an administrator's command) has the server's
 // last word and the end of the stream waiting on its socket: reading them
-// without waiting tells it now, before a statement would fail on it. Not
-// while a statement's rows are being read: those are the statement's.
+// without waiting tells it now, before a statement would fail on it. The
+// same read finds a connection whose network fell silent: libpq reports the
+// timed-out statement and leaves the connection to be found closed by the
+// next read. Not while a statement's rows are being read: those are the
+// statement's.
 bool serverConnectionLost(const QSqlDatabase &db)
 {
     PGconn *connection = serverHandle(db);
     if (!connection)
         return false;
-    if (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE) {
+    if (PQstatus(connection) == CONNECTION_OK
+        && PQtransactionStatus(connection) != PQTRANS_ACTIVE) {
         // The first read takes the server's message (handed to the notice
         // receiver), the second finds the end of the stream.
         for (int read = 0; read < 2 && PQstatus(connection) == CONNECTION_OK; ++read) {
@@ -369,6 +373,21 @@ bool mainConnectionLost()
     return true;
 }
 
+bool mainConnectionLostOnAsking()
+{
+    if (mainConnectionLost())
+        return true;
+    const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+    PGconn *connection = serverHandle(db);
+    if (!connection || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+        return false;
+    {
+        QSqlQuery probe(db);
+        probe.exec(QStringLiteral("SELECT 1"));
+    }
+    return mainConnectionLost();
+}
+
 bool mainDatabaseReplaced()
 {
     // Once found, it stays so until the connection is opened again: the
@@ -474,6 +493,22 @@ bool hasShippedTables(QSqlDatabase db, QStringList *missing, QString *error)
 
 } // namespace
 
+QString serverConnectionParameters()
+{
+    // Probes begin after a few quiet seconds and repeat every two; data
+    // sent and not acknowledged, or probes unanswered, for the whole limit
+    // end the connection.
+    constexpr int kQuietBeforeProbes = 4;
+    constexpr int kBetweenProbes = 2;
+    constexpr int kProbes = (kServerSilenceSeconds - kQuietBeforeProbes) / kBetweenProbes;
+    return QStringLiteral("keepalives=1 keepalives_idle=%1 keepalives_interval=%2 "
+                          "keepalives_count=%3 tcp_user_timeout=%4")
+        .arg(kQuietBeforeProbes)
+        .arg(kBetweenProbes)
+        .arg(kProbes)
+        .arg(kServerSilenceSeconds * 1000);
+}
+
 bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
     QString *error, bool requireTables)
 {
@@ -494,7 +529,9 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
             db.setDatabaseName(settings.database);
             if (!settings.user.isEmpty())
                 db.setUserName(settings.user);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Scorelens"));
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Scorelens;")
+                + serverConnectionParameters().replace(QLatin1Char(' '), QLatin1Char(';'))
+                + QStringLiteral(";options='-c search_path=%1'").arg(QLatin1String(kServerSchema)));
             QStringList missing;
             QString problem;
             if (!db.open()) {

@@ -46,6 +46,24 @@ inline const char kDatabaseReplacedMessage[]
 inline const char kConnectionLostMessage[]
     = "The connection to the database server was lost; Scorelens will close.";
 
+// How long a workstation waits on a server that answers nothing at all (no
+// reply, not even the network's acknowledgement of what was sent) before it
+// counts the connection lost. A statement the server is still working on is
+// never cut: the server's machine answers the connection's probes meanwhile.
+inline constexpr int kServerSilenceSeconds = 10;
+
+// The schema of the school's tables on a server. Every connection names it
+// alone as its search path (the server's own catalog is searched before it
+// still), so no schema made later (one named after the login, say) can put
+// its tables or views in the place of the program's.
+inline const char kServerSchema[] = "public";
+
+// The options of every connection to the server, as libpq's connection
+// string takes them ("key=value" separated by blanks): the connection's
+// probes and the time limit on unanswered data that make a silent network
+// a lost connection after kServerSilenceSeconds.
+QString serverConnectionParameters();
+
 // Opens an existing SQLite file under the given connection name. A missing
 // file is an error (the program never creates a database by opening it).
 // Turns foreign keys on and sets a busy timeout. On failure the connection is
@@ -97,6 +115,12 @@ void setDatabaseReplacedHandler(std::function<void()> handler);
 // connection: a connection the server ended is found without a round trip,
 // from what waits on its socket.
 bool mainConnectionLost();
+
+// The same, asking the server once first (one round trip on the main
+// connection): a server that stopped, or a network that went silent, is
+// found before anything else is said, and told as mainConnectionLost tells
+// it. False on SQLite and while the main connection is closed.
+bool mainConnectionLostOnAsking();
 
 // Why the main database is gone, as the user is told: kDatabaseReplacedMessage
 // or kConnectionLostMessage.

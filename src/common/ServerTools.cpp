@@ -5,13 +5,11 @@
 #include "common/ProgramFolder.h"
 #include "common/Sql.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -25,8 +23,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_LINUX
@@ -154,12 +150,20 @@ QStringList connectionOptions(const ServerSettings &settings)
     return options;
 }
 
+// The database to connect to, as a connection string with the program's
+// own connection parameters: a client program on a silent network stops
+// waiting as the program does.
+QString databaseOption(const ServerSettings &settings)
+{
+    QString name = settings.database;
+    name.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    name.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QStringLiteral("--dbname=dbname='%1' %2").arg(name, serverConnectionParameters());
+}
+
 // Runs a client program to its end. Its standard output goes to `output`
 // when given; a failure gives its own message (standard error).
-// `whileRunning` is called a few times a second until it ends.
-DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-    const std::function<void()> &whileRunning = {})
+DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr)
 {
     const QString program = clientProgram(name);
     if (program.isEmpty())
@@ -176,7 +180,6 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
             ::_exit(127);
     });
 #endif
-    process.setProcessEnvironment(environment);
     process.setProgram(program);
     process.setArguments(arguments);
     process.start(QIODevice::ReadOnly);
@@ -186,9 +189,7 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
     process.closeWriteChannel();
     // QProcess keeps reading both pipes while it waits, so a long listing
     // never stalls the program.
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(250))
-        if (whileRunning)
-            whileRunning();
+    process.waitForFinished(-1);
     const QByteArray out = process.readAllStandardOutput();
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -249,8 +250,7 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
     const DbResult dumped = runClient(QStringLiteral("pg_dump"),
         QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
             QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
-            + connectionOptions(settings)
-            + QStringList { QStringLiteral("--dbname=") + settings.database });
+            + connectionOptions(settings) + QStringList { databaseOption(settings) });
     if (!dumped)
         return dumped;
     std::error_code code;
@@ -265,15 +265,33 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
 
 namespace {
 
-// The statements a schema-only script creates, in one spelling: remarks,
-// session settings and the schema's own creation dropped, the schema's
-// name taken off the names, blanks folded; sorted, as the order of a dump
-// is no part of what it makes.
-QStringList schemaStatements(const QByteArray &script, const QSet<QString> &schemas)
+// What a dump's script (pg_restore's, or pg_dump's, text output) would run,
+// in one spelling: the statements with remarks and the client's own
+// commands left out, the schema's name taken off the names and blanks
+// folded, sorted, as the order of a dump is no part of what it makes; and
+// the rows each COPY statement among them loads, by that statement.
+struct DumpScript
 {
     QStringList statements;
+    QHash<QString, QByteArray> rows;
+};
+
+// The COPY statements of a script are followed by their rows, up to a line
+// "\." (a value's own backslash is written doubled, so no row is that line).
+bool readScript(const QByteArray &script, const QSet<QString> &schemas,
+    const QSet<QString> &leftOut, DumpScript *read, QString *problem)
+{
+    *read = DumpScript();
     QString statement;
+    QByteArray *copying = nullptr;
     for (const QByteArray &raw : script.split('\n')) {
+        if (copying) {
+            if (raw == "\\.")
+                copying = nullptr;
+            else
+                copying->append(raw).append('\n');
+            continue;
+        }
         const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
         // Between statements: blank lines, remarks, and the client's own
@@ -287,30 +305,54 @@ QStringList schemaStatements(const QByteArray &script, const QSet<QString> &sche
             continue;
         QString text = statement.simplified();
         statement.clear();
-        if (text.startsWith(QLatin1String("SET "))
-            || text.startsWith(QLatin1String("SELECT pg_catalog.set_config("))
-            || text.startsWith(QLatin1String("CREATE SCHEMA ")))
-            continue;
         for (const QString &schema : schemas)
             text.replace(schema + QLatin1Char('.'), QString());
-        statements << text;
+        if (leftOut.contains(text))
+            continue;
+        read->statements << text;
+        if (text.startsWith(QLatin1String("COPY "))
+            && text.endsWith(QLatin1String(" FROM stdin;"))) {
+            if (read->rows.contains(text)) {
+                *problem = QStringLiteral("The dump loads a table twice: %1").arg(text.left(300));
+                return false;
+            }
+            copying = &read->rows[text];
+        }
+    }
+    if (copying) {
+        *problem = QStringLiteral("The dump's rows end in the middle of a table.");
+        return false;
     }
     if (!statement.trimmed().isEmpty())
-        statements << statement.simplified();
-    std::sort(statements.begin(), statements.end());
-    return statements;
+        read->statements << statement.simplified();
+    std::sort(read->statements.begin(), read->statements.end());
+    return true;
 }
 
-// What the shipped schema's dump creates on this server, from a schema of
-// its own made for the purpose in the database and dropped again. Made once
-// a run for each server: the text depends on the server's version.
-bool shippedStatements(const ServerSettings &settings, QStringList *statements, QString *error)
+// The shipped table a COPY statement of a script loads ("COPY name (...").
+QString copiedTable(const QString &copy)
 {
-    static QHash<QString, QStringList> made;
+    return copy.mid(5).section(QLatin1Char(' '), 0, 0);
+}
+
+// The options of every script: with the statements that drop what a dump
+// makes (--clean), ownership and rights left out as the restore leaves them.
+QStringList scriptOptions()
+{
+    return { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+        QStringLiteral("--no-privileges"), QStringLiteral("--file=-") };
+}
+
+// What the shipped schema's dump runs on this server, from a schema of its
+// own made for the purpose in the database and dropped again. Made once a
+// run for each server: the text depends on the server's version.
+bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString *error)
+{
+    static QHash<QString, DumpScript> made;
     const QString key = settings.describe();
     const auto known = made.constFind(key);
     if (known != made.constEnd()) {
-        *statements = known.value();
+        *shipped = known.value();
         return true;
     }
     const QString schemaText = shippedServerSchema();
@@ -341,10 +383,8 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
         QByteArray script;
         if (ok) {
             const DbResult dumped = runClient(QStringLiteral("pg_dump"),
-                QStringList { QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
-                    QStringLiteral("--no-privileges"), QStringLiteral("--schema=") + schema }
-                    + connectionOptions(settings)
-                    + QStringList { QStringLiteral("--dbname=") + settings.database },
+                scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
+                    + connectionOptions(settings) + QStringList { databaseOption(settings) },
                 &script);
             if (!dumped) {
                 *error = dumped.error();
@@ -355,9 +395,19 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
         if (!execStatement(db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
             qWarning("the schema %s made to compare dumps with was not dropped: %s",
                 qPrintable(schema), qPrintable(dropError));
+        // The scratch schema's own making and dropping are no part of what
+        // a dump of the school makes.
+        if (ok)
+            ok = readScript(script, { schema },
+                { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
+                    QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) },
+                shipped, error);
         if (ok) {
-            *statements = schemaStatements(script, { schema });
-            made.insert(key, *statements);
+            // The shipped rows are not wanted: only which COPY statements
+            // there are.
+            for (QByteArray &rows : shipped->rows)
+                rows.clear();
+            made.insert(key, *shipped);
         }
     }
     db = QSqlDatabase();
@@ -365,9 +415,11 @@ bool shippedStatements(const ServerSettings &settings, QStringList *statements, 
     return ok;
 }
 
-} // namespace
-
-bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
+// The check isRestorableDump describes, on the server `server` names (or
+// else the program folder's settings); `rows` gets what each shipped
+// table's COPY statement loads.
+bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
+    DumpScript *rows = nullptr)
 {
     if (unreadable)
         *unreadable = false;
@@ -446,100 +498,190 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
     if (schemas.size() != 1)
         return fail(reason, QStringLiteral("The dump's tables are in more than one schema."));
 
-    // What the dump creates must be what the program creates: the tables
-    // with their columns, types, defaults and checks, the keys, the indexes
-    // and the view's text. A check or a changed type refuses saves the
-    // screens make; a view's text runs whenever the view is read.
-    ServerSettings settings;
+    // Every statement the dump holds must be one the program's own dump
+    // holds: the tables with their columns, types, defaults and checks, the
+    // keys, the indexes and the view's text (a check or a changed type
+    // refuses saves the screens make; a view's text runs whenever the view
+    // is read), but also the statements that drop them, the settings and
+    // the COPY statement of every table's rows, each of which pg_restore
+    // would run as it stands. Every row is read with them, so a dump cut
+    // short or damaged is found now and not halfway through the restore.
     QString error;
-    if (!folderSettings(&settings, &error))
+    ServerSettings settings;
+    if (server)
+        settings = *server;
+    else if (!folderSettings(&settings, &error))
         return fail(reason, error);
-    QStringList expected;
-    if (!shippedStatements(settings, &expected, &error))
+    DumpScript expected;
+    if (!shippedScript(settings, &expected, &error))
         return fail(reason, error);
     QByteArray script;
     const DbResult scripted = runClient(QStringLiteral("pg_restore"),
-        { QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
-            QStringLiteral("--no-privileges"), QStringLiteral("--file=-"),
-            info.absoluteFilePath() },
-        &script);
-    if (!scripted)
+        scriptOptions() + QStringList { info.absoluteFilePath() }, &script);
+    if (!scripted) {
+        if (unreadable)
+            *unreadable = true;
         return fail(reason, scripted.error());
-    const QStringList found = schemaStatements(script, schemas);
-    for (const QString &statement : found)
-        if (!expected.contains(statement))
+    }
+    DumpScript found;
+    if (!readScript(script, schemas, {}, &found, &error))
+        return fail(reason, error);
+    script.clear();
+    for (const QString &statement : std::as_const(found.statements))
+        if (!expected.statements.contains(statement))
             return fail(reason,
                 QStringLiteral("The dump makes something this program does not make: %1")
                     .arg(statement.left(300)));
-    for (const QString &statement : expected)
-        if (!found.contains(statement))
+    for (const QString &statement : std::as_const(expected.statements))
+        if (!found.statements.contains(statement))
             return fail(reason,
                 QStringLiteral("The dump lacks what this program makes: %1")
                     .arg(statement.left(300)));
-
-    // Every row is read, so a dump cut short or damaged is found now and not
-    // halfway through the restore.
-    const DbResult read = runClient(QStringLiteral("pg_restore"),
-        { QStringLiteral("--file=") + QProcess::nullDevice(), info.absoluteFilePath() });
-    if (!read) {
-        if (unreadable)
-            *unreadable = true;
-        return fail(reason, read.error());
-    }
+    if (rows)
+        *rows = std::move(found);
     return true;
+}
+
+// libpq's connection under an open server connection.
+PGconn *serverHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+QString resultError(PGconn *connection, const PGresult *result)
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
+}
+
+// A failed statement of the restore: one another workstation kept waiting
+// for longer than a save waits says so.
+DbResult restoreFailure(const QSqlError &error)
+{
+    if (isBusy(error))
+        return DbResult::failure(QStringLiteral("The database is in use on another workstation. "
+                                                "Try again.\n%1")
+                                     .arg(engineMessage(error)));
+    return DbResult::failure(engineMessage(error));
+}
+
+DbResult runStatement(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return DbResult::ok();
+    const QSqlError error = query.lastError();
+    releaseAfterTransaction(std::move(query));
+    return restoreFailure(error);
+}
+
+// Loads `rows` (COPY's text format) with the program's own COPY statement.
+DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteArray &rows)
+{
+    PGconn *connection = serverHandle(db);
+    if (!connection)
+        return DbResult::failure(QStringLiteral("The database is not open."));
+    PGresult *started = PQexec(connection, statement.toUtf8().constData());
+    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    QString error = copying ? QString() : resultError(connection, started);
+    PQclear(started);
+    if (!copying)
+        return DbResult::failure(error);
+    constexpr qsizetype kPiece = 1 << 20;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < rows.size(); at += kPiece)
+        sent = PQputCopyData(connection, rows.constData() + at, int(qMin(kPiece, rows.size() - at)))
+            == 1;
+    if (!sent)
+        error = resultError(connection, nullptr);
+    if (PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent") != 1
+        && error.isEmpty())
+        error = resultError(connection, nullptr);
+    while (PGresult *result = PQgetResult(connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty())
+            error = resultError(connection, result);
+        PQclear(result);
+    }
+    return error.isEmpty() ? DbResult::ok() : DbResult::failure(error);
+}
+
+QString qualifiedNames(const QStringList &names)
+{
+    QStringList qualified;
+    for (const QString &name : names)
+        qualified << QLatin1String(kServerSchema) + QLatin1Char('.') + name;
+    return qualified.join(QStringLiteral(", "));
+}
+
+// The school's tables made again from the shipped schema, inside the
+// caller's transaction, and filled with the dump's rows alone: nothing of
+// the dump's text runs but its rows, which COPY takes as values.
+DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
+{
+    const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList views = shippedServerNames(QStringLiteral("VIEW"));
+    DbResult result = views.isEmpty()
+        ? DbResult::ok()
+        : runStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + qualifiedNames(views));
+    if (result)
+        result = runStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + qualifiedNames(tables));
+    if (!result)
+        return result;
+    QString error;
+    if (!applySchema(db, shippedServerSchema(), &error))
+        return DbResult::failure(error);
+    // The shipped rows go: the dump has its own.
+    result = runStatement(db, QStringLiteral("TRUNCATE ") + qualifiedNames(tables));
+    if (!result)
+        return result;
+    QHash<QString, QString> copies;
+    for (auto it = dump.rows.constBegin(); it != dump.rows.constEnd(); ++it)
+        copies.insert(copiedTable(it.key()), it.key());
+    // In the shipped schema's order, each table after the ones it refers to.
+    for (const QString &table : tables) {
+        const QString copy = copies.value(table);
+        if (copy.isEmpty())
+            return DbResult::failure(QStringLiteral("The dump has no rows of %1.").arg(table));
+        // The checked statement, with the program's schema and without its
+        // closing semicolon.
+        const QString statement = QStringLiteral("COPY %1.%2")
+                                      .arg(QLatin1String(kServerSchema), copy.mid(5).chopped(1));
+        result = copyRows(db, statement, dump.rows.value(copy));
+        if (!result)
+            return result;
+    }
+    return DbResult::ok();
+}
+
+} // namespace
+
+bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
+{
+    return checkDump(nullptr, file, reason, unreadable);
 }
 
 DbResult restoreDump(const ServerSettings &settings, const QString &file)
 {
-    // pg_restore sets no lock timeout of its own choosing (it turns the
-    // server's off): a table another connection is reading would make it
-    // wait for ever. It is watched from a connection of the program's own
-    // and cancelled once it has waited for a lock as long as a save waits;
-    // its transaction then rolls back with nothing changed.
-    const QString name
-        = QStringLiteral("Scorelens restore ") + QUuid::createUuid().toString(QUuid::Id128);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGAPPNAME"), name);
-    const QString watcher
-        = QStringLiteral("restore-watcher-") + QUuid::createUuid().toString(QUuid::Id128);
+    // The dump is checked again as it is loaded, and only its rows are
+    // taken from it: the tables are the shipped schema's, made by the
+    // program.
+    DumpScript dump;
     QString error;
-    if (!openServerDatabase(watcher, settings, &error))
+    if (!checkDump(&settings, file, &error, nullptr, &dump))
         return DbResult::failure(error);
-    std::optional<QDeadlineTimer> waiting;
-    bool cancelled = false;
-    const auto watch = [&] {
-        QSqlQuery query(QSqlDatabase::database(watcher, false));
-        query.prepare(
-            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = :name "
-                           "AND wait_event_type = 'Lock'"));
-        query.bindValue(QStringLiteral(":name"), name);
-        if (!query.exec() || !query.next()) {
-            waiting.reset();
-            return;
-        }
-        if (!waiting) {
-            waiting.emplace(kBusyTimeoutMs);
-        } else if (waiting->hasExpired() && !cancelled) {
-            const QVariant pid = query.value(0);
-            query.finish();
-            query.prepare(QStringLiteral("SELECT pg_cancel_backend(:pid)"));
-            query.bindValue(QStringLiteral(":pid"), pid);
-            cancelled = query.exec();
-        }
-    };
-    DbResult result = runClient(QStringLiteral("pg_restore"),
-        QStringList { QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-            QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-            QStringLiteral("--no-privileges") }
-            + connectionOptions(settings)
-            + QStringList { QStringLiteral("--dbname=") + settings.database,
-                QFileInfo(file).absoluteFilePath() },
-        nullptr, environment, watch);
-    closeDatabase(watcher);
-    if (!result && cancelled)
-        return DbResult::failure(QStringLiteral("The database is in use on another workstation. "
-                                                "Try again.\n%1")
-                                     .arg(result.error()));
+    const QString connection
+        = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!openServerDatabase(connection, settings, &error))
+        return DbResult::failure(error);
+    // One write transaction: a failure leaves the database as it was, and
+    // a table another workstation holds makes it wait no longer than a
+    // save would (the connection's lock timeout).
+    const DbResult result = inWriteTransaction(QSqlDatabase::database(connection, false),
+        [&] { return replaceTables(QSqlDatabase::database(connection, false), dump); });
+    closeDatabase(connection);
     return result;
 }
 
@@ -553,9 +695,7 @@ class ServerWarnings
 public:
     explicit ServerWarnings(const QSqlDatabase &db)
     {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0)
-            m_connection = *static_cast<PGconn *const *>(handle.data());
+        m_connection = serverHandle(db);
         if (m_connection)
             m_previous = PQsetNoticeReceiver(m_connection, &ServerWarnings::receive, this);
     }
@@ -594,18 +734,27 @@ DbResult compactDatabase(QSqlDatabase db)
     const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
     if (tables.isEmpty())
         return DbResult::failure(QStringLiteral("No server schema is shipped."));
+    // One table at a time: the server skips a table the login may not
+    // compact with a warning and goes on, so the warnings of each statement
+    // tell which tables were left as they were.
     ServerWarnings warnings(db);
-    QSqlQuery vacuum(db);
-    if (!vacuum.exec(
-            QStringLiteral("VACUUM (FULL, ANALYZE) ") + tables.join(QStringLiteral(", ")))) {
-        const QSqlError failure = vacuum.lastError();
-        if (isBusy(failure))
-            return DbResult::failure(
-                QStringLiteral("The database is locked by another workstation. %1")
-                    .arg(engineMessage(failure)));
-        return DbResult::failure(engineMessage(failure));
+    QStringList skipped;
+    for (const QString &table : tables) {
+        const qsizetype warned = warnings.texts().size();
+        QSqlQuery vacuum(db);
+        if (!vacuum.exec(QStringLiteral("VACUUM (FULL, ANALYZE) %1.%2")
+                             .arg(QLatin1String(kServerSchema), table))) {
+            const QSqlError failure = vacuum.lastError();
+            if (isBusy(failure))
+                return DbResult::failure(
+                    QStringLiteral("The database is locked by another workstation. %1")
+                        .arg(engineMessage(failure)));
+            return DbResult::failure(engineMessage(failure));
+        }
+        if (warnings.texts().size() > warned)
+            skipped << table;
     }
-    if (warnings.texts().isEmpty())
+    if (skipped.isEmpty())
         return DbResult::ok();
     // A warning per table refused: a few of them show why.
     constexpr int kShown = 5;
@@ -616,11 +765,30 @@ DbResult compactDatabase(QSqlDatabase db)
     const QString user = login.exec(QStringLiteral("SELECT current_user")) && login.next()
         ? login.value(0).toString()
         : db.userName();
+    if (skipped.size() == tables.size())
+        return DbResult::failure(
+            QStringLiteral("The database was not compacted: the server skipped the tables that "
+                           "the login %1 may not compact. Compact it with the login that owns "
+                           "the tables.\nThe server said:\n%2")
+                .arg(user, said.join(QLatin1Char('\n'))));
+    // Named as the schema writes them.
+    QHash<QString, QString> written;
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::MultilineOption);
+    for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        written.insert(name.toLower(), name);
+    }
+    QStringList names;
+    for (const QString &table : std::as_const(skipped))
+        names << written.value(table, table);
     return DbResult::failure(
-        QStringLiteral("The database was not compacted: the server skipped the tables that the "
-                       "login %1 may not compact. Compact it with the login that owns the "
-                       "tables.\nThe server said:\n%2")
-            .arg(user, said.join(QLatin1Char('\n'))));
+        QStringLiteral("The database was compacted except for %1 of its %2 tables, which the "
+                       "login %3 may not compact: %4. Compact those with the login that owns "
+                       "them.\nThe server said:\n%5")
+            .arg(skipped.size())
+            .arg(tables.size())
+            .arg(user, names.join(QStringLiteral(", ")), said.join(QLatin1Char('\n'))));
 }
 
 } // namespace common::server

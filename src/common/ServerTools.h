@@ -30,31 +30,36 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // Whether `file` is a dump this program can restore: pg_restore reads its
 // table of contents, every table the program ships is in it, and it holds
 // nothing but the kinds of object the shipped schema is made of (tables,
-// their rows, keys and indexes, and the shipped views). A dump is run as SQL
-// with the office's rights, so a function, trigger, rule or extension in it
-// is refused. What it creates must be exactly what the shipped schema
-// creates on this server (compared with a dump of the shipped schema made
-// in a schema of its own in the database, the program folder's settings
-// name, and dropped again): tables, columns and types, defaults, checks,
-// keys, indexes and the view's text. Last, every row is read, so a dump cut
-// short is refused before anything is asked. `unreadable` tells a file
+// their rows, keys and indexes, and the shipped views); a function, trigger,
+// rule or extension in it is refused. Every statement pg_restore would run
+// for it must be one that a dump of the shipped schema runs on this server
+// (compared with a dump of the shipped schema made in a schema of its own
+// in the database the program folder's settings name, and dropped again):
+// the settings, the statements that drop and create the tables, columns and
+// types, defaults, checks, keys, indexes and the view's text, and the COPY
+// statement of each table's rows. Every row is read with them, so a dump
+// cut short is refused before anything is asked. `unreadable` tells a file
 // that cannot be read, or a dump that pg_restore cannot read through, from
 // one that is no dump or another schema's. On refusal `reason` says why.
 bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr);
 
-// Loads a dump into the database in one transaction, replacing its tables
-// and rows; ownership and rights in the dump are ignored. A failure leaves
-// the database as it was and gives pg_restore's message. Waits for a lock
-// another connection holds no longer than the program's busy timeout.
+// Replaces the database's tables and rows by a dump's, in one transaction:
+// the dump is checked again (isRestorableDump), the tables are dropped and
+// made again from the shipped schema, and the dump's rows alone are loaded,
+// with the program's own COPY statements; nothing of the dump's text runs
+// as SQL. A failure leaves the database as it was and gives the server's
+// message. Waits for a lock another connection holds no longer than the
+// program's busy timeout.
 DbResult restoreDump(const ServerSettings &settings, const QString &file);
 
 // Compacts the school's tables in place on the open server connection `db`
-// (VACUUM (FULL, ANALYZE), outside any transaction): each is rewritten
-// without its dead rows and its statistics renewed. The server skips, with
-// a warning, every table the login may not compact (one it does not own);
-// that is a failure too, whose message gives the server's words. A table
-// another workstation holds makes it wait for no longer than a save would,
-// and then fail busy.
+// (VACUUM (FULL, ANALYZE), outside any transaction, one table at a time):
+// each is rewritten without its dead rows and its statistics renewed. The
+// server skips, with a warning, every table the login may not compact (one
+// it does not own); that is a failure too, whose message names the tables
+// left as they were (or says that none was compacted) with the server's
+// words. A table another workstation holds makes it wait for no longer than
+// a save would, and then fail busy.
 DbResult compactDatabase(QSqlDatabase db);
 
 } // namespace common::server

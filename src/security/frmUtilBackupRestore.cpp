@@ -54,15 +54,31 @@ void critical(const QString &text)
     MsgBox(text, MsgButtons::OK, MsgIcon::Critical);
 }
 
-// The main connection is closed around the copy; the main window's timer,
-// which would use it, is off for as long.
+// The main connection is closed around the copy of the file; the main
+// window's timer, which would use it, is off for as long. A database on a
+// server is no file: its connection stays open, to tell afterwards whether
+// the server is still there.
 void closeMainConnection()
 {
     if (MainWindowHost *host = MainWindow())
         host->setHeartbeatEnabled(false);
+    if (!security::MainDatabaseIsAFile())
+        return;
     QSqlDatabase db = gobjConnection();
     if (db.isOpen())
         db.close();
+}
+
+// Whether the server went away meanwhile (stopped, or its network silent):
+// then the user has been told so, once, and the run is ending; nothing
+// else is said.
+bool serverGone()
+{
+    if (security::MainDatabaseIsAFile() || !common::mainConnectionLostOnAsking())
+        return false;
+    if (!common::mainDatabaseGoneTold())
+        critical(common::mainDatabaseGoneMessage());
+    return true;
 }
 
 bool reopenMainConnection(QString *error)
@@ -431,6 +447,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
         // The whole file is read and checked before the user is asked.
         const QString refusal = security::RestoreRefusal(source);
         if (!refusal.isEmpty()) {
+            if (serverGone())
+                return;
             critical(refusal);
             return;
         }
@@ -459,6 +477,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
         const DbResult result = restore ? security::RestoreMainDatabase(source)
                                         : security::BackupMainDatabase(destination);
         if (!result) {
+            if (serverGone())
+                return;
             critical(!restore && security::IsBadFileName(destination)
                     ? QStringLiteral("Invalid File Name")
                     : result.error());
@@ -476,6 +496,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
         if (!logged)
             critical(logged.error());
     }
+    if (serverGone())
+        return;
     QString error;
     if (!reopenMainConnection(&error)) {
         critical(error);

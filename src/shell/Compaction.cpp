@@ -422,6 +422,12 @@ DbResult CompactDatabase(MainWindowHost *host)
     const bool compacted = compaction.run(&error);
     if (!compacted)
         compaction.cleanUpAfterFailure();
+    // A server that went away meanwhile has been told once, and the run is
+    // ending: nothing opens again and the heartbeat stays off.
+    if (!compacted && common::onServer() && common::mainConnectionLostOnAsking()) {
+        compaction.restoreCursor();
+        return DbResult::failure(common::mainDatabaseGoneMessage());
+    }
 
     // The connection is opened again whatever happened: the main file is
     // whole either way. It opens before the caller's closing message, so that

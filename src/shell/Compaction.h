@@ -34,7 +34,9 @@ enum class CompactionStep {
 // StopHeartbeat and Compact run: the server compacts its tables in place
 // (VACUUM FULL, ANALYZE) on the open main connection; a table the server
 // refuses to compact (the login does not own it) is the failure, with what
-// the server said. Asks nothing and shows nothing.
+// the server said; a server that went away meanwhile (told once, as a lost
+// connection is) fails with kConnectionLostMessage and leaves the heartbeat
+// off. Asks nothing and shows nothing.
 DbResult CompactDatabase(MainWindowHost *host);
 
 // For tests: runs before each step; a non-empty text makes that step fail

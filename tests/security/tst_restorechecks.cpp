@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QRadioButton>
@@ -139,6 +140,166 @@ bool processGone(qint64 pid)
     return close > 0 && stat.mid(close + 2, 1) == "Z";
 }
 
+// A dump in pg_dump's custom format with texts of its table of contents
+// changed, as anyone can change them in a file: the header, then the
+// entries (each with its statements), then the data blocks at the offsets
+// the entries give, which move with the entries' new lengths.
+class CustomDumpEditor
+{
+public:
+    // False with `error` set for a file it cannot read (a format of another
+    // version than the ones it knows).
+    bool read(const QByteArray &bytes, QString *error)
+    {
+        m_bytes = bytes;
+        m_at = 0;
+        if (bytes.left(5) != "PGDMP")
+            return failed(error, "no custom-format dump");
+        m_at = 5;
+        const int major = byte();
+        m_minor = byte();
+        byte(); // revision
+        m_intSize = byte();
+        m_offSize = byte();
+        byte(); // format
+        if (major != 1 || m_minor < 14 || m_minor > 15)
+            return failed(
+                error, QStringLiteral("format 1.%1 is not one this test edits").arg(m_minor));
+        if (m_minor >= 15)
+            byte(); // compression algorithm
+        else
+            integer(); // compression level
+        for (int i = 0; i < 7; ++i)
+            integer(); // the time it was made
+        for (int i = 0; i < 3; ++i)
+            text(); // database, server and pg_dump versions
+        const qint64 count = integer();
+        static const char *const kTexts[]
+            = { "defn", "dropStmt", "copyStmt", "namespace", "tablespace", "tableam", "owner" };
+        for (qint64 i = 0; i < count && m_at < m_bytes.size(); ++i) {
+            Entry entry;
+            integer(); // dump id
+            integer(); // has data
+            text(); // table oid
+            text(); // oid
+            entry.tag = text();
+            entry.desc = text();
+            integer(); // section
+            for (const char *name : kTexts) {
+                const qsizetype start = m_at;
+                text();
+                entry.spans.insert(QString::fromLatin1(name), { start, m_at });
+            }
+            text(); // with oids
+            while (!text().isNull()) { } // dependencies
+            m_offsets << m_at;
+            m_at += 1 + m_offSize;
+            m_entries << entry;
+        }
+        if (m_at > m_bytes.size())
+            return failed(error, "the table of contents runs past the end");
+        return true;
+    }
+
+    // Puts `text` in the place of the `field` ("defn", "dropStmt",
+    // "copyStmt", "owner", ...) of the entry of kind `desc` named `tag`;
+    // "%1" in `text` stands for what was there.
+    bool change(const QString &desc, const QString &tag, const QString &field, const QString &text)
+    {
+        for (const Entry &entry : std::as_const(m_entries)) {
+            if (entry.desc != desc || entry.tag != tag || !entry.spans.contains(field))
+                continue;
+            const auto [start, end] = entry.spans.value(field);
+            const QByteArray old = m_bytes.mid(start, end - start);
+            const QByteArray was = old.mid(1 + m_intSize);
+            m_edits.insert(start,
+                { end, encoded(QString(text).replace("%1", QString::fromUtf8(was)).toUtf8()) });
+            return true;
+        }
+        return false;
+    }
+
+    QByteArray written() const
+    {
+        QByteArray out;
+        qsizetype from = 0;
+        qsizetype grown = 0;
+        QList<qsizetype> moved; // the offsets' places in the new file
+        qsizetype next = 0;
+        for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+            while (next < m_offsets.size() && m_offsets.at(next) < it.key())
+                moved << m_offsets.at(next++) + grown;
+            out += m_bytes.mid(from, it.key() - from);
+            out += it.value().second;
+            grown += it.value().second.size() - (it.value().first - it.key());
+            from = it.value().first;
+        }
+        while (next < m_offsets.size())
+            moved << m_offsets.at(next++) + grown;
+        out += m_bytes.mid(from);
+        // A data block's offset is set (2): it moves as far as the texts grew.
+        for (const qsizetype at : std::as_const(moved)) {
+            if (out.at(at) != 2)
+                continue;
+            quint64 offset = 0;
+            for (int i = 0; i < m_offSize; ++i)
+                offset |= quint64(quint8(out.at(at + 1 + i))) << (8 * i);
+            offset += quint64(grown);
+            for (int i = 0; i < m_offSize; ++i)
+                out[at + 1 + i] = char((offset >> (8 * i)) & 0xff);
+        }
+        return out;
+    }
+
+private:
+    struct Entry
+    {
+        QString tag;
+        QString desc;
+        QHash<QString, QPair<qsizetype, qsizetype>> spans;
+    };
+
+    static bool failed(QString *error, const QString &text)
+    {
+        *error = text;
+        return false;
+    }
+    int byte() { return m_at < m_bytes.size() ? quint8(m_bytes.at(m_at++)) : (m_at++, 0); }
+    qint64 integer()
+    {
+        const bool negative = byte() != 0;
+        qint64 value = 0;
+        for (int i = 0; i < m_intSize; ++i)
+            value |= qint64(byte()) << (8 * i);
+        return negative ? -value : value;
+    }
+    QString text()
+    {
+        const qint64 size = integer();
+        if (size < 0)
+            return QString();
+        const QByteArray bytes = m_bytes.mid(m_at, size);
+        m_at += size;
+        return QString::fromUtf8(bytes.isNull() ? QByteArray("") : bytes);
+    }
+    QByteArray encoded(const QByteArray &text) const
+    {
+        QByteArray out(1, '\0');
+        for (int i = 0; i < m_intSize; ++i)
+            out += char((text.size() >> (8 * i)) & 0xff);
+        return out + text;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+    int m_minor = 0;
+    int m_intSize = 4;
+    int m_offSize = 8;
+    QList<Entry> m_entries;
+    QList<qsizetype> m_offsets;
+    QMap<qsizetype, QPair<qsizetype, QByteArray>> m_edits; // start: end, new bytes
+};
+
 } // namespace
 
 class tst_restorechecks : public QObject
@@ -162,6 +323,9 @@ private slots:
     void backup_fullDestinationSaysSo();
     void restore_onServer_acceptsOnlyTheShippedSchema_data();
     void restore_onServer_acceptsOnlyTheShippedSchema();
+    void restore_onServer_refusesEveryStatementNotTheProgramsOwn_data();
+    void restore_onServer_refusesEveryStatementNotTheProgramsOwn();
+    void onServer_aSchemaNamedAfterTheLoginHidesNothing();
     void backup_onServer_leavesOutAReferenceSchemaLeftBehind();
     void client_endsWithTheProgram();
 
@@ -704,6 +868,136 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode IN (7, 8)").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
+}
+
+void tst_restorechecks::restore_onServer_refusesEveryStatementNotTheProgramsOwn_data()
+{
+    QTest::addColumn<QString>("desc"); // the entry's kind
+    QTest::addColumn<QString>("tag"); // its name
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text"); // "%1": what was there; "<login>": the login
+    QTest::addColumn<bool>("accepted");
+    // clang-format off
+    // Changes nothing pg_restore runs (--no-owner), and moves every data
+    // block: the edited file itself is sound.
+    QTest::newRow("another owner") << "TABLE" << "usermaster" << "owner"
+        << "%1_who_owned_it_elsewhere" << true;
+    QTest::newRow("trigger before a table's rows") << "TABLE DATA" << "markmaster" << "copyStmt"
+        << "CREATE FUNCTION public.zero_marks() RETURNS trigger LANGUAGE plpgsql AS "
+           "$z$ BEGIN NEW.mark := 0; RETURN NEW; END $z$;\n"
+           "CREATE TRIGGER zero_marks BEFORE INSERT OR UPDATE ON public.markmaster "
+           "FOR EACH ROW EXECUTE FUNCTION public.zero_marks();\n%1" << false;
+    QTest::newRow("schema after the login") << "TABLE" << "statemaster" << "dropStmt"
+        << "%1CREATE SCHEMA IF NOT EXISTS <login>;\n"
+           "CREATE VIEW <login>.schoolsetup AS SELECT 'Shadow'::varchar(100) AS schoolname;\n"
+        << false;
+    QTest::newRow("function left behind") << "INDEX" << "statemaster_statename" << "dropStmt"
+        << "%1CREATE FUNCTION public.left_behind() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        << false;
+    QTest::newRow("in the search path") << "SEARCHPATH" << "SEARCHPATH" << "defn"
+        << "SELECT pg_catalog.set_config('search_path', '', false); CREATE FUNCTION "
+           "public.on_connecting() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        << false;
+    QTest::newRow("keys unchecked") << "TABLE" << "markmaster" << "defn"
+        << "SET session_replication_role = replica;\n%1" << false;
+    // clang-format on
+}
+
+// A dump whose table of contents was changed so that pg_restore would run
+// SQL of its own (with a table's rows, in the statements that drop what it
+// makes, on connecting) is refused before anything is asked: nothing of it
+// runs, and the live rows stay.
+void tst_restorechecks::restore_onServer_refusesEveryStatementNotTheProgramsOwn()
+{
+    QFETCH(QString, desc);
+    QFETCH(QString, tag);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    if (!TestProgramFolder::onServer())
+        QSKIP("A server's dump.");
+    openBackup();
+    const QString login = m_folder->scalar("SELECT current_user").toString();
+    QVERIFY(!login.isEmpty());
+    text.replace("<login>", login);
+    const QString dumped = m_folder->path("dumped.dump");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 dumped, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" }),
+        QString());
+    CustomDumpEditor editor;
+    QString error;
+    if (!editor.read(contents(dumped), &error))
+        QSKIP(qPrintable(error));
+    QVERIFY(editor.change(desc, tag, field, text));
+    const QString crafted = m_folder->path("crafted.dump");
+    QVERIFY(writeFile(crafted, editor.written()));
+    QVERIFY(
+        m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
+
+    const QStringList shown = restore(crafted, accepted);
+    if (accepted) {
+        QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+        QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+            QStringLiteral("Backup"));
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QString::fromLatin1(kNotADatabase) + "\n"),
+        qPrintable(shown.first()));
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
+        QStringLiteral("Live"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    // Nothing of the dump's own was made.
+    QCOMPARE(m_folder
+                 ->scalar("SELECT count(*) FROM pg_proc WHERE proname IN ('zero_marks', "
+                          "'left_behind', 'on_connecting')")
+                 .toInt(),
+        0);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal").toInt(), 0);
+    QCOMPARE(m_folder
+                 ->scalar("SELECT count(*) FROM pg_namespace WHERE nspname = :login",
+                     { { "login", login } })
+                 .toInt(),
+        0);
+}
+
+// The program's tables and views are its own schema's, whatever schema the
+// database gains: one named after the login (which the server's default
+// search path would look in first) hides none of them.
+void tst_restorechecks::onServer_aSchemaNamedAfterTheLoginHidesNothing()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("A server's schemas.");
+    QCOMPARE(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)"), QString());
+    QCOMPARE(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)"), QString());
+    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, "
+                            "1, '682001', 'Jun', 0)"),
+        QString());
+    const QString login = m_folder->scalar("SELECT current_user").toString();
+    QCOMPARE(m_folder->exec(QStringLiteral("CREATE SCHEMA \"%1\"").arg(login)), QString());
+    QCOMPARE(m_folder->exec(QStringLiteral("CREATE VIEW \"%1\".SchoolSetUp AS SELECT "
+                                           "'Shadow School'::varchar(100) AS SchoolName, "
+                                           "'Elsewhere'::varchar(100) AS Address1, "
+                                           "''::varchar(100) AS Address2, 1 AS CityCode, "
+                                           "''::varchar(10) AS PinCode")
+                                .arg(login)),
+        QString());
+    QCOMPARE(m_folder->exec(QStringLiteral("CREATE TABLE \"%1\".UserMaster (UserCode INTEGER, "
+                                           "UserName VARCHAR(30))")
+                                .arg(login)),
+        QString());
+    QCOMPARE(m_folder->exec(
+                 QStringLiteral("INSERT INTO \"%1\".UserMaster VALUES (99, 'Shadow')").arg(login)),
+        QString());
+    // As the program opens its database at start.
+    CloseDatabases();
+    QString error;
+    QVERIFY2(OpenDatabase(&error), qPrintable(error));
+    QVERIFY2(LoadSchoolDetails(&error), qPrintable(error));
+    QCOMPARE(gstrPrintSchoolName, QStringLiteral("Velmora High"));
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserName = 'Shadow'").toInt(), 0);
 }
 
 // A copy killed while it checked a restore leaves its scratch schema in the

@@ -565,21 +565,24 @@ void tst_compaction::openScreens_readAgainAfterwards()
 
 void tst_compaction::serverRefusingTables_isToldNotCompacted_data()
 {
-    QTest::addColumn<bool>("ownsTables");
+    QTest::addColumn<QString>("owned"); // "all", "none", or all but MarkMaster
     // The office's login as the server's setup makes it: the owner of the
     // database and its tables, and no superuser (the server's own catalogs
     // are not its to compact, and are not asked of it).
-    QTest::newRow("login owns the tables") << true;
+    QTest::newRow("login owns the tables") << "all";
     // A login given rights on the tables but not their ownership: the
     // server skips every table with a warning and still says success.
-    QTest::newRow("login owns none") << false;
+    QTest::newRow("login owns none") << "none";
+    // One table left to another login: the other tables are compacted, and
+    // the user is told which one was not.
+    QTest::newRow("login owns all but one") << "all but one";
 }
 
 void tst_compaction::serverRefusingTables_isToldNotCompacted()
 {
     if (!TestProgramFolder::onServer())
         QSKIP("the server's own compaction");
-    QFETCH(bool, ownsTables);
+    QFETCH(QString, owned);
     mdiScorelens *main = start();
     QVERIFY(main);
     TestProgramFolder &folder = *m_env->folder;
@@ -589,15 +592,26 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("CREATE ROLE ") + role), QString());
     QCOMPARE(folder.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + role),
         QString());
-    if (ownsTables) {
+    if (owned == QLatin1String("all")) {
         const QString database
             = folder.scalar(QStringLiteral("SELECT current_database()")).toString();
         QCOMPARE(folder.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(database, role)),
             QString());
-        for (const QString &table : common::shippedServerNames(QStringLiteral("TABLE")))
-            QCOMPARE(folder.exec(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, role)),
-                QString());
     }
+    if (owned != QLatin1String("none"))
+        for (const QString &table : common::shippedServerNames(QStringLiteral("TABLE")))
+            if (owned == QLatin1String("all") || table != QLatin1String("markmaster"))
+                QCOMPARE(folder.exec(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, role)),
+                    QString());
+    // A table compacted is written anew, into another file.
+    const auto fileOf = [&folder](const char *table) {
+        return folder
+            .scalar(QStringLiteral("SELECT relfilenode FROM pg_class WHERE relname = :table"),
+                { { QStringLiteral("table"), QString::fromLatin1(table) } })
+            .toLongLong();
+    };
+    const qint64 states = fileOf("statemaster");
+    const qint64 marks = fileOf("markmaster");
     QCOMPARE(folder.exec(QStringLiteral("SET ROLE ") + role), QString());
 
     m_env->messages().answerNext(MsgAnswer::OK);
@@ -605,18 +619,28 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     const QStringList texts = m_env->messages().texts();
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.first(), QString::fromLatin1(kQuestion));
-    if (ownsTables) {
+    if (owned == QLatin1String("all")) {
         QCOMPARE(texts.last(), QString::fromLatin1(kCompleted));
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
     } else {
         // Not compacted, and why: the login, and the server's own words.
-        QVERIFY2(texts.last().startsWith(QStringLiteral("The database was not compacted")),
-            qPrintable(texts.last()));
         QVERIFY2(texts.last().contains(role), qPrintable(texts.last()));
         QVERIFY2(texts.last().contains(QStringLiteral("only table or database owner")),
             qPrintable(texts.last()));
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
     }
+    if (owned == QLatin1String("none"))
+        QVERIFY2(texts.last().startsWith(QStringLiteral("The database was not compacted")),
+            qPrintable(texts.last()));
+    if (owned == QLatin1String("all but one"))
+        QVERIFY2(texts.last().startsWith(
+                     QStringLiteral("The database was compacted except for 1 of its %1 tables, "
+                                    "which the login ")
+                         .arg(common::shippedServerNames(QStringLiteral("TABLE")).size()))
+                && texts.last().contains(QStringLiteral(": MarkMaster. ")),
+            qPrintable(texts.last()));
+    QCOMPARE(fileOf("statemaster") != states, owned != QLatin1String("none"));
+    QCOMPARE(fileOf("markmaster") != marks, owned == QLatin1String("all"));
     // The program goes on working as before.
     QVERIFY(main->heartbeat()->isActive());
     QCOMPARE(folder.scalar(QStringLiteral("SELECT count(*) FROM StateMaster")).toInt(), 1);
