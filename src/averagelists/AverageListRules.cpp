@@ -129,10 +129,12 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
         });
 }
 
-// The class averages from the marks: per subject and full mark, the marks
-// above 0 of the divisions that allot the subject, in the order of the
-// subject code and the full mark. Marks of 0 count neither in the sum nor
-// in the number of marks.
+// The class averages from the marks: per subject and full mark, the sum of
+// the marks above 0 of the divisions that allot the subject over their
+// number, in the order of the subject code and the full mark. Marks of 0
+// count neither in the sum nor in the number of marks. The average stays in
+// marks, as the rank list's Average row has it: a percentage of the full
+// mark turned back into marks would carry a second rounding.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     QList<ClassAverageRow> *rows, QString *error, common::StatementCache *statements = nullptr)
 {
@@ -162,8 +164,7 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     }
     for (ClassAverageRow row : std::as_const(groups)) {
         row.maximumHundredths = common::ToHundredths(row.maximumMark);
-        row.averageHundredths
-            = ClassAverageHundredths(row.totalHundredths, row.maximumHundredths, row.count);
+        row.averageHundredths = ClassAverageHundredths(row.totalHundredths, row.count);
         row.total = double(row.totalHundredths) / 100;
         row.average = double(row.averageHundredths) / 100;
         rows->append(row);
@@ -265,14 +266,11 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
     return true;
 }
 
-qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, qint64 count)
+qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 count)
 {
-    // A full mark of 0 has no average: the threshold is then 0, as the
-    // lookup of a subject without a class average gives.
-    if (maximumHundredths <= 0 || count <= 0)
+    if (count <= 0)
         return 0;
-    return common::DivideRounded(
-        totalHundredths * 10000, maximumHundredths * count, common::HalfRule::AwayFromZero);
+    return common::DivideRounded(totalHundredths, count, common::HalfRule::AwayFromZero);
 }
 
 QString AverageText(double value)
@@ -292,31 +290,23 @@ bool BuildTempClassAverage(
     return true;
 }
 
-bool Qualifies(ListSide side, double stored, const Threshold &threshold)
+bool Qualifies(ListSide side, double stored, qint64 thresholdHundredths)
 {
-    // Both sides scaled to per cent of the full mark; with a full mark of 100
-    // the mark and the threshold are compared as they stand. Marks, full
-    // marks and thresholds carry at most two decimals: in hundredths the
-    // products are whole numbers, so a mark equal to the threshold never
-    // counts as below or above it.
-    const qint64 mark = common::ToHundredths(stored) * 10000;
-    const qint64 limit
-        = common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark);
-    return side == ListSide::Below ? mark < limit : mark > limit;
+    // Marks carry at most two decimals and so does the threshold as
+    // written: in hundredths both are whole numbers, and a mark that reads
+    // as the threshold is never below or above it.
+    const qint64 mark = common::ToHundredths(stored);
+    return side == ListSide::Below ? mark < thresholdHundredths : mark > thresholdHundredths;
 }
 
-qint64 ThresholdMarkHundredths(const Threshold &threshold)
+qint64 ThresholdHundredths(double written)
 {
-    // Per cent x full mark over 100, both in hundredths: the product is in
-    // ten-thousandths of a hundredth.
-    return common::DivideRounded(
-        common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark), 10000,
-        common::HalfRule::AwayFromZero);
+    return common::ToHundredths(written);
 }
 
-QString ThresholdText(const Threshold &threshold)
+QString ThresholdText(qint64 thresholdHundredths)
 {
-    return common::PlainText(ThresholdMarkHundredths(threshold));
+    return common::PlainText(thresholdHundredths);
 }
 
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
@@ -325,7 +315,7 @@ QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 }
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
-    const QList<Threshold> &thresholds, bool fractionMarks, bool roundedMarks)
+    const QList<qint64> &thresholds, bool fractionMarks, bool roundedMarks)
 {
     Comparison result;
     result.counts = QList<int>(thresholds.size(), 0);
