@@ -339,8 +339,6 @@ void tst_averagethresholds::thresholdAsWritten()
     m_ui.pick("cboReportType", "Detail ( With Student Name)");
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
-    auto *classAverages = m_ui.child<QTableWidget>("msgClassAvgDetails");
-    QCOMPARE(classAverages->item(0, 2)->text(), written);
     QStringList shown;
     for (int row = 1; row <= listed.size(); ++row)
         shown << gridRow(row).value(2);
@@ -348,6 +346,8 @@ void tst_averagethresholds::thresholdAsWritten()
     const int last = int(listed.size()) + 2;
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), last);
     QCOMPARE(gridRow(last), QStringList({ "", "", threshold }));
+    // The hidden grid of the class averages holds it with two decimals.
+    QCOMPARE(m_ui.child<QTableWidget>("msgClassAvgDetails")->item(0, 2)->text(), written);
 
     m_ui.click("cmdExport");
     QCOMPARE(m_workbooks.workbooks.size(), 1);
