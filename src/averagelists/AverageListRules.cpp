@@ -44,11 +44,14 @@ const char kStudents[]
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
       "ORDER BY upper(trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'), "
       "a.StudentCode";
-// The exam's marks of the ticked divisions in the ticked subjects: one read
-// serves both the class averages and the working table.
+// The exam's marks of the ticked divisions: one read serves both the class
+// averages and the working table. The marks of subjects not ticked are
+// passed over as they are read (neither a full mark nor a column is theirs):
+// a test of every row against the ticked subjects costs the engine more
+// than those rows, and the read stays that of the class's marks as a whole.
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark FROM MarkMaster "
                       "WHERE AcademicYearCode = :year AND ExamCode = :exam "
-                      "AND ClassCode = :class AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
+                      "AND ClassCode = :class AND DivisionCode IN (%1)";
 
 // Placeholders ":<prefix>0, :<prefix>1, ..." for an IN list, with their values.
 QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *values)
@@ -120,9 +123,12 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
     common::StatementCache *statements = nullptr)
 {
     marks->clear();
-    const Bound bound(selection);
-    return runRead(statements, QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects),
-        bound.values, error, [marks](QSqlQuery &query) {
+    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    return runRead(statements, QString::fromLatin1(kMarks).arg(divisions), values, error,
+        [marks](QSqlQuery &query) {
             while (query.next())
                 marks->append({ query.value(0).toInt(), query.value(1).toInt(),
                     query.value(2).toInt(), query.value(3).toDouble() });
@@ -311,7 +317,16 @@ QString ThresholdText(qint64 thresholdHundredths)
 
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 {
-    return common::FormatMark(stored == -1 ? 0.0 : stored, fractionMarks, roundedMarks);
+    const double mark = stored == -1 ? 0.0 : stored;
+    // A mark of at most two decimals (every mark typed in) is written from
+    // its hundredths, as the common format would write it; any other goes
+    // through that format.
+    const qint64 hundredths = common::ToHundredths(mark);
+    if (double(hundredths) / 100 != mark)
+        return common::FormatMark(mark, fractionMarks, roundedMarks);
+    if (fractionMarks && !roundedMarks)
+        return common::ScaledText(hundredths, 2);
+    return common::ScaledText(common::DivideRounded(hundredths, 100, common::HalfRule::ToEven), 0);
 }
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
@@ -325,11 +340,13 @@ Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
         listed.name = student.name;
         bool any = false;
         for (int i = 0; i < thresholds.size(); ++i) {
-            const QVariant value = i < student.marks.size() ? student.marks.at(i) : QVariant();
             QString cell;
-            if (!value.isNull() && Qualifies(side, value.toDouble(), thresholds.at(i))) {
-                cell = MarkCellText(value.toDouble(), fractionMarks, roundedMarks);
-                any = true;
+            if (i < student.marks.size() && !student.marks.at(i).isNull()) {
+                const double mark = student.marks.at(i).toDouble();
+                if (Qualifies(side, mark, thresholds.at(i))) {
+                    cell = MarkCellText(mark, fractionMarks, roundedMarks);
+                    any = true;
+                }
             }
             listed.cells << cell;
         }

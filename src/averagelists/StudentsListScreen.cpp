@@ -33,6 +33,7 @@
 #include <QSqlError>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace averagelists;
@@ -44,6 +45,8 @@ const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster OR
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                           "WHERE ClassCode = :class ORDER BY upper(DivisionName)";
 const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = ?";
+const char kShortNames[]
+    = "SELECT SubjectCode, SubjectShortName FROM SubjectMaster WHERE SubjectCode IN (%1)";
 
 const char kNoStudentsMarker[] = ". ";
 const char kNoAllotmentMarker[] = "$ ";
@@ -936,17 +939,27 @@ void StudentsListScreen::cmdView_Click()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The grid is remade out of sight and shown once. Its rows and columns,
+    // made anew, start the view's own timers, which run after the first
+    // paint and would paint it a second time: it shows again once they
+    // have run.
+    msgDetails->setUpdatesEnabled(false);
+    auto shown = qScopeGuard([this] {
+        QTimer::singleShot(0, msgDetails, [grid = msgDetails] { grid->setUpdatesEnabled(true); });
+    });
 
     const Selection current = selection();
     QList<StudentMarks> students;
     QString error;
-    m_shortNames.clear();
+    readShortNames(current.subjects);
     InitDetailsGrid();
     // One read of the marks serves the class averages and the working table.
     if (!ReadClassAverageList(
             current, m_twin.side, &m_classAverages, &students, &error, &m_statements)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
+        shown.dismiss();
+        msgDetails->setUpdatesEnabled(true);
         resetResults();
         cmdPrint->setEnabled(false);
         common::showReadFailure(DbResult::failure(error));
@@ -1006,6 +1019,33 @@ double StudentsListScreen::GetClassAverage(int subjectCode) const
         if (LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 0)) == subjectCode)
             value = LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 2));
     return value;
+}
+
+void StudentsListScreen::readShortNames(const QList<int> &subjectCodes)
+{
+    // The short names of the View in one read; GetSubjectShortName reads
+    // any other by itself.
+    m_shortNames.clear();
+    QStringList marks;
+    QVariantList codes;
+    for (int code : subjectCodes) {
+        marks << QStringLiteral("?");
+        codes << code;
+    }
+    if (codes.isEmpty())
+        return;
+    QSqlQuery &query = m_statements.run(
+        QString::fromLatin1(kShortNames).arg(marks.join(QLatin1Char(','))), codes);
+    const bool failed = query.lastError().isValid();
+    while (query.next())
+        m_shortNames.insert(query.value(0).toInt(), query.value(1).toString());
+    query.finish();
+    if (failed)
+        return;
+    // A code without a subject row has no short name.
+    for (int code : subjectCodes)
+        if (!m_shortNames.contains(code))
+            m_shortNames.insert(code, QString());
 }
 
 QString StudentsListScreen::GetSubjectShortName(int subjectCode) const

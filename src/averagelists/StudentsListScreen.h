@@ -120,6 +120,7 @@ private:
         const QList<averagelists::StudentMarks> &students);
     double GetClassAverage(int subjectCode) const;
     QString GetSubjectShortName(int subjectCode) const;
+    void readShortNames(const QList<int> &subjectCodes);
 
     // Helpers of the handlers
     void resetResults();

@@ -371,6 +371,14 @@ void tst_averagelists::compareStudents()
     QCOMPARE(above.listed[1].cells, QStringList({ "", "0" }));
     QCOMPARE(above.counts, QList<int>({ 0, 2 }));
 
+    // A stored mark of more decimals than two is written as the common
+    // mark format writes it; a typed one from its hundredths, alike.
+    QCOMPARE(MarkCellText(45.255, true, false), QString("45.26"));
+    QCOMPARE(MarkCellText(2.675, true, false), QString("2.68"));
+    QCOMPARE(MarkCellText(0.125, false, false), QString("0"));
+    QCOMPARE(MarkCellText(131.5, true, true), QString("132"));
+    QCOMPARE(MarkCellText(130.5, false, false), QString("130"));
+
     const Comparison none = CompareStudents(ListSide::Above, {}, thresholds, false, false);
     QVERIFY(!none.recordsFound);
     QCOMPARE(none.counts, QList<int>({ 0, 0 }));
