@@ -72,6 +72,7 @@ private slots:
     void untickingUnderSelectAllKeepsListWorking();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
+    void longNameOutOfViewFitsItsColumn();
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
     void selectAllReferenceHasAnAllotment();
@@ -749,6 +750,30 @@ void tst_averagelists::subjectListedTwiceIsOneColumn()
     QCOMPARE(
         gridRow("msgDetails", 0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
     QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Anu(O1)", "80", "45" }));
+}
+
+// The name column takes the longest listed name, also one far below the
+// rows in view.
+void tst_averagelists::longNameOutOfViewFitsItsColumn()
+{
+    const QString longName = "Zacharias Venkataraghavan Subramaniam Pillai";
+    for (int s = 5; s <= 40; ++s) {
+        QCOMPARE(addStudent(s, s == 40 ? longName : QString("Student %1").arg(s), 1, 1), QString());
+        QCOMPARE(addMark(s, 1, 1, 1, 10), QString());
+        QCOMPARE(addMark(s, 1, 1, 2, 10), QString());
+    }
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    settle();
+    QCOMPARE(texts(), QStringList());
+    auto *grid = m_ui.child<QTableWidget>("msgDetails");
+    const int last = grid->rowCount() - 3;
+    QCOMPARE(grid->item(last, 1)->text(), longName + "(O40)");
+    QVERIFY(grid->rowViewportPosition(last) > grid->viewport()->height());
+    const int needs = grid->fontMetrics().horizontalAdvance(longName + "(O40)");
+    QVERIFY2(grid->columnWidth(1) > needs,
+        qPrintable(QString("%1 for %2").arg(grid->columnWidth(1)).arg(needs)));
 }
 
 void tst_averagelists::relievedStudentsCountOnlyWithMarks_data()
