@@ -539,15 +539,13 @@ void BM_ClassAverageList_Build(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
             break;
         }
-        QList<averagelists::Threshold> thresholds;
+        QList<qint64> thresholds;
         for (int code : s.subjects) {
-            averagelists::Threshold t;
+            qint64 threshold = 0;
             for (const auto &row : averages)
-                if (row.subjectCode == code) {
-                    t.value = averagelists::AverageText(row.average).toDouble();
-                    t.fullMark = row.maximumMark;
-                }
-            thresholds << t;
+                if (row.subjectCode == code)
+                    threshold = row.averageHundredths;
+            thresholds << threshold;
         }
         const auto result = averagelists::CompareStudents(
             side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);

@@ -44,11 +44,14 @@ const char kStudents[]
       "ON a.StudentCode = b.StudentCode "
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
       "ORDER BY %2, a.StudentCode";
-// The exam's marks of the ticked divisions in the ticked subjects: one read
-// serves both the class averages and the working table.
+// The exam's marks of the ticked divisions: one read serves both the class
+// averages and the working table. The marks of subjects not ticked are
+// passed over as they are read (neither a full mark nor a column is theirs):
+// a test of every row against the ticked subjects costs the engine more
+// than those rows, and the read stays that of the class's marks as a whole.
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark FROM MarkMaster "
                       "WHERE AcademicYearCode = :year AND ExamCode = :exam "
-                      "AND ClassCode = :class AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
+                      "AND ClassCode = :class AND DivisionCode IN (%1)";
 
 // Placeholders ":<prefix>0, :<prefix>1, ..." for an IN list, with their values.
 QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *values)
@@ -120,19 +123,24 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
     common::StatementCache *statements = nullptr)
 {
     marks->clear();
-    const Bound bound(selection);
-    return runRead(statements, QString::fromLatin1(kMarks).arg(bound.divisions, bound.subjects),
-        bound.values, error, [marks](QSqlQuery &query) {
+    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    return runRead(statements, QString::fromLatin1(kMarks).arg(divisions), values, error,
+        [marks](QSqlQuery &query) {
             while (query.next())
                 marks->append({ query.value(0).toInt(), query.value(1).toInt(),
                     query.value(2).toInt(), query.value(3).toDouble() });
         });
 }
 
-// The class averages from the marks: per subject and full mark, the marks
-// above 0 of the divisions that allot the subject, in the order of the
-// subject code and the full mark. Marks of 0 count neither in the sum nor
-// in the number of marks.
+// The class averages from the marks: per subject and full mark, the sum of
+// the marks above 0 of the divisions that allot the subject over their
+// number, in the order of the subject code and the full mark. Marks of 0
+// count neither in the sum nor in the number of marks. The average stays in
+// marks, as the rank list's Average row has it: a percentage of the full
+// mark turned back into marks would carry a second rounding.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     QList<ClassAverageRow> *rows, QString *error, common::StatementCache *statements = nullptr)
 {
@@ -162,8 +170,7 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     }
     for (ClassAverageRow row : std::as_const(groups)) {
         row.maximumHundredths = common::ToHundredths(row.maximumMark);
-        row.averageHundredths
-            = ClassAverageHundredths(row.totalHundredths, row.maximumHundredths, row.count);
+        row.averageHundredths = ClassAverageHundredths(row.totalHundredths, row.count);
         row.total = double(row.totalHundredths) / 100;
         row.average = double(row.averageHundredths) / 100;
         rows->append(row);
@@ -268,14 +275,11 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
     return true;
 }
 
-qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, qint64 count)
+qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 count)
 {
-    // A full mark of 0 has no average: the threshold is then 0, as the
-    // lookup of a subject without a class average gives.
-    if (maximumHundredths <= 0 || count <= 0)
+    if (count <= 0)
         return 0;
-    return common::DivideRounded(
-        totalHundredths * 10000, maximumHundredths * count, common::HalfRule::AwayFromZero);
+    return common::DivideRounded(totalHundredths, count, common::HalfRule::AwayFromZero);
 }
 
 QString AverageText(double value)
@@ -295,40 +299,41 @@ bool BuildTempClassAverage(
     return true;
 }
 
-bool Qualifies(ListSide side, double stored, const Threshold &threshold)
+bool Qualifies(ListSide side, double stored, qint64 thresholdHundredths)
 {
-    // Both sides scaled to per cent of the full mark; with a full mark of 100
-    // the mark and the threshold are compared as they stand. Marks, full
-    // marks and thresholds carry at most two decimals: in hundredths the
-    // products are whole numbers, so a mark equal to the threshold never
-    // counts as below or above it.
-    const qint64 mark = common::ToHundredths(stored) * 10000;
-    const qint64 limit
-        = common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark);
-    return side == ListSide::Below ? mark < limit : mark > limit;
+    // Marks carry at most two decimals and so does the threshold as
+    // written: in hundredths both are whole numbers, and a mark that reads
+    // as the threshold is never below or above it.
+    const qint64 mark = common::ToHundredths(stored);
+    return side == ListSide::Below ? mark < thresholdHundredths : mark > thresholdHundredths;
 }
 
-qint64 ThresholdMarkHundredths(const Threshold &threshold)
+qint64 ThresholdHundredths(double written)
 {
-    // Per cent x full mark over 100, both in hundredths: the product is in
-    // ten-thousandths of a hundredth.
-    return common::DivideRounded(
-        common::ToHundredths(threshold.value) * common::ToHundredths(threshold.fullMark), 10000,
-        common::HalfRule::AwayFromZero);
+    return common::ToHundredths(written);
 }
 
-QString ThresholdText(const Threshold &threshold)
+QString ThresholdText(qint64 thresholdHundredths)
 {
-    return common::PlainText(ThresholdMarkHundredths(threshold));
+    return common::PlainText(thresholdHundredths);
 }
 
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 {
-    return common::FormatMark(stored == -1 ? 0.0 : stored, fractionMarks, roundedMarks);
+    const double mark = stored == -1 ? 0.0 : stored;
+    // A mark of at most two decimals (every mark typed in) is written from
+    // its hundredths, as the common format would write it; any other goes
+    // through that format.
+    const qint64 hundredths = common::ToHundredths(mark);
+    if (double(hundredths) / 100 != mark)
+        return common::FormatMark(mark, fractionMarks, roundedMarks);
+    if (fractionMarks && !roundedMarks)
+        return common::ScaledText(hundredths, 2);
+    return common::ScaledText(common::DivideRounded(hundredths, 100, common::HalfRule::ToEven), 0);
 }
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
-    const QList<Threshold> &thresholds, bool fractionMarks, bool roundedMarks)
+    const QList<qint64> &thresholds, bool fractionMarks, bool roundedMarks)
 {
     Comparison result;
     result.counts = QList<int>(thresholds.size(), 0);
@@ -338,11 +343,13 @@ Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
         listed.name = student.name;
         bool any = false;
         for (int i = 0; i < thresholds.size(); ++i) {
-            const QVariant value = i < student.marks.size() ? student.marks.at(i) : QVariant();
             QString cell;
-            if (!value.isNull() && Qualifies(side, value.toDouble(), thresholds.at(i))) {
-                cell = MarkCellText(value.toDouble(), fractionMarks, roundedMarks);
-                any = true;
+            if (i < student.marks.size() && !student.marks.at(i).isNull()) {
+                const double mark = student.marks.at(i).toDouble();
+                if (Qualifies(side, mark, thresholds.at(i))) {
+                    cell = MarkCellText(mark, fractionMarks, roundedMarks);
+                    any = true;
+                }
             }
             listed.cells << cell;
         }

@@ -52,10 +52,10 @@ struct ClassAverageRow
 {
     int subjectCode = 0;
     double total = 0; // sum of the marks above 0
-    double average = 0; // per cent of the maximum mark, as written (two decimals)
+    double average = 0; // the class average in marks, as written (two decimals)
     double maximumMark = 0; // the subject's full mark in the divisions
     // The same exactly: the sum and the full mark in hundredths, the number
-    // of marks, and the average in hundredths of a per cent, rounded as the
+    // of marks, and the average in hundredths of a mark, rounded as the
     // "0.00" format rounds (halves away from zero).
     qint64 totalHundredths = 0;
     qint64 maximumHundredths = 0;
@@ -67,10 +67,10 @@ struct ClassAverageRow
 // order of the subject code and the maximum mark.
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error);
 
-// A class average in hundredths of a per cent of the full mark: 100 x the
-// sum over (full mark x count), all in hundredths, halves away from zero;
-// 0 when the full mark or the count is 0.
-qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 maximumHundredths, qint64 count);
+// A class average in hundredths of a mark: the sum of the marks (in
+// hundredths) over their number, halves away from zero as the "0.00" format
+// writes it, the rule of the rank list's Average row; 0 without marks.
+qint64 ClassAverageHundredths(qint64 totalHundredths, qint64 count);
 
 // A value of at most two decimals (a typed value, or an average already
 // held in hundredths) in the "0.00" format: "45.67", "60.00".
@@ -100,29 +100,18 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
     QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
     common::StatementCache *statements = nullptr);
 
-// What a mark is compared with. A class average is a percentage of the
-// subject's full mark, so the mark is compared as a percentage too; a given
-// value is compared with the mark as it stands.
-struct Threshold
-{
-    double value = 0;
-    double fullMark = 100; // 100 compares the mark itself
-};
+// Strict comparison of a stored mark with a threshold in hundredths of a
+// mark (the class average or the given value as written with two
+// decimals): a mark equal to the threshold as written never qualifies.
+bool Qualifies(ListSide side, double stored, qint64 thresholdHundredths);
 
-// Strict comparison, made on whole hundredths: a mark equal to the
-// threshold never qualifies.
-bool Qualifies(ListSide side, double stored, const Threshold &threshold);
-
-// The threshold in the unit of the subject's marks, so that it reads
-// against the marks listed above it: a class average taken of the full
-// mark (65.75 per cent of 200 is 131.5), a given value as it stands. In
-// hundredths of a mark; a third or fourth decimal is settled as the "0.00"
-// format settles it, halves away from zero.
-qint64 ThresholdMarkHundredths(const Threshold &threshold);
+// A threshold as written with two decimals ("32.71", a typed "4.5"), in
+// hundredths of a mark.
+qint64 ThresholdHundredths(double written);
 
 // That threshold as the closing row of the lists shows it: a plain number,
 // without trailing zeros ("131.5", "60").
-QString ThresholdText(const Threshold &threshold);
+QString ThresholdText(qint64 thresholdHundredths);
 
 // The text of a listed mark (a stored -1 is the mark 0).
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks);
@@ -140,7 +129,9 @@ struct Comparison
     QList<int> counts; // per subject, the listed students counted in it
 };
 
+// `thresholds` holds one threshold per subject column, in hundredths of a
+// mark.
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
-    const QList<Threshold> &thresholds, bool fractionMarks, bool roundedMarks);
+    const QList<qint64> &thresholds, bool fractionMarks, bool roundedMarks);
 
 } // namespace averagelists

@@ -4,6 +4,7 @@
 #include "averagelists/DivisionChecks.h"
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
+#include "common/ExactDecimal.h"
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,7 +32,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSqlError>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace averagelists;
@@ -41,7 +45,9 @@ const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOr
 const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                           "WHERE ClassCode = :class ORDER BY ";
-const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = :code";
+const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = ?";
+const char kShortNames[]
+    = "SELECT SubjectCode, SubjectShortName FROM SubjectMaster WHERE SubjectCode IN (%1)";
 
 const char kNoStudentsMarker[] = ". ";
 const char kNoAllotmentMarker[] = "$ ";
@@ -256,6 +262,11 @@ void StudentsListScreen::buildResultGrids(QVBoxLayout *root)
     msgDetails = classes::makeGrid(
         QStringLiteral("msgDetails"), { QString(), QString() }, { 0, kNameColumnWidth }, Frame2);
     msgDetails->setMinimumHeight(240);
+    // The grid fits its columns to the rows in view only: measured through
+    // the style cell by cell, the whole list of a large class cost more than
+    // the View itself. The marks fit their fixed columns; the name column
+    // is sized by View from every listed name.
+    msgDetails->horizontalHeader()->setResizeContentsPrecision(0);
     detailLayout->addWidget(msgDetails);
     // Work grids of the computation; never shown.
     msgStudentDetails = classes::makeGrid(
@@ -930,17 +941,27 @@ void StudentsListScreen::cmdView_Click()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The grid is remade out of sight and shown once. Its rows and columns,
+    // made anew, start the view's own timers, which run after the first
+    // paint and would paint it a second time: it shows again once they
+    // have run.
+    msgDetails->setUpdatesEnabled(false);
+    auto shown = qScopeGuard([this] {
+        QTimer::singleShot(0, msgDetails, [grid = msgDetails] { grid->setUpdatesEnabled(true); });
+    });
 
     const Selection current = selection();
     QList<StudentMarks> students;
     QString error;
-    m_shortNames.clear();
+    readShortNames(current.subjects);
     InitDetailsGrid();
     // One read of the marks serves the class averages and the working table.
     if (!ReadClassAverageList(
             current, m_twin.side, &m_classAverages, &students, &error, &m_statements)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
+        shown.dismiss();
+        msgDetails->setUpdatesEnabled(true);
         resetResults();
         cmdPrint->setEnabled(false);
         common::showReadFailure(DbResult::failure(error));
@@ -949,7 +970,7 @@ void StudentsListScreen::cmdView_Click()
     LoadClassAverage();
     BuildTempClassAverage(current);
     LoadDetails(current, students);
-    msgDetails->setColumnWidth(1, kNameColumnWidth);
+    msgDetails->setColumnWidth(1, qMax(kNameColumnWidth, m_nameWidth));
 
     const int type = reportType();
     if (type == 1) {
@@ -971,9 +992,10 @@ void StudentsListScreen::LoadClassAverage()
     int row = 1;
     for (const ClassAverageRow &average : std::as_const(m_classAverages)) {
         setGridText(msgClassAvgDetails, row, 0, QString::number(average.subjectCode));
-        setGridText(msgClassAvgDetails, row, 1, PlainNumber(average.total));
+        setGridText(msgClassAvgDetails, row, 1, common::PlainText(average.totalHundredths));
         if (optClassAverage->isChecked())
-            setGridText(msgClassAvgDetails, row, 2, AverageText(average.average));
+            setGridText(
+                msgClassAvgDetails, row, 2, common::ScaledText(average.averageHundredths, 2));
         else if (optGivenValue->isChecked())
             setGridText(
                 msgClassAvgDetails, row, 2, AverageText(LeadingNumber(Txtgivenvalue->text())));
@@ -1001,13 +1023,31 @@ double StudentsListScreen::GetClassAverage(int subjectCode) const
     return value;
 }
 
-double StudentsListScreen::fullMarkOf(int subjectCode) const
+void StudentsListScreen::readShortNames(const QList<int> &subjectCodes)
 {
-    double fullMark = 100;
-    for (const ClassAverageRow &average : m_classAverages)
-        if (average.subjectCode == subjectCode)
-            fullMark = average.maximumMark;
-    return fullMark;
+    // The short names of the View in one read; GetSubjectShortName reads
+    // any other by itself.
+    m_shortNames.clear();
+    QStringList marks;
+    QVariantList codes;
+    for (int code : subjectCodes) {
+        marks << QStringLiteral("?");
+        codes << code;
+    }
+    if (codes.isEmpty())
+        return;
+    QSqlQuery &query = m_statements.run(
+        QString::fromLatin1(kShortNames).arg(marks.join(QLatin1Char(','))), codes);
+    const bool failed = query.lastError().isValid();
+    while (query.next())
+        m_shortNames.insert(query.value(0).toInt(), query.value(1).toString());
+    query.finish();
+    if (failed)
+        return;
+    // A code without a subject row has no short name.
+    for (int code : subjectCodes)
+        if (!m_shortNames.contains(code))
+            m_shortNames.insert(code, QString());
 }
 
 QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
@@ -1017,9 +1057,10 @@ QString StudentsListScreen::GetSubjectShortName(int subjectCode) const
     const auto known = m_shortNames.constFind(subjectCode);
     if (known != m_shortNames.constEnd())
         return *known;
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kShortName), { { QStringLiteral("code"), subjectCode } });
+    QSqlQuery &query
+        = m_statements.run(QString::fromLatin1(kShortName), QVariantList { QVariant(subjectCode) });
     const QString name = query.next() ? query.value(0).toString() : QString();
+    query.finish();
     m_shortNames.insert(subjectCode, name);
     return name;
 }
@@ -1049,12 +1090,14 @@ void StudentsListScreen::LoadDetails(
     msgDetails->setColumnWidth(1, kNameColumnWidth);
     classes::appendRow(msgDetails);
 
-    QList<Threshold> thresholds;
+    // Each mark is compared with the threshold as the closing row writes
+    // it: the class average in marks with two decimals, or the given value.
+    QList<qint64> thresholds;
     for (int code : selection.subjects) {
         if (optGivenValue->isChecked())
-            thresholds << Threshold { LeadingNumber(Txtgivenvalue->text()), 100 };
+            thresholds << ThresholdHundredths(LeadingNumber(Txtgivenvalue->text()));
         else
-            thresholds << Threshold { GetClassAverage(code), fullMarkOf(code) };
+            thresholds << ThresholdHundredths(GetClassAverage(code));
     }
     const Comparison comparison
         = CompareStudents(m_twin.side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);
@@ -1063,18 +1106,31 @@ void StudentsListScreen::LoadDetails(
     // for every change of its row count.
     const int firstNew = msgDetails->rowCount();
     msgDetails->setRowCount(firstNew + int(comparison.listed.size()));
+    const QFontMetrics metrics(msgDetails->font());
+    int widest = 0;
     int row = 0;
     for (const ListedStudent &listed : comparison.listed) {
         ++row;
         putNewCell(msgDetails, row, 1, listed.name, Qt::AlignLeft | Qt::AlignVCenter);
+        // A name is measured once while the screen is open: the next View,
+        // mostly of the same class, finds it measured.
+        auto width = m_nameWidths.constFind(listed.name);
+        if (width == m_nameWidths.constEnd())
+            width = m_nameWidths.insert(listed.name, metrics.horizontalAdvance(listed.name));
+        widest = qMax(widest, *width);
         for (int i = 0; i < listed.cells.size(); ++i)
             if (!listed.cells.at(i).isEmpty())
                 putNewCell(msgDetails, row, 2 + i, listed.cells.at(i), Qt::AlignCenter);
     }
 
+    // Room for the longest name, with the margins the style gives a cell's
+    // text on both sides and the grid line.
+    const int textMargin
+        = msgDetails->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, msgDetails) + 1;
+    m_nameWidth = widest > 0 ? widest + 2 * textMargin + 1 : 0;
+
     // The closing row: each subject's threshold, matched by short name, in
-    // the unit of the marks above it. A class average is a percentage of
-    // the full mark of its own row; a given value is already a mark.
+    // marks as the marks above it.
     const int lastRow = msgDetails->rowCount();
     for (int column = 2; column < msgDetails->columnCount(); ++column) {
         const QString heading = common::GridCellText(msgDetails, 0, column);
@@ -1084,11 +1140,9 @@ void StudentsListScreen::LoadDetails(
             const QString code = common::GridCellText(msgClassAvgDetails, r, 0);
             if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
                 continue;
-            Threshold threshold { LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)),
-                100 };
-            if (!optGivenValue->isChecked() && r - 1 < m_classAverages.size())
-                threshold.fullMark = m_classAverages.at(r - 1).maximumMark;
-            setGridText(msgDetails, lastRow, column, ThresholdText(threshold));
+            setGridText(msgDetails, lastRow, column,
+                ThresholdText(ThresholdHundredths(
+                    LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)))));
         }
     }
 
@@ -1185,11 +1239,12 @@ bool StudentsListScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
             focusNextChild();
         return true;
     }
+    // The decimal filter is the text box's: the lists take their letters
+    // for type-ahead, the blank ticks a check box or a list item.
+    if (!qobject_cast<QLineEdit *>(control))
+        return false;
     const QString text = event->text();
     if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
-        return false;
-    // The blank still ticks a check box or a list item; in a text it is refused.
-    if (text.at(0) == QLatin1Char(' ') && !qobject_cast<QLineEdit *>(control))
         return false;
     return DecimalKeyPress(text.at(0).unicode() > 0x7f ? 0x7f : text.at(0).unicode()) == 0;
 }

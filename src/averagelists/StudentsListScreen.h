@@ -119,8 +119,8 @@ private:
     void LoadDetails(const averagelists::Selection &selection,
         const QList<averagelists::StudentMarks> &students);
     double GetClassAverage(int subjectCode) const;
-    double fullMarkOf(int subjectCode) const;
     QString GetSubjectShortName(int subjectCode) const;
+    void readShortNames(const QList<int> &subjectCodes);
 
     // Helpers of the handlers
     void resetResults();
@@ -190,11 +190,13 @@ private:
     int mlngMismatchCount = 0;
     bool mblnRecordsFound = false;
 
-    // The full marks of the class averages, beside the grid that holds them.
+    // The class averages of the last View, which the hidden grid writes out.
     QList<averagelists::ClassAverageRow> m_classAverages;
     mutable QHash<int, QString> m_shortNames; // read once per View
+    int m_nameWidth = 0; // what the longest listed name needs, in pixels
+    QHash<QString, int> m_nameWidths; // each name's width in the grid's font
     // The statements of View, prepared at the first View and run again.
-    common::StatementCache m_statements;
+    mutable common::StatementCache m_statements;
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };

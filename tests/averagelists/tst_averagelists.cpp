@@ -65,13 +65,14 @@ private slots:
     // The screens
     void viewChecksInOrder();
     void belowListDetailAndSummary();
-    void aboveListComparesPercentages();
+    void aboveListComparesMarks();
     void givenValueAndFractions();
     void divisionMarkersAndSelectAll();
     void inconsistentDivisionsAreUnticked();
     void untickingUnderSelectAllKeepsListWorking();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
+    void longNameOutOfViewFitsItsColumn();
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
     void selectAllReferenceHasAnAllotment();
@@ -82,6 +83,8 @@ private slots:
     void exportTitlesAndRights();
     void printWritesTextReports();
     void keysAndExit();
+    void typeAheadChoosesExamAndClass_data();
+    void typeAheadChoosesExamAndClass();
     void screensFitSmallMainWindow();
 
 private:
@@ -272,37 +275,36 @@ void tst_averagelists::cleanup()
 
 void tst_averagelists::averageText_data()
 {
-    // The class average: 100 x the total over (full mark x marks), written
-    // in the "0.00" format, which takes a half away from zero. In binary
-    // some of these quotients land below the half (201 / 800 x 100 is
-    // 25.124999999999996, 435 / 800 x 100 is 54.37499999999999), others on
-    // or above it.
+    // The class average in marks: the total over the number of marks,
+    // written in the "0.00" format, which takes a half away from zero. In
+    // binary some of these quotients land below the half (201 / 8 x 100 is
+    // not 2512.5 exactly), others on or above it.
     QTest::addColumn<double>("total");
-    QTest::addColumn<double>("fullMark");
     QTest::addColumn<int>("marks");
     QTest::addColumn<QString>("text");
-    QTest::newRow("repeating") << 137.0 << 100.0 << 3 << "45.67";
-    QTest::newRow("half goes up") << 365.32 << 100.0 << 8 << "45.67";
-    QTest::newRow("half of even goes up too") << 1.0 << 100.0 << 8 << "0.13";
-    QTest::newRow("whole") << 180.0 << 100.0 << 3 << "60.00";
-    QTest::newRow("below half") << 37.03 << 100.0 << 3 << "12.34";
-    QTest::newRow("binary below the half") << 201.0 << 100.0 << 8 << "25.13";
-    QTest::newRow("binary below the half, 435 of 800") << 435.0 << 100.0 << 8 << "54.38";
-    QTest::newRow("binary below the half, out of 50") << 29.0 << 50.0 << 16 << "3.63";
-    QTest::newRow("binary above the half") << 1076.0 << 100.0 << 80 << "13.45";
-    QTest::newRow("per cent of 50") << 120.0 << 50.0 << 4 << "60.00";
-    QTest::newRow("full mark of 0") << 40.0 << 0.0 << 1 << "0.00";
+    QTest::newRow("repeating") << 137.0 << 3 << "45.67";
+    QTest::newRow("half goes up") << 365.32 << 8 << "45.67";
+    QTest::newRow("half of even goes up too") << 1.0 << 8 << "0.13";
+    QTest::newRow("whole") << 180.0 << 3 << "60.00";
+    QTest::newRow("below half") << 37.03 << 3 << "12.34";
+    QTest::newRow("binary below the half") << 201.0 << 8 << "25.13";
+    QTest::newRow("binary below the half, 435 over 8") << 435.0 << 8 << "54.38";
+    QTest::newRow("binary above the half") << 1076.0 << 80 << "13.45";
+    // The full mark takes no part: 687 over 21 marks out of 50 is 32.71
+    // (by way of 65.43 per cent it would read 32.72).
+    QTest::newRow("687 over 21 marks out of 50") << 687.0 << 21 << "32.71";
+    QTest::newRow("two decimals over many marks") << 1864.65 << 30 << "62.16";
+    QTest::newRow("no marks") << 0.0 << 0 << "0.00";
 }
 
 void tst_averagelists::averageText()
 {
     QFETCH(double, total);
-    QFETCH(double, fullMark);
     QFETCH(int, marks);
     QFETCH(QString, text);
-    const qint64 average = ClassAverageHundredths(
-        common::ToHundredths(total), common::ToHundredths(fullMark), marks);
+    const qint64 average = ClassAverageHundredths(common::ToHundredths(total), marks);
     QCOMPARE(AverageText(double(average) / 100), text);
+    QCOMPARE(common::ScaledText(average, 2), text);
     // A given value is written as typed, with two decimals.
     QCOMPARE(AverageText(45), QString("45.00"));
     QCOMPARE(AverageText(4.5), QString("4.50"));
@@ -312,26 +314,22 @@ void tst_averagelists::qualifies_data()
 {
     QTest::addColumn<bool>("below");
     QTest::addColumn<double>("mark");
-    QTest::addColumn<double>("threshold");
-    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<double>("threshold"); // as written, in marks
     QTest::addColumn<bool>("expected");
-    QTest::newRow("below") << true << 40.0 << 60.0 << 100.0 << true;
-    QTest::newRow("equal is not below") << true << 45.67 << 45.67 << 100.0 << false;
-    QTest::newRow("equal is not above") << false << 45.67 << 45.67 << 100.0 << false;
-    // A percentage equal to the average whose binary products differ.
-    QTest::newRow("equal percentage of 20 is not below") << true << 0.29 << 1.45 << 20.0 << false;
-    QTest::newRow("equal percentage of 20 is not above") << false << 0.07 << 0.35 << 20.0 << false;
-    QTest::newRow("equal percentage of 75 is not below") << true << 0.51 << 0.68 << 75.0 << false;
-    QTest::newRow("a hundredth of a per cent below") << true << 14.35 << 71.76 << 20.0 << true;
-    QTest::newRow("above") << false << 80.0 << 60.0 << 100.0 << true;
-    QTest::newRow("mark 0 kept as -1") << true << -1.0 << 0.0 << 100.0 << true;
-    QTest::newRow("no average: any mark above") << false << 5.0 << 0.0 << 100.0 << true;
-    // Out of 50: 20 is 40 per cent, below an average of 60 per cent; 35 is
-    // 70 per cent, above it, though 35 is less than 60.
-    QTest::newRow("percent below") << true << 20.0 << 60.0 << 50.0 << true;
-    QTest::newRow("percent above") << false << 35.0 << 60.0 << 50.0 << true;
-    QTest::newRow("percent equal") << true << 30.0 << 60.0 << 50.0 << false;
-    QTest::newRow("percent not below") << true << 35.0 << 60.0 << 50.0 << false;
+    QTest::newRow("below") << true << 40.0 << 60.0 << true;
+    QTest::newRow("equal is not below") << true << 45.67 << 45.67 << false;
+    QTest::newRow("equal is not above") << false << 45.67 << 45.67 << false;
+    // Products and sums of these decimals miss each other in binary.
+    QTest::newRow("22.84 is not above 22.84") << false << 22.84 << 22.84 << false;
+    QTest::newRow("13.17 is not above 13.17") << false << 13.17 << 13.17 << false;
+    QTest::newRow("0.29 is not below 0.29") << true << 0.29 << 0.29 << false;
+    QTest::newRow("a hundredth below") << true << 14.35 << 14.36 << true;
+    QTest::newRow("a hundredth above") << false << 131.50 << 131.49 << true;
+    QTest::newRow("above") << false << 80.0 << 60.0 << true;
+    QTest::newRow("mark 0 kept as -1") << true << -1.0 << 0.0 << true;
+    QTest::newRow("no average: any mark above") << false << 5.0 << 0.0 << true;
+    // The marks stand as they are: out of 50, 35 is below an average of 36.
+    QTest::newRow("marks, not percentages") << true << 35.0 << 36.0 << true;
 }
 
 void tst_averagelists::qualifies()
@@ -339,9 +337,9 @@ void tst_averagelists::qualifies()
     QFETCH(bool, below);
     QFETCH(double, mark);
     QFETCH(double, threshold);
-    QFETCH(double, fullMark);
     QFETCH(bool, expected);
-    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above, mark, { threshold, fullMark }),
+    QCOMPARE(
+        Qualifies(below ? ListSide::Below : ListSide::Above, mark, ThresholdHundredths(threshold)),
         expected);
 }
 
@@ -352,7 +350,7 @@ void tst_averagelists::compareStudents()
         { 2, "Bala(2)", { QVariant(44.5), QVariant(-1.0) } },
         { 3, "Chitra(3)", { QVariant(45.5), QVariant(0.4) } },
     };
-    const QList<Threshold> thresholds { { 50, 100 }, { 50, 100 } };
+    const QList<qint64> thresholds { 5000, 5000 };
 
     Comparison below = CompareStudents(ListSide::Below, students, thresholds, false, false);
     QVERIFY(below.recordsFound);
@@ -367,13 +365,20 @@ void tst_averagelists::compareStudents()
         QStringList({ "44", "0" }));
 
     // A mark shown as "0" on the above list is still one of the listed students.
-    const Comparison above
-        = CompareStudents(ListSide::Above, students, { { 50, 100 }, { 0.2, 100 } }, false, false);
+    const Comparison above = CompareStudents(ListSide::Above, students, { 5000, 20 }, false, false);
     QCOMPARE(above.listed.size(), 2);
     QCOMPARE(above.listed[0].name, QString("Anu(1)"));
     QCOMPARE(above.listed[0].cells, QStringList({ "", "70" }));
     QCOMPARE(above.listed[1].cells, QStringList({ "", "0" }));
     QCOMPARE(above.counts, QList<int>({ 0, 2 }));
+
+    // A stored mark of more decimals than two is written as the common
+    // mark format writes it; a typed one from its hundredths, alike.
+    QCOMPARE(MarkCellText(45.255, true, false), QString("45.26"));
+    QCOMPARE(MarkCellText(2.675, true, false), QString("2.68"));
+    QCOMPARE(MarkCellText(0.125, false, false), QString("0"));
+    QCOMPARE(MarkCellText(131.5, true, true), QString("132"));
+    QCOMPARE(MarkCellText(130.5, false, false), QString("130"));
 
     const Comparison none = CompareStudents(ListSide::Above, {}, thresholds, false, false);
     QVERIFY(!none.recordsFound);
@@ -461,19 +466,20 @@ void tst_averagelists::belowListDetailAndSummary()
     QCOMPARE(table[2].marks[0].toDouble(), -1.0);
     QCOMPARE(table[3].marks[1].toDouble(), 30.0);
 
-    // Averages: Maths 180 / 3 marks above 0 = 60; Science 120 out of 4 x 50 = 60 %.
+    // Averages in marks: Maths 180 / 3 marks above 0 = 60; Science 120 / 4
+    // = 30 (out of 50).
     QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({ "1", "180", "60.00" }));
-    QCOMPARE(gridRow("msgClassAvgDetails", 2), QStringList({ "2", "120", "60.00" }));
+    QCOMPARE(gridRow("msgClassAvgDetails", 2), QStringList({ "2", "120", "30.00" }));
 
-    // Bala is below in both; Chitra's 0 shows as 0 and her 25 of 50 is 50 %;
-    // Deepa's 60 and 30 of 50 equal the averages.
+    // Bala is below in both; Chitra's 0 shows as 0 and her 25 is below 30;
+    // Deepa's 60 and 30 equal the averages.
     QCOMPARE(gridRows("msgDetails"), 5);
     QCOMPARE(
         gridRow("msgDetails", 0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
     QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Bala(O2)", "40", "20" }));
     QCOMPARE(gridRow("msgDetails", 2), QStringList({ "", "Chitra(O3)", "0", "25" }));
     QCOMPARE(gridRow("msgDetails", 3), QStringList({ "", "", "", "" }));
-    // The closing row in marks: 60 % of 100 and 60 % of 50.
+    // The closing row in marks, as the marks above it.
     QCOMPARE(gridRow("msgDetails", 4), QStringList({ "", "", "60", "30" }));
     auto *details = m_ui.child<QTableWidget>("msgDetails");
     for (int r = 0; r < details->rowCount(); ++r)
@@ -500,7 +506,7 @@ void tst_averagelists::belowListDetailAndSummary()
     m_screen->grab().save("/tmp/averagelists_below.png");
 }
 
-void tst_averagelists::aboveListComparesPercentages()
+void tst_averagelists::aboveListComparesMarks()
 {
     QVERIFY(openList("frmstudentslistabove"));
     QVERIFY(m_ui.child<QPushButton>("cmdPrint")->isVisible());
@@ -511,8 +517,7 @@ void tst_averagelists::aboveListComparesPercentages()
 
     // Marks of 0 never reach the above list's table.
     QVERIFY(working(ListSide::Above, { 1, 2 })[2].marks[0].isNull());
-    // Anu's 45 of 50 is 90 %, above the 60 % average; Deepa's 30 of 50
-    // equals it, and 30 out of 50 is not above 60 whatever it is compared as.
+    // Anu's 45 of 50 is above the average of 30; Deepa's 30 equals it.
     QCOMPARE(gridRows("msgDetails"), 4);
     QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Anu(O1)", "80", "45" }));
     QCOMPARE(gridRow("msgDetails", 3), QStringList({ "", "", "60", "30" }));
@@ -745,6 +750,30 @@ void tst_averagelists::subjectListedTwiceIsOneColumn()
     QCOMPARE(
         gridRow("msgDetails", 0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
     QCOMPARE(gridRow("msgDetails", 1), QStringList({ "", "Anu(O1)", "80", "45" }));
+}
+
+// The name column takes the longest listed name, also one far below the
+// rows in view.
+void tst_averagelists::longNameOutOfViewFitsItsColumn()
+{
+    const QString longName = "Zacharias Venkataraghavan Subramaniam Pillai";
+    for (int s = 5; s <= 40; ++s) {
+        QCOMPARE(addStudent(s, s == 40 ? longName : QString("Student %1").arg(s), 1, 1), QString());
+        QCOMPARE(addMark(s, 1, 1, 1, 10), QString());
+        QCOMPARE(addMark(s, 1, 1, 2, 10), QString());
+    }
+    QVERIFY(openList("frmstudentslistbelow"));
+    prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    settle();
+    QCOMPARE(texts(), QStringList());
+    auto *grid = m_ui.child<QTableWidget>("msgDetails");
+    const int last = grid->rowCount() - 3;
+    QCOMPARE(grid->item(last, 1)->text(), longName + "(O40)");
+    QVERIFY(grid->rowViewportPosition(last) > grid->viewport()->height());
+    const int needs = grid->fontMetrics().horizontalAdvance(longName + "(O40)");
+    QVERIFY2(grid->columnWidth(1) > needs,
+        qPrintable(QString("%1 for %2").arg(grid->columnWidth(1)).arg(needs)));
 }
 
 void tst_averagelists::relievedStudentsCountOnlyWithMarks_data()
@@ -1089,6 +1118,51 @@ void tst_averagelists::keysAndExit()
     QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
     QTest::keyClick(selectAll, Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 27L);
+}
+
+void tst_averagelists::typeAheadChoosesExamAndClass_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("above") << "frmstudentslistabove";
+    QTest::newRow("below") << "frmstudentslistbelow";
+}
+
+// The lists take letters as on every other screen: the first letters of an
+// exam or a class choose it, while the given value still takes a number
+// alone.
+void tst_averagelists::typeAheadChoosesExamAndClass()
+{
+    QFETCH(QString, form);
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Annual', 2, 1)"), QString());
+    QCOMPARE(addClass(2, "IX", 1, 2), QString());
+    QVERIFY(openList(form));
+    auto *exam = m_ui.child<QComboBox>("Cboexamname");
+    exam->setFocus();
+    QTest::keyClicks(exam, "An");
+    settle();
+    QCOMPARE(exam->currentText(), QString("Annual"));
+    QTest::keyClick(exam, Qt::Key_Return);
+    settle();
+    auto *classes = m_ui.child<QComboBox>("cboClass");
+    QVERIFY(classes->hasFocus());
+    QTest::keyClicks(classes, "I");
+    settle();
+    QCOMPARE(classes->currentText(), QString("IX"));
+    QCOMPARE(items("Lstdivision"), QStringList({ ". A" })); // no student admitted
+
+    // Letters in the report type's list too; nothing was told meanwhile.
+    auto *type = m_ui.child<QComboBox>("cboReportType");
+    type->setFocus();
+    QTest::keyClicks(type, "S");
+    settle();
+    QCOMPARE(type->currentText(), QString("Summary ( No.Of Sudents)"));
+    QCOMPARE(texts(), QStringList());
+
+    m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
+    auto *given = m_ui.child<QLineEdit>("Txtgivenvalue");
+    given->setFocus();
+    QTest::keyClicks(given, "4a.5x");
+    QCOMPARE(given->text(), QString("4.5"));
 }
 
 void tst_averagelists::screensFitSmallMainWindow()

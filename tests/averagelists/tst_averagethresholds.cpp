@@ -7,8 +7,10 @@
 #include "averagelists/AverageForms.h"
 #include "averagelists/AverageListRules.h"
 #include "averagelists/AverageTextReports.h"
+#include "common/ExactDecimal.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
+#include "ranklist/RankForms.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -21,10 +23,11 @@ namespace {
 class KeptWorkbooks final : public platform::WorkbookWriter
 {
 public:
-    bool write(const platform::Workbook &workbook, const QString &, QString *) override
+    bool write(const platform::Workbook &workbook, const QString &path, QString *) override
     {
         workbooks << workbook;
-        return true;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
     }
     QList<platform::Workbook> workbooks;
 };
@@ -39,14 +42,16 @@ private slots:
     void init();
     void cleanup();
 
-    void thresholdInMarks_data();
-    void thresholdInMarks();
+    void thresholdText_data();
+    void thresholdText();
     void printedFieldsKeepFigures_data();
     void printedFieldsKeepFigures();
 
     void thresholdRowOnScreenAndExport_data();
     void thresholdRowOnScreenAndExport();
     void printedReportsShowWholeFigures();
+    void thresholdAsWritten_data();
+    void thresholdAsWritten();
 
 private:
     // Term 1, class X, division A, both subjects, the report type.
@@ -103,8 +108,9 @@ void tst_averagethresholds::init()
     gblnRoundedMarks = false;
 
     // Class X, one division; both subjects out of 200.
-    // Maths: 120, 60, 170, 176 make 526 of 800, a class average of 65.75 %,
-    // which is 131.5 marks. Science: 496.5 of 800 is 62.06 %, 124.12 marks.
+    // Maths: 120, 60, 170, 176 make 526 over 4 marks, a class average of
+    // 131.5. Science: 496.5 over 4 is 124.125, written 124.13 (by way of
+    // 62.06 per cent it would read 124.12).
     QCOMPARE(addClass(1, "X", 1, 1), QString());
     QCOMPARE(addSubject(1, "Maths"), QString());
     QCOMPARE(addSubject(2, "Science"), QString());
@@ -134,27 +140,21 @@ void tst_averagethresholds::cleanup()
 
 // ---- The rules on their own ----------------------------------------------------------------
 
-void tst_averagethresholds::thresholdInMarks_data()
+void tst_averagethresholds::thresholdText_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<double>("written");
     QTest::addColumn<QString>("text");
-    QTest::newRow("per cent of 200") << 65.75 << 200.0 << "131.5";
-    QTest::newRow("per cent of 50") << 60.0 << 50.0 << "30";
-    QTest::newRow("per cent of 100 is the mark") << 45.67 << 100.0 << "45.67";
-    // A third decimal is settled as the "0.00" format settles it.
-    QTest::newRow("half away from zero, not to even") << 45.65 << 50.0 << "22.83";
-    QTest::newRow("below the half") << 65.75 << 37.0 << "24.33";
-    QTest::newRow("full mark with decimals") << 50.0 << 99.5 << "49.75";
-    QTest::newRow("no class average") << 0.0 << 200.0 << "0";
+    QTest::newRow("one decimal") << 131.50 << "131.5";
+    QTest::newRow("whole") << 60.00 << "60";
+    QTest::newRow("two decimals") << 22.84 << "22.84";
+    QTest::newRow("no class average") << 0.0 << "0";
 }
 
-void tst_averagethresholds::thresholdInMarks()
+void tst_averagethresholds::thresholdText()
 {
-    QFETCH(double, value);
-    QFETCH(double, fullMark);
+    QFETCH(double, written);
     QFETCH(QString, text);
-    QCOMPARE(ThresholdText({ value, fullMark }), text);
+    QCOMPARE(ThresholdText(ThresholdHundredths(written)), text);
 }
 
 void tst_averagethresholds::printedFieldsKeepFigures_data()
@@ -187,7 +187,7 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QList<QStringList>>("listed");
-    // Below 131.5 of 200 in Maths: 120 and 60; below 124.12 in Science: 100 and 50.5.
+    // Below 131.5 of 200 in Maths: 120 and 60; below 124.13 in Science: 100 and 50.5.
     QTest::newRow("below") << "frmstudentslistbelow"
                            << QList<QStringList> { { "", "Anu(O1)", "120.00", "" },
                                   { "", "Bala(O2)", "60.00", "" },
@@ -211,14 +211,14 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
 
-    // The marks are compared as percentages, and the closing row gives the
-    // threshold in marks of 200, as the marks above it stand.
+    // The closing row gives the class average in marks of 200, as the
+    // marks above it stand.
     QCOMPARE(gridRow(0), QStringList({ "", "Student Name (Admission No)", "MAT", "SCI" }));
     for (int i = 0; i < listed.size(); ++i)
         QCOMPARE(gridRow(1 + i), listed.at(i));
     const int last = int(listed.size()) + 2;
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), last);
-    QCOMPARE(gridRow(last), QStringList({ "", "", "131.5", "124.12" }));
+    QCOMPARE(gridRow(last), QStringList({ "", "", "131.5", "124.13" }));
     screen->grab().save(QStringLiteral("/tmp/averagethresholds_%1.png").arg(form));
 
     // The export carries the same row: heading on row 7, the students, the
@@ -228,7 +228,7 @@ void tst_averagethresholds::thresholdRowOnScreenAndExport()
     const platform::SheetModel sheet = m_workbooks.workbooks.first().sheets.first();
     const int sheetRow = 7 + int(listed.size()) + 2;
     QCOMPARE(sheet.text(sheetRow, 2), QString("131.5"));
-    QCOMPARE(sheet.text(sheetRow, 3), QString("124.12"));
+    QCOMPARE(sheet.text(sheetRow, 3), QString("124.13"));
 
     // A given value is a mark already: it is shown as typed.
     m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
@@ -253,7 +253,7 @@ void tst_averagethresholds::printedReportsShowWholeFigures()
         QStringList({ rule, "|Student Name (A|  MAT |  SCI |", rule,
             "|Anu(O1)        |      |195.75|", rule, "|Bala(O2)       |      |150.25|", rule,
             "|Chitra(O3)     |170.00|      |", rule, "|Deepa(O4)      |176.00|      |", rule,
-            "|               |131.5 |124.12|" }));
+            "|               |131.5 |124.13|" }));
 
     // The summary holds short names and counts, which fit their fields.
     m_ui.pick("cboReportType", "Summary ( No.Of Sudents)");
@@ -264,6 +264,125 @@ void tst_averagethresholds::printedReportsShowWholeFigures()
         QStringList(
             { "|Subject   |No. Of Students|", QString(28, '-'), "|MAT       |       2       |",
                 QString(28, '-'), "|SCI       |       2       |", QString(28, '-') }));
+}
+
+void tst_averagethresholds::thresholdAsWritten_data()
+{
+    // Chemistry alone in class XI, out of a full mark other than 100; the
+    // marks in name order, the closing row, the marks listed.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<double>("fullMark");
+    QTest::addColumn<QList<double>>("marks");
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QStringList>("listed");
+    QList<double> chemistry(20, 32.0);
+    chemistry << 47;
+    // 45.67 over 2 is 22.835, written 22.84: a mark of 22.84 is not above it.
+    QTest::newRow("above, out of 50: equal to 22.84")
+        << "frmstudentslistabove" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
+        << QStringList();
+    QTest::newRow("below, out of 50")
+        << "frmstudentslistbelow" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
+        << QStringList { "22.83" };
+    // 39.5 over 3 is 13.1667, written 13.17.
+    QTest::newRow("above, out of 30: equal to 13.17")
+        << "frmstudentslistabove" << 30.0 << QList<double> { 13.17, 13.17, 13.16 } << "13.17"
+        << QStringList();
+    // 39.49 over 3 is 13.1633, written 13.16.
+    QTest::newRow("below, out of 30: equal to 13.16")
+        << "frmstudentslistbelow" << 30.0 << QList<double> { 13.16, 13.16, 13.17 } << "13.16"
+        << QStringList();
+    // 687 over 21 is 32.714..., as the rank list's Average row writes it.
+    QTest::newRow("above, out of 50: 687 over 21 marks")
+        << "frmstudentslistabove" << 50.0 << chemistry << "32.71" << QStringList { "47.00" };
+    QTest::newRow("below, out of 50: 687 over 21 marks")
+        << "frmstudentslistbelow" << 50.0 << chemistry << "32.71"
+        << QStringList(20, QStringLiteral("32.00"));
+    // 262.98 over 2 is 131.49: 131.50 lies above it, 131.48 below.
+    QTest::newRow("above, out of 200: a hundredth above")
+        << "frmstudentslistabove" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
+        << QStringList { "131.50" };
+    QTest::newRow("below, out of 200: a hundredth below")
+        << "frmstudentslistbelow" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
+        << QStringList { "131.48" };
+}
+
+// A mark is compared with the class average as the lists write it, in
+// marks with two decimals: equal to it, it is listed on neither screen.
+// The closing row, the export, the printed details and the rank list's
+// Average row all give that same figure.
+void tst_averagethresholds::thresholdAsWritten()
+{
+    QFETCH(QString, form);
+    QFETCH(double, fullMark);
+    QFETCH(QList<double>, marks);
+    QFETCH(QString, threshold);
+    QFETCH(QStringList, listed);
+    QCOMPARE(addClass(2, "XI", 1, 2), QString());
+    QCOMPARE(addSubject(3, "Chemistry"), QString());
+    QCOMPARE(addAllotmentRow(2, 1, 3, 0, fullMark, fullMark, "Yes", 1), QString());
+    for (int i = 0; i < marks.size(); ++i) {
+        const int code = 10 + i;
+        QCOMPARE(addStudentIn(code, 2, 1), QString());
+        QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n WHERE StudentCode = :s",
+                     vals({ { "n", QString("S%1").arg(code) }, { "s", code } })),
+            QString());
+        QCOMPARE(addMark(code, 2, 1, 3, marks.at(i)), QString());
+    }
+    const QString written = common::ScaledText(ThresholdHundredths(threshold.toDouble()), 2);
+
+    QVERIFY(open(form));
+    m_ui.pick("Cboexamname", "Term 1");
+    m_ui.pick("cboClass", "XI");
+    tickAll("Lstdivision");
+    tickAll("Lstsubjects");
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QStringList shown;
+    for (int row = 1; row <= listed.size(); ++row)
+        shown << gridRow(row).value(2);
+    QCOMPARE(shown, listed);
+    const int last = int(listed.size()) + 2;
+    QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), last);
+    QCOMPARE(gridRow(last), QStringList({ "", "", threshold }));
+    // The hidden grid of the class averages holds it with two decimals.
+    QCOMPARE(m_ui.child<QTableWidget>("msgClassAvgDetails")->item(0, 2)->text(), written);
+
+    m_ui.click("cmdExport");
+    QCOMPARE(m_workbooks.workbooks.size(), 1);
+    const platform::SheetModel sheet = m_workbooks.workbooks.first().sheets.first();
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(sheet.text(8 + i, 2), listed.at(i));
+    QCOMPARE(sheet.text(7 + int(listed.size()) + 2, 2), threshold);
+
+    if (form == QLatin1String("frmstudentslistabove")) {
+        m_ui.click("cmdPrint");
+        QCOMPARE(texts().join("/"), QString());
+        const QStringList lines = readFile("Details.txt").split("\r\n");
+        QVERIFY(lines.size() > 3);
+        const QString closing = lines.at(lines.size() - 3);
+        QCOMPARE(closing.section('|', 2, 2).trimmed(), threshold);
+        for (const QString &mark : listed)
+            QVERIFY(lines.filter(mark).size() == 1);
+    }
+
+    // The rank list of the same marks writes the same average under them.
+    QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, 1, 0, 0, 'E', 1, NULL)"), QString());
+    UnloadAllForms();
+    if (!IsFormRegistered("frmRankCalculation"))
+        RegisterRankForms();
+    QVERIFY(open("frmRankCalculation"));
+    m_ui.pick("Cboexamname", "Term 1");
+    m_ui.pick("cboClass", "XI");
+    m_ui.child<QListWidget>("Lstdivision")->item(0)->setCheckState(Qt::Checked);
+    settle();
+    m_ui.click("cmdUpdate");
+    QCOMPARE(texts().join("/"), QString());
+    const QStringList names = column("msgDisplayDetails", 0);
+    const int averageRow = int(names.indexOf("Average"));
+    QVERIFY(averageRow > 0);
+    QCOMPARE(cell("msgDisplayDetails", averageRow, 5), written);
 }
 
 QTEST_MAIN(tst_averagethresholds)
