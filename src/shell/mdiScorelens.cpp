@@ -658,8 +658,8 @@ void mdiScorelens::mnufrmCompactDatabase_Click()
     if (result)
         MsgBox(
             QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
-    else
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    else // a server lost meanwhile has been told once already
+        common::showReadFailure(result);
 }
 
 void mdiScorelens::mnuLock_Click()

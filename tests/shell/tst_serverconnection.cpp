@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
+#include "shell/Compaction.h"
 #include "shell/FormCatalogue.h"
 
 #include <QDir>
@@ -53,6 +54,7 @@ private slots:
     void silentNetwork_longStatementNotCut();
     void serverStopped_duringBackupOrRestore_toldOnce_data();
     void serverStopped_duringBackupOrRestore_toldOnce();
+    void serverLost_duringCompaction_toldOnce();
 
 private:
     // Puts the main connection through a relay on this machine (the
@@ -610,6 +612,27 @@ void tst_serverconnection::serverStopped_duringBackupOrRestore_toldOnce()
     QCOMPARE(directly(QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateName = 'Kerala'"))
                  .toInt(),
         1);
+}
+
+// The network falls silent while the server compacts the tables: the menu's
+// closing box adds nothing to the one message of the lost connection.
+void tst_serverconnection::serverLost_duringCompaction_toldOnce()
+{
+    shell::SetCompactionStepHook([this](shell::CompactionStep step) {
+        if (step == shell::CompactionStep::Compact)
+            m_relay->fallSilent(false, 40);
+        return QString();
+    });
+    m_env->messages().clear();
+    m_env->messages().answerNext(MsgAnswer::OK); // compact the database?
+    m_main->mnufrmCompactDatabase_Click();
+    shell::SetCompactionStepHook({});
+
+    const QStringList said = m_env->messages().texts();
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.mid(1), QStringList { QString::fromLatin1(kLost) });
+    QCOMPARE(m_env->ended, 1);
+    QVERIFY(!m_main->heartbeat()->isActive());
 }
 
 QTEST_MAIN(tst_serverconnection)
