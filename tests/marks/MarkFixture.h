@@ -116,6 +116,25 @@ protected:
         m_ui.pick(list, text);
         leave(list, "msgDetails");
     }
+    // Class X-A's English marks of 30 and 45 by subject, or the student's
+    // three subjects' marks of 30, 35 and 45 by student, typed after New.
+    void typeMarkSet(bool bySubject, const QString &student)
+    {
+        m_ui.click("cmdNew");
+        choose();
+        if (bySubject) {
+            pickAndLeave("dbcSubject", "English");
+            typeEnter("txtmarkobtained", "30");
+            typeEnter("txtmarkobtained", "45");
+        } else {
+            m_ui.child<QRadioButton>("Optstudent")->click();
+            settle();
+            pickAndLeave("dbcStudent", student);
+            typeEnter("txtmarkobtained", "30");
+            typeEnter("txtmarkobtained", "35");
+            typeEnter("txtmarkobtained", "45");
+        }
+    }
     // New on the grade band setup, then the exam, class X and the division
     // chosen, each with Enter.
     void newBands(const QString &division = "A")

@@ -90,20 +90,7 @@ void tst_changedmeanwhile::markSetOnChangedAllotment()
     QFETCH(int, row);
     auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
-    m_ui.click("cmdNew");
-    choose();
-    if (bySubject) {
-        pickAndLeave("dbcSubject", "English");
-        typeEnter("txtmarkobtained", "30");
-        typeEnter("txtmarkobtained", "45");
-    } else {
-        m_ui.child<QRadioButton>("Optstudent")->click();
-        settle();
-        pickAndLeave("dbcStudent", "Asha(A1)");
-        typeEnter("txtmarkobtained", "30");
-        typeEnter("txtmarkobtained", "35");
-        typeEnter("txtmarkobtained", "45");
-    }
+    typeMarkSet(bySubject, "Asha(A1)");
     QCOMPARE(exec(change), QString());
 
     clearMessages();
@@ -150,20 +137,7 @@ void tst_changedmeanwhile::markSetOfStudentMovedOut()
     QFETCH(QString, change);
     auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
-    m_ui.click("cmdNew");
-    choose();
-    if (bySubject) {
-        pickAndLeave("dbcSubject", "English");
-        typeEnter("txtmarkobtained", "30");
-        typeEnter("txtmarkobtained", "45");
-    } else {
-        m_ui.child<QRadioButton>("Optstudent")->click();
-        settle();
-        pickAndLeave("dbcStudent", "Bala(A2)");
-        typeEnter("txtmarkobtained", "30");
-        typeEnter("txtmarkobtained", "35");
-        typeEnter("txtmarkobtained", "45");
-    }
+    typeMarkSet(bySubject, "Bala(A2)");
     QCOMPARE(exec(change), QString());
 
     clearMessages();

@@ -108,13 +108,7 @@ void tst_TeacherMaster::bringTeacher(const QString &name)
 void tst_TeacherMaster::typeKeys(const QString &field, const QString &text)
 {
     m_ui.type(field, QString());
-    auto *edit = m_ui.child<QLineEdit>(field);
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(edit, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
-    }
+    typeEveryScript(m_ui.child<QLineEdit>(field), text);
 }
 
 void tst_TeacherMaster::namesKeepEveryLetterAndTheApostrophe_data()

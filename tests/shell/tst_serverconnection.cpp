@@ -54,7 +54,7 @@ private slots:
     void silentNetwork_longStatementNotCut();
     void serverStopped_duringBackupOrRestore_toldOnce_data();
     void serverStopped_duringBackupOrRestore_toldOnce();
-    void serverLost_duringCompaction_toldOnce();
+    void silentNetwork_duringCompaction_toldOnce();
 
 private:
     // Puts the main connection through a relay on this machine (the
@@ -616,7 +616,7 @@ void tst_serverconnection::serverStopped_duringBackupOrRestore_toldOnce()
 
 // The network falls silent while the server compacts the tables: the menu's
 // closing box adds nothing to the one message of the lost connection.
-void tst_serverconnection::serverLost_duringCompaction_toldOnce()
+void tst_serverconnection::silentNetwork_duringCompaction_toldOnce()
 {
     shell::SetCompactionStepHook([this](shell::CompactionStep step) {
         if (step == shell::CompactionStep::Compact)

@@ -68,13 +68,7 @@ private:
     void typeKeys(const QString &field, const QString &text)
     {
         m_ui.type(field, QString());
-        auto *edit = m_ui.child<QLineEdit>(field);
-        for (QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
-        }
+        typeEveryScript(m_ui.child<QLineEdit>(field), text);
     }
     void typeNumbers(const QString &number, const QString &optional = QString())
     {

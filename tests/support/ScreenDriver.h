@@ -24,6 +24,18 @@ inline QWidget *openActiveScreen(const QString &formName)
     return screen;
 }
 
+// Types `text` into `edit` key by key, each key carrying its character
+// whatever the script (QTest's key clicks know only Latin-1).
+inline void typeEveryScript(QWidget *edit, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+    }
+}
+
 // Finds a screen's controls by their names and works them as a user would.
 class ScreenDriver
 {
