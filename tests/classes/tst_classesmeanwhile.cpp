@@ -37,6 +37,20 @@ private:
                                     "WHERE ClassCode = :c ORDER BY DivisionCode",
             vals({ { "c", classCode } }));
     }
+    // The entry opened on a first entry (New) or, with X and IX stored, on
+    // an edit; the help frame closed first. Null when it cannot be.
+    frmMasClassSectionEntry *startEntry(bool firstEntry)
+    {
+        if (!firstEntry
+            && (!addClass(1, "X", 1, 1).isEmpty() || !addClass(2, "IX", 1, 2).isEmpty()))
+            return nullptr;
+        auto *screen = qobject_cast<frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
+        if (screen) {
+            m_ui.click("cmdClose");
+            m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");
+        }
+        return screen;
+    }
 };
 
 void tst_classesmeanwhile::classStoredMeanwhileIsKept_data()
@@ -58,14 +72,8 @@ void tst_classesmeanwhile::classStoredMeanwhileIsKept()
     QFETCH(bool, firstEntry);
     QFETCH(bool, openRow);
     QFETCH(bool, typeClass);
-    if (!firstEntry) {
-        QCOMPARE(addClass(1, "X", 1, 1), QString());
-        QCOMPARE(addClass(2, "IX", 1, 2), QString());
-    }
-    auto *screen = qobject_cast<frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
+    auto *screen = startEntry(firstEntry);
     QVERIFY(screen);
-    m_ui.click("cmdClose");
-    m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");
     int row = 0;
     if (openRow) {
         // Enter in the last row's order opens a new row.
@@ -125,14 +133,8 @@ void tst_classesmeanwhile::nameStoredMeanwhileIsRefused()
     QFETCH(int, row);
     QFETCH(QString, stored);
     QFETCH(bool, refused);
-    if (!firstEntry) {
-        QCOMPARE(addClass(1, "X", 1, 1), QString());
-        QCOMPARE(addClass(2, "IX", 1, 2), QString());
-    }
-    auto *screen = qobject_cast<frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
+    auto *screen = startEntry(firstEntry);
     QVERIFY(screen);
-    m_ui.click("cmdClose");
-    m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");
     if (row == 2) {
         clickCell("msgClassDetails", 1, 3);
         enter("txtClassOrder");
