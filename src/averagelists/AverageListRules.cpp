@@ -320,16 +320,7 @@ QString ThresholdText(qint64 thresholdHundredths)
 
 QString MarkCellText(double stored, bool fractionMarks, bool roundedMarks)
 {
-    const double mark = stored == -1 ? 0.0 : stored;
-    // A mark of at most two decimals (every mark typed in) is written from
-    // its hundredths, as the common format would write it; any other goes
-    // through that format.
-    const qint64 hundredths = common::ToHundredths(mark);
-    if (double(hundredths) / 100 != mark)
-        return common::FormatMark(mark, fractionMarks, roundedMarks);
-    if (fractionMarks && !roundedMarks)
-        return common::ScaledText(hundredths, 2);
-    return common::ScaledText(common::DivideRounded(hundredths, 100, common::HalfRule::ToEven), 0);
+    return common::FormatMark(stored == -1 ? 0.0 : stored, fractionMarks, roundedMarks);
 }
 
 Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,

@@ -124,8 +124,8 @@ void tellGone(const char *message)
         state.handler();
 }
 
-// libpq's connection under a server connection; null for SQLite and for a
-// connection this program closed.
+} // namespace
+
 PGconn *serverHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -134,6 +134,8 @@ PGconn *serverHandle(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<PGconn *const *>(handle.data());
 }
+
+namespace {
 
 // Whether the server ended this connection. A connection the server ended
 // while it was idle (a restart, an administrator's command) has the server's

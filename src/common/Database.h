@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// libpq's connection (PGconn).
+struct pg_conn;
+
 class QSqlQuery;
 
 namespace common {
@@ -57,6 +60,10 @@ inline constexpr int kServerSilenceSeconds = 10;
 // still), so no schema made later (one named after the login, say) can put
 // its tables or views in the place of the program's.
 inline const char kServerSchema[] = "public";
+
+// libpq's connection under a server connection; null for SQLite and for a
+// connection this program closed.
+pg_conn *serverHandle(const QSqlDatabase &db);
 
 // The options of every connection to the server, as libpq's connection
 // string takes them ("key=value" separated by blanks): the connection's

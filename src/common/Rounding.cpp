@@ -1,5 +1,7 @@
 #include "common/Rounding.h"
 
+#include "common/ExactDecimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -112,6 +114,16 @@ double RoundHalfEven(double value, int places)
 
 QString FormatMark(double value, bool fractionMarks, bool roundedMarks)
 {
+    // A mark of at most two decimals (every mark typed in) is written from
+    // its hundredths, without going through its decimal text: lists of a
+    // whole class write thousands of them.
+    if (value >= 0 && value < 1e12) {
+        const qint64 hundredths = ToHundredths(value);
+        if (double(hundredths) / 100 == value)
+            return fractionMarks && !roundedMarks
+                ? ScaledText(hundredths, 2)
+                : ScaledText(DivideRounded(hundredths, 100, HalfRule::ToEven), 0);
+    }
     if (fractionMarks && !roundedMarks)
         return RoundHalfEvenText(ShortestDecimal(value), 2);
     return RoundHalfEvenText(ShortestDecimal(value), 0);

@@ -542,15 +542,6 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
     return true;
 }
 
-// libpq's connection under an open server connection.
-PGconn *serverHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.data());
-}
-
 QString resultError(PGconn *connection, const PGresult *result)
 {
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
