@@ -29,10 +29,22 @@ public:
         return r;
     }
 
+    // A set the screen showed was changed on another workstation before its
+    // save or delete; nothing was written. `message` says so in the
+    // program's words (common::ChangedMeanwhileText).
+    static DbResult changedMeanwhile(QString message)
+    {
+        DbResult r;
+        r.m_error = std::move(message);
+        r.m_changedMeanwhile = true;
+        return r;
+    }
+
     explicit operator bool() const { return !m_error.has_value(); }
     QString error() const { return m_error.value_or(QString()); }
     bool isEngineRefusal() const { return m_refused; }
     bool isDuplicateKey() const { return m_duplicateKey; }
+    bool isChangedMeanwhile() const { return m_changedMeanwhile; }
     // Whether the key another row holds is `key`, an index or a column as the
     // engine names it ("StateMaster_StateName", "ExamMaster.ExamOrder").
     bool isDuplicateOf(const QString &key) const
@@ -45,5 +57,6 @@ private:
     std::optional<QString> m_error;
     bool m_refused = false;
     bool m_duplicateKey = false;
+    bool m_changedMeanwhile = false;
     QStringList m_keys;
 };

@@ -52,7 +52,9 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText)
 {
     if (alreadyTold())
         return;
-    if (result.isDuplicateKey() && !duplicateText.isEmpty())
+    if (result.isChangedMeanwhile())
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Exclamation);
+    else if (result.isDuplicateKey() && !duplicateText.isEmpty())
         MsgBox(duplicateText);
     else if (result.isEngineRefusal() && !result.isDuplicateKey())
         MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
@@ -64,6 +66,10 @@ void showDeleteFailure(const DbResult &result)
 {
     if (alreadyTold())
         return;
+    if (result.isChangedMeanwhile()) {
+        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
     MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
         MsgButtons::OK, MsgIcon::Critical);
 }

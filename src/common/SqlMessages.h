@@ -27,7 +27,8 @@ std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
 // for a duplicate, as its own check shows it; any other refusal by the engine
 // (a row the entry points at vanished meanwhile) the fixed text, critical;
 // any other failure, or a duplicate where the screen has no text for one, the
-// engine's own message, critical.
+// engine's own message, critical. A set changed meanwhile on another
+// workstation (common/ShownSet) is told in its own words.
 void showSaveFailure(const DbResult &result, const QString &duplicateText);
 
 // Tells the user why a delete failed, critical icon: a refusal by the engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/DbResult.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// A stored set as a screen showed it: the statement that reads it, its
+// values and the rows it gave, each row one text. A screen that saves or
+// deletes a set whole reads it through here when it shows it and hands it to
+// its store; the store calls StillAsShown inside its write transaction and
+// refuses, writing nothing, when another workstation changed the set
+// meanwhile. Without this, a save that deletes the set and writes the grid
+// back would delete rows the screen never showed and put back values the
+// clerk never changed.
+namespace common {
+
+class ShownSet
+{
+public:
+    ShownSet() = default;
+
+    // Reads the set on `db`; nullopt with `error` set after an engine error.
+    // The statement's columns are the ones a save may not lose unseen; the
+    // order of its rows does not count.
+    static std::optional<ShownSet> read(
+        const QSqlDatabase &db, const QString &sql, const QVariantMap &values, DbResult *error);
+    // The same on the main connection.
+    static std::optional<ShownSet> read(
+        const QString &sql, const QVariantMap &values, DbResult *error);
+
+    // Whether it was read at all: a screen that showed nothing stored hands
+    // an empty set that was read, which differs from one never read.
+    bool isRead() const { return m_read; }
+    int rowCount() const { return int(m_rows.size()); }
+    const QStringList &rows() const { return m_rows; }
+
+    bool operator==(const ShownSet &other) const
+    {
+        return m_read == other.m_read && m_sql == other.m_sql && m_values == other.m_values
+            && m_rows == other.m_rows;
+    }
+    bool operator!=(const ShownSet &other) const { return !(*this == other); }
+
+private:
+    friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
+
+    bool m_read = false;
+    QString m_sql;
+    QVariantMap m_values;
+    QStringList m_rows; // sorted
+};
+
+// Inside the caller's write transaction on `db`: reads the set again and
+// returns ok while it is the one shown; else a failure made by
+// DbResult::changedMeanwhile naming `what` ("marks", "grade bands", ...), for
+// the caller to return so that the transaction is rolled back. A set never
+// read (isRead() false) is refused too: a store must not write blind.
+DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
+// The same on the main connection.
+DbResult StillAsShown(const ShownSet &shown, const QString &what);
+
+// The refusal's words: "The <what> were changed on another workstation since
+// they were shown. Nothing is saved; view them again."
+QString ChangedMeanwhileText(const QString &what);
+
+} // namespace common
