@@ -362,8 +362,8 @@ std::optional<common::ShownSet> ReadShownClasses(int *highestCode, DbResult *err
     }
     *highestCode = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    return common::ShownSet::read(QString::fromLatin1(kShownClasses),
-        { { QStringLiteral("highest"), *highestCode } }, error);
+    return common::ShownSet::read(
+        QString::fromLatin1(kShownClasses), { { QStringLiteral("highest"), *highestCode } }, error);
 }
 
 ClassSaveOutcome SaveClasses(const ClassSave &save)

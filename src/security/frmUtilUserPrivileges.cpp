@@ -608,9 +608,9 @@ void frmUtilUserPrivileges::cmdSave_Click()
     // The lock-out guard runs inside the save, on the logins as the save
     // leaves them.
     QString lockOut;
-    const DbResult result = security::SaveLogin(
-        gobjConnection(), record, security::TickedRows(tvwDisplay), editing,
-        code == m_shownCode ? m_shown : common::ShownSet(), &lockOut);
+    const DbResult result
+        = security::SaveLogin(gobjConnection(), record, security::TickedRows(tvwDisplay), editing,
+            code == m_shownCode ? m_shown : common::ShownSet(), &lockOut);
     if (!lockOut.isEmpty()) {
         MsgBox(lockOut);
         return;

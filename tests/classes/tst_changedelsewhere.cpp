@@ -189,8 +189,8 @@ void tst_changedelsewhere::show(const QString &screen)
         m_ui.click("cmdClose");
         m_ui.click("cmdEdit");
     } else if (screen == "privileges") {
-        QCOMPARE(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b2"),
-            QString());
+        QCOMPARE(
+            m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b2"), QString());
         QCOMPARE(m_folder->addLogin(1, "Admin", "admin",
                      { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "DNE" } }),
             QString());
