@@ -25,6 +25,10 @@ const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCo
 const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND SubjectCode = :subject "
                             "AND AcademicYearCode = :year";
+// Every column a save writes back, so that none changed meanwhile is lost.
+const char kShownSet[] = "SELECT SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
+                         "TakenForRank, SlNo FROM ClassSubjectTeacher WHERE ClassCode = :class "
+                         "AND DivisionCode = :division AND AcademicYearCode = :year";
 const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
                                 "AND ClassCode = :class AND DivisionCode = :division";
 const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
@@ -109,8 +113,13 @@ DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &r
     return result;
 }
 
-AllotmentSaveOutcome SaveAllotment(
-    const AllotmentSet &allotment, bool editing, const QList<AllotmentRow> &rows)
+std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbResult *error)
+{
+    return common::ShownSet::read(QString::fromLatin1(kShownSet), valuesOf(set), error);
+}
+
+AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
+    const QList<AllotmentRow> &rows, const common::ShownSet &shown)
 {
     const QVariantMap set = valuesOf(allotment);
     AllotmentSaveOutcome outcome;
@@ -119,6 +128,13 @@ AllotmentSaveOutcome SaveAllotment(
     int rowBelowMarks = -1;
     outcome.result = common::inWriteTransaction([&]() -> DbResult {
         DbResult result;
+        // An edit deletes the stored set and writes the grid back: a row
+        // stored or changed since the set was shown would be lost.
+        if (editing) {
+            result = common::StillAsShown(shown, QString::fromLatin1(kAllotmentWhat));
+            if (!result)
+                return result;
+        }
         // The division had no set when it was chosen; one stored since by
         // another workstation is not merged with this one.
         if (!editing) {
@@ -152,12 +168,15 @@ std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error)
     return common::countRows(QString::fromLatin1(kMarksOfDivision), valuesOf(set), error);
 }
 
-AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment)
+AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment, const common::ShownSet &shown)
 {
     const QVariantMap set = valuesOf(allotment);
     AllotmentDeleteOutcome outcome;
     outcome.result = common::inWriteTransaction([&]() -> DbResult {
-        DbResult result;
+        // Only the rows the screen showed go: a set changed since is kept.
+        DbResult result = common::StillAsShown(shown, QString::fromLatin1(kAllotmentWhat));
+        if (!result)
+            return result;
         // Marks may have been stored while the question was open.
         const auto stored = common::countRows(QString::fromLatin1(kMarksOfDivision), set, &result);
         if (!stored)

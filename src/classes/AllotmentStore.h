@@ -2,6 +2,7 @@
 
 #include "classes/SubjectAllotmentRules.h"
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -44,10 +45,19 @@ struct AllotmentSaveOutcome
 // inserts the subject rows of `rows`.
 DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace);
 
+// The division's stored set as the screen shows it, read before the screen's
+// own read of the rows; nullopt with `error` set after an engine error.
+std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbResult *error);
+
+// The words of a refusal when the shown set changed meanwhile.
+inline const char kAllotmentWhat[] = "allotted subjects";
+
 // Replaces (`editing`) or stores the division's set with the grid's subject
-// rows, in one transaction; nothing is written on a refusal.
-AllotmentSaveOutcome SaveAllotment(
-    const AllotmentSet &set, bool editing, const QList<AllotmentRow> &rows);
+// rows, in one transaction; nothing is written on a refusal. An edit replaces
+// only the set `shown` (ReadShownAllotment): when another workstation changed
+// it since, the result is a changed-meanwhile failure and nothing is written.
+AllotmentSaveOutcome SaveAllotment(const AllotmentSet &set, bool editing,
+    const QList<AllotmentRow> &rows, const common::ShownSet &shown);
 
 // The number of marks stored for the division this year; nullopt with
 // `error` set on a failure.
@@ -60,7 +70,8 @@ struct AllotmentDeleteOutcome
 };
 
 // Deletes the division's set in one transaction unless marks are stored for
-// the division by then.
-AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &set);
+// the division by then; only the set `shown`, refused as changed meanwhile
+// when another workstation changed it since.
+AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &set, const common::ShownSet &shown);
 
 } // namespace classes

@@ -38,6 +38,10 @@ const char kStoredClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMas
 const char kClassNames[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster";
 const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode = :code";
 const char kDeleteClass[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode = :code";
+const char kShownClasses[]
+    = "SELECT m.ClassCode, m.ClassName, m.NoOfDivisions, m.ClassOrder, d.DivisionCode, "
+      "d.DivisionName FROM ClassDivisionMaster m LEFT JOIN ClassDivisionDetails d "
+      "ON d.ClassCode = m.ClassCode WHERE m.ClassCode <= :highest";
 const char kCodesByOrder[]
     = "SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode";
 const char kSetOrder[] = "UPDATE ClassDivisionMaster SET ClassOrder = :order "
@@ -349,6 +353,19 @@ int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
 
 } // namespace
 
+std::optional<common::ShownSet> ReadShownClasses(int *highestCode, DbResult *error)
+{
+    QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
+    if (query.lastError().isValid()) {
+        *error = common::failed(query);
+        return std::nullopt;
+    }
+    *highestCode = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return common::ShownSet::read(
+        QString::fromLatin1(kShownClasses), { { QStringLiteral("highest"), *highestCode } }, error);
+}
+
 ClassSaveOutcome SaveClasses(const ClassSave &save)
 {
     ClassSaveOutcome outcome;
@@ -356,6 +373,15 @@ ClassSaveOutcome SaveClasses(const ClassSave &save)
     // One transaction for the whole save: a failure leaves the stored
     // classes exactly as they were.
     outcome.result = common::inWriteTransaction([&]() -> DbResult {
+        // An edit writes every class of the grid back and deletes the ones
+        // taken off it: a class or division changed since it was shown
+        // would be lost.
+        if (save.editing) {
+            const DbResult unchanged
+                = common::StillAsShown(save.shown, QString::fromLatin1(kClassesWhat));
+            if (!unchanged)
+                return unchanged;
+        }
         const DbResult allocated = writer.allocateStoredCodes();
         if (!allocated)
             return allocated;

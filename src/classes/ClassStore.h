@@ -2,6 +2,7 @@
 
 #include "classes/ClassDivisionRules.h"
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QList>
 #include <QSet>
@@ -31,6 +32,10 @@ struct ClassSave
     // The classes the screen was filled with: only those of them the user
     // removed are deleted, never a class stored meanwhile elsewhere.
     QSet<int> loadedCodes;
+    // The stored classes with their divisions as the screen showed them
+    // (ReadShownClasses): an edit is refused when another workstation changed
+    // them since, so that it never deletes or writes back over that change.
+    common::ShownSet shown;
     int userCode = 0;
 };
 
@@ -44,6 +49,16 @@ struct ClassSaveOutcome
     // time of the write (another workstation's); nothing written.
     int nameTakenRow = -1;
 };
+
+// The words of a refusal when the shown classes changed meanwhile.
+inline const char kClassesWhat[] = "classes and divisions";
+
+// The classes stored now, each with its divisions, as a screen shows them
+// before its own read of them. Only classes up to the largest code stored now
+// count: one stored later under a new code was never shown, and a save keeps
+// it. `highestCode` gets that code; nullopt with `error` set after an engine
+// error.
+std::optional<common::ShownSet> ReadShownClasses(int *highestCode, DbResult *error);
 
 // Writes the save in one transaction. Every named class typed here takes the
 // next code after the largest one stored by then. A row without a name is no

@@ -389,6 +389,7 @@ QList<AllotmentRow> frmClassSubjectTeacher::gridRows() const
 void frmClassSubjectTeacher::resetDetails()
 {
     resetGrid(msgDetails);
+    m_shown = common::ShownSet();
 }
 
 void frmClassSubjectTeacher::setState(State state)
@@ -463,6 +464,16 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     resetDetails();
     setCell(0, colSlNo, QStringLiteral("1"));
 
+    // Read before the rows, so that a change made between the two reads is
+    // refused at the save rather than written over.
+    DbResult readError;
+    const std::optional<common::ShownSet> shown = ReadShownAllotment(
+        { common::boundCode(cboClass), common::boundCode(cboDivision), gintAcademicYearCode },
+        &readError);
+    if (!shown) {
+        common::showReadFailure(readError);
+        return;
+    }
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), common::boundCode(cboClass) },
             { QStringLiteral("division"), common::boundCode(cboDivision) },
@@ -471,6 +482,7 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
         common::showEngineError(query);
         return;
     }
+    m_shown = *shown;
     int row = 0;
     while (query.next()) {
         setCell(row, colSlNo, QString::number(row + 1));
@@ -990,7 +1002,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
     const bool editing = mblnEditMode;
     const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
         gintAcademicYearCode };
-    const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows());
+    const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows(), m_shown);
     const DbResult &result = outcome.result;
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
         mdblHighestMark = outcome.highestMark;
@@ -1036,7 +1048,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const AllotmentDeleteOutcome outcome = DeleteAllotment(set);
+    const AllotmentDeleteOutcome outcome = DeleteAllotment(set, m_shown);
     const DbResult &result = outcome.result;
     if (outcome.marked) {
         MsgBox(QString::fromLatin1(kMarksEntered));

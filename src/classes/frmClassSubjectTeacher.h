@@ -3,6 +3,7 @@
 #include "classes/GridEntryScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QVariantMap>
 
@@ -116,4 +117,7 @@ private:
     State m_state = State::Idle;
     bool mblnEditMode = false;
     double mdblHighestMark = 0;
+    // The stored set as shown, read before the grid: a save or delete
+    // replaces only this one.
+    common::ShownSet m_shown;
 };

@@ -594,13 +594,24 @@ void frmMasClassSectionEntry::cmdClose_Click()
 
 void frmMasClassSectionEntry::LoadData()
 {
+    // Read before the grid, so that a change made between the two reads is
+    // refused at the save rather than written over.
+    m_shown = common::ShownSet();
+    m_loadedCodes.clear();
+    int highestShown = 0;
+    DbResult readError;
+    const std::optional<common::ShownSet> shown = ReadShownClasses(&highestShown, &readError);
+    if (!shown) {
+        common::showReadFailure(readError);
+        return;
+    }
     QSqlQuery classes = common::prepared(QString::fromLatin1(kLoadClasses));
     if (classes.lastError().isValid()) {
         common::showEngineError(classes);
         return;
     }
+    m_shown = *shown;
     int loaded = 0;
-    m_loadedCodes.clear();
     while (classes.next()) {
         if (loaded == 0)
             msgClassDetails->setRowCount(0);
@@ -618,6 +629,10 @@ void frmMasClassSectionEntry::LoadData()
         setCellText(msgClassDetails, r, colOldDivision, divisions);
         setCellText(msgClassDetails, r, colClassCode, classes.value(0).toString());
         m_loadedCodes.insert(classes.value(0).toInt());
+        // A class stored between the two reads is on the grid but not in
+        // the set read before it: the grid is not the set as read.
+        if (classes.value(0).toInt() > highestShown)
+            m_shown = common::ShownSet();
         ++loaded;
     }
     if (loaded > 0) {
@@ -721,6 +736,7 @@ void frmMasClassSectionEntry::cmdSave_Click()
             CellNumber(cellText(msgClassDetails, r, colOldDivision)) });
     save.divisions = m_store;
     save.loadedCodes = m_loadedCodes;
+    save.shown = m_shown;
     save.userCode = gintUserCode;
     const ClassSaveOutcome outcome = SaveClasses(save);
     const DbResult &result = outcome.result;
@@ -732,7 +748,9 @@ void frmMasClassSectionEntry::cmdSave_Click()
         return;
     }
     if (!result) {
-        if (result.isEngineRefusal()) {
+        if (result.isChangedMeanwhile()) {
+            common::showSaveFailure(result, QString());
+        } else if (result.isEngineRefusal()) {
             MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);
             cmdCancel_Click();
         } else {

@@ -3,6 +3,7 @@
 #include "classes/ClassDivisionRules.h"
 #include "classes/GridEntryScreen.h"
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QSet>
 
@@ -108,6 +109,8 @@ private:
     // The classes the screen was filled with: a save deletes only those of
     // them the user removed, never a class stored meanwhile elsewhere.
     QSet<int> m_loadedCodes;
+    // The stored classes and divisions as shown, read before the grid.
+    common::ShownSet m_shown;
     bool mblnEditMode = false;
     bool mblnNameRefused = false;
 };

@@ -132,10 +132,31 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error)
+{
+    // One statement for both tables: the login row, marked L, and each
+    // right, marked R.
+    return common::ShownSet::read(db,
+        QStringLiteral("SELECT 'L', LoginId, Password, Block, Days FROM UserPrivilegeMaster "
+                       "WHERE UserCode = :code UNION ALL "
+                       "SELECT 'R', FormName, ButtonName, '', 0 FROM UserPrivilegeDetails "
+                       "WHERE UserCode = :code"),
+        { { QStringLiteral("code"), userCode } }, error);
+}
+
 DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
-    bool editing, QString *lockOut)
+    bool editing, const common::ShownSet &shown, QString *lockOut)
 {
     return common::inWriteTransaction(db, [&]() -> DbResult {
+        // An edit deletes the login and its rights and writes the screen's
+        // back: a right given, a login blocked or a password changed since
+        // they were shown would be undone.
+        if (editing) {
+            const DbResult unchanged
+                = common::StillAsShown(db, shown, QString::fromLatin1(kLoginWhat));
+            if (!unchanged)
+                return unchanged;
+        }
         QString passwordHash = login.passwordHash;
         if (passwordHash.isEmpty()) {
             // Read inside the transaction, so the kept hash is the one replaced.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 #include "security/RightsCatalogue.h"
 
 #include <QList>
@@ -53,12 +54,24 @@ struct LoginRecord
 // The stored password hash of a login, empty when the user has none.
 QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error);
 
+// The words of a refusal when the shown login changed meanwhile.
+inline const char kLoginWhat[] = "login and rights of this user";
+
+// A user's login (login ID, password hash, blocked flag, days) and rights as
+// the privileges screen shows them, read before its own read of them. The
+// hash is only compared, never shown. nullopt with `error` set after an
+// engine error.
+std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error);
+
 // Writes a login and its rights in one transaction: on an edit the user's
-// old rights and login go first. When afterwards no unblocked login could
-// still give rights, nothing is written and `lockOut` gets the refusal to
-// show ("All The Users Cannot Be Blocked" when the saved login is blocked).
+// old rights and login go first, and only when they are still `shown`
+// (ReadShownLogin); otherwise the result is a changed-meanwhile failure, so
+// that a login blocked or a right given on another workstation is never
+// undone. When afterwards no unblocked login could still give rights,
+// nothing is written and `lockOut` gets the refusal to show ("All The Users
+// Cannot Be Blocked" when the saved login is blocked).
 DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
-    bool editing, QString *lockOut);
+    bool editing, const common::ShownSet &shown, QString *lockOut);
 
 // The stored rights of a user, in the order the database returns them.
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);

@@ -439,6 +439,17 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         return;
     const int code = common::boundCode(dbcUserName);
 
+    // Read before the login and rights below, so that a change made
+    // between the reads is refused at the save rather than written over.
+    m_shown = common::ShownSet();
+    DbResult readError;
+    const std::optional<common::ShownSet> shown
+        = security::ReadShownLogin(gobjConnection(), code, &readError);
+    if (!shown) {
+        showEngineError(readError.error());
+        return;
+    }
+    m_shownCode = code;
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT UserCode, LoginId, Block, Days FROM UserPrivilegeMaster "
@@ -453,6 +464,7 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         ClearControls(this);
         dbcUserName->setCurrentIndex(dbcUserName->findText(text));
         mlngUserCode = 0;
+        m_shown = *shown; // no login shown: one stored meanwhile is not replaced
         DisplayTreeView();
         return;
     }
@@ -485,6 +497,7 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         cboBlocked->findText(blocked ? QStringLiteral("YES") : QStringLiteral("NO")));
     txtDays->setText(QString::number(days));
     mlngUserCode = storedCode;
+    m_shown = *shown;
     DisplayTreeView();
     m_settingChecks = true;
     security::TickRows(tvwDisplay, rights);
@@ -595,8 +608,9 @@ void frmUtilUserPrivileges::cmdSave_Click()
     // The lock-out guard runs inside the save, on the logins as the save
     // leaves them.
     QString lockOut;
-    const DbResult result = security::SaveLogin(
-        gobjConnection(), record, security::TickedRows(tvwDisplay), editing, &lockOut);
+    const DbResult result
+        = security::SaveLogin(gobjConnection(), record, security::TickedRows(tvwDisplay), editing,
+            code == m_shownCode ? m_shown : common::ShownSet(), &lockOut);
     if (!lockOut.isEmpty()) {
         MsgBox(lockOut);
         return;
@@ -619,6 +633,7 @@ void frmUtilUserPrivileges::cmdCancel_Click()
     ClearControls(this);
     DisplayTreeView();
     mlngUserCode = 0;
+    m_shown = common::ShownSet();
     LoadUserName();
     // The lists were blanked above, so both offer every login again.
     LoadFromUSerName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ChildForms.h"
+#include "common/ShownSet.h"
 
 class QComboBox;
 class QGroupBox;
@@ -91,6 +92,10 @@ private:
     State m_state = State::Idle;
     bool mblnEdit = false;
     int mlngUserCode = 0;
+    // The login and rights as shown, read before the screen's own read: an
+    // edit replaces only these.
+    common::ShownSet m_shown;
+    int m_shownCode = 0; // the user whose login m_shown is
     // Set while a handler runs, so the focus moves it causes (a message box,
     // a cleared frame) do not start another one.
     bool m_handling = false;

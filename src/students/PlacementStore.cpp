@@ -104,6 +104,20 @@ RosterSave saveWithin(const PromotionRoster &roster)
             return save;
         if (!*admitted)
             return refuse(RosterRefusal::NotAdmitted, student);
+        // Placed in another class-division of the To year since the lists
+        // were read (placed in the To one, his rows stay as they are).
+        const auto here = has(placedInDivision, forStudent(to, student));
+        if (!here)
+            return save;
+        if (*here)
+            continue;
+        const auto elsewhere = has(placedInYear,
+            { { QStringLiteral("s"), qlonglong(student) },
+                { QStringLiteral("y"), roster.toYear } });
+        if (!elsewhere)
+            return save;
+        if (*elsewhere)
+            return refuse(RosterRefusal::PlacedMeanwhile, student);
     }
     for (long student : roster.movedBack) {
         const auto marks = has(QString::fromLatin1(kMarksInDivision), forStudent(to, student));
@@ -149,6 +163,12 @@ RosterSave saveWithin(const PromotionRoster &roster)
                     { QStringLiteral("y"), roster.toYear }, { QStringLiteral("c"), roster.toClass },
                     { QStringLiteral("d"), roster.toDivision },
                     { QStringLiteral("u"), roster.userCode } });
+        // The one-placement-per-year key: a placement written by a writer
+        // that bypassed the checks above is told as the check tells it.
+        if (save.result.isDuplicateKey()) {
+            save.result = DbResult::ok();
+            return refuse(RosterRefusal::PlacedMeanwhile, student);
+        }
         if (!save.result)
             return save;
     }

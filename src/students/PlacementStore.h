@@ -36,6 +36,7 @@ enum class RosterRefusal {
     NotAdmitted, // a student moved in has no From placement now
     MarksEntered, // a student taken out has marks in the To class-division
     PlacedYearAfter, // a student taken out is placed in the year after
+    PlacedMeanwhile, // a student moved in holds another placement in the To year now
 };
 
 struct RosterSave

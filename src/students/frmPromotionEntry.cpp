@@ -860,6 +860,13 @@ void frmPromotionEntry::cmdSave_Click()
         return refuse(QStringLiteral("Already Promotion/Detaining Made For This Student, So "
                                      "Removing Of Student Is Not Possible"),
             nullptr);
+    case students::RosterRefusal::PlacedMeanwhile:
+        return refuse(QStringLiteral("The student ")
+                + lsttolist->item(toStudents.indexOf(save.studentCode))->text().trimmed()
+                + QStringLiteral(" was placed in a class-division of ") + mstrToYear
+                + QStringLiteral(" on another workstation since the lists were shown. Nothing is "
+                                 "saved; view them again."),
+            nullptr);
     }
     cmdCancel_Click();
     MsgBox(QStringLiteral("Record Saved"));

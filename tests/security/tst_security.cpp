@@ -819,7 +819,10 @@ void tst_security::guard_keepsAnAdministrator()
         for (const auto &right : guardRights(flags))
             for (QChar letter : right.second)
                 rows.append({ right.first, QString(letter) });
-        result = security::SaveLogin(db, record, rows, change == "edit", &lockOut);
+        DbResult readError;
+        const auto shown = security::ReadShownLogin(db, user, &readError);
+        QVERIFY2(shown, qPrintable(readError.error()));
+        result = security::SaveLogin(db, record, rows, change == "edit", *shown, &lockOut);
     } else if (change == "copy") {
         result = security::CopyRights(db, flags.toInt(), user, &lockOut);
     } else {
