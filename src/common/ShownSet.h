@@ -47,7 +47,8 @@ public:
     bool operator!=(const ShownSet &other) const { return !(*this == other); }
 
 private:
-    friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
+    friend DbResult StillAsShown(
+        const QSqlDatabase &db, const ShownSet &shown, const QString &what);
     friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
         const QVariantMap &values, const QString &what);
 

@@ -262,8 +262,8 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
         said << "Do You Want To Delete This 'Classwise Mark Entry' ?";
     said << (refused ? "The marks were changed on another workstation since they were shown. "
                        "Nothing is saved; view them again."
-             : button == "cmdSave" ? "Record Updated"
-                                   : "Record Deleted");
+            : button == "cmdSave" ? "Record Updated"
+                                  : "Record Deleted");
     QCOMPARE(texts(), said);
     QCOMPARE(storedMarks("1 = 1"), stored);
     if (!refused) {
@@ -274,7 +274,8 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
     // The entry stays as it was, for the user to view the set again.
     QCOMPARE(screen->state(),
         button == "cmdSave" ? frmexammarkentry::State::Editing : frmexammarkentry::State::Viewing);
-    QCOMPARE(column("msgDetails", 2).first(), button == "cmdSave" ? typed : QString(bySubject ? "30" : "40"));
+    QCOMPARE(column("msgDetails", 2).first(),
+        button == "cmdSave" ? typed : QString(bySubject ? "30" : "40"));
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

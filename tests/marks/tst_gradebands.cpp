@@ -563,8 +563,8 @@ void tst_gradebands::bandsChangedMeanwhile()
     QCOMPARE(lastText(),
         refused ? QString("The grade bands were changed on another workstation since they were "
                           "shown. Nothing is saved; view them again.")
-        : button == "cmdSave" ? QString("Record Updated")
-                              : QString("Record Deleted"));
+            : button == "cmdSave" ? QString("Record Updated")
+                                  : QString("Record Deleted"));
     QCOMPARE(storedBands(), stored);
     if (!refused)
         return;
