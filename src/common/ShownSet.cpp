@@ -92,6 +92,14 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
     return DbResult::ok();
 }
 
+DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+    const QVariantMap &values, const QString &what)
+{
+    if (shown.m_sql != sql || shown.m_values != values)
+        return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+    return StillAsShown(db, shown, what);
+}
+
 DbResult StillAsShown(const ShownSet &shown, const QString &what)
 {
     return StillAsShown(gobjConnection(), shown, what);

@@ -47,7 +47,10 @@ public:
     bool operator!=(const ShownSet &other) const { return !(*this == other); }
 
 private:
-    friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
+    friend DbResult StillAsShown(
+        const QSqlDatabase &db, const ShownSet &shown, const QString &what);
+    friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+        const QVariantMap &values, const QString &what);
 
     bool m_read = false;
     QString m_sql;
@@ -63,6 +66,12 @@ private:
 DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
 // The same on the main connection.
 DbResult StillAsShown(const ShownSet &shown, const QString &what);
+// The same for the set a store is about to write, given by its statement
+// and values: a set the screen read for another choice (another exam,
+// class, subject...) is refused as one never read, so that it never stands
+// for the set that is replaced or deleted.
+DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+    const QVariantMap &values, const QString &what);
 
 // The refusal's words: "The <what> were changed on another workstation since
 // they were shown. Nothing is saved; view them again."

@@ -15,6 +15,10 @@ namespace {
 const char kLoadBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
                           "WHERE ClassCode = :class AND DivisionCode = :division "
                           "AND AcademicYearCode = :year AND ExamCode = :exam ORDER BY Status";
+// The bands as the screen shows them, their order among them.
+const char kShownBands[] = "SELECT TotalAverage, SubjectAverage, Grade, Status FROM RankMaster "
+                           "WHERE ClassCode = :class AND DivisionCode = :division "
+                           "AND AcademicYearCode = :year AND ExamCode = :exam";
 const char kMarksOfSet[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
                            "AND DivisionCode = :division AND ExamCode = :exam "
                            "AND AcademicYearCode = :year";
@@ -41,10 +45,28 @@ bool marksStored(const QVariantMap &keys, DbResult *error)
     return marks && *marks > 0;
 }
 
+// Inside the write: bands stored again or changed on another workstation
+// since they were shown would be lost to the delete that follows.
+DbResult stillAsShown(const QVariantMap &keys, const common::ShownSet &shown)
+{
+    return common::StillAsShown(gobjConnection(), shown, QString::fromLatin1(kShownBands), keys,
+        QStringLiteral("grade bands"));
+}
+
 } // namespace
 
-std::optional<QList<GradeBand>> LoadGradeBands(const GradeBandSet &set, DbResult *error)
+std::optional<QList<GradeBand>> LoadGradeBands(
+    const GradeBandSet &set, DbResult *error, common::ShownSet *shown)
 {
+    if (shown) {
+        // Before the bands themselves: a change in between refuses the
+        // save rather than slipping through.
+        const auto read
+            = common::ShownSet::read(QString::fromLatin1(kShownBands), keysOf(set), error);
+        if (!read)
+            return std::nullopt;
+        *shown = *read;
+    }
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadBands), keysOf(set));
     if (query.lastError().isValid()) {
         *error = common::failureOf(query);
@@ -62,7 +84,8 @@ std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error)
     return common::countRows(QString::fromLatin1(kMarksOfSet), keysOf(set), error);
 }
 
-GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace)
+GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace,
+    const common::ShownSet &shown)
 {
     const QVariantMap keys = keysOf(set);
     GradeBandWrite write;
@@ -76,6 +99,9 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
         if (replace) {
             write.marksStored = marksStored(keys, &result);
             if (!result || write.marksStored)
+                return result;
+            result = stillAsShown(keys, shown);
+            if (!result)
                 return result;
             result = common::execute(QString::fromLatin1(kDeleteBands), keys);
         }
@@ -92,7 +118,7 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
     return write;
 }
 
-GradeBandWrite DeleteGradeBands(const GradeBandSet &set)
+GradeBandWrite DeleteGradeBands(const GradeBandSet &set, const common::ShownSet &shown)
 {
     const QVariantMap keys = keysOf(set);
     GradeBandWrite write;
@@ -100,6 +126,9 @@ GradeBandWrite DeleteGradeBands(const GradeBandSet &set)
         DbResult result;
         write.marksStored = marksStored(keys, &result);
         if (!result || write.marksStored)
+            return result;
+        result = stillAsShown(keys, shown);
+        if (!result)
             return result;
         return common::execute(QString::fromLatin1(kDeleteBands), keys);
     });

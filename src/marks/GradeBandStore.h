@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QList>
 #include <QString>
@@ -39,7 +40,10 @@ struct GradeBandWrite
 };
 
 // The stored bands in their order; nullopt with `error` set on a failure.
-std::optional<QList<GradeBand>> LoadGradeBands(const GradeBandSet &set, DbResult *error);
+// `shown` (when given) takes the stored set as shown, read first, for a
+// later save or delete to compare with.
+std::optional<QList<GradeBand>> LoadGradeBands(
+    const GradeBandSet &set, DbResult *error, common::ShownSet *shown = nullptr);
 
 // The marks of the exam stored for the class-division; nullopt with `error`
 // set on a failure.
@@ -47,11 +51,14 @@ std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error);
 
 // Stores the bands in one transaction on the main connection; with `replace`
 // the stored bands are deleted first, unless marks of the exam were stored
-// for the class-division meanwhile.
-GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace);
+// for the class-division meanwhile, or the stored bands are no longer
+// `shown` (refused, DbResult::isChangedMeanwhile).
+GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace,
+    const common::ShownSet &shown = {});
 
 // Deletes the stored bands in one transaction on the main connection, unless
-// marks of the exam are stored for the class-division by then.
-GradeBandWrite DeleteGradeBands(const GradeBandSet &set);
+// marks of the exam are stored for the class-division by then, or the
+// stored bands are no longer `shown` (refused as above).
+GradeBandWrite DeleteGradeBands(const GradeBandSet &set, const common::ShownSet &shown);
 
 } // namespace marks

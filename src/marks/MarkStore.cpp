@@ -29,6 +29,16 @@ const char kDeleteStudentSet[]
 const char kDeleteSubjectSet[]
     = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
       "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year";
+// A set as the screen shows it: the rows its delete removes, with every
+// value its save writes back.
+const char kStudentSet[]
+    = "SELECT SubjectCode, Mark, LeaveOrPresent, TeacherCode FROM MarkMaster "
+      "WHERE ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
+      "AND StudentCode = :student AND AcademicYearCode = :year";
+const char kSubjectSet[]
+    = "SELECT StudentCode, Mark, LeaveOrPresent, TeacherCode FROM MarkMaster "
+      "WHERE ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
+      "AND SubjectCode = :subject AND AcademicYearCode = :year";
 const char kInsertMark[]
     = "INSERT INTO MarkMaster (AcademicYearCode, StudentCode, ExamCode, ClassCode, "
       "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
@@ -42,6 +52,20 @@ QVariantMap setKeys(const MarkSetKey &key)
     keys.insert(
         key.bySubject ? QStringLiteral("subject") : QStringLiteral("student"), key.chosenCode);
     return keys;
+}
+
+QString shownSetSql(const MarkSetKey &key)
+{
+    return QString::fromLatin1(key.bySubject ? kSubjectSet : kStudentSet);
+}
+
+// Inside the write: the stored set must still be the one shown, or the
+// delete that follows would take marks stored meanwhile and the insert put
+// back values corrected meanwhile.
+DbResult stillAsShown(QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown)
+{
+    return common::StillAsShown(
+        main, shown, shownSetSql(key), setKeys(key), QStringLiteral("marks"));
 }
 
 DbResult deleteSet(const MarkSetKey &key, int *deleted = nullptr)
@@ -127,8 +151,14 @@ QList<int> studentsNoLongerPlaced(
 
 } // namespace
 
+std::optional<common::ShownSet> ReadShownMarkSet(
+    QSqlDatabase main, const MarkSetKey &key, DbResult *error)
+{
+    return common::ShownSet::read(main, shownSetSql(key), setKeys(key), error);
+}
+
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
-    bool replace, int userCode)
+    bool replace, int userCode, const common::ShownSet &shown)
 {
     MarkSetSave save;
     // Made before the transaction, so that after a failed row it is let go
@@ -152,6 +182,9 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
             return DbResult::failure(QString());
         }
         if (replace) {
+            result = stillAsShown(main, key, shown);
+            if (!result)
+                return result;
             result = deleteSet(key);
             if (!result)
                 return result;
@@ -179,11 +212,14 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
     return save;
 }
 
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, int *deleted)
+DbResult DeleteMarkSet(
+    QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown, int *deleted)
 {
     int count = 0;
-    const DbResult result
-        = common::inWriteTransaction(main, [&key, &count]() { return deleteSet(key, &count); });
+    const DbResult result = common::inWriteTransaction(main, [&]() {
+        const DbResult same = stillAsShown(main, key, shown);
+        return same ? deleteSet(key, &count) : same;
+    });
     if (deleted)
         *deleted = result ? count : 0;
     return result;

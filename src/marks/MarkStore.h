@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -55,15 +56,26 @@ struct MarkSetSave
     QList<int> studentsGone;
 };
 
+// The stored set as the screen shows it, read when it shows it (before its
+// own read of the marks): every stored mark of the set, those of students
+// or subjects the grid does not list among them, since a replace or a
+// delete removes them all. nullopt with `error` set on a failure.
+std::optional<common::ShownSet> ReadShownMarkSet(
+    QSqlDatabase main, const MarkSetKey &key, DbResult *error);
+
 // In one transaction on the main connection: reads the allotment and the
 // placements of the class-division again and refuses the set when they no
-// longer hold; else, with `replace`, deletes the stored set first, then
-// inserts the rows, with `userCode` as the one who entered them.
+// longer hold; else, with `replace`, compares the stored set with `shown`
+// (refused, DbResult::isChangedMeanwhile, when another workstation changed
+// it since) and deletes it, then inserts the rows, with `userCode` as the
+// one who entered them.
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
-    bool replace, int userCode);
+    bool replace, int userCode, const common::ShownSet &shown = {});
 
-// Deletes the stored set in one transaction on the main connection;
-// `deleted` (when given) takes how many marks went, 0 when none was stored.
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, int *deleted = nullptr);
+// Deletes the stored set in one transaction on the main connection, when it
+// is still `shown` (else refused, DbResult::isChangedMeanwhile); `deleted`
+// (when given) takes how many marks went, 0 when none was stored.
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown,
+    int *deleted = nullptr);
 
 } // namespace marks

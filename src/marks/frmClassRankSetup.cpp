@@ -222,6 +222,7 @@ void frmClassRankSetup::resetDetails()
     // The setup under edit is no longer shown: a save must not delete the
     // setup of whatever exam, class and division is chosen now.
     mblnEditMode = false;
+    m_shown = {};
 }
 
 bool frmClassRankSetup::selectionChosen() const
@@ -310,7 +311,7 @@ void frmClassRankSetup::LoadSetup()
         return;
 
     DbResult error;
-    const auto bands = LoadGradeBands(chosenSet(), &error);
+    const auto bands = LoadGradeBands(chosenSet(), &error, &m_shown);
     if (!bands) {
         common::showReadFailure(error);
         return;
@@ -602,7 +603,7 @@ void frmClassRankSetup::cmdSave_Click()
         bands.append({ LeadingNumber(rows.at(r).totalAverage),
             LeadingNumber(rows.at(r).subjectAverage), rows.at(r).grade, r + 1 });
     }
-    const GradeBandWrite write = SaveGradeBands(chosenSet(), bands, editing);
+    const GradeBandWrite write = SaveGradeBands(chosenSet(), bands, editing, m_shown);
     const DbResult &result = write.result;
     if (write.marksStored) {
         lockForMarks();
@@ -627,7 +628,7 @@ void frmClassRankSetup::cmdDelete_Click()
             MsgButtons::YesNo, MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const GradeBandWrite write = DeleteGradeBands(chosenSet());
+    const GradeBandWrite write = DeleteGradeBands(chosenSet(), m_shown);
     const DbResult &result = write.result;
     if (write.marksStored) {
         lockForMarks();

@@ -89,4 +89,7 @@ private:
     QGroupBox *Frame3 = nullptr;
 
     bool mblnEditMode = false;
+    // The stored bands as they were shown, kept until the next ones are
+    // shown: Edit's Save and Delete write only while they are still so.
+    common::ShownSet m_shown;
 };

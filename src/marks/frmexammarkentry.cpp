@@ -345,6 +345,18 @@ QList<MarkRow> frmexammarkentry::gridRows() const
 void frmexammarkentry::resetDetails()
 {
     resetGrid(msgDetails);
+    m_shown = {};
+}
+
+// Read before the grid's own read of the marks: a change made in between
+// then refuses the save instead of slipping through unseen.
+void frmexammarkentry::readShownSet()
+{
+    DbResult error;
+    const auto shown = ReadShownMarkSet(gobjConnection(), chosenSet(), &error);
+    m_shown = shown.value_or(common::ShownSet());
+    if (!shown)
+        common::showReadFailure(error);
 }
 
 QComboBox *frmexammarkentry::chosenList() const
@@ -574,7 +586,9 @@ void frmexammarkentry::dbcStudent_Change()
         setCell(r, colMark, QString());
         setCell(r, colPresence, present());
     }
+    m_shown = {};
     if (selectionChosen() && IsChosen(dbcStudent)) {
+        readShownSet();
         QVariantMap keys = setKeys();
         keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
         QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfStudent), keys);
@@ -599,6 +613,7 @@ void frmexammarkentry::dbcStudent_Change()
 void frmexammarkentry::dbcSubject_Change()
 {
     HideEditors();
+    m_shown = {};
     if (!selectionChosen() || !IsChosen(dbcSubject)) {
         for (int r = 0; r < msgDetails->rowCount(); ++r) {
             setCell(r, colMark, QString());
@@ -608,6 +623,7 @@ void frmexammarkentry::dbcSubject_Change()
         ComputeAverage();
         return;
     }
+    readShownSet();
     QVariantMap keys = setKeys();
     keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
     QString teacher = QStringLiteral("0");
@@ -944,6 +960,7 @@ void frmexammarkentry::cmdCancel_Click()
     setSubjectLayout();
     mblnMarksExist = false;
     mdblMaximumMark = 0;
+    m_shown = {};
     txtaverageMark->setText(QStringLiteral(" "));
     mblnEditMode = false;
     setState(State::Idle);
@@ -1035,7 +1052,8 @@ void frmexammarkentry::cmdSave_Click()
         named.append({ r, int(LeadingNumber(cell(r, colCode))), LeadingNumber(rows.at(r).mark),
             rows.at(r).presence.left(1), int(LeadingNumber(cell(r, colTeacherCode))) });
     }
-    const MarkSetSave save = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode);
+    const MarkSetSave save
+        = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode, m_shown);
     const DbResult &result = save.result;
     if (result && save.refusal) {
         const AllotmentRefusal &stale = *save.refusal;
@@ -1130,14 +1148,16 @@ void frmexammarkentry::cmdDelete_Click()
         return;
     const bool subjectSet = bySubject();
     int deleted = 0;
-    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet(), &deleted);
+    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet(), m_shown, &deleted);
     if (!result) {
+        // A set changed on another workstation since it was shown stays
+        // on the screen as shown, for the user to view it again.
         common::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();
     // The set viewed may hold no stored mark: another subject or student
-    // picked while viewing, or the set deleted on another workstation.
+    // picked while viewing.
     if (deleted == 0) {
         MsgBox(subjectSet ? QStringLiteral("Marks Are Not Entered For This Subject")
                           : QStringLiteral("Marks Are Not Entered For This Student"));

@@ -68,6 +68,7 @@ private:
 
     marks::MarkSetKey chosenSet() const; // the set the screen shows
     bool selectionRefused();
+    void readShownSet(); // before the grid reads the marks of the set
 
     void LoadExams();
     void LoadClasses();
@@ -131,4 +132,7 @@ private:
     bool mblnEditMode = false;
     bool mblnMarksExist = false;
     double mdblMaximumMark = 0;
+    // The stored set as it was shown, kept until the next one is shown:
+    // Edit's Save and Delete write only while it is still so.
+    common::ShownSet m_shown;
 };

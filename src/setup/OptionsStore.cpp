@@ -19,6 +19,17 @@ const char kInsertMain[] = "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, 
                            "DateOfBirthSetting, GenderOption, FractionMarks, RoundedMarks) "
                            "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)";
 const char kInsertOwn[] = "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)";
+// The rows as the screen shows them: every setting of the main row, which
+// a save writes whole, and the user's own row.
+const char kShownMain[] = "SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
+                          "GenderOption, FractionMarks, RoundedMarks FROM Options";
+const char kShownOwn[] = "SELECT Options FROM Options WHERE UserCode = :user";
+const char kWhat[] = "settings";
+
+QVariantMap ownKeys(int userCode)
+{
+    return { { QStringLiteral("user"), userCode } };
+}
 
 QString yesNo(bool flag)
 {
@@ -42,9 +53,31 @@ DbResult run(const Statement &statement)
     return query.exec() ? DbResult::ok() : common::failed(query);
 }
 
+// Both rows as they are now, inside the save's transactions.
+std::optional<OptionsShown> readShown(int userCode, DbResult *error)
+{
+    OptionsShown shown;
+    const auto main = common::ShownSet::read(
+        gobjConnection(), QString::fromLatin1(kShownMain), QVariantMap(), error);
+    if (!main)
+        return std::nullopt;
+    shown.main = *main;
+    const auto own = common::ShownSet::read(
+        gobjTempConnection(), QString::fromLatin1(kShownOwn), ownKeys(userCode), error);
+    if (!own)
+        return std::nullopt;
+    shown.own = *own;
+    return shown;
+}
+
 } // namespace
 
-DbResult SaveOptions(const OptionsEntry &options)
+std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error)
+{
+    return readShown(userCode, error);
+}
+
+DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
 {
     // Two connections, so two transactions by hand: the shared helper runs
     // one.
@@ -73,13 +106,30 @@ DbResult SaveOptions(const OptionsEntry &options)
         result = DbResult::failure(mainTransaction.beginError());
     else if (!ownTransaction.isActive())
         result = DbResult::failure(ownTransaction.beginError());
+    // Each row compared inside its own transaction, both before anything
+    // is written.
+    if (result)
+        result = common::StillAsShown(gobjConnection(), shown->main,
+            QString::fromLatin1(kShownMain), QVariantMap(), QString::fromLatin1(kWhat));
+    if (result)
+        result = common::StillAsShown(gobjTempConnection(), shown->own,
+            QString::fromLatin1(kShownOwn), ownKeys(options.userCode), QString::fromLatin1(kWhat));
     for (const Statement &statement : statements) {
         if (!result)
             break;
         result = run(statement);
     }
+    // The rows as saved are the ones the screen shows from now on.
+    std::optional<OptionsShown> saved;
+    if (result) {
+        saved = readShown(options.userCode, &result);
+        if (!saved && result)
+            result = DbResult::failure(QString());
+    }
     if (result && (result = ownTransaction.commit()))
         result = mainTransaction.commit();
+    if (result)
+        *shown = *saved;
     return result;
 }
 

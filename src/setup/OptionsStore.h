@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 // Storing the program-wide settings: one row in the main database, and the
 // user's own exit question in the scratch database. No widgets, no messages.
@@ -20,9 +23,22 @@ struct OptionsEntry
     int userCode = 0;
 };
 
+// The stored settings as the screen shows them: the main row and the user's
+// own row, each read on its own connection. Read when the screen shows
+// them, before its own reads; nullopt with `error` set on a failure.
+struct OptionsShown
+{
+    common::ShownSet main;
+    common::ShownSet own;
+};
+std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error);
+
 // Replaces both rows, or neither: each database has a transaction of its
 // own, and the user's row is committed first, so that a failure leaves the
-// stored settings as they were.
-DbResult SaveOptions(const OptionsEntry &options);
+// stored settings as they were. Inside both transactions, before anything
+// is written, each row must still be as `shown`, else the save is refused
+// (DbResult::isChangedMeanwhile): a setting another workstation changed
+// meanwhile is not put back. After a save `shown` holds the rows as saved.
+DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown);
 
 } // namespace setup

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -199,6 +200,14 @@ void frmUtilOptions::chkFractionMarks_Click()
 // rather than as last chosen.
 void frmUtilOptions::LoadSettings()
 {
+    // Read first: a change made before the reads below refuses the save
+    // rather than slipping through unseen.
+    DbResult shownError;
+    const auto shown = setup::ReadShownOptions(gintUserCode, &shownError);
+    m_shown = shown.value_or(setup::OptionsShown());
+    if (!shown)
+        MsgBox(shownError.error(), MsgButtons::OK, MsgIcon::Critical);
+
     QSqlQuery main(gobjConnection());
     common::dialect::readOnce(main);
     if (!main.exec(QStringLiteral("SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
@@ -322,8 +331,14 @@ void frmUtilOptions::cmdSave_Click()
     const bool rounded = chkRoundedMarks->isChecked();
     const QDate birth = labelDate(lblDateOfBirthSetting);
 
-    const DbResult result
-        = setup::SaveOptions({ prompt, autoGen, birth, gender, fraction, rounded, gintUserCode });
+    const DbResult result = setup::SaveOptions(
+        { prompt, autoGen, birth, gender, fraction, rounded, gintUserCode }, &m_shown);
+    if (result.isChangedMeanwhile()) {
+        // What was chosen stays on the screen; Cancel shows the stored
+        // settings again.
+        common::showSaveFailure(result, QString());
+        return;
+    }
     if (!result) {
         MsgBox(result.error(), MsgButtons::OK, MsgIcon::None);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ChildForms.h"
+#include "setup/OptionsStore.h"
 
 #include <QDate>
 
@@ -67,4 +68,7 @@ private:
     QDate m_pickerSettled;
     // That date was refused (not before the working date).
     bool m_birthRefused = false;
+    // The stored settings as they were shown, kept until they are shown
+    // again or saved: Save writes only while they are still so.
+    setup::OptionsShown m_shown;
 };

@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 // Class X with divisions A and B in 2024 - 2025, two exams, three subjects
 // allotted to X-A (Maths 100/100 by teacher 1, Science 50/40, English 100/100
@@ -73,6 +76,28 @@ protected:
                   "coalesce(CAST(UserCode AS TEXT), '') FROM MarkMaster WHERE "
                 + where + " ORDER BY StudentCode, SubjectCode",
             values);
+    }
+
+    // The statements run on a second connection to the main database, as
+    // another workstation writes them while a screen here shows a set;
+    // empty on success, else the engine's message.
+    QString otherWorkstationWrites(const QStringList &statements)
+    {
+        const QString name = QStringLiteral("otherWorkstation");
+        QString error = m_folder->openOtherConnection(name);
+        {
+            QSqlDatabase other = QSqlDatabase::database(name, false);
+            for (const QString &sql : statements) {
+                if (!error.isEmpty())
+                    break;
+                QSqlQuery query(other);
+                if (!query.exec(sql))
+                    error = query.lastError().text();
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
     }
 
     bool visible(const QString &control) const { return m_ui.child<QWidget>(control)->isVisible(); }

@@ -2,7 +2,8 @@
 // after the screen read them: a set stored meanwhile for the same division, a
 // lowered allowed maximum, a subject taken out, a student moved out of the
 // class-division. The save reads them again inside its write, refuses in the
-// screen's own words and writes nothing.
+// screen's own words and writes nothing. Likewise Edit's Save and Delete of a
+// stored mark set that another workstation changed after it was shown.
 
 #include "MarkFixture.h"
 
@@ -27,6 +28,8 @@ private slots:
     void markSetOnChangedAllotment();
     void markSetOfStudentMovedOut_data();
     void markSetOfStudentMovedOut();
+    void shownMarkSetChangedMeanwhile_data();
+    void shownMarkSetChangedMeanwhile();
 };
 
 // X-B had no set when it was chosen; another workstation stores one with a
@@ -166,6 +169,113 @@ void tst_changedmeanwhile::markSetOfStudentMovedOut()
     m_ui.click("cmdSave");
     QCOMPARE(texts().first(), QString("Record Saved"));
     QCOMPARE(storedMarks("1 = 1"), QString("1/3:30.0:P:1:0"));
+}
+
+void tst_changedmeanwhile::shownMarkSetChangedMeanwhile_data()
+{
+    QTest::addColumn<bool>("bySubject"); // X-A's English, or Asha's marks
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("change"); // written on the other workstation
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored"); // every mark after the button
+    const QStringList chitra = { "INSERT INTO StudentMaster (StudentCode, AdmissionNo, "
+                                 "OptionalAdmissionNo, AdmissionDate, AcademicYearCode, "
+                                 "StudentName, Sex, Address1, CityCode, DOB, BloodGroupCode, "
+                                 "ManGenAutoGen) VALUES (3, 3, 'A3', '2024-06-01', 1, 'Chitra', "
+                                 "'F', 'Street', 0, '2010-01-01', 0, 'A')",
+        "INSERT INTO StudentClassDivision VALUES (3, 1, 1, 1, 'Y', 1)",
+        "INSERT INTO MarkMaster VALUES (1, 3, 1, 1, 1, 3, 50, 'P', 1, 2)" };
+    const QStringList bala
+        = { "UPDATE MarkMaster SET Mark = 48 WHERE StudentCode = 2 AND SubjectCode = 3" };
+    const QStringList hindi = { "INSERT INTO SubjectMaster VALUES (4, 'Hindi', 'HIN', 1)",
+        "INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 4, 2, 100, 100, 'Yes', 4)",
+        "INSERT INTO MarkMaster VALUES (1, 1, 1, 1, 1, 4, 70, 'P', 2, 2)" };
+    const QStringList ashaMaths
+        = { "UPDATE MarkMaster SET Mark = 42 WHERE StudentCode = 1 AND SubjectCode = 1" };
+    const QString others = "1/1:40.0:P:1:1;1/2:35.0:P:1:1;";
+    // clang-format off
+    QTest::newRow("by subject, Chitra's English stored, save") << true << "cmdSave" << chitra << true
+        << others + "1/3:30.0:P:1:1;2/3:45.0:P:1:1;3/3:50.0:P:1:2";
+    QTest::newRow("by subject, Chitra's English stored, delete") << true << "cmdDelete" << chitra << true
+        << others + "1/3:30.0:P:1:1;2/3:45.0:P:1:1;3/3:50.0:P:1:2";
+    QTest::newRow("by subject, Bala corrected, save") << true << "cmdSave" << bala << true
+        << others + "1/3:30.0:P:1:1;2/3:48.0:P:1:1";
+    QTest::newRow("by subject, Bala corrected, delete") << true << "cmdDelete" << bala << true
+        << others + "1/3:30.0:P:1:1;2/3:48.0:P:1:1";
+    QTest::newRow("by student, Hindi stored, save") << false << "cmdSave" << hindi << true
+        << others + "1/3:30.0:P:1:1;1/4:70.0:P:2:2;2/3:45.0:P:1:1";
+    QTest::newRow("by student, Hindi stored, delete") << false << "cmdDelete" << hindi << true
+        << others + "1/3:30.0:P:1:1;1/4:70.0:P:2:2;2/3:45.0:P:1:1";
+    // A change outside the set shown does not hold it up.
+    QTest::newRow("by subject, Asha's Maths changed, save") << true << "cmdSave" << ashaMaths << false
+        << "1/1:42.0:P:1:1;1/2:35.0:P:1:1;1/3:31.0:P:1:0;2/3:45.0:P:1:0";
+    QTest::newRow("by subject, Asha's Maths changed, delete") << true << "cmdDelete" << ashaMaths << false
+        << "1/1:42.0:P:1:1;1/2:35.0:P:1:1";
+    QTest::newRow("by student, Bala corrected, save") << false << "cmdSave" << bala << false
+        << "1/1:41.0:P:1:0;1/2:35.0:P:2:0;1/3:30.0:P:1:0;2/3:48.0:P:1:1";
+    QTest::newRow("by student, Bala corrected, delete") << false << "cmdDelete" << bala << false
+        << "2/3:48.0:P:1:1";
+    // clang-format on
+}
+
+// Asha has 40, 35 and 30 in Maths, Science and English, Bala 45 in English.
+// The set is shown, Edit, the first mark raised by one, and Save; or Delete:
+// meanwhile another workstation changes the marks. Replacing or deleting the
+// set as stored now would delete marks never shown here, or put back a mark
+// corrected there: nothing is written and the user is told.
+void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(QString, button);
+    QFETCH(QStringList, change);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    QCOMPARE(storeMark(1, 1, 40), QString());
+    QCOMPARE(storeMark(1, 2, 35), QString());
+    QCOMPARE(storeMark(1, 3, 30), QString());
+    QCOMPARE(storeMark(2, 3, 45), QString());
+    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    QVERIFY(screen);
+    m_ui.click("cmdNew");
+    choose();
+    if (!bySubject) {
+        m_ui.child<QRadioButton>("Optstudent")->click();
+        settle();
+    }
+    answer(MsgAnswer::Yes);
+    pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
+    QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
+    const QString typed = bySubject ? "31" : "41";
+    if (button == "cmdSave") {
+        m_ui.click("cmdEdit");
+        clickCell("msgDetails", 0, 2);
+        typeEnter("txtmarkobtained", typed);
+    }
+    QCOMPARE(otherWorkstationWrites(change), QString());
+
+    clearMessages();
+    if (button == "cmdDelete")
+        answer(MsgAnswer::Yes);
+    m_ui.click(button);
+    QStringList said;
+    if (button == "cmdDelete")
+        said << "Do You Want To Delete This 'Classwise Mark Entry' ?";
+    said << (refused ? "The marks were changed on another workstation since they were shown. "
+                       "Nothing is saved; view them again."
+            : button == "cmdSave" ? "Record Updated"
+                                  : "Record Deleted");
+    QCOMPARE(texts(), said);
+    QCOMPARE(storedMarks("1 = 1"), stored);
+    if (!refused) {
+        QCOMPARE(screen->state(), frmexammarkentry::State::Idle);
+        return;
+    }
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    // The entry stays as it was, for the user to view the set again.
+    QCOMPARE(screen->state(),
+        button == "cmdSave" ? frmexammarkentry::State::Editing : frmexammarkentry::State::Viewing);
+    QCOMPARE(column("msgDetails", 2).first(),
+        button == "cmdSave" ? typed : QString(bySubject ? "30" : "40"));
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

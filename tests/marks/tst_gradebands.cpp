@@ -36,6 +36,8 @@ private slots:
     void gridWithoutBandsIsRefused();
     void marksStoredMeanwhileLockTheSetup_data();
     void marksStoredMeanwhileLockTheSetup();
+    void bandsChangedMeanwhile_data();
+    void bandsChangedMeanwhile();
     void deleteRow();
     void lastBandComparedOnceEntryRowDeleted();
     void deleteSetup();
@@ -498,6 +500,79 @@ void tst_gradebands::marksStoredMeanwhileLockTheSetup()
     for (const char *b : { "cmdEdit", "cmdSave", "cmdDelete" })
         QVERIFY(!m_ui.enabled(b));
     QCOMPARE(m_ui.child<QComboBox>("cboDivision")->currentText(), QString(" "));
+}
+
+void tst_gradebands::bandsChangedMeanwhile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("change"); // written on the other workstation
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored"); // X-A's bands after the button
+    // A band of X-A's Mid Term bands as the other workstation stores it.
+    const auto band = [](const QString &values) {
+        return "INSERT INTO RankMaster VALUES (1, 1, 1, 1, " + values + ", 2)";
+    };
+    const QString storedAgain = "DELETE FROM RankMaster WHERE ExamCode = 1 AND DivisionCode = 1";
+    const QStringList aPlus = { storedAgain, band("95, 90, 'A+', 1"), band("90, 75, 'A', 2"),
+        band("50, 40, 'B', 3"), band("30, 25, 'C', 4"), band("0, 0, 'F', 5") };
+    QStringList aPlusAndB = aPlus;
+    aPlusAndB[3] = band("55, 40, 'B', 3");
+    const QStringList bOnly = { "UPDATE RankMaster SET TotalAverage = 55 WHERE Grade = 'B'" };
+    const QStringList others = { "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 60, 50, 'A', 1, 2)",
+        "INSERT INTO RankMaster VALUES (1, 2, 1, 1, 60, 50, 'A', 1, 2)" };
+    const QString withAPlus = "95.0/90.0/A+/1/2;90.0/75.0/A/2/2;%1.0/40.0/B/3/2;30.0/25.0/C/4/2;"
+                              "0.0/0.0/F/5/2";
+    // clang-format off
+    QTest::newRow("stored again with A+, B raised; save") << "cmdSave" << aPlusAndB << true
+        << withAPlus.arg(55);
+    QTest::newRow("B raised; save") << "cmdSave" << bOnly << true
+        << "90.0/75.0/A/1/1;55.0/40.0/B/2/1;30.0/25.0/C/3/1;0.0/0.0/F/4/1";
+    QTest::newRow("stored again with A+; delete") << "cmdDelete" << aPlus << true
+        << withAPlus.arg(50);
+    // Bands of another division or exam are another set.
+    QTest::newRow("others stored; save") << "cmdSave" << others << false
+        << "90.0/75.0/A/1/-;50.0/40.0/B/2/-;30.0/25.0/D/3/-;0.0/0.0/F/4/-";
+    QTest::newRow("others stored; delete") << "cmdDelete" << others << false << QString();
+    // clang-format on
+}
+
+// X-A's bands A, B, C and F are shown; Edit renames C to D and saves, or
+// Delete, while another workstation changes the bands. Nothing is written
+// and the user is told.
+void tst_gradebands::bandsChangedMeanwhile()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, change);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    QCOMPARE(storeBands({ "90/75/A", "50/40/B", "30/25/C", "0/0/F" }), QString());
+    startSetup();
+    QVERIFY(m_ui.enabled("cmdEdit"));
+    if (button == "cmdSave") {
+        m_ui.click("cmdEdit");
+        clickCell("msgDetails", 2, 3);
+        typeEnter("Txtgrade", "D");
+        QCOMPARE(column("msgDetails", 3).mid(0, 4), QStringList({ "A", "B", "D", "F" }));
+    }
+    QCOMPARE(otherWorkstationWrites(change), QString());
+
+    clearMessages();
+    if (button == "cmdDelete")
+        answer(MsgAnswer::Yes);
+    m_ui.click(button);
+    QCOMPARE(lastText(),
+        refused ? QString("The grade bands were changed on another workstation since they were "
+                          "shown. Nothing is saved; view them again.")
+            : button == "cmdSave" ? QString("Record Updated")
+                                  : QString("Record Deleted"));
+    QCOMPARE(storedBands(), stored);
+    if (!refused)
+        return;
+    // The entry stays as it was, for the user to view the bands again.
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QVERIFY(m_ui.enabled(button == "cmdSave" ? "cmdSave" : "cmdDelete"));
+    QCOMPARE(column("msgDetails", 3).mid(0, 4),
+        QStringList({ "A", "B", button == "cmdSave" ? "D" : "C", "F" }));
 }
 
 void tst_gradebands::deleteRow()

@@ -190,11 +190,14 @@ void tst_setupstores::optionsStoreBothRowsOrNeither()
     QVERIFY(own.exec("INSERT INTO Options (Options, UserCode) VALUES ('N', 1)"));
     own.finish();
 
+    DbResult readError;
+    auto shown = setup::ReadShownOptions(1, &readError);
+    QVERIFY2(shown, qPrintable(readError.error()));
     QSqlDatabase busyDb = busy == "main" ? gobjConnection() : gobjTempConnection();
     if (!busy.isEmpty())
         QVERIFY(busyDb.transaction());
     const DbResult result = setup::SaveOptions(
-        { true, true, QDate(2018, 3, 31), QStringLiteral("M"), true, true, 1 });
+        { true, true, QDate(2018, 3, 31), QStringLiteral("M"), true, true, 1 }, &*shown);
     if (!busy.isEmpty())
         QVERIFY(busyDb.rollback());
 

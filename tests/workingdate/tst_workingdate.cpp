@@ -4,6 +4,7 @@
 // registration across workstations, and the options stored in both tables.
 
 #include "common/ChildForms.h"
+#include "common/Database.h"
 #include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "setup/ScreenRegistration.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -93,6 +95,8 @@ private slots:
     void options_cancelShowsWhatIsStored();
     void options_pickedLimitWaitsForSave();
     void options_failedSaveKeepsEverything();
+    void options_changedMeanwhile_data();
+    void options_changedMeanwhile();
 
 private:
     // A school and two academic years starting in June: 2023-24 and the
@@ -1148,6 +1152,77 @@ void tst_workingdate::options_failedSaveKeepsEverything()
     QVERIFY(!gblnConfirmExit && !gblnFractionMarks);
     QCOMPARE(gstrGenderOption, QString());
     QVERIFY(m_ui.enabled("cmdSave"));
+}
+
+void tst_workingdate::options_changedMeanwhile_data()
+{
+    QTest::addColumn<QString>("database"); // the other workstation's: main or scratch
+    QTest::addColumn<QString>("change"); // %1 the user's code
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("mainRow"); // AutoAdmissionNo, GenderOption, FractionMarks
+    QTest::addColumn<QString>("ownRow"); // the user's exit question
+    // clang-format off
+    QTest::newRow("numbers generated, gender Female") << "main"
+        << "UPDATE Options SET AutoAdmissionNo = 'Y', GenderOption = 'F'" << true << "YFN" << "N";
+    QTest::newRow("the user's exit question") << "scratch"
+        << "UPDATE Options SET Options = 'Y' WHERE UserCode = %1" << true << "NN" << "Y";
+    QTest::newRow("another user's exit question") << "scratch"
+        << "INSERT INTO Options (Options, UserCode) VALUES ('Y', %1 + 1)" << false << "NY" << "N";
+    // clang-format on
+}
+
+// The options are open while another workstation changes a setting; then
+// "Marks Required In Fractions" is ticked here and saved. A setting changed
+// there must not be put back: nothing is written and the user is told.
+void tst_workingdate::options_changedMeanwhile()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    QFETCH(QString, mainRow);
+    QFETCH(QString, ownRow);
+    QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", {}).isEmpty());
+    QVERIFY(startMainWindow());
+    QSqlQuery own(gobjTempConnection());
+    QVERIFY(own.exec("INSERT INTO Options (Options, UserCode) VALUES ('N', 8)"));
+    own.finish();
+    QVERIFY(open("frmUtilOptions"));
+    m_ui.click("chkFractionMarks");
+
+    // The other workstation, on a connection of its own.
+    const QString name = QStringLiteral("otherWorkstation");
+    QString error;
+    if (database == "main")
+        error = m_folder->openOtherConnection(name);
+    else
+        common::openDatabaseFile(name, m_folder->path(common::kTempDatabaseFile), &error);
+    QCOMPARE(error, QString());
+    {
+        QSqlDatabase other = QSqlDatabase::database(name, false);
+        QSqlQuery query(other);
+        QVERIFY2(query.exec(change.arg(gintUserCode)), qPrintable(query.lastError().text()));
+        query.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    m_ui.click("cmdSave");
+    QCOMPARE(messages().texts(),
+        QStringList({ refused ? "The settings were changed on another workstation since they "
+                                "were shown. Nothing is saved; view them again."
+                              : "Settings Saved" }));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT AutoAdmissionNo || coalesce(GenderOption, '') || FractionMarks "
+                          "FROM Options")
+                 .toString(),
+        mainRow);
+    QVERIFY(own.exec("SELECT Options FROM Options WHERE UserCode = 8") && own.next());
+    QCOMPARE(own.value(0).toString(), ownRow);
+    own.finish();
+    QCOMPARE(gblnFractionMarks, !refused);
+    // What was ticked stays, for Cancel to show the stored settings again.
+    QVERIFY(m_ui.child<QCheckBox>("chkFractionMarks")->isChecked());
+    QCOMPARE(m_ui.enabled("cmdSave"), refused);
 }
 
 QTEST_MAIN(tst_workingdate)
