@@ -161,8 +161,8 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     for (const MarkRow &mark : marks) {
         if (mark.mark <= 0)
             continue;
-        const qint64 shown
-            = common::ShownMarkHundredths(mark.mark, selection.fractionMarks, selection.roundedMarks);
+        const qint64 shown = common::ShownMarkHundredths(
+            mark.mark, selection.fractionMarks, selection.roundedMarks);
         if (shown <= 0)
             continue;
         const auto full = fullMarks.constFind({ mark.division, mark.subject });

@@ -174,9 +174,8 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
 
     QSqlQuery own(gobjConnection());
     // The division list takes %1 in the statement, the name order %2.
-    const QString statement = QString::fromLatin1(kStudents)
-                                  .arg(QStringLiteral("%1"),
-                                      common::dialect::nameOrder(QStringLiteral("s.StudentName")));
+    const QString statement = QString::fromLatin1(kStudents).arg(
+        QStringLiteral("%1"), common::dialect::nameOrder(QStringLiteral("s.StudentName")));
     QSqlQuery *found = runOverDivisions(
         cache, own, statement, yearAndClass(selection), selection.divisions, error);
     if (!found)

@@ -340,8 +340,8 @@ void tst_averagelists::qualifies()
     QFETCH(double, mark);
     QFETCH(double, threshold);
     QFETCH(bool, expected);
-    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above, ShownHundredths(mark, true, false),
-                 ThresholdHundredths(threshold)),
+    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above,
+                 ShownHundredths(mark, true, false), ThresholdHundredths(threshold)),
         expected);
 }
 

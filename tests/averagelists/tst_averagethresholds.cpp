@@ -282,61 +282,50 @@ void tst_averagethresholds::thresholdAsWritten_data()
     // 45.67 over 2 is 22.835, written 22.84: a mark of 22.84 is not above it.
     QTest::newRow("above, out of 50: equal to 22.84")
         << "frmstudentslistabove" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
-        << QStringList()
-        << QString("two decimals");
+        << QStringList() << QString("two decimals");
     QTest::newRow("below, out of 50")
         << "frmstudentslistbelow" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
-        << QStringList { "22.83" }
-        << QString("two decimals");
+        << QStringList { "22.83" } << QString("two decimals");
     // 39.5 over 3 is 13.1667, written 13.17.
     QTest::newRow("above, out of 30: equal to 13.17")
         << "frmstudentslistabove" << 30.0 << QList<double> { 13.17, 13.17, 13.16 } << "13.17"
-        << QStringList()
-        << QString("two decimals");
+        << QStringList() << QString("two decimals");
     // 39.49 over 3 is 13.1633, written 13.16.
     QTest::newRow("below, out of 30: equal to 13.16")
         << "frmstudentslistbelow" << 30.0 << QList<double> { 13.16, 13.16, 13.17 } << "13.16"
-        << QStringList()
-        << QString("two decimals");
+        << QStringList() << QString("two decimals");
     // 687 over 21 is 32.714..., as the rank list's Average row writes it.
     QTest::newRow("above, out of 50: 687 over 21 marks")
         << "frmstudentslistabove" << 50.0 << chemistry << "32.71" << QStringList { "47.00" }
         << QString("two decimals");
     QTest::newRow("below, out of 50: 687 over 21 marks")
         << "frmstudentslistbelow" << 50.0 << chemistry << "32.71"
-        << QStringList(20, QStringLiteral("32.00"))
-        << QString("two decimals");
+        << QStringList(20, QStringLiteral("32.00")) << QString("two decimals");
     // 262.98 over 2 is 131.49: 131.50 lies above it, 131.48 below.
     QTest::newRow("above, out of 200: a hundredth above")
         << "frmstudentslistabove" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
-        << QStringList { "131.50" }
-        << QString("two decimals");
+        << QStringList { "131.50" } << QString("two decimals");
     QTest::newRow("below, out of 200: a hundredth below")
         << "frmstudentslistbelow" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
-        << QStringList { "131.48" }
-        << QString("two decimals");
+        << QStringList { "131.48" } << QString("two decimals");
     // The marks as the lists show them, whole, are averaged and compared.
     // Out of 30 with rounded marks: 17.6, 18.9, 18.9, 15.7 show as 18, 19,
     // 19, 16, an average of 18 (of the stored marks it would be 17.78, and
     // the 18 shown for 17.6 would be listed below it).
     const QList<double> rounded { 17.6, 18.9, 18.9, 15.7 };
-    QTest::newRow("rounded, below, out of 30")
-        << "frmstudentslistbelow" << 30.0 << rounded << "18" << QStringList { "16" }
-        << QString("rounded");
-    QTest::newRow("rounded, above, out of 30")
-        << "frmstudentslistabove" << 30.0 << rounded << "18" << QStringList { "19", "19" }
-        << QString("rounded");
+    QTest::newRow("rounded, below, out of 30") << "frmstudentslistbelow" << 30.0 << rounded << "18"
+                                               << QStringList { "16" } << QString("rounded");
+    QTest::newRow("rounded, above, out of 30") << "frmstudentslistabove" << 30.0 << rounded << "18"
+                                               << QStringList { "19", "19" } << QString("rounded");
     // Without fractions, marks stored with them show whole as well: 100.5,
     // 99.5, 101.5, 97.6 show as 100, 100, 102, 98 (halves to even), an
     // average of 100 (99.78 of the stored marks, with a 100 shown on each
     // side of it).
     const QList<double> whole { 100.5, 99.5, 101.5, 97.6 };
-    QTest::newRow("whole, below, out of 200")
-        << "frmstudentslistbelow" << 200.0 << whole << "100" << QStringList { "98" }
-        << QString("whole");
-    QTest::newRow("whole, above, out of 200")
-        << "frmstudentslistabove" << 200.0 << whole << "100" << QStringList { "102" }
-        << QString("whole");
+    QTest::newRow("whole, below, out of 200") << "frmstudentslistbelow" << 200.0 << whole << "100"
+                                              << QStringList { "98" } << QString("whole");
+    QTest::newRow("whole, above, out of 200") << "frmstudentslistabove" << 200.0 << whole << "100"
+                                              << QStringList { "102" } << QString("whole");
     // 22.5, 23.5, 24.4, 25.6 show as 22, 24, 24, 26: the 24 shown for 24.4
     // equals the average as written, and is listed on neither screen.
     QTest::newRow("rounded, above, out of 50")

@@ -1021,7 +1021,9 @@ void tst_ranklist::alphabeticOrderIsTheListsNameOrder()
     settle();
     const QStringList order { "anu", "arun", "Bala", "Ira", QString::fromUtf8("İpek"), "Zara",
         QString::fromUtf8("Élan") };
-    QCOMPARE(shownNames(), QStringList(order) << "" << "Average");
+    QCOMPARE(shownNames(),
+        QStringList(order) << ""
+                           << "Average");
 }
 
 // One ticked division with an extra band gives a grade two Status values,
