@@ -520,6 +520,8 @@ void BM_ClassAverageList_Build(benchmark::State &state)
     s.examCode = kExam;
     s.classCode = kClass;
     s.divisions = g_school->divisionsOf();
+    s.fractionMarks = gblnFractionMarks;
+    s.roundedMarks = gblnRoundedMarks;
     std::size_t listed = 0;
     for (auto _ : state) {
         QString error;

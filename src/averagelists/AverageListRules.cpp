@@ -136,9 +136,11 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
 }
 
 // The class averages from the marks: per subject and full mark, the sum of
-// the marks above 0 of the divisions that allot the subject over their
-// number, in the order of the subject code and the full mark. Marks of 0
-// count neither in the sum nor in the number of marks. The average stays in
+// the marks shown above 0 of the divisions that allot the subject over their
+// number, in the order of the subject code and the full mark. Marks shown as
+// 0 count neither in the sum nor in the number of marks. Each mark counts as
+// the lists show it (whole, or with two decimals): an average of the stored
+// marks would list a mark shown as 18 below an average of 17.78. The average stays in
 // marks, as the rank list's Average row has it: a percentage of the full
 // mark turned back into marks would carry a second rounding.
 bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
@@ -159,13 +161,17 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     for (const MarkRow &mark : marks) {
         if (mark.mark <= 0)
             continue;
+        const qint64 shown = common::ShownMarkHundredths(
+            mark.mark, selection.fractionMarks, selection.roundedMarks);
+        if (shown <= 0)
+            continue;
         const auto full = fullMarks.constFind({ mark.division, mark.subject });
         if (full == fullMarks.constEnd())
             continue;
         ClassAverageRow &row = groups[{ mark.subject, common::ToHundredths(*full) }];
         row.subjectCode = mark.subject;
         row.maximumMark = *full;
-        row.totalHundredths += common::ToHundredths(mark.mark);
+        row.totalHundredths += shown;
         ++row.count;
     }
     for (ClassAverageRow row : std::as_const(groups)) {
@@ -299,13 +305,20 @@ bool BuildTempClassAverage(
     return true;
 }
 
-bool Qualifies(ListSide side, double stored, qint64 thresholdHundredths)
+qint64 ShownHundredths(double stored, bool fractionMarks, bool roundedMarks)
 {
-    // Marks carry at most two decimals and so does the threshold as
-    // written: in hundredths both are whole numbers, and a mark that reads
-    // as the threshold is never below or above it.
-    const qint64 mark = common::ToHundredths(stored);
-    return side == ListSide::Below ? mark < thresholdHundredths : mark > thresholdHundredths;
+    if (stored == -1)
+        return -100;
+    return common::ShownMarkHundredths(stored, fractionMarks, roundedMarks);
+}
+
+bool Qualifies(ListSide side, qint64 shownHundredths, qint64 thresholdHundredths)
+{
+    // The mark as shown and the threshold as written are both whole
+    // hundredths: a mark that reads as the threshold is never below or
+    // above it.
+    return side == ListSide::Below ? shownHundredths < thresholdHundredths
+                                   : shownHundredths > thresholdHundredths;
 }
 
 qint64 ThresholdHundredths(double written)
@@ -337,7 +350,8 @@ Comparison CompareStudents(ListSide side, const QList<StudentMarks> &students,
             QString cell;
             if (i < student.marks.size() && !student.marks.at(i).isNull()) {
                 const double mark = student.marks.at(i).toDouble();
-                if (Qualifies(side, mark, thresholds.at(i))) {
+                if (Qualifies(side, ShownHundredths(mark, fractionMarks, roundedMarks),
+                        thresholds.at(i))) {
                     cell = MarkCellText(mark, fractionMarks, roundedMarks);
                     any = true;
                 }

@@ -33,6 +33,10 @@ struct Selection
     int classCode = 0;
     QList<int> divisions;
     QList<int> subjects;
+    // The options that say how the lists show the marks (two decimals, or
+    // whole numbers): the class averages are those of the marks as shown.
+    bool fractionMarks = false;
+    bool roundedMarks = false;
 };
 
 struct SubjectItem
@@ -51,7 +55,7 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
 struct ClassAverageRow
 {
     int subjectCode = 0;
-    double total = 0; // sum of the marks above 0
+    double total = 0; // sum of the marks shown above 0
     double average = 0; // the class average in marks, as written (two decimals)
     double maximumMark = 0; // the subject's full mark in the divisions
     // The same exactly: the sum and the full mark in hundredths, the number
@@ -63,8 +67,10 @@ struct ClassAverageRow
     qint64 averageHundredths = 0;
 };
 
-// One row per subject (and maximum mark) that has a mark above 0, in the
-// order of the subject code and the maximum mark.
+// One row per subject (and maximum mark) that has a mark shown above 0, in
+// the order of the subject code and the maximum mark. Each mark counts as
+// the lists show it under the selection's options, as the rank list's
+// Average row counts it: shown whole, 17.6 counts as 18.
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error);
 
 // A class average in hundredths of a mark: the sum of the marks (in
@@ -100,10 +106,17 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
     QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
     common::StatementCache *statements = nullptr);
 
-// Strict comparison of a stored mark with a threshold in hundredths of a
-// mark (the class average or the given value as written with two
-// decimals): a mark equal to the threshold as written never qualifies.
-bool Qualifies(ListSide side, double stored, qint64 thresholdHundredths);
+// A stored mark of the working table as the lists show it, in hundredths
+// (see common::ShownMarkHundredths); the below list's -1, a mark of 0,
+// stays below every threshold.
+qint64 ShownHundredths(double stored, bool fractionMarks, bool roundedMarks);
+
+// Strict comparison of a mark as shown (ShownHundredths) with a threshold in
+// hundredths of a mark (the class average or the given value as written
+// with two decimals): a mark equal to the threshold as written never
+// qualifies, and a listed mark lies on its side of the threshold as it
+// reads.
+bool Qualifies(ListSide side, qint64 shownHundredths, qint64 thresholdHundredths);
 
 // A threshold as written with two decimals ("32.71", a typed "4.5"), in
 // hundredths of a mark.

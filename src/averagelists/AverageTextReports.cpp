@@ -1,6 +1,7 @@
 #include "averagelists/AverageTextReports.h"
 
 #include "common/ExactDecimal.h"
+#include "common/TextColumns.h"
 #include "platform/PrivateFiles.h"
 
 #include <QSaveFile>
@@ -21,13 +22,13 @@ int halfGap(int width, int length)
 
 QString CutOrPad(const QString &text, int width)
 {
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
+    return common::FitToWidth(text, width);
 }
 
 QString Centred(const QString &text, int width)
 {
     const QString trimmed = text.trimmed();
-    const int blanks = qMax(0, halfGap(width, int(trimmed.size())));
+    const int blanks = qMax(0, halfGap(width, common::CharacterCount(trimmed)));
     return CutOrPad(QString(blanks, QLatin1Char(' ')) + trimmed, width);
 }
 
@@ -38,8 +39,8 @@ QStringList SummaryTableLines(const QList<QStringList> &rows)
     int subjectWidth = 10;
     int countWidth = 15;
     for (const QStringList &row : rows) {
-        subjectWidth = qMax(subjectWidth, int(row.value(0).trimmed().size()));
-        countWidth = qMax(countWidth, int(row.value(1).trimmed().size()));
+        subjectWidth = qMax(subjectWidth, common::CharacterCount(row.value(0).trimmed()));
+        countWidth = qMax(countWidth, common::CharacterCount(row.value(1).trimmed()));
     }
     QStringList lines;
     for (const QStringList &row : rows) {
@@ -56,7 +57,7 @@ int DetailMarkWidth(const QList<QStringList> &rows)
     int width = 5;
     for (const QStringList &row : rows)
         for (int c = 1; c < row.size(); ++c)
-            width = qMax(width, int(row.at(c).trimmed().size()));
+            width = qMax(width, common::CharacterCount(row.at(c).trimmed()));
     return width;
 }
 
@@ -76,13 +77,13 @@ QStringList DetailTableLines(const QList<QStringList> &rows)
 QStringList TextReportLines(
     const QStringList &headerLines, const QString &title, const QStringList &tableLines)
 {
-    const int width = tableLines.isEmpty() ? 0 : int(tableLines.first().size());
+    const int width = tableLines.isEmpty() ? 0 : common::CharacterCount(tableLines.first());
     const QString rule(width, QLatin1Char('-'));
     QStringList lines;
     // Each text starts at its print position n, in column n; below 1 it
     // starts in column 1.
     for (const QString &text : headerLines + QStringList { title }) {
-        const int position = halfGap(width, int(text.size()));
+        const int position = halfGap(width, common::CharacterCount(text));
         lines << QString(qMax(0, position - 1), QLatin1Char(' ')) + text;
     }
     lines << rule;

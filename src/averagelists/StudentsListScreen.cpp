@@ -1090,8 +1090,9 @@ void StudentsListScreen::LoadDetails(
     msgDetails->setColumnWidth(1, kNameColumnWidth);
     classes::appendRow(msgDetails);
 
-    // Each mark is compared with the threshold as the closing row writes
-    // it: the class average in marks with two decimals, or the given value.
+    // Each mark as shown is compared with the threshold as the closing row
+    // writes it: the class average in marks with two decimals, or the given
+    // value.
     QList<qint64> thresholds;
     for (int code : selection.subjects) {
         if (optGivenValue->isChecked())
@@ -1400,6 +1401,8 @@ Selection StudentsListScreen::selection() const
     current.examCode = common::boundCode(Cboexamname);
     current.classCode = common::boundCode(cboClass);
     current.divisions = tickedCodes(Lstdivision);
+    current.fractionMarks = gblnFractionMarks;
+    current.roundedMarks = gblnRoundedMarks;
     // A subject listed twice (two divisions give it different serial
     // numbers) is one column of the working table.
     for (int code : tickedCodes(Lstsubjects))

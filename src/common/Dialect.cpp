@@ -3,10 +3,13 @@
 #include "common/Database.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace common {
 
@@ -22,8 +25,12 @@ Engine mainEngine()
 
 namespace {
 
-// Folds an SQLite text as foldedText() needs it: every letter of every
-// alphabet to one case.
+// Folds an SQLite text as foldedText() needs it, and as the server folds
+// it: every letter of every alphabet to its small letter by Unicode's full
+// mappings, as the root locale has them ("İ" is "i" with the dot above,
+// U+0069 U+0307; a closing "Σ" is "ς"). Qt's case folding would keep "İ"
+// as it is, which listed "İpek" after "Zara" here and among the I's on the
+// server.
 void casefold(sqlite3_context *context, int, sqlite3_value **values)
 {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
@@ -31,8 +38,17 @@ void casefold(sqlite3_context *context, int, sqlite3_value **values)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
-    const QByteArray folded
-        = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+    const int bytes = sqlite3_value_bytes(values[0]);
+    QByteArray folded(text, bytes);
+    // Most names are in English letters: those need no look-up.
+    const bool ascii = std::all_of(
+        folded.cbegin(), folded.cend(), [](char c) { return (unsigned char)c < 0x80; });
+    if (ascii) {
+        folded = folded.toLower();
+    } else {
+        static const QLocale root = QLocale::c();
+        folded = root.toLower(QString::fromUtf8(text, bytes)).toUtf8();
+    }
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

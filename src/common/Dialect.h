@@ -50,8 +50,12 @@ void readOnce(QSqlQuery &query);
 // accented or non-Latin letters are found whatever case was typed. Compare
 // two folded expressions, as
 // `foldedText("a.StudentName") LIKE foldedText(":name")`, so that both sides
-// are folded alike. SQLite's own upper() and lower() know only the English
-// letters and the server's follow its locale: neither is used for this.
+// are folded alike. Both engines fold alike, to the small letters of
+// Unicode's full mappings in its root locale ("İpek", U+0130 first, folds
+// to "i" U+0307 "pek", among the I's): the server by its ICU root
+// collation, SQLite by a function of the program's. SQLite's own upper()
+// and lower() know only the English letters and the server's plain lower()
+// follows its locale: neither is used for this.
 QString foldedText(const QString &expression);
 
 // The ORDER BY terms that list names alike on both engines: by the folded

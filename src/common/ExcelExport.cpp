@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
+#include "common/TextColumns.h"
 #include "common/WaitCursor.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
@@ -131,7 +132,9 @@ QString ExportFileName(const QString &heading, const QDateTime &now)
     QString base = heading;
     base.replace(blanks, QStringLiteral(" "));
     base.replace(unsafe, QStringLiteral("-"));
-    base = base.trimmed().left(80);
+    // Cut between whole characters: half of a character of two UTF-16
+    // units is no letter of any file system.
+    base = LeftCharacters(base.trimmed(), 80);
     while (base.endsWith(QLatin1Char('.')) || base.endsWith(QLatin1Char(' ')))
         base.chop(1);
     while (base.startsWith(QLatin1Char('.')))

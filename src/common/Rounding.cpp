@@ -129,4 +129,20 @@ QString FormatMark(double value, bool fractionMarks, bool roundedMarks)
     return RoundHalfEvenText(ShortestDecimal(value), 0);
 }
 
+qint64 ShownMarkHundredths(double value, bool fractionMarks, bool roundedMarks)
+{
+    const bool whole = !fractionMarks || roundedMarks;
+    if (value >= 0 && value < 1e12) {
+        const qint64 hundredths = ToHundredths(value);
+        if (double(hundredths) / 100 == value)
+            return whole ? DivideRounded(hundredths, 100, HalfRule::ToEven) * 100 : hundredths;
+    }
+    // A value of more decimals is worth what its text says: whole, or with
+    // exactly two decimals.
+    QString text = FormatMark(value, fractionMarks, roundedMarks);
+    if (whole)
+        return text.toLongLong() * 100;
+    return text.remove(QLatin1Char('.')).toLongLong();
+}
+
 } // namespace common

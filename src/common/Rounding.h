@@ -28,4 +28,9 @@ QString ShortestDecimal(double value);
 // rounding off, two decimals ("0.00"); otherwise whole numbers ("0").
 QString FormatMark(double value, bool fractionMarks, bool roundedMarks);
 
+// The value of a mark as FormatMark writes it, in hundredths: 17.6 shown
+// whole is 1800. Lists that average or compare the marks they show work on
+// this value, so that what they say agrees with what they show.
+qint64 ShownMarkHundredths(double value, bool fractionMarks, bool roundedMarks);
+
 } // namespace common

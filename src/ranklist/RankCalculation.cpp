@@ -347,6 +347,7 @@ ResultRow ToResultRow(const RankRow &row)
     result.grade = row.absentForRank() ? QStringLiteral(" ") : row.grade.trimmed();
     result.rankTotal = double(row.rankTotalHundredths) / 100;
     result.studentCode = row.student.studentCode;
+    result.namePlace = row.student.namePlace;
     return result;
 }
 
@@ -382,7 +383,7 @@ QList<int> ListOrder(const QList<ResultRow> &rows, const QString &order, const Q
     }
     if (order == QLatin1String("A")) {
         std::stable_sort(all.begin(), all.end(),
-            [&](int a, int b) { return rows.at(a).studentName < rows.at(b).studentName; });
+            [&](int a, int b) { return rows.at(a).namePlace < rows.at(b).namePlace; });
         return all;
     }
     if (order != QLatin1String("G"))

@@ -48,6 +48,9 @@ struct Student
     QString divisionName;
     int divisionCode = 0;
     QString admissionNo;
+    // The student's place in the one name order of the program's lists, as
+    // the database orders the names (common::dialect::nameOrder).
+    int namePlace = 0;
 };
 
 struct Mark
@@ -160,6 +163,7 @@ struct ResultRow
     QString grade; // a single blank for a student absent in a subject taken for rank
     double rankTotal = 0;
     int studentCode = 0;
+    int namePlace = 0; // see Student
 };
 
 ResultRow ToResultRow(const RankRow &row);
@@ -168,7 +172,8 @@ QList<ResultRow> ToResultRows(const RankList &list);
 
 // The orders of the list, as positions in `rows`:
 // "R" by rank, then by the total of all subjects (unranked last);
-// "N" by admission number and "A" by name, as texts;
+// "N" by admission number, as texts; "A" by name, in the one name order of
+// the program's lists (the rows' name places);
 // "G" one group per grade of `grades` in that order, each by rank and
 // total, then the students without a band grade; each student once.
 // Any other order lists nothing. Equal keys keep the list's order.

@@ -13,18 +13,20 @@ namespace ranklist {
 
 namespace {
 
-// The placements of the selected divisions with each student's name; the
-// class and division names come apart, once. The names are looked up by the
-// student's key (every placement has its student: a foreign key): written as
-// a join, a server's planner reads the whole register for one class.
+// The placements of the selected divisions with each student's name, in
+// the one name order of the program's lists (%2); the class and division
+// names come apart, once. The names are looked up by the student's key
+// (every placement has its student: a foreign key): written as a join, a
+// server's planner reads the whole register for one class.
 const char kStudents[]
-    = "SELECT a.StudentCode, "
-      "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode), "
-      "a.DivisionCode, "
+    = "SELECT s.StudentCode, s.StudentName, s.DivisionCode, s.OptionalAdmissionNo FROM "
+      "(SELECT a.StudentCode, "
+      "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
+      "AS StudentName, a.DivisionCode, "
       "(SELECT b.OptionalAdmissionNo FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
-      "FROM StudentClassDivision a "
-      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
-      "ORDER BY a.StudentCode";
+      "AS OptionalAdmissionNo FROM StudentClassDivision a "
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) s "
+      "ORDER BY %2, s.StudentCode";
 const char kDivisionNames[]
     = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
       "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
@@ -57,7 +59,7 @@ const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYe
 // bound by position: `leading` in order, then the divisions. Kept in
 // `cache` when there is one (the screen's, run again at every Proceed),
 // else prepared in `own`. Returns the query that ran, or null.
-QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const char *statement,
+QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const QString &statement,
     const QVariantList &leading, const QList<int> &divisions, QString *error)
 {
     QString marks;
@@ -66,7 +68,7 @@ QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const
     // An empty selection matches nothing rather than breaking the statement.
     const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
         + QLatin1Char(')');
-    const QString sql = QString::fromLatin1(statement).arg(in);
+    const QString sql = statement.arg(in);
     QVariantList values = leading;
     for (int division : divisions)
         values << division;
@@ -171,12 +173,16 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
             { divisions->value(1).toString(), divisions->value(2).toString() });
 
     QSqlQuery own(gobjConnection());
+    // The division list takes %1 in the statement, the name order %2.
+    const QString statement = QString::fromLatin1(kStudents).arg(
+        QStringLiteral("%1"), common::dialect::nameOrder(QStringLiteral("s.StudentName")));
     QSqlQuery *found = runOverDivisions(
-        cache, own, kStudents, yearAndClass(selection), selection.divisions, error);
+        cache, own, statement, yearAndClass(selection), selection.divisions, error);
     if (!found)
         return false;
     QSqlQuery &query = *found;
     students->clear();
+    int place = 0;
     while (query.next()) {
         const int code = query.value(0).toInt();
         const int division = query.value(2).toInt();
@@ -190,8 +196,13 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
         s.divisionName = named->divisionName;
         s.divisionCode = division;
         s.admissionNo = query.value(3).toString();
+        s.namePlace = place++;
         students->append(s);
     }
+    // The list keeps its order by the student's code (equal ranks, totals
+    // and admission numbers stay in it); the name order is the place kept.
+    std::stable_sort(students->begin(), students->end(),
+        [](const Student &a, const Student &b) { return a.studentCode < b.studentCode; });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/frmrptClassList.h"
 
+#include "common/Dialect.h"
 #include "common/ExcelExport.h"
 #include "common/Lists.h"
 #include "common/Sql.h"
@@ -280,8 +281,11 @@ void frmrptClassList::cmdView_Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FillClassList(optAdmissionOrder->isChecked() ? QStringLiteral("a.AdmissionNo")
-                                                 : QStringLiteral("a.StudentName"));
+    // Names in the one name order of every list of the program, alike on
+    // both engines (a plain ORDER BY would put every capital before "a").
+    FillClassList(optAdmissionOrder->isChecked()
+            ? QStringLiteral("a.AdmissionNo")
+            : common::dialect::nameOrder(QStringLiteral("a.StudentName")));
     msgDetails->setColumnWidth(0, kAdmissionWidth);
     msgDetails->setColumnWidth(1, kNameWidthShown);
     for (int r = 0; r < msgDetails->rowCount(); ++r)
@@ -291,7 +295,7 @@ void frmrptClassList::cmdView_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void frmrptClassList::FillClassList(const QString &orderColumn)
+void frmrptClassList::FillClassList(const QString &orderBy)
 {
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
@@ -305,13 +309,13 @@ void frmrptClassList::FillClassList(const QString &orderColumn)
         holders << QStringLiteral(":division%1").arg(i);
         values.insert(QStringLiteral("division%1").arg(i), divisions.at(i));
     }
-    // The order column is one of the screen's two fixed texts.
+    // The order is one of the screen's two fixed orders.
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE b.AcademicYearCode = :year "
                        "AND a.StudentCode = b.StudentCode AND b.ClassCode = :class "
                        "AND b.DivisionCode IN (%1) ORDER BY %2")
-            .arg(holders.join(QStringLiteral(", ")), orderColumn),
+            .arg(holders.join(QStringLiteral(", ")), orderBy),
         values);
     if (query.lastError().isValid()) {
         // The list shown before is gone: there is nothing left to export.

@@ -35,7 +35,7 @@ private:
 
     void LoadClasses();
     void LoadDivisionList();
-    void FillClassList(const QString &orderColumn);
+    void FillClassList(const QString &orderBy);
     void twoColumns();
     QList<QListWidgetItem *> selectedDivisions() const;
 

@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
+#include "common/TextColumns.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
@@ -31,7 +32,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,35 +44,16 @@ constexpr int kNamePiece = 25;
 constexpr int kExtraWidth = 5;
 constexpr int kTwipsPerPixel = 15;
 
-// A text in the characters a reader sees: a letter with its vowel signs or
-// accents, or a character of two UTF-16 units, is one and is never cut in two.
-QStringList characters(const QString &text)
-{
-    QStringList whole;
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = 0;
-    for (qsizetype to = boundaries.toNextBoundary(); to > 0; to = boundaries.toNextBoundary()) {
-        whole << text.mid(from, to - from);
-        from = to;
-    }
-    return whole;
-}
-
-// The first `width` characters of a text, padded with blanks to `width`.
-QString fitted(const QStringList &whole, int width)
-{
-    const QStringList shown = whole.mid(0, width);
-    return shown.join(QString()) + QString(width - shown.size(), QLatin1Char(' '));
-}
-
+// The first `width` characters of the text, padded with blanks to `width`
+// (a character as a reader sees it: see common/TextColumns).
 QString fitted(const QString &text, int width)
 {
-    return fitted(characters(text), width);
+    return common::FitToWidth(text, width);
 }
 
 QString centred(const QString &text, int width)
 {
-    const int column = int(common::RoundWhole((width - text.size()) / 2.0));
+    const int column = int(common::RoundWhole((width - common::CharacterCount(text)) / 2.0));
     return QString(std::max(column, 1) - 1, QLatin1Char(' ')) + text;
 }
 
@@ -80,10 +61,10 @@ QString centred(const QString &text, int width)
 // the other cells only on the first line.
 QStringList rowLines(const QStringList &cells)
 {
-    const QStringList name = characters(cells.value(1));
+    const QStringList name = common::Characters(cells.value(1));
     QStringList pieces;
     for (qsizetype at = 0; at < name.size(); at += kNamePiece)
-        pieces << fitted(name.mid(at, kNamePiece), kNamePiece);
+        pieces << fitted(name.mid(at, kNamePiece).join(QString()), kNamePiece);
     if (pieces.isEmpty())
         pieces << QString(kNamePiece, QLatin1Char(' '));
     const int extras = std::max(0, int(cells.size()) - 2);

@@ -82,6 +82,8 @@ private slots:
     void cancelRestoresStartState();
     void exportTitlesAndRights();
     void printWritesTextReports();
+    void printedNamesCutBetweenWholeCharacters_data();
+    void printedNamesCutBetweenWholeCharacters();
     void keysAndExit();
     void typeAheadChoosesExamAndClass_data();
     void typeAheadChoosesExamAndClass();
@@ -338,8 +340,8 @@ void tst_averagelists::qualifies()
     QFETCH(double, mark);
     QFETCH(double, threshold);
     QFETCH(bool, expected);
-    QCOMPARE(
-        Qualifies(below ? ListSide::Below : ListSide::Above, mark, ThresholdHundredths(threshold)),
+    QCOMPARE(Qualifies(below ? ListSide::Below : ListSide::Above,
+                 ShownHundredths(mark, true, false), ThresholdHundredths(threshold)),
         expected);
 }
 
@@ -364,12 +366,16 @@ void tst_averagelists::compareStudents()
     QCOMPARE(CompareStudents(ListSide::Below, students, thresholds, true, true).listed[0].cells,
         QStringList({ "44", "0" }));
 
-    // A mark shown as "0" on the above list is still one of the listed students.
-    const Comparison above = CompareStudents(ListSide::Above, students, { 5000, 20 }, false, false);
-    QCOMPARE(above.listed.size(), 2);
+    // A mark is compared as shown: 0.4 shown whole reads "0", which is not
+    // above 0.20; with two decimals it reads "0.40", which is.
+    Comparison above = CompareStudents(ListSide::Above, students, { 5000, 20 }, false, false);
+    QCOMPARE(above.listed.size(), 1);
     QCOMPARE(above.listed[0].name, QString("Anu(1)"));
     QCOMPARE(above.listed[0].cells, QStringList({ "", "70" }));
-    QCOMPARE(above.listed[1].cells, QStringList({ "", "0" }));
+    QCOMPARE(above.counts, QList<int>({ 0, 1 }));
+    above = CompareStudents(ListSide::Above, students, { 5000, 20 }, true, false);
+    QCOMPARE(above.listed.size(), 2);
+    QCOMPARE(above.listed[1].cells, QStringList({ "", "0.40" }));
     QCOMPARE(above.counts, QList<int>({ 0, 2 }));
 
     // A stored mark of more decimals than two is written as the common
@@ -1075,6 +1081,42 @@ void tst_averagelists::printWritesTextReports()
     m_ui.click("cmdPrint");
     QCOMPARE(texts(), QStringList { "You Have No Privilege To Export This Report" });
     QVERIFY(!QFile::exists(m_folder->path("Details.txt")));
+}
+
+void tst_averagelists::printedNamesCutBetweenWholeCharacters_data()
+{
+    // The stored name of the one listed student, the name field of 15
+    // characters as Details.txt prints it (the admission number follows the
+    // name).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    const QString a14(14, QLatin1Char('a'));
+    const QString twoUnits = QString::fromUcs4(U"\U00020BB7");
+    const QString malayalam = QString::fromUtf8("ശ്രീനിവാസ രാമാനുജൻ");
+    // clang-format off
+    // 14 characters in 22 UTF-16 units: the vowel sign of "നു" is the 16th unit.
+    QTest::newRow("vowel sign kept") << malayalam << malayalam + "(O1) ";
+    QTest::newRow("two units at the cut") << a14 + twoUnits + "b" << a14 + twoUnits;
+    QTest::newRow("accent at the cut") << a14 + "e\u0301z" << a14 + "e\u0301";
+    // clang-format on
+}
+
+void tst_averagelists::printedNamesCutBetweenWholeCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n WHERE StudentCode = 1",
+                 vals({ { "n", name } })),
+        QString());
+    QVERIFY(openList("frmstudentslistabove"));
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    m_ui.click("cmdPrint");
+    QCOMPARE(texts(), QStringList());
+    const QStringList lines = readFile("Details.txt").split("\r\n");
+    const qsizetype heading = lines.indexOf("|Student Name (A| MAT | SCI |");
+    QVERIFY(heading > 0);
+    QCOMPARE(lines.value(heading + 2), "|" + field + "|  80 |  45 |");
 }
 
 void tst_averagelists::keysAndExit()

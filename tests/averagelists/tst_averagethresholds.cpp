@@ -135,6 +135,7 @@ void tst_averagethresholds::cleanup()
     platform::setWorkbookWriter(nullptr);
     platform::setFileOpener({});
     gblnFractionMarks = false;
+    gblnRoundedMarks = false;
     finishFolder();
 }
 
@@ -275,36 +276,61 @@ void tst_averagethresholds::thresholdAsWritten_data()
     QTest::addColumn<QList<double>>("marks");
     QTest::addColumn<QString>("threshold");
     QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("marksShown"); // "two decimals", "rounded" or "whole"
     QList<double> chemistry(20, 32.0);
     chemistry << 47;
     // 45.67 over 2 is 22.835, written 22.84: a mark of 22.84 is not above it.
     QTest::newRow("above, out of 50: equal to 22.84")
         << "frmstudentslistabove" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
-        << QStringList();
+        << QStringList() << QString("two decimals");
     QTest::newRow("below, out of 50")
         << "frmstudentslistbelow" << 50.0 << QList<double> { 22.84, 22.83 } << "22.84"
-        << QStringList { "22.83" };
+        << QStringList { "22.83" } << QString("two decimals");
     // 39.5 over 3 is 13.1667, written 13.17.
     QTest::newRow("above, out of 30: equal to 13.17")
         << "frmstudentslistabove" << 30.0 << QList<double> { 13.17, 13.17, 13.16 } << "13.17"
-        << QStringList();
+        << QStringList() << QString("two decimals");
     // 39.49 over 3 is 13.1633, written 13.16.
     QTest::newRow("below, out of 30: equal to 13.16")
         << "frmstudentslistbelow" << 30.0 << QList<double> { 13.16, 13.16, 13.17 } << "13.16"
-        << QStringList();
+        << QStringList() << QString("two decimals");
     // 687 over 21 is 32.714..., as the rank list's Average row writes it.
     QTest::newRow("above, out of 50: 687 over 21 marks")
-        << "frmstudentslistabove" << 50.0 << chemistry << "32.71" << QStringList { "47.00" };
+        << "frmstudentslistabove" << 50.0 << chemistry << "32.71" << QStringList { "47.00" }
+        << QString("two decimals");
     QTest::newRow("below, out of 50: 687 over 21 marks")
         << "frmstudentslistbelow" << 50.0 << chemistry << "32.71"
-        << QStringList(20, QStringLiteral("32.00"));
+        << QStringList(20, QStringLiteral("32.00")) << QString("two decimals");
     // 262.98 over 2 is 131.49: 131.50 lies above it, 131.48 below.
     QTest::newRow("above, out of 200: a hundredth above")
         << "frmstudentslistabove" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
-        << QStringList { "131.50" };
+        << QStringList { "131.50" } << QString("two decimals");
     QTest::newRow("below, out of 200: a hundredth below")
         << "frmstudentslistbelow" << 200.0 << QList<double> { 131.50, 131.48 } << "131.49"
-        << QStringList { "131.48" };
+        << QStringList { "131.48" } << QString("two decimals");
+    // The marks as the lists show them, whole, are averaged and compared.
+    // Out of 30 with rounded marks: 17.6, 18.9, 18.9, 15.7 show as 18, 19,
+    // 19, 16, an average of 18 (of the stored marks it would be 17.78, and
+    // the 18 shown for 17.6 would be listed below it).
+    const QList<double> rounded { 17.6, 18.9, 18.9, 15.7 };
+    QTest::newRow("rounded, below, out of 30") << "frmstudentslistbelow" << 30.0 << rounded << "18"
+                                               << QStringList { "16" } << QString("rounded");
+    QTest::newRow("rounded, above, out of 30") << "frmstudentslistabove" << 30.0 << rounded << "18"
+                                               << QStringList { "19", "19" } << QString("rounded");
+    // Without fractions, marks stored with them show whole as well: 100.5,
+    // 99.5, 101.5, 97.6 show as 100, 100, 102, 98 (halves to even), an
+    // average of 100 (99.78 of the stored marks, with a 100 shown on each
+    // side of it).
+    const QList<double> whole { 100.5, 99.5, 101.5, 97.6 };
+    QTest::newRow("whole, below, out of 200") << "frmstudentslistbelow" << 200.0 << whole << "100"
+                                              << QStringList { "98" } << QString("whole");
+    QTest::newRow("whole, above, out of 200") << "frmstudentslistabove" << 200.0 << whole << "100"
+                                              << QStringList { "102" } << QString("whole");
+    // 22.5, 23.5, 24.4, 25.6 show as 22, 24, 24, 26: the 24 shown for 24.4
+    // equals the average as written, and is listed on neither screen.
+    QTest::newRow("rounded, above, out of 50")
+        << "frmstudentslistabove" << 50.0 << QList<double> { 22.5, 23.5, 24.4, 25.6 } << "24"
+        << QStringList { "26" } << QString("rounded");
 }
 
 // A mark is compared with the class average as the lists write it, in
@@ -318,6 +344,9 @@ void tst_averagethresholds::thresholdAsWritten()
     QFETCH(QList<double>, marks);
     QFETCH(QString, threshold);
     QFETCH(QStringList, listed);
+    QFETCH(QString, marksShown);
+    gblnFractionMarks = marksShown != QLatin1String("whole");
+    gblnRoundedMarks = marksShown == QLatin1String("rounded");
     QCOMPARE(addClass(2, "XI", 1, 2), QString());
     QCOMPARE(addSubject(3, "Chemistry"), QString());
     QCOMPARE(addAllotmentRow(2, 1, 3, 0, fullMark, fullMark, "Yes", 1), QString());
@@ -364,7 +393,7 @@ void tst_averagethresholds::thresholdAsWritten()
         const QString closing = lines.at(lines.size() - 3);
         QCOMPARE(closing.section('|', 2, 2).trimmed(), threshold);
         for (const QString &mark : listed)
-            QVERIFY(lines.filter(mark).size() == 1);
+            QCOMPARE(lines.filter(mark).size(), listed.count(mark));
     }
 
     // The rank list of the same marks writes the same average under them.

@@ -96,6 +96,7 @@ private slots:
     void proceedComputesStoresAndShows();
     void namesThatNeedQuoting();
     void ordersOfTheList();
+    void alphabeticOrderIsTheListsNameOrder();
     void gradeOrderListsEachStudentOnce_data();
     void gradeOrderListsEachStudentOnce();
     void allSubjectsShownWithTheirTotal();
@@ -994,6 +995,35 @@ void tst_ranklist::ordersOfTheList()
     m_ui.child<QRadioButton>("optGradeOrder")->click();
     settle();
     QCOMPARE(shownNames(), (QStringList { "Asha", "Bala", "Chitra", "", "Average" }));
+}
+
+// Alphabetic Order lists the names in the one name order of every other
+// list: letter case aside, accented letters after Z, "İ" among the I's,
+// alike on both engines.
+void tst_ranklist::alphabeticOrderIsTheListsNameOrder()
+{
+    setUpClass();
+    const QStringList names { "Zara", "anu", QString::fromUtf8("İpek"), QString::fromUtf8("Élan"),
+        "Bala" };
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(exec("UPDATE StudentMaster SET StudentName = :n WHERE StudentCode = :s",
+                     vals({ { "n", names.at(i) }, { "s", i + 1 } })),
+            QString());
+    QCOMPARE(addStudent(6, "Ira", "14", 1), QString());
+    QCOMPARE(addStudent(7, "arun", "15", 2), QString());
+    for (int k = 1; k <= 3; ++k) {
+        QCOMPARE(addMark(6, 1, 1, k, 50), QString());
+        QCOMPARE(addMark(7, 1, 2, k, 50), QString());
+    }
+    QVERIFY(openScreen());
+    proceed({ "A", "B" });
+    m_ui.child<QRadioButton>("optAlphabeticalOrder")->click();
+    settle();
+    const QStringList order { "anu", "arun", "Bala", "Ira", QString::fromUtf8("İpek"), "Zara",
+        QString::fromUtf8("Élan") };
+    QCOMPARE(shownNames(),
+        QStringList(order) << ""
+                           << "Average");
 }
 
 // One ticked division with an extra band gives a grade two Status values,

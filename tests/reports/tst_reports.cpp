@@ -65,6 +65,7 @@ private slots:
     void classList_divisionChoice();
     void classList_view_data();
     void classList_view();
+    void classList_nameOrderOfEveryList();
     void classList_refusals();
     void classList_unreadableListOffersNoExport();
     void classList_exportAndCancel();
@@ -825,6 +826,38 @@ void tst_reports::classList_view()
         ->click();
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
+}
+
+// The class list by name and the rank cards' list of students give the
+// one name order: letter case aside, accented letters after Z, "İ" among
+// the I's, alike on both engines.
+void tst_reports::classList_nameOrderOfEveryList()
+{
+    const QStringList stored { "Zara", "anu", QString::fromUtf8("Élan"), "Bala",
+        QString::fromUtf8("İpek"), "Ira", "arun", "Esha" };
+    for (int i = 0; i < stored.size(); ++i) {
+        QCOMPARE(addStudent(i + 1, stored.at(i), 1, 1), QString());
+        fullMarks(i + 1, 2, 50);
+    }
+    const QStringList order { "anu", "arun", "Bala", "Esha", "Ira", QString::fromUtf8("İpek"),
+        "Zara", QString::fromUtf8("Élan") };
+
+    QVERIFY(open("frmrptClassList"));
+    m_ui.pick("cboClass", "X");
+    tick("Lstdivision", "A");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(column("msgDetails", 1), QStringList(order) << QString());
+    UnloadAllForms();
+
+    QVERIFY(open("frmRankCardPrinting"));
+    tick("Lstexamnames", "Quarterly");
+    m_ui.pick("cboClass", "X");
+    m_ui.pick("cboDivision", "A");
+    QStringList cards;
+    for (const QString &text : items("LstStudents"))
+        cards << text.mid(2);
+    QCOMPARE(cards, order);
 }
 
 void tst_reports::classList_refusals()

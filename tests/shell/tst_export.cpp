@@ -340,6 +340,11 @@ void tst_export::fileName_afterHeadingAndTime()
         common::ExportFileName(QString(), kNow), QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
     QCOMPARE(common::ExportFileName(QStringLiteral("\t\n"), kNow),
         QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
+    // A long heading is cut after 80 whole characters: a character of two
+    // UTF-16 units at the cut is kept whole.
+    const QString twoUnits = QString::fromUcs4(U"\U00020BB7");
+    QCOMPARE(common::ExportFileName(QString(79, 'a') + twoUnits + "bc", kNow),
+        QString(79, 'a') + twoUnits + " 2024-06-05 14-07-31.xlsx");
 }
 
 void tst_export::export_writesIntoExports_andOpensIt()
