@@ -230,8 +230,9 @@ void tst_serverrestore::restore_refusesACopyThatStartedWhileTheUserWasAsked()
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QCOMPARE(m_folder->joinedRows("SELECT UserName FROM UserMaster WHERE UserCode IN (7, 8)"),
         QStringLiteral("Live"));
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = "
-                              "'LATECOMER'")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = "
+                          "'LATECOMER'")
                  .toInt(),
         1);
     QVERIFY(!QFile::exists(m_folder->path("Scorelens.before-restore.dump")));
@@ -265,13 +266,14 @@ void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
 
     // A save.
     const DbResult saved = common::inWriteTransaction([] {
-        return common::execute("INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Meanwhile')");
+        return common::execute(
+            "INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Meanwhile')");
     });
     QCOMPARE(saved.error(), underWay);
     // A read in a screen.
     m_folder->messages.clear();
-    QVERIFY(!common::countOf("SELECT count(*) FROM StateMaster WHERE StateCode = :code",
-        { { "code", 1 } }));
+    QVERIFY(!common::countOf(
+        "SELECT count(*) FROM StateMaster WHERE StateCode = :code", { { "code", 1 } }));
     QCOMPARE(m_folder->messages.texts(), QStringList { underWay });
     // A copy starting: its main window cannot load, and says why.
     m_folder->messages.clear();
@@ -310,8 +312,8 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
     QCOMPARE(bytes.count("Saved Name"), 1);
     bytes.replace("Saved Name", "Saved\tName");
     QVERIFY(writeFile(bad, bytes));
-    QCOMPARE(m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"),
-        QString());
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
     const QString kept = m_folder->path("Scorelens.before-restore.dump");
     QVERIFY(writeFile(kept, "the school before the last restore"));
 
@@ -323,8 +325,8 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
         QStringLiteral("Live"));
-    QCOMPARE(QDir(m_folder->path()).entryList({ "Scorelens.before-restore.dump.*" }),
-        QStringList());
+    QCOMPARE(
+        QDir(m_folder->path()).entryList({ "Scorelens.before-restore.dump.*" }), QStringList());
 }
 
 // The owner's restore gives the tables made again the rights other logins
@@ -377,11 +379,12 @@ void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
     QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')"),
         QString());
     const common::ServerSettings server = folderServer(*m_folder);
-    const QString clerk = addLogin("Clerk",
-        "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1");
+    const QString clerk = addLogin(
+        "Clerk", "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1");
     QVERIFY2(!clerk.startsWith('<'), qPrintable(clerk));
-    QCOMPARE(m_folder->exec(QStringLiteral("REVOKE CREATE ON DATABASE \"%1\" FROM PUBLIC")
-                                .arg(server.database)),
+    QCOMPARE(
+        m_folder->exec(
+            QStringLiteral("REVOKE CREATE ON DATABASE \"%1\" FROM PUBLIC").arg(server.database)),
         QString());
     common::ServerSettings asClerk = server;
     asClerk.user = clerk;
@@ -435,8 +438,9 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
         QVERIFY(checking.exec("CREATE TABLE " + schema + ".StateMaster (StateCode INTEGER)"));
     }
     const auto schemas = [this, &schema] {
-        return m_folder->scalar("SELECT count(*) FROM pg_namespace WHERE nspname = :name",
-                           { { "name", schema } })
+        return m_folder
+            ->scalar(
+                "SELECT count(*) FROM pg_namespace WHERE nspname = :name", { { "name", schema } })
             .toInt();
     };
     common::RemoveLeftovers(gobjConnection(), {});
