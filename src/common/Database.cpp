@@ -211,8 +211,64 @@ void releaseAfterTransaction(QSqlQuery &&query)
     }
 }
 
+namespace {
+
+// The connection a query runs on, found by its driver; invalid when none.
+QSqlDatabase connectionOf(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver)
+        return QSqlDatabase();
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == driver)
+            return db;
+    }
+    return QSqlDatabase();
+}
+
+// A statement the driver runs for a query whose PREPARE the server refused:
+// Qt goes on to "EXECUTE  (values)" without a statement's name, which the
+// server calls a syntax error, and the refusal itself is lost. It is read
+// again by preparing the statement anew.
+bool isNamelessExecute(const QSqlError &error)
+{
+    static const QRegularExpression nameless(
+        QStringLiteral("^LINE 1: EXECUTE\\s*(\\(|$)"), QRegularExpression::MultilineOption);
+    return error.nativeErrorCode() == QLatin1String("42601")
+        && nameless.match(error.databaseText()).hasMatch();
+}
+
+} // namespace
+
+QString busyMessage(const QSqlDatabase &db)
+{
+    PGconn *connection = serverHandle(db);
+    // A failed transaction reads nothing more; a busy connection is left be.
+    if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
+        return QString::fromLatin1(kDatabaseBusyMessage);
+    // The key's halves as the server lists a lock on a 64-bit key.
+    QSqlQuery query(db);
+    const bool read = query.exec(QStringLiteral(
+        "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+        "AND classid = %1 AND objid = %2 AND objsubid = 1 AND pid <> pg_backend_pid()")
+                                     .arg(quint32(quint64(kRestoreLockKey) >> 32))
+                                     .arg(quint32(quint64(kRestoreLockKey) & 0xffffffffu)));
+    if (read && query.next() && query.value(0).toInt() > 0)
+        return QString::fromLatin1(kRestoreUnderWayMessage);
+    return QString::fromLatin1(kDatabaseBusyMessage);
+}
+
 QString engineMessage(const QSqlError &error)
 {
+    QString state;
+    const QSqlDatabase main = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+    if (isServerError(error, &state) && isBusy(error))
+        return busyMessage(main);
+    // Its refusal is lost (see statementError); while a restore holds the
+    // database that is the reason.
+    if (isNamelessExecute(error) && busyMessage(main) == QLatin1String(kRestoreUnderWayMessage))
+        return QString::fromLatin1(kRestoreUnderWayMessage);
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
 }
@@ -263,7 +319,9 @@ bool isBusy(const QSqlError &error)
 
 bool isBusy(const DbResult &result)
 {
-    return !result && result.error() == QLatin1String(kDatabaseBusyMessage);
+    return !result
+        && (result.error() == QLatin1String(kDatabaseBusyMessage)
+            || result.error() == QLatin1String(kRestoreUnderWayMessage));
 }
 
 QStringList duplicateKeyNames(const QSqlError &error)
@@ -307,16 +365,29 @@ QStringList duplicateKeyNames(const QSqlError &error)
     return names;
 }
 
-DbResult failed(const QSqlQuery &query)
+QSqlError statementError(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
+    if (!isNamelessExecute(error) || query.lastQuery().isEmpty())
+        return error;
+    QSqlDatabase db = connectionOf(query);
+    PGconn *connection = serverHandle(db);
+    if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
+        return error;
+    QSqlQuery again(db);
+    return again.prepare(query.lastQuery()) ? error : again.lastError();
+}
+
+DbResult failed(const QSqlQuery &query)
+{
+    const QSqlError error = statementError(query);
     qCWarning(lcDb) << "statement failed:" << error.text();
     // The server's words for an ended connection are not for the user: the
     // run says once that the connection was lost, and ends.
     if (mainConnectionLost())
         return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
-        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
+        return DbResult::failure(busyMessage(connectionOf(query)));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error),
         duplicateKeyNames(error));
 }
@@ -473,27 +544,57 @@ bool openMainDatabase(const QString &connectionName, QString *error, bool *onSer
 
 namespace {
 
-// Every shipped table is in the database's schema.
-bool hasShippedTables(QSqlDatabase db, QStringList *missing, QString *error)
+// Every shipped table is in the database's schema (`missing` names those
+// that are not), and the login may read and write each of them and read the
+// shipped views (`refused` names those it may not). The server's catalog
+// lists a table whatever the login's rights on it.
+bool hasShippedTables(QSqlDatabase db, QStringList *missing, QStringList *refused, QString *error)
 {
     const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList views = shippedServerNames(QStringLiteral("VIEW"));
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema()"))) {
+    if (!query.exec(QStringLiteral(
+            "SELECT c.relname, c.relkind = 'v', has_table_privilege(c.oid, 'SELECT'), "
+            "has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE') "
+            "AND has_table_privilege(c.oid, 'DELETE') FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v')"))) {
         if (error)
             *error = engineMessage(query.lastError());
         return false;
     }
     QSet<QString> present;
-    while (query.next())
-        present.insert(query.value(0).toString().toLower());
-    for (const QString &table : tables)
+    QSet<QString> denied;
+    while (query.next()) {
+        const QString name = query.value(0).toString().toLower();
+        const bool view = query.value(1).toBool();
+        if (view != views.contains(name))
+            continue;
+        present.insert(name);
+        if (!query.value(2).toBool() || (!view && !query.value(3).toBool()))
+            denied.insert(name);
+    }
+    for (const QString &table : tables) {
         if (!present.contains(table))
             *missing << table;
+        else if (denied.contains(table))
+            *refused << table;
+    }
+    for (const QString &view : views)
+        if (denied.contains(view))
+            *refused << view;
     return true;
 }
 
 } // namespace
+
+QString currentLogin(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT current_user")) && query.next()
+        ? query.value(0).toString()
+        : db.userName();
+}
 
 QString serverConnectionParameters()
 {
@@ -535,12 +636,13 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
                 + serverConnectionParameters().replace(QLatin1Char(' '), QLatin1Char(';'))
                 + QStringLiteral(";options='-c search_path=%1'").arg(QLatin1String(kServerSchema)));
             QStringList missing;
+            QStringList refused;
             QString problem;
             if (!db.open()) {
                 problem = QStringLiteral("Cannot connect to the database %1:\n%2")
                               .arg(settings.describe(), engineMessage(db.lastError()));
             } else if (!configureConnection(db, &problem)
-                || (requireTables && !hasShippedTables(db, &missing, &problem))) {
+                || (requireTables && !hasShippedTables(db, &missing, &refused, &problem))) {
                 problem = QStringLiteral("The database %1 cannot be used:\n%2")
                               .arg(settings.describe(), problem);
             } else if (!missing.isEmpty()) {
@@ -548,6 +650,20 @@ bool openServerDatabase(const QString &connectionName, const ServerSettings &set
                                          "Create them with scorelens_makedb --server.")
                               .arg(settings.describe())
                               .arg(missing.size());
+            } else if (!refused.isEmpty()) {
+                // The tables are there: the login lacks its rights on them,
+                // which only their owner can give.
+                constexpr int kNamed = 5;
+                QStringList named = refused.mid(0, kNamed);
+                if (refused.size() > kNamed)
+                    named << QStringLiteral("and %1 more").arg(refused.size() - kNamed);
+                problem = QStringLiteral("The login %1 may not read and write the Scorelens "
+                                         "tables of the database %2 (%3). The login that owns "
+                                         "the tables must grant it its rights on them (see "
+                                         "\"A second login\" in the README); the tables "
+                                         "themselves are there and must not be made again.")
+                              .arg(currentLogin(db), settings.describe(),
+                                  named.join(QStringLiteral(", ")));
             } else {
                 ok = true;
             }
@@ -988,8 +1104,7 @@ Transaction::Transaction(QSqlDatabase db)
             begin.finish();
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
             m_active = false;
-            m_beginError
-                = isBusy(error) ? QString::fromLatin1(kDatabaseBusyMessage) : engineMessage(error);
+            m_beginError = isBusy(error) ? busyMessage(m_db) : engineMessage(error);
             if (main && mainConnectionLost())
                 m_beginError = mainDatabaseGoneMessage();
             return;
@@ -1035,7 +1150,7 @@ DbResult Transaction::commit()
     if (m_db.connectionName() == QLatin1String(kMainConnection) && mainConnectionLost())
         return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
-        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
+        return DbResult::failure(busyMessage(m_db));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error));
 }
 

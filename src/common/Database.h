@@ -38,6 +38,19 @@ inline constexpr qint64 kWriteLockKey = 0x53636f72656c656e; // "Scorelen"
 inline const char kDatabaseBusyMessage[]
     = "The database is busy on another workstation. Try again.";
 
+// On the server, the lock a restore holds from its last look at the other
+// workstations to the end of the replacement; a workstation kept waiting
+// meanwhile is told kRestoreUnderWayMessage instead of kDatabaseBusyMessage.
+inline constexpr qint64 kRestoreLockKey = 0x53636f7265737472; // "Scorestr"
+inline const char kRestoreUnderWayMessage[]
+    = "A restore of the database is under way on another workstation. Try again when it "
+      "is done.";
+
+// The busy message a statement of `db` kept waiting should give: on the
+// server kRestoreUnderWayMessage while another workstation's restore holds
+// kRestoreLockKey, else kDatabaseBusyMessage.
+QString busyMessage(const QSqlDatabase &db);
+
 // What a workstation says, once, when the main database file it opened was
 // replaced by another file (a compaction or restore elsewhere).
 inline const char kDatabaseReplacedMessage[]
@@ -91,6 +104,9 @@ struct ServerSettings;
 bool openServerDatabase(const QString &connectionName, const ServerSettings &settings,
     QString *error, bool requireTables = true);
 
+// The login a server connection works as (current_user).
+QString currentLogin(QSqlDatabase db);
+
 // Opens the scratch connection: its own database lives in memory, so the
 // working tables made on it belong to this running copy alone, and the
 // shipped file `sharedPath` (which must exist) is attached for the rows kept
@@ -138,7 +154,7 @@ QString mainDatabaseGoneMessage();
 bool mainDatabaseGoneTold();
 
 // A failure because another connection held the database for longer than
-// the busy timeout.
+// the busy timeout (isBusy on a result: one of the busy messages).
 bool isBusy(const QSqlError &error);
 bool isBusy(const DbResult &result);
 
@@ -150,10 +166,18 @@ bool isEngineRefusal(const QSqlError &error);
 // unique column or index), as opposed to a broken or still-used link.
 bool isDuplicateKey(const QSqlError &error);
 
-// The engine's message for an error, as the user sees it.
+// The engine's message for an error, as the user sees it; on the server a
+// wait for another workstation's lock that ran out gives the busy message
+// (busyMessage of the main connection) instead of the server's words.
 QString engineMessage(const QSqlError &error);
 
 DbResult failed(const QSqlQuery &query);
+
+// The error of a failed query as the engine gave it. On the server, a query
+// whose PREPARE was refused (another workstation's lock held it too long,
+// say) fails again in the driver as a nameless EXECUTE, a syntax error that
+// says nothing; the refusal is read again by preparing it anew.
+QSqlError statementError(const QSqlQuery &query);
 
 // A statement that failed inside a transaction on the server, kept until
 // the transaction ends: the server refuses to release it while the failed

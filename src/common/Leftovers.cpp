@@ -1,7 +1,9 @@
 #include "common/Leftovers.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerTools.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -306,6 +308,8 @@ void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone)
     const LiveCopies live = liveCopies(db);
     removeStaged(live);
     removeCompacted(live);
+    if (db.isOpen() && engineOf(db) == Engine::Postgres)
+        server::removeLeftReferenceSchemas(db);
 }
 
 } // namespace common

@@ -58,6 +58,8 @@ private:
 //    changed for the presence timeout nor is held by a connection: a
 //    compaction runs only while its copy is alone, and writes the file all
 //    the time it holds it.
+//  - on a server, the scratch schemas of restores' checks whose copy is
+//    gone (see server::removeLeftReferenceSchemas).
 // Nothing that cannot be removed is reported: a later call tries again.
 void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone);
 

@@ -4,6 +4,7 @@
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Sql.h"
+#include "common/Workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,27 @@ namespace {
 
 // The scratch schema a restore's check makes the shipped schema in.
 const char kReferenceSchemaPrefix[] = "scorelens_reference_";
+
+// The connection that makes a scratch schema holds a lock of the server
+// named after it (its two keys from the schema's own id) for as long as the
+// schema may exist: a schema whose lock nobody holds was left by a copy
+// whose connection is gone (killed during the check), and goes.
+QString referenceLockKeys(const QString &schema)
+{
+    const QString id = schema.mid(int(qstrlen(kReferenceSchemaPrefix)));
+    bool first = false;
+    bool second = false;
+    const qint32 high = qint32(id.mid(0, 8).toUInt(&first, 16));
+    const qint32 low = qint32(id.mid(8, 8).toUInt(&second, 16));
+    return first && second ? QStringLiteral("%1, %2").arg(high).arg(low) : QString();
+}
+
+const QRegularExpression &referenceSchemaName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^%1[0-9a-f]{32}$").arg(QLatin1String(kReferenceSchemaPrefix)));
+    return name;
+}
 
 // What pg_dump calls the kinds of object in a table of contents, longest
 // first where one begins with another ("TABLE DATA", "TABLE").
@@ -367,7 +389,25 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
     if (!openServerDatabase(connection, settings, error))
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
-    bool ok = execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
+    // Held until the connection closes, after the schema is dropped.
+    bool ok = execStatement(
+        db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(referenceLockKeys(schema)), error);
+    if (ok && !execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
+        ok = false;
+        // A login without the CREATE right on the database cannot check a
+        // backup: that is no fault of the backup.
+        QSqlQuery right(db);
+        if (right.exec(QStringLiteral(
+                "SELECT has_database_privilege(current_database(), 'CREATE'), current_user"))
+            && right.next() && !right.value(0).toBool())
+            *error = QStringLiteral("The backup could not be checked: the check makes the "
+                                    "program's tables in a schema of its own in the database "
+                                    "%1, and the login %2 may not make a schema there (it "
+                                    "lacks the CREATE right on the database). Restore with "
+                                    "the login that owns the database.\nThe server said: %3")
+                         .arg(settings.describe(), right.value(1).toString(), *error);
+    }
+    QByteArray script;
     if (ok) {
         ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
         if (ok) {
@@ -380,7 +420,6 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
             if (!ok)
                 *error = applied.error();
         }
-        QByteArray script;
         if (ok) {
             const DbResult dumped = runClient(QStringLiteral("pg_dump"),
                 scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
@@ -395,20 +434,20 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
         if (!execStatement(db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
             qWarning("the schema %s made to compare dumps with was not dropped: %s",
                 qPrintable(schema), qPrintable(dropError));
-        // The scratch schema's own making and dropping are no part of what
-        // a dump of the school makes.
-        if (ok)
-            ok = readScript(script, { schema },
-                { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
-                    QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) },
-                shipped, error);
-        if (ok) {
-            // The shipped rows are not wanted: only which COPY statements
-            // there are.
-            for (QByteArray &rows : shipped->rows)
-                rows.clear();
-            made.insert(key, *shipped);
-        }
+    }
+    // The scratch schema's own making and dropping are no part of what a
+    // dump of the school makes.
+    if (ok)
+        ok = readScript(script, { schema },
+            { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
+                QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) },
+            shipped, error);
+    if (ok) {
+        // The shipped rows are not wanted: only which COPY statements there
+        // are.
+        for (QByteArray &rows : shipped->rows)
+            rows.clear();
+        made.insert(key, *shipped);
     }
     db = QSqlDatabase();
     closeDatabase(connection);
@@ -419,10 +458,19 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
 // else the program folder's settings); `rows` gets what each shipped
 // table's COPY statement loads.
 bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
-    DumpScript *rows = nullptr)
+    bool *cannotCheck, DumpScript *rows = nullptr)
 {
     if (unreadable)
         *unreadable = false;
+    if (cannotCheck)
+        *cannotCheck = false;
+    // What the check needs of this workstation and this login, which no
+    // backup can make good.
+    const auto uncheckable = [cannotCheck, reason](const QString &text) {
+        if (cannotCheck)
+            *cannotCheck = true;
+        return fail(reason, text);
+    };
     const QFileInfo info(file);
     if (!info.isFile())
         return fail(reason, QStringLiteral("The file does not exist."));
@@ -440,6 +488,9 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
             return fail(
                 reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
     }
+    for (const char *client : { "pg_restore", "pg_dump" })
+        if (clientProgram(QLatin1String(client)).isEmpty())
+            return uncheckable(missingProgram(QLatin1String(client)));
     QByteArray listing;
     const DbResult listed = runClient(QStringLiteral("pg_restore"),
         { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
@@ -511,10 +562,10 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
     if (server)
         settings = *server;
     else if (!folderSettings(&settings, &error))
-        return fail(reason, error);
+        return uncheckable(error);
     DumpScript expected;
     if (!shippedScript(settings, &expected, &error))
-        return fail(reason, error);
+        return uncheckable(error);
     QByteArray script;
     const DbResult scripted = runClient(QStringLiteral("pg_restore"),
         scriptOptions() + QStringList { info.absoluteFilePath() }, &script);
@@ -553,10 +604,25 @@ QString resultError(PGconn *connection, const PGresult *result)
 DbResult restoreFailure(const QSqlError &error)
 {
     if (isBusy(error))
-        return DbResult::failure(QStringLiteral("The database is in use on another workstation. "
-                                                "Try again.\n%1")
-                                     .arg(engineMessage(error)));
+        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error));
+}
+
+// The shipped names as the schema writes them ("UserMaster"), by the names
+// the server keeps (in lower case).
+QString writtenName(const QString &name)
+{
+    static const QHash<QString, QString> written = [] {
+        QHash<QString, QString> names;
+        static const QRegularExpression create(
+            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
+        for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
+            const QString found = it.next().captured(1);
+            names.insert(found.toLower(), found);
+        }
+        return names;
+    }();
+    return written.value(name.toLower(), name);
 }
 
 DbResult runStatement(const QSqlDatabase &db, const QString &sql)
@@ -591,12 +657,26 @@ DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteA
     if (PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent") != 1
         && error.isEmpty())
         error = resultError(connection, nullptr);
+    QString context;
     while (PGresult *result = PQgetResult(connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty())
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty()) {
             error = resultError(connection, result);
+            context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
+        }
         PQclear(result);
     }
-    return error.isEmpty() ? DbResult::ok() : DbResult::failure(error);
+    if (error.isEmpty())
+        return DbResult::ok();
+    // The server names the row by its line among the table's rows ("COPY
+    // usermaster, line 3, column username: ...").
+    static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
+    const QRegularExpressionMatch where = line.match(context);
+    const QString table = writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
+    return DbResult::failure(where.hasMatch()
+            ? QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: %3")
+                  .arg(where.captured(1), table, error)
+            : QStringLiteral("The rows of the table %1 in the backup cannot be loaded: %2")
+                  .arg(table, error));
 }
 
 QString qualifiedNames(const QStringList &names)
@@ -649,31 +729,227 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
 
 } // namespace
 
-bool isRestorableDump(const QString &file, QString *reason, bool *unreadable)
+bool isRestorableDump(const QString &file, QString *reason, bool *unreadable, bool *cannotCheck)
 {
-    return checkDump(nullptr, file, reason, unreadable);
+    return checkDump(nullptr, file, reason, unreadable, cannotCheck);
 }
 
-DbResult restoreDump(const ServerSettings &settings, const QString &file)
+namespace {
+
+// The shipped tables and views (lower case) with how the catalog knows
+// them, in the program's schema.
+const char kShippedRelations[]
+    = "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "WHERE n.nspname = '%1' AND c.relkind IN ('r', 'p', 'v') AND c.relname IN (%2)";
+
+QString shippedRelations()
+{
+    QStringList names;
+    for (const QString &kind : { QStringLiteral("TABLE"), QStringLiteral("VIEW") })
+        for (const QString &name : shippedServerNames(kind))
+            names << QLatin1Char('\'') + name + QLatin1Char('\''); // the shipped schema's own
+    return QString::fromLatin1(kShippedRelations)
+        .arg(QLatin1String(kServerSchema), names.join(QStringLiteral(", ")));
+}
+
+// Only the login that owns the school's tables (or a member of its role)
+// may drop them and make them again; any other would be stopped halfway
+// with the server's words about a single table.
+DbResult ownsTheTables(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner), current_user ")
+            + shippedRelations()
+            + QStringLiteral(" AND NOT pg_has_role(c.relowner, 'USAGE') "
+                             "ORDER BY c.relname")))
+        return restoreFailure(query.lastError());
+    QStringList tables;
+    QStringList owners;
+    QString login;
+    while (query.next()) {
+        tables << writtenName(query.value(0).toString());
+        if (!owners.contains(query.value(1).toString()))
+            owners << query.value(1).toString();
+        login = query.value(2).toString();
+    }
+    if (tables.isEmpty())
+        return DbResult::ok();
+    constexpr int kNamed = 5;
+    QStringList named = tables.mid(0, kNamed);
+    if (tables.size() > kNamed)
+        named << QStringLiteral("and %1 more").arg(tables.size() - kNamed);
+    return DbResult::failure(
+        QStringLiteral("Only the login that owns the database's tables (%1) may restore it: the "
+                       "restore makes the tables again. The login %2 does not own %3. Restore "
+                       "with the owning login.")
+            .arg(owners.join(QStringLiteral(", ")), login, named.join(QStringLiteral(", "))));
+}
+
+// A right on one of the school's tables given to another login (or to
+// every login), as the catalog lists it: the statement that gives it again.
+struct Grant
+{
+    QString relation; // lower case, one of the shipped names
+    QString grantee; // quoted by the server, or PUBLIC
+    QString privilege;
+    bool grantable = false;
+};
+
+// The rights the owner gave others on the tables and views the restore
+// makes again: dropping a table drops its rights with it.
+bool readGrants(const QSqlDatabase &db, QList<Grant> *grants, DbResult *result)
+{
+    static const QSet<QString> privileges { QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("TRUNCATE"),
+        QStringLiteral("REFERENCES"), QStringLiteral("TRIGGER"), QStringLiteral("MAINTAIN") };
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT c.relname, CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
+                                   "ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
+                                   "a.privilege_type, a.is_grantable ")
+            + shippedRelations().replace(QLatin1String("WHERE"),
+                QLatin1String("CROSS JOIN LATERAL aclexplode(c.relacl) a WHERE"))
+            + QStringLiteral(" AND a.grantee <> c.relowner"))) {
+        *result = restoreFailure(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        const Grant grant { query.value(0).toString(), query.value(1).toString(),
+            query.value(2).toString(), query.value(3).toBool() };
+        if (privileges.contains(grant.privilege))
+            grants->append(grant);
+    }
+    return true;
+}
+
+DbResult giveGrants(const QSqlDatabase &db, const QList<Grant> &grants)
+{
+    for (const Grant &grant : grants) {
+        // The names are the shipped schema's and the server's own quoting
+        // of the grantee's; the privilege one of the server's words.
+        const DbResult given = runStatement(db,
+            QStringLiteral("GRANT %1 ON %2.%3 TO %4%5")
+                .arg(grant.privilege, QLatin1String(kServerSchema), grant.relation, grant.grantee,
+                    grant.grantable ? QStringLiteral(" WITH GRANT OPTION") : QString()));
+        if (!given)
+            return given;
+    }
+    return DbResult::ok();
+}
+
+// Inside the restore's transaction, before anything is replaced: the
+// running copies' tables are held until the end, so that no copy can start
+// or end meanwhile, and the other copies are looked at again, as they were
+// before the user was asked; a copy that started since makes the restore
+// refuse, as it would have then. The restore's own lock tells a copy kept
+// waiting meanwhile that a restore is under way.
+DbResult holdTheWorkstations(const QSqlDatabase &db)
+{
+    DbResult result = runStatement(db,
+        QStringLiteral("LOCK TABLE %1.ExamBoardMaster, %1.ScreenStatus IN EXCLUSIVE MODE")
+            .arg(QLatin1String(kServerSchema)));
+    if (result)
+        result = runStatement(
+            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kRestoreLockKey));
+    if (!result)
+        return result;
+    QString error;
+    const std::optional<QStringList> others = OtherLiveWorkstations(db, &error);
+    if (!others)
+        return DbResult::failure(error);
+    if (!others->isEmpty())
+        return DbResult::failure(
+            QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
+                           "Close It There And Try Again.")
+                .arg(others->join(QStringLiteral(", "))));
+    return DbResult::ok();
+}
+
+} // namespace
+
+DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy)
 {
     // The dump is checked again as it is loaded, and only its rows are
     // taken from it: the tables are the shipped schema's, made by the
     // program.
     DumpScript dump;
     QString error;
-    if (!checkDump(&settings, file, &error, nullptr, &dump))
+    if (!checkDump(&settings, file, &error, nullptr, nullptr, &dump))
         return DbResult::failure(error);
     const QString connection
         = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
     if (!openServerDatabase(connection, settings, &error))
         return DbResult::failure(error);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    // The safety copy is written beside the one the last restore left, and
+    // takes its place only once this restore is done: a restore refused on
+    // the backup's rows keeps the earlier one.
+    const QString staged = safetyCopy.isEmpty()
+        ? QString()
+        : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     // One write transaction: a failure leaves the database as it was, and
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
-    const DbResult result = inWriteTransaction(QSqlDatabase::database(connection, false),
-        [&] { return replaceTables(QSqlDatabase::database(connection, false), dump); });
+    DbResult result = ownsTheTables(db);
+    if (result)
+        result = inWriteTransaction(db, [&] {
+            QList<Grant> grants;
+            DbResult step = holdTheWorkstations(db);
+            if (step && !readGrants(db, &grants, &step))
+                return step;
+            // The school as it is now, none of its saves left out: every
+            // write waits for this transaction.
+            if (step && !staged.isEmpty())
+                step = dumpDatabase(settings, staged);
+            if (step)
+                step = replaceTables(db, dump);
+            if (step)
+                step = giveGrants(db, grants);
+            return step;
+        });
+    db = QSqlDatabase();
     closeDatabase(connection);
+    if (!staged.isEmpty() && result) {
+        std::error_code code;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
+            std::filesystem::path(QFile::encodeName(safetyCopy).toStdString()), code);
+        if (code)
+            qWarning("the safety copy of the restore stays as %s: %s", qPrintable(staged),
+                code.message().c_str());
+    }
+    if (!staged.isEmpty() && !result)
+        QFile::remove(staged);
     return result;
+}
+
+void removeLeftReferenceSchemas(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(
+            QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE "
+                           "'scorelens\\_reference\\_%' AND pg_has_role(nspowner, 'USAGE')")))
+        return;
+    QStringList schemas;
+    while (query.next())
+        schemas << query.value(0).toString();
+    query.finish();
+    for (const QString &schema : std::as_const(schemas)) {
+        const QString keys = referenceLockKeys(schema);
+        if (!referenceSchemaName().match(schema).hasMatch() || keys.isEmpty())
+            continue;
+        // Free: the copy that made it is gone; taken, it stays this copy's
+        // until the schema is dropped, so no two copies drop it at once.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys)) || !lock.next()
+            || !lock.value(0).toBool())
+            continue;
+        lock.finish();
+        QString error;
+        if (!execStatement(
+                db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &error))
+            qWarning("the schema %s a restore's check left was not dropped: %s", qPrintable(schema),
+                qPrintable(error));
+        execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
+    }
 }
 
 namespace {

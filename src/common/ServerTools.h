@@ -41,16 +41,38 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // cut short is refused before anything is asked. `unreadable` tells a file
 // that cannot be read, or a dump that pg_restore cannot read through, from
 // one that is no dump or another schema's. On refusal `reason` says why.
-bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr);
+// `cannotCheck` tells a check that this workstation or login cannot make
+// (a client program missing, no right to make the check's schema) from a
+// refusal of the file.
+bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr,
+    bool *cannotCheck = nullptr);
 
 // Replaces the database's tables and rows by a dump's, in one transaction:
 // the dump is checked again (isRestorableDump), the tables are dropped and
 // made again from the shipped schema, and the dump's rows alone are loaded,
 // with the program's own COPY statements; nothing of the dump's text runs
-// as SQL. A failure leaves the database as it was and gives the server's
-// message. Waits for a lock another connection holds no longer than the
-// program's busy timeout.
-DbResult restoreDump(const ServerSettings &settings, const QString &file);
+// as SQL. The rights other logins had on the tables are given again on the
+// new ones. Only the login that owns the tables may restore.
+//
+// The transaction holds the running copies' tables (and kRestoreLockKey)
+// from its first statement to its end: the other workstations are looked at
+// again there, and one found open refuses the restore; a copy that starts
+// or saves meanwhile waits, and is told a restore is under way when the
+// wait runs out. With `safetyCopy`, the database as it is then is dumped
+// there inside the transaction, taking the place of the file there only
+// when the restore is done.
+//
+// A failure leaves the database (and `safetyCopy`) as it was and says why;
+// a row of the dump the server refuses is named by its table and its line
+// among that table's rows. Waits for a lock another connection holds no
+// longer than the program's busy timeout.
+DbResult restoreDump(
+    const ServerSettings &settings, const QString &file, const QString &safetyCopy = QString());
+
+// The scratch schemas (scorelens_reference_<id>) that copies killed while
+// checking a restore left in the database on `db`: each goes once the
+// connection that made it is gone. Schemas of another login stay.
+void removeLeftReferenceSchemas(QSqlDatabase db);
 
 // Compacts the school's tables in place on the open server connection `db`
 // (VACUUM (FULL, ANALYZE), outside any transaction, one table at a time):

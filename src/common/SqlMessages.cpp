@@ -26,7 +26,7 @@ void showEngineError(const QSqlQuery &query)
 {
     if (alreadyTold())
         return;
-    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(query.lastError()),
+    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(statementError(query)),
         MsgButtons::OK, MsgIcon::Critical);
 }
 

@@ -116,7 +116,7 @@ namespace {
 bool fail(const QSqlQuery &query, QString *error)
 {
     if (error)
-        *error = common::engineMessage(query.lastError());
+        *error = common::engineMessage(common::statementError(query));
     return false;
 }
 
@@ -347,7 +347,7 @@ std::optional<int> GenerateCode(
         query.bindValue(QStringLiteral(":year"), academicYear);
     if (!query.exec() || !query.next()) {
         if (error)
-            *error = common::engineMessage(query.lastError());
+            *error = common::engineMessage(common::statementError(query));
         return std::nullopt;
     }
     if (query.value(0).isNull())

@@ -786,8 +786,11 @@ QString RestoreRefusal(const QString &path)
     QString reason;
     if (common::onServer()) {
         bool cannotRead = false;
-        if (common::server::isRestorableDump(path, &reason, &cannotRead))
+        bool cannotCheck = false;
+        if (common::server::isRestorableDump(path, &reason, &cannotRead, &cannotCheck))
             return QString();
+        if (cannotCheck)
+            return reason;
         return cannotRead ? unreadable(reason) : notADatabase(reason);
     }
     // A backup of an earlier build is brought up to date in its copy.
@@ -1009,8 +1012,11 @@ DbResult restoreOnServer(const QString &source)
         return result;
     QString reason;
     bool cannotRead = false;
-    if (!common::server::isRestorableDump(staged, &reason, &cannotRead))
-        return DbResult::failure(cannotRead ? unreadable(reason) : notADatabase(reason));
+    bool cannotCheck = false;
+    if (!common::server::isRestorableDump(staged, &reason, &cannotRead, &cannotCheck))
+        return DbResult::failure(cannotCheck ? reason
+                : cannotRead                 ? unreadable(reason)
+                                             : notADatabase(reason));
 
     OwnRunningRows own;
     {
@@ -1018,11 +1024,10 @@ DbResult restoreOnServer(const QString &source)
         if (!connection.isOpen() || !readOwnRows(connection.db(), &own, &error))
             return DbResult::failure(error);
     }
-    result = common::server::dumpDatabase(
-        settings, common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)));
-    if (!result)
-        return result;
-    result = common::server::restoreDump(settings, staged);
+    // The safety copy is written inside the restore, once no other copy
+    // can save, and replaces the earlier one only when the restore is done.
+    result = common::server::restoreDump(
+        settings, staged, common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)));
     if (!result)
         return DbResult::failure(
             QStringLiteral("The database was not restored and is as it was.\n%1")
