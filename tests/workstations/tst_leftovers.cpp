@@ -454,8 +454,8 @@ void tst_leftovers::sameNamedMachine_isAnotherWorkstation()
     note.write(QStringLiteral("%1\n%2\n%3\n").arg(twin).arg(processId).arg(partial).toUtf8());
     note.close();
     const auto kept = [&] {
-        for (const QString &path : { folder + QStringLiteral("/1001.jpg"), staged, partial,
-                 note.fileName() })
+        for (const QString &path :
+            { folder + QStringLiteral("/1001.jpg"), staged, partial, note.fileName() })
             if (!QFileInfo::exists(path))
                 return path;
         if (m_folder
