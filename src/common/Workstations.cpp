@@ -5,12 +5,19 @@
 #include "common/Sql.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QMap>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -29,6 +36,20 @@ constexpr int kDefaultPresenceTimeout = 30;
 // How long a beat waits for a busy database before it leaves the beat to
 // the next tick: the window must not freeze for the full busy timeout.
 constexpr int kBeatBusyTimeoutMs = 1000;
+// How much of a stretch without a beat of its own (this copy held the lock
+// itself, or its window was kept from beating) a copy counts as watching
+// the others: a few beats' worth, never the whole stretch.
+constexpr qint64 kUnbeatenAllowanceMs = 5000;
+
+// The workstation column's width, which a name with its tag must fit.
+constexpr int kWorkstationColumnLength = 64;
+constexpr int kMachineTagLength = 10;
+const char kMachineTagSeparator = '#';
+// Where this machine keeps the id of its own it made at its first run: the
+// user's settings of the program, on this machine.
+const char kSettingsOrganization[] = "Velmora";
+const char kSettingsApplication[] = "Scorelens";
+const char kMachineIdKey[] = "Workstation/MachineId";
 
 QString &nameOverride()
 {
@@ -95,14 +116,69 @@ DbResult inTransaction(QSqlDatabase db, const std::function<bool(DbResult *)> &w
     return kept ? done : result; // not kept: rolled back
 }
 
+// The id this machine made for itself at its first run, kept in the
+// program's settings; made now when there is none. Copies starting at once
+// make one between them. Empty when it can be neither read nor kept.
+QByteArray keptMachineId()
+{
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication))
+                             .fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // (Not the settings' own lock, which writing them takes.)
+    QLockFile lock(file + QStringLiteral(".machine-lock"));
+    if (!lock.tryLock(5000))
+        return QByteArray();
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+    QString id = settings.value(QString::fromLatin1(kMachineIdKey)).toString();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::Id128);
+        settings.setValue(QString::fromLatin1(kMachineIdKey), id);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return QByteArray();
+    }
+    return id.toUtf8();
+}
+
+// A tag of this machine: the system's id of the machine together with the
+// id the program keeps in its settings, so that machines copied from one
+// image differ by whichever of the two was made after the copy (a machine
+// without either gets one for this run alone).
+QString machineTag()
+{
+    QByteArray ids = QSysInfo::machineUniqueId() + '\n' + keptMachineId();
+    if (ids.size() == 1)
+        ids = QUuid::createUuid().toRfc4122();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(ids, QCryptographicHash::Sha256).toHex().left(kMachineTagLength));
+}
+
+QString thisMachinesName()
+{
+    QString host = QSysInfo::machineHostName();
+    if (host.isEmpty())
+        host = QStringLiteral("workstation");
+    host.remove(QLatin1Char(kMachineTagSeparator));
+    return host.left(kWorkstationColumnLength - 1 - kMachineTagLength)
+        + QLatin1Char(kMachineTagSeparator) + machineTag();
+}
+
 } // namespace
 
 QString WorkstationName()
 {
     if (!nameOverride().isEmpty())
         return nameOverride();
-    const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("workstation") : host;
+    static const QString name = thisMachinesName();
+    return name;
+}
+
+QString WorkstationDisplayName(const QString &workstation)
+{
+    const int separator = workstation.lastIndexOf(QLatin1Char(kMachineTagSeparator));
+    return separator > 0 ? workstation.left(separator) : workstation;
 }
 
 void SetWorkstationName(const QString &name)
@@ -168,23 +244,50 @@ bool EndedOnThisWorkstation(const QString &workstation, qint64 processId)
 
 namespace {
 
-// A beat as this copy last read it, and how long ago it first read that
-// value, on this machine's steady clock.
+// A beat as this copy last read it, and how long this copy had watched the
+// others (below) when it first read that value.
 struct SeenBeat
 {
     QString beat;
-    QElapsedTimer since;
+    qint64 since = 0;
 };
 
 using CopyKey = std::pair<QString, qint64>;
 
-// Per database (a run may open another one: a restore, a test), the beats
-// seen of the copies in it.
-QHash<QString, QMap<CopyKey, SeenBeat>> &seenBeats()
+// How long this copy has watched the others: its own steady clock, less
+// the time its own beats could not be written. From a beat of its own that
+// was refused back to the last one written, nothing counts (the lock may
+// have been taken just after it); of a stretch without any beat of its own,
+// only a few beats' worth.
+struct Watching
 {
-    static QHash<QString, QMap<CopyKey, SeenBeat>> seen;
-    return seen;
-}
+    QElapsedTimer clock;
+    qint64 counted = 0; // up to the last beat of its own
+    qint64 lastBeat = 0; // on the clock
+    bool refused = false; // that beat
+
+    qint64 stretch(qint64 now) const
+    {
+        return refused ? 0 : std::min(now - lastBeat, kUnbeatenAllowanceMs);
+    }
+    qint64 watched() const { return counted + stretch(clock.elapsed()); }
+    void beat(bool written)
+    {
+        const qint64 now = clock.elapsed();
+        if (written)
+            counted += stretch(now);
+        lastBeat = now;
+        refused = !written;
+    }
+};
+
+// Per database (a run may open another one: a restore, a test), what this
+// copy has watched of the copies in it.
+struct Database
+{
+    Watching watching;
+    QMap<CopyKey, SeenBeat> seen;
+};
 
 QString databaseKey(const QSqlDatabase &db)
 {
@@ -192,20 +295,30 @@ QString databaseKey(const QSqlDatabase &db)
         + QString::number(db.port()) + QLatin1Char('\n') + db.databaseName();
 }
 
+Database &watched(const QSqlDatabase &db)
+{
+    static QHash<QString, Database> databases;
+    Database &database = databases[databaseKey(db)];
+    if (!database.watching.clock.isValid())
+        database.watching.clock.start();
+    return database;
+}
+
 // Whether the copy of a row whose beat reads `beat` now is live: a beat not
 // seen before, or seen changing, restarts its time.
-bool judgeLive(QMap<CopyKey, SeenBeat> &seen, const RunningCopy &copy, const QString &beat)
+bool judgeLive(
+    QMap<CopyKey, SeenBeat> &seen, qint64 now, const RunningCopy &copy, const QString &beat)
 {
     // A row never beaten (an earlier build's) has no copy behind it.
     if (beat.isEmpty() || EndedOnThisWorkstation(copy.workstation, copy.processId))
         return false;
-    SeenBeat &last = seen[{ copy.workstation, copy.processId }];
-    if (!last.since.isValid() || last.beat != beat) {
-        last.beat = beat;
-        last.since.start();
+    const CopyKey key { copy.workstation, copy.processId };
+    const auto last = seen.constFind(key);
+    if (last == seen.constEnd() || last->beat != beat) {
+        seen.insert(key, { beat, now });
         return true;
     }
-    return !last.since.hasExpired(qint64(PresenceTimeoutSeconds()) * 1000);
+    return now - last->since < qint64(PresenceTimeoutSeconds()) * 1000;
 }
 
 DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
@@ -219,7 +332,9 @@ DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
     query.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
     if (!query.exec())
         return failed(query);
-    QMap<CopyKey, SeenBeat> &before = seenBeats()[databaseKey(db)];
+    Database &database = watched(db);
+    const qint64 now = database.watching.watched();
+    QMap<CopyKey, SeenBeat> &before = database.seen;
     // Only the copies still in the table are remembered.
     QMap<CopyKey, SeenBeat> seen;
     while (query.next()) {
@@ -229,7 +344,7 @@ DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
         const CopyKey key { row.copy.workstation, row.copy.processId };
         if (const auto last = before.constFind(key); last != before.constEnd())
             seen.insert(key, *last);
-        row.live = judgeLive(seen, row.copy, row.beat);
+        row.live = judgeLive(seen, now, row.copy, row.beat);
         rows->append(row);
     }
     before = seen;
@@ -267,6 +382,8 @@ DbResult StartPresence(QSqlDatabase db, const QString &loginId, QList<RunningCop
 {
     QList<RunningCopy> forgotten;
     const DbResult started = inTransaction(db, [&](DbResult *result) {
+        // The write lock is this copy's: its beat can be written now.
+        watched(db).watching.beat(true);
         forgotten.clear();
         if (!goneCopies(db, &forgotten, result))
             return false;
@@ -301,6 +418,9 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy
     QList<RunningCopy> forgotten;
     setBusyTimeout(db, kBeatBusyTimeoutMs);
     const DbResult beat = inTransaction(db, [&](DbResult *result) {
+        // The write lock is this copy's: whatever kept its beats back is
+        // over, and the others can beat again too.
+        watched(db).watching.beat(true);
         forgotten.clear();
         QVariantMap values = thisCopy();
         values.insert(QStringLiteral(":login"), text(loginId));
@@ -337,6 +457,11 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy
         return true;
     });
     setBusyTimeout(db, kBusyTimeoutMs);
+    // Refused (the database busy, most often): the others' beats may be
+    // kept back as this one was, so their silence counts for nothing until
+    // a beat of this copy is written again.
+    if (!beat)
+        watched(db).watching.beat(false);
     if (beat && gone)
         *gone = forgotten;
     return beat;
@@ -362,11 +487,13 @@ std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error
     if (!rows)
         return std::nullopt;
     QStringList names;
-    // An earlier copy of this workstation that crashed beat until it ended:
-    // it holds nothing, and the user asking is not "another".
+    // An earlier copy of this machine that crashed beat until it ended: it
+    // holds nothing, and the user asking is not "another".
     for (const PresenceRow &row : *rows)
-        if (row.live && (names.isEmpty() || names.constLast() != row.copy.workstation))
-            names << row.copy.workstation;
+        if (row.live)
+            names << WorkstationDisplayName(row.copy.workstation);
+    names.sort();
+    names.removeDuplicates();
     return names;
 }
 

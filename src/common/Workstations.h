@@ -22,12 +22,28 @@
 // another live while the beat in its row has changed within the presence
 // timeout, timed on its own steady clock from when it saw the change. A row
 // it has not yet watched for the timeout is taken as live, unless its copy
-// is one of this workstation whose process has ended.
+// is one of this machine whose process has ended.
+//
+// Silence counts only over time in which this copy's own beats could be
+// written: while a beat of its own is refused (another copy holds the write
+// lock, so every waiting copy's beat stands still too), and beyond a few
+// seconds in which it beat no more (it held the lock itself, or was kept
+// from its beats), the others' silence is not counted.
+//
+// Machines set up from one image may carry one host name: the workstation
+// name a copy's rows carry is the host name followed by a tag of this
+// machine, so that a second machine of the same name is never taken for
+// this one (its rows are judged by their beats, and its Temp folder and
+// staged files carry its own name).
 namespace common {
 
-// This workstation's name: the machine's host name unless set.
+// This workstation's name as its rows, folders and files carry it: the
+// machine's host name, '#' and a tag of this machine ("PC-01#3fa9c2d18b"),
+// unless set, when it is the name as given.
 QString WorkstationName();
-void SetWorkstationName(const QString &name); // empty restores the host name
+void SetWorkstationName(const QString &name); // empty restores the host name and tag
+// The name the user knows a workstation by: its host name, without the tag.
+QString WorkstationDisplayName(const QString &workstation);
 qint64 WorkstationProcessId();
 
 // The name a running copy's own folder and files carry: "<workstation>-<pid>",
@@ -55,7 +71,7 @@ struct RunningCopy
 };
 
 // Whether the copy of a presence row is known to be gone although its row
-// may still look live: one of this workstation whose process has ended.
+// may still look live: one of this machine whose process has ended.
 bool EndedOnThisWorkstation(const QString &workstation, qint64 processId);
 
 // A presence row of another copy and whether this copy judges it live.
@@ -72,7 +88,7 @@ struct PresenceRow
 std::optional<QList<PresenceRow>> OtherPresence(QSqlDatabase db, QString *error = nullptr);
 
 // Start-up, in one write transaction: forgets the presence rows of copies
-// known to be gone (at a start, those of this workstation with their process
+// known to be gone (at a start, those of this machine with their process
 // ended) and the screen registrations of copies without a presence row, and
 // writes this copy's row (its login, a beat of now). The copies forgotten
 // are put in `gone` when given.
@@ -87,9 +103,10 @@ DbResult BeatPresence(QSqlDatabase db, const QString &loginId, QList<RunningCopy
 // Close: removes this copy's row and the screens it still holds.
 DbResult EndPresence(QSqlDatabase db);
 
-// The workstations, other than this copy, with a live presence row (each
-// name once, sorted); nullopt with the engine's message on an error. A row
-// of this workstation whose process has ended is no other copy.
+// The workstations, other than this copy, with a live presence row, by the
+// names the user knows them (each name once, sorted); nullopt with the
+// engine's message on an error. A row of this machine whose process has
+// ended is no other copy; one of another machine of the same host name is.
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
 // Inside the caller's write transaction: frees the registration of `screen`

@@ -403,8 +403,9 @@ bool CreateTempFolder(QString *error)
             *error = QStringLiteral("Cannot remove the folder %1").arg(gstrTempFolder);
         return false;
     }
-    // The folders left by copies of this workstation that ended without
-    // their Close go too; another workstation's folders are its own.
+    // The folders left by copies of this machine that ended without their
+    // Close go too; another workstation's folders are its own, and so are
+    // those of another machine of the same host name (its tag differs).
     const QString prefix
         = common::WorkstationFolderName().section(QLatin1Char('-'), 0, -2) + QLatin1Char('-');
     for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

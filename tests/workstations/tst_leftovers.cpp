@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -35,6 +37,8 @@ private slots:
     void startUp_removesWhatGoneCopiesLeft();
     void wholeFileWork_ownEndedCopyIsNoOtherWorkstation_data();
     void wholeFileWork_ownEndedCopyIsNoOtherWorkstation();
+    void sameNamedMachine_isAnotherWorkstation_data();
+    void sameNamedMachine_isAnotherWorkstation();
     void killedWorkstation_leftoversGoAtNextStart_data();
     void killedWorkstation_leftoversGoAtNextStart();
     void killedWhileWriting_partialCopyGoesAtNextStart_data();
@@ -68,6 +72,14 @@ constexpr int kWatchTimeout = 2;
 QString uuid()
 {
     return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The name a second machine set up from the same image as this one gives
+// its rows: this machine's, with that machine's own tag.
+QString sameNamedMachine()
+{
+    return common::WorkstationName().replace(
+        QRegularExpression(QStringLiteral("#[0-9a-f]+$")), QStringLiteral("#0123456789"));
 }
 
 } // namespace
@@ -378,7 +390,7 @@ void tst_leftovers::wholeFileWork_ownEndedCopyIsNoOtherWorkstation()
 
     const QString refusal = QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
                                            "Close It There And Try Again.")
-                                .arg(common::WorkstationName());
+                                .arg(common::WorkstationDisplayName(common::WorkstationName()));
     QString asked;
     if (restore) {
         asked = QStringLiteral(
@@ -403,6 +415,94 @@ void tst_leftovers::wholeFileWork_ownEndedCopyIsNoOtherWorkstation()
         m_main->mnufrmCompactDatabase_Click();
     }
     QCOMPARE(m_folder->messages.texts(), QStringList { refused ? refusal : asked });
+}
+
+void tst_leftovers::sameNamedMachine_isAnotherWorkstation_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("compaction") << false;
+    QTest::newRow("restore") << true;
+}
+
+// A second machine of this one's host name: its process is none of this
+// machine's, but it beats. This copy starts beside it, neither removing what
+// it works with nor compacting or restoring under it, before or after the
+// timeout.
+void tst_leftovers::sameNamedMachine_isAnotherWorkstation()
+{
+    QFETCH(bool, restore);
+    if (TestProgramFolder::onServer() && restore)
+        QSKIP("restore on the server has its own tests");
+    const QString twin = sameNamedMachine();
+    const qint64 processId = kEndedProcess; // running there, not here
+    QCOMPARE(m_folder->addOtherWorkstation(twin, QString(), processId), QString());
+    const QString copy = common::CopyName(twin, processId);
+    // Its Temp folder, the staged copy of a restore it is making, and the
+    // note of a backup it is writing.
+    const QString folder = m_folder->path(QStringLiteral("Temp/") + copy);
+    QVERIFY(QDir().mkpath(folder));
+    QFile picture(folder + QStringLiteral("/1001.jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const QString staged
+        = makeFile(QStringLiteral("Scorelens.db.restore-%1-%2").arg(copy, uuid()), true, true);
+    QVERIFY(!staged.isEmpty());
+    const QString partial = makeFile(QStringLiteral("School.db.partial-") + uuid(), false);
+    QVERIFY(!partial.isEmpty());
+    QFile note(m_folder->path(QStringLiteral("Temp/%1.writing-%2").arg(copy, uuid())));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write(QStringLiteral("%1\n%2\n%3\n").arg(twin).arg(processId).arg(partial).toUtf8());
+    note.close();
+    const auto kept = [&] {
+        for (const QString &path :
+            { folder + QStringLiteral("/1001.jpg"), staged, partial, note.fileName() })
+            if (!QFileInfo::exists(path))
+                return path;
+        if (m_folder
+                ->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws",
+                    { { QStringLiteral("ws"), twin } })
+                .toInt()
+            != 1)
+            return QStringLiteral("the presence row");
+        return QString();
+    };
+
+    // This copy starts as the program does.
+    common::SetPresenceTimeoutSeconds(1);
+    QVERIFY(CreateTempFolder());
+    QVERIFY(startMain());
+    QCOMPARE(kept(), QString());
+
+    ScreenDriver ui;
+    if (restore) {
+        const QString source = m_folder->path(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(m_folder->path(QStringLiteral("Scorelens.db")), source));
+        QVERIFY(ui.open(QStringLiteral("frmUtilBackupRestore")));
+        ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
+        ui.child<QLineEdit>(QStringLiteral("txtSourcePath"))->setText(source);
+    }
+    const QString refusal = QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
+                                           "Close It There And Try Again.")
+                                .arg(QSysInfo::machineHostName());
+    for (int round = 0; round < 2; ++round) {
+        m_folder->messages.clear();
+        if (restore)
+            ui.click(QStringLiteral("cmdBackup"));
+        else
+            m_main->mnufrmCompactDatabase_Click();
+        QCOMPARE(m_folder->messages.texts(), QStringList { refusal });
+        // Past the timeout, the other machine beating meanwhile.
+        QTest::qWait(common::PresenceTimeoutSeconds() * 1000 + 300);
+        QCOMPARE(m_folder->exec(QStringLiteral("UPDATE ExamBoardMaster SET LastBeat = :beat "
+                                               "WHERE Workstation = :ws"),
+                     { { QStringLiteral("beat"),
+                           common::BeatText(QDateTime::currentDateTimeUtc().addSecs(round + 1)) },
+                         { QStringLiteral("ws"), twin } }),
+            QString());
+        m_main->tmrTimer_Timer();
+        QCOMPARE(kept(), QString());
+    }
+    QVERIFY(gobjConnection().isOpen());
 }
 
 std::unique_ptr<QProcess> tst_leftovers::start(const QStringList &arguments)

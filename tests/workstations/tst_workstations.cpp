@@ -40,6 +40,8 @@ private slots:
     void wholeFileWork_waitsForOtherWorkstations();
     void wholeFileWork_othersJudgedByTheirBeats_data();
     void wholeFileWork_othersJudgedByTheirBeats();
+    void lockHeldPastTimeout_noWaitingCopyIsGone_data();
+    void lockHeldPastTimeout_noWaitingCopyIsGone();
     void replacedDatabase_toldOnce_runEnds();
 
 private:
@@ -384,6 +386,101 @@ void tst_workstations::wholeFileWork_othersJudgedByTheirBeats()
     QCOMPARE(waitPastTimeout(beating ? other : QString(), clock), QString());
     ask(refusedLater);
     QCOMPARE(messages().texts(), QStringList { refusedLater ? refusal : asked });
+    QVERIFY(gobjConnection().isOpen());
+}
+
+void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("holder"); // of the write lock: "other", "own" or none
+    QTest::addColumn<bool>("askedWhileHeld"); // else once it is let go
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("compaction, another's lock, asked while it is held")
+        << false << "other" << true << true;
+    QTest::newRow("compaction, another's lock, asked once it is let go")
+        << false << "other" << false << true;
+    QTest::newRow("compaction, this workstation's own long write")
+        << false << "own" << false << true;
+    QTest::newRow("restore, another's lock, asked while it is held")
+        << true << "other" << true << true;
+    QTest::newRow("restore, another's lock, asked once it is let go")
+        << true << "other" << false << true;
+    // Beside them: silent while nothing kept it from beating, it is gone.
+    QTest::newRow("compaction, no lock, the other silent") << false << "" << false << false;
+}
+
+// A workstation that waits for the write lock cannot beat: while another
+// workstation (or this one) holds the lock longer than the presence timeout,
+// every waiting copy's beat stands still, and none of them is gone for it.
+void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, holder);
+    QFETCH(bool, askedWhileHeld);
+    QFETCH(bool, refused);
+    if (TestProgramFolder::onServer() && restore)
+        QSKIP("restore on the server has its own tests");
+    // Of a stretch without its own beats a copy counts a few seconds: the
+    // timeout of its own long write is longer.
+    common::SetPresenceTimeoutSeconds(holder == QLatin1String("own") ? 6 : kShortTimeout);
+    QVERIFY(startMain());
+    const QString other = QStringLiteral("OTHER-PC");
+    QCOMPARE(m_folder->addOtherWorkstation(other, QString(), 77), QString());
+    m_main->tmrTimer_Timer(); // this copy beats and sees the other's beat
+    if (restore) {
+        const QString copy = m_folder->path(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(m_folder->path(QStringLiteral("Scorelens.db")), copy));
+        QVERIFY(open(QStringLiteral("frmUtilBackupRestore")));
+        m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
+        m_ui.child<QLineEdit>(QStringLiteral("txtSourcePath"))->setText(copy);
+    }
+
+    // Past the timeout; the other copy waits for the lock meanwhile and
+    // beats no more.
+    std::unique_ptr<common::Transaction> lock;
+    if (holder == QLatin1String("other")) {
+        QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kOtherConnection)), QString());
+        lock = std::make_unique<common::Transaction>(
+            QSqlDatabase::database(QString::fromLatin1(kOtherConnection)));
+    } else if (holder == QLatin1String("own")) {
+        lock = std::make_unique<common::Transaction>(gobjConnection());
+    }
+    QVERIFY(!lock || lock->isActive());
+    QElapsedTimer held;
+    held.start();
+    const int holdMs = common::PresenceTimeoutSeconds() * 1000 + 1500;
+    while (!held.hasExpired(holdMs)) {
+        // This copy's window beats on, as long as it is not busy itself.
+        if (holder != QLatin1String("own"))
+            m_main->tmrTimer_Timer();
+        QTest::qWait(250);
+    }
+    if (!askedWhileHeld) {
+        lock.reset();
+        m_main->tmrTimer_Timer();
+    }
+    QVERIFY(messages().shown().isEmpty());
+
+    if (!refused)
+        messages().answerNext(restore ? MsgAnswer::No : MsgAnswer::Cancel);
+    if (restore)
+        m_ui.click(QStringLiteral("cmdBackup"));
+    else
+        m_main->mnufrmCompactDatabase_Click();
+    const QString told = refused
+        ? QStringLiteral("Scorelens Is Still Open On These Workstations: OTHER-PC\n"
+                         "Close It There And Try Again.")
+        : QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
+                         "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?");
+    QCOMPARE(messages().texts(), QStringList { told });
+    lock.reset();
+    // The waiting copy keeps its presence row.
+    QCOMPARE(m_folder
+                 ->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = :ws",
+                     { { QStringLiteral("ws"), other } })
+                 .toInt(),
+        refused ? 1 : 0);
     QVERIFY(gobjConnection().isOpen());
 }
 
