@@ -130,6 +130,8 @@ QComboBox *makeSubjectEditor(QWidget *parent)
     box->setObjectName(QStringLiteral("dbcSubject"));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // No subject name is longer than the Subject Master takes.
+    box->lineEdit()->setMaxLength(25);
     box->hide();
     return box;
 }
@@ -670,8 +672,8 @@ bool frmClassSubjectTeacher::dbcSubject_Typed()
         dbcSubject->setEditText(dbcSubject->itemText(subject));
         return true;
     }
-    MsgBox(QStringLiteral("Subject '") + typed
-        + QStringLiteral("' Does Not Exist In Subject Master"));
+    MsgBox(
+        QStringLiteral("Subject '") + typed + QStringLiteral("' Does Not Exist In Subject Master"));
     // The box shows what the cell holds, so that leaving it does not offer
     // the refused text a second time.
     const QString held = cell(currentRow(), colSubject).trimmed();

@@ -27,8 +27,7 @@ bool moveFocus(QWidget *from, bool next)
 int monthOfName(const QString &name)
 {
     for (int m = 1; m <= 12; ++m)
-        if (QLocale::c().monthName(m, QLocale::ShortFormat).compare(name, Qt::CaseInsensitive)
-            == 0)
+        if (QLocale::c().monthName(m, QLocale::ShortFormat).compare(name, Qt::CaseInsensitive) == 0)
             return m;
     return 0;
 }
@@ -82,8 +81,8 @@ private:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             endEntry();
-            moveFocus(m_picker,
-                event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            moveFocus(
+                m_picker, event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
             return true;
         case Qt::Key_Home:
         case Qt::Key_End:
@@ -104,8 +103,7 @@ private:
         if (!text.at(0).isLetterOrNumber()) {
             // The part typed before it filled itself and the field moved on
             // to the next part: the separator is already behind the cursor.
-            const bool movedOn
-                = m_typedIn >= 0 && m_picker->currentSectionIndex() > m_typedIn;
+            const bool movedOn = m_typedIn >= 0 && m_picker->currentSectionIndex() > m_typedIn;
             m_typedIn = -1;
             if (m_entering)
                 m_entry += text;

@@ -8,6 +8,7 @@
 #include "classes/SubjectAllotmentRules.h"
 #include "classes/frmClassSubjectTeacher.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
@@ -461,6 +462,9 @@ void tst_allotment::subjectTypedWithAPause()
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(50);
     QTest::keyClicks(subjects, before);
+    // The box completes the name as it is typed; written only when asked for.
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmClassSubjectTeacher-typing.png"));
     QTest::qWait(200);
     QTest::keyClicks(subjects, after);
     QApplication::setKeyboardInputInterval(interval);

@@ -4,11 +4,12 @@
 
 #include "StudentFixture.h"
 
-#include "students/frmMasStudentMaster.h"
 #include "common/Dates.h"
+#include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -443,10 +444,11 @@ void tst_students::datesTypedAsAClerkTypes()
     QVERIFY(typeDate(birth, arrival, born));
     QTest::keyClick(birth, Qt::Key_Tab);
     settle();
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-typed-dates.png"));
     clickSave();
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
-    QCOMPARE(
-        m_folder->scalar("SELECT AdmissionDate || '|' || DOB FROM StudentMaster").toString(),
+    QCOMPARE(m_folder->scalar("SELECT AdmissionDate || '|' || DOB FROM StudentMaster").toString(),
         stored);
 }
 
