@@ -84,13 +84,23 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
 }
 
 // A list editor that tells a choice made in its open list from the keys and
-// the wheel that only move through the closed list: typing a name searches
-// the list letter by letter, and every prefix moves the choice.
+// the wheel that only move through the closed list.
 class ChoiceList : public QComboBox
 {
 public:
     using QComboBox::QComboBox;
     bool browsing() const { return m_browsing; }
+
+    // The open list stands on the subject whose name was typed.
+    void showPopup() override
+    {
+        if (isEditable()) {
+            const int typed = findText(currentText().trimmed(), Qt::MatchFixedString);
+            if (typed >= 0)
+                setCurrentIndex(typed);
+        }
+        QComboBox::showPopup();
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -110,20 +120,40 @@ private:
     bool m_browsing = false;
 };
 
-template<class List = QComboBox> QComboBox *makeListEditor(const QString &name, QWidget *parent)
+// The subject is typed into its box, which completes the name from the
+// subjects (any letter case), rather than searched letter by letter in a
+// closed list: that search starts again at a letter typed after a pause, and
+// "Mat", a pause and "hematics" stood on another subject than the one typed.
+QComboBox *makeSubjectEditor(QWidget *parent)
 {
-    auto *box = new List(parent);
+    auto *box = new ChoiceList(parent);
+    box->setObjectName(QStringLiteral("dbcSubject"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // No subject name is longer than the Subject Master takes.
+    box->lineEdit()->setMaxLength(25);
+    box->hide();
+    return box;
+}
+
+QComboBox *makeListEditor(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
     box->setObjectName(name);
     box->hide();
     return box;
 }
 
 // Picks the item with that text; a text not in the list leaves the choice.
+// A box that takes typing shows the item picked, whatever was typed into it.
 void setListEditorText(QComboBox *box, const QString &text)
 {
     const int i = box->findText(text);
-    if (i >= 0)
+    if (i >= 0) {
         box->setCurrentIndex(i);
+        if (box->isEditable())
+            box->setEditText(box->itemText(i));
+    }
 }
 
 void fillNames(QComboBox *box, const QString &sql)
@@ -244,7 +274,7 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
     cmdAddTeacher->setObjectName(QStringLiteral("cmdAddTeacher"));
     cmdAddTeacher->setToolTip(QStringLiteral("Teacher Master"));
 
-    dbcSubject = makeListEditor<ChoiceList>(QStringLiteral("dbcSubject"), msgDetails->viewport());
+    dbcSubject = makeSubjectEditor(msgDetails->viewport());
     dbcTeacher = makeListEditor(QStringLiteral("dbcTeacher"), msgDetails->viewport());
     txtmaximummark = makeTextEditor(QStringLiteral("txtmaximummark"), msgDetails->viewport());
     txtmaximumallowed = makeTextEditor(QStringLiteral("txtmaximumallowed"), msgDetails->viewport());
@@ -531,6 +561,9 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         SelectText(edit);
     }
     showEditor(editor);
+    // What is typed into the subject's box replaces the name it shows.
+    if (auto *box = qobject_cast<QComboBox *>(editor); box && box->isEditable())
+        box->lineEdit()->selectAll();
 }
 
 void frmClassSubjectTeacher::ComputeRankTotal()
@@ -641,8 +674,30 @@ void frmClassSubjectTeacher::dbcSubject_Change()
     }
 }
 
+bool frmClassSubjectTeacher::dbcSubject_Typed()
+{
+    const QString typed = dbcSubject->currentText().trimmed();
+    const int subject = typed.isEmpty() ? dbcSubject->findText(QStringLiteral(" "))
+                                        : dbcSubject->findText(typed, Qt::MatchFixedString);
+    if (subject >= 0) {
+        dbcSubject->setCurrentIndex(subject);
+        dbcSubject->setEditText(dbcSubject->itemText(subject));
+        return true;
+    }
+    MsgBox(
+        QStringLiteral("Subject '") + typed + QStringLiteral("' Does Not Exist In Subject Master"));
+    // The box shows what the cell holds, so that leaving it does not offer
+    // the refused text a second time.
+    const QString held = cell(currentRow(), colSubject).trimmed();
+    setListEditorText(dbcSubject, held.isEmpty() ? QStringLiteral(" ") : held);
+    dbcSubject->lineEdit()->selectAll();
+    return false;
+}
+
 void frmClassSubjectTeacher::dbcSubject_Commit()
 {
+    if (!dbcSubject_Typed())
+        return;
     const int row = currentRow();
     const QString text = common::listText(dbcSubject).trimmed();
     const bool taken = text == cell(row, colSubject).trimmed()
@@ -653,7 +708,7 @@ void frmClassSubjectTeacher::dbcSubject_Commit()
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
 {
-    if (common::listText(dbcSubject).trimmed().isEmpty())
+    if (!dbcSubject_Typed() || common::listText(dbcSubject).trimmed().isEmpty())
         return;
     dbcSubject_Change();
     if (!cell(currentRow(), colSubject).trimmed().isEmpty())

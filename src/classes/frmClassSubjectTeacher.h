@@ -77,7 +77,11 @@ private:
     void cboDivision_LostFocus();
     // Writes the list's subject into the row, refusing one another row has.
     void dbcSubject_Change();
-    // dbcSubject_Change when the list's subject is not the row's yet.
+    // Picks the subject whose name is typed in the box (an empty box picks
+    // no subject); refuses a name of no subject, and puts the row's subject
+    // back in the box. False when refused.
+    bool dbcSubject_Typed();
+    // dbcSubject_Change when the typed subject is not the row's yet.
     void dbcSubject_Commit();
     void dbcSubject_Enter();
     void dbcTeacher_Change();

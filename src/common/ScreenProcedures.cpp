@@ -1,5 +1,6 @@
 #include "common/ScreenProcedures.h"
 
+#include "common/DateField.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -144,6 +145,7 @@ void SetupDatePicker(QDateEdit *picker)
     picker->setLocale(QLocale::c());
     picker->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
     picker->setCalendarPopup(true);
+    FitDateKeys(picker);
 }
 
 bool IsNameCharacter(char32_t c)

@@ -40,7 +40,8 @@ void ResetGrid(QTableWidget *grid);
 namespace common {
 
 // A date picker that shows "dd/MMM/yyyy" with English month names (the C
-// locale's, as the dates are written everywhere) and a calendar popup.
+// locale's, as the dates are written everywhere) and a calendar popup, that
+// takes a clerk's keys as FitDateKeys says.
 void SetupDatePicker(QDateEdit *picker);
 
 // Whether a character may stand in a person's name whatever else the name's

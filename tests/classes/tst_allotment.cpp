@@ -8,6 +8,7 @@
 #include "classes/SubjectAllotmentRules.h"
 #include "classes/frmClassSubjectTeacher.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
@@ -64,6 +65,8 @@ private slots:
     void subjectChosenTwiceIsRefused();
     void typedSubjectIsTakenWhenCommitted_data();
     void typedSubjectIsTakenWhenCommitted();
+    void subjectTypedWithAPause_data();
+    void subjectTypedWithAPause();
     void subjectOrderEditor();
     void storedSetIsShownAndEdited();
     void marksProtectTheirSubject();
@@ -425,6 +428,68 @@ void tst_allotment::typedSubjectIsTakenWhenCommitted()
         clickCell("msgDetails", 0, 6);
     QCOMPARE(texts(), QStringList());
     QCOMPARE(cell("msgDetails", 2, 1), taken);
+}
+
+void tst_allotment::subjectTypedWithAPause_data()
+{
+    QTest::addColumn<QString>("before"); // typed before the pause
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal"); // empty: the subject typed is taken
+    QTest::addColumn<QString>("stored"); // the row saved (Science typed after a refusal)
+    // clang-format off
+    QTest::newRow("Mat, pause, hematics") << "Mat"  << "hematics" << ""                                                     << "5,1,100.0,100.0,Yes,1";
+    QTest::newRow("small letters")        << "mat"  << "hs"       << ""                                                     << "1,1,100.0,100.0,Yes,1";
+    QTest::newRow("no such subject")      << "Math" << "x"        << "Subject 'Mathx' Does Not Exist In Subject Master" << "2,1,100.0,100.0,Yes,1";
+    // clang-format on
+}
+
+// The list's own search starts again at a letter typed after a pause longer
+// than the keyboard search interval: "hematics" stood on Hindi.
+void tst_allotment::subjectTypedWithAPause()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    QCOMPARE(addSubject(4, "Hindi"), QString());
+    QCOMPARE(exec("INSERT INTO SubjectMaster VALUES (5, 'Mathematics', 'MTH', 1)"), QString());
+    QVERIFY(openAllotment());
+    startOn("X", "A");
+    auto *subjects = m_ui.child<QComboBox>("dbcSubject");
+    QVERIFY(subjects->isVisible());
+    clearMessages();
+
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(50);
+    QTest::keyClicks(subjects, before);
+    // The box completes the name as it is typed; written only when asked for.
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmClassSubjectTeacher-typing.png"));
+    QTest::qWait(200);
+    QTest::keyClicks(subjects, after);
+    QApplication::setKeyboardInputInterval(interval);
+    enter("dbcSubject");
+    if (refusal.isEmpty()) {
+        QCOMPARE(texts(), QStringList());
+    } else {
+        QCOMPARE(texts(), QStringList { refusal });
+        QVERIFY(cell("msgDetails", 0, 1).isEmpty());
+        QVERIFY(cell("msgDetails", 0, 7).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), subjects);
+        QCOMPARE(subjects->currentText(), QString(" "));
+        clearMessages();
+        QTest::keyClicks(subjects, "Science");
+        enter("dbcSubject");
+    }
+    QVERIFY(visible("dbcTeacher"));
+    chooseEnter("dbcTeacher", "Anil");
+    typeEnter("txtmaximummark", "100");
+    typeEnter("txtmaximumallowed", "100");
+    chooseEnter("cboRankYesNo", "Yes");
+    typeEnter("txtOrder", "1");
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedSet(), stored);
 }
 
 void tst_allotment::subjectOrderEditor()

@@ -4,9 +4,12 @@
 
 #include "StudentFixture.h"
 
+#include "common/Dates.h"
 #include "students/frmMasStudentMaster.h"
+#include "support/DateTyping.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +34,9 @@ private slots:
     void genderPreset_data();
     void genderPreset();
     void leavingTheDatesAndNumbers();
+    void datesTypedAsAClerkTypes_data();
+    void datesTypedAsAClerkTypes();
+    void tabLeavesTheDateFields();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
     void saveRefusedByTheDatabase_data();
@@ -394,6 +400,86 @@ void tst_students::genderPreset()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
     QCOMPARE(m_folder->scalar("SELECT Sex FROM StudentMaster").toString(), storedAfterEdit);
+}
+
+void tst_students::datesTypedAsAClerkTypes_data()
+{
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QDate>("shown"); // in both pickers before the typing
+    QTest::addColumn<QString>("admitted");
+    QTest::addColumn<QString>("born");
+    QTest::addColumn<QString>("stored");
+    const QDate april(2026, 4, 13);
+    // clang-format off
+    QTest::newRow("click on the day") << DateArrival::ClickOnDay << april << "31/May/2026" << "12/Mar/2012" << "2026-05-31|2012-03-12";
+    QTest::newRow("Tab")              << DateArrival::Tab        << april << "31/May/2026" << "12/Mar/2012" << "2026-05-31|2012-03-12";
+    QTest::newRow("Home")             << DateArrival::Home       << april << "31/May/2026" << "12/Mar/2012" << "2026-05-31|2012-03-12";
+    QTest::newRow("one-digit days")   << DateArrival::ClickOnDay << april << "1/Jul/2026"  << "5/Jan/2015"  << "2026-07-01|2015-01-05";
+    QTest::newRow("a leap day")       << DateArrival::Tab        << QDate(2025, 11, 13) << "30/Nov/2025" << "29/Feb/2016" << "2025-11-30|2016-02-29";
+    // clang-format on
+}
+
+// A date typed whole, separators included, is the date stored, however the
+// clerk came to the field.
+void tst_students::datesTypedAsAClerkTypes()
+{
+    QFETCH(DateArrival, arrival);
+    QFETCH(QDate, shown);
+    QFETCH(QString, admitted);
+    QFETCH(QString, born);
+    QFETCH(QString, stored);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *admission = m_ui.child<QDateEdit>("dtpAdmissiondate");
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    admission->setDate(shown);
+    birth->setDate(shown);
+
+    QVERIFY(typeDate(admission, arrival, admitted));
+    QCOMPARE(admission->text(),
+        common::DisplayDate(QDate::fromString(stored.section('|', 0, 0), Qt::ISODate)));
+    QTest::keyClick(admission, Qt::Key_Tab);
+    QVERIFY(typeDate(birth, arrival, born));
+    QTest::keyClick(birth, Qt::Key_Tab);
+    settle();
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-typed-dates.png"));
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT AdmissionDate || '|' || DOB FROM StudentMaster").toString(),
+        stored);
+}
+
+// Tab leaves a date field for the next control, Shift+Tab for the one
+// before, as from every other box.
+void tst_students::tabLeavesTheDateFields()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    auto *admission = m_ui.child<QDateEdit>("dtpAdmissiondate");
+    QVERIFY(typeDate(admission, DateArrival::Tab, "15/Jun/2026"));
+    QTest::keyClick(admission, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtstudentName"));
+    QTest::keyClicks(QApplication::focusWidget(), "Anu");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtFGName"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu"));
+    QCOMPARE(admission->date(), QDate(2026, 6, 15));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), admission);
+    QTest::keyClick(admission, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtOptionalAdmissionNo"));
+
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(typeDate(birth, DateArrival::ClickOnDay, "12/Mar/2012"));
+    QTest::keyClick(birth, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcBloodGroup"));
+    QCOMPARE(birth->date(), QDate(2012, 3, 12));
 }
 
 void tst_students::leavingTheDatesAndNumbers()

@@ -13,6 +13,7 @@
 #include "setup/WorkingDateForms.h"
 #include "setup/frmUtilApplicationDateSetup.h"
 #include "shell/mdiScorelens.h"
+#include "support/DateTyping.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -90,6 +91,8 @@ private slots:
     void options_saveWritesBothTablesAndFlags();
     void options_fractionsOffClearsRounding();
     void options_dateOfBirthBeforeWorkingDate();
+    void options_typedLimit_data();
+    void options_typedLimit();
     void options_clearedDateAndNoGender();
     void options_exitQuestionPerUser();
     void options_cancelShowsWhatIsStored();
@@ -1013,6 +1016,44 @@ void tst_workingdate::options_dateOfBirthBeforeWorkingDate()
     auto *picker = m_ui.child<QDateEdit>("DTPDateOfBirthSetting");
     picker->setDate(d(2010, 1, 1));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("19/Jun/2024"));
+}
+
+void tst_workingdate::options_typedLimit_data()
+{
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // The picker shows the working date, 20/Jun/2024.
+    // clang-format off
+    QTest::newRow("click on the day") << DateArrival::ClickOnDay << "31/May/2016" << "2016-05-31";
+    QTest::newRow("Tab")              << DateArrival::Tab        << "31/May/2016" << "2016-05-31";
+    QTest::newRow("Home")             << DateArrival::Home       << "31/May/2016" << "2016-05-31";
+    QTest::newRow("one-digit day")    << DateArrival::Tab        << "5/jan/2019"  << "2019-01-05";
+    // clang-format on
+}
+
+// The limit typed whole into the picker, however the clerk came to it, is
+// the limit saved.
+void tst_workingdate::options_typedLimit()
+{
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 20));
+    QVERIFY(startMainWindow());
+    QVERIFY(open("frmUtilOptions"));
+    auto *picker = m_ui.child<QDateEdit>("DTPDateOfBirthSetting");
+    QCOMPARE(picker->date(), d(2024, 6, 20));
+
+    QVERIFY(typeDate(picker, arrival, typed));
+    QTest::keyClick(picker, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cboGender"));
+    QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(),
+        common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    m_ui.click("cmdSave");
+    QCOMPARE(messages().texts(), QStringList({ "Settings Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
 }
 
 void tst_workingdate::options_clearedDateAndNoGender()

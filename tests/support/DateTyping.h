@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMetaType>
+#include <QTest>
+
+// How a clerk comes to type a date into a date picker.
+enum class DateArrival {
+    ClickOnDay, // one click on the day of the date shown
+    Tab, // Tab from the control before it
+    Home, // a click on the year, then Home
+};
+Q_DECLARE_METATYPE(DateArrival)
+
+// The control Tab leaves for the picker: the one before it in the focus
+// chain that takes the focus by Tab.
+inline QWidget *controlBefore(QWidget *picker)
+{
+    for (QWidget *w = picker->previousInFocusChain(); w && w != picker;
+         w = w->previousInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !picker->isAncestorOf(w) && w->focusProxy() == nullptr)
+            return w;
+    }
+    return nullptr;
+}
+
+// Clicks the text of a picker at a character position, as the mouse does.
+inline void clickDateAt(QDateEdit *picker, int position)
+{
+    auto *box = picker->findChild<QLineEdit *>();
+    const int y = box->height() / 2;
+    int x = 0;
+    while (x < box->width() && box->cursorPositionAt(QPoint(x, y)) < position)
+        ++x;
+    // Within the character, not on its left edge.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x + 2, y));
+    QApplication::processEvents();
+}
+
+// Comes to the picker as the clerk does and types the text key by key; the
+// focus stays in the picker. False when the picker could not be reached.
+inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text)
+{
+    switch (arrival) {
+    case DateArrival::ClickOnDay:
+        clickDateAt(picker, 0);
+        break;
+    case DateArrival::Tab: {
+        QWidget *before = controlBefore(picker);
+        if (!before)
+            return false;
+        before->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(before, Qt::Key_Tab);
+        break;
+    }
+    case DateArrival::Home:
+        clickDateAt(picker, 8);
+        QTest::keyClick(picker, Qt::Key_Home);
+        break;
+    }
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != picker)
+        return false;
+    QTest::keyClicks(picker, text);
+    return true;
+}
