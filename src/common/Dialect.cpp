@@ -1,6 +1,7 @@
 #include "common/Dialect.h"
 
 #include "common/Database.h"
+#include "common/TextRules.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -23,7 +24,7 @@ Engine mainEngine()
 namespace {
 
 // Folds an SQLite text as foldedText() needs it: every letter of every
-// alphabet to one case.
+// alphabet to one case, every blank space to the plain one.
 void casefold(sqlite3_context *context, int, sqlite3_value **values)
 {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
@@ -32,16 +33,23 @@ void casefold(sqlite3_context *context, int, sqlite3_value **values)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
     const QByteArray folded
-        = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+        = WithPlainSpaces(QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded())
+              .toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-// Whether the server folds by Unicode's rules whatever its locale: its ICU
-// root collation exists and the database holds UTF-8. Asked once per
-// database.
-bool serverFoldsUnicode()
+struct ServerText
 {
-    static QHash<QString, bool> known;
+    bool utf8 = false; // the database holds UTF-8
+    bool icu = false; // and the server has ICU's root collation
+};
+
+// What the server's database can fold: by Unicode's rules whatever its
+// locale when it holds UTF-8 and has ICU's root collation. Asked once per
+// database.
+ServerText serverText()
+{
+    static QHash<QString, ServerText> known;
     const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     const QString key
         = QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
@@ -49,13 +57,17 @@ bool serverFoldsUnicode()
     if (found != known.constEnd())
         return *found;
     QSqlQuery query(db);
-    const bool folds = query.exec(QStringLiteral(
-                           "SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu' "
-                           "AND getdatabaseencoding() = 'UTF8'"))
-        && query.next() && query.value(0).toInt() > 0;
+    ServerText text;
+    if (query.exec(QStringLiteral(
+            "SELECT getdatabaseencoding() = 'UTF8', "
+            "(SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu') > 0"))
+        && query.next()) {
+        text.utf8 = query.value(0).toBool();
+        text.icu = text.utf8 && query.value(1).toBool();
+    }
     if (query.lastError().type() == QSqlError::NoError)
-        known.insert(key, folds);
-    return folds;
+        known.insert(key, text);
+    return text;
 }
 
 } // namespace
@@ -97,9 +109,23 @@ QString foldedText(const QString &expression)
         return QStringLiteral("casefold(%1)").arg(expression);
     // A server without ICU, or a database not in UTF-8, folds only as its
     // locale does.
-    return serverFoldsUnicode()
+    const ServerText text = serverText();
+    const QString lowered = text.icu
         ? QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expression)
         : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
+    if (!text.utf8)
+        return lowered;
+    // The blank spaces (common::IsBlankSpace), each to a plain one: names
+    // stored before the boxes took them as plain spaces keep them.
+    static const QString blanks = [] {
+        QString all;
+        for (char32_t c = 0x80; c <= 0x3000; ++c)
+            if (IsBlankSpace(c))
+                all += QChar(char16_t(c));
+        return all;
+    }();
+    const QString spaces(blanks.size(), QLatin1Char(' '));
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(lowered, blanks, spaces);
 }
 
 QString nameOrder(const QString &expression)
