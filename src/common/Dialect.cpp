@@ -58,9 +58,9 @@ ServerText serverText()
         return *found;
     QSqlQuery query(db);
     ServerText text;
-    if (query.exec(QStringLiteral(
-            "SELECT getdatabaseencoding() = 'UTF8', "
-            "(SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu') > 0"))
+    if (query.exec(
+            QStringLiteral("SELECT getdatabaseencoding() = 'UTF8', "
+                           "(SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu') > 0"))
         && query.next()) {
         text.utf8 = query.value(0).toBool();
         text.icu = text.utf8 && query.value(1).toBool();

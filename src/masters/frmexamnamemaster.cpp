@@ -46,7 +46,8 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     entryGrid()->addWidget(note, entryGrid()->rowCount(), 0, 1, 2);
     addButtons();
 
-    txtExamNameSearch = makeTextEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
+    txtExamNameSearch
+        = makeTextEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
     addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
         QStringLiteral("Search"), { { 3000 }, { 1000, Qt::AlignCenter }, { 0 } });
 
