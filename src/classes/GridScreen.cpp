@@ -34,9 +34,9 @@ public:
     {
         if (input.size() > m_maxLength)
             return Invalid;
-        const bool fits
-            = m_filter ? PassesKeyFilter(input, *m_filter) : !input.contains(QLatin1Char('\''));
-        return fits ? Acceptable : Invalid;
+        // Without a filter, a free text (a class's name): the guard in front
+        // keeps the hidden characters out.
+        return !m_filter || PassesKeyFilter(input, *m_filter) ? Acceptable : Invalid;
     }
 
 private:

@@ -461,9 +461,6 @@ bool frmMasClassSectionEntry::refuseKeyForNamelessRow(QKeyEvent *event)
 
 bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    // The apostrophe never reaches a field.
-    if (event->text() == QLatin1String("'"))
-        return true;
     // Tab in a grid editor moves on to the next cell, as Enter does.
     if (tabMovesOn(control, event))
         return true;

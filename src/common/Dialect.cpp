@@ -1,6 +1,7 @@
 #include "common/Dialect.h"
 
 #include "common/Database.h"
+#include "common/TextRules.h"
 
 #include <QHash>
 #include <QLocale>
@@ -28,9 +29,9 @@ namespace {
 // Folds an SQLite text as foldedText() needs it, and as the server folds
 // it: every letter of every alphabet to its small letter by Unicode's full
 // mappings, as the root locale has them ("İ" is "i" with the dot above,
-// U+0069 U+0307; a closing "Σ" is "ς"). Qt's case folding would keep "İ"
-// as it is, which listed "İpek" after "Zara" here and among the I's on the
-// server.
+// U+0069 U+0307; a closing "Σ" is "ς"), and every blank space to the plain
+// one. Qt's case folding would keep "İ" as it is, which listed "İpek" after
+// "Zara" here and among the I's on the server.
 void casefold(sqlite3_context *context, int, sqlite3_value **values)
 {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
@@ -40,24 +41,31 @@ void casefold(sqlite3_context *context, int, sqlite3_value **values)
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
     const int bytes = sqlite3_value_bytes(values[0]);
     QByteArray folded(text, bytes);
-    // Most names are in English letters: those need no look-up.
+    // Most names are in English letters: those need no look-up, and hold
+    // none of the other spaces.
     const bool ascii = std::all_of(
         folded.cbegin(), folded.cend(), [](char c) { return (unsigned char)c < 0x80; });
     if (ascii) {
         folded = folded.toLower();
     } else {
         static const QLocale root = QLocale::c();
-        folded = root.toLower(QString::fromUtf8(text, bytes)).toUtf8();
+        folded = root.toLower(WithPlainSpaces(QString::fromUtf8(text, bytes))).toUtf8();
     }
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-// Whether the server folds by Unicode's rules whatever its locale: its ICU
-// root collation exists and the database holds UTF-8. Asked once per
-// database.
-bool serverFoldsUnicode()
+struct ServerText
 {
-    static QHash<QString, bool> known;
+    bool utf8 = false; // the database holds UTF-8
+    bool icu = false; // and the server has ICU's root collation
+};
+
+// What the server's database can fold: by Unicode's rules whatever its
+// locale when it holds UTF-8 and has ICU's root collation. Asked once per
+// database.
+ServerText serverText()
+{
+    static QHash<QString, ServerText> known;
     const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     const QString key
         = QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
@@ -65,13 +73,17 @@ bool serverFoldsUnicode()
     if (found != known.constEnd())
         return *found;
     QSqlQuery query(db);
-    const bool folds = query.exec(QStringLiteral(
-                           "SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu' "
-                           "AND getdatabaseencoding() = 'UTF8'"))
-        && query.next() && query.value(0).toInt() > 0;
+    ServerText text;
+    if (query.exec(
+            QStringLiteral("SELECT getdatabaseencoding() = 'UTF8', "
+                           "(SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu') > 0"))
+        && query.next()) {
+        text.utf8 = query.value(0).toBool();
+        text.icu = text.utf8 && query.value(1).toBool();
+    }
     if (query.lastError().type() == QSqlError::NoError)
-        known.insert(key, folds);
-    return folds;
+        known.insert(key, text);
+    return text;
 }
 
 } // namespace
@@ -113,9 +125,23 @@ QString foldedText(const QString &expression)
         return QStringLiteral("casefold(%1)").arg(expression);
     // A server without ICU, or a database not in UTF-8, folds only as its
     // locale does.
-    return serverFoldsUnicode()
+    const ServerText text = serverText();
+    const QString lowered = text.icu
         ? QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expression)
         : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expression);
+    if (!text.utf8)
+        return lowered;
+    // The blank spaces (common::IsBlankSpace), each to a plain one: names
+    // stored before the boxes took them as plain spaces keep them.
+    static const QString blanks = [] {
+        QString all;
+        for (char32_t c = 0x80; c <= 0x3000; ++c)
+            if (IsBlankSpace(c))
+                all += QChar(char16_t(c));
+        return all;
+    }();
+    const QString spaces(blanks.size(), QLatin1Char(' '));
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(lowered, blanks, spaces);
 }
 
 QString nameOrder(const QString &expression)

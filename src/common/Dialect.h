@@ -47,7 +47,9 @@ void readOnce(QSqlQuery &query);
 
 // A text expression (a column, or a bound value's placeholder) folded to one
 // letter case for every alphabet, not only for A to Z, so that names with
-// accented or non-Latin letters are found whatever case was typed. Compare
+// accented or non-Latin letters are found whatever case was typed, and with
+// every blank space (common::IsBlankSpace) taken as the plain one, so that a
+// name stored with a no-break space is found as typed with the space bar. Compare
 // two folded expressions, as
 // `foldedText("a.StudentName") LIKE foldedText(":name")`, so that both sides
 // are folded alike. Both engines fold alike, to the small letters of

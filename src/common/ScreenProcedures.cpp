@@ -40,25 +40,31 @@ bool passes(QChar c, KeyFilter filter)
     return false;
 }
 
-// Refuses a whole text (typed or pasted) that holds a refused character.
+// Refuses a whole text (typed or pasted) that holds a refused character; a
+// free text takes the apostrophe besides.
 class KeyFilterValidator final : public QValidator
 {
 public:
-    KeyFilterValidator(KeyFilter filter, QObject *parent)
+    KeyFilterValidator(KeyFilter filter, bool freeText, QObject *parent)
         : QValidator(parent)
         , m_filter(filter)
+        , m_freeText(freeText)
     {
     }
     State validate(QString &input, int &) const override
     {
-        return PassesKeyFilter(input, m_filter) ? Acceptable : Invalid;
+        if (common::HasHiddenCharacter(input))
+            return Invalid;
+        for (QChar c : input)
+            if (!passes(c, m_filter) && !(m_freeText && c == QLatin1Char('\'')))
+                return Invalid;
+        return Acceptable;
     }
 
 private:
     KeyFilter m_filter;
+    bool m_freeText;
 };
-
-const char kNameField[] = "personName";
 
 // A person's name: the name characters, and what the box's filter takes.
 class NameRule final : public QValidator
@@ -102,7 +108,12 @@ bool PassesKeyFilter(const QString &text, KeyFilter filter)
 
 void InstallKeyFilter(QLineEdit *edit, KeyFilter filter)
 {
-    common::setTextRule(edit, new KeyFilterValidator(filter, edit));
+    common::setTextRule(edit, new KeyFilterValidator(filter, false, edit));
+}
+
+void InstallTextFilter(QLineEdit *edit, KeyFilter filter)
+{
+    common::setTextRule(edit, new KeyFilterValidator(filter, true, edit));
 }
 
 void SelectText(QLineEdit *edit)
@@ -150,6 +161,8 @@ void SetupDatePicker(QDateEdit *picker)
 
 bool IsNameCharacter(char32_t c)
 {
+    if (IsHiddenCharacter(c))
+        return false;
     return c == U'\'' || c == 0x200C || c == 0x200D || QChar::isLetter(c) || QChar::isMark(c);
 }
 
@@ -158,16 +171,9 @@ QLineEdit *makeNameField(
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setProperty(kNameField, true);
     edit->setMaxLength(maxLength);
     setTextRule(edit, new NameRule(filter, edit));
     return edit;
-}
-
-bool DropsApostrophe(const QObject *control, const QKeyEvent *event)
-{
-    return event->text() == QLatin1String("'")
-        && !(control && control->property(kNameField).toBool());
 }
 
 } // namespace common

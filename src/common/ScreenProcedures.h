@@ -7,9 +7,7 @@
 #include <optional>
 
 class QDateEdit;
-class QKeyEvent;
 class QLineEdit;
-class QObject;
 class QTableWidget;
 class QWidget;
 
@@ -21,8 +19,15 @@ class QWidget;
 bool AskPrivilege(const QString &formName, const QString &letter);
 
 // Fits a line edit with a key filter: refused keys are swallowed, and a
-// pasted text with a refused character is refused as a whole.
+// pasted text with a refused character is refused as a whole. The filters
+// keep the apostrophe out: for the login ID, the password, numbers, codes
+// and grades.
 void InstallKeyFilter(QLineEdit *edit, KeyFilter filter);
+
+// The same for a free text (a master's name, an address, a reason, a search
+// for them): what `filter` takes and the apostrophe (St. Mary's, Children's
+// Day). Every statement binds its values, so no text breaks one.
+void InstallTextFilter(QLineEdit *edit, KeyFilter filter);
 
 // Whether every character of a text passes a filter.
 bool PassesKeyFilter(const QString &text, KeyFilter filter);
@@ -46,9 +51,10 @@ void SetupDatePicker(QDateEdit *picker);
 
 // Whether a character may stand in a person's name whatever else the name's
 // box takes: a letter or a mark of any script, the joiners that shape the
-// letters of the Indian scripts, and the apostrophe (D'Costa). The
-// apostrophe was once kept out of statements built as text; every statement
-// binds its values.
+// letters of the Indian scripts, and the apostrophe (D'Costa); never a
+// hidden character (the Hangul fillers are letters and the variation
+// selectors marks, and both show as nothing). A name must hold a letter
+// besides (common::HasLetter).
 bool IsNameCharacter(char32_t c);
 
 // A text box for a person's name (a student's, a parent's, a teacher's, or
@@ -57,9 +63,5 @@ bool IsNameCharacter(char32_t c);
 // `maxLength` characters, typed or pasted.
 QLineEdit *makeNameField(const QString &name, int maxLength, QWidget *parent,
     std::optional<KeyFilter> filter = std::nullopt);
-
-// Whether a key is the apostrophe that a screen's key rule drops: every box
-// drops it but a person's name.
-bool DropsApostrophe(const QObject *control, const QKeyEvent *event);
 
 } // namespace common

@@ -46,6 +46,8 @@ public:
     void setMaxLength(int maxLength) { m_maxLength = maxLength; }
     State validate(QString &input, int &pos) const override
     {
+        // The box then holds, and is read with, the plain spaces.
+        input = WithPlainSpaces(input);
         if ((m_maxLength >= 0 && input.size() > m_maxLength) || HasHiddenCharacter(input))
             return Invalid;
         return m_rule ? m_rule->validate(input, pos) : Acceptable;
@@ -203,38 +205,15 @@ QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
-    setTextRule(edit, new NoApostrophe(edit));
+    guardTextBox(edit);
     return edit;
 }
 
-bool IsHiddenCharacter(char32_t c)
+QLineEdit *makeCodeField(const QString &name, int maxLength, QWidget *parent)
 {
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    case QChar::Other_Format:
-        return c != 0x200C && c != 0x200D;
-    default:
-        return false;
-    }
-}
-
-bool HasHiddenCharacter(const QString &text)
-{
-    // By whole characters: the tags and other format characters beyond the
-    // first plane come as two UTF-16 units.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-        if (IsHiddenCharacter(c))
-            return true;
-        if (c > 0xFFFF)
-            ++i;
-    }
-    return false;
+    QLineEdit *edit = makeTextField(name, maxLength, parent);
+    setTextRule(edit, new NoApostrophe(edit));
+    return edit;
 }
 
 void guardTextBox(QLineEdit *edit)

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "common/TextRules.h"
+
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -29,26 +31,20 @@ QCheckBox *makeCheck(const QString &name, const QString &caption, QWidget *paren
 // colour, which is the background itself).
 void makeBoxVisible(QCheckBox *check);
 
-// A text box that never takes an apostrophe or a hidden character and takes
-// at most `maxLength` characters, typed or pasted; a paste that does not fit
-// is refused whole, never cut.
+// A free-text box: it takes every character but the hidden ones (apostrophes
+// too: St. Mary's, D'Souza Road), at most `maxLength` of them, typed or
+// pasted; a paste that does not fit is refused whole, never cut.
 QLineEdit *makeTextField(const QString &name, int maxLength, QWidget *parent = nullptr);
 
-// A character no stored text may hold: a control character (NUL, Tab, line
-// breaks, Backspace...), which a paste brings along unseen and which cuts or
-// garbles the text in lists, reports and workbooks; the line and paragraph
-// separators, which break a line where none shows; or a format character
-// (zero-width space, word joiner, byte order mark, soft hyphen, the marks
-// that turn the writing direction...), which shows as nothing or makes a
-// name show as something it is not, and yet tells two names that look alike
-// apart. The joiners that the Indian scripts need to shape a name (U+200C,
-// U+200D) are no such characters.
-bool IsHiddenCharacter(char32_t c);
-bool HasHiddenCharacter(const QString &text);
+// A box for a number written as text (a PIN code, a telephone number): as
+// makeTextField, but never an apostrophe.
+QLineEdit *makeCodeField(const QString &name, int maxLength, QWidget *parent = nullptr);
 
 // The one guard every text box goes through, in front of the box's own rule
-// of the characters it takes: a typed or pasted text with a hidden character,
-// or longer than the box's length, is refused whole. The box's own length
+// of the characters it takes: the blank spaces become plain ones, however
+// the text came in (typed, pasted or put in by the screen), so that the box
+// is read with them; a text with a hidden character, or longer than the
+// box's length, is refused whole. The box's own length
 // limit would cut a long paste and store a text the user never chose, so the
 // guard takes it over (the box's maxLength when guarded). Safe to call again,
 // also after the box was given a new length.

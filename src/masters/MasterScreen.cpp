@@ -116,6 +116,16 @@ QLineEdit *MasterScreen::makeEdit(
     return edit;
 }
 
+QLineEdit *MasterScreen::makeTextEdit(
+    const QString &name, int maxLength, KeyFilter filter, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    InstallTextFilter(edit, filter);
+    return edit;
+}
+
 QLineEdit *MasterScreen::makeLettersEdit(const QString &name, int maxLength, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -220,9 +230,6 @@ bool MasterScreen::eventFilter(QObject *watched, QEvent *event)
 
 bool MasterScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    // The apostrophe never reaches a field but a person's name.
-    if (common::DropsApostrophe(control, event))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 
@@ -402,6 +409,15 @@ void MasterScreen::cmdExit_Click()
 bool MasterScreen::requireText(QLineEdit *field, const QString &message)
 {
     if (!field->text().trimmed().isEmpty())
+        return true;
+    MsgBox(message);
+    field->setFocus();
+    return false;
+}
+
+bool MasterScreen::requireName(QLineEdit *field, const QString &message)
+{
+    if (common::HasLetter(field->text()))
         return true;
     MsgBox(message);
     field->setFocus();

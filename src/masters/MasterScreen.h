@@ -78,6 +78,10 @@ public:
     // typed or pasted; a paste that does not fit is refused whole, never cut.
     static QLineEdit *makeEdit(
         const QString &name, int maxLength, KeyFilter filter, QWidget *parent = nullptr);
+    // The same for a free text (a master's name, an address): what `filter`
+    // takes and the apostrophe.
+    static QLineEdit *makeTextEdit(
+        const QString &name, int maxLength, KeyFilter filter, QWidget *parent = nullptr);
     // The same for a box that takes letters only (no blank, no point).
     static QLineEdit *makeLettersEdit(
         const QString &name, int maxLength, QWidget *parent = nullptr);
@@ -138,6 +142,9 @@ protected:
     // A blank field (or no list entry) refuses the save: the message, the
     // focus on the field, false.
     static bool requireText(QLineEdit *field, const QString &message);
+    // The same for a person's name, which must hold a letter: a name of
+    // blanks, points or marks alone shows as no name in every list.
+    static bool requireName(QLineEdit *field, const QString &message);
     static bool requireChoice(QComboBox *box, const QString &message);
     // Counts the clashing rows; any refuses the save with the message and,
     // when `focus` is given, the focus there. An engine error (shown) refuses

@@ -15,13 +15,13 @@ SingleNameMaster::SingleNameMaster(const Description &description, QWidget *pare
     , m_description(description)
 {
     const Description &d = m_description;
-    m_name = makeEdit(d.nameField, d.maxLength, d.keys);
+    m_name = makeTextEdit(d.nameField, d.maxLength, d.keys);
     if (d.fieldMaxWidth > 0)
         m_name->setMaximumWidth(d.fieldMaxWidth);
     addEntryRow(d.nameLabel, d.nameCaption, m_name);
     addButtons();
 
-    m_search = makeEdit(d.searchField, d.maxLength, d.keys);
+    m_search = makeTextEdit(d.searchField, d.maxLength, d.keys);
     if (d.fieldMaxWidth > 0)
         m_search->setMaximumWidth(d.fieldMaxWidth);
     addSearchAndGrid(m_search, d.searchLabel, d.searchCaption, d.searchFrameCaption, d.columns);

@@ -43,11 +43,11 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
     cmdAddStateName->setToolTip(QStringLiteral("State Master"));
     addEntryRow(
         QStringLiteral("Label2"), QStringLiteral("State Name :"), dbcStateName, cmdAddStateName);
-    txtCityName = makeEdit(QStringLiteral("txtCityName"), 30, KeyFilter::Alpha);
+    txtCityName = makeTextEdit(QStringLiteral("txtCityName"), 30, KeyFilter::Alpha);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("City Name :"), txtCityName);
     addButtons();
 
-    txtSearchCityName = makeEdit(QStringLiteral("txtSearchCityName"), 30, KeyFilter::Alpha);
+    txtSearchCityName = makeTextEdit(QStringLiteral("txtSearchCityName"), 30, KeyFilter::Alpha);
     addSearchAndGrid(txtSearchCityName, QStringLiteral("Label1"), QStringLiteral("C&ity Name :"),
         QStringLiteral("Search"), { { 2400 }, { 2400 }, { 0 }, { 0 } });
 

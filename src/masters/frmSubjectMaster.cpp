@@ -31,7 +31,7 @@ const char kDelete[] = "DELETE FROM SubjectMaster WHERE SubjectCode = :code";
 frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     : MasterScreen(QStringLiteral("frmSubjectMaster"), QStringLiteral("Subject Master"), 6, parent)
 {
-    txtSubjectName = makeEdit(QStringLiteral("txtSubjectName"), 25, KeyFilter::AlphaNumeric);
+    txtSubjectName = makeTextEdit(QStringLiteral("txtSubjectName"), 25, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Subject Name :"), txtSubjectName);
     // Letters only: the short name becomes part of column names elsewhere.
     txtSubjectShort = makeLettersEdit(QStringLiteral("txtSubjectShort"), 6);
@@ -40,7 +40,7 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     addButtons();
 
     txtSubjectNameSearch
-        = makeEdit(QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
+        = makeTextEdit(QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
     addSearchAndGrid(txtSubjectNameSearch, QStringLiteral("Label3"),
         QStringLiteral("S&ubject Name :"), QStringLiteral("Search"), { { 3900 }, { 1000 }, { 0 } });
 

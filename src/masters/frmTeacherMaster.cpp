@@ -132,6 +132,10 @@ void frmTeacherMaster::buildEntryFields()
     auto edit = [this](const QString &name, int length) {
         return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
     };
+    // Free text takes the apostrophe besides (D'Souza Road, Master's Degree).
+    auto text = [this](const QString &name, int length) {
+        return makeTextEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
+    };
     auto list = [this](const QString &name) {
         auto *box = new QComboBox(fraMain);
         box->setObjectName(name);
@@ -147,8 +151,8 @@ void frmTeacherMaster::buildEntryFields()
     txtTeacherShortName->setMaximumWidth(60);
     txtFHName
         = common::makeNameField(QStringLiteral("txtFHName"), 100, fraMain, KeyFilter::AlphaNumeric);
-    txtAddress1 = edit(QStringLiteral("txtAddress1"), 100);
-    txtAddress2 = edit(QStringLiteral("txtAddress2"), 100);
+    txtAddress1 = text(QStringLiteral("txtAddress1"), 100);
+    txtAddress2 = text(QStringLiteral("txtAddress2"), 100);
     for (QLineEdit *e : { txtTeacherName, txtFHName, txtAddress1, txtAddress2 })
         e->setMinimumWidth(240);
     dbcStateName = list(QStringLiteral("dbcStateName"));
@@ -156,7 +160,7 @@ void frmTeacherMaster::buildEntryFields()
     txtPincode = edit(QStringLiteral("txtPincode"), 15);
     txtTelephone = edit(QStringLiteral("txtTelephone"), 20);
     dbcBloodGroup = list(QStringLiteral("dbcBloodGroup"));
-    txtQualification = edit(QStringLiteral("txtQualification"), 50);
+    txtQualification = text(QStringLiteral("txtQualification"), 50);
     cmdAddStateName
         = addButton(QStringLiteral("cmdAddStateName"), QStringLiteral("State Master"), fraMain);
     cmdAddCity = addButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
@@ -430,7 +434,7 @@ bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
 bool frmTeacherMaster::checkEntry()
 {
     if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
-        || !requireText(txtTeacherName, QStringLiteral("Enter Teacher Name"))
+        || !requireName(txtTeacherName, QStringLiteral("Enter Teacher Name"))
         || !requireText(txtTeacherShortName, QStringLiteral("Enter Teacher Short Name")))
         return false;
     if (!checkAfterBirth(chkJoining, dtpJoining,

@@ -85,7 +85,7 @@ void frmTeacherSearch::buildFilterFrame(QVBoxLayout *layout)
     auto *filters = new QGridLayout(frame1);
     txtTeacherName = common::makeNameField(
         QStringLiteral("txtTeacherName"), 100, frame1, KeyFilter::AlphaNumeric);
-    txtCity = masters::MasterScreen::makeEdit(
+    txtCity = masters::MasterScreen::makeTextEdit(
         QStringLiteral("txtCity"), 30, KeyFilter::AlphaNumeric, frame1);
     auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
     auto *cityLabel = new QLabel(QStringLiteral("City Name :"), frame1);
@@ -167,8 +167,6 @@ bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
 
 bool frmTeacherSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (common::DropsApostrophe(control, event))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 

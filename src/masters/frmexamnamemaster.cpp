@@ -33,7 +33,7 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     : MasterScreen(
         QStringLiteral("frmexamnamemaster"), QStringLiteral("Exam Name Master"), 5, parent)
 {
-    txtExamName = makeEdit(QStringLiteral("txtExamName"), 50, KeyFilter::AlphaNumeric);
+    txtExamName = makeTextEdit(QStringLiteral("txtExamName"), 50, KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Exam Name :"), txtExamName);
     txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5, KeyFilter::Numeric);
     txtExamOrder->setMaximumWidth(80);
@@ -46,7 +46,8 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     entryGrid()->addWidget(note, entryGrid()->rowCount(), 0, 1, 2);
     addButtons();
 
-    txtExamNameSearch = makeEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
+    txtExamNameSearch
+        = makeTextEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
     addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
         QStringLiteral("Search"), { { 3000 }, { 1000, Qt::AlignCenter }, { 0 } });
 

@@ -108,7 +108,7 @@ void frmMasSchoolSetup::buildSchoolFrame(QVBoxLayout *layout)
     dbcCity = new QComboBox(fraMain);
     dbcCity->setObjectName(QStringLiteral("dbcCity"));
     cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
-    txtPincode = common::makeTextField(QStringLiteral("txtPincode"), 10, fraMain);
+    txtPincode = common::makeCodeField(QStringLiteral("txtPincode"), 10, fraMain);
     cboAcademicYearCodeStartMonth = new QComboBox(fraMain);
     cboAcademicYearCodeStartMonth->setObjectName(QStringLiteral("cboAcademicYearCodeStartMonth"));
     txtSchoolName->setMinimumWidth(340);
@@ -439,8 +439,6 @@ void frmMasSchoolSetup::cmdAddCity_LostFocus()
 
 bool frmMasSchoolSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 

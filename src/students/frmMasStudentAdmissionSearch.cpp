@@ -119,8 +119,6 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
 
 bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (common::DropsApostrophe(control, event))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 

@@ -164,8 +164,8 @@ void frmMasStudentMaster::buildFields()
     txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
     dbcCity = makeList(QStringLiteral("dbcCity"), fraMain);
-    txtPincode = common::makeTextField(QStringLiteral("txtPincode"), 15, fraMain);
-    txtTelephone = common::makeTextField(QStringLiteral("txtTelephone"), 20, fraMain);
+    txtPincode = common::makeCodeField(QStringLiteral("txtPincode"), 15, fraMain);
+    txtTelephone = common::makeCodeField(QStringLiteral("txtTelephone"), 20, fraMain);
     txtEmail = common::makeTextField(QStringLiteral("txtEmail"), 50, fraMain);
     dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
     dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
@@ -333,8 +333,6 @@ bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
             ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
-    if (common::DropsApostrophe(control, event))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 
@@ -750,7 +748,8 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     if (relievedUnknown)
         return false;
-    if (txtstudentName->text().trimmed().isEmpty())
+    // A name of blanks, points or marks alone shows as no name.
+    if (!common::HasLetter(txtstudentName->text()))
         return stop(QStringLiteral("Enter Student Name"), txtstudentName);
     if (gstrGenderOption.isEmpty()) {
         MsgBox(QStringLiteral(

@@ -244,8 +244,6 @@ void frmMasStudentMasterSearch::connectHandlers()
 
 bool frmMasStudentMasterSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (common::DropsApostrophe(control, event))
-        return true;
     if (control == dgdDetails)
         return false;
     return EnterMovesToNextField(control, event);

@@ -115,7 +115,7 @@ QGroupBox *frmMasStudentRelievingMaster::buildEntryFrame()
     dtpTCDate = new QDateEdit(Frame2);
     dtpTCDate->setObjectName(QStringLiteral("dtpTCDate"));
     common::SetupDatePicker(dtpTCDate);
-    txtRelievingReason = masters::MasterScreen::makeEdit(
+    txtRelievingReason = masters::MasterScreen::makeTextEdit(
         QStringLiteral("txtRelievingReason"), 100, KeyFilter::AlphaNumeric, Frame2);
     txtTCNo = masters::MasterScreen::makeEdit(
         QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
@@ -211,8 +211,6 @@ void frmMasStudentRelievingMaster::connectHandlers()
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 

@@ -162,8 +162,6 @@ void frmMasStudentRelievingSearch::connectHandlers()
 
 bool frmMasStudentRelievingSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (common::DropsApostrophe(control, event))
-        return true;
     return EnterMovesToNextField(control, event);
 }
 

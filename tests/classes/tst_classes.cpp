@@ -276,9 +276,9 @@ void tst_classes::editorsWriteOnChangeAndGuardTheRow()
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Delete);
     QCOMPARE(cell("msgClassDetails", 0, 1), QString("VII"));
-    // The apostrophe never arrives.
+    // A class's name is free text: the apostrophe arrives.
     QTest::keyClicks(name, "V'I");
-    QCOMPARE(name->text(), QString("VI"));
+    QCOMPARE(name->text(), QString("V'I"));
     QTest::keyClick(name, Qt::Key_Return);
 
     // A letter in the divisions editor is dropped.
@@ -300,7 +300,7 @@ void tst_classes::editorsWriteOnChangeAndGuardTheRow()
     QCOMPARE(cell("msgClassDetails", 1, 2), QString());
 
     // A name used on another row is refused at Enter and the editor stays.
-    QTest::keyClicks(name, "VI");
+    QTest::keyClicks(name, "V'I");
     clearMessages();
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(texts(), QStringList { "Class Name Already Exists" });

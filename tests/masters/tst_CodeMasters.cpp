@@ -460,7 +460,7 @@ void tst_CodeMasters::subjectShortNameKeys()
     m_ui.paste("txtSubjectShort", "Physics");
     QCOMPARE(m_ui.child<QLineEdit>("txtSubjectShort")->text(), QStringLiteral("abCdef"));
     m_ui.type("txtSubjectName", "Maths'");
-    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectName")->text(), QStringLiteral("Maths"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtSubjectName")->text(), QStringLiteral("Maths'"));
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar("SELECT SubjectShortName FROM SubjectMaster").toString(),
         QStringLiteral("abCdef"));

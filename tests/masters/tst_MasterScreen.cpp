@@ -39,6 +39,9 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void searchTakesWildcardsLiterally();
+    void blankLookingCharacters_data();
+    void blankLookingCharacters();
+    void searchFindsNamesStoredWithOtherSpaces();
     void keys();
     void frameCloseIsRefusedExitConfirms();
 
@@ -436,7 +439,7 @@ void tst_MasterScreen::hostileInput_data()
 
     const QString longText(500, QLatin1Char('a'));
     // clang-format off
-    QTest::newRow("apostrophe")   << "O'Neil"          << "";
+    QTest::newRow("apostrophe")   << "O'Neil"          << "O'Neil";
     QTest::newRow("double quote") << "Say \"x\""       << "";
     QTest::newRow("percent")      << "Ab%"             << "";
     QTest::newRow("underscore")   << "A_b"             << "";
@@ -495,15 +498,104 @@ void tst_MasterScreen::searchTakesWildcardsLiterally()
     QCOMPARE(grid->model()->rowCount(), 4);
 }
 
+void tst_MasterScreen::blankLookingCharacters_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("stored"); // empty: nothing is saved
+
+    // Characters that show as nothing, and spaces that look like the plain
+    // one: a name holding them reads as another name (or as none).
+    const struct
+    {
+        const char *name;
+        char32_t character;
+        bool space;
+    } characters[] = {
+        { "Hangul filler", 0x3164, false },
+        { "Hangul choseong filler", 0x115F, false },
+        { "variation selector 16", 0xFE0F, false },
+        { "variation selector 17", 0xE0100, false },
+        { "grapheme joiner", 0x034F, false },
+        { "no-break space", 0x00A0, true },
+        { "ideographic space", 0x3000, true },
+        { "braille blank", 0x2800, true },
+        { "thin space", 0x2009, true },
+        { "narrow no-break space", 0x202F, true },
+    };
+    for (const auto &c : characters) {
+        const QString entered
+            = QStringLiteral("Goa") + QString::fromUcs4(&c.character, 1) + QStringLiteral("North");
+        // A typed hidden key is dropped; a paste holding one is refused whole.
+        QTest::newRow(qPrintable(QStringLiteral("typed ") + QLatin1String(c.name)))
+            << entered << false << (c.space ? "Goa North" : "GoaNorth");
+        QTest::newRow(qPrintable(QStringLiteral("pasted ") + QLatin1String(c.name)))
+            << entered << true << (c.space ? "Goa North" : "");
+    }
+}
+
+void tst_MasterScreen::blankLookingCharacters()
+{
+    QFETCH(QString, entered);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
+    open();
+    const auto enter = [&](const QString &field) {
+        if (pasted) {
+            m_ui.paste(field, entered);
+        } else {
+            m_ui.type(field, QString());
+            typeEveryScript(m_ui.child<QLineEdit>(field), entered);
+        }
+    };
+    m_ui.click("cmdNew");
+    enter("txtStateName");
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), stored);
+    m_ui.click("cmdSave");
+    if (stored.isEmpty()) {
+        QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter State Name"));
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
+        return;
+    }
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
+        stored);
+
+    // The search box takes the same characters alike and finds the name.
+    enter("txtSearchStateName");
+    QCOMPARE(m_ui.child<QLineEdit>("txtSearchStateName")->text(), stored);
+    QCOMPARE(gridColumn(m_ui.child<QTableView>("dgdDetails"), 0), QStringList({ stored }));
+}
+
+void tst_MasterScreen::searchFindsNamesStoredWithOtherSpaces()
+{
+    // Rows stored before the boxes took every space as the plain one.
+    QVERIFY(addState(1, QString::fromUtf8("Uttar\u00a0Pradesh")).isEmpty());
+    QVERIFY(addState(2, QString::fromUtf8("Madhya\u3000Pradesh")).isEmpty());
+    QVERIFY(addState(3, QString::fromUtf8("Arunachal Pradesh")).isEmpty());
+    open();
+    auto *search = m_ui.child<QLineEdit>("txtSearchStateName");
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    m_ui.type("txtSearchStateName", "uttar p");
+    QCOMPARE(gridColumn(grid, 0), QStringList({ QString::fromUtf8("Uttar\u00a0Pradesh") }));
+    m_ui.type("txtSearchStateName", " pradesh");
+    QCOMPARE(gridColumn(grid, 0),
+        QStringList({ QString::fromUtf8("Arunachal Pradesh"),
+            QString::fromUtf8("Madhya\u3000Pradesh"), QString::fromUtf8("Uttar\u00a0Pradesh") }));
+    search->clear();
+    QCOMPARE(grid->model()->rowCount(), 3);
+}
+
 void tst_MasterScreen::keys()
 {
     open();
     m_ui.click("cmdNew");
     auto *name = m_ui.child<QLineEdit>("txtStateName");
     name->setFocus();
-    // The apostrophe and digits never reach the name.
+    // Digits never reach the name; the apostrophe does (every statement
+    // binds its values).
     QTest::keyClicks(name, "Ra'j 9");
-    QCOMPARE(name->text(), QStringLiteral("Raj "));
+    QCOMPARE(name->text(), QStringLiteral("Ra'j "));
     // Enter walks to the next tab stop and never saves by itself.
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdSave"));

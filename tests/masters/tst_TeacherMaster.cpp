@@ -227,6 +227,7 @@ void tst_TeacherMaster::saveChecks_data()
     // clang-format off
     QTest::newRow("no salutation")     << " "  << "Anil" << "AN"  << none  << none << none << "Select Salutation" << "cboPrefix";
     QTest::newRow("blank name")        << "Mr" << "   "  << "AN"  << none  << none << none << "Enter Teacher Name" << "txtTeacherName";
+    QTest::newRow("name, no letter")   << "Mr" << "1. 2"  << "AN"  << none  << none << none << "Enter Teacher Name" << "txtTeacherName";
     QTest::newRow("blank short name")  << "Mr" << "Anil" << "  "  << none  << none << none << "Enter Teacher Short Name" << "txtTeacherShortName";
     QTest::newRow("joining, no birth") << "Mr" << "Anil" << "AN"  << none  << birth << none << "Select 'Date Of Birth'" << "chkDOB";
     QTest::newRow("joining = birth")   << "Mr" << "Anil" << "AN"  << birth << birth << none << "'Joining Date' Should Be Greater Than 'Date Of Birth'" << "dtpJoining";

@@ -1018,8 +1018,9 @@ void tst_security::userMaster_addEditDelete()
     m_ui.type("txtName", "alpha");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("User Name Already Exists"));
+    // Letters only, and the apostrophe of a person's name (D'Souza).
     m_ui.type("txtName", "Gr4aphic'");
-    QCOMPARE(m_ui.child<QLineEdit>("txtName")->text(), QStringLiteral("Graphic"));
+    QCOMPARE(m_ui.child<QLineEdit>("txtName")->text(), QStringLiteral("Graphic'"));
     m_ui.type("txtName", "  Graphic  A. ");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));

@@ -7,6 +7,8 @@
 #include "SetupFixture.h"
 
 #include "classes/ClassForms.h"
+#include "common/ExcelExport.h"
+#include "platform/WorkbookWriter.h"
 #include "setup/ScreenRegistration.h"
 
 #include <QComboBox>
@@ -46,6 +48,7 @@ private slots:
     void schoolChecks_data();
     void schoolChecks();
     void schoolStoredWithoutOptionalValuesShowsEmptyFields();
+    void schoolNameAndAddressKeepApostrophes_andTakeBlankSpacesAsPlain();
     void schoolStartMonthLockedOnceYearsExist();
     void schoolStartMonthFreeWithoutYears();
     void schoolCityDeletedMeanwhileIsNotSaved();
@@ -145,7 +148,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     QVERIFY(!ui.enabled("fraMain"));
 
     ui.click("cmdNew");
-    ui.type("txtSchoolName", "  St Anne's School  "); // the apostrophe never arrives
+    ui.type("txtSchoolName", "  St Anne's School  ");
     ui.type("txtAddress1", "Main Road");
     ui.pick("dbcStateName", "Kerala");
     ui.pick("dbcCity", "Kochi");
@@ -154,7 +157,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(db().scalar("SELECT SchoolName FROM SchoolMaster").toString(),
-        QStringLiteral("St Annes School"));
+        QStringLiteral("St Anne's School"));
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster WHERE CCityCode = 1 AND CPinCode = '682001' "
                    "AND MonthShortName = 'Jun' AND SAddress2 = ''"),
         1);
@@ -314,6 +317,47 @@ void tst_setup::schoolStoredWithoutOptionalValuesShowsEmptyFields()
     QCOMPARE(messages().lastText(), QStringLiteral("Record Updated"));
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 1);
     QCOMPARE(db().scalar("SELECT CPinCode FROM SchoolMaster").toString(), QStringLiteral("682001"));
+}
+
+void tst_setup::schoolNameAndAddressKeepApostrophes_andTakeBlankSpacesAsPlain()
+{
+    start(addStateAndCity);
+    QVERIFY(open(QStringLiteral("frmMasSchoolSetup")));
+    ui.click("cmdNew");
+    const QString school = QString::fromUtf8("St. Thérèse's Higher Secondary School");
+    const auto typeKeys = [this](const QString &field, const QString &text) {
+        ui.type(field, QString());
+        typeEveryScript(ui.child<QLineEdit>(field), text);
+    };
+    typeKeys("txtSchoolName", school);
+    QCOMPARE(text("txtSchoolName"), school);
+    // Spaces that look like the plain one become it, typed or pasted; a
+    // character that shows as nothing never arrives.
+    typeKeys("txtAddress1", QString::fromUtf8("Mary's\u00a0Lane\u3164"));
+    QCOMPARE(text("txtAddress1"), QStringLiteral("Mary's Lane"));
+    ui.paste("txtAddress2", QString::fromUtf8("Ward\u30004\u2800"));
+    QCOMPARE(text("txtAddress2"), QStringLiteral("Ward 4 "));
+    ui.paste("txtAddress2", QString::fromUtf8("Ward\ufe0f 5"));
+    QCOMPARE(text("txtAddress2"), QStringLiteral("Ward 4 "));
+    ui.pick("dbcStateName", "Kerala");
+    ui.pick("dbcCity", "Kochi");
+    // The PIN code is a number: still no apostrophe.
+    typeKeys("txtPincode", "682'001");
+    QCOMPARE(text("txtPincode"), QStringLiteral("682001"));
+    ui.pick("cboAcademicYearCodeStartMonth", "Jun");
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(db().scalar("SELECT SchoolName || '|' || SAddress1 || '|' || SAddress2 "
+                         "FROM SchoolMaster")
+                 .toString(),
+        school + QStringLiteral("|Mary's Lane|Ward 4"));
+
+    // Every export's header carries the school as typed.
+    QTableWidget grid(2, 2);
+    const platform::SheetModel sheet = common::BuildExportSheet(&grid, 1, 1,
+        QStringLiteral("Class List"), QString(), QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    QCOMPARE(sheet.text(1, 1), school);
+    QCOMPARE(sheet.text(2, 1), QStringLiteral("Mary's Lane,Ward 4"));
 }
 
 void tst_setup::schoolStartMonthLockedOnceYearsExist()

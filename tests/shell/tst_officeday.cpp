@@ -66,6 +66,8 @@ private slots:
 
     void everyScreen_textBoxes_refuseHiddenCharacters_data();
     void everyScreen_textBoxes_refuseHiddenCharacters();
+    void everyScreen_textBoxes_takeBlankSpacesAsPlain_data();
+    void everyScreen_textBoxes_takeBlankSpacesAsPlain();
     void everyScreen_textBoxes_refuseAnOverlongPasteWhole_data();
     void everyScreen_textBoxes_refuseAnOverlongPasteWhole();
     void masterName_pastedWithCarriageReturn_isRefusedAndNotStored();
@@ -340,6 +342,12 @@ void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
         0x2060, // word joiner
         0x00ad, // soft hyphen
         0xe0001, // a language tag, beyond the first plane
+        0x3164, // the Hangul fillers, letters that draw nothing
+        0x115f, 0xffa0,
+        0xfe0f, // variation selectors, marks that draw nothing
+        0xe0100,
+        0x034f, // the combining grapheme joiner
+        0x180e, // the Mongolian vowel separator
     };
     for (QLineEdit *box : boxes) {
         // A box read-only in the screen's present mode takes typing in
@@ -355,6 +363,39 @@ void tst_officeday::everyScreen_textBoxes_refuseHiddenCharacters()
                 qPrintable(QStringLiteral("%1 took U+%2")
                                .arg(box->objectName())
                                .arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+        box->setReadOnly(readOnly);
+    }
+}
+
+void tst_officeday::everyScreen_textBoxes_takeBlankSpacesAsPlain_data()
+{
+    everyScreen_textBoxes_refuseHiddenCharacters_data();
+}
+
+void tst_officeday::everyScreen_textBoxes_takeBlankSpacesAsPlain()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    const QList<QLineEdit *> boxes = textBoxes(screen);
+    if (boxes.isEmpty())
+        QSKIP("No text box on this screen.");
+    // Spaces that look like the plain one: a box that takes a space holds
+    // the plain one in their place, a box that takes none refuses them.
+    const char32_t blanks[] = { 0x00a0, 0x3000, 0x2800, 0x2007, 0x202f, 0x205f, 0x1680 };
+    for (QLineEdit *box : boxes) {
+        const bool readOnly = box->isReadOnly();
+        box->setReadOnly(false);
+        for (const char32_t c : blanks) {
+            box->setText(QString());
+            box->insert(QStringLiteral("1") + QString::fromUcs4(&c, 1) + QStringLiteral("2"));
+            QVERIFY2(box->text().isEmpty() || box->text() == QLatin1String("1 2"),
+                qPrintable(QStringLiteral("%1 took U+%2 as \"%3\"")
+                               .arg(box->objectName())
+                               .arg(uint(c), 4, 16, QLatin1Char('0'))
+                               .arg(box->text())));
         }
         box->setReadOnly(readOnly);
     }

@@ -1,7 +1,8 @@
 // Searches by name find names with letters beyond A to Z, typed exactly as
 // stored or in another letter case, on every search screen that looks for
 // a name; accents still tell letters apart; an apostrophe typed in a name
-// is searched for like any letter.
+// is searched for like any letter; a space that looks like the plain one
+// is searched for as the plain one.
 
 #include "StudentFixture.h"
 
@@ -84,6 +85,10 @@ void tst_namesearch::namesInEveryAlphabet_data()
     QTest::newRow("admission, apostrophe") << admission << "txtSearchStudentName" << "d'cos" << student << QStringList{"Peter D'Costa"};
     QTest::newRow("relieving, apostrophe") << relieving << "txtstudentName" << "O'BR" << student << QStringList{"Tom O'Brien"};
     QTest::newRow("register, apostrophe") << master << "txtstudentName" << "D'COSTA" << student << QStringList{"Peter D'Costa"};
+    // A name stored with a no-break space before the boxes made every space
+    // plain is found as typed with the space bar.
+    QTest::newRow("register, no-break space stored") << master << "txtstudentName" << "meena k" << student << QStringList{"Meena\u00a0Kumari"};
+    QTest::newRow("admission, no-break space stored") << admission << "txtSearchStudentName" << "A K" << student << QStringList{"Meena\u00a0Kumari"};
     // clang-format on
 }
 
@@ -105,6 +110,8 @@ void tst_namesearch::namesInEveryAlphabet()
     QCOMPARE(addStudent(5, 5, "5", "Peter D'Costa"), QString());
     QCOMPARE(place(5, 1, 1, 1), QString());
     QCOMPARE(addStudent(8, 8, "8", "Tom O'Brien", "TC-8"), QString());
+    QCOMPARE(addStudent(6, 6, "6", QString::fromUtf8("Meena\u00a0Kumari")), QString());
+    QCOMPARE(place(6, 1, 1, 1), QString());
     const QStringList teachers = { QString::fromUtf8("Zoë Teacher"),
         QString::fromUtf8("Élodie D'Souza"), QString::fromUtf8("ജോസഫ് Mathew") };
     for (int i = 0; i < teachers.size(); ++i)

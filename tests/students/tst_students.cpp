@@ -127,8 +127,8 @@ void tst_students::typedNumbersSaveTheWholeRecord()
     m_ui.type("txtTelephone", "+91 484");
     m_ui.type("txtEmail", "anu@x.in");
     m_ui.pick("dbcBloodGroup", "O-");
-    m_ui.paste("txtAddress1", "It's pasted"); // an apostrophe is refused whole
-    QCOMPARE(m_ui.child<QLineEdit>("txtAddress1")->text(), QStringLiteral("Rose Villa"));
+    m_ui.paste("txtAddress1", "It's pasted"); // an address takes the apostrophe
+    QCOMPARE(m_ui.child<QLineEdit>("txtAddress1")->text(), QStringLiteral("It's pasted"));
     clickSave();
 
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
@@ -148,9 +148,9 @@ void tst_students::typedNumbersSaveTheWholeRecord()
                        "CASE WHEN TCDate IS NULL THEN 1 ELSE 0 END FROM StudentMaster")
               .toString();
     QCOMPARE(row,
-        QStringLiteral(
-            "1|1201|1201|2026-06-15|1|%1|O'Brien \"Tom\" 100%|F|Rose Villa|Lane_2 %; DROP|2|691001|"
-            "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
+        QStringLiteral("1|1201|1201|2026-06-15|1|%1|O'Brien \"Tom\" 100%|F|It's pasted|Lane_2 %; "
+                       "DROP|2|691001|"
+                       "+91 484|anu@x.in|2016-03-04|2|N|||7|11")
             .arg(longName));
 }
 
@@ -171,6 +171,16 @@ void tst_students::namesKeepEveryLetterAndTheApostrophe_data()
     QTest::newRow("student, zero width") << "txtstudentName" << "Ravi\u200b Kumar\ufeff" << "Ravi Kumar";
     QTest::newRow("father, apostrophe") << "txtFGName" << "Peter D'Costa" << "Peter D'Costa";
     QTest::newRow("father, Malayalam") << "txtFGName" << QString::fromUtf8("ജോസഫ് D'Souza") << QString::fromUtf8("ജോസഫ് D'Souza");
+    // Characters that show as nothing are dropped; spaces that look like
+    // the plain one become it: the name reads and is stored as one text.
+    QTest::newRow("student, Hangul fillers") << "txtstudentName" << "Meena\u3164 Kumari\u115f" << "Meena Kumari";
+    QTest::newRow("student, variation selectors") << "txtstudentName" << "Meena\ufe0f Kumari\U000E0100" << "Meena Kumari";
+    QTest::newRow("student, grapheme joiner") << "txtstudentName" << "Mee\u034fna Kumari" << "Meena Kumari";
+    QTest::newRow("student, no-break space") << "txtstudentName" << "Meena\u00a0Kumari" << "Meena Kumari";
+    QTest::newRow("student, ideographic space") << "txtstudentName" << "Meena\u3000Kumari" << "Meena Kumari";
+    QTest::newRow("student, braille blank") << "txtstudentName" << "Meena\u2800Kumari" << "Meena Kumari";
+    QTest::newRow("address, apostrophe") << "txtAddress1" << "St. Mary's Road" << "St. Mary's Road";
+    QTest::newRow("address, blanks") << "txtAddress1" << "Rose\u00a0Villa\u3164" << "Rose Villa";
     // clang-format on
 }
 
@@ -187,7 +197,9 @@ void tst_students::namesKeepEveryLetterAndTheApostrophe()
     QCOMPARE(m_ui.child<QLineEdit>(field)->text(), stored);
     clickSave();
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
-    const QString column = field == "txtFGName" ? "FgName" : "StudentName";
+    const QString column = field == "txtFGName" ? "FgName"
+        : field == "txtAddress1"                ? "Address1"
+                                                : "StudentName";
     QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(), stored);
 }
 
@@ -268,6 +280,10 @@ void tst_students::saveChecks_data()
     QTest::newRow("no optional no")   << "optional="    << "Enter Optional Admission No."  << "txtOptionalAdmissionNo";
     QTest::newRow("future admission") << "admitted=2026-12-11" << "Admission Cannot Be Made On Future Date" << "dtpAdmissiondate";
     QTest::newRow("blank name")       << "name=   "     << "Enter Student Name"            << "txtstudentName";
+    // A name without a letter shows as no name, or as none at all.
+    QTest::newRow("braille blanks")   << "name=\u2800\u2800" << "Enter Student Name"     << "txtstudentName";
+    QTest::newRow("no letter")        << "name=. ' ."   << "Enter Student Name"            << "txtstudentName";
+    QTest::newRow("marks alone")      << "name=\u0301\u0308" << "Enter Student Name"     << "txtstudentName";
     QTest::newRow("no gender")        << "gender= "     << "Select Gender"                 << "cboSex";
     QTest::newRow("no address")       << "address="     << "Enter Address"                 << "txtAddress1";
     QTest::newRow("no state")         << "state= "      << "Select State Name"             << "dbcStateName";
@@ -305,7 +321,7 @@ void tst_students::saveChecks()
     } else if (field == "born")
         setDate("dtpDOB", QDate::fromString(value, Qt::ISODate));
     else if (field == "name")
-        m_ui.type("txtstudentName", value);
+        typeKeys("txtstudentName", value);
     else if (field == "gender")
         m_ui.pick("cboSex", value);
     else if (field == "address")

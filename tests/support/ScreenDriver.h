@@ -25,14 +25,19 @@ inline QWidget *openActiveScreen(const QString &formName)
 }
 
 // Types `text` into `edit` key by key, each key carrying its character
-// whatever the script (QTest's key clicks know only Latin-1).
+// whatever the script (QTest's key clicks know only Latin-1); a character
+// beyond the first plane comes whole in one key, as a keyboard sends it.
 inline void typeEveryScript(QWidget *edit, const QString &text)
 {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
             QTest::keyClick(edit, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+            continue;
+        }
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, units), {});
+        i += units - 1;
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Which characters a stored text may hold, whatever box or file it came
+// from; the text boxes' guard (common/Widgets) and the name searches
+// (common/Dialect) follow them.
+namespace common {
+
+// Whether a character has Unicode's Default_Ignorable_Code_Point property:
+// it shows as nothing (the fillers, the variation selectors, the zero-width
+// and format characters, the tags).
+bool IsDefaultIgnorable(char32_t c);
+
+// A character no stored text may hold: a control character (NUL, Tab, line
+// breaks, Backspace...), which a paste brings along unseen and which cuts or
+// garbles the text in lists, reports and workbooks; the line and paragraph
+// separators, which break a line where none shows; a format character or any
+// other default-ignorable one (zero-width space, word joiner, byte order
+// mark, soft hyphen, the marks that turn the writing direction, the Hangul
+// fillers, the variation selectors...), which shows as nothing or makes a
+// name show as something it is not, and yet tells two names that look alike
+// apart; or half of a character. The joiners that the Indian scripts need to
+// shape a name (U+200C, U+200D) are no such characters.
+bool IsHiddenCharacter(char32_t c);
+bool HasHiddenCharacter(const QString &text);
+
+// A space that looks like the plain one but is another character: the no-break,
+// ideographic, thin and other spaces of Unicode, and the blank braille
+// pattern (U+2800). Two names that read alike must be one text, and a name
+// searched for with the space bar must be found: the boxes take each of them
+// as the plain space.
+bool IsBlankSpace(char32_t c);
+QString WithPlainSpaces(const QString &text);
+
+// Whether a text holds a letter (of any script, the fillers that draw
+// nothing excepted): a name without one shows as nothing or as no name.
+bool HasLetter(const QString &text);
+
+} // namespace common
