@@ -435,7 +435,10 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
         main->mnufrmCompactDatabase_Click();
         QCOMPARE(m_env->messages().shown().size(), 2);
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
-        QVERIFY2(m_env->messages().lastText().contains(QLatin1String("locked")),
+        // In the program's words, not the engine's bare "database is locked".
+        QVERIFY2(m_env->messages().lastText().contains(
+                     QLatin1String("The database is busy on another workstation. Try again."))
+                && !m_env->messages().lastText().contains(QLatin1String("locked")),
             qPrintable(m_env->messages().lastText()));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
