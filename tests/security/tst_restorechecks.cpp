@@ -318,6 +318,7 @@ private slots:
     void restore_refusalSaysWhy_data();
     void restore_refusalSaysWhy();
     void restore_keepsNoOtherCopysRunningRows();
+    void restore_holdsTheLiveFileWhileReplacingIt();
     void restore_writeAheadFileComesBackWithTheProgramsJournal();
     void backup_holdsRowsStillInAWriteAheadLog();
     void backup_fullDestinationSaysSo();
@@ -663,6 +664,18 @@ void tst_restorechecks::restore_refusalSaysWhy_data()
     QTest::newRow("no database at all") << "text" << notOurs;
     QTest::newRow("held locked by another program")
         << "locked" << QString::fromLatin1(kFileInUse) + "\ndatabase is locked";
+    QTest::newRow("left in the middle of a write")
+        << "hot journal"
+        << QString::fromLatin1(kNotADatabase)
+            + "\nThe file was left in the middle of a write: its journal <file>-journal lies "
+              "beside it, and a backup is only read, never written. Choose a backup that was "
+              "written to its end.";
+    QTest::newRow("another database's log beside it")
+        << "foreign log"
+        << QString::fromLatin1(kNotADatabase)
+            + "\nThe write-ahead log <file>-wal beside the file is not the file's own: read with "
+              "it, the file is no database of this program. Move that log away and choose the "
+              "backup again.";
 }
 
 // A file that is no database of this program is refused as such, whatever
@@ -687,6 +700,46 @@ void tst_restorechecks::restore_refusalSaysWhy()
     QVERIFY(
         m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
     const QByteArray live = contents(m_folder->path("Scorelens.db"));
+
+    refusal.replace("<file>", QDir::toNativeSeparators(backup));
+    // A copy of the live file caught in the middle of a write, its journal
+    // beside it; or another database's write-ahead log put beside a sound copy.
+    const auto caught = [&](const QString &from, const QStringList &statements,
+                            const QString &sidecar) {
+        const QString name = "writer";
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", name);
+            writer.setDatabaseName(from);
+            QVERIFY(writer.open());
+            QSqlQuery query(writer);
+            for (const QString &sql : statements)
+                QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+            QVERIFY(QFile::copy(from + sidecar, backup + sidecar));
+            if (sidecar == QLatin1String("-journal"))
+                QVERIFY(QFile::copy(from, backup));
+            query.finish();
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    if (file == QLatin1String("hot journal")) {
+        QFile::remove(backup);
+        const QString source = m_folder->path("writing.db");
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), source));
+        // More rows than its cache holds: pages go to the file before the end.
+        caught(source,
+            { "PRAGMA cache_size = 1", "BEGIN",
+                "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO UserMaster (UserCode, UserName) "
+                "SELECT i, 'User ' || i || printf('%.200c', 'x') FROM n" },
+            "-journal");
+    } else if (file == QLatin1String("foreign log")) {
+        QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), m_folder->path("other.db")));
+        caught(m_folder->path("other.db"),
+            { "PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                "CREATE TABLE Notes (Note TEXT)", "INSERT INTO Notes VALUES ('other')" },
+            "-wal");
+    }
 
     QStringList shown;
     if (file == QLatin1String("locked")) {
@@ -749,6 +802,80 @@ void tst_restorechecks::restore_keepsNoOtherCopysRunningRows()
     QCOMPARE(m_folder->messages.texts(), QStringList());
     QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(m_folder->joinedRows(running), own);
+}
+
+// Another workstation on its own connection: one that starts after the
+// question makes the restore refuse, as at the start, with the live file
+// kept; one that saves while the school is replaced waits and is told busy,
+// and once it is replaced its connection writes nothing anywhere. No save
+// that went through is lost.
+void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file's write lock.");
+    openBackup();
+    const QString saved = m_folder->path("saved.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
+    QCOMPARE(runStatements(saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" }),
+        QString());
+    QCOMPARE(m_folder->openOtherConnection("late"), QString());
+    QSqlDatabase other = QSqlDatabase::database("late", false);
+    QVERIFY(common::setBusyTimeout(other, 200));
+    const auto cleanUp = qScopeGuard([] {
+        security::SetReplacementHook({});
+        common::closeDatabase("late");
+    });
+    const auto save = [&other](int code) {
+        common::Transaction write(other);
+        if (!write.isActive())
+            return write.beginError();
+        QSqlQuery insert(other);
+        insert.prepare("INSERT INTO StateMaster (StateCode, StateName, UserCode) VALUES (:code, "
+                       "'State ' || :code, 0)");
+        insert.bindValue(":code", code);
+        if (!insert.exec())
+            return common::engineMessage(insert.lastError());
+        const DbResult committed = write.commit();
+        return committed ? QStringLiteral("Record Saved") : committed.error();
+    };
+
+    // Started, and saved, while the user answered.
+    security::SetReplacementHook([&](security::ReplacementStage stage) {
+        if (stage != security::ReplacementStage::BeforeHold)
+            return;
+        common::execStatement(other,
+            "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, Workstation, ProcessId, "
+            "LoginId, LastBeat) VALUES (50, 1, 'A', 'LATE-PC', 77, 'LATE', '2026-06-01 10:00:00')");
+        QCOMPARE(save(501), QStringLiteral("Record Saved"));
+    });
+    QStringList shown = restore(saved);
+    QCOMPARE(shown.last(),
+        QStringLiteral("Scorelens Is Still Open On These Workstations: LATE-PC\n"
+                       "Close It There And Try Again."));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 501").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+
+    // Gone again; a save asked while the school is being replaced.
+    QVERIFY(common::execStatement(other, "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATE-PC'"));
+    QString during;
+    security::SetReplacementHook([&](security::ReplacementStage stage) {
+        if (stage == security::ReplacementStage::Held)
+            during = save(502);
+    });
+    shown = restore(saved);
+    QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(during, QStringLiteral("The database is busy on another workstation. Try again."));
+    // Its connection holds the file that was replaced: nothing it writes
+    // is said to be saved.
+    QVERIFY(save(503) != QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode > 500").toInt(), 0);
+    QCOMPARE(valueIn(m_folder->path("Scorelens.before-restore.db"),
+                 "SELECT count(*) FROM StateMaster WHERE StateCode > 501")
+                 .toInt(),
+        0);
 }
 
 // ---- Journal mode and a consistent copy ------------------------------------------------------
