@@ -90,8 +90,8 @@ bool readShippedTables(QSqlDatabase db, ShippedTables *shipped)
     if (!common::applySchema(db, schema, &shipped->error))
         return false;
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
+    if (!query.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
         shipped->error = common::engineMessage(query.lastError());
         return false;
     }
@@ -845,8 +845,8 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
             // Foreign keys are checked once every table holds its rows.
             if (!common::applySchema(db,
                     common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)), &error)
-                || !common::execStatement(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"),
-                    &error))
+                || !common::execStatement(
+                    db, QStringLiteral("PRAGMA defer_foreign_keys = ON"), &error))
                 return false;
             // The rows the schema ships make way for the backup's own.
             for (auto it = shipped.tables.crbegin(); it != shipped.tables.crend(); ++it)
@@ -858,8 +858,8 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
                 if (isRunningCopiesTable(table.name))
                     continue;
                 QStringList columns;
-                if (!columnsToCopy(db, QStringLiteral("backup"), table,
-                        SchemaBuild::ThisOrEarlier, &columns, &error)) {
+                if (!columnsToCopy(db, QStringLiteral("backup"), table, SchemaBuild::ThisOrEarlier,
+                        &columns, &error)) {
                     *refused = true;
                     return false;
                 }
@@ -869,7 +869,7 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
                 // Names are the shipped schema's own.
                 const QString list = names.join(QStringLiteral(", "));
                 if (!query.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
-                            .arg(quotedName(table.name), list))) {
+                                    .arg(quotedName(table.name), list))) {
                     const int code = primaryCode(query.lastError());
                     *refused = code != kSqliteFullCode && code != kSqliteIoError
                         && !common::isBusy(query.lastError());
@@ -944,8 +944,8 @@ std::function<void(ReplacementStage)> &replacementHook()
 // move. No save can be made meanwhile: one that started before the lock
 // was taken made its copy present, and one that waits for the lock finds
 // the file replaced.
-DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live,
-    const QString &safetyCopy)
+DbResult replaceHeld(
+    QSqlDatabase db, const QString &staged, const QString &live, const QString &safetyCopy)
 {
     if (replacementHook())
         replacementHook()(ReplacementStage::Held);

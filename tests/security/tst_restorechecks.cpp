@@ -664,15 +664,13 @@ void tst_restorechecks::restore_refusalSaysWhy_data()
     QTest::newRow("no database at all") << "text" << notOurs;
     QTest::newRow("held locked by another program")
         << "locked" << QString::fromLatin1(kFileInUse) + "\ndatabase is locked";
-    QTest::newRow("left in the middle of a write")
-        << "hot journal"
-        << QString::fromLatin1(kNotADatabase)
+    QTest::newRow("left in the middle of a write") << "hot journal"
+                                                   << QString::fromLatin1(kNotADatabase)
             + "\nThe file was left in the middle of a write: its journal <file>-journal lies "
               "beside it, and a backup is only read, never written. Choose a backup that was "
               "written to its end.";
-    QTest::newRow("another database's log beside it")
-        << "foreign log"
-        << QString::fromLatin1(kNotADatabase)
+    QTest::newRow("another database's log beside it") << "foreign log"
+                                                      << QString::fromLatin1(kNotADatabase)
             + "\nThe write-ahead log <file>-wal beside the file is not the file's own: read with "
               "it, the file is no database of this program. Move that log away and choose the "
               "backup again.";
@@ -704,24 +702,24 @@ void tst_restorechecks::restore_refusalSaysWhy()
     refusal.replace("<file>", QDir::toNativeSeparators(backup));
     // A copy of the live file caught in the middle of a write, its journal
     // beside it; or another database's write-ahead log put beside a sound copy.
-    const auto caught = [&](const QString &from, const QStringList &statements,
-                            const QString &sidecar) {
-        const QString name = "writer";
-        {
-            QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", name);
-            writer.setDatabaseName(from);
-            QVERIFY(writer.open());
-            QSqlQuery query(writer);
-            for (const QString &sql : statements)
-                QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-            QVERIFY(QFile::copy(from + sidecar, backup + sidecar));
-            if (sidecar == QLatin1String("-journal"))
-                QVERIFY(QFile::copy(from, backup));
-            query.finish();
-            writer.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    };
+    const auto caught
+        = [&](const QString &from, const QStringList &statements, const QString &sidecar) {
+              const QString name = "writer";
+              {
+                  QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", name);
+                  writer.setDatabaseName(from);
+                  QVERIFY(writer.open());
+                  QSqlQuery query(writer);
+                  for (const QString &sql : statements)
+                      QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+                  QVERIFY(QFile::copy(from + sidecar, backup + sidecar));
+                  if (sidecar == QLatin1String("-journal"))
+                      QVERIFY(QFile::copy(from, backup));
+                  query.finish();
+                  writer.close();
+              }
+              QSqlDatabase::removeDatabase(name);
+          };
     if (file == QLatin1String("hot journal")) {
         QFile::remove(backup);
         const QString source = m_folder->path("writing.db");
@@ -816,7 +814,8 @@ void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
     openBackup();
     const QString saved = m_folder->path("saved.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
-    QCOMPARE(runStatements(saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" }),
+    QCOMPARE(runStatements(
+                 saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" }),
         QString());
     QCOMPARE(m_folder->openOtherConnection("late"), QString());
     QSqlDatabase other = QSqlDatabase::database("late", false);
@@ -858,7 +857,8 @@ void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
 
     // Gone again; a save asked while the school is being replaced.
-    QVERIFY(common::execStatement(other, "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATE-PC'"));
+    QVERIFY(
+        common::execStatement(other, "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATE-PC'"));
     QString during;
     security::SetReplacementHook([&](security::ReplacementStage stage) {
         if (stage == security::ReplacementStage::Held)
