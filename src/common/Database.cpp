@@ -365,6 +365,21 @@ QStringList duplicateKeyNames(const QSqlError &error)
     return names;
 }
 
+namespace {
+
+// The engine refuses to write to a file that was moved or replaced under
+// its connection ("attempt to write a readonly database"): a write that
+// waited for the lock of a restore or compaction elsewhere. The user hears
+// once that the database was replaced, not the engine's words.
+bool refusedForReplacedFile(const QSqlError &error)
+{
+    constexpr int kSqliteReadOnly = 8;
+    bool ok = false;
+    return primaryCode(error, &ok) == kSqliteReadOnly && ok && mainDatabaseReplaced();
+}
+
+} // namespace
+
 QSqlError statementError(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
@@ -384,7 +399,7 @@ DbResult failed(const QSqlQuery &query)
     qCWarning(lcDb) << "statement failed:" << error.text();
     // The server's words for an ended connection are not for the user: the
     // run says once that the connection was lost, and ends.
-    if (mainConnectionLost())
+    if (mainConnectionLost() || refusedForReplacedFile(error))
         return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
         return DbResult::failure(busyMessage(connectionOf(query)));
@@ -1111,6 +1126,14 @@ Transaction::Transaction(QSqlDatabase db)
         }
     } else {
         m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // The lock may have come after a wait for another workstation that
+        // replaced the file meanwhile: this connection holds the old one.
+        if (m_active && main && mainDatabaseReplaced()) {
+            begin.finish();
+            rollback();
+            m_beginError = mainDatabaseGoneMessage();
+            return;
+        }
     }
     if (!m_active) {
         const QSqlError error = begin.lastError();
@@ -1147,7 +1170,8 @@ DbResult Transaction::commit()
     commit.finish();
     QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     awaitingRelease().remove(m_db.connectionName());
-    if (m_db.connectionName() == QLatin1String(kMainConnection) && mainConnectionLost())
+    if (m_db.connectionName() == QLatin1String(kMainConnection)
+        && (mainConnectionLost() || refusedForReplacedFile(error)))
         return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
         return DbResult::failure(busyMessage(m_db));

@@ -74,6 +74,18 @@ void showDeleteFailure(const DbResult &result)
         MsgButtons::OK, MsgIcon::Critical);
 }
 
+QString StillOpenMessage(const QStringList &workstations)
+{
+    return QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
+                          "Close It There And Try Again.")
+        .arg(workstations.join(QStringLiteral(", ")));
+}
+
+bool IsStillOpenMessage(const QString &text)
+{
+    return text.startsWith(QLatin1String("Scorelens Is Still Open On These Workstations: "));
+}
+
 bool RefuseWhileOthersPresent()
 {
     QString error;
@@ -85,10 +97,7 @@ bool RefuseWhileOthersPresent()
     }
     if (others->isEmpty())
         return false;
-    MsgBox(QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                          "Close It There And Try Again.")
-               .arg(others->join(QStringLiteral(", "))),
-        MsgButtons::OK, MsgIcon::Information);
+    MsgBox(StillOpenMessage(*others), MsgButtons::OK, MsgIcon::Information);
     return true;
 }
 

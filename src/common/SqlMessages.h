@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -35,6 +36,11 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText);
 // means other rows still use the row; any other failure shows the engine's
 // own message.
 void showDeleteFailure(const DbResult &result);
+
+// What the work that replaces the whole database file (compaction, restore)
+// says when other workstations are still present: their names.
+QString StillOpenMessage(const QStringList &workstations);
+bool IsStillOpenMessage(const QString &text);
 
 // For the work that replaces the whole database file (compaction, restore):
 // when another workstation is present, tells the user which ones and returns

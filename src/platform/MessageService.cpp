@@ -98,12 +98,18 @@ QtMessageService &qtService()
 }
 
 MessageService *g_service = nullptr;
+QString g_saidOnce;
 
 } // namespace
 
 MessageService &messageService()
 {
     return g_service ? *g_service : qtService();
+}
+
+void setSaidOnce(const QString &text)
+{
+    g_saidOnce = text;
 }
 
 void setMessageService(MessageService *service)
@@ -115,6 +121,8 @@ void setMessageService(MessageService *service)
 
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
+    if (!platform::g_saidOnce.isEmpty() && text == platform::g_saidOnce)
+        return MsgAnswer::OK;
     MsgRequest request;
     request.text = text;
     request.buttons = buttons;

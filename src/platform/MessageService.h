@@ -40,6 +40,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MsgRequest &request, QWidget *
 MessageService &messageService();
 void setMessageService(MessageService *service); // nullptr restores the Qt one
 
+// A text that ends the run, said once: a later box with exactly this text
+// (a failure that reports the same cause) shows nothing. Empty forgets it.
+void setSaidOnce(const QString &text);
+
 } // namespace platform
 
 // The title of every message box that passes none of its own.

@@ -6,18 +6,19 @@
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Workstations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantList>
@@ -26,6 +27,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -43,34 +46,7 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
-// The schema objects of a database file, each by kind and name as the engine
-// tells names apart ("TABLE:MARKMASTER"), with its definition read as the
-// engine reads it.
-struct SchemaObject
-{
-    QString name; // as the file spells it
-    QString definition;
-};
-using SchemaObjects = QMap<QString, SchemaObject>;
-
-// The engine reads a definition byte by byte: tokens end at ASCII white
-// space only, every character beyond ASCII belongs to a name, and names
-// and keywords are told apart without regard to the case of A-Z alone. A
-// reading by Unicode rules would take a name ending in a no-break space, or
-// spelt with a long s or a dotless i, for the shipped one.
-bool isSqlSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
-}
-
-bool isNameCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-        || u == u'_' || u == u'$' || u >= 0x80;
-}
-
+// Names are told apart as the engine tells them: only A-Z fold.
 QString foldAscii(QString text)
 {
     for (QChar &c : text)
@@ -79,304 +55,167 @@ QString foldAscii(QString text)
     return text;
 }
 
-// A definition as a list of tokens in one spelling: comments and the
-// spacing between tokens dropped, names and keywords with A-Z in capitals;
-// the text of string literals kept as it is. A quoted name stays quoted
-// (in double quotes, whichever quotes it had): quoted, a keyword is a name,
-// and two quoted names side by side are one name with a quote in it.
-QString normalisedSql(const QString &sql)
+// The running copies' tables: a backup's rows of them belong to the copies
+// that ran when it was taken, and a restore keeps none of them.
+bool isRunningCopiesTable(const QString &table)
 {
-    QStringList tokens;
-    const int size = sql.size();
-    int i = 0;
-    while (i < size) {
-        const QChar c = sql.at(i);
-        if (isSqlSpace(c)) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < size && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < size && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < size && sql.at(i + 1) == QLatin1Char('*')) {
-            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? size : close + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
-            || c == QLatin1Char('[')) {
-            // Runs to its closing quote; in all but brackets a doubled
-            // quote is one quote.
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            QString text;
-            int j = i + 1;
-            while (j < size) {
-                if (sql.at(j) == close) {
-                    if (close == QLatin1Char(']') || j + 1 >= size || sql.at(j + 1) != close)
-                        break;
-                    ++j;
-                }
-                text += sql.at(j);
-                ++j;
-            }
-            i = j + 1;
-            if (c == QLatin1Char('\''))
-                tokens << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''"))
-                        + QLatin1Char('\'');
-            else
-                tokens << QLatin1Char('"')
-                        + foldAscii(text).replace(QLatin1Char('"'), QLatin1String("\"\""))
-                        + QLatin1Char('"');
-        } else if (isNameCharacter(c)) {
-            int j = i;
-            while (j < size && isNameCharacter(sql.at(j)))
-                ++j;
-            tokens << foldAscii(sql.mid(i, j - i));
-            i = j;
-        } else {
-            tokens << QString(c);
-            ++i;
-        }
-    }
-    return tokens.join(QLatin1Char(' '));
+    return table.compare(QLatin1String("ScreenStatus"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("ExamBoardMaster"), Qt::CaseInsensitive) == 0;
 }
 
-// The engine's own objects, which any file may hold: the counter table of
-// AUTOINCREMENT, the planner's statistics, and the indexes of the tables'
-// own keys (whose definition is their table's).
-bool isEnginesOwn(const QString &type, const QString &name, const QVariant &sql)
+// A table of the main database as this build ships it, with its columns in
+// their order.
+struct ShippedTable
 {
-    static const QRegularExpression stat(
-        QStringLiteral("^sqlite_stat[1-4]$"), QRegularExpression::CaseInsensitiveOption);
-    if (type == QLatin1String("table"))
-        return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0
-            || stat.match(name).hasMatch();
-    if (type == QLatin1String("index"))
-        return name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)
-            && sql.isNull();
-    return false;
-}
-
-// One row of a pragma as text: names, types and collations with A-Z folded,
-// a default value read as a definition, a missing value told from any text.
-QString pragmaRow(const QSqlQuery &query, int columns, int expression = -1)
-{
-    QStringList fields;
-    for (int i = 0; i < columns; ++i) {
-        const QVariant value = query.value(i);
-        if (value.isNull())
-            fields << QStringLiteral("-");
-        else if (i == expression)
-            fields << QLatin1Char('=') + normalisedSql(value.toString());
-        else
-            fields << QLatin1Char('=') + foldAscii(value.toString());
-    }
-    return fields.join(QLatin1Char('|'));
-}
-
-// What the engine made of a table's or a view's definition: its columns
-// (name, declared type, not null, default, part of the key, hidden or
-// generated), its foreign keys with their actions, and every index on it
-// (the keys' own too) with its columns, order and collation. Text that reads
-// like the shipped definition but that the engine takes otherwise shows
-// here.
-bool describeTable(QSqlDatabase db, const QString &table, QString *description, QString *error)
-{
-    QStringList lines;
-    QSqlQuery query(db);
-    common::dialect::readOnce(query);
-    const auto read = [&](const QString &sql, const QString &name, int columns, int expression,
-                          QStringList *rows) {
-        query.prepare(sql);
-        query.bindValue(QStringLiteral(":name"), name);
-        if (!query.exec()) {
-            *error = common::engineMessage(query.lastError());
-            return false;
-        }
-        while (query.next())
-            *rows << pragmaRow(query, columns, expression);
-        query.finish();
-        return true;
-    };
-    // cid, name, type, notnull, dflt_value, pk, hidden
-    if (!read(QStringLiteral("SELECT * FROM pragma_table_xinfo(:name) ORDER BY cid"), table, 7, 4,
-            &lines))
-        return false;
-    // id, seq, table, from, to, on_update, on_delete, match
-    if (!read(QStringLiteral("SELECT * FROM pragma_foreign_key_list(:name) ORDER BY id, seq"),
-            table, 8, -1, &lines))
-        return false;
-    // seq, name, unique, origin, partial: by name, as the order of creation
-    // is no part of the schema.
-    query.prepare(QStringLiteral("SELECT name, \"unique\", origin, partial "
-                                 "FROM pragma_index_list(:name) ORDER BY name"));
-    query.bindValue(QStringLiteral(":name"), table);
-    if (!query.exec()) {
-        *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    QStringList indexes;
-    while (query.next()) {
-        indexes << query.value(0).toString();
-        lines << pragmaRow(query, 4);
-    }
-    query.finish();
-    // seqno, cid, name, desc, coll, key
-    for (const QString &index : std::as_const(indexes))
-        if (!read(QStringLiteral("SELECT * FROM pragma_index_xinfo(:name) ORDER BY seqno"), index,
-                6, -1, &lines))
-            return false;
-    *description = lines.join(QLatin1Char('\n'));
-    return true;
-}
-
-bool readObjects(QSqlDatabase db, SchemaObjects *objects, QString *error)
-{
-    QSqlQuery query(db);
-    common::dialect::readOnce(query);
-    if (!query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master"))) {
-        *error = common::engineMessage(query.lastError());
-        return false;
-    }
-    QList<QPair<QString, QString>> tables; // key, name
-    while (query.next()) {
-        const QString type = query.value(0).toString();
-        const QString name = query.value(1).toString();
-        if (isEnginesOwn(type, name, query.value(2)))
-            continue;
-        const QString key = foldAscii(type) + QLatin1Char(':') + foldAscii(name);
-        objects->insert(key, { name, normalisedSql(query.value(2).toString()) });
-        if (type == QLatin1String("table") || type == QLatin1String("view"))
-            tables.append({ key, name });
-    }
-    query.finish();
-    for (const auto &[key, name] : std::as_const(tables)) {
-        QString description;
-        if (!describeTable(db, name, &description, error))
-            return false;
-        (*objects)[key].definition += QLatin1Char('\n') + description;
-    }
-    return true;
-}
-
-// The running copies' tables as builds before the workstation columns made
-// them; an upgrade (common::upgradeMainDatabase) brings them up to date.
-const char *const kEarlierTables[][2] = {
-    { "ScreenStatus",
-        "CREATE TABLE ScreenStatus (\n    Screen  VARCHAR(30) NOT NULL PRIMARY KEY\n)" },
-    { "ExamBoardMaster",
-        "CREATE TABLE ExamBoardMaster (\n    BoardCode   INTEGER NOT NULL PRIMARY KEY,\n"
-        "    BoardValue  INTEGER NOT NULL,\n    Status      VARCHAR(1) NOT NULL\n)" },
+    QString name;
+    QStringList columns;
 };
 
-// The layouts a main database file of this program may have: as this build
-// makes it, as an earlier build made it, and an earlier build's file once
-// upgraded. Built once from the shipped schema, in databases in memory.
-struct ShippedLayouts
+// The shipped tables in the order the schema makes them (a parent before
+// the tables that refer to it); read once from the shipped schema made in
+// a database in memory.
+struct ShippedTables
 {
-    SchemaObjects current;
-    SchemaObjects earlier;
-    SchemaObjects upgraded;
+    QList<ShippedTable> tables;
     QString error;
 };
 
-bool buildLayouts(QSqlDatabase current, QSqlDatabase earlier, ShippedLayouts *layouts)
+bool readShippedTables(QSqlDatabase db, ShippedTables *shipped)
 {
     const QString schema = common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile));
     if (schema.isEmpty()) {
-        layouts->error = QStringLiteral("no shipped schema");
+        shipped->error = QStringLiteral("no shipped schema");
         return false;
     }
-    QString &error = layouts->error;
-    if (!common::applySchema(current, schema, &error)
-        || !readObjects(current, &layouts->current, &error)
-        || !common::applySchema(earlier, schema, &error))
+    if (!common::applySchema(db, schema, &shipped->error))
         return false;
-    for (const auto &table : kEarlierTables) {
-        // Names and definitions are this file's own constants.
-        if (!common::execStatement(
-                earlier, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table[0])), &error)
-            || !common::execStatement(earlier, QLatin1String(table[1]), &error))
+    QSqlQuery query(db);
+    if (!query.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
+        shipped->error = common::engineMessage(query.lastError());
+        return false;
+    }
+    while (query.next())
+        shipped->tables.append({ query.value(0).toString(), {} });
+    query.finish();
+    for (ShippedTable &table : shipped->tables) {
+        query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:name) ORDER BY cid"));
+        query.bindValue(QStringLiteral(":name"), table.name);
+        if (!query.exec()) {
+            shipped->error = common::engineMessage(query.lastError());
             return false;
+        }
+        while (query.next())
+            table.columns << query.value(0).toString();
+        query.finish();
     }
-    return readObjects(earlier, &layouts->earlier, &error)
-        && common::upgradeMainDatabase(earlier, &error)
-        && readObjects(earlier, &layouts->upgraded, &error);
+    return true;
 }
 
-const ShippedLayouts &shippedLayouts()
+const ShippedTables &shippedTables()
 {
-    static const ShippedLayouts layouts = [] {
-        ShippedLayouts built;
-        const QString id = QUuid::createUuid().toString(QUuid::Id128);
-        const QString currentName = QStringLiteral("shippedLayout-") + id;
-        const QString earlierName = QStringLiteral("earlierLayout-") + id;
+    static const ShippedTables shipped = [] {
+        ShippedTables built;
+        const QString name
+            = QStringLiteral("shippedTables-") + QUuid::createUuid().toString(QUuid::Id128);
         {
-            QSqlDatabase current
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), currentName);
-            QSqlDatabase earlier
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), earlierName);
-            current.setDatabaseName(QStringLiteral(":memory:"));
-            earlier.setDatabaseName(QStringLiteral(":memory:"));
-            if (!current.open())
-                built.error = common::engineMessage(current.lastError());
-            else if (!earlier.open())
-                built.error = common::engineMessage(earlier.lastError());
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                built.error = common::engineMessage(db.lastError());
             else
-                buildLayouts(current, earlier, &built);
-            current.close();
-            earlier.close();
+                readShippedTables(db, &built);
+            db.close();
         }
-        QSqlDatabase::removeDatabase(currentName);
-        QSqlDatabase::removeDatabase(earlierName);
-        if (built.error.isEmpty() && built.current.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+        if (built.error.isEmpty() && built.tables.isEmpty())
             built.error = QStringLiteral("no shipped schema");
         return built;
     }();
-    return layouts;
+    return shipped;
 }
 
-QString describeObject(const QString &key, const QString &name)
+// The columns of a shipped table that a file's table `table` of the schema
+// `schema` ("main", or the name a backup is attached by) holds as plain
+// columns, in the shipped order. A shipped column the file lacks refuses
+// the file, unless it is one an earlier build's file lacks and `build`
+// accepts such a file: it then takes its shipped default.
+bool columnsToCopy(QSqlDatabase db, const QString &schema, const ShippedTable &table,
+    SchemaBuild build, QStringList *columns, QString *reason)
 {
-    return key.left(key.indexOf(QLatin1Char(':'))).toLower() + QLatin1Char(' ') + name;
-}
-
-// How many objects differ between a file's schema and a layout; the first
-// difference is described in `first`.
-int differences(const SchemaObjects &found, const SchemaObjects &expected, QString *first)
-{
-    int count = 0;
-    const auto note = [&](const QString &text) {
-        if (count++ == 0)
-            *first = text;
-    };
-    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
-        const auto there = found.constFind(it.key());
-        if (there == found.constEnd())
-            note(QStringLiteral("The file has no %1.").arg(describeObject(it.key(), it->name)));
-        else if (there->definition != it->definition)
-            note(QStringLiteral("The %1 is not defined as this program defines it.")
-                     .arg(describeObject(it.key(), there->name)));
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    // Only a table of the file itself holds rows: not a view (its text is
+    // the file's, never run), nor a virtual table (its module would read).
+    query.prepare(QStringLiteral("SELECT type, sql FROM \"%1\".sqlite_master "
+                                 "WHERE name = :name COLLATE NOCASE AND type IN ('table', 'view')")
+                      .arg(schema));
+    query.bindValue(QStringLiteral(":name"), table.name);
+    if (!query.exec())
+        return fail(reason, common::engineMessage(query.lastError()));
+    const bool isTable = query.next() && query.value(0).toString() == QLatin1String("table")
+        && !foldAscii(query.value(1).toString())
+                .simplified()
+                .startsWith(QLatin1String("CREATE VIRTUAL"));
+    query.finish();
+    if (!isTable)
+        return fail(reason, QStringLiteral("The file has no table %1.").arg(table.name));
+    // A generated or hidden column is computed by the file's own definition.
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_xinfo(:name, :schema) "
+                                 "WHERE hidden = 0"));
+    query.bindValue(QStringLiteral(":name"), table.name);
+    query.bindValue(QStringLiteral(":schema"), schema);
+    if (!query.exec())
+        return fail(reason, common::engineMessage(query.lastError()));
+    QSet<QString> present;
+    while (query.next())
+        present.insert(foldAscii(query.value(0).toString()));
+    query.finish();
+    columns->clear();
+    for (const QString &column : table.columns) {
+        if (present.contains(foldAscii(column)))
+            *columns << column;
+        else if (build != SchemaBuild::ThisOrEarlier
+            || !common::isUpgradableColumn(table.name, column))
+            return fail(reason,
+                QStringLiteral("The table %1 of the file has no column %2.")
+                    .arg(table.name, column));
     }
-    for (auto it = found.constBegin(); it != found.constEnd(); ++it)
-        if (!expected.contains(it.key()))
-            note(QStringLiteral("The file holds a %1 that this program does not make.")
-                     .arg(describeObject(it.key(), it->name)));
-    return count;
+    return true;
 }
 
 // What a check of a chosen file found.
 enum class Verdict { Sound, Refused, InUse };
 
-// The engine's "file is not a database".
+// The engine's "file is not a database", and its refusal to write.
 constexpr int kSqliteNotADatabase = 26;
+constexpr int kSqliteReadOnly = 8;
 
-bool isNotADatabase(const QSqlError &error)
+int primaryCode(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    return ok && (code & 0xff) == kSqliteNotADatabase;
+    return ok ? code & 0xff : -1;
 }
 
 const char kNotThisProgramsDatabase[] = "The file is not a database of this program.";
 
-Verdict checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
+// A backup is only read, never written: one left in the middle of a write,
+// its journal beside it, could be read only by playing the journal back.
+QString leftMidWrite(const QString &path)
+{
+    return QStringLiteral("The file was left in the middle of a write: its journal %1 lies "
+                          "beside it, and a backup is only read, never written. Choose a "
+                          "backup that was written to its end.")
+        .arg(QDir::toNativeSeparators(path + QLatin1String("-journal")));
+}
+
+// Whether a file is one the restore takes its rows from: a sound SQLite
+// file (the engine's integrity check), its text in UTF-8 (this program
+// never writes another), and every shipped table a table of its own with
+// the shipped columns. What else it holds (views, triggers, indexes, other
+// tables) is never read: only the rows of the shipped tables are.
+Verdict checkOpenFile(QSqlDatabase db, const QString &path, QString *reason, SchemaBuild build)
 {
     QSqlQuery query(db);
     common::dialect::readOnce(query);
@@ -387,9 +226,13 @@ Verdict checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
             fail(reason, common::engineMessage(error));
             return Verdict::InUse;
         }
-        fail(reason,
-            isNotADatabase(error) ? QString::fromLatin1(kNotThisProgramsDatabase)
-                                  : common::engineMessage(error));
+        if (primaryCode(error) == kSqliteNotADatabase)
+            fail(reason, QString::fromLatin1(kNotThisProgramsDatabase));
+        else if (primaryCode(error) == kSqliteReadOnly
+            && QFileInfo::exists(path + QLatin1String("-journal")))
+            fail(reason, leftMidWrite(path));
+        else
+            fail(reason, common::engineMessage(error));
         return Verdict::Refused;
     }
     if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
@@ -397,49 +240,75 @@ Verdict checkOpenFile(QSqlDatabase db, QString *reason, SchemaBuild build)
         return Verdict::Refused;
     }
     query.finish();
+    // The engine converts the text of a UTF-16 file as it loads it, and may
+    // read it otherwise than any check of the same text would.
+    if (!query.exec(QStringLiteral("PRAGMA encoding")) || !query.next()) {
+        fail(reason, common::engineMessage(query.lastError()));
+        return Verdict::Refused;
+    }
+    const QString encoding = query.value(0).toString();
+    query.finish();
+    if (encoding != QLatin1String("UTF-8")) {
+        fail(reason,
+            QStringLiteral("The file keeps its text as %1; Scorelens writes its databases in "
+                           "UTF-8 only.")
+                .arg(encoding));
+        return Verdict::Refused;
+    }
 
-    const ShippedLayouts &shipped = shippedLayouts();
+    const ShippedTables &shipped = shippedTables();
     if (!shipped.error.isEmpty()) {
         fail(reason, shipped.error);
         return Verdict::Refused;
     }
-    SchemaObjects found;
-    QString error;
-    const bool read = readObjects(db, &found, &error);
     // Without the marker table (an empty file, another program's database)
-    // the file is no database of this program at all: which of its objects
-    // is missing first, or what the engine makes of them, says nothing.
-    if (!found.contains(QStringLiteral("TABLE:MRCODE"))) {
+    // the file is no database of this program at all: which of its tables
+    // is missing first says nothing.
+    QStringList columns;
+    QString missing;
+    const ShippedTable marker { QStringLiteral("MRCODE"), {} };
+    if (!columnsToCopy(db, QStringLiteral("main"), marker, build, &columns, &missing)) {
         fail(reason, QString::fromLatin1(kNotThisProgramsDatabase));
         return Verdict::Refused;
     }
-    if (!read) {
-        fail(reason, error);
-        return Verdict::Refused;
-    }
-    // Every table, key, check, index, view and trigger as the program makes
-    // them, and nothing else: a trigger or a changed key would act on every
-    // save, and the screens rely on the keys the schema gives.
-    QList<const SchemaObjects *> layouts { &shipped.current, &shipped.upgraded };
-    if (build == SchemaBuild::ThisOrEarlier)
-        layouts << &shipped.earlier;
-    int fewest = -1;
-    QString closest;
-    for (const SchemaObjects *layout : std::as_const(layouts)) {
-        QString first;
-        const int count = differences(found, *layout, &first);
-        if (count == 0)
-            return Verdict::Sound;
-        if (fewest < 0 || count < fewest) {
-            fewest = count;
-            closest = first;
-        }
-    }
-    fail(reason, closest);
-    return Verdict::Refused;
+    for (const ShippedTable &table : shipped.tables)
+        if (!columnsToCopy(db, QStringLiteral("main"), table, build, &columns, reason))
+            return Verdict::Refused;
+    return Verdict::Sound;
 }
 
-Verdict checkDatabaseFile(const QString &path, QString *reason, SchemaBuild build)
+// The main file alone, without the write-ahead log beside it, copied byte
+// by byte into `folder`.
+QString copyWithoutLog(const QString &path, const QString &folder)
+{
+    const QString copy = folder + QStringLiteral("/alone.db");
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+Verdict checkDatabaseFileAsItIs(const QString &path, QString *reason, SchemaBuild build);
+
+// A write-ahead log beside a file is read with it. One that belongs to
+// another database makes a sound backup read as something else: said as
+// such when the file alone is a database of this program.
+void explainForeignLog(const QString &path, QString *reason, SchemaBuild build)
+{
+    const QString log = path + QLatin1String("-wal");
+    if (QFileInfo(log).size() <= 0)
+        return;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return;
+    const QString alone = copyWithoutLog(path, folder.path());
+    if (alone.isEmpty() || checkDatabaseFileAsItIs(alone, nullptr, build) != Verdict::Sound)
+        return;
+    fail(reason,
+        QStringLiteral("The write-ahead log %1 beside the file is not the file's own: read "
+                       "with it, the file is no database of this program. Move that log away "
+                       "and choose the backup again.")
+            .arg(QDir::toNativeSeparators(log)));
+}
+
+Verdict checkDatabaseFileAsItIs(const QString &path, QString *reason, SchemaBuild build)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -459,11 +328,25 @@ Verdict checkDatabaseFile(const QString &path, QString *reason, SchemaBuild buil
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         if (!db.open())
             fail(reason, common::engineMessage(db.lastError()));
+        // No function of the file's own definitions may act as it is read.
+        else if (!common::execStatement(db, QStringLiteral("PRAGMA trusted_schema = OFF"), reason))
+            verdict = Verdict::Refused;
         else
-            verdict = checkOpenFile(db, reason, build);
+            verdict = checkOpenFile(db, info.absoluteFilePath(), reason, build);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    return verdict;
+}
+
+Verdict checkDatabaseFile(const QString &path, QString *reason, SchemaBuild build)
+{
+    QString why;
+    const Verdict verdict = checkDatabaseFileAsItIs(path, &why, build);
+    if (verdict == Verdict::Refused)
+        explainForeignLog(QFileInfo(path).absoluteFilePath(), &why, build);
+    if (reason)
+        *reason = why;
     return verdict;
 }
 
@@ -805,51 +688,6 @@ QString RestoreRefusal(const QString &path)
     return notADatabase(reason);
 }
 
-namespace {
-DbResult keepOnlyOwnRunningRows(const QString &staged, const QString &live);
-} // namespace
-
-DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
-{
-    // A name of this run's own, so two workstations restoring never share it
-    // and a later start can tell whether its owner is gone.
-    const QString staged = common::StagedRestorePath(live);
-    struct Cleanup
-    {
-        QString path;
-        ~Cleanup() { QFile::remove(path); }
-    } cleanup { staged };
-
-    DbResult result = CopyWholeFile(source, staged);
-    if (!result)
-        return result;
-    // The copy itself is checked, not only the file chosen earlier, which
-    // may have changed since. A backup of an earlier build is brought up to
-    // date in the copy, and only a file of this program is written to.
-    QString reason;
-    if (!IsScorelensDatabase(staged, &reason, SchemaBuild::ThisOrEarlier))
-        return DbResult::failure(notADatabase(reason));
-    QString error;
-    if (!common::upgradeMainDatabaseFile(staged, &error))
-        return DbResult::failure(error);
-    result = keepOnlyOwnRunningRows(staged, live);
-    if (!result)
-        return result;
-    if (!IsScorelensDatabase(staged, &reason))
-        return DbResult::failure(notADatabase(reason));
-    result = CopyWholeFile(live, safetyCopy);
-    if (!result)
-        return result;
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
-        std::filesystem::path(QFile::encodeName(live).toStdString()), code);
-    if (code)
-        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(live),
-                                         QString::fromLocal8Bit(code.message().c_str())));
-    return DbResult::ok();
-}
-
 // ---- The main database wherever it lives -------------------------------------
 
 namespace {
@@ -972,24 +810,200 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
     return bool(result);
 }
 
-// This copy's rows of the live file put in the staged copy in place of the
-// backup's running rows (putBackOwnRows).
-DbResult keepOnlyOwnRunningRows(const QString &staged, const QString &live)
+QString quotedName(QString name)
 {
-    const QString id = QUuid::createUuid().toString(QUuid::Id128);
-    const QString liveConnection = QStringLiteral("restore-live-rows-") + id;
-    const QString stagedConnection = QStringLiteral("restore-staged-rows-") + id;
-    OwnRunningRows own;
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\""))
+        + QLatin1Char('"');
+}
+
+// The engine's "database or disk is full" and "disk I/O error": failures of
+// the copy, not of the backup's rows.
+constexpr int kSqliteFullCode = 13;
+constexpr int kSqliteIoError = 10;
+
+// Fills `db`, a new empty file, with this build's schema (tables, indexes,
+// views, as the database maker makes a new file) and the rows of the
+// shipped tables of the file `backup`, table by table and column by
+// column, under the engine's own keys and checks. Nothing of the backup but
+// its rows is read; the running copies' tables stay empty. Empty when done;
+// else why, with `refused` telling rows that break a rule from a failure.
+QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
+{
+    const ShippedTables &shipped = shippedTables();
+    if (!shipped.error.isEmpty())
+        return shipped.error;
     QString error;
-    bool ok = common::openDatabaseFile(liveConnection, live, &error)
-        && readOwnRows(QSqlDatabase::database(liveConnection, false), &own, &error);
-    common::closeDatabase(liveConnection);
-    if (ok) {
-        ok = common::openDatabaseFile(stagedConnection, staged, &error)
-            && putBackOwnRows(QSqlDatabase::database(stagedConnection, false), own, &error);
-        common::closeDatabase(stagedConnection);
+    if (!common::execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), &error)
+        || !common::execStatement(db, QStringLiteral("PRAGMA trusted_schema = OFF"), &error))
+        return error;
+    {
+        QSqlQuery attach(db);
+        attach.prepare(QStringLiteral("ATTACH DATABASE :file AS backup"));
+        attach.bindValue(QStringLiteral(":file"), backup);
+        if (!attach.exec())
+            return common::engineMessage(attach.lastError());
     }
-    return ok ? DbResult::ok() : DbResult::failure(error);
+    if (common::execStatement(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
+        const auto copied = [&]() -> bool {
+            // Foreign keys are checked once every table holds its rows.
+            if (!common::applySchema(db,
+                    common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)), &error)
+                || !common::execStatement(
+                    db, QStringLiteral("PRAGMA defer_foreign_keys = ON"), &error))
+                return false;
+            // The rows the schema ships make way for the backup's own.
+            for (auto it = shipped.tables.crbegin(); it != shipped.tables.crend(); ++it)
+                if (!common::execStatement(db,
+                        QStringLiteral("DELETE FROM main.%1").arg(quotedName(it->name)), &error))
+                    return false;
+            QSqlQuery query(db);
+            for (const ShippedTable &table : shipped.tables) {
+                if (isRunningCopiesTable(table.name))
+                    continue;
+                QStringList columns;
+                if (!columnsToCopy(db, QStringLiteral("backup"), table, SchemaBuild::ThisOrEarlier,
+                        &columns, &error)) {
+                    *refused = true;
+                    return false;
+                }
+                QStringList names;
+                for (const QString &column : std::as_const(columns))
+                    names << quotedName(column);
+                // Names are the shipped schema's own.
+                const QString list = names.join(QStringLiteral(", "));
+                if (!query.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
+                                    .arg(quotedName(table.name), list))) {
+                    const int code = primaryCode(query.lastError());
+                    *refused = code != kSqliteFullCode && code != kSqliteIoError
+                        && !common::isBusy(query.lastError());
+                    error = QStringLiteral("The rows of the table %1 in the file break a rule "
+                                           "of this program's database: %2")
+                                .arg(table.name, common::engineMessage(query.lastError()));
+                    return false;
+                }
+                query.finish();
+            }
+            if (!query.exec(QStringLiteral("PRAGMA main.foreign_key_check"))) {
+                error = common::engineMessage(query.lastError());
+                return false;
+            }
+            if (query.next()) {
+                *refused = true;
+                error = QStringLiteral("The table %1 of the file holds rows that refer to rows "
+                                       "of %2 that it does not hold.")
+                            .arg(query.value(0).toString(), query.value(2).toString());
+                return false;
+            }
+            query.finish();
+            return common::execStatement(db, QStringLiteral("COMMIT"), &error);
+        };
+        if (!copied())
+            common::execStatement(db, QStringLiteral("ROLLBACK"));
+    }
+    common::execStatement(db, QStringLiteral("DETACH DATABASE backup"));
+    return error;
+}
+
+// The restored database made at `staged` from this build's schema and the
+// rows of the file `backup`.
+DbResult makeRestored(const QString &backup, const QString &staged)
+{
+    {
+        // Owner only before the engine writes a byte into it.
+        QFile created(staged);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return DbResult::failure(created.errorString());
+    }
+    const QString connection
+        = QStringLiteral("restore-made-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    bool refused = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(staged);
+        if (!db.open())
+            error = common::engineMessage(db.lastError());
+        else
+            error = fillFromBackup(db, backup, &refused);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (error.isEmpty())
+        return DbResult::ok();
+    return DbResult::failure(refused ? notADatabase(error) : error);
+}
+
+std::function<void(ReplacementStage)> &replacementHook()
+{
+    static std::function<void(ReplacementStage)> hook;
+    return hook;
+}
+
+// The step that replaces the school, on `db`, a connection of its own to
+// the live file that holds its write lock: the check that no other copy is
+// open made again (a copy may have started since the user was asked), this
+// copy's running rows put in the restored file, the safety copy, and the
+// move. No save can be made meanwhile: one that started before the lock
+// was taken made its copy present, and one that waits for the lock finds
+// the file replaced.
+DbResult replaceHeld(
+    QSqlDatabase db, const QString &staged, const QString &live, const QString &safetyCopy)
+{
+    if (replacementHook())
+        replacementHook()(ReplacementStage::Held);
+    QString error;
+    const std::optional<QStringList> others = common::OtherLiveWorkstations(db, &error);
+    if (!others)
+        return DbResult::failure(error);
+    if (!others->isEmpty())
+        return DbResult::failure(common::StillOpenMessage(*others));
+    OwnRunningRows own;
+    if (!readOwnRows(db, &own, &error))
+        return DbResult::failure(error);
+    const QString stagedConnection
+        = QStringLiteral("restore-staged-rows-") + QUuid::createUuid().toString(QUuid::Id128);
+    const bool put = common::openDatabaseFile(stagedConnection, staged, &error)
+        && putBackOwnRows(QSqlDatabase::database(stagedConnection, false), own, &error);
+    common::closeDatabase(stagedConnection);
+    if (!put)
+        return DbResult::failure(error);
+    // The copy reads the live file beside the lock held: no write can
+    // come between the copy and the move.
+    DbResult result = CopyWholeFile(live, safetyCopy);
+    if (!result)
+        return result;
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
+        std::filesystem::path(QFile::encodeName(live).toStdString()), code);
+    if (code)
+        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                     .arg(QDir::toNativeSeparators(live),
+                                         QString::fromLocal8Bit(code.message().c_str())));
+    return DbResult::ok();
+}
+
+DbResult replaceLive(const QString &staged, const QString &live, const QString &safetyCopy)
+{
+    if (replacementHook())
+        replacementHook()(ReplacementStage::BeforeHold);
+    const QString connection
+        = QStringLiteral("restore-live-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    if (!common::openDatabaseFile(connection, live, &error))
+        return DbResult::failure(error);
+    DbResult result = DbResult::ok();
+    {
+        // Held from the check to the move; nothing is written through it,
+        // and its end lets the copies waiting for it go on (on the file
+        // now in its place, or told it was replaced).
+        common::Transaction hold(QSqlDatabase::database(connection, false));
+        result = hold.isActive()
+            ? replaceHeld(QSqlDatabase::database(connection, false), staged, live, safetyCopy)
+            : DbResult::failure(hold.beginError());
+    }
+    common::closeDatabase(connection);
+    return result;
 }
 
 DbResult restoreOnServer(const QString &source)
@@ -1043,6 +1057,43 @@ DbResult restoreOnServer(const QString &source)
 }
 
 } // namespace
+
+void SetReplacementHook(std::function<void(ReplacementStage)> hook)
+{
+    replacementHook() = std::move(hook);
+}
+
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
+{
+    // Names of this run's own, so two workstations restoring never share
+    // them and a later start can tell whether their owner is gone: the
+    // backup as it was read, and the restored database.
+    const QString read = common::StagedRestorePath(live);
+    const QString staged = common::StagedRestorePath(live);
+    struct Cleanup
+    {
+        QStringList paths;
+        ~Cleanup()
+        {
+            for (const QString &path : std::as_const(paths))
+                removeWithSidecars(path);
+        }
+    } cleanup { { read, staged } };
+
+    // The copy is read, not the file chosen earlier, which may have changed
+    // since; it is checked again.
+    DbResult result = CopyWholeFile(source, read);
+    if (!result)
+        return result;
+    QString reason;
+    if (checkDatabaseFile(read, &reason, SchemaBuild::ThisOrEarlier) != Verdict::Sound)
+        return DbResult::failure(notADatabase(reason));
+    result = makeRestored(read, staged);
+    removeWithSidecars(read);
+    if (!result)
+        return result;
+    return replaceLive(staged, live, safetyCopy);
+}
 
 bool MainDatabaseIsAFile()
 {

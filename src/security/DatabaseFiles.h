@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace security {
 
 // The suffix every backup and restore file carries, compared exactly.
@@ -28,17 +30,17 @@ inline const char kFileInUse[]
 // (common::isUpgradableColumn).
 enum class SchemaBuild { This, ThisOrEarlier };
 
-// Whether a file is a sound main database of this program: it opens as
-// SQLite, passes the engine's integrity check, and its schema is the one
-// this program ships (or, with SchemaBuild::ThisOrEarlier, an earlier
-// build's that the upgrade brings up to date): every table with its columns,
-// types, keys, foreign keys and their actions and checks, every index, view
-// and trigger, as the program makes them, and no other object than the
-// engine's own. Definitions are read as the engine reads them (tokens end
-// at ASCII white space only, only A-Z fold, a quoted name stays a name),
-// and the engine's own account of every table and view (columns, keys,
-// foreign keys, indexes) is compared as well. On refusal `reason` says why.
-// The file is opened read-only and never changed.
+// Whether a file is a main database of this program that a restore takes
+// rows from: it opens as SQLite, passes the engine's integrity check, keeps
+// its text in UTF-8 (as this program always writes it), and holds every
+// table this program ships as a table of its own, with every shipped column
+// as a plain column (with SchemaBuild::ThisOrEarlier, but for the columns an
+// earlier build lacked). Nothing else of its schema is read or compared: a
+// restore takes no definition, view or trigger of a backup, only its rows.
+// A file left in the middle of a write (a journal beside it), or read with
+// another database's write-ahead log beside it, is refused in those words.
+// On refusal `reason` says why. The file is opened read-only and never
+// changed.
 bool IsScorelensDatabase(
     const QString &path, QString *reason = nullptr, SchemaBuild build = SchemaBuild::This);
 
@@ -69,16 +71,27 @@ bool IsSameFile(const QString &first, const QString &second);
 // it is spelled: letter case, "./" or "..", a symbolic or hard link.
 bool IsProgramFile(const QString &path);
 
-// Puts a copy of `source` in the place of the main database `live`. The copy
-// is made beside `live`, a copy of an earlier build's file is brought up to
-// date there (`source` itself is never written), the running copies' rows
-// (presence and screens held) it carries give way to this copy's rows of
-// `live`, and the copy is checked (IsScorelensDatabase; a file that fails
-// gives kNotADatabaseFile and why);
-// `live` is then kept as `safetyCopy` (owner-only, replacing an older one)
-// and the copy takes its place in one move. Whatever fails, `live` is the
-// old file or the whole new one.
+// Puts a database made from `source` in the place of the main database
+// `live`. `source` is copied and the copy checked (IsScorelensDatabase, of
+// this or an earlier build; a file that fails gives kNotADatabaseFile and
+// why); beside `live` a new database is made from this build's schema
+// (tables, indexes, views), and the copy's rows of the shipped tables are
+// copied into it column by column under the engine's keys and checks
+// (rows that break them refuse the file). The running copies' tables
+// (presence and screens held) keep none of the backup's rows, only this
+// copy's rows of `live`. The replacement then holds the write lock of
+// `live` from a second check that no other copy is open (refused with
+// common::StillOpenMessage, as at the start) to its end: `live` is kept as
+// `safetyCopy` (owner-only, replacing an older one) and the new database
+// takes its place in one move. Whatever fails, `live` is the old file or
+// the whole new one. `source` itself is never written.
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
+
+// Where a restore of a file stands when the hook is called: about to take
+// the live database's write lock, or holding it before its check.
+enum class ReplacementStage { BeforeHold, Held };
+// A hook the tests use to act as another workstation at those moments.
+void SetReplacementHook(std::function<void(ReplacementStage)> hook);
 
 // ---- The main database wherever it lives -------------------------------------
 // The main database is the SQLite file of the program folder, or a database

@@ -452,7 +452,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
             critical(refusal);
             return;
         }
-        // The restored file takes the live file's place under every copy.
+        // The restored file takes the live file's place under every copy;
+        // asked again inside the replacement, for a copy started meanwhile.
         if (common::RefuseWhileOthersPresent())
             return;
         if (MsgBox(
@@ -479,9 +480,13 @@ void frmUtilBackupRestore::cmdBackup_Click()
         if (!result) {
             if (serverGone())
                 return;
-            critical(!restore && security::IsBadFileName(destination)
-                    ? QStringLiteral("Invalid File Name")
-                    : result.error());
+            // A copy started since the question: refused as at the start.
+            if (restore && common::IsStillOpenMessage(result.error()))
+                information(result.error());
+            else
+                critical(!restore && security::IsBadFileName(destination)
+                        ? QStringLiteral("Invalid File Name")
+                        : result.error());
             QString error;
             if (!reopenMainConnection(&error))
                 critical(error);

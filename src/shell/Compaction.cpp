@@ -133,11 +133,19 @@ private:
     bool m_open = false;
 };
 
+// Another workstation holding the file past the wait is said in the
+// program's words, not the engine's.
+QString failureText(const QSqlError &failure)
+{
+    return common::isBusy(failure) ? QString::fromLatin1(common::kDatabaseBusyMessage)
+                                   : common::engineMessage(failure);
+}
+
 bool exec(QSqlQuery &query, QString *error)
 {
     if (query.exec())
         return true;
-    return fail(error, common::engineMessage(query.lastError()));
+    return fail(error, failureText(query.lastError()));
 }
 
 using common::WaitCursor;
@@ -271,7 +279,7 @@ private:
             return false;
         QSqlQuery begin(QStringLiteral("BEGIN EXCLUSIVE"), work.db());
         if (begin.lastError().isValid())
-            return fail(error, common::engineMessage(begin.lastError()));
+            return fail(error, failureText(begin.lastError()));
         QSqlQuery commit(QStringLiteral("COMMIT"), work.db());
         return true;
     }

@@ -244,6 +244,7 @@ mdiScorelens::mdiScorelens()
 mdiScorelens::~mdiScorelens()
 {
     common::setDatabaseReplacedHandler({});
+    platform::setSaidOnce(QString());
     if (MainWindow() == this)
         SetMainWindowHost(nullptr);
 }
@@ -254,6 +255,8 @@ void mdiScorelens::databaseReplaced()
     // ends it, without a row to remove from a file that is no longer there.
     tmrTimer->stop();
     MsgBox(common::mainDatabaseGoneMessage(), MsgButtons::OK, MsgIcon::Critical);
+    // The save that found it reports the same cause: said once.
+    platform::setSaidOnce(common::mainDatabaseGoneMessage());
     // Closed, not removed: a save that found the file replaced still holds
     // the connection.
     gobjConnection().close();

@@ -312,12 +312,13 @@ private slots:
 
     void backup_refusesTheProgramsOwnFiles_data();
     void backup_refusesTheProgramsOwnFiles();
-    void restore_acceptsOnlyTheShippedSchema_data();
-    void restore_acceptsOnlyTheShippedSchema();
+    void restore_takesOnlyTheBackupsRows_data();
+    void restore_takesOnlyTheBackupsRows();
     void restore_unreadableFileSaysSo();
     void restore_refusalSaysWhy_data();
     void restore_refusalSaysWhy();
     void restore_keepsNoOtherCopysRunningRows();
+    void restore_holdsTheLiveFileWhileReplacingIt();
     void restore_writeAheadFileComesBackWithTheProgramsJournal();
     void backup_holdsRowsStillInAWriteAheadLog();
     void backup_fullDestinationSaysSo();
@@ -441,10 +442,13 @@ void tst_restorechecks::backup_refusesTheProgramsOwnFiles()
 
 // ---- The schema of a restored file -----------------------------------------------------------
 
-void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
+void tst_restorechecks::restore_takesOnlyTheBackupsRows_data()
 {
+    QTest::addColumn<QString>("encoding"); // the file's text, as the engine keeps it
     QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("refusal"); // empty: restored, with the shipped definitions
+    // Rows that break a rule of the shipped schema show as they are copied,
+    // after the questions; all else is refused before anything is asked.
     // The definitions changed in place; the file rebuilt afterwards, so that
     // an index the change drops leaves no pages behind.
     const auto schemaEdit = [](const QString &sql, const QString &more = QString()) {
@@ -453,80 +457,138 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema_data()
             statements << more;
         return statements + QStringList { "PRAGMA writable_schema = OFF", "VACUUM" };
     };
+    const QString utf8 = "UTF-8";
+    const QString utf16 = "UTF-16le";
+    const QString notUtf8
+        = "The file keeps its text as UTF-16le; Scorelens writes its databases in UTF-8 only.";
+    // The view the check once read otherwise than the engine: a comment
+    // closed by a lone surrogate, which the engine joins to what follows.
+    const QString trickView = "UPDATE sqlite_master SET sql = replace(sql, 'FROM SchoolMaster', "
+                              "'/*' || char(55296) || '*/ FROM SchoolMaster -- */ WHERE 0') "
+                              "WHERE name = 'SchoolSetUp'";
+    const QString wipeTrigger
+        = "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster BEGIN DELETE FROM StudentMaster; END";
+    const QString extraView = "CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster";
     // clang-format off
-    QTest::newRow("as shipped") << QStringList{} << true;
-    QTest::newRow("analysed") << QStringList{"ANALYZE"} << true;
-    QTest::newRow("earlier build") << QStringList{"<earlier>"} << true;
-    QTest::newRow("earlier build, extra trigger") << QStringList{"<earlier>",
-        "CREATE TRIGGER Wipe AFTER UPDATE ON StateMaster BEGIN DELETE FROM MarkMaster; END"} << false;
-    QTest::newRow("engine-named trigger") << schemaEdit(
+    QTest::newRow("as shipped") << utf8 << QStringList{} << "";
+    QTest::newRow("analysed") << utf8 << QStringList{"ANALYZE"} << "";
+    QTest::newRow("earlier build") << utf8 << QStringList{"<earlier>"} << "";
+    QTest::newRow("earlier build, extra trigger") << utf8 << QStringList{"<earlier>",
+        "CREATE TRIGGER Wipe AFTER UPDATE ON StateMaster BEGIN DELETE FROM MarkMaster; END"} << "";
+    QTest::newRow("extra trigger") << utf8 << QStringList{wipeTrigger} << "";
+    QTest::newRow("extra view") << utf8 << QStringList{extraView} << "";
+    QTest::newRow("changed view") << utf8 << QStringList{"DROP VIEW SchoolSetUp",
+        "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, '' AS Address2, "
+        "CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster WHERE 0"} << "";
+    QTest::newRow("view hiding a comment") << utf8 << schemaEdit(trickView) << "";
+    QTest::newRow("engine-named trigger") << utf8 << schemaEdit(
         "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('trigger', "
         "'sqlite_wipe', 'StateMaster', 0, 'CREATE TRIGGER sqlite_wipe AFTER UPDATE ON StateMaster "
-        "BEGIN DELETE FROM MarkMaster; END')") << false;
-    QTest::newRow("marks cascade with their exam") << schemaEdit(
+        "BEGIN DELETE FROM MarkMaster; END')") << "";
+    QTest::newRow("marks cascade with their exam") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster (ExamCode)', "
-        "'REFERENCES ExamMaster (ExamCode) ON DELETE CASCADE') WHERE name = 'MarkMaster'") << false;
+        "'REFERENCES ExamMaster (ExamCode) ON DELETE CASCADE') WHERE name = 'MarkMaster'") << "";
     QTest::newRow("student without unique key")
-        << QStringList{"DROP INDEX StudentMaster_OptionalAdmissionNo"} << false;
-    QTest::newRow("added check") << schemaEdit(
+        << utf8 << QStringList{"DROP INDEX StudentMaster_OptionalAdmissionNo"} << "";
+    QTest::newRow("without unique key, two users of one name")
+        << utf8 << QStringList{"DROP INDEX UserMaster_UserName",
+            "INSERT INTO UserMaster (UserCode, UserName) VALUES (5, 'Twin'), (6, 'TWIN')"}
+        << "The rows of the table UserMaster in the file break a rule of this program's database: "
+           "UNIQUE constraint failed: index 'UserMaster_UserName'";
+    QTest::newRow("a city of a state it does not hold")
+        << utf8 << QStringList{"INSERT INTO CityMaster (CityCode, StateCode, CityName) "
+                               "VALUES (90, 77, 'Nowhere')"}
+        << "The table CityMaster of the file holds rows that refer to rows of StateMaster that it "
+           "does not hold.";
+    QTest::newRow("added check") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
-        "'Mark                REAL NOT NULL CHECK (Mark < 21)') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("changed type") << schemaEdit(
+        "'Mark                REAL NOT NULL CHECK (Mark < 21)') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("changed type") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
-        "'Mark                TEXT NOT NULL') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("column collation") << schemaEdit(
+        "'Mark                TEXT NOT NULL') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("column collation") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'StateName   VARCHAR(30) NOT NULL', "
-        "'StateName   VARCHAR(30) NOT NULL COLLATE NOCASE') WHERE name = 'StateMaster'") << false;
+        "'StateName   VARCHAR(30) NOT NULL COLLATE NOCASE') WHERE name = 'StateMaster'") << "";
     QTest::newRow("generated column")
-        << QStringList{"ALTER TABLE StateMaster ADD COLUMN Shown TEXT GENERATED ALWAYS AS "
-                       "(upper(StateName)) VIRTUAL"} << false;
-    QTest::newRow("extra index") << QStringList{"CREATE INDEX Extra ON StateMaster (UserCode)"} << false;
-    QTest::newRow("extra table") << QStringList{"CREATE TABLE Extra (x)"} << false;
+        << utf8 << QStringList{"ALTER TABLE StateMaster ADD COLUMN Shown TEXT GENERATED ALWAYS AS "
+                               "(upper(StateName)) VIRTUAL"} << "";
+    QTest::newRow("extra index") << utf8 << QStringList{"CREATE INDEX Extra ON StateMaster (UserCode)"} << "";
+    QTest::newRow("extra table") << utf8 << QStringList{"CREATE TABLE Extra (x)"} << "";
+    QTest::newRow("table made a view") << utf8 << QStringList{"DROP TABLE RankMaster",
+        "CREATE VIEW RankMaster AS SELECT * FROM MarkMaster"} << "The file has no table RankMaster.";
+    QTest::newRow("column missing")
+        << utf8 << QStringList{"ALTER TABLE StudentMaster DROP COLUMN FgName"}
+        << "The table StudentMaster of the file has no column FgName.";
     // Read as the engine reads them: names end at ASCII white space only,
     // every character above ASCII belongs to the name, and only A-Z fold.
-    QTest::newRow("parent name ends in a no-break space") << schemaEdit(
+    QTest::newRow("parent name ends in a no-break space") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster (ExamCode)', "
-        "'REFERENCES ExamMaster' || char(160) || '(ExamCode)') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("parent name with a long s") << schemaEdit(
+        "'REFERENCES ExamMaster' || char(160) || '(ExamCode)') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("parent name with a long s") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES ExamMaster', "
-        "'REFERENCES ExamMa' || char(383) || 'ter') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("parent name with a dotless i") << schemaEdit(
+        "'REFERENCES ExamMa' || char(383) || 'ter') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("parent name with a dotless i") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'REFERENCES UserPrivilegeMaster', "
         "'REFERENCES UserPr' || char(305) || 'vilegeMaster') WHERE name = 'UserPrivilegeDetails'")
-        << false;
-    QTest::newRow("unique key inside the type name") << schemaEdit(
+        << "";
+    QTest::newRow("unique key inside the type name") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'AdmissionNo         INTEGER NOT NULL UNIQUE', "
         "'AdmissionNo         INTEGER' || char(160) || 'NOT' || char(160) || 'NULL' || char(160) "
         "|| 'UNIQUE') WHERE name = 'StudentMaster'",
-        "DELETE FROM sqlite_master WHERE name = 'sqlite_autoindex_StudentMaster_1'") << false;
-    QTest::newRow("not null inside the type name") << schemaEdit(
+        "DELETE FROM sqlite_master WHERE name = 'sqlite_autoindex_StudentMaster_1'") << "";
+    QTest::newRow("not null inside the type name") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'ExamCode            INTEGER NOT NULL', "
         "'ExamCode            INTEGER' || char(8195) || 'NOT' || char(8195) || 'NULL') "
-        "WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("line separator inside the type name") << schemaEdit(
+        "WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("line separator inside the type name") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
-        "'Mark                REAL' || char(8232) || 'NOT NULL') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("quoted keyword in the type name") << schemaEdit(
+        "'Mark                REAL' || char(8232) || 'NOT NULL') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("quoted keyword in the type name") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
-        "'Mark                REAL \"NOT\" NULL') WHERE name = 'MarkMaster'") << false;
-    QTest::newRow("column name and type in one quoted name") << schemaEdit(
+        "'Mark                REAL \"NOT\" NULL') WHERE name = 'MarkMaster'") << "";
+    QTest::newRow("column name and type in one quoted name") << utf8 << schemaEdit(
         "UPDATE sqlite_master SET sql = replace(sql, 'Mark                REAL NOT NULL', "
-        "'\"Mark\"\"REAL\" NOT NULL') WHERE name = 'MarkMaster'") << false;
+        "'\"Mark\"\"REAL\" NOT NULL') WHERE name = 'MarkMaster'") << "The table MarkMaster of the file has no column Mark.";
+    // This program never writes a file in UTF-16, where the engine converts
+    // the text as it loads it.
+    QTest::newRow("UTF-16, as shipped") << utf16 << QStringList{} << notUtf8;
+    QTest::newRow("UTF-16, view hiding a comment") << utf16 << schemaEdit(trickView) << notUtf8;
+    QTest::newRow("UTF-16, extra trigger") << utf16 << QStringList{wipeTrigger} << notUtf8;
+    QTest::newRow("UTF-16, extra view") << utf16 << QStringList{extraView} << notUtf8;
     // clang-format on
 }
 
-// A file whose schema differs from the shipped one in any way is refused
-// with the reason, before anything is asked, and the live rows stay; the
-// shipped file and an earlier build's backup come back.
-void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
+// A restore takes a backup's rows, never its definitions: whatever views,
+// triggers, keys or checks a file carries, the school comes back with the
+// schema this build ships and the backup's rows, or the file is refused with
+// the reason, before anything is asked, and the live file stays as it was.
+void tst_restorechecks::restore_takesOnlyTheBackupsRows()
 {
+    QFETCH(QString, encoding);
     QFETCH(QStringList, statements);
-    QFETCH(bool, accepted);
+    QFETCH(QString, refusal);
     if (TestProgramFolder::onServer())
         QSKIP("A SQLite file's schema.");
     openBackup();
     const QString backup = m_folder->path("crafted.db");
-    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), backup));
+    if (encoding == QLatin1String("UTF-8")) {
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), backup));
+    } else {
+        // The shipped schema and rows in a file that keeps its text otherwise.
+        const QString name = QStringLiteral("utf16");
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(backup);
+            QVERIFY(db.open());
+            QVERIFY(common::execStatement(db, "PRAGMA encoding = '" + encoding + "'", &error));
+            QVERIFY2(common::applySchema(db, common::shippedSchema("Scorelens.db"), &error),
+                qPrintable(error));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(valueIn(backup, "PRAGMA encoding").toString(), encoding);
+    }
     // A backup taken with an earlier build, which the restore brings up to date.
     if (statements.removeAll("<earlier>") > 0)
         QCOMPARE(makeEarlierBuildFile(backup), QString());
@@ -539,16 +601,31 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
         m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
     const QByteArray live = contents(m_folder->path("Scorelens.db"));
 
-    const QStringList shown = restore(backup, accepted);
-    if (accepted) {
+    const bool rows = refusal.startsWith("The rows of") || refusal.contains("holds rows");
+    const QStringList shown = restore(backup, refusal.isEmpty() || rows);
+    if (refusal.isEmpty()) {
         QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
         QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 0);
+        // Every definition is the one a new file of this build has.
+        QVERIFY(QDir().mkpath(m_folder->path("fresh")));
+        const QString shipped = m_folder->path("fresh/Scorelens.db");
+        QString error;
+        QVERIFY2(common::createShippedDatabase(shipped, &error), qPrintable(error));
+        const QString definitions = "SELECT group_concat(type || ' ' || name || ': ' || "
+                                    "ifnull(sql, ''), char(10)) FROM (SELECT * FROM sqlite_master "
+                                    "ORDER BY type, name)";
+        QCOMPARE(valueIn(m_folder->path("Scorelens.db"), definitions).toString(),
+            valueIn(shipped, definitions).toString());
+        QCOMPARE(valueIn(m_folder->path("Scorelens.db"), "PRAGMA encoding").toString(),
+            QStringLiteral("UTF-8"));
+        QCOMPARE(m_folder->scalar("SELECT count(*) FROM SchoolSetUp").toInt(),
+            m_folder->scalar("SELECT count(*) FROM SchoolMaster").toInt());
         return;
     }
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith(QString::fromLatin1(kNotADatabase) + "\n"),
-        qPrintable(shown.first()));
-    QVERIFY(m_host->heartbeat.isEmpty());
+    QCOMPARE(shown.last(), QString::fromLatin1(kNotADatabase) + "\n" + refusal);
+    QCOMPARE(shown.size(), rows ? 3 : 1);
+    QVERIFY(rows || m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
     QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
@@ -556,8 +633,8 @@ void tst_restorechecks::restore_acceptsOnlyTheShippedSchema()
     // The copy a restore would put in place is refused too.
     const DbResult direct = security::RestoreDatabaseFile(
         backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
-    QVERIFY(!direct);
-    QVERIFY(direct.error().startsWith(QString::fromLatin1(kNotADatabase)));
+    QCOMPARE(direct.error(), QString::fromLatin1(kNotADatabase) + "\n" + refusal);
+    QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
 }
 
 void tst_restorechecks::restore_unreadableFileSaysSo()
@@ -587,6 +664,16 @@ void tst_restorechecks::restore_refusalSaysWhy_data()
     QTest::newRow("no database at all") << "text" << notOurs;
     QTest::newRow("held locked by another program")
         << "locked" << QString::fromLatin1(kFileInUse) + "\ndatabase is locked";
+    QTest::newRow("left in the middle of a write") << "hot journal"
+                                                   << QString::fromLatin1(kNotADatabase)
+            + "\nThe file was left in the middle of a write: its journal <file>-journal lies "
+              "beside it, and a backup is only read, never written. Choose a backup that was "
+              "written to its end.";
+    QTest::newRow("another database's log beside it") << "foreign log"
+                                                      << QString::fromLatin1(kNotADatabase)
+            + "\nThe write-ahead log <file>-wal beside the file is not the file's own: read with "
+              "it, the file is no database of this program. Move that log away and choose the "
+              "backup again.";
 }
 
 // A file that is no database of this program is refused as such, whatever
@@ -611,6 +698,46 @@ void tst_restorechecks::restore_refusalSaysWhy()
     QVERIFY(
         m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
     const QByteArray live = contents(m_folder->path("Scorelens.db"));
+
+    refusal.replace("<file>", QDir::toNativeSeparators(backup));
+    // A copy of the live file caught in the middle of a write, its journal
+    // beside it; or another database's write-ahead log put beside a sound copy.
+    const auto caught
+        = [&](const QString &from, const QStringList &statements, const QString &sidecar) {
+              const QString name = "writer";
+              {
+                  QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", name);
+                  writer.setDatabaseName(from);
+                  QVERIFY(writer.open());
+                  QSqlQuery query(writer);
+                  for (const QString &sql : statements)
+                      QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+                  QVERIFY(QFile::copy(from + sidecar, backup + sidecar));
+                  if (sidecar == QLatin1String("-journal"))
+                      QVERIFY(QFile::copy(from, backup));
+                  query.finish();
+                  writer.close();
+              }
+              QSqlDatabase::removeDatabase(name);
+          };
+    if (file == QLatin1String("hot journal")) {
+        QFile::remove(backup);
+        const QString source = m_folder->path("writing.db");
+        QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), source));
+        // More rows than its cache holds: pages go to the file before the end.
+        caught(source,
+            { "PRAGMA cache_size = 1", "BEGIN",
+                "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO UserMaster (UserCode, UserName) "
+                "SELECT i, 'User ' || i || printf('%.200c', 'x') FROM n" },
+            "-journal");
+    } else if (file == QLatin1String("foreign log")) {
+        QVERIFY(QFile::copy(m_folder->path("TempScorelens.db"), m_folder->path("other.db")));
+        caught(m_folder->path("other.db"),
+            { "PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                "CREATE TABLE Notes (Note TEXT)", "INSERT INTO Notes VALUES ('other')" },
+            "-wal");
+    }
 
     QStringList shown;
     if (file == QLatin1String("locked")) {
@@ -673,6 +800,82 @@ void tst_restorechecks::restore_keepsNoOtherCopysRunningRows()
     QCOMPARE(m_folder->messages.texts(), QStringList());
     QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(m_folder->joinedRows(running), own);
+}
+
+// Another workstation on its own connection: one that starts after the
+// question makes the restore refuse, as at the start, with the live file
+// kept; one that saves while the school is replaced waits and is told busy,
+// and once it is replaced its connection writes nothing anywhere. No save
+// that went through is lost.
+void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("A SQLite file's write lock.");
+    openBackup();
+    const QString saved = m_folder->path("saved.db");
+    QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
+    QCOMPARE(runStatements(
+                 saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" }),
+        QString());
+    QCOMPARE(m_folder->openOtherConnection("late"), QString());
+    QSqlDatabase other = QSqlDatabase::database("late", false);
+    QVERIFY(common::setBusyTimeout(other, 200));
+    const auto cleanUp = qScopeGuard([] {
+        security::SetReplacementHook({});
+        common::closeDatabase("late");
+    });
+    const auto save = [&other](int code) {
+        common::Transaction write(other);
+        if (!write.isActive())
+            return write.beginError();
+        QSqlQuery insert(other);
+        insert.prepare("INSERT INTO StateMaster (StateCode, StateName, UserCode) VALUES (:code, "
+                       "'State ' || :code, 0)");
+        insert.bindValue(":code", code);
+        if (!insert.exec())
+            return common::engineMessage(insert.lastError());
+        const DbResult committed = write.commit();
+        return committed ? QStringLiteral("Record Saved") : committed.error();
+    };
+
+    // Started, and saved, while the user answered.
+    security::SetReplacementHook([&](security::ReplacementStage stage) {
+        if (stage != security::ReplacementStage::BeforeHold)
+            return;
+        common::execStatement(other,
+            "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, Workstation, ProcessId, "
+            "LoginId, LastBeat) VALUES (50, 1, 'A', 'LATE-PC', 77, 'LATE', '2026-06-01 10:00:00')");
+        QCOMPARE(save(501), QStringLiteral("Record Saved"));
+    });
+    QStringList shown = restore(saved);
+    QCOMPARE(shown.last(),
+        QStringLiteral("Scorelens Is Still Open On These Workstations: LATE-PC\n"
+                       "Close It There And Try Again."));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QVERIFY(mainConnectionWorks());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 501").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+
+    // Gone again; a save asked while the school is being replaced.
+    QVERIFY(
+        common::execStatement(other, "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATE-PC'"));
+    QString during;
+    security::SetReplacementHook([&](security::ReplacementStage stage) {
+        if (stage == security::ReplacementStage::Held)
+            during = save(502);
+    });
+    shown = restore(saved);
+    QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(during, QStringLiteral("The database is busy on another workstation. Try again."));
+    // Its connection holds the file that was replaced: nothing it writes
+    // is said to be saved.
+    QVERIFY(save(503) != QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode > 500").toInt(), 0);
+    QCOMPARE(valueIn(m_folder->path("Scorelens.before-restore.db"),
+                 "SELECT count(*) FROM StateMaster WHERE StateCode > 501")
+                 .toInt(),
+        0);
 }
 
 // ---- Journal mode and a consistent copy ------------------------------------------------------

@@ -1500,16 +1500,9 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         const QList<QPair<QString, QStringList>> changed
             = { { "marker-only.db", { "CREATE TABLE MRCODE(x)" } },
                   { "no-column.db", { "ALTER TABLE StudentMaster DROP COLUMN FgName" } },
-                  { "no-table.db", { "DROP TABLE RankMaster" } },
-                  { "trigger.db",
-                      { "CREATE TRIGGER Wipe AFTER INSERT ON MarkMaster "
-                        "BEGIN DELETE FROM StudentMaster; END" } },
-                  { "view.db", { "CREATE VIEW Extra AS SELECT * FROM UserPrivilegeMaster" } },
-                  { "changed-view.db",
-                      { "DROP VIEW SchoolSetUp",
-                          "CREATE VIEW SchoolSetUp AS SELECT SchoolName, SAddress1 AS Address1, "
-                          "'' AS Address2, CCityCode AS CityCode, '' AS PinCode FROM SchoolMaster "
-                          "WHERE 0" } } };
+                  { "no-table.db", { "DROP TABLE RankMaster" } } };
+        // A file with views or triggers of its own restores with the
+        // shipped definitions (tst_restorechecks).
         bads << other << damaged;
         for (const auto &[name, statements] : changed) {
             bads << m_folder->path(name);

@@ -435,8 +435,14 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
         main->mnufrmCompactDatabase_Click();
         QCOMPARE(m_env->messages().shown().size(), 2);
         QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
-        QVERIFY2(m_env->messages().lastText().contains(QLatin1String("locked")),
-            qPrintable(m_env->messages().lastText()));
+        // In the program's words, not the engine's bare "database is locked"
+        // (the server's compaction says the database is locked by another
+        // workstation).
+        const QString told = m_env->messages().lastText();
+        QVERIFY2(TestProgramFolder::onServer()
+                ? told.contains(QLatin1String("locked"))
+                : told == QLatin1String("The database is busy on another workstation. Try again."),
+            qPrintable(told));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
         QVERIFY(gobjConnection().isOpen());

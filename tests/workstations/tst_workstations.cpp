@@ -15,10 +15,13 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 // What one workstation sees of the others on a shared program folder: the
 // main window of this copy, other copies stood in for by their rows and a
@@ -43,6 +46,7 @@ private slots:
     void lockHeldPastTimeout_noWaitingCopyIsGone_data();
     void lockHeldPastTimeout_noWaitingCopyIsGone();
     void replacedDatabase_toldOnce_runEnds();
+    void replacedWhileSaveWaited_onlyTheClearText();
 
 private:
     mdiScorelens *startMain();
@@ -513,6 +517,60 @@ void tst_workstations::replacedDatabase_toldOnce_runEnds()
     common::Transaction save(gobjConnection());
     QVERIFY(!save.isActive());
     QCOMPARE(save.beginError(), replaced);
+}
+
+// A save that waited for another workstation's lock, which replaced the
+// file meanwhile (a restore holds the file from its check to the move), is
+// told only that the database was replaced, never the engine's words, and
+// nothing of it is in the file now in place.
+void tst_workstations::replacedWhileSaveWaited_onlyTheClearText()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("a server database is never replaced as a file is");
+    QVERIFY(startMain());
+    QVERIFY(open(QStringLiteral("frmMasStateMaster")));
+    m_ui.click(QStringLiteral("cmdNew"));
+    m_ui.type(QStringLiteral("txtStateName"), QStringLiteral("Goa"));
+    const QString main = m_folder->path(QStringLiteral("Scorelens.db"));
+    const QString copy = m_folder->path(QStringLiteral("restored.db"));
+    QVERIFY(QFile::copy(main, copy));
+
+    // The other workstation, on a thread of its own: holds the write lock,
+    // puts the copy in the main file's place, and lets go.
+    std::atomic<bool> held { false };
+    QString otherError;
+    std::thread other([&] {
+        const QString name = QStringLiteral("replacingWorkstation");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(main);
+            QSqlQuery query(db);
+            if (!db.open() || !query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                otherError = QStringLiteral("no lock");
+            held = true;
+            QThread::msleep(700);
+            if (std::rename(
+                    QFile::encodeName(copy).constData(), QFile::encodeName(main).constData()))
+                otherError = QStringLiteral("no rename");
+            query.exec(QStringLiteral("ROLLBACK"));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!held)
+        QThread::msleep(10);
+    m_ui.click(QStringLiteral("cmdSave"));
+    other.join();
+    QCOMPARE(otherError, QString());
+    QCOMPARE(messages().texts(),
+        QStringList { QStringLiteral(
+            "The database was replaced on another workstation; Scorelens will close.") });
+    QCOMPARE(m_ended, 1);
+    QCOMPARE(
+        m_folder->scalar(QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateName = 'Goa'"))
+            .toInt(),
+        0);
 }
 
 QTEST_MAIN(tst_workstations)
