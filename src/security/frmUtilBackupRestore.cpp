@@ -155,7 +155,7 @@ void frmUtilBackupRestore::buildPathsFrame()
     txtDestinationPath->setMaxLength(300);
     for (QLineEdit *edit : { txtSourcePath, txtDestinationPath }) {
         edit->setMinimumWidth(420);
-        InstallKeyFilter(edit, KeyFilter::NoQuotes);
+        InstallTextFilter(edit, KeyFilter::NoQuotes);
     }
     cmdSourcePath
         = common::makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
@@ -276,8 +276,8 @@ bool frmUtilBackupRestore::isLogShown() const
 
 bool frmUtilBackupRestore::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (event->text() == QLatin1String("'"))
-        return true;
+    // A path is free text: a folder may well be "St Mary's"; the boxes' own
+    // rule refuses the double quote alone.
     return EnterMovesToNextField(control, event);
 }
 

@@ -1217,9 +1217,13 @@ void tst_security::backup_writesCopyAndLog()
     QVERIFY(screen->isLogShown());
     QCOMPARE(log->rowCount(), 2);
 
-    // A second backup gets the next code.
-    m_ui.type("txtDestinationPath", backupPath(*m_folder, "copy2"));
+    // A second backup gets the next code; a path is free text, typed with its
+    // apostrophe.
+    const QString second = backupPath(*m_folder, "St Mary's copy2");
+    m_ui.type("txtDestinationPath", second);
+    QCOMPARE(m_ui.child<QLineEdit>("txtDestinationPath")->text(), second);
     m_ui.click("cmdBackup");
+    QVERIFY(isBackup(second));
     QCOMPARE(log->rowCount(), 3);
     QCOMPARE(log->item(1, 0)->text(), QStringLiteral("2"));
     m_ui.click("cmdDetails");
