@@ -447,9 +447,17 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
         rows << row;
     }
     read.finish();
+    // As the screen reads it when it shows the set; compared inside each save.
+    DbResult readError;
+    const std::optional<common::ShownSet> shown
+        = marks::ReadShownMarkSet(gobjConnection(), key, &readError);
+    if (!shown) {
+        state.SkipWithError(qPrintable(readError.error()));
+        return;
+    }
     for (auto _ : state) {
         const marks::MarkSetSave save
-            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode);
+            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, *shown);
         if (!save.result || save.refusal) {
             state.SkipWithError(save.refusal ? "the allotment refused the stored marks"
                                              : qPrintable(save.result.error()));

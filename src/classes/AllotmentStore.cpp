@@ -118,6 +118,17 @@ std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbRe
     return common::ShownSet::read(QString::fromLatin1(kShownSet), valuesOf(set), error);
 }
 
+namespace {
+
+// Inside the write: a set read for another division stands for none.
+DbResult stillAsShown(const QVariantMap &set, const common::ShownSet &shown)
+{
+    return common::StillAsShown(gobjConnection(), shown, QString::fromLatin1(kShownSet), set,
+        QString::fromLatin1(kAllotmentWhat));
+}
+
+} // namespace
+
 AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
     const QList<AllotmentRow> &rows, const common::ShownSet &shown)
 {
@@ -131,7 +142,7 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
         // An edit deletes the stored set and writes the grid back: a row
         // stored or changed since the set was shown would be lost.
         if (editing) {
-            result = common::StillAsShown(shown, QString::fromLatin1(kAllotmentWhat));
+            result = stillAsShown(set, shown);
             if (!result)
                 return result;
         }
@@ -174,7 +185,7 @@ AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment, const comm
     AllotmentDeleteOutcome outcome;
     outcome.result = common::inWriteTransaction([&]() -> DbResult {
         // Only the rows the screen showed go: a set changed since is kept.
-        DbResult result = common::StillAsShown(shown, QString::fromLatin1(kAllotmentWhat));
+        DbResult result = stillAsShown(set, shown);
         if (!result)
             return result;
         // Marks may have been stored while the question was open.

@@ -33,19 +33,6 @@ public:
     static std::optional<ShownSet> read(
         const QString &sql, const QVariantMap &values, DbResult *error);
 
-    // Whether it was read at all: a screen that showed nothing stored hands
-    // an empty set that was read, which differs from one never read.
-    bool isRead() const { return m_read; }
-    int rowCount() const { return int(m_rows.size()); }
-    const QStringList &rows() const { return m_rows; }
-
-    bool operator==(const ShownSet &other) const
-    {
-        return m_read == other.m_read && m_sql == other.m_sql && m_values == other.m_values
-            && m_rows == other.m_rows;
-    }
-    bool operator!=(const ShownSet &other) const { return !(*this == other); }
-
 private:
     friend DbResult StillAsShown(
         const QSqlDatabase &db, const ShownSet &shown, const QString &what);
@@ -62,7 +49,7 @@ private:
 // returns ok while it is the one shown; else a failure made by
 // DbResult::changedMeanwhile naming `what` ("marks", "grade bands", ...), for
 // the caller to return so that the transaction is rolled back. A set never
-// read (isRead() false) is refused too: a store must not write blind.
+// read is refused too: a store must not write blind.
 DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &what);
 // The same on the main connection.
 DbResult StillAsShown(const ShownSet &shown, const QString &what);

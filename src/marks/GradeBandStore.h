@@ -54,7 +54,7 @@ std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error);
 // for the class-division meanwhile, or the stored bands are no longer
 // `shown` (refused, DbResult::isChangedMeanwhile).
 GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &bands, bool replace,
-    const common::ShownSet &shown = {});
+    const common::ShownSet &shown);
 
 // Deletes the stored bands in one transaction on the main connection, unless
 // marks of the exam are stored for the class-division by then, or the

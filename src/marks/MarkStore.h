@@ -70,7 +70,7 @@ std::optional<common::ShownSet> ReadShownMarkSet(
 // it since) and deletes it, then inserts the rows, with `userCode` as the
 // one who entered them.
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
-    bool replace, int userCode, const common::ShownSet &shown = {});
+    bool replace, int userCode, const common::ShownSet &shown);
 
 // Deletes the stored set in one transaction on the main connection, when it
 // is still `shown` (else refused, DbResult::isChangedMeanwhile); `deleted`

@@ -132,16 +132,26 @@ QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+namespace {
+
+// One statement for both tables: the login row, marked L, and each right,
+// marked R.
+const char kShownLogin[] = "SELECT 'L', LoginId, Password, Block, Days FROM UserPrivilegeMaster "
+                           "WHERE UserCode = :code UNION ALL "
+                           "SELECT 'R', FormName, ButtonName, '', 0 FROM UserPrivilegeDetails "
+                           "WHERE UserCode = :code";
+
+QVariantMap shownLoginKeys(int userCode)
+{
+    return { { QStringLiteral("code"), userCode } };
+}
+
+} // namespace
+
 std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error)
 {
-    // One statement for both tables: the login row, marked L, and each
-    // right, marked R.
-    return common::ShownSet::read(db,
-        QStringLiteral("SELECT 'L', LoginId, Password, Block, Days FROM UserPrivilegeMaster "
-                       "WHERE UserCode = :code UNION ALL "
-                       "SELECT 'R', FormName, ButtonName, '', 0 FROM UserPrivilegeDetails "
-                       "WHERE UserCode = :code"),
-        { { QStringLiteral("code"), userCode } }, error);
+    return common::ShownSet::read(
+        db, QString::fromLatin1(kShownLogin), shownLoginKeys(userCode), error);
 }
 
 DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
@@ -152,8 +162,10 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
         // back: a right given, a login blocked or a password changed since
         // they were shown would be undone.
         if (editing) {
+            // A set read for another user stands for none.
             const DbResult unchanged
-                = common::StillAsShown(db, shown, QString::fromLatin1(kLoginWhat));
+                = common::StillAsShown(db, shown, QString::fromLatin1(kShownLogin),
+                    shownLoginKeys(login.userCode), QString::fromLatin1(kLoginWhat));
             if (!unchanged)
                 return unchanged;
         }

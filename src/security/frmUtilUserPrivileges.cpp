@@ -449,7 +449,6 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         showEngineError(readError.error());
         return;
     }
-    m_shownCode = code;
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT UserCode, LoginId, Block, Days FROM UserPrivilegeMaster "
@@ -608,9 +607,8 @@ void frmUtilUserPrivileges::cmdSave_Click()
     // The lock-out guard runs inside the save, on the logins as the save
     // leaves them.
     QString lockOut;
-    const DbResult result
-        = security::SaveLogin(gobjConnection(), record, security::TickedRows(tvwDisplay), editing,
-            code == m_shownCode ? m_shown : common::ShownSet(), &lockOut);
+    const DbResult result = security::SaveLogin(
+        gobjConnection(), record, security::TickedRows(tvwDisplay), editing, m_shown, &lockOut);
     if (!lockOut.isEmpty()) {
         MsgBox(lockOut);
         return;

@@ -95,7 +95,6 @@ private:
     // The login and rights as shown, read before the screen's own read: an
     // edit replaces only these.
     common::ShownSet m_shown;
-    int m_shownCode = 0; // the user whose login m_shown is
     // Set while a handler runs, so the focus moves it causes (a message box,
     // a cleared frame) do not start another one.
     bool m_handling = false;

@@ -53,8 +53,9 @@ DbResult run(const Statement &statement)
     return query.exec() ? DbResult::ok() : common::failed(query);
 }
 
-// Both rows as they are now, inside the save's transactions.
-std::optional<OptionsShown> readShown(int userCode, DbResult *error)
+} // namespace
+
+std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error)
 {
     OptionsShown shown;
     const auto main = common::ShownSet::read(
@@ -68,13 +69,6 @@ std::optional<OptionsShown> readShown(int userCode, DbResult *error)
         return std::nullopt;
     shown.own = *own;
     return shown;
-}
-
-} // namespace
-
-std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error)
-{
-    return readShown(userCode, error);
 }
 
 DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
@@ -121,11 +115,8 @@ DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
     }
     // The rows as saved are the ones the screen shows from now on.
     std::optional<OptionsShown> saved;
-    if (result) {
-        saved = readShown(options.userCode, &result);
-        if (!saved && result)
-            result = DbResult::failure(QString());
-    }
+    if (result)
+        saved = ReadShownOptions(options.userCode, &result);
     if (result && (result = ownTransaction.commit()))
         result = mainTransaction.commit();
     if (result)
