@@ -93,11 +93,14 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile_data()
     QTest::addColumn<QString>("ixA"); // IX-A's set afterwards
     QTest::addColumn<QString>("ixB");
 
-    const QString hindiA = "INSERT INTO ClassSubjectTeacher VALUES (1, 2, 1, 4, 2, 100, 100, 'Yes', 1)";
-    const QString hindiB = "INSERT INTO ClassSubjectTeacher VALUES (1, 2, 2, 4, 2, 100, 100, 'Yes', 1)";
+    const QString hindiA
+        = "INSERT INTO ClassSubjectTeacher VALUES (1, 2, 1, 4, 2, 100, 100, 'Yes', 1)";
+    const QString hindiB
+        = "INSERT INTO ClassSubjectTeacher VALUES (1, 2, 2, 4, 2, 100, 100, 'Yes', 1)";
     const QString englishLowered = "UPDATE ClassSubjectTeacher SET MaximumAllowed = 40 "
                                    "WHERE ClassCode = 2 AND SubjectCode = 3";
-    const QString exists = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
+    const QString exists
+        = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
     const QString changed = "The allotted subjects were changed on another workstation since "
                             "they were shown. Nothing is saved; view them again.";
     const QString copied = "1:1:90.0;2:2:50.0";
@@ -141,9 +144,10 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile()
     clearMessages();
     m_ui.pick("cboDivisionTo", target);
     // A marked division warns before it is copied over.
-    QCOMPARE(texts(), marked ? QStringList { QString("'Classwise Subject-Teacher-Mark Entry' "
-                                                     "Already Exists For This Division") }
-                             : QStringList());
+    QCOMPARE(texts(),
+        marked ? QStringList { QString("'Classwise Subject-Teacher-Mark Entry' "
+                                       "Already Exists For This Division") }
+               : QStringList());
     leave("cboDivisionTo");
     clickButton("cmdTransfer");
     QCOMPARE(column("msgToDetails", 1), (QStringList { "Maths", "Science", "" }));
