@@ -6,15 +6,11 @@
 
 #include "ClassTestHelpers.h"
 
+#include "support/OtherWorkstation.h"
+
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 
-namespace {
-
-const char kOtherWorkstation[] = "otherWorkstation";
-
-} // namespace
+#include <memory>
 
 class tst_allotmentcopymeanwhile : public QObject, private ClassFixture
 {
@@ -28,12 +24,6 @@ private slots:
     void targetStoredOrChangedMeanwhile();
 
 private:
-    // Runs the other workstation's statement on its own connection.
-    QString meanwhile(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(QString::fromLatin1(kOtherWorkstation)));
-        return query.exec(sql) ? QString() : sql + QStringLiteral(": ") + query.lastError().text();
-    }
     // Leaves a control for Cancel, as Tab does.
     void leave(const QString &control)
     {
@@ -49,6 +39,8 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
     }
+    std::unique_ptr<OtherWorkstation> m_other;
+
     // IX's set of division `division` as "subject:teacher:allowed;...".
     QString storedSet(int division) const
     {
@@ -63,7 +55,8 @@ private:
 void tst_allotmentcopymeanwhile::init()
 {
     startFolder();
-    QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kOtherWorkstation)), QString());
+    m_other = std::make_unique<OtherWorkstation>(*m_folder);
+    QCOMPARE(m_other->error(), QString());
     QCOMPARE(addClass(1, "X", 1, 1), QString());
     QCOMPARE(addClass(2, "IX", 2, 2), QString());
     QCOMPARE(addSubject(1, "Maths"), QString());
@@ -79,8 +72,7 @@ void tst_allotmentcopymeanwhile::init()
 void tst_allotmentcopymeanwhile::cleanup()
 {
     UnloadAllForms();
-    QSqlDatabase::database(QString::fromLatin1(kOtherWorkstation)).close();
-    QSqlDatabase::removeDatabase(QString::fromLatin1(kOtherWorkstation));
+    m_other.reset();
     finishFolder();
 }
 
@@ -140,7 +132,7 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile()
     auto *divisions = m_ui.child<QComboBox>("cboDivisionTo");
     QCOMPARE(divisions->findText(target), 1);
     if (when == "listed" && !change.isEmpty())
-        QCOMPARE(meanwhile(change), QString());
+        QCOMPARE(m_other->run({ change }), QString());
     clearMessages();
     m_ui.pick("cboDivisionTo", target);
     // A marked division warns before it is copied over.
@@ -152,7 +144,7 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile()
     clickButton("cmdTransfer");
     QCOMPARE(column("msgToDetails", 1), (QStringList { "Maths", "Science", "" }));
     if (when == "picked" && !change.isEmpty())
-        QCOMPARE(meanwhile(change), QString());
+        QCOMPARE(m_other->run({ change }), QString());
 
     clearMessages();
     if (message.isEmpty())

@@ -21,6 +21,7 @@
 #include "shell/mdiScorelens.h"
 #include "support/EarlierBuild.h"
 #include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 #include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
@@ -154,8 +155,6 @@ void tick(QTreeWidget *tree, int position, bool on = true)
     security::TreeNodes(tree).at(position - 1)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
-const char kOtherWorkstation[] = "otherWorkstation";
-
 const QList<QPair<QString, QString>> kAdminRights
     = { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "DNE" }, { "frmUtilUserMaster", "DNEX" } };
 // The same with the backup and restore screen.
@@ -237,7 +236,8 @@ private:
     bool m_realShell = false;
     ScriptedFileDialogs m_dialogs;
     ScreenDriver m_ui;
-    std::unique_ptr<WhileAsking> m_otherWorkstation;
+    std::unique_ptr<OtherWorkstation> m_other;
+    std::unique_ptr<WhileAsking> m_otherWhileAsking;
 };
 
 void tst_security::init()
@@ -261,12 +261,10 @@ void tst_security::cleanup()
     }
     SetMainWindowHost(nullptr);
     m_host.reset();
-    if (m_otherWorkstation) {
+    if (m_otherWhileAsking)
         platform::setMessageService(&m_folder->messages);
-        m_otherWorkstation.reset();
-        QSqlDatabase::database(QString::fromLatin1(kOtherWorkstation), false).close();
-        QSqlDatabase::removeDatabase(QString::fromLatin1(kOtherWorkstation));
-    }
+    m_otherWhileAsking.reset();
+    m_other.reset();
     m_folder.reset();
     QCOMPARE(unscripted, 0);
     QCOMPARE(unused, 0);
@@ -289,13 +287,11 @@ frmUtilUserPrivileges *tst_security::openPrivileges()
 
 void tst_security::meanwhileAsked(const QStringList &statements, MsgAnswer answer)
 {
-    QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kOtherWorkstation)), QString());
-    m_otherWorkstation = std::make_unique<WhileAsking>(m_folder->messages, [statements] {
-        QSqlQuery query(QSqlDatabase::database(QString::fromLatin1(kOtherWorkstation)));
-        for (const QString &sql : statements)
-            QVERIFY2(query.exec(sql), qPrintable(sql + ": " + query.lastError().text()));
-    });
-    platform::setMessageService(m_otherWorkstation.get());
+    m_other = std::make_unique<OtherWorkstation>(*m_folder);
+    QCOMPARE(m_other->error(), QString());
+    m_otherWhileAsking = std::make_unique<WhileAsking>(
+        m_folder->messages, [this, statements] { QCOMPARE(m_other->run(statements), QString()); });
+    platform::setMessageService(m_otherWhileAsking.get());
     m_folder->messages.answerNext(answer);
 }
 
