@@ -9,32 +9,33 @@ namespace classes {
 
 namespace {
 
-const char kCountSet[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = :year "
-                         "AND ClassCode = :class AND DivisionCode = :division";
 // The copy writes the allotment that screen keeps, and under its rights.
 const char kAllotmentForm[] = "frmClassSubjectTeacher";
 
 } // namespace
 
-AllotmentCopyOutcome CopyAllotment(const AllotmentSet &set, const QList<AllotmentRow> &rows)
+AllotmentCopyOutcome CopyAllotment(
+    int academicYear, int classCode, const CopyTarget &listed, const QList<AllotmentRow> &rows)
 {
-    const QVariantMap target { { QStringLiteral("year"), set.academicYear },
-        { QStringLiteral("class"), set.classCode },
-        { QStringLiteral("division"), set.divisionCode } };
+    const AllotmentSet set { classCode, listed.divisionCode, academicYear };
+    const QVariantMap target { { QStringLiteral("year"), academicYear },
+        { QStringLiteral("class"), classCode },
+        { QStringLiteral("division"), listed.divisionCode } };
     AllotmentCopyOutcome outcome;
     const auto refuse = [&outcome](AllotmentCopyRefusal why) {
         outcome.refusal = why;
         return DbResult::failure(QString()); // rolled back: nothing was written
     };
     outcome.result = common::inWriteTransaction([&]() -> DbResult {
-        DbResult result;
-        // What the target holds is judged inside the write, not from the
-        // list shown earlier: another workstation may have changed it since.
-        const auto stored = common::countRows(QString::fromLatin1(kCountSet), target, &result);
-        if (!stored)
+        // The clerk copies over the set the list showed for the division, or
+        // onto none: a set stored or changed there since is not replaced.
+        DbResult result
+            = CopyTargetsAsListed(AllotmentCopyTargets(academicYear, classCode), { listed });
+        if (!result)
             return result;
         // Replacing a stored set is an edit of it; a first set is a new one.
-        const QString letter = *stored > 0 ? QStringLiteral("E") : QStringLiteral("N");
+        // The set is still the one listed, so it has the rows counted then.
+        const QString letter = listed.storedRows > 0 ? QStringLiteral("E") : QStringLiteral("N");
         gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
         if (!gblnPrivilegeOK) {
             outcome.rightRefusal = gstrPrivilegeMessage;

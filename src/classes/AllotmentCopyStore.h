@@ -12,7 +12,9 @@
 // No widgets, no messages.
 namespace classes {
 
-// Why a copy wrote nothing, checked in this order.
+// Why a copy wrote nothing, checked in this order after the target's set,
+// which must still be the one listed (else the result is the
+// changed-meanwhile failure).
 enum class AllotmentCopyRefusal {
     None,
     // The login may not write the target's set: a first set needs the New
@@ -29,8 +31,13 @@ struct AllotmentCopyOutcome
     QString rightRefusal; // with NoRight: the refusal the rights check gave
 };
 
-// Replaces the target's set with the subject rows of `rows`, in one
-// transaction on the main connection; nothing is written on a refusal.
-AllotmentCopyOutcome CopyAllotment(const AllotmentSet &target, const QList<AllotmentRow> &rows);
+// Replaces the set of `target`, a division of `classCode` in `academicYear`
+// as the list of targets offered it (AllotmentCopyTargets), with the
+// subject rows of `rows`, in one transaction on the main connection. Only
+// the set listed with the division is replaced: one another workstation
+// stored or changed since is refused (DbResult::isChangedMeanwhile).
+// Nothing is written on a refusal.
+AllotmentCopyOutcome CopyAllotment(
+    int academicYear, int classCode, const CopyTarget &target, const QList<AllotmentRow> &rows);
 
 } // namespace classes

@@ -118,6 +118,13 @@ std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbRe
     return common::ShownSet::read(QString::fromLatin1(kShownSet), valuesOf(set), error);
 }
 
+CopyTargetSet AllotmentCopyTargets(int academicYear, int classCode)
+{
+    return { QString::fromLatin1(kShownSet),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("year"), academicYear } },
+        QString::fromLatin1(kAllotmentWhat) };
+}
+
 namespace {
 
 // Inside the write: a set read for another division stands for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/CopyTargetStore.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
@@ -51,6 +52,10 @@ std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbRe
 
 // The words of a refusal when the shown set changed meanwhile.
 inline const char kAllotmentWhat[] = "allotted subjects";
+
+// The divisions of `classCode` in `academicYear` as targets of a copy, each
+// read with its set as the allotment screen shows it (ReadCopyTargets).
+CopyTargetSet AllotmentCopyTargets(int academicYear, int classCode);
 
 // Replaces (`editing`) or stores the division's set with the grid's subject
 // rows, in one transaction; nothing is written on a refusal. An edit replaces

@@ -41,6 +41,8 @@ const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumM
                         "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
                         "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
                         "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
+const char kAlreadyExists[]
+    = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
 const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
                              "So You Can't Delete";
 
@@ -296,21 +298,25 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
     fillSorted(cboAcademicYearTo, years);
 }
 
-bool frmClassSubjectTeacherTransfer::SetupExists(int yearCode, int classCode, int divisionCode)
-{
-    DbResult error;
-    const auto count
-        = common::countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher "
-                                           "WHERE AcademicYearCode = :year AND "
-                                           "ClassCode = :class AND DivisionCode = :division"),
-            { { QStringLiteral("year"), yearCode }, { QStringLiteral("class"), classCode },
-                { QStringLiteral("division"), divisionCode } },
-            &error);
-    return count && IsAllotmentMarked(*count);
-}
-
 void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox *list)
 {
+    QList<QPair<QString, int>> divisions;
+    if (list == cboDivisionTo) {
+        // Each division is marked by the set read with it, the one a copy
+        // to it may replace.
+        DbResult error;
+        const auto targets = ReadCopyTargets(classCode,
+            AllotmentCopyTargets(common::boundCode(cboAcademicYearTo), classCode), &error);
+        m_targets = targets.value_or(QList<CopyTarget>());
+        if (!targets)
+            common::showReadFailure(error);
+        for (const CopyTarget &target : m_targets)
+            divisions.append(
+                { TargetDivisionText(target.divisionName, IsAllotmentMarked(target.storedRows)),
+                    target.divisionCode });
+        fillSorted(list, divisions);
+        return;
+    }
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
@@ -321,15 +327,8 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
         common::showEngineError(query);
         return;
     }
-    QList<QPair<QString, int>> divisions;
     while (query.next())
         divisions.append({ query.value(1).toString(), query.value(0).toInt() });
-    query.finish();
-    if (list == cboDivisionTo)
-        for (auto &division : divisions)
-            division.first = TargetDivisionText(division.first,
-                SetupExists(common::boundCode(cboAcademicYearTo), common::boundCode(cboClassTo),
-                    division.second));
     fillSorted(list, divisions);
 }
 
@@ -486,8 +485,7 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
     } else if (IsMarkedDivisionText(common::listText(cboDivisionTo))) {
-        MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Already Exists For This "
-                              "Division"));
+        MsgBox(QString::fromLatin1(kAlreadyExists));
         cmdTransfer->setEnabled(false);
     }
 }
@@ -578,10 +576,29 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             cellText(msgToDetails, r, colMaximumMark), cellText(msgToDetails, r, colMaximumAllowed),
             cellText(msgToDetails, r, colTakenForRank), cellText(msgToDetails, r, colSubjectOrder),
             cellText(msgToDetails, r, colSubjectCode), cellText(msgToDetails, r, colTeacherCode) });
-    const AllotmentCopyOutcome outcome
-        = CopyAllotment({ common::boundCode(cboClassTo), common::boundCode(cboDivisionTo),
-                            common::boundCode(cboAcademicYearTo) },
-            rows);
+    // The division as the list offered it; one not found there stands for a
+    // set never read, which the copy refuses.
+    CopyTarget target;
+    target.divisionCode = common::boundCode(cboDivisionTo);
+    for (const CopyTarget &listed : std::as_const(m_targets))
+        if (listed.divisionCode == target.divisionCode)
+            target = listed;
+    const AllotmentCopyOutcome outcome = CopyAllotment(
+        common::boundCode(cboAcademicYearTo), common::boundCode(cboClassTo), target, rows);
+    if (outcome.result.isChangedMeanwhile()) {
+        // Told as the grade bands' copy tells it: an unmarked division that
+        // got a set meanwhile already exists; a marked one changed. The list
+        // is read again, so the division shows its set as it is now.
+        if (IsAllotmentMarked(target.storedRows))
+            common::showSaveFailure(outcome.result, QString());
+        else
+            MsgBox(QString::fromLatin1(kAlreadyExists));
+        refillToDivisions();
+        ClearToGrid();
+        cmdTransfer->setEnabled(false);
+        cboDivisionTo->setFocus();
+        return;
+    }
     if (outcome.refusal != AllotmentCopyRefusal::None) {
         MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
                 ? outcome.rightRefusal
@@ -591,9 +608,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     }
     const DbResult &result = outcome.result;
     if (!result) {
-        common::showSaveFailure(result,
-            QStringLiteral(
-                "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division"));
+        common::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/CopyTargetStore.h"
 #include "common/ChildForms.h"
 
 class QComboBox;
@@ -29,7 +30,6 @@ public:
     void LoadClasses();
     void LoadAcademicYears();
     void LoadDivisionsCombo(int classCode, QComboBox *list);
-    bool SetupExists(int yearCode, int classCode, int divisionCode);
     bool LoadFromGrid(int classCode, int divisionCode, QTableWidget *grid);
     void ClearFromGrid();
     void ClearToGrid();
@@ -83,4 +83,7 @@ private:
     QLabel *Label2 = nullptr;
 
     bool m_quiet = false; // the program is filling a list
+    // The To list's divisions, each with the set it held when it was listed:
+    // the copy replaces only that set.
+    QList<classes::CopyTarget> m_targets;
 };

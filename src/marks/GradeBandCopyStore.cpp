@@ -10,9 +10,11 @@ namespace marks {
 
 namespace {
 
-const char kBandCount[]
-    = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year "
-      "AND ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division";
+// Every column a copy writes.
+const char kTargetBands[]
+    = "SELECT TotalAverage, SubjectAverage, Grade, Status, UserCode FROM RankMaster "
+      "WHERE AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = :class "
+      "AND DivisionCode = :division";
 const char kDeleteTarget[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
                              "AND ExamCode = :exam AND ClassCode = :class "
                              "AND DivisionCode = :division";
@@ -23,17 +25,20 @@ const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, 
 
 QVariantMap divisionKeys(const GradeBandTarget &target, int division)
 {
-    return { { QStringLiteral("year"), target.academicYear },
-        { QStringLiteral("exam"), target.examCode }, { QStringLiteral("class"), target.classCode },
-        { QStringLiteral("division"), division } };
+    QVariantMap keys
+        = GradeBandCopyTargets(target.academicYear, target.examCode, target.classCode).keys;
+    keys.insert(QStringLiteral("division"), division);
+    return keys;
 }
 
 } // namespace
 
-std::optional<int> StoredBandCount(const GradeBandTarget &target, int division, DbResult *error)
+classes::CopyTargetSet GradeBandCopyTargets(int academicYear, int examCode, int classCode)
 {
-    return common::countRows(
-        QString::fromLatin1(kBandCount), divisionKeys(target, division), error);
+    return { QString::fromLatin1(kTargetBands),
+        { { QStringLiteral("year"), academicYear }, { QStringLiteral("exam"), examCode },
+            { QStringLiteral("class"), classCode } },
+        QStringLiteral("grade bands") };
 }
 
 GradeBandCopy CopyGradeBands(
@@ -43,27 +48,29 @@ GradeBandCopy CopyGradeBands(
     // Made before the transaction, so that it is let go of only after it.
     QSqlQuery insert(gobjConnection());
     copy.result = common::inWriteTransaction([&]() -> DbResult {
-        DbResult result;
         // The ticked divisions had no bands when the list was read; bands
         // another workstation stored for one since then are not replaced.
-        for (int division : target.divisions) {
-            const auto stored = StoredBandCount(target, division, &result);
-            if (!result)
-                return result;
-            if (stored && *stored > 0) {
-                copy.bandsStoredMeanwhile = true;
-                return DbResult::failure(QString()); // rolled back: nothing was written
-            }
+        DbResult result = classes::CopyTargetsAsListed(
+            GradeBandCopyTargets(target.academicYear, target.examCode, target.classCode),
+            target.divisions);
+        bool stored = result.isChangedMeanwhile();
+        for (const classes::CopyTarget &division : target.divisions)
+            stored = stored || division.storedRows > 0;
+        if (stored) {
+            copy.bandsStoredMeanwhile = true;
+            return DbResult::failure(QString()); // rolled back: nothing was written
         }
-        for (int division : target.divisions) {
+        if (!result)
+            return result;
+        for (const classes::CopyTarget &division : target.divisions) {
             result = common::execute(
-                QString::fromLatin1(kDeleteTarget), divisionKeys(target, division));
+                QString::fromLatin1(kDeleteTarget), divisionKeys(target, division.divisionCode));
             if (!result)
                 return result;
         }
-        for (int division : target.divisions) {
+        for (const classes::CopyTarget &division : target.divisions) {
             for (const GradeBand &band : bands) {
-                QVariantMap values = divisionKeys(target, division);
+                QVariantMap values = divisionKeys(target, division.divisionCode);
                 values.insert(QStringLiteral("total"), band.totalAverage);
                 values.insert(QStringLiteral("subject"), band.subjectAverage);
                 values.insert(QStringLiteral("grade"), band.grade);

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "classes/CopyTargetStore.h"
 #include "common/DbResult.h"
 
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // Storing a copy of grade bands in ticked divisions of a class, with the
 // check that must hold inside the write. No widgets, no messages.
 namespace marks {
 
 // The exam and class of the current or the next year the bands go to, and
-// the divisions ticked for them.
+// the divisions ticked for them, as the list of targets offered them
+// (GradeBandCopyTargets).
 struct GradeBandTarget
 {
     int academicYear = 0;
     int examCode = 0;
     int classCode = 0;
-    QList<int> divisions;
+    QList<classes::CopyTarget> divisions;
 };
 
 // One band as the copy grid shows it.
@@ -33,17 +33,18 @@ struct GradeBand
 struct GradeBandCopy
 {
     DbResult result; // an engine failure (nothing written)
-    // A ticked division got bands from another workstation since the list
-    // was read: nothing written.
+    // A ticked division holds bands, stored by another workstation since the
+    // list was read: nothing written.
     bool bandsStoredMeanwhile = false;
 };
 
-// The bands stored for `division` of the target's exam and class (its own
-// divisions aside); nullopt with `error` set on a failure.
-std::optional<int> StoredBandCount(const GradeBandTarget &target, int division, DbResult *error);
+// The divisions of `classCode` as targets of a copy to `examCode` of
+// `academicYear`, each read with its bands (ReadCopyTargets).
+classes::CopyTargetSet GradeBandCopyTargets(int academicYear, int examCode, int classCode);
 
 // Stores `bands` in every ticked division in one transaction on the main
-// connection, with `userCode` as the one who entered them.
+// connection, with `userCode` as the one who entered them; only while every
+// ticked division still holds no band, as it was listed.
 GradeBandCopy CopyGradeBands(
     const GradeBandTarget &target, const QList<GradeBand> &bands, int userCode);
 

@@ -330,27 +330,21 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     }
     m_quiet = true;
     lstDivision->clear();
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY ")
-                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-            { { QStringLiteral("class"), classCode } });
-    if (query.lastError().isValid())
-        common::showEngineError(query);
-    while (query.next()) {
-        DbResult error;
-        const auto bands = StoredBandCount(
-            { ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo), classCode, {} },
-            query.value(0).toInt(), &error);
-        // A division whose bands cannot be counted is kept from being a target.
+    DbResult error;
+    const auto targets = ReadCopyTargets(classCode,
+        GradeBandCopyTargets(ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo), classCode),
+        &error);
+    m_targets = targets.value_or(QList<CopyTarget>());
+    for (const CopyTarget &division : std::as_const(m_targets)) {
         auto *item = new QListWidgetItem(
-            TargetDivisionText(query.value(1).toString(), !bands || *bands > 0), lstDivision);
-        item->setData(Qt::UserRole, query.value(0));
+            TargetDivisionText(division.divisionName, division.storedRows > 0), lstDivision);
+        item->setData(Qt::UserRole, division.divisionCode);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     m_quiet = false;
+    if (!targets)
+        common::showReadFailure(error);
 }
 
 void frmClassRankTransferSetup::LoadSourceSetup()
@@ -616,8 +610,12 @@ void frmClassRankTransferSetup::cmdSave_Click()
         return;
     }
 
-    const GradeBandTarget target { ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo),
-        ChosenCode(cboToClass), tickedDivisions() };
+    GradeBandTarget target { ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo),
+        ChosenCode(cboToClass), {} };
+    const QList<int> ticked = tickedDivisions();
+    for (const CopyTarget &division : std::as_const(m_targets))
+        if (ticked.contains(division.divisionCode))
+            target.divisions.append(division);
     QList<GradeBand> bands;
     for (int j = 0; j < msgToDetails->rowCount() - 1; ++j)
         bands.append({ LeadingNumber(cellText(msgToDetails, j, 1)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/CopyTargetStore.h"
 #include "common/ChildForms.h"
 
 class QCheckBox;
@@ -99,4 +100,7 @@ private:
 
     bool mblnItemUnchecked = false;
     bool m_quiet = false; // the program, not the user, is changing a control
+    // The target list's divisions, each with the bands it held when it was
+    // listed: the copy goes only to divisions that still hold none.
+    QList<classes::CopyTarget> m_targets;
 };

@@ -141,12 +141,22 @@ const char kShownLogin[] = "SELECT 'L', LoginId, Password, Block, Days FROM User
                            "SELECT 'R', FormName, ButtonName, '', 0 FROM UserPrivilegeDetails "
                            "WHERE UserCode = :code";
 
+// The rights alone, which are all a copy replaces.
+const char kShownRights[] = "SELECT FormName, ButtonName FROM UserPrivilegeDetails "
+                            "WHERE UserCode = :code";
+
 QVariantMap shownLoginKeys(int userCode)
 {
     return { { QStringLiteral("code"), userCode } };
 }
 
 } // namespace
+
+std::optional<common::ShownSet> ReadShownRights(QSqlDatabase db, int userCode, DbResult *error)
+{
+    return common::ShownSet::read(
+        db, QString::fromLatin1(kShownRights), shownLoginKeys(userCode), error);
+}
 
 std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error)
 {
@@ -221,10 +231,7 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
 {
     QList<RightRow> rows;
     QSqlQuery query(db);
-    if (!run(query,
-            QStringLiteral("SELECT FormName, ButtonName FROM UserPrivilegeDetails "
-                           "WHERE UserCode = :code"),
-            { { "code", userCode } })) {
+    if (!run(query, QString::fromLatin1(kShownRights), shownLoginKeys(userCode))) {
         if (error)
             *error = common::engineMessage(query.lastError());
         return rows;
@@ -234,9 +241,17 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     return rows;
 }
 
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *lockOut)
+DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
+    const common::ShownSet &toRights, QString *lockOut)
 {
     return common::inWriteTransaction(db, [&]() -> DbResult {
+        // The clerk agreed to replace the rights the target held when asked;
+        // a right given or taken since on another workstation is not undone.
+        const DbResult unchanged
+            = common::StillAsShown(db, toRights, QString::fromLatin1(kShownRights),
+                shownLoginKeys(toUserCode), QStringLiteral("rights of the 'To User'"));
+        if (!unchanged)
+            return unchanged;
         QSqlQuery query(db);
         if (!run(query, QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
                 { { "to", toUserCode } }))

@@ -76,10 +76,18 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
 // The stored rights of a user, in the order the database returns them.
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);
 
+// The rights of a user as the copy finds them when it asks whether to
+// replace them (before the question); nullopt with `error` set after an
+// engine error.
+std::optional<common::ShownSet> ReadShownRights(QSqlDatabase db, int userCode, DbResult *error);
+
 // Replaces the rights of `toUserCode` by those of `fromUserCode`, as stored,
-// in one transaction: a failure leaves the target's rights as they were. A
-// copy after which no unblocked login could still give rights is undone and
-// `lockOut` gets the refusal to show.
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode, QString *lockOut);
+// in one transaction: a failure leaves the target's rights as they were.
+// Only the rights `toRights` (ReadShownRights) are replaced: when another
+// workstation changed them since, the result is a changed-meanwhile failure
+// and nothing is written. A copy after which no unblocked login could still
+// give rights is undone and `lockOut` gets the refusal to show.
+DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
+    const common::ShownSet &toRights, QString *lockOut);
 
 } // namespace security

@@ -439,6 +439,24 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         return;
     const int code = common::boundCode(dbcUserName);
 
+    // A user with a login is asked about first; what is shown is read after
+    // the answer, so that a right given while the question is open is shown
+    // and kept.
+    QString error;
+    const bool hasLogin = !security::StoredPasswordHash(gobjConnection(), code, &error).isEmpty();
+    if (!error.isEmpty()) {
+        showEngineError(error);
+        return;
+    }
+    if (hasLogin
+        && MsgBox(QStringLiteral(
+                      "Privilege Already Exists To This User. Do You Want To View The Details ?"),
+               MsgButtons::YesNo, MsgIcon::Information)
+            != MsgAnswer::Yes) {
+        cmdCancel_Click();
+        return;
+    }
+
     // Read before the login and rights below, so that a change made
     // between the reads is refused at the save rather than written over.
     m_shown = common::ShownSet();
@@ -473,14 +491,6 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     const int days = query.value(3).toInt();
     query.finish();
 
-    if (MsgBox(QStringLiteral(
-                   "Privilege Already Exists To This User. Do You Want To View The Details ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes) {
-        cmdCancel_Click();
-        return;
-    }
-    QString error;
     const QList<security::RightRow> rights
         = security::StoredRights(gobjConnection(), storedCode, &error);
     if (!error.isEmpty()) {
@@ -738,6 +748,15 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         MsgBox(QStringLiteral("Login Not Created For ") + toName);
         return;
     }
+    // The rights the question offers to replace, read before it is asked:
+    // the copy replaces only these.
+    DbResult readError;
+    const std::optional<common::ShownSet> toRights
+        = security::ReadShownRights(gobjConnection(), toCode, &readError);
+    if (!toRights) {
+        showEngineError(readError.error());
+        return;
+    }
     const bool toHasRights = !security::StoredRights(gobjConnection(), toCode, &error).isEmpty();
     if (report())
         return;
@@ -749,9 +768,15 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         return;
 
     QString lockOut;
-    const DbResult result = security::CopyRights(gobjConnection(), fromCode, toCode, &lockOut);
+    const DbResult result
+        = security::CopyRights(gobjConnection(), fromCode, toCode, *toRights, &lockOut);
     if (!lockOut.isEmpty()) {
         MsgBox(lockOut);
+        return;
+    }
+    if (result.isChangedMeanwhile()) {
+        // The choices stay, for the copy to be asked again.
+        common::showSaveFailure(result, QString());
         return;
     }
     if (!result) {

@@ -19,10 +19,12 @@ const char kInsertMain[] = "INSERT INTO Options (PromptOnExit, AutoAdmissionNo, 
                            "DateOfBirthSetting, GenderOption, FractionMarks, RoundedMarks) "
                            "VALUES (:prompt, :auto, :birth, :gender, :fraction, :rounded)";
 const char kInsertOwn[] = "INSERT INTO Options (Options, UserCode) VALUES (:prompt, :user)";
-// The rows as the screen shows them: every setting of the main row, which
-// a save writes whole, and the user's own row.
-const char kShownMain[] = "SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
-                          "GenderOption, FractionMarks, RoundedMarks FROM Options";
+// The rows as the screen shows them: the settings of the main row, and the
+// user's own row. The main row's exit question is not among them: the screen
+// shows the user's own, and every login's save writes its own answer there,
+// so comparing it would refuse one login's save after another's.
+const char kShownMain[] = "SELECT AutoAdmissionNo, DateOfBirthSetting, GenderOption, "
+                          "FractionMarks, RoundedMarks FROM Options";
 const char kShownOwn[] = "SELECT Options FROM Options WHERE UserCode = :user";
 const char kWhat[] = "settings";
 

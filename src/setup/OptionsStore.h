@@ -23,7 +23,8 @@ struct OptionsEntry
     int userCode = 0;
 };
 
-// The stored settings as the screen shows them: the main row and the user's
+// The stored settings as the screen shows them: the main row's settings
+// (its exit question aside, which the screen never shows) and the user's
 // own row, each read on its own connection. Read when the screen shows
 // them, before its own reads; nullopt with `error` set on a failure.
 struct OptionsShown

@@ -7,6 +7,7 @@
 
 #include "classes/SubjectAllotmentRules.h"
 #include "classes/frmClassSubjectTeacher.h"
+#include "support/WhileAsking.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,32 +18,6 @@
 #include <functional>
 
 using namespace classes;
-
-namespace {
-
-// Stands between the screen and the scripted user: while the first question
-// is open, `meanwhile` runs, as another workstation would act.
-class WhileAsking final : public platform::MessageService
-{
-public:
-    WhileAsking(platform::MessageService &user, std::function<void()> meanwhile)
-        : m_user(user)
-        , m_meanwhile(std::move(meanwhile))
-    {
-    }
-    MsgAnswer show(const MsgRequest &request) override
-    {
-        if (request.buttons != MsgButtons::OK && m_meanwhile)
-            std::exchange(m_meanwhile, nullptr)();
-        return m_user.show(request);
-    }
-
-private:
-    platform::MessageService &m_user;
-    std::function<void()> m_meanwhile;
-};
-
-} // namespace
 
 class tst_allotment : public QObject, private ClassFixture
 {

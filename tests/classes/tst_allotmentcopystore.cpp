@@ -4,9 +4,10 @@
 
 using namespace classes;
 
-// The copy of a subject set judges the target as it is at the write, not as
-// the screen's list showed it: a set or marks stored there meanwhile change
-// the right it needs, or refuse it.
+// The copy of a subject set replaces the target's set as the list of
+// targets read it, or none: a set another workstation stored or changed
+// there since is refused; the right it needs follows the set listed, and
+// marks stored there meanwhile refuse it.
 class tst_allotmentcopystore : public QObject, public ClassFixture
 {
     Q_OBJECT
@@ -22,8 +23,8 @@ private slots:
     }
     void cleanup() { finishFolder(); }
 
-    void targetAsStoredAtTheWrite_data();
-    void targetAsStoredAtTheWrite();
+    void targetAsListed_data();
+    void targetAsListed();
 
 private:
     // The target's rows as "subject/teacher/maximum/allowed/rank/order;...".
@@ -37,41 +38,58 @@ private:
     }
 };
 
-void tst_allotmentcopystore::targetAsStoredAtTheWrite_data()
+void tst_allotmentcopystore::targetAsListed_data()
 {
     // The rights of the allotment screen ("" for no logins at all), whether
-    // X-B got a set and a mark meanwhile, the refusal and the text it carries.
+    // X-B held a set when the targets were listed, what another workstation
+    // did to X-B since, the refusal (-1: changed meanwhile) and the text of
+    // a refused right.
     QTest::addColumn<QString>("rights");
-    QTest::addColumn<bool>("setMeanwhile");
-    QTest::addColumn<bool>("markMeanwhile");
+    QTest::addColumn<bool>("setListed");
+    QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<int>("refusal");
     QTest::addColumn<QString>("rightRefusal");
     const int none = int(AllotmentCopyRefusal::None);
     const int noRight = int(AllotmentCopyRefusal::NoRight);
     const int marks = int(AllotmentCopyRefusal::MarksEntered);
+    const QString set = "INSERT INTO ClassSubjectTeacher VALUES (1, 1, 2, 2, 1, 60, 60, 'No', 1)";
+    const QString changed = "UPDATE ClassSubjectTeacher SET MaximumAllowed = 50";
+    const QString mark = "mark";
     // clang-format off
-    QTest::newRow("first set with N")         << "DN" << false << false << none << "";
-    QTest::newRow("set meanwhile needs E")    << "DN" << true  << false << noRight << "You Have No Privilege To Modify This Entry";
-    QTest::newRow("set meanwhile replaced")   << "DE" << true  << false << none << "";
-    QTest::newRow("marks meanwhile")          << ""   << true  << true  << marks << "";
+    QTest::newRow("first set with N")          << "DN" << false << ""      << none    << "";
+    QTest::newRow("first set without N")       << "DE" << false << ""      << noRight << "You Have No Privilege To Create New Entry";
+    QTest::newRow("listed set without E")      << "DN" << true  << ""      << noRight << "You Have No Privilege To Modify This Entry";
+    QTest::newRow("listed set replaced")       << "DE" << true  << ""      << none    << "";
+    QTest::newRow("set stored meanwhile")      << "DE" << false << set     << -1      << "";
+    QTest::newRow("listed set changed")        << "DE" << true  << changed << -1      << "";
+    QTest::newRow("marks meanwhile")           << ""   << true  << mark    << marks   << "";
     // clang-format on
 }
 
-void tst_allotmentcopystore::targetAsStoredAtTheWrite()
+void tst_allotmentcopystore::targetAsListed()
 {
     QFETCH(QString, rights);
-    QFETCH(bool, setMeanwhile);
-    QFETCH(bool, markMeanwhile);
+    QFETCH(bool, setListed);
+    QFETCH(QString, meanwhile);
     QFETCH(int, refusal);
     QFETCH(QString, rightRefusal);
     if (!rights.isEmpty())
         QCOMPARE(m_folder->addLogin(2, "Clerk", "clerk", { { "frmClassSubjectTeacher", rights } }),
             QString());
-    if (setMeanwhile)
+    if (setListed)
         QCOMPARE(addAllotmentRow(1, 2, 2, 1, 60, 60, "No", 1), QString());
-    if (markMeanwhile) {
+    DbResult error;
+    const auto listed = ReadCopyTargets(1, AllotmentCopyTargets(1, 1), &error);
+    QVERIFY2(listed, qPrintable(error.error()));
+    QCOMPARE(listed->size(), 2);
+    const CopyTarget target = listed->at(1);
+    QCOMPARE(target.divisionName, QString("B"));
+    QCOMPARE(target.storedRows, setListed ? 1 : 0);
+    if (meanwhile == "mark") {
         QCOMPARE(addStudentIn(1, 1, 2), QString());
         QCOMPARE(addMark(1, 1, 2, 2, 40), QString());
+    } else if (!meanwhile.isEmpty()) {
+        QCOMPARE(exec(meanwhile), QString());
     }
     const QString before = targetSet();
     // As the copy grid hands them over: the subject rows, then its empty row.
@@ -81,10 +99,17 @@ void tst_allotmentcopystore::targetAsStoredAtTheWrite()
         {},
     };
 
-    const AllotmentCopyOutcome outcome = CopyAllotment({ 1, 2, 1 }, rows);
+    const AllotmentCopyOutcome outcome = CopyAllotment(1, 1, target, rows);
 
-    QVERIFY2(outcome.result, qPrintable(outcome.result.error()));
-    QCOMPARE(int(outcome.refusal), refusal);
+    if (refusal < 0) {
+        QVERIFY(outcome.result.isChangedMeanwhile());
+        QCOMPARE(outcome.result.error(),
+            QString("The allotted subjects were changed on another workstation since they were "
+                    "shown. Nothing is saved; view them again."));
+    } else {
+        QVERIFY2(outcome.result, qPrintable(outcome.result.error()));
+        QCOMPARE(int(outcome.refusal), refusal);
+    }
     QCOMPARE(outcome.rightRefusal, rightRefusal);
     QCOMPARE(targetSet(),
         refusal == int(AllotmentCopyRefusal::None)

@@ -56,13 +56,20 @@ void tst_gradebandcopystore::allTickedDivisionsOrNone()
     QFETCH(QList<int>, ticked);
     QFETCH(int, storedIn);
     QFETCH(QString, bands);
+    DbResult error;
+    const auto listed = classes::ReadCopyTargets(3, GradeBandCopyTargets(1, 1, 3), &error);
+    QVERIFY2(listed, qPrintable(error.error()));
+    GradeBandTarget target { 1, 1, 3, {} };
+    for (const classes::CopyTarget &division : *listed)
+        if (ticked.contains(division.divisionCode))
+            target.divisions.append(division);
     if (storedIn > 0)
         QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 3, :d, 60, 50, 'P', 1, 7)",
                      vals({ { "d", storedIn } })),
             QString());
 
     const GradeBandCopy copy
-        = CopyGradeBands({ 1, 1, 3, ticked }, { { 90, 75.5, "A", 1 }, { 0, 0, "F", 2 } }, 4);
+        = CopyGradeBands(target, { { 90, 75.5, "A", 1 }, { 0, 0, "F", 2 } }, 4);
 
     QVERIFY2(copy.result, qPrintable(copy.result.error()));
     QCOMPARE(copy.bandsStoredMeanwhile, storedIn > 0 && ticked.contains(storedIn));

@@ -20,9 +20,12 @@
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 #include "support/EarlierBuild.h"
+#include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 #include "support/ProgramWindows.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
+#include "support/WhileAsking.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -183,6 +186,8 @@ private slots:
     void privileges_userWithoutLoginStaysInAdding();
     void privileges_loginStoredMeanwhile_data();
     void privileges_loginStoredMeanwhile();
+    void privileges_viewShowsWhatIsStoredWhenAnswered_data();
+    void privileges_viewShowsWhatIsStoredWhenAnswered();
     void guard_keepsAnAdministrator_data();
     void guard_keepsAnAdministrator();
     void guard_refusesTheLastAdministratorsEditOnScreen();
@@ -190,6 +195,8 @@ private slots:
     void copy_rightsBetweenUsers();
     void copy_refusals();
     void copy_needsTheEditRight();
+    void copy_replacesOnlyTheRightsAskedAbout_data();
+    void copy_replacesOnlyTheRightsAskedAbout();
 
     void userMaster_addEditDelete();
 
@@ -212,6 +219,10 @@ private slots:
 
 private:
     frmUtilUserPrivileges *openPrivileges();
+    // While the next question is open, another workstation (a connection of
+    // its own) runs `statements`; the answer is then `answer`.
+    void meanwhileAsked(const QStringList &statements, MsgAnswer answer);
+    void clickButton(const QString &name);
     void chooseUser(const QString &name);
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
@@ -225,6 +236,8 @@ private:
     bool m_realShell = false;
     ScriptedFileDialogs m_dialogs;
     ScreenDriver m_ui;
+    std::unique_ptr<OtherWorkstation> m_other;
+    std::unique_ptr<WhileAsking> m_otherWhileAsking;
 };
 
 void tst_security::init()
@@ -248,6 +261,10 @@ void tst_security::cleanup()
     }
     SetMainWindowHost(nullptr);
     m_host.reset();
+    if (m_otherWhileAsking)
+        platform::setMessageService(&m_folder->messages);
+    m_otherWhileAsking.reset();
+    m_other.reset();
     m_folder.reset();
     QCOMPARE(unscripted, 0);
     QCOMPARE(unused, 0);
@@ -266,6 +283,24 @@ frmUtilUserPrivileges *tst_security::openPrivileges()
     auto *screen = qobject_cast<frmUtilUserPrivileges *>(openScreen("frmUtilUserPrivileges"));
     m_ui.setScreen(screen);
     return screen;
+}
+
+void tst_security::meanwhileAsked(const QStringList &statements, MsgAnswer answer)
+{
+    m_other = std::make_unique<OtherWorkstation>(*m_folder);
+    QCOMPARE(m_other->error(), QString());
+    m_otherWhileAsking = std::make_unique<WhileAsking>(
+        m_folder->messages, [this, statements] { QCOMPARE(m_other->run(statements), QString()); });
+    platform::setMessageService(m_otherWhileAsking.get());
+    m_folder->messages.answerNext(answer);
+}
+
+void tst_security::clickButton(const QString &name)
+{
+    auto *button = m_ui.child<QPushButton>(name);
+    QVERIFY2(button->isEnabled(), qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 void tst_security::chooseUser(const QString &name)
@@ -755,6 +790,69 @@ void tst_security::privileges_loginStoredMeanwhile()
     QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
 }
 
+void tst_security::privileges_viewShowsWhatIsStoredWhenAnswered_data()
+{
+    QTest::addColumn<QStringList>("meanwhile"); // to Bina's login while she is asked about
+    QTest::addColumn<QList<int>>("ticked"); // the tree's ticks then shown
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("days");
+    const int masters = positionOf("Masters");
+    const int city = positionOf("frmMasCityMaster");
+    // clang-format off
+    QTest::newRow("a right given")
+        << QStringList { "INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'D', 2)" }
+        << QList<int> { masters, city } << "NO" << "12";
+    QTest::newRow("a right taken, the login blocked, days changed")
+        << QStringList { "DELETE FROM UserPrivilegeDetails WHERE UserCode = 2",
+                         "UPDATE UserPrivilegeMaster SET Block = 'Y', Days = 20 WHERE UserCode = 2" }
+        << QList<int> {} << "YES" << "20";
+    QTest::newRow("nothing changed")
+        << QStringList {} << QList<int> { masters } << "NO" << "12";
+    // clang-format on
+}
+
+// Bina's login is chosen; while "Do You Want To View The Details ?" is open,
+// another workstation changes it. The screen shows it as it stands when the
+// question is answered, and Edit's Save keeps the change, since it was shown.
+void tst_security::privileges_viewShowsWhatIsStoredWhenAnswered()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, blocked);
+    QFETCH(QString, days);
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b2").isEmpty());
+    QVERIFY(
+        m_folder->exec("UPDATE UserPrivilegeMaster SET Days = 12 WHERE UserCode = 2").isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    frmUtilUserPrivileges *screen = openPrivileges();
+    clickButton("cmdNew");
+    meanwhileAsked(meanwhile, MsgAnswer::Yes);
+    chooseUser("Bina");
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList { "Privilege Already Exists To This User. Do You Want To View The Details ?" });
+    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Viewing);
+    QCOMPARE(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")), ticked);
+    QCOMPARE(m_ui.child<QComboBox>("cboBlocked")->currentText(), blocked);
+    QCOMPARE(m_ui.child<QLineEdit>("txtDays")->text(), days);
+    const QList<RightRow> shownRights = rowsOf(2);
+
+    // Edit, the allowance typed anew, Save: the login as shown, the days typed.
+    clickButton("cmdEdit");
+    auto *allowance = m_ui.child<QLineEdit>("txtDays");
+    QTest::mouseClick(allowance, Qt::LeftButton);
+    allowance->selectAll();
+    keyboard::type(allowance, "30");
+    m_folder->messages.clear();
+    clickButton("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList { "Record Updated" });
+    QCOMPARE(rowsOf(2), shownRights);
+    QCOMPARE(
+        m_folder->scalar("SELECT Block || ':' || Days FROM UserPrivilegeMaster WHERE UserCode = 2")
+            .toString(),
+        QString(blocked == "YES" ? "Y:30" : "N:30"));
+}
+
 void tst_security::guard_keepsAnAdministrator_data()
 {
     QTest::addColumn<QString>("setup"); // per login: code:flags (see guardRights)
@@ -824,7 +922,10 @@ void tst_security::guard_keepsAnAdministrator()
         QVERIFY2(shown, qPrintable(readError.error()));
         result = security::SaveLogin(db, record, rows, change == "edit", *shown, &lockOut);
     } else if (change == "copy") {
-        result = security::CopyRights(db, flags.toInt(), user, &lockOut);
+        DbResult readError;
+        const auto shown = security::ReadShownRights(db, user, &readError);
+        QVERIFY2(shown, qPrintable(readError.error()));
+        result = security::CopyRights(db, flags.toInt(), user, *shown, &lockOut);
     } else {
         // No screen deletes a login (a user with one cannot be deleted); the
         // guard judges the logins a delete would leave all the same.
@@ -999,6 +1100,72 @@ void tst_security::copy_needsTheEditRight()
     m_folder->setLoggedInUser(1, "Admin");
     openPrivileges();
     QVERIFY(m_ui.enabled("Frame4"));
+}
+
+void tst_security::copy_replacesOnlyTheRightsAskedAbout_data()
+{
+    QTest::addColumn<QStringList>("meanwhile"); // while the copy asks to replace Chitra's rights
+    QTest::addColumn<QStringList>("refusedWith"); // Chitra's rights after a refusal; none: copied
+    // clang-format off
+    QTest::newRow("a right given to Chitra")
+        << QStringList { "INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'D', 3)" }
+        << QStringList { "Masters:D", "frmMasCityMaster:D", "frmMasStateMaster:D" };
+    QTest::newRow("a right taken from Chitra")
+        << QStringList { "DELETE FROM UserPrivilegeDetails WHERE UserCode = 3 "
+                         "AND FormName = 'frmMasStateMaster'" }
+        << QStringList { "Masters:D" };
+    QTest::newRow("a right given to Bina, the one copied from")
+        << QStringList { "INSERT INTO UserPrivilegeDetails VALUES ('frmMasCityMaster', 'D', 2)" }
+        << QStringList {};
+    QTest::newRow("nothing changed") << QStringList {} << QStringList {};
+    // clang-format on
+}
+
+// Bina's rights are copied to Chitra, who holds rights of her own; while
+// "Privilege Already Exists For Chitra..." is open, another workstation
+// changes rights. What the clerk agreed to replace is what Chitra held when
+// asked: a change to it refuses the copy, in words, and nothing is written.
+void tst_security::copy_replacesOnlyTheRightsAskedAbout()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QStringList, refusedWith);
+    QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
+    QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b").isEmpty());
+    QVERIFY(m_folder
+                ->addLogin(3, "Chitra", "chitra",
+                    { { "Masters", "D" }, { "frmMasStateMaster", "D" } }, false, "c")
+                .isEmpty());
+    m_folder->setLoggedInUser(1, "Admin");
+    frmUtilUserPrivileges *screen = openPrivileges();
+    m_ui.pick("dbcFromUser", "Bina");
+    m_ui.pick("dbcToUser", "Chitra");
+    meanwhileAsked(meanwhile, MsgAnswer::Yes);
+    clickButton("cmdTransfer");
+
+    const QString asked
+        = "Privilege Already Exists For Chitra.Do You Want To Replace The Existing Privilege ?";
+    if (refusedWith.isEmpty()) {
+        QCOMPARE(m_folder->messages.texts(), (QStringList { asked, "Privilege Copied" }));
+        QCOMPARE(rowsOf(3), rowsOf(2));
+        QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+        return;
+    }
+    QCOMPARE(m_folder->messages.texts(),
+        (QStringList { asked,
+            "The rights of the 'To User' were changed on another workstation since they were "
+            "shown. Nothing is saved; view them again." }));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    // Chitra's rights as the other workstation left them.
+    QStringList chitra;
+    for (const RightRow &row : sorted(rowsOf(3)))
+        chitra.append(row.formName + ":" + row.letter);
+    QCOMPARE(chitra, refusedWith);
+    // The choices stay; asked again, the copy replaces what is asked about now.
+    QCOMPARE(m_ui.child<QComboBox>("dbcToUser")->currentText(), QStringLiteral("Chitra"));
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    clickButton("cmdTransfer");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
+    QCOMPARE(rowsOf(3), rowsOf(2));
 }
 
 // ---- The user master

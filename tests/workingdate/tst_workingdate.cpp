@@ -1209,6 +1209,10 @@ void tst_workingdate::options_changedMeanwhile_data()
         << "UPDATE Options SET Options = 'Y' WHERE UserCode = %1" << true << "NN" << "Y";
     QTest::newRow("another user's exit question") << "scratch"
         << "INSERT INTO Options (Options, UserCode) VALUES ('Y', %1 + 1)" << false << "NY" << "N";
+    // Another login's save writes its own answer into the main row, which
+    // this screen never shows.
+    QTest::newRow("another login's exit question in the main row") << "main"
+        << "UPDATE Options SET PromptOnExit = 'Y'" << false << "NY" << "N";
     // clang-format on
 }
 

@@ -1,0 +1,68 @@
+#include "classes/CopyTargetStore.h"
+
+#include "common/Database.h"
+#include "common/Dialect.h"
+#include "common/Sql.h"
+#include "common/modScorelens.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace classes {
+
+namespace {
+
+QVariantMap divisionKeys(const CopyTargetSet &set, int divisionCode)
+{
+    QVariantMap keys = set.keys;
+    keys.insert(QStringLiteral("division"), divisionCode);
+    return keys;
+}
+
+} // namespace
+
+std::optional<QList<CopyTarget>> ReadCopyTargets(
+    int classCode, const CopyTargetSet &set, DbResult *error)
+{
+    QSqlQuery divisions = common::prepared(
+        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                       "WHERE ClassCode = :class ORDER BY ")
+            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
+        { { QStringLiteral("class"), classCode } });
+    if (divisions.lastError().isValid()) {
+        *error = common::failureOf(divisions);
+        return std::nullopt;
+    }
+    QList<CopyTarget> targets;
+    while (divisions.next())
+        targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), 0, {} });
+    divisions.finish();
+    const QString count = QStringLiteral("SELECT count(*) FROM (%1) listed").arg(set.sql);
+    for (CopyTarget &target : targets) {
+        const QVariantMap keys = divisionKeys(set, target.divisionCode);
+        // The set before its mark: a set stored in between marks the
+        // division and refuses the copy, never the other way round.
+        const auto shown = common::ShownSet::read(set.sql, keys, error);
+        if (!shown)
+            return std::nullopt;
+        target.shown = *shown;
+        const auto rows = common::countRows(count, keys, error);
+        if (!rows)
+            return std::nullopt;
+        target.storedRows = *rows;
+    }
+    return targets;
+}
+
+DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets)
+{
+    for (const CopyTarget &target : targets) {
+        const DbResult result = common::StillAsShown(gobjConnection(), target.shown, set.sql,
+            divisionKeys(set, target.divisionCode), set.what);
+        if (!result)
+            return result;
+    }
+    return DbResult::ok();
+}
+
+} // namespace classes
