@@ -59,9 +59,8 @@ Kind kindOf(const QString &type, int *length)
 
 bool readShipped(QSqlDatabase db, Shipped *shipped)
 {
-    if (!common::applySchema(
-            db, common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)),
-            &shipped->error))
+    if (!common::applySchema(db,
+            common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)), &shipped->error))
         return false;
     QSqlQuery query(db);
     if (!query.exec(
@@ -199,8 +198,7 @@ QString rowFault(const Table &table, qint64 line, const QStringList &key, const 
                           "program writes such a row.")
         .arg(line)
         .arg(table.name,
-            key.isEmpty() ? QString()
-                          : QStringLiteral(" (%1)").arg(key.join(QStringLiteral(", "))),
+            key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key.join(QStringLiteral(", "))),
             what);
 }
 
@@ -226,7 +224,8 @@ bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QStr
         if (!when.isEmpty()) {
             faulty << &column;
             faultCases << QStringLiteral("WHEN %1 THEN %2").arg(when).arg(faulty.size());
-            valueCases << QStringLiteral("WHEN %1 THEN %2").arg(when, shownValue(column.name, server));
+            valueCases
+                << QStringLiteral("WHEN %1 THEN %2").arg(when, shownValue(column.name, server));
         }
         if (column.key) {
             keyColumns << &column;
@@ -244,12 +243,12 @@ bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QStr
     QStringList inner {
         server ? QStringLiteral("row_number() OVER () AS line")
                : QStringLiteral("row_number() OVER (ORDER BY rowid) AS line"),
-        faulty.isEmpty() ? QStringLiteral("0 AS fault")
-                         : QStringLiteral("CASE %1 ELSE 0 END AS fault")
-                               .arg(faultCases.join(QLatin1Char(' '))),
-        faulty.isEmpty() ? QStringLiteral("NULL AS value")
-                         : QStringLiteral("CASE %1 END AS value")
-                               .arg(valueCases.join(QLatin1Char(' '))),
+        faulty.isEmpty()
+            ? QStringLiteral("0 AS fault")
+            : QStringLiteral("CASE %1 ELSE 0 END AS fault").arg(faultCases.join(QLatin1Char(' '))),
+        faulty.isEmpty()
+            ? QStringLiteral("NULL AS value")
+            : QStringLiteral("CASE %1 END AS value").arg(valueCases.join(QLatin1Char(' '))),
     };
     QStringList anyText;
     for (int i = 0; i < keys.size(); ++i) {
@@ -455,8 +454,8 @@ QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
                              "TEXT), 0)), 0) AS TEXT) FROM %1 AS r")
                   .arg(table.name)
             : QStringLiteral("SELECT count(*), %1(%2) FROM %3")
-                  .arg(QLatin1String(kRowsFunction), columns.join(QStringLiteral(", ")),
-                      table.name);
+                  .arg(
+                      QLatin1String(kRowsFunction), columns.join(QStringLiteral(", ")), table.name);
         if (!query.exec(sql) || !query.next()) {
             *error = common::engineMessage(query.lastError());
             return QString();

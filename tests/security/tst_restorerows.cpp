@@ -267,8 +267,8 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites()
     QCOMPARE(shown.last(), (server ? serverFault : fileFault) + QLatin1String(kNotRestored));
     QCOMPARE(m_folder->joinedRows("SELECT UserName FROM UserMaster ORDER BY UserCode"),
         QStringLiteral("Live"));
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt(),
-        1);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM MarkMaster").toInt(), 0);
 }
 
@@ -278,22 +278,22 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites()
 // refuses, saying so; the three saves stay.
 void tst_restorerows::restore_refusesWhenTheSchoolChangedSinceTheQuestion()
 {
-    const QString backup = backupWith(
-        { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" });
+    const QString backup
+        = backupWith({ "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')" });
     QVERIFY2(!backup.startsWith('<'), qPrintable(backup));
     openBackup();
     m_acting->actOn(kFirstQuestion, [this] {
         QCOMPARE(m_folder->openOtherConnection("late"), QString());
         {
             QSqlQuery late(QSqlDatabase::database("late", false));
-            for (const char *sql : {
-                     "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, Workstation, "
-                     "ProcessId, LoginId, LastBeat) VALUES (50, 1, 'A', 'LATECOMER', 77, 'CLERK', "
-                     "'2026-06-01 10:00:00')",
-                     "INSERT INTO StateMaster VALUES (20, 'Goa', 0)",
-                     "INSERT INTO StateMaster VALUES (21, 'Assam', 0)",
-                     "UPDATE StateMaster SET StateName = 'Kerala State' WHERE StateCode = 1",
-                     "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATECOMER'" })
+            for (const char *sql :
+                { "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, Workstation, "
+                  "ProcessId, LoginId, LastBeat) VALUES (50, 1, 'A', 'LATECOMER', 77, 'CLERK', "
+                  "'2026-06-01 10:00:00')",
+                    "INSERT INTO StateMaster VALUES (20, 'Goa', 0)",
+                    "INSERT INTO StateMaster VALUES (21, 'Assam', 0)",
+                    "UPDATE StateMaster SET StateName = 'Kerala State' WHERE StateCode = 1",
+                    "DELETE FROM ExamBoardMaster WHERE Workstation = 'LATECOMER'" })
                 QVERIFY2(late.exec(sql), qPrintable(late.lastError().text()));
         }
         common::closeDatabase("late");
@@ -305,9 +305,9 @@ void tst_restorerows::restore_refusesWhenTheSchoolChangedSinceTheQuestion()
                                   "StateCode"),
         QStringLiteral("Kerala State;Goa;Assam"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
-    QVERIFY(!QFile::exists(m_folder->path(TestProgramFolder::onServer()
-            ? "Scorelens.before-restore.dump"
-            : "Scorelens.before-restore.db")));
+    QVERIFY(!QFile::exists(
+        m_folder->path(TestProgramFolder::onServer() ? "Scorelens.before-restore.dump"
+                                                     : "Scorelens.before-restore.db")));
 
     // Asked again, the clerk agrees to replace the school as it now is.
     QCOMPARE(restore(backup).last(), QStringLiteral("Database Restore Completed"));
