@@ -308,8 +308,10 @@ void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone)
     const LiveCopies live = liveCopies(db);
     removeStaged(live);
     removeCompacted(live);
-    if (db.isOpen() && engineOf(db) == Engine::Postgres)
+    if (db.isOpen() && engineOf(db) == Engine::Postgres) {
         server::removeLeftReferenceSchemas(db);
+        server::removeLeftSafetyCopies(db);
+    }
 }
 
 } // namespace common

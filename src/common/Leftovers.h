@@ -61,7 +61,9 @@ private:
 //    compaction runs only while its copy is alone, and writes the file all
 //    the time it holds it.
 //  - on a server, the scratch schemas of restores' checks whose copy is
-//    gone (see server::removeLeftReferenceSchemas).
+//    gone (see server::removeLeftReferenceSchemas), and the safety copies
+//    of restores cut short, once no restore writes one
+//    (server::removeLeftSafetyCopies).
 // Nothing that cannot be removed is reported: a later call tries again.
 void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone);
 

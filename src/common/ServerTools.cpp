@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
+#include "common/RestoreRules.h"
 #include "common/Sql.h"
 #include "common/Workstations.h"
 
@@ -130,14 +131,16 @@ const char *const kKinds[] = {
     "ACL",
 };
 
-// The kinds the shipped schema's dump is made of. ACL entries (rights an
-// office gave other roles on the tables) are listed too, but the restore
-// skips them (--no-privileges).
+// The kinds the shipped schema's dump is made of. The rights an office gave
+// other roles on the tables (ACL) and the default privileges its owner set
+// for tables made later (DEFAULT ACL) are listed too: they are no rows, and
+// the restore neither runs nor reads them (--no-privileges); the tables keep
+// the rights they have.
 const QSet<QString> &allowedKinds()
 {
     static const QSet<QString> kinds { QStringLiteral("TABLE"), QStringLiteral("TABLE DATA"),
         QStringLiteral("CONSTRAINT"), QStringLiteral("FK CONSTRAINT"), QStringLiteral("INDEX"),
-        QStringLiteral("VIEW"), QStringLiteral("ACL") };
+        QStringLiteral("VIEW"), QStringLiteral("ACL"), QStringLiteral("DEFAULT ACL") };
     return kinds;
 }
 
@@ -658,10 +661,12 @@ DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteA
         && error.isEmpty())
         error = resultError(connection, nullptr);
     QString context;
+    QByteArray state;
     while (PGresult *result = PQgetResult(connection)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty()) {
             error = resultError(connection, result);
             context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
+            state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
         }
         PQclear(result);
     }
@@ -672,11 +677,15 @@ DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteA
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
     const QRegularExpressionMatch where = line.match(context);
     const QString table = writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
+    // A value the column's type refuses (class 22), or a key, a NOT NULL or
+    // a reference the rows break (class 23): the backup's rows are at fault.
+    const bool rowsAtFault = state.startsWith("22") || state.startsWith("23");
     return DbResult::failure(where.hasMatch()
             ? QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: %3")
                   .arg(where.captured(1), table, error)
             : QStringLiteral("The rows of the table %1 in the backup cannot be loaded: %2")
-                  .arg(table, error));
+                  .arg(table, error),
+        rowsAtFault);
 }
 
 QString qualifiedNames(const QStringList &names)
@@ -687,25 +696,20 @@ QString qualifiedNames(const QStringList &names)
     return qualified.join(QStringLiteral(", "));
 }
 
-// The school's tables made again from the shipped schema, inside the
-// caller's transaction, and filled with the dump's rows alone: nothing of
-// the dump's text runs but its rows, which COPY takes as values.
+// The school's tables emptied and filled with the dump's rows alone, inside
+// the caller's transaction: nothing of the dump's text runs but its rows,
+// which COPY takes as values. No table is dropped or made: each keeps its
+// owner and every right given on it, table or column, with its grantor.
 DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
 {
     const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
-    const QStringList views = shippedServerNames(QStringLiteral("VIEW"));
-    DbResult result = views.isEmpty()
-        ? DbResult::ok()
-        : runStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + qualifiedNames(views));
-    if (result)
-        result = runStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + qualifiedNames(tables));
-    if (!result)
-        return result;
-    QString error;
-    if (!applySchema(db, shippedServerSchema(), &error))
-        return DbResult::failure(error);
-    // The shipped rows go: the dump has its own.
-    result = runStatement(db, QStringLiteral("TRUNCATE ") + qualifiedNames(tables));
+    // From here to the end no workstation reads the school half replaced.
+    DbResult result = runStatement(
+        db, QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(qualifiedNames(tables)));
+    // Each table before the ones it refers to: the shipped order backwards.
+    for (auto it = tables.crbegin(); result && it != tables.crend(); ++it)
+        result = runStatement(
+            db, QStringLiteral("DELETE FROM %1.%2").arg(QLatin1String(kServerSchema), *it));
     if (!result)
         return result;
     QHash<QString, QString> copies;
@@ -724,6 +728,13 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
         if (!result)
             return result;
     }
+    // What the server's types take but no screen writes.
+    QString error;
+    const QString fault = RestoredRowsFault(db, &error);
+    if (!fault.isEmpty())
+        return DbResult::failure(fault, true);
+    if (!error.isEmpty())
+        return DbResult::failure(error);
     return DbResult::ok();
 }
 
@@ -752,89 +763,54 @@ QString shippedRelations()
         .arg(QLatin1String(kServerSchema), names.join(QStringLiteral(", ")));
 }
 
-// Only the login that owns the school's tables (or a member of its role)
-// may drop them and make them again; any other would be stopped halfway
-// with the server's words about a single table.
-DbResult ownsTheTables(const QSqlDatabase &db)
+// The rights a restore needs on each of the school's tables: it reads them
+// (the safety copy, the checks), empties them and fills them again. The
+// owner holds them, and so does a member of its role; a login given them
+// may restore too.
+const char *const kRestoreRights[] = { "SELECT", "INSERT", "DELETE" };
+
+} // namespace
+
+DbResult restoreRights(const QSqlDatabase &db)
 {
+    QStringList checks;
+    for (const char *right : kRestoreRights)
+        checks << QStringLiteral("has_table_privilege(c.oid, '%1')").arg(QLatin1String(right));
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner), current_user ")
-            + shippedRelations()
-            + QStringLiteral(" AND NOT pg_has_role(c.relowner, 'USAGE') "
-                             "ORDER BY c.relname")))
+    if (!query.exec(QStringLiteral("SELECT c.relname, current_user, %1 ")
+                        .arg(checks.join(QStringLiteral(", ")))
+            + shippedRelations().replace(QLatin1String("('r', 'p', 'v')"), QLatin1String("('r')"))
+            + QStringLiteral(" ORDER BY c.relname")))
         return restoreFailure(query.lastError());
-    QStringList tables;
-    QStringList owners;
+    QStringList lacking;
     QString login;
     while (query.next()) {
-        tables << writtenName(query.value(0).toString());
-        if (!owners.contains(query.value(1).toString()))
-            owners << query.value(1).toString();
-        login = query.value(2).toString();
+        login = query.value(1).toString();
+        QStringList rights;
+        for (int i = 0; i < int(std::size(kRestoreRights)); ++i)
+            if (!query.value(2 + i).toBool())
+                rights << QLatin1String(kRestoreRights[i]);
+        if (!rights.isEmpty())
+            lacking << QStringLiteral("%1 on %2")
+                           .arg(rights.join(QStringLiteral(", ")),
+                               writtenName(query.value(0).toString()));
     }
-    if (tables.isEmpty())
+    if (lacking.isEmpty())
         return DbResult::ok();
     constexpr int kNamed = 5;
-    QStringList named = tables.mid(0, kNamed);
-    if (tables.size() > kNamed)
-        named << QStringLiteral("and %1 more").arg(tables.size() - kNamed);
+    QStringList named = lacking.mid(0, kNamed);
+    if (lacking.size() > kNamed)
+        named << QStringLiteral("and %1 more tables").arg(lacking.size() - kNamed);
     return DbResult::failure(
-        QStringLiteral("Only the login that owns the database's tables (%1) may restore it: the "
-                       "restore makes the tables again. The login %2 does not own %3. Restore "
-                       "with the owning login.")
-            .arg(owners.join(QStringLiteral(", ")), login, named.join(QStringLiteral(", "))));
+        QStringLiteral("The login %1 may not restore the database: a restore empties the "
+                       "school's tables and fills them again with the backup's rows, which "
+                       "needs the rights SELECT, INSERT and DELETE on each of them, and the "
+                       "login lacks %2. Restore with the login that owns the tables, or give "
+                       "this one those rights.")
+            .arg(login, named.join(QStringLiteral("; "))));
 }
 
-// A right on one of the school's tables given to another login (or to
-// every login), as the catalog lists it: the statement that gives it again.
-struct Grant
-{
-    QString relation; // lower case, one of the shipped names
-    QString grantee; // quoted by the server, or PUBLIC
-    QString privilege;
-    bool grantable = false;
-};
-
-// The rights the owner gave others on the tables and views the restore
-// makes again: dropping a table drops its rights with it.
-bool readGrants(const QSqlDatabase &db, QList<Grant> *grants, DbResult *result)
-{
-    static const QSet<QString> privileges { QStringLiteral("SELECT"), QStringLiteral("INSERT"),
-        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("TRUNCATE"),
-        QStringLiteral("REFERENCES"), QStringLiteral("TRIGGER"), QStringLiteral("MAINTAIN") };
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT c.relname, CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
-                                   "ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
-                                   "a.privilege_type, a.is_grantable ")
-            + shippedRelations().replace(QLatin1String("WHERE"),
-                QLatin1String("CROSS JOIN LATERAL aclexplode(c.relacl) a WHERE"))
-            + QStringLiteral(" AND a.grantee <> c.relowner"))) {
-        *result = restoreFailure(query.lastError());
-        return false;
-    }
-    while (query.next()) {
-        const Grant grant { query.value(0).toString(), query.value(1).toString(),
-            query.value(2).toString(), query.value(3).toBool() };
-        if (privileges.contains(grant.privilege))
-            grants->append(grant);
-    }
-    return true;
-}
-
-DbResult giveGrants(const QSqlDatabase &db, const QList<Grant> &grants)
-{
-    for (const Grant &grant : grants) {
-        // The names are the shipped schema's and the server's own quoting
-        // of the grantee's; the privilege one of the server's words.
-        const DbResult given = runStatement(db,
-            QStringLiteral("GRANT %1 ON %2.%3 TO %4%5")
-                .arg(grant.privilege, QLatin1String(kServerSchema), grant.relation, grant.grantee,
-                    grant.grantable ? QStringLiteral(" WITH GRANT OPTION") : QString()));
-        if (!given)
-            return given;
-    }
-    return DbResult::ok();
-}
+namespace {
 
 // Inside the restore's transaction, before anything is replaced: the
 // running copies' tables are held until the end, so that no copy can start
@@ -866,11 +842,11 @@ DbResult holdTheWorkstations(const QSqlDatabase &db)
 
 } // namespace
 
-DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy)
+DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy,
+    const QString &asked)
 {
     // The dump is checked again as it is loaded, and only its rows are
-    // taken from it: the tables are the shipped schema's, made by the
-    // program.
+    // taken from it: the tables stay as they stand.
     DumpScript dump;
     QString error;
     if (!checkDump(&settings, file, &error, nullptr, nullptr, &dump))
@@ -882,32 +858,46 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     // The safety copy is written beside the one the last restore left, and
     // takes its place only once this restore is done: a restore refused on
-    // the backup's rows keeps the earlier one.
+    // the backup's rows keeps the earlier one. This connection holds the
+    // lock of safety copies being written until the copy is in its place,
+    // so a start finds the lock free only when the copy's writer is gone.
     const QString staged = safetyCopy.isEmpty()
         ? QString()
         : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    DbResult result = restoreRights(db);
+    if (result && !staged.isEmpty())
+        result = runStatement(
+            db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSafetyCopyLockKey));
     // One write transaction: a failure leaves the database as it was, and
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
-    DbResult result = ownsTheTables(db);
     if (result)
         result = inWriteTransaction(db, [&] {
-            QList<Grant> grants;
             DbResult step = holdTheWorkstations(db);
-            if (step && !readGrants(db, &grants, &step))
-                return step;
+            // No write can come between this look and the replacement.
+            if (step && !asked.isEmpty()) {
+                QString failure;
+                const QString now = SchoolFingerprint(db, &failure);
+                if (now.isEmpty())
+                    return DbResult::failure(failure);
+                if (now != asked)
+                    return DbResult::changedMeanwhile(
+                        QString::fromLatin1(kChangedSinceAskedMessage));
+            }
             // The school as it is now, none of its saves left out: every
             // write waits for this transaction.
             if (step && !staged.isEmpty())
                 step = dumpDatabase(settings, staged);
             if (step)
                 step = replaceTables(db, dump);
-            if (step)
-                step = giveGrants(db, grants);
             return step;
         });
-    db = QSqlDatabase();
-    closeDatabase(connection);
+    // The server ended the restore's session (an administrator, a restart):
+    // it undid the restore whole.
+    const PGconn *handle = serverHandle(db);
+    if (!result && (!handle || PQstatus(handle) == CONNECTION_BAD))
+        result = DbResult::failure(
+            QStringLiteral("The connection to the database server was lost during the restore."));
     if (!staged.isEmpty() && result) {
         std::error_code code;
         std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
@@ -918,7 +908,30 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     }
     if (!staged.isEmpty() && !result)
         QFile::remove(staged);
+    db = QSqlDatabase();
+    closeDatabase(connection);
     return result;
+}
+
+void removeLeftSafetyCopies(QSqlDatabase db)
+{
+    const QDir folder(ProgramFolder());
+    const QStringList left = folder.entryList(
+        { QStringLiteral("Scorelens.before-restore.dump.partial-*") }, QDir::Files | QDir::Hidden);
+    if (left.isEmpty())
+        return;
+    // Free: no restore is writing its safety copy anywhere.
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kSafetyCopyLockKey))
+        || !lock.next() || !lock.value(0).toBool())
+        return;
+    lock.finish();
+    static const QRegularExpression partial(QStringLiteral(
+        "^Scorelens\\.before-restore\\.dump\\.partial-[0-9a-f]{32}(?:\\.partial-[0-9a-f]{32})?$"));
+    for (const QString &name : left)
+        if (partial.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
 }
 
 void removeLeftReferenceSchemas(QSqlDatabase db)

@@ -15,6 +15,10 @@
 // they inherit), never on their command line.
 namespace common::server {
 
+// The lock a restore's connection holds while its safety copy is written
+// beside the last one, until the copy is in its place ("Scoresaf").
+inline constexpr qint64 kSafetyCopyLockKey = 0x53636f7265736166;
+
 // The settings file of the program folder; false with a message when there
 // is none or it cannot be used.
 bool folderSettings(ServerSettings *settings, QString *error);
@@ -47,27 +51,43 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr,
     bool *cannotCheck = nullptr);
 
-// Replaces the database's tables and rows by a dump's, in one transaction:
-// the dump is checked again (isRestorableDump), the tables are dropped and
-// made again from the shipped schema, and the dump's rows alone are loaded,
-// with the program's own COPY statements; nothing of the dump's text runs
-// as SQL. The rights other logins had on the tables are given again on the
-// new ones. Only the login that owns the tables may restore.
+// Replaces the rows of the database's tables by a dump's, in one
+// transaction: the dump is checked again (isRestorableDump), the school's
+// tables are emptied as they stand and the dump's rows alone are loaded
+// into them, with the program's own COPY statements; nothing of the dump's
+// text runs as SQL, and no table is dropped or made, so each keeps its
+// owner and every right given on it (tables and columns, with their
+// grantors; no default privilege comes into play). The rows loaded are then
+// checked as the screens check what a clerk types (RestoredRowsFault).
+// Only a login with the rights restoreRights asks for may restore.
 //
 // The transaction holds the running copies' tables (and kRestoreLockKey)
 // from its first statement to its end: the other workstations are looked at
 // again there, and one found open refuses the restore; a copy that starts
 // or saves meanwhile waits, and is told a restore is under way when the
-// wait runs out. With `safetyCopy`, the database as it is then is dumped
-// there inside the transaction, taking the place of the file there only
-// when the restore is done.
+// wait runs out. With `asked` (the SchoolFingerprint taken when the user
+// was asked), a school changed since then refuses the restore
+// (changedMeanwhile). With `safetyCopy`, the database as it is then is
+// dumped there inside the transaction, taking the place of the file there
+// only when the restore is done.
 //
 // A failure leaves the database (and `safetyCopy`) as it was and says why;
 // a row of the dump the server refuses is named by its table and its line
-// among that table's rows. Waits for a lock another connection holds no
-// longer than the program's busy timeout.
-DbResult restoreDump(
-    const ServerSettings &settings, const QString &file, const QString &safetyCopy = QString());
+// among that table's rows, and such a refusal, like a row no screen writes,
+// is an engine refusal (isEngineRefusal). A session the server ended says
+// in the program's words that the connection was lost. Waits for a lock
+// another connection holds no longer than the program's busy timeout.
+DbResult restoreDump(const ServerSettings &settings, const QString &file,
+    const QString &safetyCopy = QString(), const QString &asked = QString());
+
+// Whether the login of `db` may restore: it needs SELECT, INSERT and DELETE
+// on every shipped table. A failure names the login and what it lacks.
+DbResult restoreRights(const QSqlDatabase &db);
+
+// The safety copies (Scorelens.before-restore.dump.partial-<id>) that a
+// restore killed before it was done left in the program folder: they go at
+// once when no restore on the server is writing one.
+void removeLeftSafetyCopies(QSqlDatabase db);
 
 // The scratch schemas (scorelens_reference_<id>) that copies killed while
 // checking a restore left in the database on `db`: each goes once the

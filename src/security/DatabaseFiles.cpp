@@ -4,10 +4,12 @@
 #include "common/Dialect.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
+#include "common/RestoreRules.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Workstations.h"
+#include "common/modScorelens.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,14 +55,6 @@ QString foldAscii(QString text)
         if (c.unicode() >= u'a' && c.unicode() <= u'z')
             c = QChar(char16_t(c.unicode() - u'a' + u'A'));
     return text;
-}
-
-// The running copies' tables: a backup's rows of them belong to the copies
-// that ran when it was taken, and a restore keeps none of them.
-bool isRunningCopiesTable(const QString &table)
-{
-    return table.compare(QLatin1String("ScreenStatus"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("ExamBoardMaster"), Qt::CaseInsensitive) == 0;
 }
 
 // A table of the main database as this build ships it, with its columns in
@@ -593,6 +587,13 @@ QString notADatabase(const QString &reason)
                             : QString::fromLatin1(kNotADatabaseFile) + QLatin1Char('\n') + reason;
 }
 
+// A backup of this program refused for its rows: what is wrong comes first.
+DbResult rowsRefused(const QString &reason)
+{
+    return DbResult::failure(
+        reason + QLatin1Char('\n') + QString::fromLatin1(common::kNotRestoredMessage), true);
+}
+
 QString unreadable(const QString &reason)
 {
     return QString::fromLatin1(kUnreadableFile) + QLatin1Char('\n') + reason;
@@ -668,6 +669,10 @@ QString RestoreRefusal(const QString &path)
     }
     QString reason;
     if (common::onServer()) {
+        // A login that may not restore is told so before anything is asked.
+        const DbResult rights = common::server::restoreRights(gobjConnection());
+        if (!rights)
+            return rights.error();
         bool cannotRead = false;
         bool cannotCheck = false;
         if (common::server::isRestorableDump(path, &reason, &cannotRead, &cannotCheck))
@@ -826,8 +831,11 @@ constexpr int kSqliteIoError = 10;
 // shipped tables of the file `backup`, table by table and column by
 // column, under the engine's own keys and checks. Nothing of the backup but
 // its rows is read; the running copies' tables stay empty. Empty when done;
-// else why, with `refused` telling rows that break a rule from a failure.
-QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
+// else why, with `refusal` telling what the backup is at fault for (its
+// schema, or rows that break a rule or that no screen writes) from a
+// failure of the copy.
+enum class Refusal { None, Schema, Rows };
+QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
 {
     const ShippedTables &shipped = shippedTables();
     if (!shipped.error.isEmpty())
@@ -858,12 +866,12 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
                     return false;
             QSqlQuery query(db);
             for (const ShippedTable &table : shipped.tables) {
-                if (isRunningCopiesTable(table.name))
+                if (common::IsRunningCopiesTable(table.name))
                     continue;
                 QStringList columns;
                 if (!columnsToCopy(db, QStringLiteral("backup"), table, SchemaBuild::ThisOrEarlier,
                         &columns, &error)) {
-                    *refused = true;
+                    *refusal = Refusal::Schema;
                     return false;
                 }
                 QStringList names;
@@ -874,8 +882,9 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
                 if (!query.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
                                     .arg(quotedName(table.name), list))) {
                     const int code = primaryCode(query.lastError());
-                    *refused = code != kSqliteFullCode && code != kSqliteIoError
-                        && !common::isBusy(query.lastError());
+                    if (code != kSqliteFullCode && code != kSqliteIoError
+                        && !common::isBusy(query.lastError()))
+                        *refusal = Refusal::Rows;
                     error = QStringLiteral("The rows of the table %1 in the file break a rule "
                                            "of this program's database: %2")
                                 .arg(table.name, common::engineMessage(query.lastError()));
@@ -888,13 +897,21 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, bool *refused)
                 return false;
             }
             if (query.next()) {
-                *refused = true;
+                *refusal = Refusal::Rows;
                 error = QStringLiteral("The table %1 of the file holds rows that refer to rows "
                                        "of %2 that it does not hold.")
                             .arg(query.value(0).toString(), query.value(2).toString());
                 return false;
             }
             query.finish();
+            // What the engine takes in a column of any type, no screen writes.
+            const QString fault = common::RestoredRowsFault(db, &error);
+            if (!fault.isEmpty()) {
+                *refusal = Refusal::Rows;
+                error = fault;
+            }
+            if (!error.isEmpty())
+                return false;
             return common::execStatement(db, QStringLiteral("COMMIT"), &error);
         };
         if (!copied())
@@ -918,20 +935,22 @@ DbResult makeRestored(const QString &backup, const QString &staged)
     const QString connection
         = QStringLiteral("restore-made-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
-    bool refused = false;
+    Refusal refusal = Refusal::None;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(staged);
         if (!db.open())
             error = common::engineMessage(db.lastError());
         else
-            error = fillFromBackup(db, backup, &refused);
+            error = fillFromBackup(db, backup, &refusal);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     if (error.isEmpty())
         return DbResult::ok();
-    return DbResult::failure(refused ? notADatabase(error) : error);
+    if (refusal == Refusal::Rows)
+        return rowsRefused(error);
+    return DbResult::failure(refusal == Refusal::Schema ? notADatabase(error) : error);
 }
 
 std::function<void(ReplacementStage)> &replacementHook()
@@ -947,8 +966,8 @@ std::function<void(ReplacementStage)> &replacementHook()
 // move. No save can be made meanwhile: one that started before the lock
 // was taken made its copy present, and one that waits for the lock finds
 // the file replaced.
-DbResult replaceHeld(
-    QSqlDatabase db, const QString &staged, const QString &live, const QString &safetyCopy)
+DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live,
+    const QString &safetyCopy, const QString &asked)
 {
     if (replacementHook())
         replacementHook()(ReplacementStage::Held);
@@ -958,6 +977,16 @@ DbResult replaceHeld(
         return DbResult::failure(error);
     if (!others->isEmpty())
         return DbResult::failure(common::StillOpenMessage(*others));
+    // A copy that started after the question, saved and closed again is
+    // gone by now; its saves are not.
+    if (!asked.isEmpty()) {
+        const QString now = common::SchoolFingerprint(db, &error);
+        if (now.isEmpty())
+            return DbResult::failure(error);
+        if (now != asked)
+            return DbResult::changedMeanwhile(
+                QString::fromLatin1(common::kChangedSinceAskedMessage));
+    }
     OwnRunningRows own;
     if (!readOwnRows(db, &own, &error))
         return DbResult::failure(error);
@@ -983,7 +1012,8 @@ DbResult replaceHeld(
     return DbResult::ok();
 }
 
-DbResult replaceLive(const QString &staged, const QString &live, const QString &safetyCopy)
+DbResult replaceLive(
+    const QString &staged, const QString &live, const QString &safetyCopy, const QString &asked)
 {
     if (replacementHook())
         replacementHook()(ReplacementStage::BeforeHold);
@@ -998,15 +1028,15 @@ DbResult replaceLive(const QString &staged, const QString &live, const QString &
         // and its end lets the copies waiting for it go on (on the file
         // now in its place, or told it was replaced).
         common::Transaction hold(QSqlDatabase::database(connection, false));
-        result = hold.isActive()
-            ? replaceHeld(QSqlDatabase::database(connection, false), staged, live, safetyCopy)
-            : DbResult::failure(hold.beginError());
+        result = hold.isActive() ? replaceHeld(
+                     QSqlDatabase::database(connection, false), staged, live, safetyCopy, asked)
+                                 : DbResult::failure(hold.beginError());
     }
     common::closeDatabase(connection);
     return result;
 }
 
-DbResult restoreOnServer(const QString &source)
+DbResult restoreOnServer(const QString &source, const QString &asked)
 {
     common::ServerSettings settings;
     QString error;
@@ -1040,12 +1070,15 @@ DbResult restoreOnServer(const QString &source)
     }
     // The safety copy is written inside the restore, once no other copy
     // can save, and replaces the earlier one only when the restore is done.
-    result = common::server::restoreDump(
-        settings, staged, common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)));
+    result = common::server::restoreDump(settings, staged,
+        common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)), asked);
+    if (result.isEngineRefusal())
+        return rowsRefused(result.error());
+    if (result.isChangedMeanwhile())
+        return result;
     if (!result)
-        return DbResult::failure(
-            QStringLiteral("The database was not restored and is as it was.\n%1")
-                .arg(result.error()));
+        return DbResult::failure(QStringLiteral("%1\n%2").arg(
+            QLatin1String(common::kNotRestoredMessage), result.error()));
 
     // The restore stands even when this copy's rows cannot be put back: the
     // next beat writes its presence again.
@@ -1063,7 +1096,8 @@ void SetReplacementHook(std::function<void(ReplacementStage)> hook)
     replacementHook() = std::move(hook);
 }
 
-DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy)
+DbResult RestoreDatabaseFile(
+    const QString &source, const QString &live, const QString &safetyCopy, const QString &asked)
 {
     // Names of this run's own, so two workstations restoring never share
     // them and a later start can tell whether their owner is gone: the
@@ -1092,7 +1126,7 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
     removeWithSidecars(read);
     if (!result)
         return result;
-    return replaceLive(staged, live, safetyCopy);
+    return replaceLive(staged, live, safetyCopy, asked);
 }
 
 bool MainDatabaseIsAFile()
@@ -1137,12 +1171,12 @@ DbResult BackupMainDatabase(const QString &destination)
     return dumped;
 }
 
-DbResult RestoreMainDatabase(const QString &source)
+DbResult RestoreMainDatabase(const QString &source, const QString &asked)
 {
     if (common::onServer())
-        return restoreOnServer(source);
+        return restoreOnServer(source, asked);
     return RestoreDatabaseFile(
-        source, mainFile(), common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)));
+        source, mainFile(), common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)), asked);
 }
 
 } // namespace security

@@ -84,8 +84,14 @@ bool IsProgramFile(const QString &path);
 // common::StillOpenMessage, as at the start) to its end: `live` is kept as
 // `safetyCopy` (owner-only, replacing an older one) and the new database
 // takes its place in one move. Whatever fails, `live` is the old file or
-// the whole new one. `source` itself is never written.
-DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy);
+// the whole new one. `source` itself is never written. With `asked` (the
+// SchoolFingerprint of `live` when the user was asked), a school changed
+// since then is not replaced: the result is changedMeanwhile with
+// kChangedSinceAskedMessage. Rows that break a rule, or that no screen
+// writes (RestoredRowsFault), refuse the file with what is wrong first and
+// kNotRestoredMessage after it, as an engine refusal.
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
+    const QString &asked = QString());
 
 // Where a restore of a file stands when the hook is called: about to take
 // the live database's write lock, or holding it before its check.
@@ -121,8 +127,9 @@ bool IsRestorableBackup(const QString &path);
 
 // What the user is told when `path` is no backup a restore accepts: that it
 // cannot be read, that another program holds it locked (kFileInUse), or
-// kNotADatabaseFile, each with the reason on a line of its own. Empty when
-// the restore accepts it.
+// kNotADatabaseFile, each with the reason on a line of its own; on a
+// server, first of all, that the login lacks a right the restore needs.
+// Empty when the restore accepts it.
 QString RestoreRefusal(const QString &path);
 
 // Writes a backup of the main database to `destination` (a whole copy of
@@ -137,6 +144,8 @@ DbResult BackupMainDatabase(const QString &destination);
 // transaction, so a failure leaves the database as it was. Either way the
 // running copies' tables (presence, the screens held) keep none of the
 // backup's rows: this running copy's rows are put back as they were.
-DbResult RestoreMainDatabase(const QString &source);
+// `asked` is the SchoolFingerprint of the main database taken when the
+// user was asked: a school changed since is not replaced (changedMeanwhile).
+DbResult RestoreMainDatabase(const QString &source, const QString &asked);
 
 } // namespace security

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
+#include "common/RestoreRules.h"
 #include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -443,6 +444,9 @@ void frmUtilBackupRestore::cmdBackup_Click()
             return;
         replacing = true;
     }
+    // The school as it stands when the user is asked: a restore replaces
+    // that school, never one saved into since.
+    QString asked;
     if (restore) {
         // The whole file is read and checked before the user is asked.
         const QString refusal = security::RestoreRefusal(source);
@@ -456,6 +460,13 @@ void frmUtilBackupRestore::cmdBackup_Click()
         // asked again inside the replacement, for a copy started meanwhile.
         if (common::RefuseWhileOthersPresent())
             return;
+        QString error;
+        asked = common::SchoolFingerprint(gobjConnection(), &error);
+        if (asked.isEmpty()) {
+            if (!serverGone())
+                critical(error);
+            return;
+        }
         if (MsgBox(
                 QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
                                "Selected One\n"
@@ -475,13 +486,14 @@ void frmUtilBackupRestore::cmdBackup_Click()
                MsgIcon::Information)
             == MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
-        const DbResult result = restore ? security::RestoreMainDatabase(source)
+        const DbResult result = restore ? security::RestoreMainDatabase(source, asked)
                                         : security::BackupMainDatabase(destination);
         if (!result) {
             if (serverGone())
                 return;
             // A copy started since the question: refused as at the start.
-            if (restore && common::IsStillOpenMessage(result.error()))
+            if (restore
+                && (common::IsStillOpenMessage(result.error()) || result.isChangedMeanwhile()))
                 information(result.error());
             else
                 critical(!restore && security::IsBadFileName(destination)

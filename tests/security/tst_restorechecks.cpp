@@ -346,6 +346,8 @@ void tst_restorechecks::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    // Every backup the program takes holds the one current year.
+    QCOMPARE(m_folder->addSchoolAndYear(), QString());
 }
 
 void tst_restorechecks::cleanup()
@@ -623,7 +625,11 @@ void tst_restorechecks::restore_takesOnlyTheBackupsRows()
             m_folder->scalar("SELECT count(*) FROM SchoolMaster").toInt());
         return;
     }
-    QCOMPARE(shown.last(), QString::fromLatin1(kNotADatabase) + "\n" + refusal);
+    // A backup refused for its rows is one of the program's: what is wrong
+    // comes first.
+    const QString said = rows ? refusal + "\nThe database was not restored and is as it was."
+                              : QString::fromLatin1(kNotADatabase) + "\n" + refusal;
+    QCOMPARE(shown.last(), said);
     QCOMPARE(shown.size(), rows ? 3 : 1);
     QVERIFY(rows || m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
@@ -633,7 +639,7 @@ void tst_restorechecks::restore_takesOnlyTheBackupsRows()
     // The copy a restore would put in place is refused too.
     const DbResult direct = security::RestoreDatabaseFile(
         backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
-    QCOMPARE(direct.error(), QString::fromLatin1(kNotADatabase) + "\n" + refusal);
+    QCOMPARE(direct.error(), said);
     QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
 }
 
@@ -1172,11 +1178,7 @@ void tst_restorechecks::onServer_aSchemaNamedAfterTheLoginHidesNothing()
 {
     if (!TestProgramFolder::onServer())
         QSKIP("A server's schemas.");
-    QCOMPARE(m_folder->exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)"), QString());
-    QCOMPARE(m_folder->exec("INSERT INTO CityMaster VALUES (1, 1, 'Kochi', 0)"), QString());
-    QCOMPARE(m_folder->exec("INSERT INTO SchoolMaster VALUES ('Velmora High', 'Main Road', NULL, "
-                            "1, '682001', 'Jun', 0)"),
-        QString());
+    // The school Velmora High is the folder's own (init).
     const QString login = m_folder->scalar("SELECT current_user").toString();
     QCOMPARE(m_folder->exec(QStringLiteral("CREATE SCHEMA \"%1\"").arg(login)), QString());
     QCOMPARE(m_folder->exec(QStringLiteral("CREATE VIEW \"%1\".SchoolSetUp AS SELECT "

@@ -1712,6 +1712,8 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
 
 void tst_security::restore_replacesLiveDatabase()
 {
+    // A backup the program takes holds the one current year.
+    QCOMPARE(m_folder->addSchoolAndYear(), QString());
     openBackup();
     const QString saved = backupPath(*m_folder, "saved");
     QVERIFY(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Before')")
@@ -1804,6 +1806,7 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
 {
     if (TestProgramFolder::onServer())
         QSKIP("An earlier build's file is a SQLite file.");
+    QCOMPARE(m_folder->addSchoolAndYear(), QString());
     openBackup();
     const QString earlier = m_folder->path("earlier.db");
     QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), earlier));

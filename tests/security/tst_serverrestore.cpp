@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -122,14 +123,20 @@ private slots:
     void restore_holdsOffCopiesWhileItReplaces();
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
     void restore_keepsTheRightsOfOtherLogins();
+    void restore_keepsTheTablesAsTheyStand();
     void restore_byALoginThatMayNotSaysWhatItLacks();
+    void restore_lostConnectionIsToldInTheProgramsWords();
     void leftovers_aReferenceSchemaGoesOnceItsCopyIsGone();
+    void leftovers_aSafetyCopyCutShortGoesAtTheNextStart();
 
 private:
     frmUtilBackupRestore *openBackup();
     // Restores `source` on the screen, answering both questions, and gives
     // the last message shown.
-    QString restore(const QString &source);
+    QString restore(const QString &source, bool answered = true);
+    // Signs this copy in as `login` (the settings file names it, and the
+    // main connection is opened again with it).
+    QString signInAs(const QString &login);
     // A login of the test server (dropped at cleanup) with a password of
     // its own, which the connections of this process then use.
     QString addLogin(const QString &name, const QString &rights);
@@ -149,6 +156,8 @@ void tst_serverrestore::init()
     m_password = qgetenv("PGPASSWORD");
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+    // Every backup the program takes holds the one current year.
+    QCOMPARE(m_folder->addSchoolAndYear(), QString());
     m_acting = std::make_unique<ActingMessages>(&m_folder->messages);
     platform::setMessageService(m_acting.get());
 }
@@ -186,13 +195,15 @@ frmUtilBackupRestore *tst_serverrestore::openBackup()
     return screen;
 }
 
-QString tst_serverrestore::restore(const QString &source)
+QString tst_serverrestore::restore(const QString &source, bool answered)
 {
     m_folder->messages.clear();
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    if (answered) {
+        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(MsgAnswer::OK);
+    }
     m_ui.click("cmdBackup");
     return m_folder->messages.lastText();
 }
@@ -208,6 +219,18 @@ QString tst_serverrestore::addLogin(const QString &name, const QString &rights)
     if (problem.isEmpty() && !rights.isEmpty())
         problem = m_folder->exec(rights.arg(QStringLiteral("\"%1\"").arg(login)));
     return problem.isEmpty() ? login : QStringLiteral("<%1>").arg(problem);
+}
+
+QString tst_serverrestore::signInAs(const QString &login)
+{
+    common::ServerSettings settings = folderServer(*m_folder);
+    settings.user = login;
+    if (!common::writeServerSettings(m_folder->path(), settings))
+        return QStringLiteral("the settings were not written");
+    qputenv("PGPASSWORD", "clerk-pass");
+    CloseDatabases();
+    QString error;
+    return OpenDatabase(&error) ? QString() : error;
 }
 
 // The other workstations are looked at again inside the restore's own
@@ -244,21 +267,21 @@ void tst_serverrestore::restore_refusesACopyThatStartedWhileTheUserWasAsked()
 // lost, and it sees no SQL.
 void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
 {
-    QCOMPARE(m_folder->addSchoolAndYear(), QString());
     const int states = m_folder->scalar("SELECT count(*) FROM StateMaster").toInt();
     QCOMPARE(m_folder->openOtherConnection("restoring"), QString());
     const auto closeRestoring = qScopeGuard([] { common::closeDatabase("restoring"); });
     {
         // As the restore holds the database from its last look at the other
-        // workstations until its tables are made again.
+        // workstations until its tables hold the backup's rows.
         QSqlQuery hold(QSqlDatabase::database("restoring", false));
         for (const QString &sql : { QStringLiteral("BEGIN"),
                  QStringLiteral("LOCK TABLE ExamBoardMaster, ScreenStatus IN EXCLUSIVE MODE"),
                  QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(common::kWriteLockKey),
                  QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(common::kRestoreLockKey),
-                 QStringLiteral("DROP VIEW SchoolSetUp"),
-                 QStringLiteral("DROP TABLE StateMaster, CityMaster, SchoolMaster, "
-                                "AcademicYearSetup, ApplicationDate, Options CASCADE") })
+                 QStringLiteral("LOCK TABLE StateMaster, CityMaster, SchoolMaster, "
+                                "AcademicYearSetup, ApplicationDate, Options IN ACCESS EXCLUSIVE "
+                                "MODE"),
+                 QStringLiteral("DELETE FROM SchoolMaster") })
             QVERIFY2(hold.exec(sql), qPrintable(hold.lastError().text() + " " + sql));
     }
     const QString underWay = QString::fromLatin1(common::kRestoreUnderWayMessage);
@@ -318,8 +341,9 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
     QVERIFY(writeFile(kept, "the school before the last restore"));
 
     const QString said = restore(bad);
-    QVERIFY2(said.startsWith("The database was not restored and is as it was.\n"
-                             "Row 1 of the table UserMaster in the backup cannot be loaded: "),
+    // What is wrong comes first.
+    QVERIFY2(said.startsWith("Row 1 of the table UserMaster in the backup cannot be loaded: ")
+            && said.endsWith("\nThe database was not restored and is as it was."),
         qPrintable(said));
     QVERIFY2(said.contains("extra data after last expected column"), qPrintable(said));
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
@@ -368,9 +392,92 @@ void tst_serverrestore::restore_keepsTheRightsOfOtherLogins()
     common::closeDatabase("clerk");
 }
 
-// A login that may not restore is told what it lacks before anything is
-// replaced: the right to make the check's schema, or the tables' ownership;
-// so is a workstation without pg_dump.
+// The rights of the school's tables as the server keeps them: each table's
+// owner and rights, each column's rights, and the default privileges.
+QString rightsOf(const TestProgramFolder &folder)
+{
+    return folder.joinedRows(
+        "SELECT c.relname || ' ' || pg_get_userbyid(c.relowner) || ' ' || "
+        "coalesce(c.relacl::text, '-') FROM pg_class c JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v') "
+        "UNION ALL SELECT c.relname || '.' || a.attname || ' ' || a.attacl::text FROM "
+        "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname = 'public' AND a.attacl IS NOT NULL "
+        "UNION ALL SELECT 'default ' || d.defaclacl::text FROM pg_default_acl d ORDER BY 1",
+        {}, QStringLiteral("\n"));
+}
+
+// An office set up as the README says: the tables are office's, and office
+// ran the three statements of "A second login" for a clerk; it also gave a
+// reporting login its rights (by default privileges, then revoked on the
+// login tables; two columns), and the clerk passed one right on. A member
+// of office restores a backup of it, taken on the screen: the tables keep
+// their owner and every right, table and column, with its grantor, and no
+// default privilege comes into play; the clerk starts as before.
+void tst_serverrestore::restore_keepsTheTablesAsTheyStand()
+{
+    const common::ServerSettings server = folderServer(*m_folder);
+    QStringList logins;
+    for (const char *name : { "office", "clerk", "reporter", "deputy" }) {
+        logins << addLogin(QLatin1String(name), QString());
+        QVERIFY2(!logins.last().startsWith('<'), qPrintable(logins.last()));
+        logins.last() = QStringLiteral("\"%1\"").arg(logins.last());
+    }
+    const QString office = logins.at(0);
+    const QString clerk = logins.at(1);
+    const QString reporter = logins.at(2);
+    const QString deputy = logins.at(3);
+    // The database and its tables are office's, as scorelens_makedb made them.
+    for (const QString &sql :
+        { QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(server.database, office),
+            QStringLiteral("DO $$ DECLARE r record; BEGIN FOR r IN SELECT c.relname, c.relkind "
+                           "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                           "n.nspname = 'public' AND c.relkind IN ('r', 'v') LOOP EXECUTE "
+                           "format('ALTER %s public.%I OWNER TO %s', CASE r.relkind WHEN 'v' "
+                           "THEN 'VIEW' ELSE 'TABLE' END, r.relname, '%1'); END LOOP; END $$")
+                .arg(QString(office).replace("'", "''")),
+            QStringLiteral("GRANT %1 TO %2").arg(office, deputy), "SET ROLE " + office,
+            "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + clerk,
+            "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO " + clerk,
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON "
+            "TABLES TO "
+                + clerk,
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO " + reporter,
+            "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reporter,
+            "REVOKE SELECT ON UserMaster, UserPrivilegeMaster, UserPrivilegeDetails FROM "
+                + reporter,
+            "GRANT SELECT (StudentCode, StudentName) ON StudentMaster TO " + clerk,
+            "GRANT UPDATE (Mark) ON MarkMaster TO " + reporter,
+            "GRANT SELECT ON ExamMaster TO " + clerk + " WITH GRANT OPTION", "SET ROLE " + clerk,
+            "GRANT SELECT ON ExamMaster TO " + reporter, QStringLiteral("RESET ROLE") })
+        QCOMPARE(m_folder->exec(sql), QString());
+    const QString before = rightsOf(*m_folder);
+    QVERIFY(before.contains("default "));
+
+    QCOMPARE(signInAs(logins.at(3).mid(1).chopped(1)), QString());
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    m_ui.type("txtDestinationPath", saved);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')"),
+        QString());
+
+    QCOMPARE(restore(saved), QString::fromLatin1(kRestoreCompleted));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 0);
+    QCOMPARE(rightsOf(*m_folder), before);
+    // The clerk's workstation starts as before.
+    common::ServerSettings asClerk = server;
+    asClerk.user = logins.at(1).mid(1).chopped(1);
+    QString error;
+    QVERIFY2(common::openServerDatabase("clerk", asClerk, &error), qPrintable(error));
+    common::closeDatabase("clerk");
+}
+
+// A login is told before anything is asked what it lacks for a restore: the
+// right to make the check's schema, or a right the replacement of the rows
+// needs; given them, a login that does not own the tables restores, and
+// they stay their owner's. A workstation without pg_dump is told so too.
 void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
 {
     openBackup();
@@ -379,6 +486,10 @@ void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
     QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')"),
         QString());
     const common::ServerSettings server = folderServer(*m_folder);
+    const QString owners = "SELECT DISTINCT pg_get_userbyid(c.relowner) FROM pg_class c JOIN "
+                           "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+                           "AND c.relkind IN ('r', 'v')";
+    const QString owner = m_folder->joinedRows(owners);
     const QString clerk = addLogin(
         "Clerk", "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1");
     QVERIFY2(!clerk.startsWith('<'), qPrintable(clerk));
@@ -386,31 +497,42 @@ void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
         m_folder->exec(
             QStringLiteral("REVOKE CREATE ON DATABASE \"%1\" FROM PUBLIC").arg(server.database)),
         QString());
-    common::ServerSettings asClerk = server;
-    asClerk.user = clerk;
-    QVERIFY(common::writeServerSettings(m_folder->path(), asClerk));
-    qputenv("PGPASSWORD", "clerk-pass");
+    // The owner's own connection, beside the clerk's workstation.
+    QCOMPARE(m_folder->openOtherConnection("owner"), QString());
+    const auto closeOwner = qScopeGuard([] { common::closeDatabase("owner"); });
+    const auto asOwner = [](const QString &sql) {
+        QSqlQuery query(QSqlDatabase::database("owner", false));
+        return query.exec(sql) ? QString() : query.lastError().text();
+    };
+    QCOMPARE(signInAs(clerk), QString());
 
-    QString said = restore(saved);
+    QString said = restore(saved, false);
     QVERIFY2(said.startsWith("The backup could not be checked") && said.contains(clerk)
             && said.contains("CREATE right"),
         qPrintable(said));
-    // Refused before either question.
-    m_folder->messages.clear();
 
     QCOMPARE(TestProgramFolder::serverAdmin(QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO "
                                                            "\"%2\"")
                                                 .arg(server.database, clerk)),
         QString());
-    said = restore(saved);
-    QVERIFY2(said.contains("Only the login that owns the database's tables")
-            && said.contains(QStringLiteral("The login %1 does not own").arg(clerk))
-            && !said.contains("must be owner"),
-        qPrintable(said));
-    qputenv("PGPASSWORD", m_password);
-    QVERIFY(common::writeServerSettings(m_folder->path(), server));
+    // A right taken back after the clerk's workstation started.
+    QCOMPARE(
+        asOwner(QStringLiteral("REVOKE DELETE ON MarkMaster FROM \"%1\"").arg(clerk)), QString());
+    said = restore(saved, false);
+    QCOMPARE(said,
+        QStringLiteral("The login %1 may not restore the database: a restore empties the "
+                       "school's tables and fills them again with the backup's rows, which "
+                       "needs the rights SELECT, INSERT and DELETE on each of them, and the "
+                       "login lacks DELETE on MarkMaster. Restore with the login that owns the "
+                       "tables, or give this one those rights.")
+            .arg(clerk));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
         QStringLiteral("Live"));
+
+    QCOMPARE(asOwner(QStringLiteral("GRANT DELETE ON MarkMaster TO \"%1\"").arg(clerk)), QString());
+    QCOMPARE(restore(saved), QString::fromLatin1(kRestoreCompleted));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 0);
+    QCOMPARE(m_folder->joinedRows(owners), owner);
 
     // pg_restore on the PATH, pg_dump not.
     const QString bin = m_folder->path("bin");
@@ -423,6 +545,47 @@ void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
     QVERIFY2(said.contains("The PostgreSQL client program pg_dump was not found")
             && !said.contains("Not A 'Velmora-Scorelens' Database File"),
         qPrintable(said));
+}
+
+// The server ends the restore's session while it works: the restore says in
+// the program's words that the connection was lost and the database is as
+// it was, and the workstation goes on.
+void tst_serverrestore::restore_lostConnectionIsToldInTheProgramsWords()
+{
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')" }),
+        QString());
+    // Another workstation in the middle of a write keeps the restore
+    // waiting for the workstations' tables, until an administrator ends the
+    // restore's session.
+    QCOMPARE(m_folder->openOtherConnection("writing"), QString());
+    const auto closeWriting = qScopeGuard([] { common::closeDatabase("writing"); });
+    {
+        QSqlQuery writing(QSqlDatabase::database("writing", false));
+        QVERIFY(writing.exec("BEGIN"));
+        QVERIFY(writing.exec("LOCK TABLE ScreenStatus IN ROW EXCLUSIVE MODE"));
+    }
+    const common::ServerSettings server = folderServer(*m_folder);
+    QProcess administrator;
+    administrator.start(QStandardPaths::findExecutable("psql"),
+        { "--no-psqlrc", "--dbname=" + server.database, "--command",
+            "DO $$ BEGIN FOR i IN 1..1000 LOOP PERFORM pg_terminate_backend(pid) FROM pg_locks "
+            "WHERE locktype = 'relation' AND NOT granted AND pid <> pg_backend_pid(); EXIT WHEN "
+            "FOUND; PERFORM pg_sleep(0.02); END LOOP; END $$" });
+    QVERIFY(administrator.waitForStarted());
+
+    const QString said = restore(saved);
+    QVERIFY(administrator.state() == QProcess::NotRunning || administrator.waitForFinished(30000));
+    QCOMPARE(administrator.exitCode(), 0);
+    QCOMPARE(said,
+        QStringLiteral("The database was not restored and is as it was.\n"
+                       "The connection to the database server was lost during the restore."));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    QVERIFY(!QFile::exists(m_folder->path("Scorelens.before-restore.dump")));
+    QCOMPARE(
+        QDir(m_folder->path()).entryList({ "Scorelens.before-restore.dump.*" }), QStringList());
 }
 
 // The scratch schema of a restore's check stays while the copy that made it
@@ -455,6 +618,34 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
         5000);
     common::RemoveLeftovers(gobjConnection(), {});
     QCOMPARE(schemas(), 0);
+}
+
+// A copy killed after it wrote the safety copy of its restore leaves it
+// beside the last one: the next start of any copy removes it at once, when
+// no restore is writing one; while one is, it stays.
+void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
+{
+    const QString left
+        = m_folder->path("Scorelens.before-restore.dump.partial-0123456789abcdef0123456789abcdef");
+    QVERIFY(writeFile(left, "the whole school"));
+    const QString kept = m_folder->path("Scorelens.before-restore.dump");
+    QVERIFY(writeFile(kept, "the school before the last restore"));
+    QCOMPARE(m_folder->openOtherConnection("restoring"), QString());
+    {
+        QSqlQuery restoring(QSqlDatabase::database("restoring", false));
+        QVERIFY(restoring.exec(
+            QStringLiteral("SELECT pg_advisory_lock(%1)").arg(common::server::kSafetyCopyLockKey)));
+    }
+    common::RemoveLeftovers(gobjConnection(), {});
+    QVERIFY(QFile::exists(left));
+    common::closeDatabase("restoring");
+    // The server ends the session a moment after its client closes it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_folder->scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'").toInt() == 0,
+        5000);
+    common::RemoveLeftovers(gobjConnection(), {});
+    QVERIFY(!QFile::exists(left));
+    QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
 }
 
 QTEST_MAIN(tst_serverrestore)

@@ -1,0 +1,470 @@
+#include "common/RestoreRules.h"
+
+#include "common/Database.h"
+#include "common/Dialect.h"
+#include "common/SqlMessages.h"
+#include "common/TextRules.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace common {
+
+namespace {
+
+// What a column keeps, as the screens write it.
+enum class Kind { Whole, Mark, Text, Date };
+
+struct Column
+{
+    QString name;
+    Kind kind = Kind::Text;
+    int length = 0; // the most characters a text column keeps; 0: no limit
+    bool key = false;
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+};
+
+struct Shipped
+{
+    QList<Table> tables;
+    QString error;
+};
+
+Kind kindOf(const QString &type, int *length)
+{
+    const QString upper = type.trimmed().toUpper();
+    if (upper.startsWith(QLatin1String("INTEGER")))
+        return Kind::Whole;
+    if (upper.startsWith(QLatin1String("REAL")))
+        return Kind::Mark;
+    if (upper.startsWith(QLatin1String("DATE")))
+        return Kind::Date;
+    static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\s*\\((\\d+)\\)$"));
+    const QRegularExpressionMatch match = varchar.match(upper);
+    *length = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return Kind::Text;
+}
+
+bool readShipped(QSqlDatabase db, Shipped *shipped)
+{
+    if (!common::applySchema(db,
+            common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)), &shipped->error))
+        return false;
+    QSqlQuery query(db);
+    if (!query.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
+        shipped->error = common::engineMessage(query.lastError());
+        return false;
+    }
+    while (query.next())
+        shipped->tables.append({ query.value(0).toString(), {} });
+    query.finish();
+    for (Table &table : shipped->tables) {
+        query.prepare(
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:name) ORDER BY cid"));
+        query.bindValue(QStringLiteral(":name"), table.name);
+        if (!query.exec()) {
+            shipped->error = common::engineMessage(query.lastError());
+            return false;
+        }
+        while (query.next()) {
+            Column column;
+            column.name = query.value(0).toString();
+            column.kind = kindOf(query.value(1).toString(), &column.length);
+            column.key = query.value(2).toInt() > 0;
+            table.columns << column;
+        }
+        query.finish();
+    }
+    return true;
+}
+
+// The shipped tables of the main database, as this build's schema makes
+// them on the file; the server's have the same names and columns.
+const Shipped &shipped()
+{
+    static const Shipped tables = [] {
+        Shipped built;
+        const QString name
+            = QStringLiteral("restoreRules-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                built.error = common::engineMessage(db.lastError());
+            else
+                readShipped(db, &built);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (built.error.isEmpty() && built.tables.isEmpty())
+            built.error = QStringLiteral("no shipped schema");
+        return built;
+    }();
+    return tables;
+}
+
+bool isServer(const QSqlDatabase &db)
+{
+    return common::engineOf(db) == common::Engine::Postgres;
+}
+
+// A condition true for a value no screen writes into `column`; empty when
+// the engine itself allows no other.
+QString faultyWhen(const Column &column, bool server)
+{
+    const QString &name = column.name;
+    switch (column.kind) {
+    case Kind::Whole:
+        return (server ? QStringLiteral("(%1 < 0 OR %1 > %2)")
+                       : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'integer' OR %1 < 0 "
+                                        "OR %1 > %2))"))
+            .arg(name)
+            .arg(kLargestStoredNumber);
+    case Kind::Mark:
+        // NaN is greater than every number on the server; infinities and
+        // texts fall outside the range on the file.
+        return (server ? QStringLiteral("(NOT (%1 >= 0 AND %1 <= %2))")
+                       : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) NOT IN ('integer', "
+                                        "'real') OR NOT (%1 >= 0 AND %1 <= %2)))"))
+            .arg(name, QLatin1String(kLargestMark));
+    case Kind::Date:
+        // A date bound with its time keeps the time after the date.
+        return server ? QStringLiteral("(NOT isfinite(%1))").arg(name)
+                      : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'text' OR date(%1) IS "
+                                       "NOT substr(%1, 1, 10)))")
+                            .arg(name);
+    case Kind::Text:
+        if (server)
+            return QString(); // the server's own type keeps texts and their length
+        if (column.length > 0)
+            return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'text' OR length(%1) > %2))")
+                .arg(name)
+                .arg(column.length);
+        return QStringLiteral("(%1 IS NOT NULL AND typeof(%1) <> 'text')").arg(name);
+    }
+    return QString();
+}
+
+QString why(const Column &column)
+{
+    switch (column.kind) {
+    case Kind::Whole:
+        return QStringLiteral("which is not a whole number from 0 to %1").arg(kLargestStoredNumber);
+    case Kind::Mark:
+        return QStringLiteral("which is not a number from 0 to %1")
+            .arg(QLatin1String(kLargestMark));
+    case Kind::Date:
+        return QStringLiteral("which is not a date");
+    case Kind::Text:
+        return column.length > 0
+            ? QStringLiteral("which is not a text of at most %1 characters").arg(column.length)
+            : QStringLiteral("which is not a text");
+    }
+    return QString();
+}
+
+QString shownValue(const QString &column, bool server)
+{
+    return server ? QStringLiteral("CAST(%1 AS TEXT)").arg(column)
+                  : QStringLiteral("quote(%1)").arg(column);
+}
+
+// Only texts with a character outside printable ASCII can hold one that no
+// box takes: those are read and looked at one by one.
+QString beyondAscii(const QString &column, bool server)
+{
+    return server ? QStringLiteral("CASE WHEN %1 ~ '[^ -~]' THEN %1 END").arg(column)
+                  : QStringLiteral("CASE WHEN typeof(%1) = 'text' AND %1 GLOB '*[^ -~]*' THEN %1 "
+                                   "END")
+                        .arg(column);
+}
+
+QString rowFault(const Table &table, qint64 line, const QStringList &key, const QString &what)
+{
+    return QStringLiteral("Row %1 of the table %2 in the backup%3 %4: no screen of this "
+                          "program writes such a row.")
+        .arg(line)
+        .arg(table.name,
+            key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key.join(QStringLiteral(", "))),
+            what);
+}
+
+QString shortened(const QString &value)
+{
+    constexpr int kShown = 40;
+    return value.size() > kShown ? value.left(kShown) + QStringLiteral("...") : value;
+}
+
+// The first row of `table` that no screen writes, or empty.
+bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QString *error)
+{
+    const bool server = isServer(db);
+    QStringList faultCases;
+    QStringList valueCases;
+    QList<const Column *> faulty;
+    QStringList keys;
+    QList<const Column *> keyColumns;
+    QStringList texts;
+    QList<const Column *> textColumns;
+    for (const Column &column : table.columns) {
+        const QString when = faultyWhen(column, server);
+        if (!when.isEmpty()) {
+            faulty << &column;
+            faultCases << QStringLiteral("WHEN %1 THEN %2").arg(when).arg(faulty.size());
+            valueCases
+                << QStringLiteral("WHEN %1 THEN %2").arg(when, shownValue(column.name, server));
+        }
+        if (column.key) {
+            keyColumns << &column;
+            keys << shownValue(column.name, server);
+        }
+        if (column.kind == Kind::Text) {
+            textColumns << &column;
+            texts << beyondAscii(column.name, server);
+        }
+    }
+    if (faulty.isEmpty() && textColumns.isEmpty())
+        return true;
+    QStringList selected { QStringLiteral("line"), QStringLiteral("fault"),
+        QStringLiteral("value") };
+    QStringList inner {
+        server ? QStringLiteral("row_number() OVER () AS line")
+               : QStringLiteral("row_number() OVER (ORDER BY rowid) AS line"),
+        faulty.isEmpty()
+            ? QStringLiteral("0 AS fault")
+            : QStringLiteral("CASE %1 ELSE 0 END AS fault").arg(faultCases.join(QLatin1Char(' '))),
+        faulty.isEmpty()
+            ? QStringLiteral("NULL AS value")
+            : QStringLiteral("CASE %1 END AS value").arg(valueCases.join(QLatin1Char(' '))),
+    };
+    QStringList anyText;
+    for (int i = 0; i < keys.size(); ++i) {
+        inner << QStringLiteral("%1 AS k%2").arg(keys.at(i)).arg(i);
+        selected << QStringLiteral("k%1").arg(i);
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        inner << QStringLiteral("%1 AS t%2").arg(texts.at(i)).arg(i);
+        selected << QStringLiteral("t%1").arg(i);
+        anyText << QStringLiteral("t%1 IS NOT NULL").arg(i);
+    }
+    // The table's name is the shipped schema's own.
+    const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered "
+                                       "WHERE fault <> 0%4 ORDER BY line")
+                            .arg(selected.join(QStringLiteral(", ")),
+                                inner.join(QStringLiteral(", ")), table.name,
+                                anyText.isEmpty() ? QString()
+                                                  : QStringLiteral(" OR ")
+                                        + anyText.join(QStringLiteral(" OR ")));
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    if (!query.exec(sql)) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    const int firstText = 3 + int(keys.size());
+    while (query.next()) {
+        const qint64 line = query.value(0).toLongLong();
+        QStringList key;
+        for (int i = 0; i < keyColumns.size(); ++i)
+            key << keyColumns.at(i)->name + QLatin1Char(' ') + query.value(3 + i).toString();
+        const int which = query.value(1).toInt();
+        if (which > 0) {
+            const Column &column = *faulty.at(which - 1);
+            *fault = rowFault(table, line, key,
+                QStringLiteral("holds %1 as its %2, %3")
+                    .arg(shortened(query.value(2).toString()), column.name, why(column)));
+            return true;
+        }
+        for (int i = 0; i < textColumns.size(); ++i) {
+            const QString text = query.value(firstText + i).toString();
+            if (!common::HasHiddenCharacter(text))
+                continue;
+            char32_t hidden = 0;
+            for (const char32_t c : text.toUcs4())
+                if (common::IsHiddenCharacter(c) && !hidden)
+                    hidden = c;
+            *fault = rowFault(table, line, key,
+                QStringLiteral("holds in its %1 a character that no box of the program takes%2")
+                    .arg(textColumns.at(i)->name,
+                        hidden ? QStringLiteral(" (U+%1)").arg(
+                            quint32(hidden), 4, 16, QLatin1Char('0'))
+                               : QString()));
+            return true;
+        }
+    }
+    return true;
+}
+
+// The rows that are no row of one table but a rule of the whole school: the
+// one current academic year every screen works in, and the marker row.
+bool schoolFault(const QSqlDatabase &db, QString *fault, QString *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT (SELECT count(*) FROM AcademicYearSetup WHERE "
+                                   "upper(Status) = 'Y'), (SELECT count(*) FROM MRCODE), "
+                                   "(SELECT count(*) FROM MRCODE WHERE MRCode = 1)"))
+        || !query.next()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    const qint64 current = query.value(0).toLongLong();
+    if (current == 0)
+        *fault = QStringLiteral("The table AcademicYearSetup in the backup holds no current "
+                                "academic year: every screen works in the current year, and the "
+                                "program keeps exactly one.");
+    else if (current > 1)
+        *fault = QStringLiteral("The table AcademicYearSetup in the backup holds %1 current "
+                                "academic years: the program keeps exactly one.")
+                     .arg(current);
+    else if (query.value(1).toLongLong() != 1 || query.value(2).toLongLong() != 1)
+        *fault = QStringLiteral("The table MRCODE in the backup does not hold the program's "
+                                "marker row (one row, 1) alone.");
+    return true;
+}
+
+// ---- The fingerprint ------------------------------------------------------------------
+
+// Each row's values hashed (FNV-1a, with each value's type and length) and
+// the hashes added: the same rows give the same sum in whatever order the
+// engine reads them.
+void rowsStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    quint64 hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void *data, qint64 size) {
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        for (qint64 i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(values[i]));
+        mix(&type, 1);
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_value_int64(values[i]);
+            mix(&value, sizeof value);
+        } else if (type == SQLITE_FLOAT) {
+            const double value = sqlite3_value_double(values[i]);
+            mix(&value, sizeof value);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void *data = type == SQLITE_TEXT
+                ? static_cast<const void *>(sqlite3_value_text(values[i]))
+                : sqlite3_value_blob(values[i]);
+            const int size = sqlite3_value_bytes(values[i]);
+            mix(&size, sizeof size);
+            mix(data, size);
+        }
+    }
+    // Spread the last bytes over the whole hash before the sum.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    *sum += hash;
+}
+
+void rowsFinal(sqlite3_context *context)
+{
+    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? sqlite3_int64(*sum) : 0);
+}
+
+const char kRowsFunction[] = "scorelens_rows";
+
+bool addRowsFunction(const QSqlDatabase &db, QString *error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(handle.data())
+        : nullptr;
+    const int status = connection
+        ? sqlite3_create_function_v2(connection, kRowsFunction, -1,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, rowsStep, rowsFinal, nullptr)
+        : SQLITE_MISUSE;
+    if (status != SQLITE_OK)
+        *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
+                            : QStringLiteral("The database connection is not open.");
+    return status == SQLITE_OK;
+}
+
+} // namespace
+
+bool IsRunningCopiesTable(const QString &table)
+{
+    return table.compare(QLatin1String("ScreenStatus"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("ExamBoardMaster"), Qt::CaseInsensitive) == 0;
+}
+
+QString RestoredRowsFault(const QSqlDatabase &db, QString *error)
+{
+    const Shipped &tables = shipped();
+    if (!tables.error.isEmpty()) {
+        *error = tables.error;
+        return QString();
+    }
+    QString fault;
+    for (const Table &table : tables.tables) {
+        if (IsRunningCopiesTable(table.name))
+            continue;
+        if (!tableFault(db, table, &fault, error) || !fault.isEmpty())
+            return fault;
+    }
+    schoolFault(db, &fault, error);
+    return fault;
+}
+
+QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
+{
+    const Shipped &tables = shipped();
+    if (!tables.error.isEmpty()) {
+        *error = tables.error;
+        return QString();
+    }
+    const bool server = isServer(db);
+    if (!server && !addRowsFunction(db, error))
+        return QString();
+    QStringList parts;
+    QSqlQuery query(db);
+    for (const Table &table : tables.tables) {
+        if (IsRunningCopiesTable(table.name))
+            continue;
+        QStringList columns;
+        for (const Column &column : table.columns)
+            columns << column.name;
+        // Names are the shipped schema's own.
+        const QString sql = server
+            ? QStringLiteral("SELECT count(*), CAST(COALESCE(sum(hashtextextended(CAST(r AS "
+                             "TEXT), 0)), 0) AS TEXT) FROM %1 AS r")
+                  .arg(table.name)
+            : QStringLiteral("SELECT count(*), %1(%2) FROM %3")
+                  .arg(
+                      QLatin1String(kRowsFunction), columns.join(QStringLiteral(", ")), table.name);
+        if (!query.exec(sql) || !query.next()) {
+            *error = common::engineMessage(query.lastError());
+            return QString();
+        }
+        parts << QStringLiteral("%1:%2:%3")
+                     .arg(table.name, query.value(0).toString(), query.value(1).toString());
+        query.finish();
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+} // namespace common

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// What a restore asks of a backup's rows, and how it tells that the school
+// changed while the clerk was asked; the same on the SQLite file and on a
+// server.
+namespace common {
+
+// The largest code or number the program keeps: each new code is the
+// largest stored one plus one, and must still fit the program's integers.
+inline constexpr qint64 kLargestStoredNumber = 2147483646;
+
+// The largest mark, limit or average a column of marks keeps on the server
+// (NUMERIC(10,2)); the file keeps no more.
+inline const char kLargestMark[] = "99999999.99";
+
+// The running copies' tables (presence, screens held): their rows belong to
+// the copies that run, never to a backup.
+bool IsRunningCopiesTable(const QString &table);
+
+// Checks the rows a restore has put into the shipped tables on `db` (the
+// restored file, or the server's tables inside the restore's transaction)
+// as the screens check what a clerk types: whole numbers from 0 to
+// kLargestStoredNumber where numbers are kept, marks from 0 to kLargestMark
+// (finite, numbers), texts that are texts no longer than their column and
+// hold no character a box refuses (common::HasHiddenCharacter), dates that
+// are dates; exactly one current academic year, and the marker row. The
+// running copies' tables are not the backup's and are not looked at.
+// Empty when every row passes; else the first fault, naming the table, the
+// row (its place among the table's rows, and its key) and the value.
+QString RestoredRowsFault(const QSqlDatabase &db, QString *error);
+
+// A fingerprint of the school's rows on `db` (every shipped table but the
+// running copies'): two fingerprints differ when any row was added,
+// changed or deleted between them. Empty with `error` set when the rows
+// cannot be read.
+QString SchoolFingerprint(const QSqlDatabase &db, QString *error);
+
+// What a restore says when the school changed after the clerk was asked.
+inline const char kChangedSinceAskedMessage[]
+    = "The database was changed on another workstation since you were asked. Nothing was "
+      "restored; the database is as it was.";
+
+// What a restore refused on its rows adds after what is wrong.
+inline const char kNotRestoredMessage[] = "The database was not restored and is as it was.";
+
+} // namespace common
