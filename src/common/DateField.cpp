@@ -1,10 +1,15 @@
 #include "common/DateField.h"
 
+#include "common/Dates.h"
+#include "platform/MessageService.h"
+
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
 
 namespace common {
 
@@ -23,20 +28,59 @@ bool moveFocus(QWidget *from, bool next)
     return parent && (parent->*(&FocusChain::focusNextPrevChild))(next);
 }
 
-// The month of a three-letter English name in any letter case; 0 for none.
-int monthOfName(const QString &name)
+// What a date may be typed with: digits, the letters of a month's name and
+// the separators.
+class DateCharacters final : public QValidator
 {
-    for (int m = 1; m <= 12; ++m)
-        if (QLocale::c().monthName(m, QLocale::ShortFormat).compare(name, Qt::CaseInsensitive) == 0)
-            return m;
-    return 0;
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() > 24)
+            return Invalid;
+        for (const QChar c : input) {
+            const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!letter && !digit && !QStringLiteral("/-. ,").contains(c))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
+QString refusal(const QString &typed, const TypedDate &read, const QDateEdit *picker)
+{
+    const QString quoted = QLatin1Char('"') + typed.trimmed() + QLatin1Char('"');
+    switch (read.fault) {
+    case TypedDate::Fault::NoSuchDay:
+        return quoted
+            + QStringLiteral(" Is Not A Date: %1 %2 Has %3 Days")
+                  .arg(QLocale::c().monthName(read.month))
+                  .arg(read.year)
+                  .arg(QDate(read.year, read.month, 1).daysInMonth());
+    case TypedDate::Fault::NoSuchMonth:
+        return quoted
+            + QStringLiteral(" Is Not A Date: The Month Is 1 To 12, Or Its Name (Jan To Dec)");
+    case TypedDate::Fault::None:
+        return quoted
+            + QStringLiteral(" Is Not Taken Here: The Date Must Be From %1 To %2")
+                  .arg(DisplayDate(picker->minimumDate()), DisplayDate(picker->maximumDate()));
+    case TypedDate::Fault::Unreadable:
+        break;
+    }
+    const QString how = QStringLiteral("Type The Day, Then The Month (In Letters Or Digits), Then "
+                                       "The Year: 31/May/2027, 31/05/2027 Or 31052027");
+    return typed.trimmed().isEmpty() ? how : quoted + QStringLiteral(" Is Not A Date. ") + how;
 }
 
-bool hasCommandModifier(const QKeyEvent *event)
-{
-    return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
+// The field is a text box that holds a date: what is typed stays as typed
+// until the clerk leaves the field (Tab, Shift+Tab, Enter, a click
+// elsewhere, an access key), and is then read whole. A date is taken as
+// typed; anything else is refused in words and the field shows the date it
+// held. The field's own part-by-part reading, which checked each part
+// against the date shown before and so cut or moved the day, never sees the
+// typing.
 class DateKeys final : public QObject
 {
 public:
@@ -45,6 +89,8 @@ public:
         , m_picker(picker)
         , m_box(box)
     {
+        box->setValidator(new DateCharacters(box));
+        QObject::disconnect(box, nullptr, picker, nullptr);
         picker->installEventFilter(this);
         box->installEventFilter(this);
     }
@@ -53,120 +99,193 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_box) {
-            // A click that selected nothing takes the part it fell on (the
-            // box keeps a selection made before its release).
             if (event->type() == QEvent::MouseButtonRelease
-                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                endEntry();
-                if (!m_box->hasSelectedText())
-                    m_picker->setSelectedSection(m_picker->currentSection());
-            }
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                clicked();
             return false;
         }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            endEntry();
-        if (event->type() == QEvent::KeyPress)
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            return arrive(static_cast<QFocusEvent *>(event));
+        case QEvent::FocusAboutToChange:
+            leave(static_cast<QFocusEvent *>(event)->reason());
+            return false;
+        case QEvent::FocusOut:
+            // The window left for a while, or the calendar opened: what is
+            // being typed stays.
+            if (!untouched() && passingAway(static_cast<QFocusEvent *>(event)->reason())) {
+                static_cast<QObject *>(m_box)->event(event);
+                return true;
+            }
+            return false;
+        case QEvent::ShortcutOverride:
+            return shortcut(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent *>(event));
-        return false;
+        case QEvent::Wheel:
+            return !untouched();
+        default:
+            return false;
+        }
     }
 
 private:
+    static bool passingAway(Qt::FocusReason reason)
+    {
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason;
+    }
+
+    // The text is the date held, as the field shows it.
+    bool untouched() const { return m_box->text() == DisplayDate(m_picker->date()); }
+
+    bool atTheStart() const
+    {
+        return (m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition()) == 0;
+    }
+
+    // However the clerk comes to the field, the whole date is selected: what
+    // is typed replaces it.
+    bool arrive(QFocusEvent *event)
+    {
+        static_cast<QObject *>(m_picker)->event(event);
+        if (!passingAway(event->reason()))
+            m_box->selectAll();
+        return true;
+    }
+
+    // A click on the date held takes the part it lands on: the day (the
+    // field's start) takes the whole date, the month or the year that part.
+    void clicked()
+    {
+        if (m_box->hasSelectedText() || !untouched())
+            return;
+        const int at = m_box->cursorPosition();
+        if (at <= 2)
+            m_box->selectAll();
+        else if (at <= 6)
+            m_box->setSelection(3, 3);
+        else
+            m_box->setSelection(7, m_box->text().size() - 7);
+    }
+
+    void leave(Qt::FocusReason reason)
+    {
+        if (passingAway(reason) || take())
+            return;
+        // Back to the field once the focus has moved, as after any refusal.
+        QPointer<QDateEdit> picker = m_picker;
+        QTimer::singleShot(0, m_picker, [picker] {
+            if (picker && picker->isVisible() && picker->isEnabled())
+                picker->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
+public:
+    // Reads what was typed: true when the field holds it (or nothing was
+    // typed), false when it was refused.
+    bool take()
+    {
+        if (untouched() || m_taking || m_picker->isReadOnly())
+            return true;
+        m_taking = true;
+        const QString typed = m_box->text();
+        const TypedDate read = ReadTypedDate(typed, QDate::currentDate().year());
+        const bool inRange = read.fault == TypedDate::Fault::None
+            && read.date >= m_picker->minimumDate() && read.date <= m_picker->maximumDate();
+        if (inRange)
+            m_picker->setDate(read.date);
+        showHeld();
+        if (!inRange)
+            MsgBox(refusal(typed, read, m_picker), MsgButtons::OK, MsgIcon::Information);
+        m_taking = false;
+        return inRange;
+    }
+
+private:
+    void showHeld()
+    {
+        const QString held = DisplayDate(m_picker->date());
+        if (m_box->text() != held)
+            m_box->setText(held);
+        m_box->selectAll();
+    }
+
+    // An access key or other shortcut pressed while a date is being typed
+    // acts on the date typed, or not at all when it is refused; the box's own
+    // editing keys stay its own.
+    bool shortcut(QKeyEvent *event)
+    {
+        const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
+            || event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr
+            || event->key() == Qt::Key_Meta;
+        if (untouched() || modifierAlone
+            || !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        event->ignore();
+        static_cast<QObject *>(m_box)->event(event);
+        if (event->isAccepted())
+            return true;
+        if (take())
+            return false;
+        event->accept();
+        return true;
+    }
+
     bool keyPress(QKeyEvent *event)
     {
-        if (hasCommandModifier(event)) {
-            endEntry();
-            return false;
-        }
         switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            endEntry();
-            moveFocus(
-                m_picker, event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            if (take())
+                moveFocus(m_picker,
+                    event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
             return true;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            if (event->modifiers() & Qt::ShiftModifier)
-                break;
-            endEntry();
-            m_picker->setSelectedSection(m_picker->sectionAt(
-                event->key() == Qt::Key_Home ? 0 : m_picker->sectionCount() - 1));
-            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return !take();
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // The arrows step the part the cursor is in, of the date held.
+            if (!take())
+                return true;
+            m_picker->setCurrentSectionIndex(
+                m_box->cursorPosition() <= 2 ? 0 : (m_box->cursorPosition() <= 6 ? 1 : 2));
+            return false;
         default:
             break;
         }
         const QString text = event->text();
-        if (text.size() != 1 || !text.at(0).isPrint()) {
-            endEntry();
-            return false;
-        }
-        if (!text.at(0).isLetterOrNumber()) {
-            // The part typed before it filled itself and the field moved on
-            // to the next part: the separator is already behind the cursor.
-            const bool movedOn = m_typedIn >= 0 && m_picker->currentSectionIndex() > m_typedIn;
-            m_typedIn = -1;
-            if (m_entering)
-                m_entry += text;
-            return movedOn;
-        }
-        // A date typed from the day: the whole day selected, as after Tab,
-        // a click on it or Home.
-        if (m_picker->currentSectionIndex() == 0 && m_box->hasSelectedText()
-            && m_box->selectionStart() == 0) {
-            m_entry.clear();
-            m_entering = true;
-        }
-        m_typedIn = m_picker->currentSectionIndex();
-        if (m_entering)
-            m_entry += text;
-        static_cast<QObject *>(m_picker)->event(event);
-        takeTypedDate();
-        return true;
-    }
-
-    // The field's own rule checks each part against the date shown before:
-    // it refuses or cuts a day that month has not. The date the clerk typed
-    // is taken once its day and month are typed, and again with its year.
-    void takeTypedDate()
-    {
-        if (!m_entering)
-            return;
-        static const QRegularExpression dayMonth(
-            QStringLiteral("^(\\d{1,2})/([A-Za-z]{3})(?:/(\\d{4}))?$"));
-        const QRegularExpressionMatch typed = dayMonth.match(m_entry);
-        if (!typed.hasMatch())
-            return;
-        const bool whole = typed.hasCaptured(3);
-        const QDate date(whole ? typed.captured(3).toInt() : m_picker->date().year(),
-            monthOfName(typed.captured(2)), typed.captured(1).toInt());
-        if (!date.isValid() || date == m_picker->date())
-            return;
-        m_picker->setDate(date);
-        if (whole)
-            m_box->setCursorPosition(m_box->text().size());
-        else
-            m_picker->setSelectedSection(QDateTimeEdit::YearSection);
-    }
-
-    void endEntry()
-    {
-        m_entering = false;
-        m_entry.clear();
-        m_typedIn = -1;
+        const bool character = text.size() == 1 && text.at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // A date typed from the field's start replaces the date held.
+        if (character && untouched() && atTheStart())
+            m_box->selectAll();
+        event->setAccepted(true);
+        static_cast<QObject *>(m_box)->event(event);
+        return event->isAccepted();
     }
 
     QDateEdit *m_picker;
     QLineEdit *m_box;
-    // The index of the part the last letter or digit was typed into; -1
-    // when the last key was no such key.
-    int m_typedIn = -1;
-    // What was typed since the day was selected, while nothing else came
-    // between.
-    QString m_entry;
-    bool m_entering = false;
+    bool m_taking = false;
 };
 
 } // namespace
+
+bool TakeTypedDate(QWidget *field)
+{
+    auto *picker = qobject_cast<QDateEdit *>(field);
+    if (!picker)
+        return true;
+    const QList<QObject *> children = picker->children();
+    for (QObject *child : children)
+        if (auto *keys = dynamic_cast<DateKeys *>(child))
+            return keys->take();
+    return true;
+}
 
 void FitDateKeys(QDateEdit *picker)
 {

@@ -1,21 +1,32 @@
 #pragma once
 
 class QDateEdit;
+class QWidget;
 
 namespace common {
 
-// Fits a date picker with the keys of a clerk's typing, as in every other
-// box:
-// - a single click on the day, month or year takes that part whole, as Tab
-//   arriving takes the day, and Home (End) takes the day (the year), so that
-//   what is typed next replaces it rather than being pushed into it;
-// - a date typed whole from the day, separators included, is the date
-//   shown: the separator typed after a part that filled itself (the field
-//   then moved on by itself) is not a second move, and a day that the month
-//   shown before has not (31 in April, 29 February of another year) is taken
-//   with the month and year typed after it;
+// Makes a date picker a box that takes a date as a clerk types it, beside
+// its calendar:
+// - however the clerk comes to the field (a click on the day, Tab,
+//   Shift+Tab), the whole date is selected and a date typed from the day
+//   replaces it; a click on the month or the year of the date held takes
+//   that part;
+// - what is typed is read only when the clerk leaves the field (Tab,
+//   Shift+Tab, Enter, a click elsewhere, an access key), day first, the
+//   month in letters (any case) or digits, with or without separators (see
+//   ReadTypedDate);
+// - a date is taken as typed; a day the month has not, a text that is no
+//   date or a date outside the field's range is refused in words and the
+//   field keeps the date it held, with the focus;
 // - Tab and Shift+Tab leave the field for the next (previous) control; the
-//   separator and the arrow keys still move between day, month and year.
+//   arrow keys step the part of the date held the cursor is in.
+// date(), setDate(), dateChanged and the "dd/MMM/yyyy" display stay the
+// picker's own: dateChanged comes once, when a typed date is taken.
 void FitDateKeys(QDateEdit *picker);
+
+// Reads the date being typed into `field` when it is such a date field (an
+// access key acts on the screen without the focus leaving it): false when it
+// is refused, in words; true otherwise.
+bool TakeTypedDate(QWidget *field);
 
 } // namespace common

@@ -393,6 +393,7 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
     lblAcademicYearTo->setText(row.value(QStringLiteral("Academic Year To")).toString());
     dtpFromDate->setDate(common::DayOf(row.value(QStringLiteral("From Date"))));
     dtpToDate->setDate(common::DayOf(row.value(QStringLiteral("To Date"))));
+    m_datesOfYear = txtAcademicYearFrom->text().toInt();
     common::setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
     mintAcademicYearCode = code;
     Frame1->setEnabled(false);
@@ -406,7 +407,7 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
 
 // ---- The year and its dates ------------------------------------------------------
 
-bool frmMasAcademicYearSetup::SetYearDates()
+bool frmMasAcademicYearSetup::SetYearDates(bool keepTypedDates)
 {
     const int year = txtAcademicYearFrom->text().toInt();
     if (year < 1980 || year > 2099)
@@ -424,9 +425,14 @@ bool frmMasAcademicYearSetup::SetYearDates()
         dtpToDate->setDate(QDate(1899, 12, 30));
         return false;
     }
+    // The dates follow the year when it is typed; a date the clerk then
+    // typed over them is the one saved, not put back by the save.
+    if (keepTypedDates && year == m_datesOfYear)
+        return true;
     const YearSpan span = AcademicYearSpan(month->monthSlNo, year);
     dtpFromDate->setDate(span.fromDate);
     dtpToDate->setDate(span.toDate);
+    m_datesOfYear = year;
     return true;
 }
 
@@ -464,7 +470,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         MsgBox(message);
         focus->setFocus();
     };
-    if (!SetYearDates()) {
+    if (!SetYearDates(true)) {
         // Without the school's start month the year's dates are unknown.
         refuse(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"),
             txtAcademicYearFrom);
@@ -625,6 +631,7 @@ void frmMasAcademicYearSetup::cmdCancel_Click()
     setIdle();
     mblnEdit = false;
     mintAcademicYearCode = 0;
+    m_datesOfYear = 0;
     lblAcademicYearTo->clear();
     dtpFromDate->setDate(QDate::currentDate());
     dtpToDate->setDate(QDate::currentDate());

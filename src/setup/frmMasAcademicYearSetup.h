@@ -58,7 +58,7 @@ private:
     void LoadGrid();
     void FormatGrid();
     // False when the school's start month cannot be read: the dates are unknown.
-    bool SetYearDates();
+    bool SetYearDates(bool keepTypedDates = false);
     void LockMenus();
     void RestoreMenus();
     void dgdDetails_RowColChange();
@@ -89,6 +89,8 @@ private:
 
     int mintAcademicYearCode = 0;
     bool mblnEdit = false;
+    // The year the date pickers' dates were worked out for or read with.
+    int m_datesOfYear = 0;
     bool mblnMenusVisible = true;
     bool mblnLoaded = false;
     bool mblnScreenRegistered = false;

@@ -178,11 +178,8 @@ void frmUtilApplicationDateChange::Form_Unload()
 
 bool frmUtilApplicationDateChange::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    // Dates are chosen with the arrow keys and the calendar, never typed.
-    const bool inPicker
-        = control == dtpApplicationDate || (control && control->parent() == dtpApplicationDate);
-    if (inPicker && event->text().size() == 1 && event->text().at(0).isDigit())
-        return true;
+    // A date may be typed, as in every date field: the field reads it whole
+    // when it is left, so the allowance checks the date typed, not its parts.
     return EnterMovesToNextField(control, event);
 }
 

@@ -19,7 +19,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -43,13 +42,6 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// The date the label shows, as the user reads it ("dd/MMM/yyyy" in English).
-QDate labelDate(const QLabel *label)
-{
-    static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    return english.toDate(label->text().trimmed(), QStringLiteral("dd/MMM/yyyy"));
 }
 
 } // namespace
@@ -329,7 +321,9 @@ void frmUtilOptions::cmdSave_Click()
         gender = QStringLiteral("A");
     const bool fraction = chkFractionMarks->isChecked();
     const bool rounded = chkRoundedMarks->isChecked();
-    const QDate birth = labelDate(lblDateOfBirthSetting);
+    // Read as it is shown: the UK English locale of some Qt versions names
+    // September "Sept", and read the label shown as no date at all.
+    const QDate birth = common::ReadDisplayDate(lblDateOfBirthSetting->text());
 
     const DbResult result = setup::SaveOptions(
         { prompt, autoGen, birth, gender, fraction, rounded, gintUserCode }, &m_shown);

@@ -1,6 +1,7 @@
 #include "shell/mdiScorelens.h"
 
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Leftovers.h"
 #include "common/SqlMessages.h"
@@ -144,7 +145,9 @@ protected:
         // The key is the screen's: the menu bar never sees it, even while
         // the screen's control for it is disabled.
         event->accept();
-        if (event->type() == QEvent::KeyPress)
+        // A date being typed is read first: the key acts on the date typed,
+        // or not at all when it is refused.
+        if (event->type() == QEvent::KeyPress && common::TakeTypedDate(focus))
             press(targets, focus);
         return true;
     }

@@ -48,6 +48,8 @@ private slots:
     void roundHalfEven();
     void formatMark();
     void datesReadAndShown();
+    void typedDatesRead_data();
+    void typedDatesRead();
     void checkPrivilege();
     void loadersOnEmptyDatabase();
     void loadersOnFilledDatabase();
@@ -488,6 +490,47 @@ void tst_common::formatMark()
     QCOMPARE(common::FormatFixed(-2.125, 2), QString("-2.13"));
     QCOMPARE(common::FormatFixed(2.124, 2), QString("2.12"));
     QCOMPARE(common::FormatFixed(41, 2), QString("41.00"));
+}
+
+void tst_common::typedDatesRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QDate>("date");
+    using Fault = common::TypedDate::Fault;
+    const int none = int(Fault::None);
+    // clang-format off
+    QTest::newRow("as shown")            << "31/May/2027"  << none << QDate(2027, 5, 31);
+    QTest::newRow("any case, dashes")    << "31-mAY-2027"  << none << QDate(2027, 5, 31);
+    QTest::newRow("whole name, spaces")  << " 1 September 2027 " << none << QDate(2027, 9, 1);
+    QTest::newRow("Sept")                << "1 Sept 2027"  << none << QDate(2027, 9, 1);
+    QTest::newRow("digits, dots")        << "5.8.2011"     << none << QDate(2011, 8, 5);
+    QTest::newRow("eight digits")        << "12032016"     << none << QDate(2016, 3, 12);
+    QTest::newRow("six digits")          << "120316"       << none << QDate(2016, 3, 12);
+    QTest::newRow("letters between")     << "12mar2016"    << none << QDate(2016, 3, 12);
+    QTest::newRow("up to 20 years ahead") << "1/1/46"      << none << QDate(2046, 1, 1);
+    QTest::newRow("then the last century") << "1/1/47"    << none << QDate(1947, 1, 1);
+    QTest::newRow("29 February 2015")    << "29/Feb/2015"  << int(Fault::NoSuchDay) << QDate();
+    QTest::newRow("day 0")               << "0/Feb/2015"   << int(Fault::NoSuchDay) << QDate();
+    QTest::newRow("month 13")            << "12/13/2016"   << int(Fault::NoSuchMonth) << QDate();
+    QTest::newRow("no such month")       << "12/Mai/2016"  << int(Fault::NoSuchMonth) << QDate();
+    QTest::newRow("no year")             << "31/May"       << int(Fault::Unreadable) << QDate();
+    QTest::newRow("three-digit year")    << "31/May/202"   << int(Fault::Unreadable) << QDate();
+    QTest::newRow("seven digits")        << "1232016"      << int(Fault::Unreadable) << QDate();
+    QTest::newRow("month first")         << "May/31/2027"  << int(Fault::Unreadable) << QDate();
+    QTest::newRow("empty")               << ""             << int(Fault::Unreadable) << QDate();
+    // clang-format on
+}
+
+// A date typed day first, read against the year 2026 for two-digit years.
+void tst_common::typedDatesRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, fault);
+    QFETCH(QDate, date);
+    const common::TypedDate read = common::ReadTypedDate(typed, 2026);
+    QCOMPARE(int(read.fault), fault);
+    QCOMPARE(read.date.isValid() ? read.date : QDate(), date);
 }
 
 void tst_common::datesReadAndShown()

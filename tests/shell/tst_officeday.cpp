@@ -10,6 +10,7 @@
 
 #include "averagelists/AverageTextReports.h"
 #include "common/ChildForms.h"
+#include "common/Dates.h"
 #include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
 #include "common/ScreenProcedures.h"
@@ -17,6 +18,7 @@
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "support/Keyboard.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAbstractSpinBox>
@@ -499,17 +501,9 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
 
     picker->setFocus();
     settle();
-    // Each part typed over, as a user types it after selecting it.
-    const QStringList parts = typed.split(QLatin1Char('/'));
-    const QDateTimeEdit::Section sections[]
-        = { QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection };
-    for (int i = 0; i < 3; ++i) {
-        picker->setSelectedSection(sections[i]);
-        QTest::keyClicks(picker, parts.at(i));
-    }
+    // Typed whole over the date selected on arrival, as a keyboard sends it.
+    keyboard::type(picker, typed);
     settle();
-    QCOMPARE(
-        picker->date(), QLocale(QLocale::English).toDate(typed, QStringLiteral("dd/MMM/yyyy")));
     if (leaveBy == QLatin1String("enter")) {
         QTest::keyClick(picker, Qt::Key_Return);
         settle();
@@ -517,7 +511,7 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
         QVERIFY(save->isEnabled());
         QTest::mouseClick(save, Qt::LeftButton);
     } else {
-        QVERIFY(save->isEnabled());
+        // The access key reads the date typed first, which enables Save.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     }
     settle();
@@ -526,6 +520,7 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
     QVERIFY(row.exec(QStringLiteral("SELECT DateOfBirthSetting FROM Options")));
     const bool hasRow = row.next();
     const QString saved = hasRow ? row.value(0).toString().left(10) : QString();
+    QCOMPARE(picker->date(), common::ReadDisplayDate(typed));
     if (stored.isEmpty()) {
         QVERIFY(!m_messages.texts().contains(QStringLiteral("Settings Saved")));
         QVERIFY(m_messages.texts().contains(

@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
+#include "support/Keyboard.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -36,6 +37,8 @@ private slots:
     void leavingTheDatesAndNumbers();
     void datesTypedAsAClerkTypes_data();
     void datesTypedAsAClerkTypes();
+    void datesThatDoNotExistAreRefused_data();
+    void datesThatDoNotExistAreRefused();
     void tabLeavesTheDateFields();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
@@ -432,6 +435,10 @@ void tst_students::datesTypedAsAClerkTypes_data()
     QTest::newRow("Home")             << DateArrival::Home       << april << "31/May/2026" << "12/Mar/2012" << "2026-05-31|2012-03-12";
     QTest::newRow("one-digit days")   << DateArrival::ClickOnDay << april << "1/Jul/2026"  << "5/Jan/2015"  << "2026-07-01|2015-01-05";
     QTest::newRow("a leap day")       << DateArrival::Tab        << QDate(2025, 11, 13) << "30/Nov/2025" << "29/Feb/2016" << "2025-11-30|2016-02-29";
+    QTest::newRow("Shift+Tab")        << DateArrival::ShiftTab   << april << "31/May/2026" << "12/Mar/2012" << "2026-05-31|2012-03-12";
+    QTest::newRow("a leap day over July") << DateArrival::ClickOnDay << QDate(2015, 7, 20) << "15/Jun/2026" << "29/Feb/2012" << "2026-06-15|2012-02-29";
+    QTest::newRow("digits")           << DateArrival::Tab        << QDate(2026, 12, 10) << "15062026" << "05/08/2011" << "2026-06-15|2011-08-05";
+    QTest::newRow("small letters, two-digit year") << DateArrival::Home << april << "1-jul-26" << "5 jan 15" << "2026-07-01|2015-01-05";
     // clang-format on
 }
 
@@ -454,11 +461,11 @@ void tst_students::datesTypedAsAClerkTypes()
     birth->setDate(shown);
 
     QVERIFY(typeDate(admission, arrival, admitted));
+    keyboard::press(admission, Qt::Key_Tab);
     QCOMPARE(admission->text(),
         common::DisplayDate(QDate::fromString(stored.section('|', 0, 0), Qt::ISODate)));
-    QTest::keyClick(admission, Qt::Key_Tab);
     QVERIFY(typeDate(birth, arrival, born));
-    QTest::keyClick(birth, Qt::Key_Tab);
+    keyboard::press(birth, Qt::Key_Tab);
     settle();
     if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
         m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-typed-dates.png"));
@@ -466,6 +473,46 @@ void tst_students::datesTypedAsAClerkTypes()
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(m_folder->scalar("SELECT AdmissionDate || '|' || DOB FROM StudentMaster").toString(),
         stored);
+}
+
+void tst_students::datesThatDoNotExistAreRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    // clang-format off
+    QTest::newRow("31 June")          << "dtpAdmissiondate" << "31/Jun/2026" << "\"31/Jun/2026\" Is Not A Date: June 2026 Has 30 Days";
+    QTest::newRow("29 February 2015") << "dtpDOB"           << "29/Feb/2015" << "\"29/Feb/2015\" Is Not A Date: February 2015 Has 28 Days";
+    QTest::newRow("31 November")      << "dtpDOB"           << "31/11/2016"  << "\"31/11/2016\" Is Not A Date: November 2016 Has 30 Days";
+    // clang-format on
+}
+
+// A day the month has not is refused in words; the field keeps its date,
+// and that is the date saved.
+void tst_students::datesThatDoNotExistAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *picker = m_ui.child<QDateEdit>(field);
+    const QDate held = picker->date();
+
+    QVERIFY(typeDate(picker, DateArrival::Tab, typed));
+    keyboard::press(picker, Qt::Key_Tab);
+    settle();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(picker->date(), held);
+    QCOMPARE(picker->text(), common::DisplayDate(held));
+    QCOMPARE(QApplication::focusWidget(), picker);
+    clickSave();
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    const QString column = field == QLatin1String("dtpDOB") ? "DOB" : "AdmissionDate";
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(),
+        common::StoredDate(held));
 }
 
 // Tab leaves a date field for the next control, Shift+Tab for the one

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Keyboard.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 enum class DateArrival {
     ClickOnDay, // one click on the day of the date shown
     Tab, // Tab from the control before it
+    ShiftTab, // Shift+Tab from the control after it
     Home, // a click on the year, then Home
 };
 Q_DECLARE_METATYPE(DateArrival)
@@ -20,6 +23,18 @@ inline QWidget *controlBefore(QWidget *picker)
 {
     for (QWidget *w = picker->previousInFocusChain(); w && w != picker;
          w = w->previousInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !picker->isAncestorOf(w) && w->focusProxy() == nullptr)
+            return w;
+    }
+    return nullptr;
+}
+
+// The control Shift+Tab leaves for the picker: the one after it in the focus
+// chain that takes the focus by Tab.
+inline QWidget *controlAfter(QWidget *picker)
+{
+    for (QWidget *w = picker->nextInFocusChain(); w && w != picker; w = w->nextInFocusChain()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
             && !picker->isAncestorOf(w) && w->focusProxy() == nullptr)
             return w;
@@ -40,31 +55,34 @@ inline void clickDateAt(QDateEdit *picker, int position)
     QApplication::processEvents();
 }
 
-// Comes to the picker as the clerk does and types the text key by key; the
-// focus stays in the picker. False when the picker could not be reached.
+// Comes to the picker as the clerk does and types the text key by key, as a
+// keyboard sends it; the focus stays in the picker (the field reads the date
+// when it is left). False when the picker could not be reached.
 inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text)
 {
     switch (arrival) {
     case DateArrival::ClickOnDay:
         clickDateAt(picker, 0);
         break;
-    case DateArrival::Tab: {
-        QWidget *before = controlBefore(picker);
-        if (!before)
+    case DateArrival::Tab:
+    case DateArrival::ShiftTab: {
+        const bool back = arrival == DateArrival::ShiftTab;
+        QWidget *from = back ? controlAfter(picker) : controlBefore(picker);
+        if (!from)
             return false;
-        before->setFocus(Qt::OtherFocusReason);
+        from->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
-        QTest::keyClick(before, Qt::Key_Tab);
+        keyboard::press(from, Qt::Key_Tab, back);
         break;
     }
     case DateArrival::Home:
         clickDateAt(picker, 8);
-        QTest::keyClick(picker, Qt::Key_Home);
+        keyboard::press(picker, Qt::Key_Home);
         break;
     }
     QApplication::processEvents();
     if (QApplication::focusWidget() != picker)
         return false;
-    QTest::keyClicks(picker, text);
+    keyboard::type(picker, text);
     return true;
 }

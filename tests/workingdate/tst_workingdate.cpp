@@ -85,7 +85,7 @@ private slots:
     void change_window();
     void change_saveSetsTheWorkingDate();
     void change_rightToSave();
-    void change_refusesBesideOtherScreensAndKeepsDigitsOut();
+    void change_arrowsStepTheDayAndEnterMovesOn();
 
     void options_firstOpening();
     void options_saveWritesBothTablesAndFlags();
@@ -862,7 +862,9 @@ void tst_workingdate::change_rightToSave()
     QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
 }
 
-void tst_workingdate::change_refusesBesideOtherScreensAndKeepsDigitsOut()
+// The arrows step the part of the date the cursor is in; the date typed
+// whole is checked once (see the typed-dates test).
+void tst_workingdate::change_arrowsStepTheDayAndEnterMovesOn()
 {
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 20));
@@ -873,9 +875,7 @@ void tst_workingdate::change_refusesBesideOtherScreensAndKeepsDigitsOut()
     QVERIFY(open("frmUtilApplicationDateChange"));
     auto *picker = m_ui.child<QDateEdit>("dtpApplicationDate");
     picker->setFocus();
-    picker->setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(picker, "1");
-    QCOMPARE(picker->date(), d(2024, 6, 20));
+    QTest::keyClick(picker, Qt::Key_Home);
     QTest::keyClick(picker, Qt::Key_Down);
     QCOMPARE(picker->date(), d(2024, 6, 19));
     QVERIFY(m_ui.enabled("cmdSave"));

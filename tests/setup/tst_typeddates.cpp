@@ -1,0 +1,225 @@
+// Dates typed into the date fields of the setup screens with keys as a
+// keyboard sends them (Shift pressed on its own before a capital), however
+// the clerk came to the field, read back from the database: the date typed
+// is the date stored, or it is refused in words and the field keeps its date.
+
+#include "SetupFixture.h"
+
+#include "common/Dates.h"
+#include "setup/WorkingDateForms.h"
+#include "support/DateTyping.h"
+#include "support/Keyboard.h"
+
+#include <QDateEdit>
+#include <QLabel>
+
+namespace {
+
+const QDate kWorkingDate(2026, 12, 13);
+
+} // namespace
+
+class tst_typeddates : public QObject, private SetupFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void yearToDate_data();
+    void yearToDate();
+    void optionsLimit_data();
+    void optionsLimit();
+    void workingDateChange_data();
+    void workingDateChange();
+
+private:
+    void addTable();
+    // A school whose year begins in May, the year 2026 - 2027 active with
+    // its days up to the working date; with `clerk`, signed in as a clerk who
+    // may change the working date within the last 30 of them.
+    void startSchool(bool clerk = false);
+    QDateEdit *picker(const QString &name) { return ui.child<QDateEdit>(name); }
+};
+
+void tst_typeddates::initTestCase()
+{
+    RegisterWorkingDateForms();
+}
+
+void tst_typeddates::cleanup()
+{
+    finish();
+}
+
+void tst_typeddates::startSchool(bool clerk)
+{
+    start([&](TestProgramFolder &f) {
+        addSchool(f, QStringLiteral("May"));
+        addYear(f, 1, 2026, 5, true);
+        if (clerk) {
+            QVERIFY(f.addLogin(5, "Clerk", "clerk", { { "frmUtilApplicationDateChange", "DS" } })
+                        .isEmpty());
+            QCOMPARE(
+                f.exec("UPDATE UserPrivilegeMaster SET Days = 30 WHERE UserCode = 5"), QString());
+        }
+        for (QDate day(2026, 11, 1); day <= kWorkingDate; day = day.addDays(1))
+            addWorkingDay(f, day);
+    });
+    QCOMPARE(gdtApplicationDate, kWorkingDate);
+}
+
+// The cases: how the clerk came to the field, what was typed, and the date
+// stored, or the words of the refusal (the field then keeps its date).
+void tst_typeddates::addTable()
+{
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("refusal");
+}
+
+void tst_typeddates::yearToDate_data()
+{
+    addTable();
+    // The year 2027 of a school whose year begins in May ends on 30/Apr/2028.
+    // clang-format off
+    QTest::newRow("click, a longer month") << DateArrival::ClickOnDay << "31/May/2028" << "2028-05-31" << "";
+    QTest::newRow("Tab, a longer month")   << DateArrival::Tab        << "31/May/2028" << "2028-05-31" << "";
+    QTest::newRow("Shift+Tab")             << DateArrival::ShiftTab   << "15/Jul/2028" << "2028-07-15" << "";
+    QTest::newRow("no 31 April")           << DateArrival::ClickOnDay << "31/Apr/2028" << "2028-04-30"
+        << "\"31/Apr/2028\" Is Not A Date: April 2028 Has 30 Days";
+    // clang-format on
+}
+
+// Academic Year Setup: the To Date typed over the one the year's start gave.
+void tst_typeddates::yearToDate()
+{
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    startSchool();
+    open(QStringLiteral("frmMasAcademicYearSetup"));
+    ui.click("cmdNew");
+    typeYear(QStringLiteral("2027"));
+    QDateEdit *to = picker(QStringLiteral("dtpToDate"));
+    QCOMPARE(to->text(), QStringLiteral("30/Apr/2028"));
+
+    QVERIFY(typeDate(to, arrival, typed));
+    keyboard::press(to, Qt::Key_Tab);
+    settle();
+    if (refusal.isEmpty()) {
+        QCOMPARE(messages().texts(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), ui.child<QWidget>("cbostatus"));
+    } else {
+        QCOMPARE(messages().texts(), QStringList({ refusal }));
+        QCOMPARE(QApplication::focusWidget(), to);
+    }
+    QCOMPARE(common::StoredDate(to->date()), stored);
+    ui.pick("cbostatus", "NO");
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Saved"));
+    QCOMPARE(db().scalar("SELECT ToDate FROM AcademicYearSetup WHERE YearFrom = 2027").toString(),
+        stored);
+}
+
+void tst_typeddates::optionsLimit_data()
+{
+    addTable();
+    QTest::addColumn<QDate>("shown");
+    const QDate feb10(2016, 2, 10);
+    const QDate feb3(2016, 2, 3);
+    const QDate jul20(2016, 7, 20);
+    const char *notADate = " Is Not A Date. Type The Day, Then The Month (In Letters Or Digits), "
+                           "Then The Year: 31/May/2027, 31/05/2027 Or 31052027";
+    // clang-format off
+    QTest::newRow("click, a longer month")       << DateArrival::ClickOnDay << "31/May/2016" << "2016-05-31" << "" << feb10;
+    QTest::newRow("Shift+Tab, year selected")    << DateArrival::ShiftTab   << "30/Apr/2016" << "2016-04-30" << "" << feb3;
+    QTest::newRow("digits alone")                << DateArrival::ClickOnDay << "12032016"    << "2016-03-12" << "" << jul20;
+    QTest::newRow("digits with separators")      << DateArrival::Tab        << "5/8/2011"    << "2011-08-05" << "" << jul20;
+    QTest::newRow("capitals, two-digit year")    << DateArrival::Tab        << "31-MAY-16"   << "2016-05-31" << "" << feb10;
+    QTest::newRow("small letters, no separator") << DateArrival::Home       << "1sep2015"    << "2015-09-01" << "" << feb10;
+    QTest::newRow("no 29 February in 2015")      << DateArrival::ClickOnDay << "29/Feb/2015" << "2016-02-10"
+        << "\"29/Feb/2015\" Is Not A Date: February 2015 Has 28 Days" << feb10;
+    QTest::newRow("no 31 November")              << DateArrival::Tab        << "31/Nov/2016" << "2016-02-10"
+        << "\"31/Nov/2016\" Is Not A Date: November 2016 Has 30 Days" << feb10;
+    QTest::newRow("no month 13")                 << DateArrival::Tab        << "12/13/2016"  << "2016-02-10"
+        << "\"12/13/2016\" Is Not A Date: The Month Is 1 To 12, Or Its Name (Jan To Dec)" << feb10;
+    QTest::newRow("no year")                     << DateArrival::Tab        << "31/May"      << "2016-02-10"
+        << QStringLiteral("\"31/May\"") + notADate << feb10;
+    // clang-format on
+}
+
+// Options: the date-of-birth limit typed into its picker is the limit saved.
+void tst_typeddates::optionsLimit()
+{
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    QFETCH(QDate, shown);
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    // As an earlier pick from the calendar left it.
+    limit->setDate(shown);
+
+    QVERIFY(typeDate(limit, arrival, typed));
+    keyboard::press(limit, Qt::Key_Tab);
+    settle();
+    if (refusal.isEmpty()) {
+        QCOMPARE(messages().texts(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), ui.child<QWidget>("cboGender"));
+    } else {
+        QCOMPARE(messages().texts(), QStringList({ refusal }));
+        QCOMPARE(QApplication::focusWidget(), limit);
+    }
+    QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+void tst_typeddates::workingDateChange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told"); // what the clerk is told, | between messages
+    QTest::addColumn<QDate>("workingDate"); // after Save
+    const QString noPrivilege = QStringLiteral("You Have No Privilege To Work In This Date");
+    // clang-format off
+    QTest::newRow("a permitted day")    << "30/Nov/2026" << "Application Date Changed" << QDate(2026, 11, 30);
+    QTest::newRow("in digits")          << "30112026"    << "Application Date Changed" << QDate(2026, 11, 30);
+    QTest::newRow("the first day")      << "14/nov/2026" << "Application Date Changed" << QDate(2026, 11, 14);
+    QTest::newRow("before the window")  << "13/Nov/2026" << noPrivilege << kWorkingDate;
+    QTest::newRow("no 31 November")     << "31/Nov/2026"
+        << "\"31/Nov/2026\" Is Not A Date: November 2026 Has 30 Days" << kWorkingDate;
+    // clang-format on
+}
+
+// Application Date Change: the day typed is checked once, whole.
+void tst_typeddates::workingDateChange()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    QFETCH(QDate, workingDate);
+    startSchool(true);
+    open(QStringLiteral("frmUtilApplicationDateChange"));
+    QCOMPARE(ui.child<QLabel>("lblFrom")->text(), QStringLiteral("14/Nov/2026"));
+    QCOMPARE(ui.child<QLabel>("lblTo")->text(), QStringLiteral("13/Dec/2026"));
+    QDateEdit *change = picker(QStringLiteral("dtpApplicationDate"));
+    QCOMPARE(change->date(), kWorkingDate);
+
+    QVERIFY(typeDate(change, DateArrival::ClickOnDay, typed));
+    keyboard::press(change, Qt::Key_Return);
+    settle();
+    if (ui.enabled("cmdSave"))
+        ui.click("cmdSave");
+    QCOMPARE(messages().texts().join(QLatin1Char('|')), told);
+    QCOMPARE(gdtApplicationDate, workingDate);
+    QCOMPARE(change->date(), workingDate);
+}
+
+QTEST_MAIN(tst_typeddates)
+#include "tst_typeddates.moc"
