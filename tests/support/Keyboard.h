@@ -37,8 +37,7 @@ inline Qt::Key keyOf(QChar c)
 inline void shift(QWidget *fallback, QTest::KeyAction action)
 {
     // Pressed, Shift is already among the modifiers; let go, it no longer is.
-    const Qt::KeyboardModifiers held
-        = action == QTest::Press ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers held = action == QTest::Press ? Qt::ShiftModifier : Qt::NoModifier;
     QTest::sendKeyEvent(action, focused(fallback), Qt::Key_Shift, QString(), held);
     QApplication::processEvents();
 }
