@@ -8,11 +8,14 @@
 #include "averagelists/AverageForms.h"
 #include "ranklist/RankForms.h"
 #include "reports/ReportForms.h"
+#include "students/AdmissionForms.h"
 #include "students/StudentForms.h"
+#include "support/Keyboard.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTableView>
 
 class tst_identicalnames : public QObject, private ClassFixture
 {
@@ -41,6 +44,7 @@ void tst_identicalnames::init()
         RegisterAverageForms();
         RegisterRankForms();
         RegisterStudentForms();
+        RegisterAdmissionForms();
         RegisterAnalysisForms();
     }
     // Class X, division A, one subject of one exam, its grade bands.
@@ -94,6 +98,8 @@ void tst_identicalnames::oneOrderInEveryList_data()
     QTest::newRow("below-average list") << "below";
     QTest::newRow("above-average list") << "above";
     QTest::newRow("yearly averages' students") << "analysis";
+    QTest::newRow("register search") << "register search";
+    QTest::newRow("admission search") << "admission search";
 }
 
 void tst_identicalnames::oneOrderInEveryList()
@@ -163,6 +169,25 @@ QList<int> tst_identicalnames::listed(const QString &screen)
             if (shown.endsWith(')'))
                 numbers << shown.section('(', -1).chopped(1);
         return codesOf("OptionalAdmissionNo", numbers);
+    }
+    if (screen.endsWith("search")) {
+        const bool studentRegister = screen == "register search";
+        open(studentRegister ? "frmMasStudentMasterSearch" : "frmMasStudentAdmissionSearch");
+        auto *name
+            = m_ui.child<QLineEdit>(studentRegister ? "txtstudentName" : "txtSearchStudentName");
+        name->setFocus();
+        keyboard::type(name, "anu");
+        m_ui.click("cmdSearch");
+        const QAbstractItemModel *found = m_ui.child<QTableView>("dgdDetails")->model();
+        QList<int> codes;
+        for (int c = 0; c < found->columnCount(); ++c)
+            if (found->headerData(c, Qt::Horizontal)
+                    .toString()
+                    .compare("StudentCode", Qt::CaseInsensitive)
+                == 0)
+                for (int r = 0; r < found->rowCount(); ++r)
+                    codes << found->index(r, c).data().toInt();
+        return codes;
     }
     open("frmstudentyearlyexamavg");
     m_ui.pick("cboClass", "X");
