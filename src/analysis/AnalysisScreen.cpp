@@ -819,8 +819,8 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
                        "a.StudentCode = b.StudentCode WHERE a.ClassCode = :class AND "
                        "a.DivisionCode = :division AND a.AcademicYearCode = :year "
                        "ORDER BY ")
-            + common::dialect::nameOrder(QStringLiteral("b.StudentName"))
-            + QStringLiteral(", b.OptionalAdmissionNo"),
+            + common::dialect::studentOrder(
+                QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode")),
         { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
     while (query.next())

@@ -37,13 +37,14 @@ const char kFullMarks[] = "SELECT DivisionCode, SubjectCode, MaximumMark FROM Cl
                           "AND DivisionCode IN (%1) AND SubjectCode IN (%2)";
 
 // Every placement of the selection, the student's name with the admission
-// number, in the order of that text.
+// number, in the order of every list of students: by the name, not by the
+// text shown, whose admission number would part two of one name.
 const char kStudents[]
     = "SELECT a.StudentCode, trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')' "
       "AS StudentName FROM StudentClassDivision a INNER JOIN StudentMaster b "
       "ON a.StudentCode = b.StudentCode "
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
-      "ORDER BY %2, a.StudentCode";
+      "ORDER BY %2";
 // The exam's marks of the ticked divisions: one read serves both the class
 // averages and the working table. The marks of subjects not ticked are
 // passed over as they are read (neither a full mark nor a column is theirs):
@@ -193,8 +194,8 @@ bool readStudents(const Selection &selection, QList<StudentMarks> *students, QSt
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
     return runRead(statements,
         QString::fromLatin1(kStudents).arg(divisions,
-            common::dialect::nameOrder(QStringLiteral(
-                "trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')'"))),
+            common::dialect::studentOrder(
+                QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
         values, error, [&selection, students](QSqlQuery &query) {
             while (query.next()) {
                 StudentMarks student;

@@ -669,8 +669,10 @@ void frmClassSubjectTeacher::dbcSubject_Change()
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
         // The list shows what the cell holds, so that leaving it does not
-        // offer the refused subject a second time.
+        // offer the refused subject a second time; the next name typed
+        // replaces that blank rather than following it.
         setListEditorText(dbcSubject, QStringLiteral(" "));
+        dbcSubject->lineEdit()->selectAll();
     }
 }
 

@@ -26,12 +26,18 @@ Engine mainEngine()
 
 namespace {
 
+// Lowering takes a capital sigma at the end of a word to the final form: a
+// fragment typed as "ΚΩΝΣ" would read "κωνς" and never be found in
+// "κωνσταντινος". Searches take the two small sigmas as one letter.
+constexpr QChar kFinalSigma(u'\u03C2');
+constexpr QChar kSigma(u'\u03C3');
+
 // Folds an SQLite text as foldedText() needs it, and as the server folds
 // it: every letter of every alphabet to its small letter by Unicode's full
 // mappings, as the root locale has them ("İ" is "i" with the dot above,
-// U+0069 U+0307; a closing "Σ" is "ς"), and every blank space to the plain
-// one. Qt's case folding would keep "İ" as it is, which listed "İpek" after
-// "Zara" here and among the I's on the server.
+// U+0069 U+0307), the final sigma as the other one, and every blank space to
+// the plain one. Qt's case folding would keep "İ" as it is, which listed
+// "İpek" after "Zara" here and among the I's on the server.
 void casefold(sqlite3_context *context, int, sqlite3_value **values)
 {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
@@ -49,7 +55,9 @@ void casefold(sqlite3_context *context, int, sqlite3_value **values)
         folded = folded.toLower();
     } else {
         static const QLocale root = QLocale::c();
-        folded = root.toLower(WithPlainSpaces(QString::fromUtf8(text, bytes))).toUtf8();
+        QString lowered = root.toLower(WithPlainSpaces(QString::fromUtf8(text, bytes)));
+        lowered.replace(kFinalSigma, kSigma);
+        folded = lowered.toUtf8();
     }
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
@@ -132,16 +140,17 @@ QString foldedText(const QString &expression)
     if (!text.utf8)
         return lowered;
     // The blank spaces (common::IsBlankSpace), each to a plain one: names
-    // stored before the boxes took them as plain spaces keep them.
-    static const QString blanks = [] {
+    // stored before the boxes took them as plain spaces keep them. The final
+    // sigma to the other one, as on SQLite.
+    static const QString from = [] {
         QString all;
         for (char32_t c = 0x80; c <= 0x3000; ++c)
             if (IsBlankSpace(c))
                 all += QChar(char16_t(c));
-        return all;
+        return all + kFinalSigma;
     }();
-    const QString spaces(blanks.size(), QLatin1Char(' '));
-    return QStringLiteral("translate(%1, '%2', '%3')").arg(lowered, blanks, spaces);
+    static const QString to = QString(from.size() - 1, QLatin1Char(' ')) + kSigma;
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(lowered, from, to);
 }
 
 QString nameOrder(const QString &expression)
@@ -152,6 +161,11 @@ QString nameOrder(const QString &expression)
         return QStringLiteral("%1, %2 COLLATE BINARY").arg(foldedText(expression), expression);
     return QStringLiteral("%1 COLLATE \"C\", CAST(%2 AS TEXT) COLLATE \"C\"")
         .arg(foldedText(expression), expression);
+}
+
+QString studentOrder(const QString &name, const QString &studentCode)
+{
+    return nameOrder(name) + QStringLiteral(", ") + studentCode;
 }
 
 bool addFoldingFunction(const QSqlDatabase &db, QString *error)

@@ -49,7 +49,10 @@ void readOnce(QSqlQuery &query);
 // letter case for every alphabet, not only for A to Z, so that names with
 // accented or non-Latin letters are found whatever case was typed, and with
 // every blank space (common::IsBlankSpace) taken as the plain one, so that a
-// name stored with a no-break space is found as typed with the space bar. Compare
+// name stored with a no-break space is found as typed with the space bar, and
+// with the final sigma "ς" taken as "σ": lowering makes a capital sigma that
+// ends the text final, and a fragment typed in capitals ("ΚΩΝΣ") is to find
+// the name it begins ("Κωνσταντίνος"). Compare
 // two folded expressions, as
 // `foldedText("a.StudentName") LIKE foldedText(":name")`, so that both sides
 // are folded alike. Both engines fold alike, to the small letters of
@@ -67,6 +70,12 @@ QString foldedText(const QString &expression);
 // and SQLite's upper() folds only A to Z, so the same names came out in
 // different orders on the two.
 QString nameOrder(const QString &expression);
+
+// The ORDER BY terms of every list of students: by the name (nameOrder),
+// then, between names that are one text, by the student's code, so that
+// two students of one name come in the same order in every list and on
+// both engines (each engine leaves rows that sort alike in an order of its own).
+QString studentOrder(const QString &name, const QString &studentCode);
 
 // Gives an SQLite connection the function foldedText() uses there. False,
 // with the reason, when the connection cannot take it.

@@ -1,6 +1,7 @@
 #include "common/ScreenProcedures.h"
 
 #include "common/DateField.h"
+#include "common/TextRules.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -41,7 +42,7 @@ bool passes(QChar c, KeyFilter filter)
 }
 
 // Refuses a whole text (typed or pasted) that holds a refused character; a
-// free text takes the apostrophe besides.
+// free text takes the apostrophe besides, in either form.
 class KeyFilterValidator final : public QValidator
 {
 public:
@@ -56,7 +57,7 @@ public:
         if (common::HasHiddenCharacter(input))
             return Invalid;
         for (QChar c : input)
-            if (!passes(c, m_filter) && !(m_freeText && c == QLatin1Char('\'')))
+            if (!passes(c, m_filter) && !(m_freeText && common::IsApostrophe(c.unicode())))
                 return Invalid;
         return Acceptable;
     }
@@ -163,7 +164,7 @@ bool IsNameCharacter(char32_t c)
 {
     if (IsHiddenCharacter(c))
         return false;
-    return c == U'\'' || c == 0x200C || c == 0x200D || QChar::isLetter(c) || QChar::isMark(c);
+    return IsApostrophe(c) || c == 0x200C || c == 0x200D || QChar::isLetter(c) || QChar::isMark(c);
 }
 
 QLineEdit *makeNameField(

@@ -25,8 +25,9 @@ bool AskPrivilege(const QString &formName, const QString &letter);
 void InstallKeyFilter(QLineEdit *edit, KeyFilter filter);
 
 // The same for a free text (a master's name, an address, a reason, a search
-// for them): what `filter` takes and the apostrophe (St. Mary's, Children's
-// Day). Every statement binds its values, so no text breaks one.
+// for them): what `filter` takes and the apostrophe in either form
+// (common::IsApostrophe: St. Mary's, D’Souza). Every statement binds its
+// values, so no text breaks one.
 void InstallTextFilter(QLineEdit *edit, KeyFilter filter);
 
 // Whether every character of a text passes a filter.
@@ -51,9 +52,9 @@ void SetupDatePicker(QDateEdit *picker);
 
 // Whether a character may stand in a person's name whatever else the name's
 // box takes: a letter or a mark of any script, the joiners that shape the
-// letters of the Indian scripts, and the apostrophe (D'Costa); never a
-// hidden character (the Hangul fillers are letters and the variation
-// selectors marks, and both show as nothing). A name must hold a letter
+// letters of the Indian scripts, and the apostrophe in either form (D'Costa,
+// D’Costa); never a hidden character (the Hangul fillers are letters and the
+// variation selectors marks, and both show as nothing). A name must hold a letter
 // besides (common::HasLetter).
 bool IsNameCharacter(char32_t c);
 

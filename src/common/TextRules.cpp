@@ -66,6 +66,11 @@ bool IsHiddenCharacter(char32_t c)
     }
 }
 
+bool IsApostrophe(char32_t c)
+{
+    return c == U'\'' || c == 0x2019;
+}
+
 bool IsBlankSpace(char32_t c)
 {
     return c != U' ' && (QChar::category(c) == QChar::Separator_Space || c == 0x2800);

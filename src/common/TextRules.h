@@ -33,6 +33,11 @@ bool HasHiddenCharacter(const QString &text);
 bool IsBlankSpace(char32_t c);
 QString WithPlainSpaces(const QString &text);
 
+// The apostrophe as typed on a keyboard ('), or as word processors and
+// phones write it, the right single quotation mark (U+2019, "D’Souza"): a
+// free text takes either, and keeps it as it came.
+bool IsApostrophe(char32_t c);
+
 // Whether a text holds a letter (of any script, the fillers that draw
 // nothing excepted): a name without one shows as nothing or as no name.
 bool HasLetter(const QString &text);

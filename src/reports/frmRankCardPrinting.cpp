@@ -461,7 +461,8 @@ void frmRankCardPrinting::LoadStudents()
                        "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
                        "WHERE b.ClassCode = :class AND b.DivisionCode = :division "
                        "AND b.AcademicYearCode = :year ORDER BY ")
-            + common::dialect::nameOrder(QStringLiteral("a.StudentName")),
+            + common::dialect::studentOrder(
+                QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")),
         where);
     if (students.lastError().isValid()) {
         common::showEngineError(students);

@@ -281,11 +281,12 @@ void frmrptClassList::cmdView_Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Names in the one name order of every list of the program, alike on
-    // both engines (a plain ORDER BY would put every capital before "a").
+    // Names in the one order of every list of students, alike on both
+    // engines (a plain ORDER BY would put every capital before "a").
     FillClassList(optAdmissionOrder->isChecked()
             ? QStringLiteral("a.AdmissionNo")
-            : common::dialect::nameOrder(QStringLiteral("a.StudentName")));
+            : common::dialect::studentOrder(
+                QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")));
     msgDetails->setColumnWidth(0, kAdmissionWidth);
     msgDetails->setColumnWidth(1, kNameWidthShown);
     for (int r = 0; r < msgDetails->rowCount(); ++r)

@@ -56,7 +56,8 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
                        "WHERE b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "AND b.ClassCode = :c AND b.DivisionCode = :d AND a.TCNo = '' "
                        "ORDER BY ")
-            + common::dialect::nameOrder(QStringLiteral("a.StudentName")),
+            + common::dialect::studentOrder(
+                QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")),
         { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
             { QStringLiteral("d"), divisionCode } });
     if (query.lastError().isValid()) {

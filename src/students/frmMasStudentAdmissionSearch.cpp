@@ -191,7 +191,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     if (gblnAdmissionSearchForRelieving)
         sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
     sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, ")
-        + common::dialect::nameOrder(QStringLiteral("a.StudentName"));
+        + common::dialect::studentOrder(
+            QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode"));
 
     if (students::runSearch(dgdDetails->results(), sql, values))
         AlignGrid();

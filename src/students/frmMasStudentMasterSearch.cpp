@@ -384,7 +384,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
         values.insert(QStringLiteral("city"), city);
     }
     sql += QString::fromLatin1(kOrder)
-        + common::dialect::nameOrder(QStringLiteral("a.StudentName"));
+        + common::dialect::studentOrder(
+            QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode"));
 
     if (students::runSearch(m_model, sql, values))
         AlignGrid();

@@ -314,7 +314,9 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
             values.insert(QString::fromLatin1(name), common::StoredDate(date));
         }
     }
-    sql += QStringLiteral("ORDER BY ") + common::dialect::nameOrder(QStringLiteral("StudentName"));
+    sql += QStringLiteral("ORDER BY ")
+        + common::dialect::studentOrder(
+            QStringLiteral("StudentName"), QStringLiteral("StudentCode"));
 }
 
 void frmMasStudentRelievingSearch::AlignGrid()

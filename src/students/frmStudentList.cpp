@@ -373,7 +373,8 @@ void frmStudentList::cmdView_Click()
     }
     LoadGrid(optAdmissionOrder->isChecked()
             ? QStringLiteral("a.AdmissionNo")
-            : common::dialect::nameOrder(QStringLiteral("a.StudentName")));
+            : common::dialect::studentOrder(
+                QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")));
     const bool extras = LeadingNumber(txtNoOfColumn->text()) != 0;
     for (QWidget *w : { static_cast<QWidget *>(txtColumnName),
              static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(cmdAddColumnName) })
@@ -383,7 +384,7 @@ void frmStudentList::cmdView_Click()
     msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
 }
 
-void frmStudentList::LoadGrid(const QString &orderColumn)
+void frmStudentList::LoadGrid(const QString &order)
 {
     msgDetails->setRowCount(1);
     msgDetails->setColumnCount(2);
@@ -396,13 +397,12 @@ void frmStudentList::LoadGrid(const QString &orderColumn)
         holders << QStringLiteral(":d%1").arg(i);
         values.insert(QStringLiteral("d%1").arg(i), divisions.at(i));
     }
-    // The order column is one of two program constants, never input.
+    // The order is one of the screen's two fixed orders, never input.
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.AdmissionNo, a.StudentName FROM StudentMaster a, "
                        "StudentClassDivision b WHERE a.StudentCode = b.StudentCode "
                        "AND b.AcademicYearCode = :y AND b.ClassCode = :c AND b.DivisionCode IN (")
-            + holders.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + orderColumn
-            + QStringLiteral(", a.AdmissionNo"),
+            + holders.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + order,
         values);
     if (query.lastError().isValid()) {
         common::showEngineError(query);

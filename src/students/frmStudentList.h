@@ -61,7 +61,7 @@ private:
 
     void LoadClasses();
     void LoadDivisionList();
-    void LoadGrid(const QString &orderColumn);
+    void LoadGrid(const QString &order);
     void cboClass_Click();
     void chkSelectAll_Click();
     // Ticking divisions, changing the order or the number of additional

@@ -7,6 +7,7 @@
 
 #include "classes/SubjectAllotmentRules.h"
 #include "classes/frmClassSubjectTeacher.h"
+#include "support/Keyboard.h"
 #include "support/WhileAsking.h"
 
 #include <QDir>
@@ -42,6 +43,8 @@ private slots:
     void typedSubjectIsTakenWhenCommitted();
     void subjectTypedWithAPause_data();
     void subjectTypedWithAPause();
+    void nameTypedAfterASubjectTakenTwice_data();
+    void nameTypedAfterASubjectTakenTwice();
     void subjectOrderEditor();
     void storedSetIsShownAndEdited();
     void marksProtectTheirSubject();
@@ -403,6 +406,57 @@ void tst_allotment::typedSubjectIsTakenWhenCommitted()
         clickCell("msgDetails", 0, 6);
     QCOMPARE(texts(), QStringList());
     QCOMPARE(cell("msgDetails", 2, 1), taken);
+}
+
+void tst_allotment::nameTypedAfterASubjectTakenTwice_data()
+{
+    QTest::addColumn<QString>("commit"); // how the subject already on the grid was given
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("from the open list") << "list";
+}
+
+// After "Subject Already Selected" the box shows the blank of no subject;
+// the next name typed replaces it, completes, and is taken.
+void tst_allotment::nameTypedAfterASubjectTakenTwice()
+{
+    QFETCH(QString, commit);
+    QCOMPARE(addSubject(4, "Physics"), QString());
+    QVERIFY(openAllotment());
+    startOn("X", "A");
+    enterRow("Maths", "Anil", "100", "100", "Yes", "1");
+    auto *subjects = m_ui.child<QComboBox>("dbcSubject");
+    QCOMPARE(QApplication::focusWidget(), subjects);
+    clearMessages();
+
+    keyboard::type(subjects, "Mat");
+    if (commit == "list") {
+        subjects->showPopup();
+        settle();
+        QVERIFY(subjects->view()->isVisible());
+        QTest::keyClick(subjects->view(), Qt::Key_Return);
+        settle();
+    } else {
+        keyboard::press(subjects, commit == "enter" ? Qt::Key_Return : Qt::Key_Tab);
+    }
+    QCOMPARE(texts(), QStringList { "Subject Already Selected" });
+    QVERIFY(cell("msgDetails", 1, 1).isEmpty());
+    clearMessages();
+
+    keyboard::type(subjects, "Phy");
+    QCOMPARE(subjects->currentText(), QString("Physics"));
+    keyboard::press(subjects, Qt::Key_Return);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(cell("msgDetails", 1, 1), QString("Physics"));
+    QVERIFY(visible("dbcTeacher"));
+    chooseEnter("dbcTeacher", "Bina");
+    typeEnter("txtmaximummark", "50");
+    typeEnter("txtmaximumallowed", "50");
+    chooseEnter("cboRankYesNo", "No");
+    typeEnter("txtOrder", "2");
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedSet(), QString("1,1,100.0,100.0,Yes,1;4,2,50.0,50.0,No,2"));
 }
 
 void tst_allotment::subjectTypedWithAPause_data()

@@ -440,6 +440,7 @@ void tst_MasterScreen::hostileInput_data()
     const QString longText(500, QLatin1Char('a'));
     // clang-format off
     QTest::newRow("apostrophe")   << "O'Neil"          << "O'Neil";
+    QTest::newRow("typographic apostrophe") << QString::fromUtf8("O’Neil") << QString::fromUtf8("O’Neil");
     QTest::newRow("double quote") << "Say \"x\""       << "";
     QTest::newRow("percent")      << "Ab%"             << "";
     QTest::newRow("underscore")   << "A_b"             << "";

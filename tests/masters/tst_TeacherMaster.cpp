@@ -5,6 +5,7 @@
 
 #include "common/modScorelens.h"
 #include "masters/frmTeacherMaster.h"
+#include "support/Keyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,8 @@ private slots:
     void savesTheWholeRecord();
     void namesKeepEveryLetterAndTheApostrophe_data();
     void namesKeepEveryLetterAndTheApostrophe();
+    void typographicApostropheIsKept_data();
+    void typographicApostropheIsKept();
     void saveChecks_data();
     void saveChecks();
     void maritalStatusAndWeddingDate();
@@ -147,6 +150,52 @@ void tst_TeacherMaster::namesKeepEveryLetterAndTheApostrophe()
     QCOMPARE(m_folder->scalar("SELECT " + column + " FROM TeacherMaster WHERE TeacherCode = 1")
                  .toString(),
         stored);
+}
+
+void tst_TeacherMaster::typographicApostropheIsKept_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("text");
+
+    const QString name = QString::fromUtf8("Maria D’Souza");
+    const QString address = QString::fromUtf8("12, D’Souza Road");
+    // clang-format off
+    QTest::newRow("name, typed")           << "txtTeacherName"   << "TeacherName"   << false << name;
+    QTest::newRow("name, pasted")          << "txtTeacherName"   << "TeacherName"   << true  << name;
+    QTest::newRow("father, typed")         << "txtFHName"        << "FHName"        << false << name;
+    QTest::newRow("address 1, typed")      << "txtAddress1"      << "Address1"      << false << address;
+    QTest::newRow("address 1, pasted")     << "txtAddress1"      << "Address1"      << true  << address;
+    QTest::newRow("address 2, pasted")     << "txtAddress2"      << "Address2"      << true  << address;
+    QTest::newRow("qualification, typed")  << "txtQualification" << "Qualification" << false << QString::fromUtf8("Master’s Degree");
+    // clang-format on
+}
+
+// The apostrophe that word processors and phones write (U+2019) is kept in
+// every free-text box of the teacher, as the school's and the students'
+// boxes keep it, whether typed or pasted.
+void tst_TeacherMaster::typographicApostropheIsKept()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    open();
+    m_ui.click("cmdNew");
+    fillRequired(field == "txtTeacherName" ? QString() : "Anil", "AN");
+    auto *edit = m_ui.child<QLineEdit>(field);
+    edit->setFocus();
+    if (pasted)
+        m_ui.paste(field, text);
+    else
+        keyboard::type(edit, text);
+    QCOMPARE(edit->text(), text);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM TeacherMaster WHERE TeacherCode = 1")
+                 .toString(),
+        text);
 }
 
 void tst_TeacherMaster::savesTheWholeRecord()

@@ -2,9 +2,12 @@
 // stored or in another letter case, on every search screen that looks for
 // a name; accents still tell letters apart; an apostrophe typed in a name
 // is searched for like any letter; a space that looks like the plain one
-// is searched for as the plain one.
+// is searched for as the plain one; a Greek fragment typed in capitals
+// finds the names it is part of, whichever sigma it ends in.
 
 #include "StudentFixture.h"
+
+#include "support/Keyboard.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -29,14 +32,14 @@ private slots:
     void namesInEveryAlphabet();
 
 private:
-    // Typed key by key, each key carrying its letter whatever the alphabet.
+    // Typed key by key as a keyboard sends the keys, Shift on its own before
+    // a capital, each key carrying its letter whatever the alphabet.
     void typeLetters(const QString &field, const QString &text)
     {
         m_ui.type(field, QString());
         auto *edit = m_ui.child<QLineEdit>(field);
-        for (QChar letter : text)
-            QTest::sendKeyEvent(
-                QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        edit->setFocus();
+        keyboard::type(edit, text);
         QCOMPARE(edit->text(), text);
     }
     // The texts of the result grid's column headed `heading`, row by row.
@@ -89,6 +92,13 @@ void tst_namesearch::namesInEveryAlphabet_data()
     // plain is found as typed with the space bar.
     QTest::newRow("register, no-break space stored") << master << "txtstudentName" << "meena k" << student << QStringList{"Meena\u00a0Kumari"};
     QTest::newRow("admission, no-break space stored") << admission << "txtSearchStudentName" << "A K" << student << QStringList{"Meena\u00a0Kumari"};
+    // Lowered on its own, a fragment's closing capital sigma is the final
+    // sigma, and the name holds the other one.
+    QTest::newRow("admission, closing capital sigma") << admission << "txtSearchStudentName" << QString::fromUtf8("ΑΣ") << student << QStringList{QString::fromUtf8("Ασημάκης Παππάς")};
+    QTest::newRow("register, closing capital sigma") << master << "txtstudentName" << QString::fromUtf8("ΚΩΝΣ") << student << QStringList{QString::fromUtf8("ΚΩΝΣΤΑΝΤΙΝΟΣ ΡΑΛΛΗΣ")};
+    QTest::newRow("admission, final sigma typed") << admission << "txtSearchStudentName" << QString::fromUtf8("ας") << student << QStringList{QString::fromUtf8("Ασημάκης Παππάς")};
+    QTest::newRow("relieving, closing capital sigma") << relieving << "txtstudentName" << QString::fromUtf8("ΑΣ") << student << QStringList{QString::fromUtf8("Νικολαος Ασλάνης")};
+    QTest::newRow("teacher, closing capital sigma") << teacher << "txtTeacherName" << QString::fromUtf8("ΚΩΝΣ") << "Teacher Name" << QStringList{QString::fromUtf8("Ελένη Κωνσταντίνου")};
     // clang-format on
 }
 
@@ -112,8 +122,15 @@ void tst_namesearch::namesInEveryAlphabet()
     QCOMPARE(addStudent(8, 8, "8", "Tom O'Brien", "TC-8"), QString());
     QCOMPARE(addStudent(6, 6, "6", QString::fromUtf8("Meena\u00a0Kumari")), QString());
     QCOMPARE(place(6, 1, 1, 1), QString());
-    const QStringList teachers = { QString::fromUtf8("Zoë Teacher"),
-        QString::fromUtf8("Élodie D'Souza"), QString::fromUtf8("ജോസഫ് Mathew") };
+    // Greek names, one of them relieved.
+    QCOMPARE(addStudent(10, 10, "10", QString::fromUtf8("Ασημάκης Παππάς")), QString());
+    QCOMPARE(place(10, 1, 1, 1), QString());
+    QCOMPARE(addStudent(11, 11, "11", QString::fromUtf8("ΚΩΝΣΤΑΝΤΙΝΟΣ ΡΑΛΛΗΣ")), QString());
+    QCOMPARE(place(11, 1, 1, 1), QString());
+    QCOMPARE(addStudent(12, 12, "12", QString::fromUtf8("Νικολαος Ασλάνης"), "TC-12"), QString());
+    const QStringList teachers
+        = { QString::fromUtf8("Zoë Teacher"), QString::fromUtf8("Élodie D'Souza"),
+              QString::fromUtf8("ജോസഫ് Mathew"), QString::fromUtf8("Ελένη Κωνσταντίνου") };
     for (int i = 0; i < teachers.size(); ++i)
         QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
                                 "TeacherShortName, CityCode, BloodGroupCode) "
