@@ -6,6 +6,7 @@
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
+#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -132,9 +133,10 @@ void frmTeacherMaster::buildEntryFields()
     auto edit = [this](const QString &name, int length) {
         return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
     };
-    // Free text takes the apostrophe besides (D'Souza Road, Master's Degree).
+    // Free text, as the school's and the students' addresses: every script,
+    // and the apostrophe in either form (D'Souza Road, Master’s Degree).
     auto text = [this](const QString &name, int length) {
-        return makeTextEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
+        return common::makeTextField(name, length, fraMain);
     };
     auto list = [this](const QString &name) {
         auto *box = new QComboBox(fraMain);

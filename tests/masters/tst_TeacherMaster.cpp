@@ -27,8 +27,8 @@ private slots:
     void savesTheWholeRecord();
     void namesKeepEveryLetterAndTheApostrophe_data();
     void namesKeepEveryLetterAndTheApostrophe();
-    void typographicApostropheIsKept_data();
-    void typographicApostropheIsKept();
+    void freeTextIsKept_data();
+    void freeTextIsKept();
     void saveChecks_data();
     void saveChecks();
     void maritalStatusAndWeddingDate();
@@ -152,7 +152,7 @@ void tst_TeacherMaster::namesKeepEveryLetterAndTheApostrophe()
         stored);
 }
 
-void tst_TeacherMaster::typographicApostropheIsKept_data()
+void tst_TeacherMaster::freeTextIsKept_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("column");
@@ -169,13 +169,16 @@ void tst_TeacherMaster::typographicApostropheIsKept_data()
     QTest::newRow("address 1, pasted")     << "txtAddress1"      << "Address1"      << true  << address;
     QTest::newRow("address 2, pasted")     << "txtAddress2"      << "Address2"      << true  << address;
     QTest::newRow("qualification, typed")  << "txtQualification" << "Qualification" << false << QString::fromUtf8("Master’s Degree");
+    QTest::newRow("address 1, Malayalam")  << "txtAddress1"      << "Address1"      << false << QString::fromUtf8("കൊച്ചി റോഡ്");
+    QTest::newRow("address 2, Greek")      << "txtAddress2"      << "Address2"      << true  << QString::fromUtf8("Οδός Ερμού 5");
+    QTest::newRow("qualification, Hindi")  << "txtQualification" << "Qualification" << false << QString::fromUtf8("एम.ए. हिंदी");
     // clang-format on
 }
 
-// The apostrophe that word processors and phones write (U+2019) is kept in
-// every free-text box of the teacher, as the school's and the students'
-// boxes keep it, whether typed or pasted.
-void tst_TeacherMaster::typographicApostropheIsKept()
+// Every free-text box of the teacher keeps what the school's and the
+// students' boxes keep, typed or pasted: the apostrophe that word processors
+// and phones write (U+2019) and the letters of every script.
+void tst_TeacherMaster::freeTextIsKept()
 {
     QFETCH(QString, field);
     QFETCH(QString, column);
