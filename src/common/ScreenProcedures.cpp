@@ -42,7 +42,8 @@ bool passes(QChar c, KeyFilter filter)
 }
 
 // Refuses a whole text (typed or pasted) that holds a refused character; a
-// free text takes the apostrophe besides, in either form.
+// free text (a place, a subject, a reason) takes besides the letters of every
+// script and the apostrophe in either form, as a person's name does.
 class KeyFilterValidator final : public QValidator
 {
 public:
@@ -56,9 +57,13 @@ public:
     {
         if (common::HasHiddenCharacter(input))
             return Invalid;
-        for (QChar c : input)
-            if (!passes(c, m_filter) && !(m_freeText && common::IsApostrophe(c.unicode())))
+        const QList<uint> characters = input.toUcs4();
+        for (const uint c : characters) {
+            if (m_freeText && common::IsNameCharacter(c))
+                continue;
+            if (c > 0xFFFF || !passes(QChar(char16_t(c)), m_filter))
                 return Invalid;
+        }
         return Acceptable;
     }
 

@@ -450,6 +450,9 @@ void tst_MasterScreen::hostileInput_data()
     QTest::newRow("31 letters")   << longText.left(31) << "";
     QTest::newRow("30 letters")   << longText.left(30) << longText.left(30);
     QTest::newRow("plain")        << "Uttar Pradesh"   << "Uttar Pradesh";
+    QTest::newRow("Malayalam")    << QString::fromUtf8("കേരളം") << QString::fromUtf8("കേരളം");
+    QTest::newRow("Greek")        << QString::fromUtf8("Αττική") << QString::fromUtf8("Αττική");
+    QTest::newRow("Hindi digits") << QString::fromUtf8("राज्य ४२") << "";
     // clang-format on
 }
 
