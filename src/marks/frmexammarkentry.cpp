@@ -14,6 +14,7 @@
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -290,6 +291,10 @@ void frmexammarkentry::connectHandlers()
     onChange(cboDivision, &frmexammarkentry::cboDivision_Click);
     onChange(dbcStudent, &frmexammarkentry::dbcStudent_Change);
     onChange(dbcSubject, &frmexammarkentry::dbcSubject_Change);
+    for (QComboBox *list : { dbcSubject, dbcStudent }) {
+        list->view()->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, &frmexammarkentry::chosenList_Activated);
+    }
     connect(
         cboPresentAbsent, &QComboBox::activated, this, &frmexammarkentry::cboPresentAbsent_Click);
     connect(txtmarkobtained, &QLineEdit::textChanged, this, [this] {
@@ -346,6 +351,7 @@ void frmexammarkentry::resetDetails()
 {
     resetGrid(msgDetails);
     m_shown = {};
+    m_builtFor.clear();
 }
 
 // Read before the grid's own read of the marks: a change made in between
@@ -370,6 +376,13 @@ QVariantMap frmexammarkentry::setKeys() const
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("exam"), ChosenCode(dbcExam) },
         { QStringLiteral("year"), gintAcademicYearCode } };
+}
+
+QVariantMap frmexammarkentry::builtKey() const
+{
+    QVariantMap key = setKeys();
+    key.insert(QStringLiteral("bySubject"), bySubject());
+    return key;
 }
 
 MarkSetKey frmexammarkentry::chosenSet() const
@@ -494,6 +507,7 @@ void frmexammarkentry::Optstudent_Click()
         setCell(row, colTeacherCode, query.value(4).toString());
         row = appendRow(msgDetails);
     }
+    m_builtFor = builtKey();
     if (row == 0)
         MsgBox(QString::fromLatin1(kNoAllotment));
 }
@@ -533,6 +547,7 @@ void frmexammarkentry::Optsubject_Click()
         setCell(row, colPresence, present());
         row = appendRow(msgDetails);
     }
+    m_builtFor = builtKey();
     if (!admitted)
         MsgBox(QString::fromLatin1(kNoAdmission));
 }
@@ -684,6 +699,20 @@ bool frmexammarkentry::chosenList_Validate()
     return false;
 }
 
+// An entry clicked in the open list, or taken there with Enter, closes the
+// list with the focus still in it: the marks typed next would go into the
+// list and then, from its Enter on, each into the row above its own. A
+// choice made in the open list therefore moves on at once, as leaving the
+// list does; one typed into the closed list (a letter, an arrow) waits for
+// Enter or Tab, so that the clerk can go on typing to reach the entry.
+void frmexammarkentry::chosenList_Activated()
+{
+    if (!m_listOpened)
+        return;
+    m_listOpened = false;
+    chosenList_Validate();
+}
+
 // ---- The floating editors ----------------------------------------------------------------
 
 void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
@@ -830,6 +859,8 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
             focusNextChild();
             return true;
         }
+        // A key typed into the closed list chooses there; Enter moves on.
+        m_listOpened = false;
         return false;
     }
     // Tab in a grid editor moves on to the next cell, as Enter does.
@@ -894,6 +925,8 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
         HideEditors();
+    if (event->type() == QEvent::Show && watched == chosenList()->view())
+        m_listOpened = true;
     if (!m_quiet && leftWithinScreen(event)) {
         if (watched == chosenList()) {
             chosenList_Validate();
@@ -904,8 +937,13 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
                     const QSignalBlocker subjects(dbcSubject);
                     dbcStudent->clear();
                     dbcSubject->clear();
-                } else if (Frame1->isEnabled()) {
-                    // The grid is built again for the mode that is shown.
+                } else if (Frame1->isEnabled() && m_builtFor != builtKey()) {
+                    // The grid is built again for the mode that is shown,
+                    // when it was not built for this division yet. A build
+                    // that is current is left alone: keys typed quickly
+                    // after Enter reach the subject or student list before
+                    // this runs, and a second build would empty the choice
+                    // they made.
                     bySubject() ? Optsubject_Click() : Optstudent_Click();
                 }
             });
@@ -961,6 +999,7 @@ void frmexammarkentry::cmdCancel_Click()
     mblnMarksExist = false;
     mdblMaximumMark = 0;
     m_shown = {};
+    m_builtFor.clear();
     txtaverageMark->setText(QStringLiteral(" "));
     mblnEditMode = false;
     setState(State::Idle);
