@@ -61,6 +61,17 @@ DbResult inWriteTransaction(const std::function<DbResult()> &work)
     return inWriteTransaction(gobjConnection(), work);
 }
 
+DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work)
+{
+    Transaction transaction(db, Transaction::Kind::Read);
+    if (!transaction.isActive())
+        return DbResult::failure(transaction.beginError());
+    DbResult result = work();
+    if (result)
+        result = transaction.commit();
+    return result;
+}
+
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
 {
     QSqlQuery query = prepared(sql, values);

@@ -67,8 +67,9 @@ private:
     QVariantMap setKeys() const;
 
     marks::MarkSetKey chosenSet() const; // the set the screen shows
+    QList<int> shownCodes() const; // the students or subjects of the rows
     bool selectionRefused();
-    void readShownSet(); // before the grid reads the marks of the set
+    std::optional<marks::ShownMarkSet> showMarkSet();
 
     void LoadExams();
     void LoadClasses();
