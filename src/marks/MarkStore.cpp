@@ -66,11 +66,17 @@ const char kInsertMark[]
       "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
       ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
 
+QVariantMap divisionKeys(const MarkSetKey &key)
+{
+    return { { QStringLiteral("class"), key.classCode },
+        { QStringLiteral("division"), key.divisionCode },
+        { QStringLiteral("year"), key.academicYear } };
+}
+
 QVariantMap setKeys(const MarkSetKey &key)
 {
-    QVariantMap keys { { QStringLiteral("class"), key.classCode },
-        { QStringLiteral("division"), key.divisionCode }, { QStringLiteral("exam"), key.examCode },
-        { QStringLiteral("year"), key.academicYear } };
+    QVariantMap keys = divisionKeys(key);
+    keys.insert(QStringLiteral("exam"), key.examCode);
     keys.insert(
         key.bySubject ? QStringLiteral("subject") : QStringLiteral("student"), key.chosenCode);
     return keys;
@@ -125,10 +131,7 @@ std::optional<AllotmentRefusal> checkStoredAllotment(
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kAllotment),
-        { { QStringLiteral("class"), key.classCode },
-            { QStringLiteral("division"), key.divisionCode },
-            { QStringLiteral("year"), key.academicYear } });
+    common::runBound(query, QString::fromLatin1(kAllotment), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
         return std::nullopt;
@@ -159,10 +162,7 @@ QList<int> studentsNoLongerPlaced(
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kPlacedStudents),
-        { { QStringLiteral("class"), key.classCode },
-            { QStringLiteral("division"), key.divisionCode },
-            { QStringLiteral("year"), key.academicYear } });
+    common::runBound(query, QString::fromLatin1(kPlacedStudents), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
         return {};
@@ -205,13 +205,6 @@ DbResult eachRow(QSqlDatabase main, const QString &sql, const QVariantMap &value
         row(query);
     query.finish();
     return DbResult::ok();
-}
-
-QVariantMap divisionKeys(const MarkSetKey &key)
-{
-    return { { QStringLiteral("class"), key.classCode },
-        { QStringLiteral("division"), key.divisionCode },
-        { QStringLiteral("year"), key.academicYear } };
 }
 
 // The maximum allowed, the maximum mark and the teacher, from `first` on.

@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -853,6 +852,9 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
         HideEditors();
     if (event->type() == QEvent::Show && watched == chosenList()->view())
         m_listOpened = true;
+    // The wheel over the closed list chooses there, as a key typed into it.
+    if (event->type() == QEvent::Wheel && watched == chosenList())
+        m_listOpened = false;
     if (!m_quiet && leftWithinScreen(event)) {
         if (watched == chosenList()) {
             chosenList_Validate();

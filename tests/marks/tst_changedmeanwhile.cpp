@@ -264,14 +264,7 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
     QCOMPARE(storeMark(2, 3, 45), QString());
     auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
-    m_ui.click("cmdNew");
-    choose();
-    if (!bySubject) {
-        m_ui.child<QRadioButton>("Optstudent")->click();
-        settle();
-    }
-    answer(MsgAnswer::Yes);
-    pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
+    showStoredSet(bySubject, bySubject ? "English" : "Asha(A1)");
     QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
     const QString typed = bySubject ? "31" : "41";
     if (button == "cmdSave") {
@@ -412,12 +405,7 @@ void tst_changedmeanwhile::deleteLeavesMarksNotShown()
     storeAshaAndBala();
     QCOMPARE(storeMark(1, 4, 60), QString());
     QVERIFY(open("frmexammarkentry"));
-    m_ui.click("cmdNew");
-    choose();
-    m_ui.child<QRadioButton>("Optstudent")->click();
-    settle();
-    answer(MsgAnswer::Yes);
-    pickAndLeave("dbcStudent", "Asha(A1)");
+    showStoredSet(false, "Asha(A1)");
     QCOMPARE(column("msgDetails", 1), QStringList({ "Maths", "Science", "English", "" }));
     clearMessages();
     answer(MsgAnswer::Yes);

@@ -19,9 +19,9 @@ private slots:
     void init()
     {
         startMarks();
-        QCOMPARE(addStudent(1, "Asha"), QString());
-        QCOMPARE(addStudent(2, "Bala"), QString());
-        QCOMPARE(addStudent(3, "Chitra"), QString());
+        const QStringList students = { "Asha", "Bala", "Chitra" };
+        for (int i = 0; i < students.size(); ++i)
+            QCOMPARE(addStudent(i + 1, students.at(i)), QString());
         m_host = std::make_unique<TestMainWindow>();
         SetMainWindowHost(m_host.get());
         m_host->window.show();
@@ -49,8 +49,8 @@ private:
     }
     void key(Qt::Key k) { keyboard::press(m_screen, k); }
     // The exam, class and division chosen with the keys a clerk uses: the
-    // first letter of each, then Enter.
-    void chooseDivisionByKeys()
+    // first letter of each, then Enter (but the division's, without).
+    void chooseDivisionByKeys(bool enterOnDivision = true)
     {
         m_ui.child<QWidget>("dbcExam")->setFocus();
         keyboard::type(m_screen, "M");
@@ -58,7 +58,8 @@ private:
         keyboard::type(m_screen, "X");
         key(Qt::Key_Return);
         keyboard::type(m_screen, "A");
-        key(Qt::Key_Return);
+        if (enterOnDivision)
+            key(Qt::Key_Return);
     }
     // Opens the list with a click and clicks the entry in the list shown.
     void clickInList(const QString &combo, const QString &text)
@@ -230,12 +231,7 @@ void tst_markentrykeys::chosenByTheFirstLetter()
     QFETCH(QString, stored);
     QVERIFY(open("frmexammarkentry"));
     m_ui.click("cmdNew");
-    m_ui.child<QWidget>("dbcExam")->setFocus();
-    keyboard::type(m_screen, "M");
-    key(Qt::Key_Return);
-    keyboard::type(m_screen, "X");
-    key(Qt::Key_Return);
-    keyboard::type(m_screen, "A");
+    chooseDivisionByKeys(false);
     const QString list = bySubject ? "dbcSubject" : "dbcStudent";
     typeAhead(Qt::Key_Return);
     if (!bySubject)

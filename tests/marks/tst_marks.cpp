@@ -549,12 +549,7 @@ void tst_marks::editReplacesTheRowsShown()
     for (int subject : { 1, 2, 3, 4 })
         QCOMPARE(storeMark(1, subject, 30, "P", 1, 2), QString());
     QVERIFY(openEntry());
-    m_ui.click("cmdNew");
-    choose();
-    m_ui.child<QRadioButton>("Optstudent")->click();
-    settle();
-    answer(MsgAnswer::Yes);
-    pickAndLeave("dbcStudent", "Asha(A1)");
+    showStoredSet(false, "Asha(A1)");
     QCOMPARE(column("msgDetails", 2), QStringList({ "30", "30", "30", "" }));
     gintUserCode = 3;
     m_ui.click("cmdEdit");
