@@ -449,15 +449,15 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
     read.finish();
     // As the screen reads it when it shows the set; compared inside each save.
     DbResult readError;
-    const std::optional<common::ShownSet> shown
-        = marks::ReadShownMarkSet(gobjConnection(), key, &readError);
+    const std::optional<marks::ShownMarkSet> shown
+        = marks::ReadMarkSetAsShown(gobjConnection(), key, &readError);
     if (!shown) {
         state.SkipWithError(qPrintable(readError.error()));
         return;
     }
     for (auto _ : state) {
         const marks::MarkSetSave save
-            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, *shown);
+            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, shown->shown);
         if (!save.result || save.refusal) {
             state.SkipWithError(save.refusal ? "the allotment refused the stored marks"
                                              : qPrintable(save.result.error()));

@@ -1090,7 +1090,7 @@ bool upgradeMainDatabaseFile(const QString &path, QString *error)
     return ok;
 }
 
-Transaction::Transaction(QSqlDatabase db)
+Transaction::Transaction(QSqlDatabase db, Kind kind)
     : m_db(std::move(db))
 {
     const bool main = m_db.connectionName() == QLatin1String(kMainConnection);
@@ -1107,13 +1107,17 @@ Transaction::Transaction(QSqlDatabase db)
             m_beginError = QStringLiteral("cannot start a transaction within a transaction");
             return;
         }
+        // Reads at one moment need the snapshot kept for the whole
+        // transaction, not one per statement.
+        m_active = begin.exec(kind == Kind::Read
+                ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                : QStringLiteral("BEGIN"));
         // One writer at a time, as on SQLite: every write takes the same
         // transaction lock first, so the checks a save makes inside its
         // transaction cannot be overtaken by another workstation's write
         // (codes allocated as the largest plus one stay unique). The wait is
         // bounded by lock_timeout, which gives the busy message.
-        m_active = begin.exec(QStringLiteral("BEGIN"));
-        if (m_active
+        if (m_active && kind == Kind::Write
             && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey))) {
             const QSqlError error = begin.lastError();
             begin.finish();
@@ -1125,7 +1129,10 @@ Transaction::Transaction(QSqlDatabase db)
             return;
         }
     } else {
-        m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // A deferred BEGIN takes the shared lock at its first read and
+        // keeps it: no other workstation's write lands between its reads.
+        m_active = begin.exec(
+            kind == Kind::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         // The lock may have come after a wait for another workstation that
         // replaced the file meanwhile: this connection holds the old one.
         if (m_active && main && mainDatabaseReplaced()) {

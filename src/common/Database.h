@@ -233,10 +233,16 @@ bool isUpgradableColumn(const QString &table, const QString &column);
 // with a deadlock. Commits on commit(); rolls back when it goes out of scope
 // first. A begin that still finds the database busy after the timeout gives
 // kDatabaseBusyMessage as its beginError.
+//
+// A Read transaction writes nothing and takes no write lock: every read in
+// it sees the database as it stood at one moment (on SQLite from its first
+// read on, on the server from its first statement), whatever another
+// workstation commits meanwhile.
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Kind { Write, Read };
+    explicit Transaction(QSqlDatabase db, Kind kind = Kind::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -45,9 +45,12 @@ DbResult failureOf(const QSqlQuery &query)
     return failed(query);
 }
 
-DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work)
+namespace {
+
+DbResult inTransaction(
+    const QSqlDatabase &db, Transaction::Kind kind, const std::function<DbResult()> &work)
 {
-    Transaction transaction(db);
+    Transaction transaction(db, kind);
     if (!transaction.isActive())
         return DbResult::failure(transaction.beginError());
     DbResult result = work();
@@ -56,9 +59,21 @@ DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult
     return result;
 }
 
+} // namespace
+
+DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work)
+{
+    return inTransaction(db, Transaction::Kind::Write, work);
+}
+
 DbResult inWriteTransaction(const std::function<DbResult()> &work)
 {
     return inWriteTransaction(gobjConnection(), work);
+}
+
+DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work)
+{
+    return inTransaction(db, Transaction::Kind::Read, work);
 }
 
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)

@@ -41,6 +41,13 @@ DbResult inWriteTransaction(const QSqlDatabase &db, const std::function<DbResult
 // The same on the main connection.
 DbResult inWriteTransaction(const std::function<DbResult()> &work);
 
+// Runs `work`'s reads on `db` in one read transaction (Transaction::Kind::Read),
+// so that they see the database at one moment: what a screen shows and the
+// set it compares at saving come from the same state. Ends it before
+// returning, so no lock outlives the reads; a begin that fails is the result,
+// `work` not run.
+DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work);
+
 // One statement of a save or delete, inside the caller's transaction. With
 // `oneRow`, a statement that touches no row reports that the row vanished.
 DbResult execute(const QString &sql, const QVariantMap &values = {}, bool oneRow = false);

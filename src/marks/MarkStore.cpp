@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace marks {
 
 namespace {
@@ -23,12 +25,32 @@ const char kAllotment[]
 const char kPlacedStudents[]
     = "SELECT StudentCode FROM StudentClassDivision WHERE AcademicYearCode = :year "
       "AND ClassCode = :class AND DivisionCode = :division";
-const char kDeleteStudentSet[]
+// Every admitted student, relieved ones included, with his count of marks of
+// the exam in any subject: a relieved student is listed only when he has some.
+const char kAdmittedStudents[]
+    = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
+      "AS StudentName, coalesce(b.TCNo, ''), (SELECT count(*) FROM MarkMaster m "
+      "WHERE m.StudentCode = a.StudentCode AND m.ClassCode = a.ClassCode "
+      "AND m.DivisionCode = a.DivisionCode AND m.ExamCode = :exam "
+      "AND m.AcademicYearCode = a.AcademicYearCode) FROM StudentClassDivision a "
+      "JOIN StudentMaster b ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
+      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
+      "ORDER BY %1, b.OptionalAdmissionNo";
+const char kSubjectAllotment[]
+    = "SELECT MaximumAllowed, MaximumMark, TeacherCode FROM ClassSubjectTeacher "
+      "WHERE SubjectCode = :subject AND ClassCode = :class AND DivisionCode = :division "
+      "AND AcademicYearCode = :year";
+// The stored marks of the rows a grid shows (their codes joined in for %1),
+// and no other: a student placed or a subject allotted on another
+// workstation after the grid was read keeps his marks.
+const char kDeleteStudentRows[]
     = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
-      "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year";
-const char kDeleteSubjectSet[]
+      "AND ExamCode = :exam AND StudentCode = :student AND AcademicYearCode = :year "
+      "AND SubjectCode IN (%1)";
+const char kDeleteSubjectRows[]
     = "DELETE FROM MarkMaster WHERE ClassCode = :class AND DivisionCode = :division "
-      "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year";
+      "AND ExamCode = :exam AND SubjectCode = :subject AND AcademicYearCode = :year "
+      "AND StudentCode IN (%1)";
 // A set as the screen shows it: the rows its delete removes, with every
 // value its save writes back.
 const char kStudentSet[]
@@ -44,11 +66,17 @@ const char kInsertMark[]
       "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
       ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
 
+QVariantMap divisionKeys(const MarkSetKey &key)
+{
+    return { { QStringLiteral("class"), key.classCode },
+        { QStringLiteral("division"), key.divisionCode },
+        { QStringLiteral("year"), key.academicYear } };
+}
+
 QVariantMap setKeys(const MarkSetKey &key)
 {
-    QVariantMap keys { { QStringLiteral("class"), key.classCode },
-        { QStringLiteral("division"), key.divisionCode }, { QStringLiteral("exam"), key.examCode },
-        { QStringLiteral("year"), key.academicYear } };
+    QVariantMap keys = divisionKeys(key);
+    keys.insert(QStringLiteral("exam"), key.examCode);
     keys.insert(
         key.bySubject ? QStringLiteral("subject") : QStringLiteral("student"), key.chosenCode);
     return keys;
@@ -68,10 +96,24 @@ DbResult stillAsShown(QSqlDatabase main, const MarkSetKey &key, const common::Sh
         main, shown, shownSetSql(key), setKeys(key), QStringLiteral("marks"));
 }
 
-DbResult deleteSet(const MarkSetKey &key, int *deleted = nullptr)
+// Deletes the stored marks of the rows with the given codes.
+DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted = nullptr)
 {
+    if (deleted)
+        *deleted = 0;
+    if (codes.isEmpty())
+        return DbResult::ok();
+    QVariantMap values = setKeys(key);
+    QStringList placeholders;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString name = QStringLiteral("row%1").arg(i);
+        placeholders << QLatin1Char(':') + name;
+        values.insert(name, codes.at(i));
+    }
     QSqlQuery query = common::prepared(
-        QString::fromLatin1(key.bySubject ? kDeleteSubjectSet : kDeleteStudentSet), setKeys(key));
+        QString::fromLatin1(key.bySubject ? kDeleteSubjectRows : kDeleteStudentRows)
+            .arg(placeholders.join(QStringLiteral(", "))),
+        values);
     if (query.lastError().isValid()) {
         const DbResult failure = common::failed(query);
         common::releaseAfterTransaction(std::move(query));
@@ -89,10 +131,7 @@ std::optional<AllotmentRefusal> checkStoredAllotment(
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kAllotment),
-        { { QStringLiteral("class"), key.classCode },
-            { QStringLiteral("division"), key.divisionCode },
-            { QStringLiteral("year"), key.academicYear } });
+    common::runBound(query, QString::fromLatin1(kAllotment), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
         return std::nullopt;
@@ -123,10 +162,7 @@ QList<int> studentsNoLongerPlaced(
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kPlacedStudents),
-        { { QStringLiteral("class"), key.classCode },
-            { QStringLiteral("division"), key.divisionCode },
-            { QStringLiteral("year"), key.academicYear } });
+    common::runBound(query, QString::fromLatin1(kPlacedStudents), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
         return {};
@@ -151,10 +187,108 @@ QList<int> studentsNoLongerPlaced(
 
 } // namespace
 
-std::optional<common::ShownSet> ReadShownMarkSet(
+namespace {
+
+// Runs a read inside the caller's read transaction and hands each row on;
+// a failed statement is let go of once the transaction has ended.
+DbResult eachRow(QSqlDatabase main, const QString &sql, const QVariantMap &values,
+    const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery query(main);
+    common::dialect::readOnce(query);
+    if (!common::runBound(query, sql, values) || query.lastError().isValid()) {
+        const DbResult failure = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
+        return failure;
+    }
+    while (query.next())
+        row(query);
+    query.finish();
+    return DbResult::ok();
+}
+
+// The maximum allowed, the maximum mark and the teacher, from `first` on.
+SubjectAllotment allotmentOf(const QSqlQuery &query, int first)
+{
+    return { query.value(first + 2).toInt(), query.value(first).toDouble(),
+        query.value(first + 1).toDouble() };
+}
+
+DbResult readRows(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
+{
+    if (!key.bySubject) {
+        return eachRow(main, QString::fromLatin1(kAllotment), divisionKeys(key),
+            [set](const QSqlQuery &query) {
+                ShownMarkRow row;
+                row.code = query.value(0).toInt();
+                row.name = query.value(1).toString();
+                row.allotment = allotmentOf(query, 2);
+                set->rows.append(row);
+            });
+    }
+    QVariantMap values = divisionKeys(key);
+    values.insert(QStringLiteral("exam"), key.examCode);
+    return eachRow(main,
+        QString::fromLatin1(kAdmittedStudents)
+            .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
+        values, [set](const QSqlQuery &query) {
+            set->admitted = true;
+            const bool relieved = !query.value(2).toString().isEmpty();
+            if (relieved && query.value(3).toInt() == 0)
+                return;
+            ShownMarkRow row;
+            row.code = query.value(0).toInt();
+            row.name = query.value(1).toString();
+            set->rows.append(row);
+        });
+}
+
+// The set's stored marks into the rows they belong to; a mark of a student
+// or subject without a row is not shown.
+DbResult readMarks(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
+{
+    return eachRow(main, shownSetSql(key), setKeys(key), [set](const QSqlQuery &query) {
+        set->marksExist = true;
+        const int code = query.value(0).toInt();
+        for (ShownMarkRow &row : set->rows) {
+            if (row.code != code)
+                continue;
+            row.marked = true;
+            row.mark = query.value(1).toDouble();
+            row.presence = query.value(2).toString();
+        }
+    });
+}
+
+} // namespace
+
+std::optional<ShownMarkSet> ReadMarkSetAsShown(
     QSqlDatabase main, const MarkSetKey &key, DbResult *error)
 {
-    return common::ShownSet::read(main, shownSetSql(key), setKeys(key), error);
+    ShownMarkSet set;
+    const DbResult result = common::inReadTransaction(main, [&]() -> DbResult {
+        DbResult read = readRows(main, key, &set);
+        if (!read || key.chosenCode == 0)
+            return read;
+        if (key.bySubject) {
+            QVariantMap values = divisionKeys(key);
+            values.insert(QStringLiteral("subject"), key.chosenCode);
+            read = eachRow(main, QString::fromLatin1(kSubjectAllotment), values,
+                [&set](const QSqlQuery &query) { set.chosenAllotment = allotmentOf(query, 0); });
+            if (!read)
+                return read;
+        }
+        const auto shown = common::ShownSet::read(main, shownSetSql(key), setKeys(key), &read);
+        if (!shown)
+            return read;
+        set.shown = *shown;
+        return readMarks(main, key, &set);
+    });
+    if (!result) {
+        *error = result;
+        return std::nullopt;
+    }
+    return set;
 }
 
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
@@ -185,7 +319,10 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
             result = stillAsShown(main, key, shown);
             if (!result)
                 return result;
-            result = deleteSet(key);
+            QList<int> codes;
+            for (const MarkSetRow &row : rows)
+                codes.append(row.code);
+            result = deleteRows(key, codes);
             if (!result)
                 return result;
         }
@@ -212,13 +349,13 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
     return save;
 }
 
-DbResult DeleteMarkSet(
-    QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown, int *deleted)
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
+    const common::ShownSet &shown, int *deleted)
 {
     int count = 0;
     const DbResult result = common::inWriteTransaction(main, [&]() {
         const DbResult same = stillAsShown(main, key, shown);
-        return same ? deleteSet(key, &count) : same;
+        return same ? deleteRows(key, codes, &count) : same;
     });
     if (deleted)
         *deleted = result ? count : 0;

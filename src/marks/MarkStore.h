@@ -56,26 +56,68 @@ struct MarkSetSave
     QList<int> studentsGone;
 };
 
-// The stored set as the screen shows it, read when it shows it (before its
-// own read of the marks): every stored mark of the set, those of students
-// or subjects the grid does not list among them, since a replace or a
-// delete removes them all. nullopt with `error` set on a failure.
-std::optional<common::ShownSet> ReadShownMarkSet(
+// A subject's place in the class-division's allotment.
+struct SubjectAllotment
+{
+    int teacherCode = 0;
+    double maximumAllowed = 0;
+    double maximumMark = 0;
+};
+
+// One row of the grid as read, with the stored mark it shows.
+struct ShownMarkRow
+{
+    int code = 0; // by subject the student, by student the subject
+    QString name; // the student's name and optional admission number, or the subject's
+    SubjectAllotment allotment; // by student: the row's subject's
+    bool marked = false; // a mark of the set is stored for the row
+    double mark = 0;
+    QString presence; // as stored: "P", "A" or blank
+};
+
+// What the grid shows of a set and the set it hands its store, read
+// together.
+struct ShownMarkSet
+{
+    // By subject every student placed in the class-division (a relieved one
+    // only with a mark of the exam), by name; by student every subject
+    // allotted to it, in the allotment's order.
+    QList<ShownMarkRow> rows;
+    bool admitted = false; // by subject: a student is placed, relieved or not
+    // With a subject or student chosen: whether any mark of the set is
+    // stored, in a row of the grid or not.
+    bool marksExist = false;
+    // By subject, with a subject chosen: its allotment, while it has one.
+    std::optional<SubjectAllotment> chosenAllotment;
+    // With a subject or student chosen: the stored set, every mark of it.
+    common::ShownSet shown;
+};
+
+// The grid's rows for the class-division of `key` and, with a subject or
+// student chosen (chosenCode not 0), the stored set and its marks, all read
+// at one moment on the main connection: a student placed, a subject allotted
+// or a mark stored on another workstation shows in the grid when it is in
+// the set compared at saving, and never is in the one without the other.
+// nullopt with `error` set on a failure.
+std::optional<ShownMarkSet> ReadMarkSetAsShown(
     QSqlDatabase main, const MarkSetKey &key, DbResult *error);
 
 // In one transaction on the main connection: reads the allotment and the
 // placements of the class-division again and refuses the set when they no
 // longer hold; else, with `replace`, compares the stored set with `shown`
 // (refused, DbResult::isChangedMeanwhile, when another workstation changed
-// it since) and deletes it, then inserts the rows, with `userCode` as the
-// one who entered them.
+// it since) and deletes the stored marks of the rows, then inserts the rows,
+// with `userCode` as the one who entered them. A stored mark of a student or
+// subject not among the rows is never deleted nor written.
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
     bool replace, int userCode, const common::ShownSet &shown);
 
-// Deletes the stored set in one transaction on the main connection, when it
-// is still `shown` (else refused, DbResult::isChangedMeanwhile); `deleted`
-// (when given) takes how many marks went, 0 when none was stored.
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown,
-    int *deleted = nullptr);
+// Deletes the stored marks of the set's students (by subject) or subjects
+// (by student) in `codes`, the rows the grid shows, in one transaction on the
+// main connection, when the set is still `shown` (else refused,
+// DbResult::isChangedMeanwhile); `deleted` (when given) takes how many marks
+// went, 0 when none was stored.
+DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
+    const common::ShownSet &shown, int *deleted = nullptr);
 
 } // namespace marks

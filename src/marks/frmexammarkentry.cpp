@@ -14,6 +14,7 @@
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,38 +52,10 @@ const char kSubjectList[]
     = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY %1";
-const char kAllottedSubjects[]
-    = "SELECT a.SubjectCode, b.SubjectName, a.MaximumAllowed, a.MaximumMark, a.TeacherCode "
-      "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-      "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
-      "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
-// Every admitted student, relieved ones included, with his marks of the exam
-// in any subject: a relieved student is listed only when he has some.
-const char kAdmittedStudents[]
-    = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
-      "AS StudentName, coalesce(b.TCNo, ''), (SELECT count(*) FROM MarkMaster m "
-      "WHERE m.StudentCode = a.StudentCode AND m.ClassCode = a.ClassCode "
-      "AND m.DivisionCode = a.DivisionCode AND m.ExamCode = :exam "
-      "AND m.AcademicYearCode = a.AcademicYearCode) FROM StudentClassDivision a "
-      "JOIN StudentMaster b ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
-      "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
-      "ORDER BY %1, b.OptionalAdmissionNo";
 const char kAnyStudent[] = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
                            "AND DivisionCode = :division AND AcademicYearCode = :year";
 const char kAnySubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
                            "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kMarksOfStudent[]
-    = "SELECT SubjectCode, Mark, LeaveOrPresent FROM MarkMaster WHERE StudentCode = :student "
-      "AND ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
-      "AND AcademicYearCode = :year ORDER BY StudentCode";
-const char kMarksOfSubject[]
-    = "SELECT StudentCode, Mark, LeaveOrPresent FROM MarkMaster WHERE SubjectCode = :subject "
-      "AND ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
-      "AND AcademicYearCode = :year ORDER BY StudentCode";
-const char kSubjectLimits[]
-    = "SELECT TeacherCode, MaximumAllowed, MaximumMark FROM ClassSubjectTeacher "
-      "WHERE SubjectCode = :subject AND ClassCode = :class AND DivisionCode = :division "
-      "AND AcademicYearCode = :year";
 const double kHighestMark = 999.99;
 
 QString present()
@@ -290,6 +262,10 @@ void frmexammarkentry::connectHandlers()
     onChange(cboDivision, &frmexammarkentry::cboDivision_Click);
     onChange(dbcStudent, &frmexammarkentry::dbcStudent_Change);
     onChange(dbcSubject, &frmexammarkentry::dbcSubject_Change);
+    for (QComboBox *list : { dbcSubject, dbcStudent }) {
+        list->view()->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, &frmexammarkentry::chosenList_Activated);
+    }
     connect(
         cboPresentAbsent, &QComboBox::activated, this, &frmexammarkentry::cboPresentAbsent_Click);
     connect(txtmarkobtained, &QLineEdit::textChanged, this, [this] {
@@ -346,17 +322,68 @@ void frmexammarkentry::resetDetails()
 {
     resetGrid(msgDetails);
     m_shown = {};
+    m_builtFor.clear();
 }
 
-// Read before the grid's own read of the marks: a change made in between
-// then refuses the save instead of slipping through unseen.
-void frmexammarkentry::readShownSet()
+// The grid's rows for the division and mode chosen and, with a subject or
+// student chosen, the marks they show and the set compared at saving, all
+// read at one moment: a student placed, a subject allotted or a mark stored
+// on another workstation since the division was chosen shows here, and a
+// change made after this refuses the save instead of slipping through.
+std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
 {
+    HideEditors();
+    clearEditors();
+    resetDetails();
     DbResult error;
-    const auto shown = ReadShownMarkSet(gobjConnection(), chosenSet(), &error);
-    m_shown = shown.value_or(common::ShownSet());
-    if (!shown)
+    const auto set = ReadMarkSetAsShown(gobjConnection(), chosenSet(), &error);
+    if (!set) {
         common::showReadFailure(error);
+        return std::nullopt;
+    }
+    const bool chosen = chosenSet().chosenCode != 0;
+    const bool subjectSet = bySubject();
+    QString teacher = QStringLiteral("0");
+    if (subjectSet && set->chosenAllotment) {
+        teacher = QString::number(set->chosenAllotment->teacherCode);
+        txtmaximumallowed->setText(PlainNumber(set->chosenAllotment->maximumAllowed));
+        mdblMaximumMark = set->chosenAllotment->maximumMark;
+    }
+    int row = 0;
+    for (const ShownMarkRow &shown : set->rows) {
+        setCell(row, colSlNo, QString::number(row + 1));
+        setCell(row, colName, shown.name);
+        setCell(row, colCode, QString::number(shown.code));
+        if (!subjectSet) {
+            setCell(row, colMaximumAllowed, PlainNumber(shown.allotment.maximumAllowed));
+            setCell(row, colMaximumMark, PlainNumber(shown.allotment.maximumMark));
+            setCell(row, colTeacherCode, QString::number(shown.allotment.teacherCode));
+        } else if (chosen) {
+            setCell(row, colTeacherCode, teacher);
+        }
+        // Column 3 of the subjects stays empty until a student is chosen.
+        if (subjectSet || chosen)
+            setCell(row, colPresence, present());
+        if (shown.marked) {
+            setCell(row, colMark, PlainNumber(shown.mark));
+            setCell(row, colPresence,
+                shown.presence == QLatin1String("P") ? present() : QStringLiteral("Absent"));
+        }
+        row = appendRow(msgDetails);
+    }
+    m_builtFor = builtKey();
+    m_shown = set->shown;
+    mblnMarksExist = set->marksExist;
+    ComputeAverage();
+    return set;
+}
+
+QList<int> frmexammarkentry::shownCodes() const
+{
+    QList<int> codes;
+    for (int r = 0; r < dataRows(); ++r)
+        codes.append(int(LeadingNumber(cell(r, colCode))));
+    return codes;
 }
 
 QComboBox *frmexammarkentry::chosenList() const
@@ -370,6 +397,13 @@ QVariantMap frmexammarkentry::setKeys() const
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("exam"), ChosenCode(dbcExam) },
         { QStringLiteral("year"), gintAcademicYearCode } };
+}
+
+QVariantMap frmexammarkentry::builtKey() const
+{
+    QVariantMap key = setKeys();
+    key.insert(QStringLiteral("bySubject"), bySubject());
+    return key;
 }
 
 MarkSetKey frmexammarkentry::chosenSet() const
@@ -472,29 +506,9 @@ void frmexammarkentry::Optstudent_Click()
     if (!selectionChosen())
         return;
     clearEditors();
-    const int classCode = ChosenCode(cboClass);
-    const int divisionCode = ChosenCode(cboDivision);
-    LoadStudents(classCode, divisionCode);
-
-    QSqlQuery query = common::prepared(QString::fromLatin1(kAllottedSubjects),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
-    resetDetails();
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
-    int row = 0;
-    while (query.next()) {
-        setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colName, query.value(1).toString());
-        setCell(row, colCode, query.value(0).toString());
-        setCell(row, colMaximumAllowed, PlainNumber(query.value(2).toDouble()));
-        setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
-        setCell(row, colTeacherCode, query.value(4).toString());
-        row = appendRow(msgDetails);
-    }
-    if (row == 0)
+    LoadStudents(ChosenCode(cboClass), ChosenCode(cboDivision));
+    const auto set = showMarkSet();
+    if (set && set->rows.isEmpty())
         MsgBox(QString::fromLatin1(kNoAllotment));
 }
 
@@ -505,35 +519,9 @@ void frmexammarkentry::Optsubject_Click()
     if (!selectionChosen())
         return;
     clearEditors();
-    const int classCode = ChosenCode(cboClass);
-    const int divisionCode = ChosenCode(cboDivision);
-    LoadSubjectsCombo(classCode, divisionCode);
-
-    QSqlQuery query
-        = common::prepared(QString::fromLatin1(kAdmittedStudents)
-                               .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
-            { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-                { QStringLiteral("exam"), ChosenCode(dbcExam) },
-                { QStringLiteral("year"), gintAcademicYearCode } });
-    resetDetails();
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
-    bool admitted = false;
-    int row = 0;
-    while (query.next()) {
-        admitted = true;
-        const bool relieved = !query.value(2).toString().isEmpty();
-        if (relieved && query.value(3).toInt() == 0)
-            continue;
-        setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colName, query.value(1).toString());
-        setCell(row, colCode, query.value(0).toString());
-        setCell(row, colPresence, present());
-        row = appendRow(msgDetails);
-    }
-    if (!admitted)
+    LoadSubjectsCombo(ChosenCode(cboClass), ChosenCode(cboDivision));
+    const auto set = showMarkSet();
+    if (set && !set->admitted)
         MsgBox(QString::fromLatin1(kNoAdmission));
 }
 
@@ -582,32 +570,16 @@ void frmexammarkentry::cboDivision_Click()
 void frmexammarkentry::dbcStudent_Change()
 {
     HideEditors();
-    for (int r = 0; r < dataRows(); ++r) {
-        setCell(r, colMark, QString());
-        setCell(r, colPresence, present());
-    }
     m_shown = {};
-    if (selectionChosen() && IsChosen(dbcStudent)) {
-        readShownSet();
-        QVariantMap keys = setKeys();
-        keys.insert(QStringLiteral("student"), ChosenCode(dbcStudent));
-        QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfStudent), keys);
-        if (query.lastError().isValid())
-            common::showEngineError(query);
-        mblnMarksExist = false;
-        while (query.next()) {
-            mblnMarksExist = true;
-            for (int r = 0; r < dataRows(); ++r) {
-                if (LeadingNumber(cell(r, colCode)) != query.value(0).toDouble())
-                    continue;
-                setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
-                setCell(r, colPresence,
-                    query.value(2).toString() == QLatin1String("P") ? present()
-                                                                    : QStringLiteral("Absent"));
-            }
+    if (!selectionChosen() || !IsChosen(dbcStudent)) {
+        for (int r = 0; r < dataRows(); ++r) {
+            setCell(r, colMark, QString());
+            setCell(r, colPresence, present());
         }
+        ComputeAverage();
+        return;
     }
-    ComputeAverage();
+    showMarkSet();
 }
 
 void frmexammarkentry::dbcSubject_Change()
@@ -623,39 +595,7 @@ void frmexammarkentry::dbcSubject_Change()
         ComputeAverage();
         return;
     }
-    readShownSet();
-    QVariantMap keys = setKeys();
-    keys.insert(QStringLiteral("subject"), ChosenCode(dbcSubject));
-    QString teacher = QStringLiteral("0");
-    QSqlQuery limits = common::prepared(QString::fromLatin1(kSubjectLimits), keys);
-    if (limits.lastError().isValid()) {
-        common::showEngineError(limits);
-    } else if (limits.next()) {
-        teacher = limits.value(0).toString();
-        txtmaximumallowed->setText(PlainNumber(limits.value(1).toDouble()));
-        mdblMaximumMark = limits.value(2).toDouble();
-    }
-    QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject), keys);
-    if (query.lastError().isValid())
-        common::showEngineError(query);
-    mblnMarksExist = false;
-    for (int r = 0; r < dataRows(); ++r) {
-        setCell(r, colMark, QString());
-        setCell(r, colPresence, present());
-        setCell(r, colTeacherCode, teacher);
-    }
-    while (query.next()) {
-        mblnMarksExist = true;
-        for (int r = 0; r < dataRows(); ++r) {
-            if (LeadingNumber(cell(r, colCode)) != query.value(0).toDouble())
-                continue;
-            setCell(r, colMark, PlainNumber(query.value(1).toDouble()));
-            setCell(r, colPresence,
-                query.value(2).toString() == QLatin1String("P") ? present()
-                                                                : QStringLiteral("Absent"));
-        }
-    }
-    ComputeAverage();
+    showMarkSet();
 }
 
 bool frmexammarkentry::chosenList_Validate()
@@ -682,6 +622,20 @@ bool frmexammarkentry::chosenList_Validate()
     if (cmdSave->isEnabled())
         PlaceEditor(txtmarkobtained, 0, colMark);
     return false;
+}
+
+// An entry clicked in the open list, or taken there with Enter, closes the
+// list with the focus still in it: the marks typed next would go into the
+// list and then, from its Enter on, each into the row above its own. A
+// choice made in the open list therefore moves on at once, as leaving the
+// list does; one typed into the closed list (a letter, an arrow) waits for
+// Enter or Tab, so that the clerk can go on typing to reach the entry.
+void frmexammarkentry::chosenList_Activated()
+{
+    if (!m_listOpened)
+        return;
+    m_listOpened = false;
+    chosenList_Validate();
 }
 
 // ---- The floating editors ----------------------------------------------------------------
@@ -830,6 +784,8 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
             focusNextChild();
             return true;
         }
+        // A key typed into the closed list chooses there; Enter moves on.
+        m_listOpened = false;
         return false;
     }
     // Tab in a grid editor moves on to the next cell, as Enter does.
@@ -894,6 +850,11 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::FocusIn && (watched == dbcStudent || watched == dbcSubject))
         HideEditors();
+    if (event->type() == QEvent::Show && watched == chosenList()->view())
+        m_listOpened = true;
+    // The wheel over the closed list chooses there, as a key typed into it.
+    if (event->type() == QEvent::Wheel && watched == chosenList())
+        m_listOpened = false;
     if (!m_quiet && leftWithinScreen(event)) {
         if (watched == chosenList()) {
             chosenList_Validate();
@@ -904,8 +865,13 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
                     const QSignalBlocker subjects(dbcSubject);
                     dbcStudent->clear();
                     dbcSubject->clear();
-                } else if (Frame1->isEnabled()) {
-                    // The grid is built again for the mode that is shown.
+                } else if (Frame1->isEnabled() && m_builtFor != builtKey()) {
+                    // The grid is built again for the mode that is shown,
+                    // when it was not built for this division yet. A build
+                    // that is current is left alone: keys typed quickly
+                    // after Enter reach the subject or student list before
+                    // this runs, and a second build would empty the choice
+                    // they made.
                     bySubject() ? Optsubject_Click() : Optstudent_Click();
                 }
             });
@@ -961,6 +927,7 @@ void frmexammarkentry::cmdCancel_Click()
     mblnMarksExist = false;
     mdblMaximumMark = 0;
     m_shown = {};
+    m_builtFor.clear();
     txtaverageMark->setText(QStringLiteral(" "));
     mblnEditMode = false;
     setState(State::Idle);
@@ -1093,9 +1060,10 @@ void frmexammarkentry::cmdSave_Click()
     if (MsgBox(QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
             MsgButtons::YesNo, MsgIcon::Information)
         == MsgAnswer::Yes) {
-        QComboBox *list = chosenList();
-        ChooseBlank(list);
-        list->setFocus();
+        // The lists and the grid's rows as the division holds them now, for
+        // the next set: students placed and subjects allotted meanwhile.
+        bySubject() ? Optsubject_Click() : Optstudent_Click();
+        chosenList()->setFocus();
         return;
     }
     cmdCancel_Click();
@@ -1148,7 +1116,8 @@ void frmexammarkentry::cmdDelete_Click()
         return;
     const bool subjectSet = bySubject();
     int deleted = 0;
-    const DbResult result = DeleteMarkSet(gobjConnection(), chosenSet(), m_shown, &deleted);
+    const DbResult result
+        = DeleteMarkSet(gobjConnection(), chosenSet(), shownCodes(), m_shown, &deleted);
     if (!result) {
         // A set changed on another workstation since it was shown stays
         // on the screen as shown, for the user to view it again.

@@ -67,8 +67,9 @@ private:
     QVariantMap setKeys() const;
 
     marks::MarkSetKey chosenSet() const; // the set the screen shows
+    QList<int> shownCodes() const; // the students or subjects of the rows
     bool selectionRefused();
-    void readShownSet(); // before the grid reads the marks of the set
+    std::optional<marks::ShownMarkSet> showMarkSet();
 
     void LoadExams();
     void LoadClasses();
@@ -90,6 +91,8 @@ private:
     void dbcStudent_Change();
     void dbcSubject_Change();
     bool chosenList_Validate(); // true: the move out of the list is cancelled
+    void chosenList_Activated();
+    QVariantMap builtKey() const; // what a mode build reads the grid's rows for
     void msgDetails_Click(int row, int column);
     void txtmarkobtained_Change();
     void txtmarkobtained_Enter();
@@ -135,4 +138,10 @@ private:
     // The stored set as it was shown, kept until the next one is shown:
     // Edit's Save and Delete write only while it is still so.
     common::ShownSet m_shown;
+    // The exam, class, division and mode the lists and the grid's rows were
+    // last built for; empty after a reset.
+    QVariantMap m_builtFor;
+    // The subject or student list was opened since the last key typed into
+    // it: its next choice was made in the open list.
+    bool m_listOpened = false;
 };

@@ -141,6 +141,19 @@ protected:
         m_ui.pick(list, text);
         leave(list, "msgDetails");
     }
+    // New, X-A, and a subject or student whose marks are stored picked and
+    // shown (the question about them answered Yes).
+    void showStoredSet(bool bySubject, const QString &entry)
+    {
+        m_ui.click("cmdNew");
+        choose();
+        if (!bySubject) {
+            m_ui.child<QRadioButton>("Optstudent")->click();
+            settle();
+        }
+        answer(MsgAnswer::Yes);
+        pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", entry);
+    }
     // Class X-A's English marks of 30 and 45 by subject, or the student's
     // three subjects' marks of 30, 35 and 45 by student, typed after New.
     void typeMarkSet(bool bySubject, const QString &student)

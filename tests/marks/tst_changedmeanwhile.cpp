@@ -30,6 +30,34 @@ private slots:
     void markSetOfStudentMovedOut();
     void shownMarkSetChangedMeanwhile_data();
     void shownMarkSetChangedMeanwhile();
+    void changedBeforeThePick_data();
+    void changedBeforeThePick();
+    void deleteLeavesMarksNotShown();
+
+private:
+    // Chitra placed in X-A with her English 50, Hindi allotted to X-A with
+    // Asha's Hindi 70: written by the other workstation.
+    static QStringList chitraWithEnglish()
+    {
+        return { "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+                 "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+                 "BloodGroupCode, ManGenAutoGen) VALUES (3, 3, 'A3', '2024-06-01', 1, 'Chitra', "
+                 "'F', 'Street', 0, '2010-01-01', 0, 'A')",
+            "INSERT INTO StudentClassDivision VALUES (3, 1, 1, 1, 'Y', 1)",
+            "INSERT INTO MarkMaster VALUES (1, 3, 1, 1, 1, 3, 50, 'P', 1, 2)" };
+    }
+    static QStringList hindiAllotted()
+    {
+        return { "INSERT INTO SubjectMaster VALUES (4, 'Hindi', 'HIN', 1)",
+            "INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 4, 2, 100, 100, 'Yes', 4)" };
+    }
+    void storeAshaAndBala()
+    {
+        QCOMPARE(storeMark(1, 1, 40), QString());
+        QCOMPARE(storeMark(1, 2, 35), QString());
+        QCOMPARE(storeMark(1, 3, 30), QString());
+        QCOMPARE(storeMark(2, 3, 45), QString());
+    }
 };
 
 // X-B had no set when it was chosen; another workstation stores one with a
@@ -236,14 +264,7 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
     QCOMPARE(storeMark(2, 3, 45), QString());
     auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
-    m_ui.click("cmdNew");
-    choose();
-    if (!bySubject) {
-        m_ui.child<QRadioButton>("Optstudent")->click();
-        settle();
-    }
-    answer(MsgAnswer::Yes);
-    pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
+    showStoredSet(bySubject, bySubject ? "English" : "Asha(A1)");
     QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
     const QString typed = bySubject ? "31" : "41";
     if (button == "cmdSave") {
@@ -276,6 +297,121 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
         button == "cmdSave" ? frmexammarkentry::State::Editing : frmexammarkentry::State::Viewing);
     QCOMPARE(column("msgDetails", 2).first(),
         button == "cmdSave" ? typed : QString(bySubject ? "30" : "40"));
+}
+
+void tst_changedmeanwhile::changedBeforeThePick_data()
+{
+    QTest::addColumn<bool>("bySubject"); // X-A's English, or Asha's marks
+    QTest::addColumn<QString>("button");
+    // A set saved first, and "the same 'Exam-Class-Division'" answered Yes.
+    QTest::addColumn<bool>("again");
+    QTest::addColumn<QStringList>("names"); // the grid once the set is picked
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("stored"); // every mark of exam 1 after the button
+    const QStringList students = { "Asha(A1)", "Bala(A2)", "Chitra(A3)" };
+    const QStringList subjects = { "Maths", "Science", "English", "Hindi" };
+    const QStringList english = { "30", "45", "50" };
+    const QStringList asha = { "40", "35", "30", "70" };
+    // clang-format off
+    QTest::newRow("by subject, save") << true << "cmdSave" << false << students << english
+        << "1/1:40.0:P:1:1;1/2:35.0:P:1:1;1/3:31.0:P:1:0;2/3:45.0:P:1:0;3/3:50.0:P:1:0";
+    QTest::newRow("by subject, delete") << true << "cmdDelete" << false << students << english
+        << "1/1:40.0:P:1:1;1/2:35.0:P:1:1";
+    QTest::newRow("by subject, after the same division again, save") << true << "cmdSave" << true
+        << students << english
+        << "1/1:40.0:P:1:1;1/2:35.0:P:1:1;1/3:31.0:P:1:0;1/4:60.0:P:2:0;2/3:45.0:P:1:0;"
+           "2/4:65.0:P:2:0;3/3:50.0:P:1:0";
+    QTest::newRow("by student, save") << false << "cmdSave" << false << subjects << asha
+        << "1/1:41.0:P:1:0;1/2:35.0:P:2:0;1/3:30.0:P:1:0;1/4:70.0:P:2:0;2/3:45.0:P:1:1";
+    QTest::newRow("by student, delete") << false << "cmdDelete" << false << subjects << asha
+        << "2/3:45.0:P:1:1";
+    // clang-format on
+}
+
+// Asha has 40, 35 and 30 in Maths, Science and English, Bala 45 in English.
+// X-A is chosen here (the grid: Asha and Bala, or three subjects); before
+// the set is picked another workstation places Chitra in X-A and stores
+// her English 50 (by subject), or allots Hindi and stores Asha's Hindi 70
+// (by student). The grid shows them once the set is picked, and the Save
+// or Delete that follows writes and deletes what it shows: a mark stored
+// meanwhile is never lost unseen.
+void tst_changedmeanwhile::changedBeforeThePick()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(QString, button);
+    QFETCH(bool, again);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, stored);
+    storeAshaAndBala();
+    if (again) {
+        for (const QString &sql : hindiAllotted())
+            QCOMPARE(exec(sql), QString());
+    }
+    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    QVERIFY(screen);
+    m_ui.click("cmdNew");
+    choose();
+    if (again) {
+        // Hindi's marks typed and saved; the clerk stays on X-A.
+        pickAndLeave("dbcSubject", "Hindi");
+        typeEnter("txtmarkobtained", "60");
+        typeEnter("txtmarkobtained", "65");
+        answer(MsgAnswer::Yes);
+        m_ui.click("cmdSave");
+        QCOMPARE(texts(),
+            QStringList({ "Record Saved",
+                "Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?" }));
+        clearMessages();
+    }
+    if (!bySubject) {
+        m_ui.child<QRadioButton>("Optstudent")->click();
+        settle();
+    }
+    QCOMPARE(column("msgDetails", 1).mid(0, 2),
+        bySubject ? QStringList({ "Asha(A1)", "Bala(A2)" }) : QStringList({ "Maths", "Science" }));
+    if (bySubject) {
+        QCOMPARE(otherWorkstationWrites(chitraWithEnglish()), QString());
+    } else {
+        QCOMPARE(otherWorkstationWrites(hindiAllotted()
+                     << "INSERT INTO MarkMaster VALUES (1, 1, 1, 1, 1, 4, 70, 'P', 2, 2)"),
+            QString());
+    }
+
+    answer(MsgAnswer::Yes);
+    pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
+    QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
+    QCOMPARE(column("msgDetails", 1), names << "");
+    QCOMPARE(column("msgDetails", 2), marks << "");
+    clearMessages();
+    if (button == "cmdSave") {
+        m_ui.click("cmdEdit");
+        clickCell("msgDetails", 0, 2);
+        typeEnter("txtmarkobtained", bySubject ? "31" : "41");
+    } else {
+        answer(MsgAnswer::Yes);
+    }
+    m_ui.click(button);
+    QCOMPARE(texts().last(), QString(button == "cmdSave" ? "Record Updated" : "Record Deleted"));
+    QCOMPARE(storedMarks("ExamCode = 1"), stored);
+    QCOMPARE(screen->state(), frmexammarkentry::State::Idle);
+}
+
+// Asha's History mark of a subject no longer allotted is no row of her
+// grid: Delete takes the marks it shows and leaves that one.
+void tst_changedmeanwhile::deleteLeavesMarksNotShown()
+{
+    QCOMPARE(addSubject(4, "History"), QString());
+    storeAshaAndBala();
+    QCOMPARE(storeMark(1, 4, 60), QString());
+    QVERIFY(open("frmexammarkentry"));
+    showStoredSet(false, "Asha(A1)");
+    QCOMPARE(column("msgDetails", 1), QStringList({ "Maths", "Science", "English", "" }));
+    clearMessages();
+    answer(MsgAnswer::Yes);
+    m_ui.click("cmdDelete");
+    QCOMPARE(texts().last(), QString("Record Deleted"));
+    QCOMPARE(storedMarks("1 = 1"), QString("1/4:60.0:P:1:1;2/3:45.0:P:1:1"));
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

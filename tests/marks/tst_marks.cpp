@@ -39,7 +39,7 @@ private slots:
     void keysInTheChosenList();
     void saveShortcutFromChosenListAsksFirst_data();
     void saveShortcutFromChosenListAsksFirst();
-    void editReplacesWholeSet();
+    void editReplacesTheRowsShown();
     void failedEditKeepsTheOldSet_data();
     void failedEditKeepsTheOldSet();
     void saveRefusals();
@@ -542,19 +542,14 @@ void tst_marks::saveShortcutFromChosenListAsksFirst()
     QCOMPARE(storedMarks("1 = 1"), stored.join(';'));
 }
 
-void tst_marks::editReplacesWholeSet()
+void tst_marks::editReplacesTheRowsShown()
 {
     // A student's set by student holds a subject no longer allotted (4).
     QCOMPARE(addSubject(4, "History"), QString());
     for (int subject : { 1, 2, 3, 4 })
         QCOMPARE(storeMark(1, subject, 30, "P", 1, 2), QString());
     QVERIFY(openEntry());
-    m_ui.click("cmdNew");
-    choose();
-    m_ui.child<QRadioButton>("Optstudent")->click();
-    settle();
-    answer(MsgAnswer::Yes);
-    pickAndLeave("dbcStudent", "Asha(A1)");
+    showStoredSet(false, "Asha(A1)");
     QCOMPARE(column("msgDetails", 2), QStringList({ "30", "30", "30", "" }));
     gintUserCode = 3;
     m_ui.click("cmdEdit");
@@ -563,10 +558,10 @@ void tst_marks::editReplacesWholeSet()
     typeEnter("txtmarkobtained", "91");
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Record Updated"));
-    // Every old row replaced by one per subject now allotted, with the
-    // present teachers of the allotment.
-    QCOMPARE(
-        storedMarks("StudentCode = 1"), QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3"));
+    // Every row shown replaced, with the present teachers of the allotment;
+    // the mark of the subject the grid does not show is left as it was.
+    QCOMPARE(storedMarks("StudentCode = 1"),
+        QString("1/1:91.0:P:1:3;1/2:30.0:P:2:3;1/3:30.0:P:1:3;1/4:30.0:P:2:1"));
     QCOMPARE(state(), frmexammarkentry::State::Idle);
 }
 
