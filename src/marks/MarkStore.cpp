@@ -35,7 +35,7 @@ const char kAdmittedStudents[]
       "AND m.AcademicYearCode = a.AcademicYearCode) FROM StudentClassDivision a "
       "JOIN StudentMaster b ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND a.AcademicYearCode = :year "
-      "ORDER BY %1, b.OptionalAdmissionNo";
+      "ORDER BY %1";
 const char kSubjectAllotment[]
     = "SELECT MaximumAllowed, MaximumMark, TeacherCode FROM ClassSubjectTeacher "
       "WHERE SubjectCode = :subject AND ClassCode = :class AND DivisionCode = :division "
@@ -230,7 +230,8 @@ DbResult readRows(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
     values.insert(QStringLiteral("exam"), key.examCode);
     return eachRow(main,
         QString::fromLatin1(kAdmittedStudents)
-            .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
+            .arg(common::dialect::studentOrder(
+                QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
         values, [set](const QSqlQuery &query) {
             set->admitted = true;
             const bool relieved = !query.value(2).toString().isEmpty();

@@ -47,7 +47,7 @@ const char kStudentList[]
       "AS StudentName FROM StudentClassDivision a JOIN StudentMaster b "
       "ON a.StudentCode = b.StudentCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND coalesce(b.TCNo, '') = '' "
-      "AND a.AcademicYearCode = :year ORDER BY %1, b.OptionalAdmissionNo";
+      "AND a.AcademicYearCode = :year ORDER BY %1";
 const char kSubjectList[]
     = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
@@ -436,7 +436,8 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
     dbcStudent->clear();
     common::fillList(dbcStudent,
         common::prepared(QString::fromLatin1(kStudentList)
-                             .arg(common::dialect::nameOrder(QStringLiteral("b.StudentName"))),
+                             .arg(common::dialect::studentOrder(
+                                 QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
                 { QStringLiteral("year"), gintAcademicYearCode } }),
         true);

@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisForms.h"
 #include "averagelists/AverageForms.h"
+#include "marks/MarkForms.h"
 #include "ranklist/RankForms.h"
 #include "reports/ReportForms.h"
 #include "students/AdmissionForms.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 
 class tst_identicalnames : public QObject, private ClassFixture
 {
@@ -46,6 +48,7 @@ void tst_identicalnames::init()
         RegisterStudentForms();
         RegisterAdmissionForms();
         RegisterAnalysisForms();
+        RegisterMarkForms();
     }
     // Class X, division A, one subject of one exam, its grade bands.
     QCOMPARE(addClass(1, "X", 1, 1), QString());
@@ -100,6 +103,8 @@ void tst_identicalnames::oneOrderInEveryList_data()
     QTest::newRow("yearly averages' students") << "analysis";
     QTest::newRow("register search") << "register search";
     QTest::newRow("admission search") << "admission search";
+    QTest::newRow("mark entry's students") << "mark entry students";
+    QTest::newRow("mark entry's grid") << "mark entry grid";
 }
 
 void tst_identicalnames::oneOrderInEveryList()
@@ -169,6 +174,38 @@ QList<int> tst_identicalnames::listed(const QString &screen)
             if (shown.endsWith(')'))
                 numbers << shown.section('(', -1).chopped(1);
         return codesOf("OptionalAdmissionNo", numbers);
+    }
+    if (screen.startsWith("mark entry")) {
+        open("frmexammarkentry");
+        m_ui.click("cmdNew");
+        m_ui.pick("dbcExam", "Term 1");
+        m_ui.pick("cboClass", "X");
+        m_ui.pick("cboDivision", "A");
+        QList<int> codes;
+        if (screen == "mark entry students") {
+            m_ui.child<QRadioButton>("Optstudent")->click();
+            settle();
+            auto *students = m_ui.child<QComboBox>("dbcStudent");
+            for (int i = 0; i < students->count(); ++i)
+                if (students->itemData(i).toInt() > 0)
+                    codes << students->itemData(i).toInt();
+            return codes;
+        }
+        // The marks stored: the screen asks before it shows them.
+        answer(MsgAnswer::Yes);
+        m_ui.pick("dbcSubject", "Maths");
+        m_ui.child<QWidget>("dbcSubject")->setFocus(Qt::TabFocusReason);
+        settle();
+        keyboard::press(m_screen, Qt::Key_Tab);
+        settle();
+        clearMessages();
+        auto *grid = m_ui.child<QTableWidget>("msgDetails");
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text() == "Studentcode")
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    if (grid->item(r, c) && !grid->item(r, c)->text().isEmpty())
+                        codes << grid->item(r, c)->text().toInt();
+        return codes;
     }
     if (screen.endsWith("search")) {
         const bool studentRegister = screen == "register search";
