@@ -31,11 +31,13 @@ const char kDivisionNames[]
     = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
       "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
       "WHERE c.ClassCode = ? AND d.DivisionCode %1";
-const char kSubjects[]
-    = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark "
-      "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
-      "ORDER BY a.SlNo, a.DivisionCode";
+// The division and SlNo, read for the comparison at Save alone: the rows
+// come in their order, which places the columns.
+const char kSubjects[] = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark, "
+                         "a.DivisionCode, a.SlNo FROM ClassSubjectTeacher a JOIN SubjectMaster b "
+                         "ON a.SubjectCode = b.SubjectCode "
+                         "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
+                         "ORDER BY a.SlNo, a.DivisionCode";
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
                       "AND ClassCode = ? AND DivisionCode %1";
@@ -391,7 +393,7 @@ QString RankListChangedText()
     return QStringLiteral(
         "The marks, students, subjects or grade bands of this rank list, or the rank list "
         "saved for it, were changed on another workstation since Proceed. Nothing is saved; "
-        "press Proceed again.");
+        "press Cancel and Proceed again.");
 }
 
 namespace {

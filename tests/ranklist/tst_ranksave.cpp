@@ -27,8 +27,7 @@ private:
 namespace {
 
 // X-A as Proceed lists it: Asha 80 + 90, Bala 70 + 60, Chitra 40 + 90.
-const char kListOfProceed[]
-    = "1,1,170.0,85.0,1,[A];2,1,130.0,65.0,2,[B];3,1,130.0,65.0,2,[C]";
+const char kListOfProceed[] = "1,1,170.0,85.0,1,[A];2,1,130.0,65.0,2,[B];3,1,130.0,65.0,2,[C]";
 
 const QStringList kBands { "A:80:80", "B:60:60", "C:35:35", "E:0:0" };
 
@@ -107,6 +106,9 @@ void tst_ranksave::saveComparesWhatProceedRead_data()
     QTest::newRow("English no longer taken for rank")
         << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'No' WHERE DivisionCode = 1 "
                         "AND SubjectCode = 2" } << true;
+    QTest::newRow("the subjects reordered")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET SlNo = 3 - SlNo WHERE DivisionCode = 1" }
+        << true;
     QTest::newRow("a full mark changed")
         << QStringList{ "UPDATE ClassSubjectTeacher SET MaximumMark = 50 WHERE DivisionCode = 1 "
                         "AND SubjectCode = 1" } << true;
@@ -173,8 +175,7 @@ void tst_ranksave::listSavedThereFromACorrectedMark()
     proceed("Terminal", "X", { "A" });
     QCOMPARE(cell("msgDisplayDetails", 3, 0), QString("Chitra"));
 
-    const QString theirList
-        = "1,1,170.0,85.0,2,[A];2,1,130.0,65.0,3,[B];3,1,185.0,92.5,1,[A]";
+    const QString theirList = "1,1,170.0,85.0,2,[A];2,1,130.0,65.0,3,[B];3,1,185.0,92.5,1,[A]";
     QCOMPARE(otherWorkstationWrites(
                  { "UPDATE MarkMaster SET Mark = 95 WHERE StudentCode = 3 AND SubjectCode = 1 "
                    "AND ExamCode = 1",
