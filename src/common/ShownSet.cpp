@@ -141,13 +141,14 @@ std::optional<ShownSet> ShownSet::read(
     return read(gobjConnection(), sql, values, error);
 }
 
-ShownSet ShownSet::digestOf(const QString &sql, const QVariantList &values)
+ShownSet ShownSet::digestOf(const QString &sql, const QVariantList &values, int columns)
 {
     ShownSet set;
     set.m_read = true;
     set.m_digestOnly = true;
     set.m_sql = sql;
     set.m_positional = values;
+    set.m_digest.columns = columns;
     return set;
 }
 

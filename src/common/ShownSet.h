@@ -42,8 +42,11 @@ public:
     // class's marks for its rank list). Begin with the statement and values
     // as the caller runs them, then add each row as the caller reads it:
     // only a digest of the rows is kept, which StillAsShown compares as any
-    // other set. The order of the rows does not count.
-    static ShownSet digestOf(const QString &sql, const QVariantList &values);
+    // other set. The order of the rows does not count. When the caller's
+    // statement reads more than the set (names that only show, say), `sql`
+    // reads the set alone: row for row the first `columns` columns of the
+    // caller's statement, of the same types.
+    static ShownSet digestOf(const QString &sql, const QVariantList &values, int columns = -1);
     // Adds the row `query` is on; only for a set begun by digestOf.
     void addRow(const QSqlQuery &query);
 
@@ -55,7 +58,7 @@ private:
         quint64 rows = 0;
         quint64 first = 0;
         quint64 second = 0;
-        int columns = -1; // of the statement, counted at its first row
+        int columns = -1; // of the statement, counted at its first row when not given
         void add(const QSqlQuery &query);
         bool operator==(const Digest &other) const
         {

@@ -19,7 +19,7 @@ namespace {
 // (every placement has its student: a foreign key): written as a join, a
 // server's planner reads the whole register for one class.
 const char kStudents[]
-    = "SELECT s.StudentCode, s.StudentName, s.DivisionCode, s.OptionalAdmissionNo FROM "
+    = "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo FROM "
       "(SELECT a.StudentCode, "
       "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
       "AS StudentName, a.DivisionCode, "
@@ -27,6 +27,11 @@ const char kStudents[]
       "AS OptionalAdmissionNo FROM StudentClassDivision a "
       "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) s "
       "ORDER BY %2, s.StudentCode";
+// The placements alone, as the first two columns of kStudents give them:
+// what Save compares of the students, without the names that only show.
+const char kPlacements[] = "SELECT a.StudentCode, a.DivisionCode FROM StudentClassDivision a "
+                           "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? "
+                           "AND a.DivisionCode %1";
 const char kDivisionNames[]
     = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
       "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
@@ -148,6 +153,11 @@ OverDivisions studentsOf(const Selection &s)
     return overDivisions(statement, yearAndClass(s), s.divisions);
 }
 
+OverDivisions placementsOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kPlacements), yearAndClass(s), s.divisions);
+}
+
 OverDivisions storedOf(const Selection &s)
 {
     return overDivisions(QString::fromLatin1(kStored), yearExamAndClass(s), s.divisions);
@@ -227,22 +237,26 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
             { divisions->value(1).toString(), divisions->value(2).toString() });
 
     QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(cache, own, studentsOf(selection), error, shown);
+    QSqlQuery *found = runOverDivisions(cache, own, studentsOf(selection), error);
     if (!found)
         return false;
+    // The placements are compared, from the rows read here; a name
+    // corrected meanwhile changes nothing that Save stores.
+    const OverDivisions placements = placementsOf(selection);
+    *shown = common::ShownSet::digestOf(placements.sql, placements.values, 2);
     QSqlQuery &query = *found;
     students->clear();
     int place = 0;
     while (query.next()) {
         shown->addRow(query);
         const int code = query.value(0).toInt();
-        const int division = query.value(2).toInt();
+        const int division = query.value(1).toInt();
         const auto named = names.constFind(division);
         if (!marks.hasStudent(code) || named == names.constEnd())
             continue;
         Student s;
         s.studentCode = code;
-        s.studentName = query.value(1).toString();
+        s.studentName = query.value(2).toString();
         s.className = named->className;
         s.divisionName = named->divisionName;
         s.divisionCode = division;
@@ -408,7 +422,7 @@ DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankIn
         { &read.bands, bandsOf(selection) },
         { &read.subjects, subjectsOf(selection) },
         { &read.marks, marksOf(selection) },
-        { &read.students, studentsOf(selection) },
+        { &read.students, placementsOf(selection) },
         { &read.stored, storedOf(selection) },
     };
     for (const auto &set : sets) {

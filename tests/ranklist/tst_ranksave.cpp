@@ -122,6 +122,9 @@ void tst_ranksave::saveComparesWhatProceedRead_data()
     QTest::newRow("a mark saved again as it was")
         << QStringList{ "DELETE " + chitrasMaths,
                         "INSERT INTO MarkMaster VALUES (1, 3, 1, 1, 1, 1, 40, 'P', 0, 1)" } << false;
+    QTest::newRow("a name corrected")
+        << QStringList{ "UPDATE StudentMaster SET StudentName = 'Chithra' WHERE StudentCode = 3" }
+        << false;
     QTest::newRow("X-B's marks corrected")
         << QStringList{ "UPDATE MarkMaster SET Mark = 10 WHERE StudentCode = 4" } << false;
     QTest::newRow("X-B's bands changed")
