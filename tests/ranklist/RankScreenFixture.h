@@ -7,13 +7,11 @@
 
 #include "classes/ClassTestHelpers.h"
 #include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 class RankScreenFixture : protected ClassFixture
 {
@@ -112,20 +110,6 @@ protected:
     // workstation writes; empty on success, else the engine's message.
     QString otherWorkstationWrites(const QStringList &statements) const
     {
-        const QString name = QStringLiteral("otherWorkstation");
-        QString error = m_folder->openOtherConnection(name);
-        {
-            QSqlDatabase other = QSqlDatabase::database(name, false);
-            for (const QString &sql : statements) {
-                if (!error.isEmpty())
-                    break;
-                QSqlQuery query(other);
-                if (!query.exec(sql))
-                    error = query.lastError().text();
-            }
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return error;
+        return ::otherWorkstationWrites(*m_folder, statements);
     }
 };
