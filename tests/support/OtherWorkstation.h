@@ -10,7 +10,8 @@
 // The statements run on a second connection to the folder's main database,
 // as another workstation writes them while a screen here shows what it read;
 // empty on success, else the engine's message.
-inline QString otherWorkstationWrites(const TestProgramFolder &folder, const QStringList &statements)
+inline QString otherWorkstationWrites(
+    const TestProgramFolder &folder, const QStringList &statements)
 {
     const QString name = QStringLiteral("otherWorkstation");
     QString error = folder.openOtherConnection(name);
