@@ -109,8 +109,10 @@ ranklist::RankOptions rankOptions()
 
 // The list as the screen needs it: read, ranked, its rows and its grades,
 // in rank order.
+// With `read`, what the list was computed from, as a Save compares it.
 bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows, QList<int> *order,
-    QString *error, common::StatementCache *statements = nullptr)
+    QString *error, common::StatementCache *statements = nullptr,
+    ranklist::RankInputs::Read *read = nullptr)
 {
     ranklist::RankInputs in;
     if (!ranklist::ReadRankInputs(s, &in, error, statements))
@@ -118,6 +120,8 @@ bool computeList(const ranklist::Selection &s, QList<ranklist::ResultRow> *rows,
     const ranklist::RankList list = ranklist::ComputeRankList(in, rankOptions());
     *rows = ranklist::ToResultRows(list);
     *order = ranklist::ListOrder(*rows, QStringLiteral("R"), ranklist::DistinctGrades(in.bands));
+    if (read)
+        *read = std::move(in.read);
     return true;
 }
 
@@ -241,13 +245,22 @@ void BM_RankList_Save(benchmark::State &state)
     const ranklist::Selection s = rankSelection(kExam);
     QList<ranklist::ResultRow> rows;
     QList<int> order;
+    ranklist::RankInputs::Read read;
     QString error;
-    if (!computeList(s, &rows, &order, &error)) {
+    if (!computeList(s, &rows, &order, &error, nullptr, &read)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
+    // Saved once and read again, outside the timing: each round then
+    // replaces the list it read with the same rows, and finds every set as
+    // it was read, as a clerk's Save after Proceed does.
+    const DbResult first = ranklist::SaveRankList(gobjConnection(), s, rows, read);
+    if (!first || !computeList(s, &rows, &order, &error, nullptr, &read)) {
+        state.SkipWithError(qPrintable(first ? error : first.error()));
+        return;
+    }
     for (auto _ : state) {
-        const DbResult saved = ranklist::SaveRankList(gobjConnection(), s, rows);
+        const DbResult saved = ranklist::SaveRankList(gobjConnection(), s, rows, read);
         if (!saved) {
             state.SkipWithError(qPrintable(saved.error()));
             break;
@@ -574,9 +587,10 @@ bool storeRankLists(QString *error)
         const ranklist::Selection s = rankSelection(exam);
         QList<ranklist::ResultRow> rows;
         QList<int> order;
-        if (!computeList(s, &rows, &order, error))
+        ranklist::RankInputs::Read read;
+        if (!computeList(s, &rows, &order, error, nullptr, &read))
             return false;
-        const DbResult result = ranklist::SaveRankList(gobjConnection(), s, rows);
+        const DbResult result = ranklist::SaveRankList(gobjConnection(), s, rows, read);
         if (!result) {
             *error = result.error();
             return false;

@@ -5,9 +5,11 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
+#include <QHashFunctions>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -50,7 +52,74 @@ std::optional<QStringList> readRows(
     return rows;
 }
 
+// Runs `sql` with `values` bound by position; false after an engine error,
+// which the query keeps.
+bool runByPosition(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return query.exec();
+}
+
+// One value of a row as bytes for its hash, its kind first so that a null,
+// a number and a text never meet: numbers as their bits (each read of a
+// column gives its values the same type), texts as their length and
+// characters. No text is written for a number, which costs more than the
+// hashing on a class's thousands of marks.
+void appendValue(QVarLengthArray<char, 256> &bytes, const QVariant &value)
+{
+    const auto put = [&bytes](const void *data, qsizetype size) {
+        bytes.append(static_cast<const char *>(data), size);
+    };
+    if (value.isNull()) {
+        bytes.append('n');
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const qint64 number = value.toLongLong();
+        bytes.append('i');
+        put(&number, sizeof number);
+        return;
+    }
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        bytes.append('d');
+        put(&number, sizeof number);
+        return;
+    }
+    default: {
+        const QString text = value.toString();
+        const qint64 length = text.size();
+        bytes.append('s');
+        put(&length, sizeof length);
+        put(text.constData(), length * qsizetype(sizeof(QChar)));
+        return;
+    }
+    }
+}
+
 } // namespace
+
+void ShownSet::Digest::add(const QSqlQuery &query)
+{
+    if (columns < 0)
+        columns = query.record().count();
+    QVarLengthArray<char, 256> bytes;
+    for (int i = 0; i < columns; ++i)
+        appendValue(bytes, query.value(i));
+    // Two hashes of 64 bits with seeds of their own: a changed row goes
+    // unnoticed only when both sums happen to come out the same.
+    first += qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x9E3779B97F4A7C15ULL));
+    second += qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0xC2B2AE3D27D4EB4FULL));
+    ++rows;
+}
 
 std::optional<ShownSet> ShownSet::read(
     const QSqlDatabase &db, const QString &sql, const QVariantMap &values, DbResult *error)
@@ -72,6 +141,22 @@ std::optional<ShownSet> ShownSet::read(
     return read(gobjConnection(), sql, values, error);
 }
 
+ShownSet ShownSet::digestOf(const QString &sql, const QVariantList &values, int columns)
+{
+    ShownSet set;
+    set.m_read = true;
+    set.m_digestOnly = true;
+    set.m_sql = sql;
+    set.m_positional = values;
+    set.m_digest.columns = columns;
+    return set;
+}
+
+void ShownSet::addRow(const QSqlQuery &query)
+{
+    m_digest.add(query);
+}
+
 QString ChangedMeanwhileText(const QString &what)
 {
     return QStringLiteral("The %1 were changed on another workstation since they were shown. "
@@ -83,6 +168,21 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
 {
     if (!shown.m_read)
         return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+    if (shown.m_digestOnly) {
+        QSqlQuery query(db);
+        dialect::readOnce(query);
+        if (!runByPosition(query, shown.m_sql, shown.m_positional))
+            return failed(query);
+        ShownSet::Digest now;
+        while (query.next())
+            now.add(query);
+        if (query.lastError().isValid())
+            return failed(query);
+        query.finish();
+        if (!(now == shown.m_digest))
+            return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+        return DbResult::ok();
+    }
     DbResult error;
     const std::optional<QStringList> rows = readRows(db, shown.m_sql, shown.m_values, &error);
     if (!rows)
@@ -95,7 +195,15 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
 DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
     const QVariantMap &values, const QString &what)
 {
-    if (shown.m_sql != sql || shown.m_values != values)
+    if (shown.m_digestOnly || shown.m_sql != sql || shown.m_values != values)
+        return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+    return StillAsShown(db, shown, what);
+}
+
+DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+    const QVariantList &values, const QString &what)
+{
+    if (!shown.m_digestOnly || shown.m_sql != sql || shown.m_positional != values)
         return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
     return StillAsShown(db, shown, what);
 }

@@ -5,9 +5,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
+
+class QSqlQuery;
 
 // A stored set as a screen showed it: the statement that reads it, its
 // values and the rows it gave, each row one text. A screen that saves or
@@ -33,16 +36,52 @@ public:
     static std::optional<ShownSet> read(
         const QString &sql, const QVariantMap &values, DbResult *error);
 
+    // A set the caller reads itself, with its own statement (one kept
+    // prepared, its values bound by position), when what it shows is made
+    // from the very rows compared and the rows are too many to keep (a
+    // class's marks for its rank list). Begin with the statement and values
+    // as the caller runs them, then add each row as the caller reads it:
+    // only a digest of the rows is kept, which StillAsShown compares as any
+    // other set. The order of the rows does not count. When the caller's
+    // statement reads more than the set (names that only show, say), `sql`
+    // reads the set alone: row for row the first `columns` columns of the
+    // caller's statement, of the same types.
+    static ShownSet digestOf(const QString &sql, const QVariantList &values, int columns = -1);
+    // Adds the row `query` is on; only for a set begun by digestOf.
+    void addRow(const QSqlQuery &query);
+
 private:
+    // What is kept of a set read by digestOf: how many rows, and the sums of
+    // two hashes of each row, so that the rows compare whatever their order.
+    struct Digest
+    {
+        quint64 rows = 0;
+        quint64 first = 0;
+        quint64 second = 0;
+        int columns = -1; // of the statement, counted at its first row when not given
+        void add(const QSqlQuery &query);
+        bool operator==(const Digest &other) const
+        {
+            return rows == other.rows && first == other.first && second == other.second;
+        }
+    };
+
     friend DbResult StillAsShown(
         const QSqlDatabase &db, const ShownSet &shown, const QString &what);
     friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
         const QVariantMap &values, const QString &what);
+    friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+        const QVariantList &values, const QString &what);
 
     bool m_read = false;
     QString m_sql;
     QVariantMap m_values;
     QStringList m_rows; // sorted
+    // A set begun by digestOf: its values by position, and the digest in
+    // place of the rows.
+    bool m_digestOnly = false;
+    QVariantList m_positional;
+    Digest m_digest;
 };
 
 // Inside the caller's write transaction on `db`: reads the set again and
@@ -59,6 +98,11 @@ DbResult StillAsShown(const ShownSet &shown, const QString &what);
 // for the set that is replaced or deleted.
 DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
     const QVariantMap &values, const QString &what);
+
+// The same for a set begun by digestOf, given by its statement and its
+// values by position.
+DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
+    const QVariantList &values, const QString &what);
 
 // The refusal's words: "The <what> were changed on another workstation since
 // they were shown. Nothing is saved; view them again."

@@ -60,22 +60,21 @@ QList<SubjectColumn> SubjectColumns(const QList<SubjectRow> &rows, double *rankM
     return columns;
 }
 
-bool FailsMark(long mark, double maximumMark, const QList<GradeBand> &bands)
+bool FailsMark(qint64 markHundredths, double maximumMark, const QList<GradeBand> &bands)
 {
     // The first two bands of the first division: the lowest band and the one
     // above it, whose total average is the pass mark.
     const qint64 lowest = bands.size() > 0 ? ToHundredths(bands.at(0).totalAverage) : 0;
     const qint64 pass = bands.size() > 1 ? ToHundredths(bands.at(1).totalAverage) : 0;
     const qint64 maximum = ToHundredths(maximumMark);
-    if (maximum <= 0) {
-        const qint64 raw = qint64(mark) * 100;
-        return raw == lowest || raw < pass;
-    }
-    // With the maximum and the thresholds in hundredths, the percentage in
-    // hundredths is mark * 10^6 / maximum: compared with a threshold t as
-    // mark * 10^6 against t * maximum.
-    const qint64 scaled = qint64(mark) * 1000000;
-    return scaled == lowest * maximum || scaled < pass * maximum;
+    // The mark as a percentage of the maximum, made a whole number only
+    // then: made whole first, 10.50 of 30 (35 %) would be taken as 10, and
+    // fail a pass mark of 35. Out of 100 the percentage is the mark itself,
+    // so 34.50 still fails against 35 and 34.60 passes.
+    const qint64 percent = maximum > 0
+        ? DivideRounded(markHundredths * 100, maximum, HalfRule::ToEven)
+        : DivideRounded(markHundredths, 100, HalfRule::ToEven);
+    return percent * 100 == lowest || percent * 100 < pass;
 }
 
 namespace {
@@ -203,13 +202,11 @@ void fillMarks(RankRow &row, const QList<SubjectColumn> &subjects, const MarkLoo
                 else
                     cell.hundredths = wholeHundredths(hundredths);
             }
-            // The pass test takes the stored mark as a whole number, halves
-            // to even.
-            const long whole = exact ? long(wholeHundredths(hundredths) / 100)
-                                     : long(common::RoundWhole(found->mark));
+            // The pass test takes the mark as the cell shows it, so that
+            // what the list colours agrees with what it shows.
             if (subject.notForRank)
                 cell.state = CellState::NotForRank;
-            else if (FailsMark(whole, subject.maximumMark, bands))
+            else if (FailsMark(cell.hundredths, subject.maximumMark, bands))
                 cell.state = CellState::Failed;
         }
         row.marks.append(cell);

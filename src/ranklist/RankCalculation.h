@@ -123,12 +123,15 @@ using MarkLookup = std::function<std::optional<Mark>(const Student &student, int
 // gets one column) and the rank maximum they add up to.
 QList<SubjectColumn> SubjectColumns(const QList<SubjectRow> &rows, double *rankMaximum);
 
-// Whether a mark (a whole number) fails against the bands. The bands'
-// thresholds are percentages, so the mark is taken as a percentage of the
-// subject's maximum: it fails when that equals the total average of the
-// first band, or is below that of the second (the pass mark). Compared
-// exactly, by cross-multiplying; a maximum of 0 compares the mark itself.
-bool FailsMark(long mark, double maximumMark, const QList<GradeBand> &bands);
+// Whether a mark, in hundredths as its cell shows it, fails against the
+// bands. The bands' thresholds are percentages, so the mark is taken as a
+// percentage of the subject's maximum and that percentage is made a whole
+// number, halves to even: it fails when that equals the total average of
+// the first band, or is below that of the second (the pass mark). So a mark
+// at the pass mark passes whatever the maximum, and out of 100 a mark is
+// made whole as before (34.5 fails against 35, 34.6 passes). Worked out in
+// whole numbers; a maximum of 0 compares the mark itself, made whole.
+bool FailsMark(qint64 markHundredths, double maximumMark, const QList<GradeBand> &bands);
 
 // Text forms of the values under the two mark-format options. Totals and
 // averages are worked out in hundredths; the average is the rank total as a

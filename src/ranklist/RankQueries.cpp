@@ -19,7 +19,7 @@ namespace {
 // (every placement has its student: a foreign key): written as a join, a
 // server's planner reads the whole register for one class.
 const char kStudents[]
-    = "SELECT s.StudentCode, s.StudentName, s.DivisionCode, s.OptionalAdmissionNo FROM "
+    = "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo FROM "
       "(SELECT a.StudentCode, "
       "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
       "AS StudentName, a.DivisionCode, "
@@ -27,15 +27,22 @@ const char kStudents[]
       "AS OptionalAdmissionNo FROM StudentClassDivision a "
       "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) s "
       "ORDER BY %2, s.StudentCode";
+// The placements alone, as the first two columns of kStudents give them:
+// what Save compares of the students, without the names that only show.
+const char kPlacements[] = "SELECT a.StudentCode, a.DivisionCode FROM StudentClassDivision a "
+                           "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? "
+                           "AND a.DivisionCode %1";
 const char kDivisionNames[]
     = "SELECT d.DivisionCode, c.ClassName, d.DivisionName FROM ClassDivisionMaster c "
       "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
       "WHERE c.ClassCode = ? AND d.DivisionCode %1";
-const char kSubjects[]
-    = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark "
-      "FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
-      "ORDER BY a.SlNo, a.DivisionCode";
+// The division and SlNo, read for the comparison at Save alone: the rows
+// come in their order, which places the columns.
+const char kSubjects[] = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark, "
+                         "a.DivisionCode, a.SlNo FROM ClassSubjectTeacher a JOIN SubjectMaster b "
+                         "ON a.SubjectCode = b.SubjectCode "
+                         "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
+                         "ORDER BY a.SlNo, a.DivisionCode";
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
                       "AND ClassCode = ? AND DivisionCode %1";
@@ -49,18 +56,27 @@ const char kBands[]
       "FROM RankMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
       "AND DivisionCode %1 ORDER BY SubjectAverage, TotalAverage, Status DESC";
 
+// The stored list a Save replaces, read at Proceed only to be compared.
+const char kStored[] = "SELECT StudentCode, DivisionCode, Total, Average, Rank, Grade "
+                       "FROM TempRankTotal WHERE AcademicYearCode = ? AND ExamCode = ? "
+                       "AND ClassCode = ? AND DivisionCode %1";
+
 const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
                              "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
 const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYearCode, "
                              "ExamCode, ClassCode, DivisionCode, Total, Average, Rank, Grade) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// Runs one of the statements above over the selected divisions, its values
-// bound by position: `leading` in order, then the divisions. Kept in
-// `cache` when there is one (the screen's, run again at every Proceed),
-// else prepared in `own`. Returns the query that ran, or null.
-QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const QString &statement,
-    const QVariantList &leading, const QList<int> &divisions, QString *error)
+// One of the statements above over the selected divisions, with its values
+// by position: `leading` in order, then the divisions.
+struct OverDivisions
+{
+    QString sql;
+    QVariantList values;
+};
+
+OverDivisions overDivisions(
+    const QString &statement, const QVariantList &leading, const QList<int> &divisions)
 {
     QString marks;
     for (int i = 0; i < divisions.size(); ++i)
@@ -68,10 +84,21 @@ QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const
     // An empty selection matches nothing rather than breaking the statement.
     const QString in = QStringLiteral("IN (") + (marks.isEmpty() ? QStringLiteral("NULL") : marks)
         + QLatin1Char(')');
-    const QString sql = statement.arg(in);
-    QVariantList values = leading;
+    OverDivisions over { statement.arg(in), leading };
     for (int division : divisions)
-        values << division;
+        over.values << division;
+    return over;
+}
+
+// Runs a statement over the divisions, kept in `cache` when there is one
+// (the screen's, run again at every Proceed), else prepared in `own`.
+// Returns the query that ran, or null. With `shown`, the set is begun there,
+// for its rows to be added as they are read.
+QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own,
+    const OverDivisions &over, QString *error, common::ShownSet *shown = nullptr)
+{
+    const QString &sql = over.sql;
+    const QVariantList &values = over.values;
     QSqlQuery *query = &own;
     if (cache) {
         query = &cache->run(sql, values);
@@ -83,6 +110,8 @@ QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own, const
             own.exec();
         }
     }
+    if (shown)
+        *shown = common::ShownSet::digestOf(sql, values);
     if (query->lastError().isValid()) {
         if (error)
             *error = common::engineMessage(query->lastError());
@@ -101,17 +130,50 @@ QVariantList yearExamAndClass(const Selection &s)
     return { s.academicYear, s.examCode, s.classCode };
 }
 
+OverDivisions bandsOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kBands), yearExamAndClass(s), s.divisions);
+}
+
+OverDivisions subjectsOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kSubjects), yearAndClass(s), s.divisions);
+}
+
+OverDivisions marksOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kMarks), yearExamAndClass(s), s.divisions);
+}
+
+OverDivisions studentsOf(const Selection &s)
+{
+    // The division list takes %1 in the statement, the name order %2.
+    const QString statement = QString::fromLatin1(kStudents).arg(
+        QStringLiteral("%1"), common::dialect::nameOrder(QStringLiteral("s.StudentName")));
+    return overDivisions(statement, yearAndClass(s), s.divisions);
+}
+
+OverDivisions placementsOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kPlacements), yearAndClass(s), s.divisions);
+}
+
+OverDivisions storedOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kStored), yearExamAndClass(s), s.divisions);
+}
+
 bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error,
-    common::StatementCache *cache)
+    common::StatementCache *cache, common::ShownSet *shown)
 {
     QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(
-        cache, own, kBands, yearExamAndClass(selection), selection.divisions, error);
+    QSqlQuery *found = runOverDivisions(cache, own, bandsOf(selection), error, shown);
     if (!found)
         return false;
     QSqlQuery &query = *found;
     QList<GradeBand> read;
     while (query.next()) {
+        shown->addRow(query);
         GradeBand band;
         band.classCode = query.value(0).toInt();
         band.divisionCode = query.value(1).toInt();
@@ -132,16 +194,16 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
 }
 
 bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error,
-    common::StatementCache *cache)
+    common::StatementCache *cache, common::ShownSet *shown)
 {
     QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(
-        cache, own, kSubjects, yearAndClass(selection), selection.divisions, error);
+    QSqlQuery *found = runOverDivisions(cache, own, subjectsOf(selection), error, shown);
     if (!found)
         return false;
     QSqlQuery &query = *found;
     rows->clear();
     while (query.next()) {
+        shown->addRow(query);
         SubjectRow row;
         row.shortName = query.value(0).toString();
         row.subjectCode = query.value(1).toInt();
@@ -155,7 +217,7 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
 // The placed students of the selection who have a mark row for the exam in
 // a selected division: the marks, already read, tell which.
 bool readStudents(const Selection &selection, const MarkTable &marks, QList<Student> *students,
-    QString *error, common::StatementCache *cache)
+    QString *error, common::StatementCache *cache, common::ShownSet *shown)
 {
     struct Names
     {
@@ -164,8 +226,10 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     };
     QHash<int, Names> names;
     QSqlQuery ownDivisions(gobjConnection());
-    QSqlQuery *divisions = runOverDivisions(
-        cache, ownDivisions, kDivisionNames, { selection.classCode }, selection.divisions, error);
+    QSqlQuery *divisions = runOverDivisions(cache, ownDivisions,
+        overDivisions(
+            QString::fromLatin1(kDivisionNames), { selection.classCode }, selection.divisions),
+        error);
     if (!divisions)
         return false;
     while (divisions->next())
@@ -173,25 +237,26 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
             { divisions->value(1).toString(), divisions->value(2).toString() });
 
     QSqlQuery own(gobjConnection());
-    // The division list takes %1 in the statement, the name order %2.
-    const QString statement = QString::fromLatin1(kStudents).arg(
-        QStringLiteral("%1"), common::dialect::nameOrder(QStringLiteral("s.StudentName")));
-    QSqlQuery *found = runOverDivisions(
-        cache, own, statement, yearAndClass(selection), selection.divisions, error);
+    QSqlQuery *found = runOverDivisions(cache, own, studentsOf(selection), error);
     if (!found)
         return false;
+    // The placements are compared, from the rows read here; a name
+    // corrected meanwhile changes nothing that Save stores.
+    const OverDivisions placements = placementsOf(selection);
+    *shown = common::ShownSet::digestOf(placements.sql, placements.values, 2);
     QSqlQuery &query = *found;
     students->clear();
     int place = 0;
     while (query.next()) {
+        shown->addRow(query);
         const int code = query.value(0).toInt();
-        const int division = query.value(2).toInt();
+        const int division = query.value(1).toInt();
         const auto named = names.constFind(division);
         if (!marks.hasStudent(code) || named == names.constEnd())
             continue;
         Student s;
         s.studentCode = code;
-        s.studentName = query.value(1).toString();
+        s.studentName = query.value(2).toString();
         s.className = named->className;
         s.divisionName = named->divisionName;
         s.divisionCode = division;
@@ -236,16 +301,20 @@ bool entryBefore(
 
 } // namespace
 
-bool MarkTable::load(const Selection &selection, QString *error, common::StatementCache *cache)
+bool MarkTable::load(const Selection &selection, QString *error, common::StatementCache *cache,
+    common::ShownSet *shown)
 {
     m_marks.clear();
     QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(
-        cache, own, kMarks, yearExamAndClass(selection), selection.divisions, error);
+    common::ShownSet unkept;
+    if (!shown)
+        shown = &unkept;
+    QSqlQuery *found = runOverDivisions(cache, own, marksOf(selection), error, shown);
     if (!found)
         return false;
     QSqlQuery &query = *found;
     while (query.next()) {
+        shown->addRow(query);
         Entry entry;
         entry.student = query.value(0).toInt();
         entry.division = query.value(1).toInt();
@@ -288,13 +357,38 @@ bool MarkTable::hasStudent(int studentCode) const
     return it != m_marks.end() && it->student == studentCode;
 }
 
+namespace {
+
+// The stored list of the selection, read only to be compared at Save.
+bool readStored(const Selection &selection, QString *error, common::StatementCache *cache,
+    common::ShownSet *shown)
+{
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(cache, own, storedOf(selection), error, shown);
+    if (!found)
+        return false;
+    QSqlQuery &query = *found;
+    while (query.next())
+        shown->addRow(query);
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReadRankInputs(
     const Selection &selection, RankInputs *inputs, QString *error, common::StatementCache *cache)
 {
-    return readBands(selection, &inputs->bands, error, cache)
-        && readSubjects(selection, &inputs->subjects, error, cache)
-        && inputs->marks.load(selection, error, cache)
-        && readStudents(selection, inputs->marks, &inputs->students, error, cache);
+    RankInputs::Read &read = inputs->read;
+    return readBands(selection, &inputs->bands, error, cache, &read.bands)
+        && readSubjects(selection, &inputs->subjects, error, cache, &read.subjects)
+        && inputs->marks.load(selection, error, cache, &read.marks)
+        && readStudents(selection, inputs->marks, &inputs->students, error, cache, &read.students)
+        && readStored(selection, error, cache, &read.stored);
 }
 
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
@@ -308,7 +402,44 @@ RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
         inputs.bands, options);
 }
 
-DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows)
+QString RankListChangedText()
+{
+    return QStringLiteral(
+        "The marks, students, subjects or grade bands of this rank list, or the rank list "
+        "saved for it, were changed on another workstation since Proceed. Nothing is saved; "
+        "press Cancel and Proceed again.");
+}
+
+namespace {
+
+// Inside the write: what Proceed read of the selection, each set read again
+// as it was read then. A list made from marks corrected since, or saved over
+// a list another workstation stored meanwhile, would be filed for the rank
+// cards as if it were current.
+DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankInputs::Read &read)
+{
+    const std::pair<const common::ShownSet *, OverDivisions> sets[] = {
+        { &read.bands, bandsOf(selection) },
+        { &read.subjects, subjectsOf(selection) },
+        { &read.marks, marksOf(selection) },
+        { &read.students, placementsOf(selection) },
+        { &read.stored, storedOf(selection) },
+    };
+    for (const auto &set : sets) {
+        const DbResult same = common::StillAsShown(
+            main, *set.first, set.second.sql, set.second.values, QStringLiteral("rank list"));
+        if (same.isChangedMeanwhile())
+            return DbResult::changedMeanwhile(RankListChangedText());
+        if (!same)
+            return same;
+    }
+    return DbResult::ok();
+}
+
+} // namespace
+
+DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows,
+    const RankInputs::Read &read)
 {
     // Made before the transaction, so that after a failed row they are let
     // go of once the transaction has been rolled back: the server refuses
@@ -316,9 +447,14 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
     QSqlQuery remove(main);
     QSqlQuery insert(main);
     return common::inWriteTransaction(main, [&]() -> DbResult {
+        const DbResult same = stillAsRead(main, selection, read);
+        if (!same)
+            return same;
         QString error;
-        if (!runOverDivisions(nullptr, remove, kDeleteStored, yearExamAndClass(selection),
-                selection.divisions, &error))
+        if (!runOverDivisions(nullptr, remove,
+                overDivisions(QString::fromLatin1(kDeleteStored), yearExamAndClass(selection),
+                    selection.divisions),
+                &error))
             return DbResult::failure(error);
 
         if (!insert.prepare(QString::fromLatin1(kInsertStored)))

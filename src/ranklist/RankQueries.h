@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DbResult.h"
+#include "common/ShownSet.h"
 #include "common/Sql.h"
 #include "ranklist/RankCalculation.h"
 
@@ -39,7 +40,9 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);
 class MarkTable
 {
 public:
-    bool load(const Selection &selection, QString *error, common::StatementCache *cache = nullptr);
+    // With `shown`, the marks as read are kept there for a later comparison.
+    bool load(const Selection &selection, QString *error, common::StatementCache *cache = nullptr,
+        common::ShownSet *shown = nullptr);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
     // Whether the student has a mark row for the exam in a selected division.
     bool hasStudent(int studentCode) const;
@@ -70,6 +73,19 @@ struct RankInputs
     // The allotment rows of the selected divisions, by SlNo.
     QList<SubjectRow> subjects;
     MarkTable marks;
+
+    // The sets the list is made of, each as the read above gave it (the
+    // students with their placements), and the stored list of the
+    // selection that a Save replaces: compared by SaveRankList.
+    struct Read
+    {
+        common::ShownSet bands;
+        common::ShownSet subjects;
+        common::ShownSet marks;
+        common::ShownSet students;
+        common::ShownSet stored;
+    };
+    Read read;
 };
 // With `cache` (the screen's), the statements stay prepared for the next
 // Proceed.
@@ -83,7 +99,14 @@ RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options);
 
 // Replaces the stored rank list of the selection with the computed rows, in
 // one transaction on the main connection. Only rows of the selection's
-// divisions are filed; the selection is the one the rows were computed for.
-DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows);
+// divisions are filed; the selection is the one the rows were computed for,
+// and `read` what they were computed from. When any set of `read` is no
+// longer as it was read (another workstation changed a mark, a placement,
+// the allotment or the bands, or saved the list meanwhile), or was read for
+// another selection, nothing is written and the result is a
+// changedMeanwhile failure saying RankListChangedText().
+DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows,
+    const RankInputs::Read &read);
+QString RankListChangedText();
 
 } // namespace ranklist

@@ -609,6 +609,7 @@ void frmRankCalculation::cmdCancel_Click()
     m_rows.clear();
     m_grades.clear();
     m_selection = Selection();
+    m_read = RankInputs::Read();
     mblnResultTable = false;
     fraMain->setTitle(QString());
     Cboexamname->setFocus();
@@ -1022,6 +1023,7 @@ void frmRankCalculation::cmdUpdate_Click()
     LoadGradeBands(inputs.bands);
     CalculateRank(inputs);
     m_selection = chosen;
+    m_read = std::move(inputs.read);
     mblnResultTable = true;
     Frame2->setVisible(false);
     // With the selection panel hidden, the frame's caption says what the
@@ -1344,10 +1346,13 @@ void frmRankCalculation::sizeResultColumns()
 void frmRankCalculation::cmdSave_Click()
 {
     // The list and the selection it was computed for, as shown: nothing is
-    // read back from a table another running copy could have replaced.
-    const DbResult saved = SaveRankList(gobjConnection(), m_selection, m_rows);
+    // read back from a table another running copy could have replaced. What
+    // Proceed read goes along, for the store to refuse a list made from sets
+    // changed since.
+    const DbResult saved = SaveRankList(gobjConnection(), m_selection, m_rows, m_read);
     if (!saved) {
-        MsgBox(saved.error(), MsgButtons::OK, MsgIcon::None);
+        MsgBox(saved.error(), MsgButtons::OK,
+            saved.isChangedMeanwhile() ? MsgIcon::Exclamation : MsgIcon::None);
         return;
     }
     info(QStringLiteral("Record Saved"));

@@ -155,6 +155,8 @@ private:
     ranklist::Selection m_selection;
     ranklist::RankList m_list;
     QList<ranklist::ResultRow> m_rows;
+    // What the list was computed from, as Proceed read it, for Save.
+    ranklist::RankInputs::Read m_read;
     // The list's reads, kept prepared from one Proceed to the next.
     common::StatementCache m_statements;
     QStringList m_grades;

@@ -3,6 +3,7 @@
 #include "../classes/ClassTestHelpers.h"
 
 #include "marks/MarkForms.h"
+#include "support/OtherWorkstation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,21 +84,7 @@ protected:
     // empty on success, else the engine's message.
     QString otherWorkstationWrites(const QStringList &statements)
     {
-        const QString name = QStringLiteral("otherWorkstation");
-        QString error = m_folder->openOtherConnection(name);
-        {
-            QSqlDatabase other = QSqlDatabase::database(name, false);
-            for (const QString &sql : statements) {
-                if (!error.isEmpty())
-                    break;
-                QSqlQuery query(other);
-                if (!query.exec(sql))
-                    error = query.lastError().text();
-            }
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return error;
+        return ::otherWorkstationWrites(*m_folder, statements);
     }
 
     bool visible(const QString &control) const { return m_ui.child<QWidget>(control)->isVisible(); }

@@ -4,6 +4,7 @@
 
 #include "classes/ClassTestHelpers.h"
 
+#include "common/ExactDecimal.h"
 #include "platform/WorkbookWriter.h"
 #include "ranklist/RankCalculation.h"
 #include "ranklist/RankForms.h"
@@ -280,32 +281,42 @@ void tst_ranklist::sharedSubjectGetsOneColumn()
 void tst_ranklist::failsMark_data()
 {
     QTest::addColumn<QStringList>("bandRows");
-    QTest::addColumn<int>("mark");
+    QTest::addColumn<double>("mark");
     QTest::addColumn<double>("maximum");
     QTest::addColumn<bool>("fails");
     // clang-format off
-    QTest::newRow("below pass")        << kBands << 34 << 100.0 << true;
-    QTest::newRow("at pass")           << kBands << 35 << 100.0 << false;
-    QTest::newRow("zero, lowest at 0") << kBands << 0 << 100.0 << true;
-    QTest::newRow("lowest not at 0")   << QStringList{"1:10:0:E", "1:35:35:C"} << 10 << 100.0 << true;
-    QTest::newRow("single band")       << QStringList{"1:0:0:E"} << 20 << 100.0 << false;
-    QTest::newRow("no bands, zero")    << QStringList{} << 0 << 100.0 << true;
-    QTest::newRow("30 of 50 is 60 %")  << kBands << 30 << 50.0 << false;
-    QTest::newRow("17 of 50 is 34 %")  << kBands << 17 << 50.0 << true;
-    QTest::newRow("35 of 200 is 17.5 %") << kBands << 35 << 200.0 << true;
-    QTest::newRow("10 of 50 is the lowest band's 20 %") << QStringList{"1:20:0:E", "1:35:35:C"} << 10 << 50.0 << true;
-    QTest::newRow("7 of 20 is 35 %, a pass mark of 35.00") << QStringList{"1:0:0:E", "1:35.00:35:C"} << 7 << 20.0 << false;
-    QTest::newRow("no maximum: the mark itself") << kBands << 34 << 0.0 << true;
+    QTest::newRow("below pass")        << kBands << 34.0 << 100.0 << true;
+    QTest::newRow("at pass")           << kBands << 35.0 << 100.0 << false;
+    QTest::newRow("zero, lowest at 0") << kBands << 0.0 << 100.0 << true;
+    QTest::newRow("lowest not at 0")   << QStringList{"1:10:0:E", "1:35:35:C"} << 10.0 << 100.0 << true;
+    QTest::newRow("single band")       << QStringList{"1:0:0:E"} << 20.0 << 100.0 << false;
+    QTest::newRow("no bands, zero")    << QStringList{} << 0.0 << 100.0 << true;
+    QTest::newRow("30 of 50 is 60 %")  << kBands << 30.0 << 50.0 << false;
+    QTest::newRow("17 of 50 is 34 %")  << kBands << 17.0 << 50.0 << true;
+    QTest::newRow("35 of 200 is 17.5 %") << kBands << 35.0 << 200.0 << true;
+    QTest::newRow("10 of 50 is the lowest band's 20 %") << QStringList{"1:20:0:E", "1:35:35:C"} << 10.0 << 50.0 << true;
+    QTest::newRow("7 of 20 is 35 %, a pass mark of 35.00") << QStringList{"1:0:0:E", "1:35.00:35:C"} << 7.0 << 20.0 << false;
+    QTest::newRow("no maximum: the mark itself") << kBands << 34.0 << 0.0 << true;
+    // The percentage is made whole, halves to even, not the mark: out of
+    // 100 that is the mark itself.
+    QTest::newRow("34.50 of 100 is 34 %")   << kBands << 34.5 << 100.0 << true;
+    QTest::newRow("34.60 of 100 is 35 %")   << kBands << 34.6 << 100.0 << false;
+    QTest::newRow("10.50 of 30 is 35 %")    << kBands << 10.5 << 30.0 << false;
+    QTest::newRow("10.35 of 30 is 34.5 %")  << kBands << 10.35 << 30.0 << true;
+    QTest::newRow("10.40 of 30 is 34.67 %") << kBands << 10.4 << 30.0 << false;
+    QTest::newRow("17.50 of 50 is 35 %")    << kBands << 17.5 << 50.0 << false;
+    QTest::newRow("17.25 of 50 is 34.5 %")  << kBands << 17.25 << 50.0 << true;
+    QTest::newRow("no maximum: 34.50 made 34") << kBands << 34.5 << 0.0 << true;
     // clang-format on
 }
 
 void tst_ranklist::failsMark()
 {
     QFETCH(QStringList, bandRows);
-    QFETCH(int, mark);
+    QFETCH(double, mark);
     QFETCH(double, maximum);
     QFETCH(bool, fails);
-    QCOMPARE(FailsMark(mark, maximum, bands(bandRows)), fails);
+    QCOMPARE(FailsMark(common::ToHundredths(mark), maximum, bands(bandRows)), fails);
 }
 
 // The average is the rank total as a percentage of the rank maximum, worked

@@ -43,3 +43,12 @@ private:
     static constexpr char kName[] = "otherWorkstation";
     QString m_error;
 };
+
+// The statements run on another workstation's connection that is opened for
+// them and closed after; empty on success, else the engine's message.
+inline QString otherWorkstationWrites(
+    const TestProgramFolder &folder, const QStringList &statements)
+{
+    const OtherWorkstation other(folder);
+    return other.error().isEmpty() ? other.run(statements) : other.error();
+}

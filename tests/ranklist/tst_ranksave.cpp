@@ -1,0 +1,203 @@
+// The rank list's Save stores the list Proceed made only while what it was
+// made from is as Proceed read it: the marks and placements of the chosen
+// divisions, their allotment and grade bands, and the stored list it
+// replaces. Another workstation writes meanwhile on a connection of its own.
+
+#include "RankScreenFixture.h"
+
+#include "ranklist/RankForms.h"
+#include "ranklist/RankQueries.h"
+
+class tst_ranksave : public QObject, private RankScreenFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveComparesWhatProceedRead_data();
+    void saveComparesWhatProceedRead();
+    void listSavedThereFromACorrectedMark();
+
+private:
+    void setUpClass();
+};
+
+namespace {
+
+// X-A as Proceed lists it: Asha 80 + 90, Bala 70 + 60, Chitra 40 + 90.
+const char kListOfProceed[] = "1,1,170.0,85.0,1,[A];2,1,130.0,65.0,2,[B];3,1,130.0,65.0,2,[C]";
+
+const QStringList kBands { "A:80:80", "B:60:60", "C:35:35", "E:0:0" };
+
+} // namespace
+
+void tst_ranksave::init()
+{
+    startFolder();
+    if (!IsFormRegistered("frmRankCalculation"))
+        RegisterRankForms();
+}
+
+void tst_ranksave::cleanup()
+{
+    finishFolder();
+}
+
+// Class X with divisions A and B, Maths and English out of 100 taken for
+// rank; Asha, Bala and Chitra in X-A, Devi in X-B; a second exam with one
+// mark of Asha's.
+void tst_ranksave::setUpClass()
+{
+    QCOMPARE(addClass(1, "X", 2, 1), QString());
+    QCOMPARE(addSubject(1, "Maths"), QString());
+    QCOMPARE(addSubject(2, "English"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Annual', 2, 1)"), QString());
+    for (int d : { 1, 2 }) {
+        QCOMPARE(addAllotmentRow(1, d, 1, 0, 100, 100, "Yes", 1), QString());
+        QCOMPARE(addAllotmentRow(1, d, 2, 0, 100, 100, "Yes", 2), QString());
+        QCOMPARE(addBands(1, d, kBands), QString());
+    }
+    const struct
+    {
+        const char *name;
+        int division;
+        int marks[2];
+    } students[] = { { "Asha", 1, { 80, 90 } }, { "Bala", 1, { 70, 60 } },
+        { "Chitra", 1, { 40, 90 } }, { "Devi", 2, { 50, 50 } } };
+    int code = 0;
+    for (const auto &student : students) {
+        ++code;
+        QCOMPARE(addNamedStudent(code, student.name, 1, student.division), QString());
+        for (int k = 0; k < 2; ++k)
+            QCOMPARE(addMark(code, 1, student.division, k + 1, student.marks[k]), QString());
+    }
+    QCOMPARE(addMark(1, 1, 1, 1, 55, 2), QString());
+}
+
+void tst_ranksave::saveComparesWhatProceedRead_data()
+{
+    QTest::addColumn<QStringList>("change"); // written on the other workstation
+    QTest::addColumn<bool>("refused");
+
+    const QString chitrasMaths
+        = "FROM MarkMaster WHERE StudentCode = 3 AND SubjectCode = 1 AND ExamCode = 1";
+    // clang-format off
+    QTest::newRow("a mark corrected")
+        << QStringList{ "UPDATE MarkMaster SET Mark = 95 WHERE StudentCode = 3 AND SubjectCode = 1 "
+                        "AND ExamCode = 1" } << true;
+    QTest::newRow("an absence marked")
+        << QStringList{ "UPDATE MarkMaster SET LeaveOrPresent = 'A' WHERE StudentCode = 2 "
+                        "AND SubjectCode = 2 AND ExamCode = 1" } << true;
+    QTest::newRow("a student placed in X-A with his marks")
+        << QStringList{ "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+                        "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+                        "BloodGroupCode, ManGenAutoGen) VALUES (5, '5', 'O5', '2024-06-01', 1, "
+                        "'Ezhil', 'M', 'Street', 0, '2010-01-01', 0, 'A')",
+                        "INSERT INTO StudentClassDivision VALUES (5, 1, 1, 1, 'A', 1)",
+                        "INSERT INTO MarkMaster VALUES (1, 5, 1, 1, 1, 1, 99, 'P', 0, 1)",
+                        "INSERT INTO MarkMaster VALUES (1, 5, 1, 1, 1, 2, 99, 'P', 0, 1)" } << true;
+    QTest::newRow("a student moved to X-B with his marks")
+        << QStringList{ "UPDATE StudentClassDivision SET DivisionCode = 2 WHERE StudentCode = 2",
+                        "UPDATE MarkMaster SET DivisionCode = 2 WHERE StudentCode = 2" }
+        << true;
+    QTest::newRow("English no longer taken for rank")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'No' WHERE DivisionCode = 1 "
+                        "AND SubjectCode = 2" } << true;
+    QTest::newRow("the subjects reordered")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET SlNo = 3 - SlNo WHERE DivisionCode = 1" }
+        << true;
+    QTest::newRow("a full mark changed")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET MaximumMark = 50 WHERE DivisionCode = 1 "
+                        "AND SubjectCode = 1" } << true;
+    QTest::newRow("the pass mark raised")
+        << QStringList{ "UPDATE RankMaster SET TotalAverage = 45 WHERE DivisionCode = 1 "
+                        "AND ExamCode = 1 AND Grade = 'C'" } << true;
+    QTest::newRow("a list saved there")
+        << QStringList{ "INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 170, 85, 1, 'A')" } << true;
+
+    QTest::newRow("nothing changed") << QStringList{} << false;
+    QTest::newRow("a mark saved again as it was")
+        << QStringList{ "DELETE " + chitrasMaths,
+                        "INSERT INTO MarkMaster VALUES (1, 3, 1, 1, 1, 1, 40, 'P', 0, 1)" } << false;
+    QTest::newRow("a name corrected")
+        << QStringList{ "UPDATE StudentMaster SET StudentName = 'Chithra' WHERE StudentCode = 3" }
+        << false;
+    QTest::newRow("X-B's marks corrected")
+        << QStringList{ "UPDATE MarkMaster SET Mark = 10 WHERE StudentCode = 4" } << false;
+    QTest::newRow("X-B's bands changed")
+        << QStringList{ "UPDATE RankMaster SET TotalAverage = 45 WHERE DivisionCode = 2 "
+                        "AND Grade = 'C'" } << false;
+    QTest::newRow("another exam's mark corrected")
+        << QStringList{ "UPDATE MarkMaster SET Mark = 20 WHERE ExamCode = 2" } << false;
+    QTest::newRow("another exam's list saved")
+        << QStringList{ "INSERT INTO TempRankTotal VALUES (1, 1, 2, 1, 1, 55, 27.5, 1, 'E')" } << false;
+    // clang-format on
+}
+
+void tst_ranksave::saveComparesWhatProceedRead()
+{
+    QFETCH(QStringList, change);
+    QFETCH(bool, refused);
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    proceed("Terminal", "X", { "A" });
+    QVERIFY(texts().isEmpty());
+
+    QCOMPARE(otherWorkstationWrites(change), QString());
+    const QString before = storedList();
+    clickButton("cmdSave");
+    if (!refused) {
+        QCOMPARE(texts(), QStringList { "Record Saved" });
+        QCOMPARE(storedList(), QString(kListOfProceed));
+        return;
+    }
+    QCOMPARE(texts(), QStringList { ranklist::RankListChangedText() });
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QCOMPARE(storedList(), before);
+    QVERIFY(m_ui.enabled("cmdSave"));
+
+    // Proceed again reads what is there now, and that list is saved.
+    clearMessages();
+    clickButton("cmdCancel");
+    proceed("Terminal", "X", { "A" });
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QVERIFY(storedList() != before);
+}
+
+// As a clerk met it: Proceed here; the other workstation corrects Chitra's
+// Maths from 40 to 95 and saves its own list, Chitra first with 185; Save
+// here must not put back a list that gives her 130 while her mark is 95.
+void tst_ranksave::listSavedThereFromACorrectedMark()
+{
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    proceed("Terminal", "X", { "A" });
+    QCOMPARE(cell("msgDisplayDetails", 3, 0), QString("Chitra"));
+
+    const QString theirList = "1,1,170.0,85.0,2,[A];2,1,130.0,65.0,3,[B];3,1,185.0,92.5,1,[A]";
+    QCOMPARE(otherWorkstationWrites(
+                 { "UPDATE MarkMaster SET Mark = 95 WHERE StudentCode = 3 AND SubjectCode = 1 "
+                   "AND ExamCode = 1",
+                     "INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 170, 85, 2, 'A')",
+                     "INSERT INTO TempRankTotal VALUES (2, 1, 1, 1, 1, 130, 65, 3, 'B')",
+                     "INSERT INTO TempRankTotal VALUES (3, 1, 1, 1, 1, 185, 92.5, 1, 'A')" }),
+        QString());
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { ranklist::RankListChangedText() });
+    QCOMPARE(storedList(), theirList);
+
+    clearMessages();
+    clickButton("cmdCancel");
+    proceed("Terminal", "X", { "A" });
+    QCOMPARE(cell("msgDisplayDetails", 1, 0), QString("Chitra"));
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedList(), theirList);
+}
+
+QTEST_MAIN(tst_ranksave)
+#include "tst_ranksave.moc"
