@@ -97,18 +97,11 @@ const Shipped &shipped()
 {
     static const Shipped tables = [] {
         Shipped built;
-        const QString name
-            = QStringLiteral("restoreRules-") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            if (!db.open())
-                built.error = common::engineMessage(db.lastError());
-            else
-                readShipped(db, &built);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        built.error
+            = common::onMemoryDatabase(QStringLiteral("restoreRules"), [&](QSqlDatabase db) {
+                  readShipped(db, &built);
+                  return built.error;
+              });
         if (built.error.isEmpty() && built.tables.isEmpty())
             built.error = QStringLiteral("no shipped schema");
         return built;

@@ -110,18 +110,11 @@ const ShippedTables &shippedTables()
 {
     static const ShippedTables shipped = [] {
         ShippedTables built;
-        const QString name
-            = QStringLiteral("shippedTables-") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            if (!db.open())
-                built.error = common::engineMessage(db.lastError());
-            else
-                readShippedTables(db, &built);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        built.error
+            = common::onMemoryDatabase(QStringLiteral("shippedTables"), [&](QSqlDatabase db) {
+                  readShippedTables(db, &built);
+                  return built.error;
+              });
         if (built.error.isEmpty() && built.tables.isEmpty())
             built.error = QStringLiteral("no shipped schema");
         return built;

@@ -15,6 +15,7 @@
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/EarlierBuild.h"
+#include "support/RestoreScreen.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -56,19 +57,6 @@ const char kOwnFile[]
 // environment it needs.
 const char kFullDiskFolder[] = "SCORELENS_TEST_FULL_DISK";
 const char kClientPidFile[] = "SCORELENS_TEST_CLIENT_PID";
-
-class RecordingHost final : public MainWindowHost
-{
-public:
-    QMdiArea area;
-    QList<bool> heartbeat;
-    QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-    void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
-};
 
 QByteArray contents(const QString &path)
 {

@@ -10,6 +10,7 @@
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/EarlierBuild.h"
+#include "support/RestoreScreen.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -31,45 +32,6 @@ namespace {
 
 const char kNotRestored[] = "\nThe database was not restored and is as it was.";
 const char kFirstQuestion[] = "This Operation Will Delete Your Current Database";
-
-class RecordingHost final : public MainWindowHost
-{
-public:
-    QMdiArea area;
-    QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-    void setHeartbeatEnabled(bool) override { }
-};
-
-// The scripted user, while another workstation does something when a
-// message beginning with `when` is shown.
-class ActingMessages final : public platform::MessageService
-{
-public:
-    explicit ActingMessages(ScriptedMessages *answers)
-        : m_answers(answers)
-    {
-    }
-    void actOn(const QString &when, std::function<void()> action)
-    {
-        m_when = when;
-        m_action = std::move(action);
-    }
-    MsgAnswer show(const MsgRequest &request) override
-    {
-        if (m_action && request.text.startsWith(m_when))
-            std::exchange(m_action, nullptr)();
-        return m_answers->show(request);
-    }
-
-private:
-    ScriptedMessages *m_answers;
-    QString m_when;
-    std::function<void()> m_action;
-};
 
 // One student with one mark in a class of the current year; `mark` is the
 // SQL of the mark's value.

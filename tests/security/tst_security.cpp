@@ -23,6 +23,7 @@
 #include "support/Keyboard.h"
 #include "support/OtherWorkstation.h"
 #include "support/ProgramWindows.h"
+#include "support/RestoreScreen.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 #include "support/WhileAsking.h"
@@ -72,20 +73,6 @@ private:
         ++asked;
         return answers.isEmpty() ? QString() : answers.dequeue();
     }
-};
-
-// Stands in for the main window: an MDI area, and a record of the timer.
-class RecordingHost final : public MainWindowHost
-{
-public:
-    QMdiArea area;
-    QList<bool> heartbeat;
-    QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-    void setHeartbeatEnabled(bool enabled) override { heartbeat.append(enabled); }
 };
 
 QWidget *openScreen(const QString &formName)

@@ -17,6 +17,7 @@
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"
+#include "support/RestoreScreen.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 
@@ -39,45 +40,6 @@
 namespace {
 
 const char kRestoreCompleted[] = "Database Restore Completed";
-
-class RecordingHost final : public MainWindowHost
-{
-public:
-    QMdiArea area;
-    QMdiArea *mdiArea() override { return &area; }
-    void setBackgroundPicture(const QString &) override { }
-    void setGroupMenusVisible(bool) override { }
-    void enableUtilityMenus() override { }
-    QSize screenSize() const override { return { 1280, 1024 }; }
-    void setHeartbeatEnabled(bool) override { }
-};
-
-// The scripted user, who does something else meanwhile (another
-// workstation starts, say) when a message beginning with `when` is shown.
-class ActingMessages final : public platform::MessageService
-{
-public:
-    explicit ActingMessages(ScriptedMessages *answers)
-        : m_answers(answers)
-    {
-    }
-    void actOn(const QString &when, std::function<void()> action)
-    {
-        m_when = when;
-        m_action = std::move(action);
-    }
-    MsgAnswer show(const MsgRequest &request) override
-    {
-        if (m_action && request.text.startsWith(m_when))
-            std::exchange(m_action, nullptr)();
-        return m_answers->show(request);
-    }
-
-private:
-    ScriptedMessages *m_answers;
-    QString m_when;
-    std::function<void()> m_action;
-};
 
 QByteArray contents(const QString &path)
 {
@@ -612,7 +574,8 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
     // The server ends the session a moment after its client closes it.
     QTRY_VERIFY_WITH_TIMEOUT(
         m_folder->scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid "
-                         "= 2")
+                         "= 2 AND database = (SELECT oid FROM pg_database "
+                         "WHERE datname = current_database())")
                 .toInt()
             == 0,
         5000);
@@ -639,10 +602,17 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
     common::RemoveLeftovers(gobjConnection(), {});
     QVERIFY(QFile::exists(left));
     common::closeDatabase("restoring");
-    // The server ends the session a moment after its client closes it.
+    // The server ends the session a moment after its client closes it. The
+    // lock of this database alone: tests beside this one hold their own.
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_folder->scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'").toInt() == 0,
-        5000);
+        m_folder->scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                         "AND database = (SELECT oid FROM pg_database "
+                         "WHERE datname = current_database()) "
+                         "AND ((classid::bigint << 32) | objid::bigint) = :key",
+                    { { "key", common::server::kSafetyCopyLockKey } })
+                .toInt()
+            == 0,
+        10000);
     common::RemoveLeftovers(gobjConnection(), {});
     QVERIFY(!QFile::exists(left));
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
