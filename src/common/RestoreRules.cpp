@@ -460,4 +460,22 @@ QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
     return parts.join(QLatin1Char(';'));
 }
 
+QList<ShippedTableColumns> ShippedMainTables(QString *error)
+{
+    const Shipped &tables = shipped();
+    if (!tables.error.isEmpty()) {
+        if (error)
+            *error = tables.error;
+        return {};
+    }
+    QList<ShippedTableColumns> listed;
+    for (const Table &table : tables.tables) {
+        ShippedTableColumns entry { table.name, {} };
+        for (const Column &column : table.columns)
+            entry.columns << column.name;
+        listed << entry;
+    }
+    return listed;
+}
+
 } // namespace common

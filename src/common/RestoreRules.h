@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // What a restore asks of a backup's rows, and how it tells that the school
 // changed while the clerk was asked; the same on the SQLite file and on a
@@ -15,6 +17,19 @@ inline constexpr qint64 kLargestStoredNumber = 2147483646;
 // The largest mark, limit or average a column of marks keeps on the server
 // (NUMERIC(10,2)); the file keeps no more.
 inline const char kLargestMark[] = "99999999.99";
+
+// A table of the main database as this build ships it: its name and its
+// columns in their order.
+struct ShippedTableColumns
+{
+    QString name;
+    QStringList columns;
+};
+
+// The shipped tables in the order the schema makes them (a parent before
+// the tables that refer to it), read once from the shipped schema made in a
+// database in memory; empty with `error` set when it cannot be read.
+QList<ShippedTableColumns> ShippedMainTables(QString *error);
 
 // The running copies' tables (presence, screens held): their rows belong to
 // the copies that run, never to a backup.

@@ -59,64 +59,21 @@ QString foldAscii(QString text)
 
 // A table of the main database as this build ships it, with its columns in
 // their order.
-struct ShippedTable
-{
-    QString name;
-    QStringList columns;
-};
+using ShippedTable = common::ShippedTableColumns;
 
 // The shipped tables in the order the schema makes them (a parent before
-// the tables that refer to it); read once from the shipped schema made in
-// a database in memory.
+// the tables that refer to it).
 struct ShippedTables
 {
     QList<ShippedTable> tables;
     QString error;
 };
 
-bool readShippedTables(QSqlDatabase db, ShippedTables *shipped)
-{
-    const QString schema = common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile));
-    if (schema.isEmpty()) {
-        shipped->error = QStringLiteral("no shipped schema");
-        return false;
-    }
-    if (!common::applySchema(db, schema, &shipped->error))
-        return false;
-    QSqlQuery query(db);
-    if (!query.exec(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
-        shipped->error = common::engineMessage(query.lastError());
-        return false;
-    }
-    while (query.next())
-        shipped->tables.append({ query.value(0).toString(), {} });
-    query.finish();
-    for (ShippedTable &table : shipped->tables) {
-        query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:name) ORDER BY cid"));
-        query.bindValue(QStringLiteral(":name"), table.name);
-        if (!query.exec()) {
-            shipped->error = common::engineMessage(query.lastError());
-            return false;
-        }
-        while (query.next())
-            table.columns << query.value(0).toString();
-        query.finish();
-    }
-    return true;
-}
-
 const ShippedTables &shippedTables()
 {
     static const ShippedTables shipped = [] {
         ShippedTables built;
-        built.error
-            = common::onMemoryDatabase(QStringLiteral("shippedTables"), [&](QSqlDatabase db) {
-                  readShippedTables(db, &built);
-                  return built.error;
-              });
-        if (built.error.isEmpty() && built.tables.isEmpty())
-            built.error = QStringLiteral("no shipped schema");
+        built.tables = common::ShippedMainTables(&built.error);
         return built;
     }();
     return shipped;
