@@ -34,8 +34,8 @@ AllotmentCopyOutcome CopyAllotment(
         if (!result)
             return result;
         // Replacing a stored set is an edit of it; a first set is a new one.
-        // The set is still the one listed, so it has the rows counted then.
-        const QString letter = listed.storedRows > 0 ? QStringLiteral("E") : QStringLiteral("N");
+        // The set is still the one listed, so it has the rows listed then.
+        const QString letter = listed.storedRows() > 0 ? QStringLiteral("E") : QStringLiteral("N");
         gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
         if (!gblnPrivilegeOK) {
             outcome.rightRefusal = gstrPrivilegeMessage;

@@ -35,21 +35,16 @@ std::optional<QList<CopyTarget>> ReadCopyTargets(
     }
     QList<CopyTarget> targets;
     while (divisions.next())
-        targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), 0, {} });
+        targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), {} });
     divisions.finish();
-    const QString count = QStringLiteral("SELECT count(*) FROM (%1) listed").arg(set.sql);
+    // The mark comes from the set read: what the list shows is what the
+    // copy compares.
     for (CopyTarget &target : targets) {
-        const QVariantMap keys = divisionKeys(set, target.divisionCode);
-        // The set before its mark: a set stored in between marks the
-        // division and refuses the copy, never the other way round.
-        const auto shown = common::ShownSet::read(set.sql, keys, error);
+        const auto shown
+            = common::ShownSet::read(set.sql, divisionKeys(set, target.divisionCode), error);
         if (!shown)
             return std::nullopt;
         target.shown = *shown;
-        const auto rows = common::countRows(count, keys, error);
-        if (!rows)
-            return std::nullopt;
-        target.storedRows = *rows;
     }
     return targets;
 }

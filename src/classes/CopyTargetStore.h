@@ -33,13 +33,13 @@ struct CopyTarget
 {
     int divisionCode = 0;
     QString divisionName;
-    int storedRows = 0; // the rows of its set, which mark it in the list
-    common::ShownSet shown; // its set as it stood when it was marked
+    common::ShownSet shown; // its set as it stood when it was listed
+    // The rows of that set, which mark the division in the list.
+    int storedRows() const { return shown.rowCount(); }
 };
 
 // The divisions of `classCode` in the order of their names, each with its
-// set as it stands now and the number of its rows; nullopt with `error` set
-// on a failure.
+// set as it stands now; nullopt with `error` set on a failure.
 std::optional<QList<CopyTarget>> ReadCopyTargets(
     int classCode, const CopyTargetSet &set, DbResult *error);
 

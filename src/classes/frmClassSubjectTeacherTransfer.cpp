@@ -312,7 +312,7 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
             common::showReadFailure(error);
         for (const CopyTarget &target : m_targets)
             divisions.append(
-                { TargetDivisionText(target.divisionName, IsAllotmentMarked(target.storedRows)),
+                { TargetDivisionText(target.divisionName, IsAllotmentMarked(target.storedRows())),
                     target.divisionCode });
         fillSorted(list, divisions);
         return;
@@ -589,7 +589,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         // Told as the grade bands' copy tells it: an unmarked division that
         // got a set meanwhile already exists; a marked one changed. The list
         // is read again, so the division shows its set as it is now.
-        if (IsAllotmentMarked(target.storedRows))
+        if (IsAllotmentMarked(target.storedRows()))
             common::showSaveFailure(outcome.result, QString());
         else
             MsgBox(QString::fromLatin1(kAlreadyExists));

@@ -1195,21 +1195,3 @@ void Transaction::rollback()
 }
 
 } // namespace common
-
-namespace common {
-
-QString onMemoryDatabase(const QString &purpose, const std::function<QString(QSqlDatabase)> &work)
-{
-    const QString name = purpose + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        error = db.open() ? work(db) : engineMessage(db.lastError());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
-}
-
-} // namespace common

@@ -188,10 +188,6 @@ void releaseAfterTransaction(QSqlQuery &&query);
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error = nullptr);
 
 // Applies a schema text: statements end with ';' at the end of a line.
-// Runs `work` on a private in-memory SQLite database, removed afterwards;
-// `work` returns its error, empty when it succeeded. The engine's message
-// when the database cannot be opened.
-QString onMemoryDatabase(const QString &purpose, const std::function<QString(QSqlDatabase)> &work);
 bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error);
 
 // The schema text of one shipped database file, by its file name.

@@ -38,13 +38,9 @@ public:
     {
         if (input.size() > 24)
             return Invalid;
-        for (const QChar c : input) {
-            const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!letter && !digit && !QStringLiteral("/-. ,").contains(c))
+        for (const QChar c : input)
+            if (!IsTypedDateCharacter(c))
                 return Invalid;
-        }
         return Acceptable;
     }
 };

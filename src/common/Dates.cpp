@@ -75,6 +75,11 @@ int monthNamed(const QString &letters)
 
 } // namespace
 
+bool IsTypedDateCharacter(QChar c)
+{
+    return isDigit(c) || isLetter(c) || isSeparator(c);
+}
+
 TypedDate ReadTypedDate(const QString &text, int thisYear)
 {
     TypedDate read;
@@ -83,7 +88,7 @@ TypedDate ReadTypedDate(const QString &text, int thisYear)
     QStringList parts;
     QString run;
     for (const QChar c : text.trimmed()) {
-        if (!isDigit(c) && !isLetter(c) && !isSeparator(c))
+        if (!IsTypedDateCharacter(c))
             return read;
         if (!run.isEmpty() && (isSeparator(c) || isDigit(c) != isDigit(run.back()))) {
             parts << run;

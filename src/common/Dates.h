@@ -43,4 +43,8 @@ struct TypedDate
 };
 TypedDate ReadTypedDate(const QString &text, int thisYear);
 
+// Whether a character may stand in a typed date: a digit, a letter of A to Z
+// (of a month's name), or a separator ("/", "-", ".", " ", ",").
+bool IsTypedDateCharacter(QChar c);
+
 } // namespace common

@@ -168,20 +168,26 @@ QString studentOrder(const QString &name, const QString &studentCode)
     return nameOrder(name) + QStringLiteral(", ") + studentCode;
 }
 
-bool addFoldingFunction(const QSqlDatabase &db, QString *error)
+bool addSqliteFunction(const QSqlDatabase &db, const char *name, int arguments, SqliteStep scalar,
+    SqliteStep step, SqliteFinal final, QString *error)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
         ? *static_cast<sqlite3 *const *>(handle.data())
         : nullptr;
     const int status = connection
-        ? sqlite3_create_function_v2(connection, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-            nullptr, casefold, nullptr, nullptr, nullptr)
+        ? sqlite3_create_function_v2(connection, name, arguments,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, scalar, step, final, nullptr)
         : SQLITE_MISUSE;
     if (status != SQLITE_OK && error)
         *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
                             : QStringLiteral("The database connection is not open.");
     return status == SQLITE_OK;
+}
+
+bool addFoldingFunction(const QSqlDatabase &db, QString *error)
+{
+    return addSqliteFunction(db, "casefold", 1, casefold, nullptr, nullptr, error);
 }
 
 } // namespace dialect

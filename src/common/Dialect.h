@@ -4,6 +4,10 @@
 #include <QSqlQuery>
 #include <QString>
 
+// SQLite's own types, for the functions the program adds to a connection.
+struct sqlite3_context;
+struct sqlite3_value;
+
 // The one place where the two database engines the main database may live
 // on (the SQLite file, or a PostgreSQL server) are told apart. Statements are
 // written once in the SQL both understand; where the two spell a thing
@@ -76,6 +80,14 @@ QString nameOrder(const QString &expression);
 // two students of one name come in the same order in every list and on
 // both engines (each engine leaves rows that sort alike in an order of its own).
 QString studentOrder(const QString &name, const QString &studentCode);
+
+// Gives an SQLite connection a function of the program's own, deterministic:
+// `scalar` alone, or an aggregate's `step` and `final`; `arguments` -1 for
+// any number. False, with the reason, when the connection cannot take it.
+using SqliteStep = void (*)(sqlite3_context *, int, sqlite3_value **);
+using SqliteFinal = void (*)(sqlite3_context *);
+bool addSqliteFunction(const QSqlDatabase &db, const char *name, int arguments, SqliteStep scalar,
+    SqliteStep step, SqliteFinal final, QString *error);
 
 // Gives an SQLite connection the function foldedText() uses there. False,
 // with the reason, when the connection cannot take it.

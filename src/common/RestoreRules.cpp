@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -97,11 +96,18 @@ const Shipped &shipped()
 {
     static const Shipped tables = [] {
         Shipped built;
-        built.error
-            = common::onMemoryDatabase(QStringLiteral("restoreRules"), [&](QSqlDatabase db) {
-                  readShipped(db, &built);
-                  return built.error;
-              });
+        const QString name
+            = QStringLiteral("restoreRules-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                built.error = common::engineMessage(db.lastError());
+            else
+                readShipped(db, &built);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
         if (built.error.isEmpty() && built.tables.isEmpty())
             built.error = QStringLiteral("no shipped schema");
         return built;
@@ -383,18 +389,8 @@ const char kRowsFunction[] = "scorelens_rows";
 
 bool addRowsFunction(const QSqlDatabase &db, QString *error)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3 *const *>(handle.data())
-        : nullptr;
-    const int status = connection
-        ? sqlite3_create_function_v2(connection, kRowsFunction, -1,
-            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, rowsStep, rowsFinal, nullptr)
-        : SQLITE_MISUSE;
-    if (status != SQLITE_OK)
-        *error = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
-                            : QStringLiteral("The database connection is not open.");
-    return status == SQLITE_OK;
+    return common::dialect::addSqliteFunction(
+        db, kRowsFunction, -1, nullptr, rowsStep, rowsFinal, error);
 }
 
 } // namespace
@@ -460,22 +456,34 @@ QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
     return parts.join(QLatin1Char(';'));
 }
 
-QList<ShippedTableColumns> ShippedMainTables(QString *error)
+const QList<ShippedTableColumns> &ShippedMainTables(QString *error)
 {
-    const Shipped &tables = shipped();
-    if (!tables.error.isEmpty()) {
-        if (error)
-            *error = tables.error;
-        return {};
-    }
-    QList<ShippedTableColumns> listed;
-    for (const Table &table : tables.tables) {
-        ShippedTableColumns entry { table.name, {} };
-        for (const Column &column : table.columns)
-            entry.columns << column.name;
-        listed << entry;
-    }
+    static const QList<ShippedTableColumns> listed = [] {
+        QList<ShippedTableColumns> names;
+        for (const Table &table : shipped().tables) {
+            ShippedTableColumns entry { table.name, {} };
+            for (const Column &column : table.columns)
+                entry.columns << column.name;
+            names << entry;
+        }
+        return names;
+    }();
+    if (error && !shipped().error.isEmpty())
+        *error = shipped().error;
     return listed;
+}
+
+DbResult SchoolStillAsAsked(const QSqlDatabase &db, const QString &asked)
+{
+    if (asked.isEmpty())
+        return DbResult::ok();
+    QString error;
+    const QString now = SchoolFingerprint(db, &error);
+    if (now.isEmpty())
+        return DbResult::failure(error);
+    if (now != asked)
+        return DbResult::changedMeanwhile(QString::fromLatin1(kChangedSinceAskedMessage));
+    return DbResult::ok();
 }
 
 } // namespace common

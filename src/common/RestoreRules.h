@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DbResult.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,7 +31,7 @@ struct ShippedTableColumns
 // The shipped tables in the order the schema makes them (a parent before
 // the tables that refer to it), read once from the shipped schema made in a
 // database in memory; empty with `error` set when it cannot be read.
-QList<ShippedTableColumns> ShippedMainTables(QString *error);
+const QList<ShippedTableColumns> &ShippedMainTables(QString *error);
 
 // The running copies' tables (presence, screens held): their rows belong to
 // the copies that run, never to a backup.
@@ -52,6 +54,12 @@ QString RestoredRowsFault(const QSqlDatabase &db, QString *error);
 // changed or deleted between them. Empty with `error` set when the rows
 // cannot be read.
 QString SchoolFingerprint(const QSqlDatabase &db, QString *error);
+
+// Inside the step of a restore that holds the database: ok when `asked` is
+// empty or the school's fingerprint on `db` is still `asked`; else a
+// changedMeanwhile failure saying kChangedSinceAskedMessage, or the failure
+// that kept the fingerprint from being read.
+DbResult SchoolStillAsAsked(const QSqlDatabase &db, const QString &asked);
 
 // What a restore says when the school changed after the clerk was asked.
 inline const char kChangedSinceAskedMessage[]

@@ -747,19 +747,18 @@ bool isRestorableDump(const QString &file, QString *reason, bool *unreadable, bo
 
 namespace {
 
-// The shipped tables and views (lower case) with how the catalog knows
-// them, in the program's schema.
-const char kShippedRelations[]
-    = "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      "WHERE n.nspname = '%1' AND c.relkind IN ('r', 'p', 'v') AND c.relname IN (%2)";
+// The shipped tables (lower case) as the catalog knows them, in the
+// program's schema.
+const char kShippedTables[] = "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = '%1' AND c.relkind IN ('r', 'p') "
+                              "AND c.relname IN (%2)";
 
-QString shippedRelations()
+QString shippedTablesClause()
 {
     QStringList names;
-    for (const QString &kind : { QStringLiteral("TABLE"), QStringLiteral("VIEW") })
-        for (const QString &name : shippedServerNames(kind))
-            names << QLatin1Char('\'') + name + QLatin1Char('\''); // the shipped schema's own
-    return QString::fromLatin1(kShippedRelations)
+    for (const QString &name : shippedServerNames(QStringLiteral("TABLE")))
+        names << QLatin1Char('\'') + name + QLatin1Char('\''); // the shipped schema's own
+    return QString::fromLatin1(kShippedTables)
         .arg(QLatin1String(kServerSchema), names.join(QStringLiteral(", ")));
 }
 
@@ -779,8 +778,7 @@ DbResult restoreRights(const QSqlDatabase &db)
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT c.relname, current_user, %1 ")
                         .arg(checks.join(QStringLiteral(", ")))
-            + shippedRelations().replace(QLatin1String("('r', 'p', 'v')"), QLatin1String("('r')"))
-            + QStringLiteral(" ORDER BY c.relname")))
+            + shippedTablesClause() + QStringLiteral(" ORDER BY c.relname")))
         return restoreFailure(query.lastError());
     QStringList lacking;
     QString login;
@@ -875,15 +873,8 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
         result = inWriteTransaction(db, [&] {
             DbResult step = holdTheWorkstations(db);
             // No write can come between this look and the replacement.
-            if (step && !asked.isEmpty()) {
-                QString failure;
-                const QString now = SchoolFingerprint(db, &failure);
-                if (now.isEmpty())
-                    return DbResult::failure(failure);
-                if (now != asked)
-                    return DbResult::changedMeanwhile(
-                        QString::fromLatin1(kChangedSinceAskedMessage));
-            }
+            if (step)
+                step = SchoolStillAsAsked(db, asked);
             // The school as it is now, none of its saves left out: every
             // write waits for this transaction.
             if (step && !staged.isEmpty())

@@ -50,6 +50,9 @@ public:
     // Adds the row `query` is on; only for a set begun by digestOf.
     void addRow(const QSqlQuery &query);
 
+    // How many rows the set had when it was read.
+    int rowCount() const { return m_digestOnly ? int(m_digest.rows) : int(m_rows.size()); }
+
 private:
     // What is kept of a set read by digestOf: how many rows, and the sums of
     // two hashes of each row, so that the rows compare whatever their order.

@@ -55,7 +55,7 @@ GradeBandCopy CopyGradeBands(
             target.divisions);
         bool stored = result.isChangedMeanwhile();
         for (const classes::CopyTarget &division : target.divisions)
-            stored = stored || division.storedRows > 0;
+            stored = stored || division.storedRows() > 0;
         if (stored) {
             copy.bandsStoredMeanwhile = true;
             return DbResult::failure(QString()); // rolled back: nothing was written

@@ -337,7 +337,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     m_targets = targets.value_or(QList<CopyTarget>());
     for (const CopyTarget &division : std::as_const(m_targets)) {
         auto *item = new QListWidgetItem(
-            TargetDivisionText(division.divisionName, division.storedRows > 0), lstDivision);
+            TargetDivisionText(division.divisionName, division.storedRows() > 0), lstDivision);
         item->setData(Qt::UserRole, division.divisionCode);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

@@ -306,9 +306,6 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
 {
     m_marks.clear();
     QSqlQuery own(gobjConnection());
-    common::ShownSet unkept;
-    if (!shown)
-        shown = &unkept;
     QSqlQuery *found = runOverDivisions(cache, own, marksOf(selection), error, shown);
     if (!found)
         return false;

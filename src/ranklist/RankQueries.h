@@ -40,9 +40,9 @@ QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);
 class MarkTable
 {
 public:
-    // With `shown`, the marks as read are kept there for a later comparison.
-    bool load(const Selection &selection, QString *error, common::StatementCache *cache = nullptr,
-        common::ShownSet *shown = nullptr);
+    // The marks as read are kept in `shown` too, for Save's comparison.
+    bool load(const Selection &selection, QString *error, common::StatementCache *cache,
+        common::ShownSet *shown);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
     // Whether the student has a mark row for the exam in a selected division.
     bool hasStudent(int studentCode) const;

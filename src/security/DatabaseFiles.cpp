@@ -58,26 +58,8 @@ QString foldAscii(QString text)
 }
 
 // A table of the main database as this build ships it, with its columns in
-// their order.
+// their order; common::ShippedMainTables lists them, parents first.
 using ShippedTable = common::ShippedTableColumns;
-
-// The shipped tables in the order the schema makes them (a parent before
-// the tables that refer to it).
-struct ShippedTables
-{
-    QList<ShippedTable> tables;
-    QString error;
-};
-
-const ShippedTables &shippedTables()
-{
-    static const ShippedTables shipped = [] {
-        ShippedTables built;
-        built.tables = common::ShippedMainTables(&built.error);
-        return built;
-    }();
-    return shipped;
-}
 
 // The columns of a shipped table that a file's table `table` of the schema
 // `schema` ("main", or the name a backup is attached by) holds as plain
@@ -200,9 +182,10 @@ Verdict checkOpenFile(QSqlDatabase db, const QString &path, QString *reason, Sch
         return Verdict::Refused;
     }
 
-    const ShippedTables &shipped = shippedTables();
-    if (!shipped.error.isEmpty()) {
-        fail(reason, shipped.error);
+    QString unread;
+    const QList<ShippedTable> &shipped = common::ShippedMainTables(&unread);
+    if (!unread.isEmpty()) {
+        fail(reason, unread);
         return Verdict::Refused;
     }
     // Without the marker table (an empty file, another program's database)
@@ -215,7 +198,7 @@ Verdict checkOpenFile(QSqlDatabase db, const QString &path, QString *reason, Sch
         fail(reason, QString::fromLatin1(kNotThisProgramsDatabase));
         return Verdict::Refused;
     }
-    for (const ShippedTable &table : shipped.tables)
+    for (const ShippedTable &table : shipped)
         if (!columnsToCopy(db, QStringLiteral("main"), table, build, &columns, reason))
             return Verdict::Refused;
     return Verdict::Sound;
@@ -787,10 +770,10 @@ constexpr int kSqliteIoError = 10;
 enum class Refusal { None, Schema, Rows };
 QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
 {
-    const ShippedTables &shipped = shippedTables();
-    if (!shipped.error.isEmpty())
-        return shipped.error;
     QString error;
+    const QList<ShippedTable> &shipped = common::ShippedMainTables(&error);
+    if (!error.isEmpty())
+        return error;
     if (!common::execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), &error)
         || !common::execStatement(db, QStringLiteral("PRAGMA trusted_schema = OFF"), &error))
         return error;
@@ -810,12 +793,12 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
                     db, QStringLiteral("PRAGMA defer_foreign_keys = ON"), &error))
                 return false;
             // The rows the schema ships make way for the backup's own.
-            for (auto it = shipped.tables.crbegin(); it != shipped.tables.crend(); ++it)
+            for (auto it = shipped.crbegin(); it != shipped.crend(); ++it)
                 if (!common::execStatement(db,
                         QStringLiteral("DELETE FROM main.%1").arg(quotedName(it->name)), &error))
                     return false;
             QSqlQuery query(db);
-            for (const ShippedTable &table : shipped.tables) {
+            for (const ShippedTable &table : shipped) {
                 if (common::IsRunningCopiesTable(table.name))
                     continue;
                 QStringList columns;
@@ -929,14 +912,9 @@ DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live
         return DbResult::failure(common::StillOpenMessage(*others));
     // A copy that started after the question, saved and closed again is
     // gone by now; its saves are not.
-    if (!asked.isEmpty()) {
-        const QString now = common::SchoolFingerprint(db, &error);
-        if (now.isEmpty())
-            return DbResult::failure(error);
-        if (now != asked)
-            return DbResult::changedMeanwhile(
-                QString::fromLatin1(common::kChangedSinceAskedMessage));
-    }
+    const DbResult unchanged = common::SchoolStillAsAsked(db, asked);
+    if (!unchanged)
+        return unchanged;
     OwnRunningRows own;
     if (!readOwnRows(db, &own, &error))
         return DbResult::failure(error);

@@ -757,10 +757,7 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         showEngineError(readError.error());
         return;
     }
-    const bool toHasRights = !security::StoredRights(gobjConnection(), toCode, &error).isEmpty();
-    if (report())
-        return;
-    if (toHasRights
+    if (toRights->rowCount() > 0
         && MsgBox(QStringLiteral("Privilege Already Exists For ") + toName
                    + QStringLiteral(".Do You Want To Replace The Existing Privilege ?"),
                MsgButtons::YesNo, MsgIcon::Information)

@@ -84,7 +84,7 @@ void tst_allotmentcopystore::targetAsListed()
     QCOMPARE(listed->size(), 2);
     const CopyTarget target = listed->at(1);
     QCOMPARE(target.divisionName, QString("B"));
-    QCOMPARE(target.storedRows, setListed ? 1 : 0);
+    QCOMPARE(target.storedRows(), setListed ? 1 : 0);
     if (meanwhile == "mark") {
         QCOMPARE(addStudentIn(1, 1, 2), QString());
         QCOMPARE(addMark(1, 1, 2, 2, 40), QString());

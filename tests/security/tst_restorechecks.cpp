@@ -290,7 +290,7 @@ private:
 
 } // namespace
 
-class tst_restorechecks : public QObject
+class tst_restorechecks : public QObject, private RestoreScreenFixture
 {
     Q_OBJECT
 
@@ -319,49 +319,20 @@ private slots:
     void client_endsWithTheProgram();
 
 private:
-    frmUtilBackupRestore *openBackup();
     // Restores `source` on the screen and gives the messages shown. An
     // accepted file has the two questions answered; a refused one must be
     // refused before either is asked.
     QStringList restore(const QString &source, bool accepted = true);
-
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<RecordingHost> m_host;
-    ScreenDriver m_ui;
 };
 
 void tst_restorechecks::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
-    // Every backup the program takes holds the one current year.
-    QCOMPARE(m_folder->addSchoolAndYear(), QString());
+    startFolder();
 }
 
 void tst_restorechecks::cleanup()
 {
-    const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
-    const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-    UnloadAllForms();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetMainWindowHost(nullptr);
-    m_host.reset();
-    m_folder.reset();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
-}
-
-frmUtilBackupRestore *tst_restorechecks::openBackup()
-{
-    m_host = std::make_unique<RecordingHost>();
-    m_host->area.resize(1000, 800);
-    m_host->area.show();
-    SetMainWindowHost(m_host.get());
-    if (!IsFormRegistered("frmUtilBackupRestore"))
-        RegisterAllForms();
-    auto *screen = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));
-    m_ui.setScreen(screen);
-    return screen;
+    finishFolder();
 }
 
 QStringList tst_restorechecks::restore(const QString &source, bool accepted)

@@ -52,7 +52,7 @@ QStringList studentWithMark(const QString &mark)
 
 } // namespace
 
-class tst_restorerows : public QObject
+class tst_restorerows : public QObject, private RestoreScreenFixture
 {
     Q_OBJECT
 
@@ -65,54 +65,22 @@ private slots:
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
 
 private:
-    void openBackup();
     // A backup of the folder's school with `statements` run on it (on the
     // copy of the file, or of the server's database).
     QString backupWith(const QStringList &statements);
     // Restores `source` on the screen, answering both questions, and gives
     // the messages shown.
     QStringList restore(const QString &source);
-
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<ActingMessages> m_acting;
-    ScreenDriver m_ui;
 };
 
 void tst_restorerows::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
-    QCOMPARE(m_folder->addSchoolAndYear(), QString());
-    m_acting = std::make_unique<ActingMessages>(&m_folder->messages);
-    platform::setMessageService(m_acting.get());
+    startFolder();
 }
 
 void tst_restorerows::cleanup()
 {
-    if (!m_folder)
-        return;
-    const int unscripted = m_folder->messages.unscriptedQuestions();
-    const int unused = m_folder->messages.unusedAnswers();
-    UnloadAllForms();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetMainWindowHost(nullptr);
-    m_host.reset();
-    m_folder.reset();
-    m_acting.reset();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
-}
-
-void tst_restorerows::openBackup()
-{
-    m_host = std::make_unique<RecordingHost>();
-    m_host->area.resize(1000, 800);
-    m_host->area.show();
-    SetMainWindowHost(m_host.get());
-    if (!IsFormRegistered("frmUtilBackupRestore"))
-        RegisterAllForms();
-    m_ui.setScreen(openActiveScreen("frmUtilBackupRestore"));
+    finishFolder();
 }
 
 QString tst_restorerows::backupWith(const QStringList &statements)

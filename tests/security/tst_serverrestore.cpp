@@ -73,7 +73,7 @@ QString grantsOf(const TestProgramFolder &folder)
 
 } // namespace
 
-class tst_serverrestore : public QObject
+class tst_serverrestore : public QObject, private RestoreScreenFixture
 {
     Q_OBJECT
 
@@ -92,7 +92,6 @@ private slots:
     void leftovers_aSafetyCopyCutShortGoesAtTheNextStart();
 
 private:
-    frmUtilBackupRestore *openBackup();
     // Restores `source` on the screen, answering both questions, and gives
     // the last message shown.
     QString restore(const QString &source, bool answered = true);
@@ -103,12 +102,8 @@ private:
     // its own, which the connections of this process then use.
     QString addLogin(const QString &name, const QString &rights);
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<ActingMessages> m_acting;
     QStringList m_logins;
     QByteArray m_password;
-    ScreenDriver m_ui;
 };
 
 void tst_serverrestore::init()
@@ -116,45 +111,16 @@ void tst_serverrestore::init()
     if (!TestProgramFolder::onServer())
         QSKIP("A restore of a database on a server.");
     m_password = qgetenv("PGPASSWORD");
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
-    // Every backup the program takes holds the one current year.
-    QCOMPARE(m_folder->addSchoolAndYear(), QString());
-    m_acting = std::make_unique<ActingMessages>(&m_folder->messages);
-    platform::setMessageService(m_acting.get());
+    startFolder();
 }
 
 void tst_serverrestore::cleanup()
 {
-    if (!m_folder)
-        return;
-    const int unscripted = m_folder->messages.unscriptedQuestions();
-    const int unused = m_folder->messages.unusedAnswers();
-    UnloadAllForms();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetMainWindowHost(nullptr);
-    m_host.reset();
-    m_folder.reset();
-    m_acting.reset();
+    finishFolder();
     qputenv("PGPASSWORD", m_password);
     for (const QString &login : std::as_const(m_logins))
         TestProgramFolder::serverAdmin(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(login));
     m_logins.clear();
-    QCOMPARE(unscripted, 0);
-    QCOMPARE(unused, 0);
-}
-
-frmUtilBackupRestore *tst_serverrestore::openBackup()
-{
-    m_host = std::make_unique<RecordingHost>();
-    m_host->area.resize(1000, 800);
-    m_host->area.show();
-    SetMainWindowHost(m_host.get());
-    if (!IsFormRegistered("frmUtilBackupRestore"))
-        RegisterAllForms();
-    auto *screen = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));
-    m_ui.setScreen(screen);
-    return screen;
 }
 
 QString tst_serverrestore::restore(const QString &source, bool answered)

@@ -2,13 +2,20 @@
 
 #include "common/ChildForms.h"
 #include "platform/MessageService.h"
+#include "security/frmUtilBackupRestore.h"
+#include "shell/FormCatalogue.h"
+#include "support/ScreenDriver.h"
 #include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMdiArea>
 #include <QSize>
+#include <QTest>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 // A main window for the backup and restore screen, which records whether the
@@ -51,4 +58,59 @@ private:
     ScriptedMessages *m_answers;
     QString m_when;
     std::function<void()> m_action;
+};
+
+// What each test of the backup and restore screen stands on: a program
+// folder with a school and its one current year (every backup the program
+// takes holds one), the scripted user who may act meanwhile, and the screen
+// opened in a main window of its own.
+class RestoreScreenFixture
+{
+protected:
+    // From init().
+    void startFolder()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
+        QCOMPARE(m_folder->addSchoolAndYear(), QString());
+        m_acting = std::make_unique<ActingMessages>(&m_folder->messages);
+        platform::setMessageService(m_acting.get());
+    }
+
+    // From cleanup(): the screens, the main window and the folder go; no
+    // question may have come unscripted, and every answer must be used.
+    void finishFolder()
+    {
+        if (!m_folder)
+            return;
+        const int unscripted = m_folder->messages.unscriptedQuestions();
+        const int unused = m_folder->messages.unusedAnswers();
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMainWindowHost(nullptr);
+        m_host.reset();
+        m_folder.reset();
+        m_acting.reset();
+        QCOMPARE(unscripted, 0);
+        QCOMPARE(unused, 0);
+    }
+
+    frmUtilBackupRestore *openBackup()
+    {
+        m_host = std::make_unique<RecordingHost>();
+        m_host->area.resize(1000, 800);
+        m_host->area.show();
+        SetMainWindowHost(m_host.get());
+        if (!IsFormRegistered("frmUtilBackupRestore"))
+            RegisterAllForms();
+        auto *screen
+            = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));
+        m_ui.setScreen(screen);
+        return screen;
+    }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<ActingMessages> m_acting;
+    ScreenDriver m_ui;
 };
