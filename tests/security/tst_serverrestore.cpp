@@ -85,6 +85,7 @@ private slots:
     void restore_holdsOffCopiesWhileItReplaces();
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
     void restore_keepsTheRightsOfOtherLogins();
+    void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
     void restore_byALoginThatMayNotSaysWhatItLacks();
     void restore_lostConnectionIsToldInTheProgramsWords();
@@ -335,15 +336,27 @@ QString rightsOf(const TestProgramFolder &folder)
         {}, QStringLiteral("\n"));
 }
 
+// The login that takes the backup on the screen and restores it: the owner,
+// a member of the owner's role, or the clerk given the README's rights.
+void tst_serverrestore::restore_keepsTheTablesAsTheyStand_data()
+{
+    QTest::addColumn<int>("restorer");
+    QTest::newRow("the owner") << 0;
+    QTest::newRow("the clerk") << 1;
+    QTest::newRow("a member of the owner") << 3;
+}
+
 // An office set up as the README says: the tables are office's, and office
-// ran the three statements of "A second login" for a clerk; it also gave a
-// reporting login its rights (by default privileges, then revoked on the
-// login tables; two columns), and the clerk passed one right on. A member
-// of office restores a backup of it, taken on the screen: the tables keep
-// their owner and every right, table and column, with its grantor, and no
-// default privilege comes into play; the clerk starts as before.
+// ran the three statements of "A second login" for a clerk, and let it make
+// the check's schema; it also gave a reporting login its rights (by default
+// privileges, then revoked on the login tables; two columns), and the clerk
+// passed one right on. A backup of it, taken on the screen, is restored:
+// the tables keep their owner and every right, table and column, with its
+// grantor, and no default privilege comes into play; the clerk starts as
+// before.
 void tst_serverrestore::restore_keepsTheTablesAsTheyStand()
 {
+    QFETCH(int, restorer);
     const common::ServerSettings server = folderServer(*m_folder);
     QStringList logins;
     for (const char *name : { "office", "clerk", "reporter", "deputy" }) {
@@ -370,6 +383,7 @@ void tst_serverrestore::restore_keepsTheTablesAsTheyStand()
             "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON "
             "TABLES TO "
                 + clerk,
+            QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO %2").arg(server.database, clerk),
             "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO " + reporter,
             "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reporter,
             "REVOKE SELECT ON UserMaster, UserPrivilegeMaster, UserPrivilegeDetails FROM "
@@ -382,7 +396,7 @@ void tst_serverrestore::restore_keepsTheTablesAsTheyStand()
     const QString before = rightsOf(*m_folder);
     QVERIFY(before.contains("default "));
 
-    QCOMPARE(signInAs(logins.at(3).mid(1).chopped(1)), QString());
+    QCOMPARE(signInAs(logins.at(restorer).mid(1).chopped(1)), QString());
     openBackup();
     const QString saved = m_folder->path("saved.dump");
     m_ui.type("txtDestinationPath", saved);
