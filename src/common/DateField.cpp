@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,6 +47,28 @@ public:
                 return Invalid;
         }
         return Acceptable;
+    }
+};
+
+// Eats the mouse click under way, so that a click which would have left a
+// field whose date is refused acts on nothing, as the access key does not
+// act then; gone once the events already waiting are handled.
+class ClickEater final : public QObject
+{
+public:
+    explicit ClickEater(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::MouseButtonRelease;
     }
 };
 
@@ -173,6 +196,10 @@ private:
     {
         if (passingAway(reason) || take())
             return;
+        // The press that moved the focus is still on its way to the control
+        // clicked: a Save must not save the date the field kept.
+        if (reason == Qt::MouseFocusReason)
+            new ClickEater(m_picker);
         // Back to the field once the focus has moved, as after any refusal.
         QPointer<QDateEdit> picker = m_picker;
         QTimer::singleShot(0, m_picker, [picker] {
