@@ -44,6 +44,8 @@ private slots:
     void optionsLimit();
     void optionsLeaving_data();
     void optionsLeaving();
+    void optionsArrows_data();
+    void optionsArrows();
     void workingDateChange_data();
     void workingDateChange();
 
@@ -270,6 +272,49 @@ void tst_typeddates::optionsLeaving()
     QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
     if (!told.endsWith(QStringLiteral("Settings Saved")))
         ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+void tst_typeddates::optionsArrows_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored");
+    const QDate leapDay(2016, 2, 29);
+    const QDate apr30(2016, 4, 30);
+    const QDate jan31(2016, 1, 31);
+    // clang-format off
+    QTest::newRow("the day, at the month's end") << apr30   << DateArrival::ClickOnDay   << ""            << int(Qt::Key_Up)       << "2016-04-30";
+    QTest::newRow("the day, PageDown")           << apr30   << DateArrival::Tab          << ""            << int(Qt::Key_PageDown) << "2016-04-20";
+    QTest::newRow("the month, to a shorter one") << jan31   << DateArrival::ClickOnMonth << ""            << int(Qt::Key_Up)       << "2016-02-29";
+    QTest::newRow("the year, from a leap day")   << leapDay << DateArrival::ClickOnYear  << ""            << int(Qt::Key_Down)     << "2015-02-28";
+    QTest::newRow("the year of a typed date")    << apr30   << DateArrival::ClickOnDay   << "10/Oct/2010" << int(Qt::Key_Up)       << "2011-10-10";
+    // clang-format on
+}
+
+// Options: an arrow steps the part of the date the cursor is in.
+void tst_typeddates::optionsArrows()
+{
+    QFETCH(QDate, shown);
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, stored);
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    limit->setDate(shown);
+
+    QVERIFY(typeDate(limit, arrival, typed));
+    keyboard::press(limit, Qt::Key(key));
+    keyboard::press(limit, Qt::Key_Tab);
+    settle();
+    QCOMPARE(messages().texts(), QStringList());
+    QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
     QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
 }
