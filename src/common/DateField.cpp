@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +43,28 @@ public:
             if (!IsTypedDateCharacter(c))
                 return Invalid;
         return Acceptable;
+    }
+};
+
+// Eats the mouse click under way, so that a click which would have left a
+// field whose date is refused acts on nothing, as the access key does not
+// act then; gone once the events already waiting are handled.
+class ClickEater final : public QObject
+{
+public:
+    explicit ClickEater(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::MouseButtonRelease;
     }
 };
 
@@ -126,6 +149,8 @@ protected:
     }
 
 private:
+    enum class Part { Day, Month, Year };
+
     static bool passingAway(Qt::FocusReason reason)
     {
         return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
@@ -156,19 +181,21 @@ private:
     {
         if (m_box->hasSelectedText() || !untouched())
             return;
-        const int at = m_box->cursorPosition();
-        if (at <= 2)
+        const Part part = partAt(m_box->cursorPosition());
+        if (part == Part::Day)
             m_box->selectAll();
-        else if (at <= 6)
-            m_box->setSelection(3, 3);
         else
-            m_box->setSelection(7, m_box->text().size() - 7);
+            selectPart(part);
     }
 
     void leave(Qt::FocusReason reason)
     {
         if (passingAway(reason) || take())
             return;
+        // The press that moved the focus is still on its way to the control
+        // clicked: a Save must not save the date the field kept.
+        if (reason == Qt::MouseFocusReason)
+            new ClickEater(m_picker);
         // Back to the field once the focus has moved, as after any refusal.
         QPointer<QDateEdit> picker = m_picker;
         QTimer::singleShot(0, m_picker, [picker] {
@@ -199,6 +226,44 @@ public:
     }
 
 private:
+    // As the picker steps a part: within its month or year, the day kept
+    // where the month has it, and within the field's range; the part stays
+    // selected for the next step.
+    void step(Part part, int steps)
+    {
+        const QDate held = m_picker->date();
+        int year = held.year();
+        int month = held.month();
+        int day = held.day();
+        if (part == Part::Day)
+            day = qBound(1, day + steps, held.daysInMonth());
+        else if (part == Part::Month)
+            month = qBound(1, month + steps, 12);
+        else
+            year += steps;
+        const QDate stepped(year, month, qMin(day, QDate(year, month, 1).daysInMonth()));
+        if (stepped.isValid())
+            m_picker->setDate(qBound(m_picker->minimumDate(), stepped, m_picker->maximumDate()));
+        showHeld();
+        selectPart(part);
+    }
+
+    // The parts of "dd/MMM/yyyy".
+    static Part partAt(int at)
+    {
+        return at <= 2 ? Part::Day : (at <= 6 ? Part::Month : Part::Year);
+    }
+
+    void selectPart(Part part)
+    {
+        if (part == Part::Day)
+            m_box->setSelection(0, 2);
+        else if (part == Part::Month)
+            m_box->setSelection(3, 3);
+        else
+            m_box->setSelection(7, m_box->text().size() - 7);
+    }
+
     void showHeld()
     {
         const QString held = DisplayDate(m_picker->date());
@@ -243,13 +308,19 @@ private:
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
+        case Qt::Key_PageDown: {
             // The arrows step the part the cursor is in, of the date held.
-            if (!take())
-                return true;
-            m_picker->setCurrentSectionIndex(
-                m_box->cursorPosition() <= 2 ? 0 : (m_box->cursorPosition() <= 6 ? 1 : 2));
-            return false;
+            // The picker's own stepping follows a cursor it is no longer told
+            // of, so it would always step the day.
+            const int at
+                = m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+            const int steps
+                = (event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp ? 1 : -1)
+                * (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown ? 10 : 1);
+            if (take())
+                step(partAt(at), steps);
+            return true;
+        }
         default:
             break;
         }

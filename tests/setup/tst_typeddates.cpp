@@ -12,12 +12,23 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
 const QDate kWorkingDate(2026, 12, 13);
 
+// How the clerk leaves a date field after typing.
+enum class Leaving {
+    Tab,
+    Enter,
+    ClickOnSave, // a mouse click on the screen's Save
+    AltS, // Save's access key
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leaving)
 
 class tst_typeddates : public QObject, private SetupFixture
 {
@@ -31,6 +42,10 @@ private slots:
     void yearToDate();
     void optionsLimit_data();
     void optionsLimit();
+    void optionsLeaving_data();
+    void optionsLeaving();
+    void optionsArrows_data();
+    void optionsArrows();
     void workingDateChange_data();
     void workingDateChange();
 
@@ -41,6 +56,10 @@ private:
     // may change the working date within the last 30 of them.
     void startSchool(bool clerk = false);
     QDateEdit *picker(const QString &name) { return ui.child<QDateEdit>(name); }
+    // Types the date as the clerk comes to the field and leaves it by Tab:
+    // the focus goes on to `next`, or the refusal is told and the focus stays.
+    void typeAndTab(QDateEdit *field, DateArrival arrival, const QString &typed,
+        const QString &refusal, const char *next);
 };
 
 void tst_typeddates::initTestCase()
@@ -68,6 +87,21 @@ void tst_typeddates::startSchool(bool clerk)
             addWorkingDay(f, day);
     });
     QCOMPARE(gdtApplicationDate, kWorkingDate);
+}
+
+void tst_typeddates::typeAndTab(QDateEdit *field, DateArrival arrival, const QString &typed,
+    const QString &refusal, const char *next)
+{
+    QVERIFY(typeDate(field, arrival, typed));
+    keyboard::press(field, Qt::Key_Tab);
+    settle();
+    if (refusal.isEmpty()) {
+        QCOMPARE(messages().texts(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), ui.child<QWidget>(next));
+    } else {
+        QCOMPARE(messages().texts(), QStringList({ refusal }));
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
 }
 
 // The cases: how the clerk came to the field, what was typed, and the date
@@ -107,16 +141,9 @@ void tst_typeddates::yearToDate()
     QDateEdit *to = picker(QStringLiteral("dtpToDate"));
     QCOMPARE(to->text(), QStringLiteral("30/Apr/2028"));
 
-    QVERIFY(typeDate(to, arrival, typed));
-    keyboard::press(to, Qt::Key_Tab);
-    settle();
-    if (refusal.isEmpty()) {
-        QCOMPARE(messages().texts(), QStringList());
-        QCOMPARE(QApplication::focusWidget(), ui.child<QWidget>("cbostatus"));
-    } else {
-        QCOMPARE(messages().texts(), QStringList({ refusal }));
-        QCOMPARE(QApplication::focusWidget(), to);
-    }
+    typeAndTab(to, arrival, typed, refusal, "cbostatus");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(common::StoredDate(to->date()), stored);
     ui.pick("cbostatus", "NO");
     ui.click("cmdSave");
@@ -166,16 +193,126 @@ void tst_typeddates::optionsLimit()
     // As an earlier pick from the calendar left it.
     limit->setDate(shown);
 
+    typeAndTab(limit, arrival, typed, refusal, "cboGender");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+void tst_typeddates::optionsLeaving_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QString>("typed"); // "\b" is Backspace
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QString>("told"); // on leaving, | between messages
+    QTest::addColumn<QString>("stored");
+    const QDate leapDay(2016, 2, 29);
+    const QDate apr30(2016, 4, 30);
+    const QDate jan31(2016, 1, 31);
+    const QString saved = QStringLiteral("Settings Saved");
+    // clang-format off
+    QTest::newRow("leap day shown, Enter")        << leapDay << DateArrival::ClickOnDay   << "31/May/2015"        << Leaving::Enter       << ""    << "2015-05-31";
+    QTest::newRow("30th shown, click on Save")    << apr30   << DateArrival::ShiftTab     << "31jan2016"          << Leaving::ClickOnSave << saved << "2016-01-31";
+    QTest::newRow("31st shown, Alt+S")            << jan31   << DateArrival::Tab          << "29-FEB-16"          << Leaving::AltS        << saved << "2016-02-29";
+    QTest::newRow("the month clicked, capitals")  << jan31   << DateArrival::ClickOnMonth << "MAR"                << Leaving::AltS        << saved << "2016-03-31";
+    QTest::newRow("the year clicked, two digits") << leapDay << DateArrival::ClickOnYear  << "12"                 << Leaving::Tab         << ""    << "2012-02-29";
+    QTest::newRow("Backspace mid-typing")         << apr30   << DateArrival::ClickOnDay   << "15/Jum\bn/20166\b" << Leaving::Enter       << ""    << "2016-06-15";
+    QTest::newRow("Backspace over the whole")     << leapDay << DateArrival::Tab          << "\b01012016"         << Leaving::ClickOnSave << saved << "2016-01-01";
+    QTest::newRow("the month clicked, no 31st")   << jan31   << DateArrival::ClickOnMonth << "Feb"                << Leaving::Tab
+        << "\"31/Feb/2016\" Is Not A Date: February 2016 Has 29 Days" << "2016-01-31";
+    QTest::newRow("the year clicked, no leap day") << leapDay << DateArrival::ClickOnYear << "2015"               << Leaving::Enter
+        << "\"29/Feb/2015\" Is Not A Date: February 2015 Has 28 Days" << "2016-02-29";
+    QTest::newRow("refused, Alt+S")               << apr30   << DateArrival::ClickOnDay   << "31/Apr/2016"        << Leaving::AltS
+        << "\"31/Apr/2016\" Is Not A Date: April 2016 Has 30 Days" << "2016-04-30";
+    QTest::newRow("refused, click on Save")       << apr30   << DateArrival::ClickOnDay   << "31/Apr/2016"        << Leaving::ClickOnSave
+        << "\"31/Apr/2016\" Is Not A Date: April 2016 Has 30 Days" << "2016-04-30";
+    // clang-format on
+}
+
+// Options: however the date was typed and the field left, what the clerk
+// is told, what the field shows and what Save stores.
+void tst_typeddates::optionsLeaving()
+{
+    QFETCH(QDate, shown);
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(Leaving, leaving);
+    QFETCH(QString, told);
+    QFETCH(QString, stored);
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    limit->setDate(shown);
+
     QVERIFY(typeDate(limit, arrival, typed));
+    auto *save = ui.child<QPushButton>("cmdSave");
+    switch (leaving) {
+    case Leaving::Tab:
+        keyboard::press(limit, Qt::Key_Tab);
+        break;
+    case Leaving::Enter:
+        keyboard::press(limit, Qt::Key_Return);
+        break;
+    case Leaving::ClickOnSave:
+        QTest::mouseClick(save, Qt::LeftButton);
+        break;
+    case Leaving::AltS:
+        QTest::sendKeyEvent(QTest::Press, limit, Qt::Key_Alt, QString(), Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::sendKeyEvent(
+            QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), {});
+        break;
+    }
+    settle();
+    QCOMPARE(messages().texts().join(QLatin1Char('|')), told);
+    QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    if (!told.endsWith(QStringLiteral("Settings Saved")))
+        ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+void tst_typeddates::optionsArrows_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<DateArrival>("arrival");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored");
+    const QDate leapDay(2016, 2, 29);
+    const QDate apr30(2016, 4, 30);
+    const QDate jan31(2016, 1, 31);
+    // clang-format off
+    QTest::newRow("the day, at the month's end") << apr30   << DateArrival::ClickOnDay   << ""            << int(Qt::Key_Up)       << "2016-04-30";
+    QTest::newRow("the day, PageDown")           << apr30   << DateArrival::Tab          << ""            << int(Qt::Key_PageDown) << "2016-04-20";
+    QTest::newRow("the month, to a shorter one") << jan31   << DateArrival::ClickOnMonth << ""            << int(Qt::Key_Up)       << "2016-02-29";
+    QTest::newRow("the year, from a leap day")   << leapDay << DateArrival::ClickOnYear  << ""            << int(Qt::Key_Down)     << "2015-02-28";
+    QTest::newRow("the year of a typed date")    << apr30   << DateArrival::ClickOnDay   << "10/Oct/2010" << int(Qt::Key_Up)       << "2011-10-10";
+    // clang-format on
+}
+
+// Options: an arrow steps the part of the date the cursor is in.
+void tst_typeddates::optionsArrows()
+{
+    QFETCH(QDate, shown);
+    QFETCH(DateArrival, arrival);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, stored);
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    limit->setDate(shown);
+
+    QVERIFY(typeDate(limit, arrival, typed));
+    keyboard::press(limit, Qt::Key(key));
     keyboard::press(limit, Qt::Key_Tab);
     settle();
-    if (refusal.isEmpty()) {
-        QCOMPARE(messages().texts(), QStringList());
-        QCOMPARE(QApplication::focusWidget(), ui.child<QWidget>("cboGender"));
-    } else {
-        QCOMPARE(messages().texts(), QStringList({ refusal }));
-        QCOMPARE(QApplication::focusWidget(), limit);
-    }
+    QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(limit->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));

@@ -14,6 +14,8 @@ enum class DateArrival {
     Tab, // Tab from the control before it
     ShiftTab, // Shift+Tab from the control after it
     Home, // a click on the year, then Home
+    ClickOnMonth, // one click on the month of the date shown
+    ClickOnYear, // one click on the year of the date shown
 };
 Q_DECLARE_METATYPE(DateArrival)
 
@@ -56,8 +58,8 @@ inline void clickDateAt(QDateEdit *picker, int position)
 }
 
 // Comes to the picker as the clerk does and types the text key by key, as a
-// keyboard sends it; the focus stays in the picker (the field reads the date
-// when it is left). False when the picker could not be reached.
+// keyboard sends it (a "\b" in it is Backspace); the focus stays in the picker (the field reads the
+// date when it is left). False when the picker could not be reached.
 inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text)
 {
     switch (arrival) {
@@ -79,10 +81,22 @@ inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text
         clickDateAt(picker, 8);
         keyboard::press(picker, Qt::Key_Home);
         break;
+    case DateArrival::ClickOnMonth:
+        clickDateAt(picker, 4);
+        break;
+    case DateArrival::ClickOnYear:
+        clickDateAt(picker, 8);
+        break;
     }
     QApplication::processEvents();
     if (QApplication::focusWidget() != picker)
         return false;
-    keyboard::type(picker, text);
+    // "\b" is the Backspace key, a correction made while typing.
+    const QStringList runs = text.split(QLatin1Char('\b'));
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (i > 0)
+            keyboard::press(picker, Qt::Key_Backspace);
+        keyboard::type(picker, runs.at(i));
+    }
     return true;
 }
