@@ -173,8 +173,7 @@ private:
     // The date held as the field shows it: nothing while it holds no date.
     QString heldText() const
     {
-        return HoldsNoDate(m_picker) ? m_picker->specialValueText()
-                                     : DisplayDate(m_picker->date());
+        return HoldsNoDate(m_picker) ? m_picker->specialValueText() : DisplayDate(m_picker->date());
     }
 
     // The text is the date held, as the field shows it.

@@ -261,8 +261,8 @@ QHBoxLayout *frmMasStudentMaster::buildLegend()
     auto *legend = new QHBoxLayout;
     auto *star = new QLabel(QStringLiteral("* - Mandatory"), this);
     star->setStyleSheet(QStringLiteral("color: red;"));
-    auto *hash = new QLabel(
-        QStringLiteral("# - Mandatory when it is not generated Automatically"), this);
+    auto *hash
+        = new QLabel(QStringLiteral("# - Mandatory when it is not generated Automatically"), this);
     hash->setStyleSheet(QStringLiteral("color: red;"));
     legend->addWidget(star);
     legend->addSpacing(24);
@@ -309,10 +309,10 @@ void frmMasStudentMaster::connectHandlers()
         [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
     connect(cmdAddBloodGroup, &QPushButton::clicked, this,
         [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
-    for (QWidget *w : { static_cast<QWidget *>(txtAdmissionNumber),
-             static_cast<QWidget *>(txtOptionalAdmissionNo),
-             static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
-             static_cast<QWidget *>(cmdAddBloodGroup) })
+    for (QWidget *w :
+        { static_cast<QWidget *>(txtAdmissionNumber),
+            static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(cmdAddStateName),
+            static_cast<QWidget *>(cmdAddCity), static_cast<QWidget *>(cmdAddBloodGroup) })
         w->installEventFilter(this);
     // The dates are checked as the date fields read them: a refused date
     // gives way to the one the field had, selected to be typed again.

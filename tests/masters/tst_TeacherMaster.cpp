@@ -3,9 +3,9 @@
 
 #include "MasterTestHelpers.h"
 
+#include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "masters/frmTeacherMaster.h"
-#include "common/Dates.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
 #include "support/WindowManager.h"
@@ -414,8 +414,8 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "'Date Of Birth' Should Be Less Than Application Date" }));
-    QCOMPARE(m_folder->scalar("SELECT count(*) FROM TeacherMaster WHERE TeacherCode > 0").toInt(),
-        0);
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM TeacherMaster WHERE TeacherCode > 0").toInt(), 0);
     QCOMPARE(QApplication::focusWidget(), birth);
     auto *box = birth->findChild<QLineEdit *>();
     QCOMPARE(box->selectedText(), box->text());

@@ -12,6 +12,7 @@
 #include "support/WindowManager.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QMessageBox>
 #include <QTextLayout>
 
@@ -474,6 +475,8 @@ void tst_typeddates::refusalKeepsTheExampleDatesWhole()
     box->show();
     auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label);
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        box->grab().save(QDir(folder).filePath("date-refusal-message.png"));
     QString text = label->text();
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     for (int width = label->width(); width >= 240; width -= 2) {

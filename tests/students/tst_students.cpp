@@ -752,8 +752,8 @@ void tst_students::unreadableStoredDatesShowEmpty()
     keyboard::type(admitted, "10/6/2026");
     keyboard::press(admitted, Qt::Key_Tab);
     clickSave();
-    QCOMPARE(m_folder->messages.texts(),
-        QStringList({ "Enter Admission Date", "Enter Date Of Birth" }));
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "Enter Admission Date", "Enter Date Of Birth" }));
     QCOMPARE(QApplication::focusWidget(), born);
     keyboard::type(born, "28/2/2015");
     keyboard::press(born, Qt::Key_Tab);
