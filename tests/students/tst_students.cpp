@@ -743,6 +743,8 @@ void tst_students::unreadableStoredDatesShowEmpty()
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Second"));
     QCOMPARE(born->text().trimmed(), QString());
     QCOMPARE(admitted->text().trimmed(), QString());
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-unreadable-dates.png"));
 
     m_ui.click("cmdEdit");
     m_ui.type("txtstudentName", "Second Name");
