@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <functional>
+
 namespace common {
 
 namespace {
@@ -88,8 +90,10 @@ QString refusal(const QString &typed, const TypedDate &read, const QDateEdit *pi
     case TypedDate::Fault::Unreadable:
         break;
     }
+    // The examples on a line of their own: a box wraps its lines after a
+    // "/", which would cut an example date in two.
     const QString how = QStringLiteral("Type The Day, Then The Month (In Letters Or Digits), Then "
-                                       "The Year: 31/May/2027, 31/05/2027 Or 31052027");
+                                       "The Year:\n31/May/2027, 31/05/2027 Or 31052027");
     return typed.trimmed().isEmpty() ? how : quoted + QStringLiteral(" Is Not A Date. ") + how;
 }
 
@@ -129,13 +133,22 @@ protected:
         case QEvent::FocusAboutToChange:
             leave(static_cast<QFocusEvent *>(event)->reason());
             return false;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (!passingAway(reason))
+                m_left = true;
             // The window left for a while, or the calendar opened: what is
             // being typed stays.
-            if (!untouched() && passingAway(static_cast<QFocusEvent *>(event)->reason())) {
+            if (!untouched() && passingAway(reason)) {
                 static_cast<QObject *>(m_box)->event(event);
                 return true;
             }
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+            // A press on the picker itself (its box takes the presses on the
+            // text) opens the calendar.
+            openingCalendar();
             return false;
         case QEvent::ShortcutOverride:
             return shortcut(static_cast<QKeyEvent *>(event));
@@ -157,8 +170,14 @@ private:
             || reason == Qt::MenuBarFocusReason;
     }
 
+    // The date held as the field shows it: nothing while it holds no date.
+    QString heldText() const
+    {
+        return HoldsNoDate(m_picker) ? m_picker->specialValueText() : DisplayDate(m_picker->date());
+    }
+
     // The text is the date held, as the field shows it.
-    bool untouched() const { return m_box->text() == DisplayDate(m_picker->date()); }
+    bool untouched() const { return m_box->text() == heldText(); }
 
     bool atTheStart() const
     {
@@ -166,12 +185,19 @@ private:
     }
 
     // However the clerk comes to the field, the whole date is selected: what
-    // is typed replaces it.
+    // is typed replaces it. That holds too when the focus is put back after a
+    // refusal while a message box had the window: the window manager then
+    // gives the window back with the focus in the field, after the screen
+    // put it there.
     bool arrive(QFocusEvent *event)
     {
         static_cast<QObject *>(m_picker)->event(event);
-        if (!passingAway(event->reason()))
+        const bool comingBack = !passingAway(event->reason()) || m_left;
+        if (comingBack && untouched())
             m_box->selectAll();
+        if (comingBack || !m_accepted.isValid())
+            m_accepted = m_picker->date();
+        m_left = false;
         return true;
     }
 
@@ -192,6 +218,7 @@ private:
     {
         if (passingAway(reason) || take())
             return;
+        m_left = true;
         // The press that moved the focus is still on its way to the control
         // clicked: a Save must not save the date the field kept.
         if (reason == Qt::MouseFocusReason)
@@ -209,8 +236,10 @@ public:
     // typed), false when it was refused.
     bool take()
     {
-        if (untouched() || m_taking || m_picker->isReadOnly())
+        if (m_taking || m_picker->isReadOnly())
             return true;
+        if (untouched())
+            return checked();
         m_taking = true;
         const QString typed = m_box->text();
         const TypedDate read = ReadTypedDate(typed, QDate::currentDate().year());
@@ -218,19 +247,68 @@ public:
             && read.date >= m_picker->minimumDate() && read.date <= m_picker->maximumDate();
         if (inRange)
             m_picker->setDate(read.date);
+        // A screen that checks each change of the date refuses one by putting
+        // another date back.
+        const bool kept = inRange && m_picker->date() == read.date;
         showHeld();
         if (!inRange)
             MsgBox(refusal(typed, read, m_picker), MsgButtons::OK, MsgIcon::Information);
         m_taking = false;
-        return inRange;
+        if (!kept)
+            m_left = true;
+        return kept && checked();
+    }
+
+    void setCheck(std::function<bool()> check) { m_check = std::move(check); }
+
+    // The calendar opens on the date being typed, when it is one: the
+    // field holds it from then on, so that leaving the calendar without a
+    // pick (Escape) keeps it.
+    void openingCalendar()
+    {
+        if (untouched() || m_picker->isReadOnly())
+            return;
+        const TypedDate read = ReadTypedDate(m_box->text(), QDate::currentDate().year());
+        if (read.fault != TypedDate::Fault::None || read.date < m_picker->minimumDate()
+            || read.date > m_picker->maximumDate())
+            return;
+        m_taking = true;
+        m_picker->setDate(read.date);
+        m_taking = false;
+        showHeld();
     }
 
 private:
+    // The screen's own check of a date typed, picked or stepped, made once
+    // for each such date: a refused one gives way to the date the field had
+    // when the clerk came to it, the whole date selected for typing again.
+    bool checked()
+    {
+        if (!m_check || HoldsNoDate(m_picker) || m_picker->date() == m_accepted)
+            return true;
+        m_taking = true;
+        const bool fine = m_check();
+        m_taking = false;
+        if (fine) {
+            m_accepted = m_picker->date();
+            return true;
+        }
+        m_picker->setDate(m_accepted);
+        showHeld();
+        m_left = true;
+        return false;
+    }
+
     // As the picker steps a part: within its month or year, the day kept
     // where the month has it, and within the field's range; the part stays
     // selected for the next step.
     void step(Part part, int steps)
     {
+        // An empty field has no date to step from.
+        if (HoldsNoDate(m_picker)) {
+            showHeld();
+            return;
+        }
         const QDate held = m_picker->date();
         int year = held.year();
         int month = held.month();
@@ -266,7 +344,7 @@ private:
 
     void showHeld()
     {
-        const QString held = DisplayDate(m_picker->date());
+        const QString held = heldText();
         if (m_box->text() != held)
             m_box->setText(held);
         m_box->selectAll();
@@ -324,6 +402,11 @@ private:
         default:
             break;
         }
+        // An access key is never typed into the date, not even when a
+        // refusal it met kept it from its button.
+        if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            && !(event->modifiers() & Qt::ControlModifier))
+            return true;
         const QString text = event->text();
         const bool character = text.size() == 1 && text.at(0).isPrint()
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -338,20 +421,60 @@ private:
     QDateEdit *m_picker;
     QLineEdit *m_box;
     bool m_taking = false;
+    // The field was left for another control since the clerk came to it.
+    bool m_left = false;
+    // The date the field held when the clerk came to it, or the last one the
+    // screen's check took.
+    QDate m_accepted;
+    std::function<bool()> m_check;
 };
+
+DateKeys *keysOf(QDateEdit *picker)
+{
+    const QList<QObject *> children = picker->children();
+    for (QObject *child : children)
+        if (auto *keys = dynamic_cast<DateKeys *>(child))
+            return keys;
+    return nullptr;
+}
 
 } // namespace
 
 bool TakeTypedDate(QWidget *field)
 {
     auto *picker = qobject_cast<QDateEdit *>(field);
-    if (!picker)
-        return true;
-    const QList<QObject *> children = picker->children();
-    for (QObject *child : children)
-        if (auto *keys = dynamic_cast<DateKeys *>(child))
-            return keys->take();
-    return true;
+    DateKeys *keys = picker ? keysOf(picker) : nullptr;
+    return keys ? keys->take() : true;
+}
+
+void SetDateCheck(QDateEdit *picker, std::function<bool()> check)
+{
+    FitDateKeys(picker);
+    if (DateKeys *keys = keysOf(picker))
+        keys->setCheck(std::move(check));
+}
+
+void ShowStoredDate(QDateEdit *picker, const QDate &date)
+{
+    if (date.isValid()) {
+        picker->setDate(date);
+        return;
+    }
+    // The field's earliest date stands for no date and shows as nothing; a
+    // date typed replaces it.
+    if (picker->specialValueText().isEmpty())
+        picker->setSpecialValueText(QStringLiteral(" "));
+    picker->setDate(picker->minimumDate());
+}
+
+bool HoldsNoDate(const QDateEdit *picker)
+{
+    return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
+}
+
+QDate FieldDate(const QDateEdit *picker)
+{
+    return HoldsNoDate(picker) ? QDate() : picker->date();
 }
 
 void FitDateKeys(QDateEdit *picker)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QDate>
+
+#include <functional>
+
 class QDateEdit;
 class QWidget;
 
@@ -17,7 +21,8 @@ namespace common {
 //   ReadTypedDate);
 // - a date is taken as typed; a day the month has not, a text that is no
 //   date or a date outside the field's range is refused in words and the
-//   field keeps the date it held, with the focus;
+//   field keeps the date it held, with the focus and the whole date selected
+//   (however the window manager gives the window back after the message);
 // - Tab and Shift+Tab leave the field for the next (previous) control; the
 //   arrow keys step the part of the date held the cursor is in.
 // date(), setDate(), dateChanged and the "dd/MMM/yyyy" display stay the
@@ -28,5 +33,25 @@ void FitDateKeys(QDateEdit *picker);
 // access key acts on the screen without the focus leaving it): false when it
 // is refused, in words; true otherwise.
 bool TakeTypedDate(QWidget *field);
+
+// The screen's own check of a date the clerk typed, picked from the calendar
+// or stepped with the arrows, made as the field reads it (on leaving, Enter,
+// an access key): `check` reads the picker's date, tells a refusal in words
+// and answers false. The field then holds again the date it had when the
+// clerk came to it, the whole date selected and the focus in it, as after
+// its own refusal: the button clicked or the key pressed does nothing, and
+// leaving the field again without a new date asks nothing more. A date the
+// screen itself sets is not checked.
+void SetDateCheck(QDateEdit *picker, std::function<bool()> check);
+
+// Shows a date read from the database; one that is no date (30 February
+// restored from a file) leaves the field empty, never showing the date it
+// showed before, until a date is typed.
+void ShowStoredDate(QDateEdit *picker, const QDate &date);
+
+// Whether the field is empty (ShowStoredDate met no date); FieldDate is then
+// invalid, otherwise the picker's date.
+bool HoldsNoDate(const QDateEdit *picker);
+QDate FieldDate(const QDateEdit *picker);
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "masters/frmTeacherMaster.h"
 
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/Lists.h"
@@ -51,6 +52,8 @@ const char kInsert[]
       "Telephone, BloodGroupCode, Qualification, UserCode) VALUES (:code, :salutation, :name, "
       ":short, :dob, :status, :wedding, :joining, :fhName, :address1, :address2, :city, :pin, "
       ":telephone, :bloodGroup, :qualification, :user)";
+const char kBornTooLate[] = "'Date Of Birth' Should Be Less Than Application Date";
+
 const char kUpdate[]
     = "UPDATE TeacherMaster SET SalutationCode = :salutation, TeacherName = :name, "
       "TeacherShortName = :short, DOB = :dob, MaritalStatus = :status, WeddingDate = :wedding, "
@@ -270,6 +273,9 @@ void frmTeacherMaster::connectHandlers()
              static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
              static_cast<QWidget *>(dtpWedding) })
         w->installEventFilter(this);
+    // A birth date typed on or after the working day is refused as the field
+    // reads it; the field keeps the date it had.
+    common::SetDateCheck(dtpDOB, [this] { return bornBeforeTheWorkingDay(false); });
 }
 
 QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QDateEdit **picker)
@@ -399,6 +405,19 @@ bool frmTeacherMaster::checkAfterBirth(
     return true;
 }
 
+// A teacher is born before the working day. The ticked picker starts from
+// today, so a date of birth never typed is refused too.
+bool frmTeacherMaster::bornBeforeTheWorkingDay(bool focus)
+{
+    const QDate birth = pickedDate(chkDOB, dtpDOB);
+    if (!birth.isValid() || !gdtApplicationDate.isValid() || birth < gdtApplicationDate)
+        return true;
+    MsgBox(QString::fromLatin1(kBornTooLate));
+    if (focus)
+        dtpDOB->setFocus();
+    return false;
+}
+
 void frmTeacherMaster::dtpJoining_LostFocus()
 {
     checkAfterBirth(chkJoining, dtpJoining,
@@ -438,6 +457,8 @@ bool frmTeacherMaster::checkEntry()
     if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
         || !requireName(txtTeacherName, QStringLiteral("Enter Teacher Name"))
         || !requireText(txtTeacherShortName, QStringLiteral("Enter Teacher Short Name")))
+        return false;
+    if (!bornBeforeTheWorkingDay(true))
         return false;
     if (!checkAfterBirth(chkJoining, dtpJoining,
             QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"), false))

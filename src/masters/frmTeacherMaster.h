@@ -44,6 +44,9 @@ private:
     void cmdAddStateName_LostFocus();
     void cmdAddCity_LostFocus();
     void cmdAddBloodGroup_LostFocus();
+    // False, said in words, when the date of birth is on or after the
+    // working day; `focus` puts the focus on it.
+    bool bornBeforeTheWorkingDay(bool focus);
     void dtpJoining_LostFocus();
     void dtpWedding_LostFocus();
     // A warning when a date is set without a date of birth or not after it.

@@ -1,6 +1,7 @@
 #include "setup/frmMasAcademicYearSetup.h"
 
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Lists.h"
 #include "common/ScreenProcedures.h"
@@ -391,9 +392,15 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
         return;
     txtAcademicYearFrom->setText(row.value(QStringLiteral("Academic Year From")).toString());
     lblAcademicYearTo->setText(row.value(QStringLiteral("Academic Year To")).toString());
-    dtpFromDate->setDate(common::DayOf(row.value(QStringLiteral("From Date"))));
-    dtpToDate->setDate(common::DayOf(row.value(QStringLiteral("To Date"))));
-    m_datesOfYear = txtAcademicYearFrom->text().toInt();
+    // A stored day the calendar has not shows as no date, never as the date
+    // of the year shown before; a save then gives the year its dates by the
+    // school's start month, as for a new year.
+    const QDate fromDate = common::DayOf(row.value(QStringLiteral("From Date")));
+    const QDate toDate = common::DayOf(row.value(QStringLiteral("To Date")));
+    common::ShowStoredDate(dtpFromDate, fromDate);
+    common::ShowStoredDate(dtpToDate, toDate);
+    m_datesOfYear
+        = fromDate.isValid() && toDate.isValid() ? txtAcademicYearFrom->text().toInt() : 0;
     common::setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
     mintAcademicYearCode = code;
     Frame1->setEnabled(false);
@@ -607,8 +614,10 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
         MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
-    const YearDeleteOutcome deleted = DeleteAcademicYear(
-        mintAcademicYearCode, dtpFromDate->date(), dtpToDate->date(), othersOpen);
+    // A date shown empty deletes no working day: never those of a span
+    // this year does not hold.
+    const YearDeleteOutcome deleted = DeleteAcademicYear(mintAcademicYearCode,
+        common::FieldDate(dtpFromDate), common::FieldDate(dtpToDate), othersOpen);
     if (deleted.refusedActiveMove) {
         MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;

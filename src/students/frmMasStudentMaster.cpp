@@ -1,6 +1,7 @@
 #include "students/frmMasStudentMaster.h"
 
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -261,8 +261,8 @@ QHBoxLayout *frmMasStudentMaster::buildLegend()
     auto *legend = new QHBoxLayout;
     auto *star = new QLabel(QStringLiteral("* - Mandatory"), this);
     star->setStyleSheet(QStringLiteral("color: red;"));
-    auto *hash = new QLabel(
-        QStringLiteral("# - Mandatory when it is not generated      Automatically"), this);
+    auto *hash
+        = new QLabel(QStringLiteral("# - Mandatory when it is not generated Automatically"), this);
     hash->setStyleSheet(QStringLiteral("color: red;"));
     legend->addWidget(star);
     legend->addSpacing(24);
@@ -309,12 +309,15 @@ void frmMasStudentMaster::connectHandlers()
         [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
     connect(cmdAddBloodGroup, &QPushButton::clicked, this,
         [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
-    for (QWidget *w : { static_cast<QWidget *>(txtAdmissionNumber),
-             static_cast<QWidget *>(txtOptionalAdmissionNo),
-             static_cast<QWidget *>(dtpAdmissiondate), static_cast<QWidget *>(dtpDOB),
-             static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
-             static_cast<QWidget *>(cmdAddBloodGroup) })
+    for (QWidget *w :
+        { static_cast<QWidget *>(txtAdmissionNumber),
+            static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(cmdAddStateName),
+            static_cast<QWidget *>(cmdAddCity), static_cast<QWidget *>(cmdAddBloodGroup) })
         w->installEventFilter(this);
+    // The dates are checked as the date fields read them: a refused date
+    // gives way to the one the field had, selected to be typed again.
+    common::SetDateCheck(dtpAdmissiondate, [this] { return dtpAdmissiondate_Validate(); });
+    common::SetDateCheck(dtpDOB, [this] { return dtpDOB_Validate(); });
 }
 
 // ---- Keys and leaving fields -----------------------------------------------------
@@ -352,10 +355,6 @@ bool frmMasStudentMaster::eventFilter(QObject *watched, QEvent *event)
                 txtAdmissionNumber_LostFocus();
             else if (watched == txtOptionalAdmissionNo)
                 txtOptionalAdmissionNo_Validate();
-            else if (watched == dtpAdmissiondate)
-                dtpAdmissiondate_Validate();
-            else if (watched == dtpDOB)
-                dtpDOB_Validate();
         }
     }
     return ChildForm::eventFilter(watched, event);
@@ -421,28 +420,29 @@ void frmMasStudentMaster::txtOptionalAdmissionNo_Validate()
     }
 }
 
-void frmMasStudentMaster::dtpAdmissiondate_Validate()
+bool frmMasStudentMaster::dtpAdmissiondate_Validate()
 {
     if (!IsFutureAdmissionDate())
-        return;
+        return true;
     MsgBox(QStringLiteral("Admission Cannot Be Made On Future Date"));
-    dtpAdmissiondate->setDate(gdtApplicationDate);
-    QTimer::singleShot(0, dtpAdmissiondate, [this] { dtpAdmissiondate->setFocus(); });
+    return false;
 }
 
-void frmMasStudentMaster::dtpDOB_Validate()
+// A refused date of birth is never replaced by the limit: the field keeps
+// the date it had, and Save refuses while that one is over the limit.
+bool frmMasStudentMaster::dtpDOB_Validate()
 {
     const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit) {
         MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
-        dtpDOB->setDate(limit);
-        QTimer::singleShot(0, dtpDOB, [this] { dtpDOB->setFocus(); });
-        return;
+        return false;
     }
-    if (dtpDOB->date() >= dtpAdmissiondate->date()) {
+    const QDate admitted = common::FieldDate(dtpAdmissiondate);
+    if (admitted.isValid() && dtpDOB->date() >= admitted) {
         MsgBox(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
-        QTimer::singleShot(0, dtpDOB, [this] { dtpDOB->setFocus(); });
+        return false;
     }
+    return true;
 }
 
 void frmMasStudentMaster::cmdAddStateName_LostFocus()
@@ -557,7 +557,9 @@ void frmMasStudentMaster::LoadData()
         txtAdmissionNumber->setEnabled(field("ManGenAutoGen").toString() != QLatin1String("Y"));
         txtAdmissionNumber->setText(field("AdmissionNo").toString());
         txtOptionalAdmissionNo->setText(field("OptionalAdmissionNo").toString());
-        dtpAdmissiondate->setDate(common::DayOf(field("AdmissionDate")));
+        // A stored day the calendar has not (30 February) shows as no date,
+        // never as the date of the student shown before.
+        common::ShowStoredDate(dtpAdmissiondate, common::DayOf(field("AdmissionDate")));
         txtstudentName->setText(field("StudentName").toString());
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
@@ -569,7 +571,7 @@ void frmMasStudentMaster::LoadData()
         LoadCity();
         common::setListText(dbcCity, field("CityName").toString());
         txtPincode->setText(field("Pincode").toString());
-        dtpDOB->setDate(common::DayOf(field("DOB")));
+        common::ShowStoredDate(dtpDOB, common::DayOf(field("DOB")));
         txtTelephone->setText(field("Telephone").toString());
         common::setListText(dbcBloodGroup,
             field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
@@ -732,6 +734,10 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     if (!adding && CheckAdmissions())
         txtOptionalAdmissionNo->setEnabled(false);
+    // A stored date this screen could not read shows as an empty field: a
+    // date must be typed there before the student is saved.
+    if (common::HoldsNoDate(dtpAdmissiondate))
+        return stop(QStringLiteral("Enter Admission Date"), dtpAdmissiondate);
     // A check that could not be made stops Save: its engine message has
     // been shown, and nothing may be written unchecked.
     const std::optional<bool> future = studentregister::FutureDateOrError(dtpAdmissiondate->date());
@@ -776,6 +782,8 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
+    if (common::HoldsNoDate(dtpDOB))
+        return stop(QStringLiteral("Enter Date Of Birth"), dtpDOB);
     const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
         return stop(

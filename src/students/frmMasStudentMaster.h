@@ -78,8 +78,9 @@ private:
 
     void txtAdmissionNumber_LostFocus();
     void txtOptionalAdmissionNo_Validate();
-    void dtpAdmissiondate_Validate();
-    void dtpDOB_Validate();
+    // The screen's checks of a date typed: false when refused (told).
+    bool dtpAdmissiondate_Validate();
+    bool dtpDOB_Validate();
     void cmdAddStateName_LostFocus();
     void cmdAddCity_LostFocus();
     void cmdAddBloodGroup_LostFocus();

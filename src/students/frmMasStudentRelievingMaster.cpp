@@ -1,6 +1,7 @@
 #include "students/frmMasStudentRelievingMaster.h"
 
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
@@ -204,9 +205,12 @@ void frmMasStudentRelievingMaster::connectHandlers()
         ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
     });
     for (QWidget *field :
-        { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(dtpRelievingDate),
-            static_cast<QWidget *>(txtTCNo), static_cast<QWidget *>(dtpTCDate) })
+        { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(txtTCNo) })
         field->installEventFilter(this);
+    // The dates are checked as the date fields read them: a refused date
+    // gives way to the one the field had, selected to be typed again.
+    common::SetDateCheck(dtpRelievingDate, [this] { return !dtpRelievingDate_Validate(); });
+    common::SetDateCheck(dtpTCDate, [this] { return !dtpTCDate_Validate(); });
 }
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -216,7 +220,7 @@ bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *ev
 
 // A field's check runs when the focus leaves it for another field of the
 // screen. Leaving for Cancel, Exit or Search is no leaving: those buttons drop
-// or replace the entry anyway.
+// or replace the entry anyway. (The date fields check a date as they read it.)
 bool frmMasStudentRelievingMaster::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -230,10 +234,6 @@ bool frmMasStudentRelievingMaster::eventFilter(QObject *watched, QEvent *event)
             bool keep = false;
             if (watched == txtOptionalAdmissionNo)
                 txtOptionalAdmissionNo_Validate();
-            else if (watched == dtpRelievingDate)
-                keep = dtpRelievingDate_Validate();
-            else if (watched == dtpTCDate)
-                keep = dtpTCDate_Validate();
             else if (watched == txtTCNo)
                 keep = txtTCNo_Validate();
             if (keep && field)
@@ -420,7 +420,6 @@ bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
     }
     if (studentregister::IsFutureDate(relieving)) {
         MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
-        dtpRelievingDate->setDate(gdtApplicationDate);
         return true;
     }
     return false;
@@ -441,7 +440,6 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
     }
     if (studentregister::IsFutureDate(tcDate)) {
         MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
-        dtpTCDate->setDate(gdtApplicationDate);
         return true;
     }
     return false;
@@ -478,10 +476,12 @@ void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode, const QS
     m_shownTcNo = tcNo;
     txtOptionalAdmissionNo->setText(number);
     LoadData();
-    dtpRelievingDate->setDate(relievingDate);
+    // A stored day the calendar has not shows as no date, never as the date
+    // the field showed before.
+    common::ShowStoredDate(dtpRelievingDate, relievingDate);
     txtRelievingReason->setText(reason);
     txtTCNo->setText(tcNo);
-    dtpTCDate->setDate(tcDate);
+    common::ShowStoredDate(dtpTCDate, tcDate);
     if (viewOnly) {
         dtpRelievingDate->setEnabled(false);
         txtRelievingReason->setReadOnly(true);
@@ -537,6 +537,10 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
             QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
     if (PromotedOrDetained())
         return refuseAdmissionNo(QString::fromLatin1(kMovedOn));
+    if (common::HoldsNoDate(dtpRelievingDate))
+        return refuse(QStringLiteral("Enter Relieving Date"), dtpRelievingDate);
+    if (common::HoldsNoDate(dtpTCDate))
+        return refuse(QStringLiteral("Enter TC Date"), dtpTCDate);
     const QDate relieving = dtpRelievingDate->date();
     const QDate tcDate = dtpTCDate->date();
     if (m_admissionDate >= relieving)

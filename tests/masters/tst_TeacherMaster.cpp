@@ -3,9 +3,12 @@
 
 #include "MasterTestHelpers.h"
 
+#include "common/Dates.h"
 #include "common/modScorelens.h"
 #include "masters/frmTeacherMaster.h"
+#include "support/DateTyping.h"
 #include "support/Keyboard.h"
+#include "support/WindowManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +36,8 @@ private slots:
     void saveChecks();
     void maritalStatusAndWeddingDate();
     void dateWarningsOnLeaving();
+    void birthBeforeTheWorkingDay_data();
+    void birthBeforeTheWorkingDay();
     void enterWalksPastDatesAndStatus();
     void searchHandsTheTeacherOver();
     void searchFilters_data();
@@ -362,6 +367,67 @@ void tst_TeacherMaster::dateWarningsOnLeaving()
         QStringLiteral("'Joining Date' Should Be Greater Than 'Date Of Birth'"));
     // Only a warning: the focus moved on.
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("txtTelephone"));
+}
+
+void tst_TeacherMaster::birthBeforeTheWorkingDay_data()
+{
+    QTest::addColumn<QString>("typed"); // "working day": the working day itself
+    QTest::addColumn<bool>("clickSave"); // leaves the field by a click on Save, else Tab
+    QTest::addColumn<QString>("told");
+    // clang-format off
+    QTest::newRow("no 31 April, click on Save") << "31/Apr/1985" << true  << "\"31/Apr/1985\" Is Not A Date: April 1985 Has 30 Days";
+    QTest::newRow("the working day, Tab")       << "working day" << false << "'Date Of Birth' Should Be Less Than Application Date";
+    QTest::newRow("after it, click on Save")    << "1/1/2099"    << true  << "'Date Of Birth' Should Be Less Than Application Date";
+    // clang-format on
+}
+
+// A refused date of birth leaves the date the ticked field had, today's:
+// Save refuses it in words as it refuses any birth on or after the working
+// day, and stores the date typed next.
+void tst_TeacherMaster::birthBeforeTheWorkingDay()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, clickSave);
+    QFETCH(QString, told);
+    const QDate workingDay = QDate::currentDate().addDays(-30);
+    gdtApplicationDate = workingDay;
+    BoxTakesTheWindow windows(m_folder->messages);
+    open();
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    QTest::mouseClick(m_ui.child<QCheckBox>("chkDOB"), Qt::LeftButton);
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(typeDate(birth, DateArrival::ClickOnDay,
+        typed == QLatin1String("working day") ? common::DisplayDate(workingDay) : typed));
+    if (clickSave)
+        QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+    else
+        keyboard::press(birth, Qt::Key_Tab);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ told }));
+    QCOMPARE(QApplication::focusWidget(), birth);
+    QCOMPARE(birth->date(), QDate::currentDate());
+
+    // The date the field kept is no birth date.
+    m_folder->messages.clear();
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList({ "'Date Of Birth' Should Be Less Than Application Date" }));
+    QCOMPARE(
+        m_folder->scalar("SELECT count(*) FROM TeacherMaster WHERE TeacherCode > 0").toInt(), 0);
+    QCOMPARE(QApplication::focusWidget(), birth);
+    auto *box = birth->findChild<QLineEdit *>();
+    QCOMPARE(box->selectedText(), box->text());
+
+    keyboard::type(birth, "30/Apr/1985");
+    keyboard::press(birth, Qt::Key_Tab);
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder->scalar("SELECT DOB FROM TeacherMaster WHERE TeacherCode > 0").toString(),
+        QStringLiteral("1985-04-30"));
+    gdtApplicationDate = QDate();
 }
 
 void tst_TeacherMaster::enterWalksPastDatesAndStatus()

@@ -64,6 +64,7 @@ protected:
         const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
         UnloadAllForms();
         delete m_main;
+        m_main = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetEndProgramHandler({});
         m_folder.reset();

@@ -9,6 +9,12 @@
 #include "setup/WorkingDateForms.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
+#include "support/WindowManager.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QMessageBox>
+#include <QTextLayout>
 
 #include <QDateEdit>
 #include <QLabel>
@@ -48,6 +54,12 @@ private slots:
     void optionsArrows();
     void workingDateChange_data();
     void workingDateChange();
+    void workingDateRefusedIsTypedAgain_data();
+    void workingDateRefusedIsTypedAgain();
+    void calendarOpensOnTheTypedDate_data();
+    void calendarOpensOnTheTypedDate();
+    void refusalKeepsTheExampleDatesWhole();
+    void unreadableYearDatesShowEmpty();
 
 private:
     void addTable();
@@ -160,7 +172,7 @@ void tst_typeddates::optionsLimit_data()
     const QDate feb3(2016, 2, 3);
     const QDate jul20(2016, 7, 20);
     const char *notADate = " Is Not A Date. Type The Day, Then The Month (In Letters Or Digits), "
-                           "Then The Year: 31/May/2027, 31/05/2027 Or 31052027";
+                           "Then The Year:\n31/May/2027, 31/05/2027 Or 31052027";
     // clang-format off
     QTest::newRow("click, a longer month")       << DateArrival::ClickOnDay << "31/May/2016" << "2016-05-31" << "" << feb10;
     QTest::newRow("Shift+Tab, year selected")    << DateArrival::ShiftTab   << "30/Apr/2016" << "2016-04-30" << "" << feb3;
@@ -356,6 +368,161 @@ void tst_typeddates::workingDateChange()
     QCOMPARE(messages().texts().join(QLatin1Char('|')), told);
     QCOMPARE(gdtApplicationDate, workingDate);
     QCOMPARE(change->date(), workingDate);
+}
+
+void tst_typeddates::workingDateRefusedIsTypedAgain_data()
+{
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QString>("typed");
+    // clang-format off
+    QTest::newRow("before the window, Tab")    << Leaving::Tab   << "13/Nov/2026";
+    QTest::newRow("a day not opened, Enter")   << Leaving::Enter << "14/12/2026";
+    // clang-format on
+}
+
+// Application Date Change: after "You Have No Privilege To Work In This
+// Date", answered with Enter and the window given back, the focus is in the
+// date with the whole date selected: a new date typed and Alt+S change the
+// working date.
+void tst_typeddates::workingDateRefusedIsTypedAgain()
+{
+    QFETCH(Leaving, leaving);
+    QFETCH(QString, typed);
+    startSchool(true);
+    BoxTakesTheWindow windows(messages());
+    open(QStringLiteral("frmUtilApplicationDateChange"));
+    QDateEdit *change = picker(QStringLiteral("dtpApplicationDate"));
+    auto *box = change->findChild<QLineEdit *>();
+
+    QVERIFY(typeDate(change, DateArrival::ClickOnDay, typed));
+    keyboard::press(change, leaving == Leaving::Tab ? Qt::Key_Tab : Qt::Key_Return);
+    QVERIFY(windows.settled());
+    QCOMPARE(messages().texts(), QStringList({ "You Have No Privilege To Work In This Date" }));
+    QCOMPARE(QApplication::focusWidget(), change);
+    QCOMPARE(change->text(), QStringLiteral("13/Dec/2026"));
+    QCOMPARE(box->selectedText(), box->text());
+
+    messages().clear();
+    keyboard::type(change, QStringLiteral("30/11/2026"));
+    QTest::sendKeyEvent(QTest::Press, change, Qt::Key_Alt, QString(), Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), {});
+    QVERIFY(windows.settled());
+    QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
+    QCOMPARE(gdtApplicationDate, QDate(2026, 11, 30));
+}
+
+void tst_typeddates::calendarOpensOnTheTypedDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // clang-format off
+    QTest::newRow("in letters") << "1/Jan/2015" << "2015-01-01";
+    QTest::newRow("in digits")  << "29022012"   << "2012-02-29";
+    // clang-format on
+}
+
+// Options: the calendar opened with the mouse after typing opens on the date
+// typed; Escape closes it and the date typed stays, to be saved.
+void tst_typeddates::calendarOpensOnTheTypedDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    limit->setDate(QDate(2016, 2, 10));
+    const QDate date = QDate::fromString(stored, Qt::ISODate);
+
+    QVERIFY(typeDate(limit, DateArrival::ClickOnDay, typed));
+    // The arrow at the field's right end.
+    QTest::mouseClick(limit, Qt::LeftButton, {}, QPoint(limit->width() - 6, limit->height() / 2));
+    settle();
+    QCalendarWidget *calendar = limit->calendarWidget();
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), date);
+    keyboard::press(calendar, Qt::Key_Escape);
+    settle();
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(limit->text(), common::DisplayDate(date));
+
+    keyboard::press(limit, Qt::Key_Tab);
+    settle();
+    QCOMPARE(messages().texts(), QStringList());
+    ui.click("cmdSave");
+    QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+// A refusal's example dates are never cut in two across lines, however wide
+// a message box lays its text out.
+void tst_typeddates::refusalKeepsTheExampleDatesWhole()
+{
+    startSchool();
+    open(QStringLiteral("frmUtilOptions"));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    QVERIFY(typeDate(limit, DateArrival::ClickOnDay, QStringLiteral("31/May")));
+    keyboard::press(limit, Qt::Key_Tab);
+    settle();
+    QCOMPARE(messages().shown().size(), 1);
+    const ScriptedMessages::Shown &shown = messages().shown().first();
+    MsgRequest request;
+    request.text = shown.text;
+    request.buttons = shown.buttons;
+    request.icon = shown.icon;
+    request.title = shown.title;
+    const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(request);
+    box->show();
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        box->grab().save(QDir(folder).filePath("date-refusal-message.png"));
+    QString text = label->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    for (int width = label->width(); width >= 240; width -= 2) {
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        for (const char *example : { "31/May/2027", "31/05/2027" })
+            QVERIFY2(lines.filter(QLatin1String(example)).size() == 1,
+                qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines.join(" | "))));
+    }
+}
+
+// Academic Year Setup: a stored day the calendar has not (30 February, as a
+// restore on SQLite could once bring in) shows as an empty field, never as
+// the date of the year picked before; deleting that year deletes none of
+// the other year's working days.
+void tst_typeddates::unreadableYearDatesShowEmpty()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("the server keeps no such day in a date column");
+    startSchool();
+    addYear(db(), 2, 2027, 5, false);
+    QCOMPARE(db().exec("UPDATE AcademicYearSetup SET FromDate = '2027-02-30' "
+                       "WHERE AcademicYearCode = 2"),
+        QString());
+    const int days = count(QStringLiteral("SELECT count(*) FROM ApplicationDate"));
+    open(QStringLiteral("frmMasAcademicYearSetup"));
+    pickYear(2026);
+    QCOMPARE(picker(QStringLiteral("dtpFromDate"))->text(), QStringLiteral("01/May/2026"));
+    pickYear(2027);
+    QCOMPARE(picker(QStringLiteral("dtpFromDate"))->text().trimmed(), QString());
+    QCOMPARE(picker(QStringLiteral("dtpToDate"))->text(), QStringLiteral("30/Apr/2028"));
+
+    messages().answerNext(MsgAnswer::Yes);
+    ui.click(QStringLiteral("cmdDelete"));
+    QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM AcademicYearSetup")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ApplicationDate")), days);
 }
 
 QTEST_MAIN(tst_typeddates)

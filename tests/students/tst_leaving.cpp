@@ -10,6 +10,9 @@
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentRelievingMaster.h"
 #include "students/frmMasStudentRelievingSearch.h"
+#include "support/DateTyping.h"
+#include "support/Keyboard.h"
+#include "support/WindowManager.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -51,6 +54,8 @@ private slots:
     void admissionNumberChecks_data();
     void admissionNumberChecks();
     void fieldChecks();
+    void refusedDateIsTypedAgain_data();
+    void refusedDateIsTypedAgain();
     void saveChecks_data();
     void saveChecks();
     void admissionSearchServesTheRelieving();
@@ -60,6 +65,7 @@ private slots:
     void relievingSearchFilters();
     void relievingSearchDateRanges();
     void pickedEntryIsEditedMovedAndDeleted();
+    void unreadableStoredDateShowsEmpty();
     void deleteOfAnEntryChangedMeanwhileFails_data();
     void deleteOfAnEntryChangedMeanwhileFails();
     void promotedStudentsEntryIsViewOnly();
@@ -303,12 +309,13 @@ void tst_leaving::fieldChecks()
     dateAndLeave("dtpRelievingDate", QDate(2026, 6, 10), "txtRelievingReason");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpRelievingDate"));
     dateAndLeave("dtpRelievingDate", QDate(2026, 12, 11), "txtRelievingReason");
-    QCOMPARE(picker("dtpRelievingDate")->date(), workingDate());
+    QCOMPARE(picker("dtpRelievingDate")->date(), workingDate()); // the date it had
     dateAndLeave("dtpRelievingDate", QDate(2026, 11, 1), "txtRelievingReason");
     dateAndLeave("dtpTCDate", QDate(2026, 6, 10), "txtRelievingReason");
     dateAndLeave("dtpTCDate", QDate(2026, 10, 31), "txtRelievingReason");
     dateAndLeave("dtpTCDate", QDate(2027, 1, 1), "txtRelievingReason");
-    QCOMPARE(picker("dtpTCDate")->date(), workingDate());
+    // A refused date gives way to the date the field had, never another one.
+    QCOMPARE(picker("dtpTCDate")->date(), QDate(2026, 1, 1));
     dateAndLeave("dtpTCDate", QDate(2026, 11, 1), "txtRelievingReason"); // equal days pass
     typeAndLeave("txtTCNo", "", "dtpTCDate");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtTCNo"));
@@ -320,6 +327,57 @@ void tst_leaving::fieldChecks()
             "TC Date Should Not Be Lesser Than Relieving Date",
             "Future Date Cannot Be Given For 'TC Date'", "Enter TC No.",
             "TC No. Already Exists" }));
+}
+
+void tst_leaving::refusedDateIsTypedAgain_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    // clang-format off
+    QTest::newRow("relieved before admission") << "dtpRelievingDate" << "1/Jun/2026"  << "Relieving Date Should Be Greater Than Admission Date";
+    QTest::newRow("relieved in the future")    << "dtpRelievingDate" << "11/12/2026"  << "Future Date Cannot Be Given For 'Relieving Date'";
+    QTest::newRow("TC before relieving")       << "dtpTCDate"        << "1-11-26"     << "TC Date Should Not Be Lesser Than Relieving Date";
+    // clang-format on
+}
+
+// After the screen refuses a date typed, the message box answered and the
+// window given back: the field holds the date it had, the whole date
+// selected; a click on the reason then goes there without the message
+// again, and what is typed next lands in the reason.
+void tst_leaving::refusedDateIsTypedAgain()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    BoxTakesTheWindow windows(m_folder->messages);
+    openRelieving();
+    m_ui.click("cmdNew");
+    typeAndLeave("txtOptionalAdmissionNo", "1", "txtRelievingReason");
+    picker("dtpRelievingDate")->setDate(QDate(2026, 11, 2));
+    picker("dtpTCDate")->setDate(QDate(2026, 11, 20));
+    QDateEdit *date = picker(field);
+    const QString held = date->text();
+    auto *box = date->findChild<QLineEdit *>();
+    auto *reason = m_ui.child<QLineEdit>("txtRelievingReason");
+
+    QVERIFY(typeDate(date, DateArrival::ClickOnDay, typed));
+    keyboard::press(date, Qt::Key_Tab);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(QApplication::focusWidget(), date);
+    QCOMPARE(date->text(), held);
+    QCOMPARE(box->selectedText(), held);
+
+    QTest::mouseClick(reason, Qt::LeftButton);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(QApplication::focusWidget(), reason);
+    keyboard::type(reason, "Parents transferred");
+    QCOMPARE(reason->text(), QStringLiteral("Parents transferred"));
+    QCOMPARE(date->text(), held);
 }
 
 void tst_leaving::saveChecks_data()
@@ -531,6 +589,42 @@ void tst_leaving::relievingSearchDateRanges()
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Do You Want To View All Relieved Student Details ?"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpAdmissionFrom"));
+}
+
+// A stored relieving date the calendar has not (31 November, as a restore
+// on SQLite could once bring in) shows as an empty field when the entry is
+// picked, never as another date; an Edit saves only a date typed there.
+void tst_leaving::unreadableStoredDateShowsEmpty()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("the server keeps no such day in a date column");
+    relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    QVERIFY(m_folder->exec("UPDATE StudentMaster SET RelievingDate = '2026-11-31'").isEmpty());
+    openRelieving();
+    auto *screen = relieving();
+    m_ui.click("cmdSearch");
+    QVERIFY(open(QStringLiteral("frmMasStudentRelievingSearch")));
+    m_ui.type("txtstudentName", "anu");
+    m_ui.click("cmdSearch");
+    m_folder->messages.answerNext(MsgAnswer::Yes);
+    pickRow(0);
+    m_ui.setScreen(screen);
+    auto *relieved = picker("dtpRelievingDate");
+    QCOMPARE(relieved->text().trimmed(), QString());
+    QCOMPARE(picker("dtpTCDate")->text(), QStringLiteral("01/Nov/2026"));
+
+    m_folder->messages.clear();
+    m_ui.click("cmdEdit");
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Relieving Date" }));
+    QCOMPARE(entryOf(1), QStringLiteral("2026-11-31|Left|TC-1|2026-11-01|0"));
+    QCOMPARE(QApplication::focusWidget(), relieved);
+    keyboard::type(relieved, "1/11/2026");
+    keyboard::press(relieved, Qt::Key_Tab);
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(entryOf(1).section('|', 0, 0), QStringLiteral("2026-11-01"));
 }
 
 void tst_leaving::pickedEntryIsEditedMovedAndDeleted()

@@ -8,6 +8,7 @@
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
+#include "support/WindowManager.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -35,6 +36,10 @@ private slots:
     void genderPreset_data();
     void genderPreset();
     void leavingTheDatesAndNumbers();
+    void refusedDatesAreTypedAgain_data();
+    void refusedDatesAreTypedAgain();
+    void unreadableStoredDatesShowEmpty();
+    void theNoteReadsAsOneLine();
     void datesTypedAsAClerkTypes_data();
     void datesTypedAsAClerkTypes();
     void datesThatDoNotExistAreRefused_data();
@@ -557,29 +562,35 @@ void tst_students::leavingTheDatesAndNumbers()
         m_ui.child<QLineEdit>("txtPincode")->setFocus();
         settle();
     };
+    auto typeAndTab = [](QDateEdit *field, const QString &typed) {
+        QVERIFY(typeDate(field, DateArrival::Tab, typed));
+        keyboard::press(field, Qt::Key_Tab);
+        settle();
+    };
 
-    admitted->setDate(QDate(2026, 12, 10)); // the last working day is no future day
-    leave(admitted);
+    typeAndTab(admitted, "10/Dec/2026"); // the last working day is no future day
     QVERIFY(m_folder->messages.texts().isEmpty());
-    admitted->setDate(QDate(2026, 12, 11));
-    leave(admitted);
+    typeAndTab(admitted, "11/Dec/2026");
     QCOMPARE(
         m_folder->messages.lastText(), QStringLiteral("Admission Cannot Be Made On Future Date"));
-    QCOMPARE(admitted->date(), workingDate());
+    QCOMPARE(admitted->date(), workingDate()); // the date it had
     QCOMPARE(QApplication::focusWidget(), admitted);
 
-    born->setDate(QDate(2023, 1, 1));
-    leave(born);
+    // Over the limit: the field keeps the date it had, never the limit.
+    typeAndTab(born, "1/Jan/2023");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
-    QCOMPARE(born->date(), birthLimit());
+    QCOMPARE(born->date(), workingDate());
+    QCOMPARE(QApplication::focusWidget(), born);
 
-    admitted->setDate(QDate(2020, 1, 1));
-    born->setDate(QDate(2020, 1, 1));
-    leave(born);
+    typeAndTab(admitted, "1/Jan/2020");
+    typeAndTab(born, "1/Jan/2020");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
-    QCOMPARE(born->date(), QDate(2020, 1, 1)); // the chosen date stays
+    QCOMPARE(born->date(), workingDate());
+    QCOMPARE(m_folder->messages.texts().size(), 3);
+    // Left again without a new date, the field asks nothing more.
+    leave(born);
     QCOMPARE(m_folder->messages.texts().size(), 3);
 
     // The option switched on after New: leaving the number refuses it.
@@ -591,6 +602,182 @@ void tst_students::leavingTheDatesAndNumbers()
         QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
     QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
     QCOMPARE(m_ui.child<QLineEdit>("txtAdmissionNumber")->text(), QString());
+}
+
+namespace {
+
+// How the clerk leaves a date field after typing.
+enum class Leaving {
+    Tab,
+    ClickOnName, // a mouse click on the student's name
+    ClickOnSave, // a mouse click on Save
+    AltS, // Save's access key
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Leaving)
+
+void tst_students::refusedDatesAreTypedAgain_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("shown"); // the date the field had
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("atSave"); // Save pressed at once after the refusal
+    QTest::addColumn<QString>("retyped");
+    QTest::addColumn<QString>("stored");
+    const QDate june(2026, 6, 15);
+    const QDate march(2016, 3, 4);
+    const QString future = QStringLiteral("Admission Cannot Be Made On Future Date");
+    const QString overLimit
+        = QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'");
+    // clang-format off
+    QTest::newRow("admission ahead, Tab")           << "dtpAdmissiondate" << june  << "15/12/26" << Leaving::Tab         << future      << ""        << "1-12-26"   << "2026-12-01";
+    QTest::newRow("admission ahead, click on name") << "dtpAdmissiondate" << june  << "15/12/26" << Leaving::ClickOnName << future      << ""        << "1-12-26"   << "2026-12-01";
+    QTest::newRow("admission ahead, Alt+S")         << "dtpAdmissiondate" << june  << "11/12/26" << Leaving::AltS        << future      << ""        << "10dec2026" << "2026-12-10";
+    QTest::newRow("born over the limit, Tab")       << "dtpDOB"           << march << "1/1/2023" << Leaving::Tab         << overLimit   << ""        << "1/6/2022"  << "2022-06-01";
+    QTest::newRow("born over the limit, Save")      << "dtpDOB"           << march << "2/6/2022" << Leaving::ClickOnSave << overLimit   << ""        << "31/5/2022" << "2022-05-31";
+    QTest::newRow("over the limit, the date it had too") << "dtpDOB"      << QDate(2024, 1, 1) << "1/1/2023" << Leaving::Tab << overLimit << overLimit << "5 may 15" << "2015-05-05";
+    QTest::newRow("born over the limit, click on name") << "dtpDOB"       << march << "2-jun-22" << Leaving::ClickOnName << overLimit  << ""        << "14/6/2016" << "2016-06-14";
+    // clang-format on
+}
+
+// After a screen's own refusal of a date, with the message box answered and
+// the window given back by the window manager: the field holds the date it
+// had, the whole date selected, so that the date typed next replaces it;
+// the click or key that left the field did nothing, and nothing was stored.
+void tst_students::refusedDatesAreTypedAgain()
+{
+    QFETCH(QString, field);
+    QFETCH(QDate, shown);
+    QFETCH(QString, typed);
+    QFETCH(Leaving, leaving);
+    QFETCH(QString, refusal);
+    QFETCH(QString, atSave);
+    QFETCH(QString, retyped);
+    QFETCH(QString, stored);
+    BoxTakesTheWindow windows(m_folder->messages);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *picker = m_ui.child<QDateEdit>(field);
+    picker->setDate(shown);
+    auto *box = picker->findChild<QLineEdit *>();
+    auto *name = m_ui.child<QLineEdit>("txtstudentName");
+
+    QVERIFY(typeDate(picker, DateArrival::Tab, typed));
+    switch (leaving) {
+    case Leaving::Tab:
+        keyboard::press(picker, Qt::Key_Tab);
+        break;
+    case Leaving::ClickOnName:
+        QTest::mouseClick(name, Qt::LeftButton);
+        break;
+    case Leaving::ClickOnSave:
+        QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+        break;
+    case Leaving::AltS:
+        QTest::sendKeyEvent(QTest::Press, picker, Qt::Key_Alt, QString(), Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::sendKeyEvent(
+            QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), {});
+        break;
+    }
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(QApplication::focusWidget(), picker);
+    QCOMPARE(picker->text(), common::DisplayDate(shown));
+    QCOMPARE(box->selectedText(), box->text());
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-refused-date.png"));
+
+    if (!atSave.isEmpty()) {
+        // Save refuses while the date held is over the limit.
+        m_folder->messages.clear();
+        clickSave();
+        QVERIFY(windows.settled());
+        QCOMPARE(m_folder->messages.texts(), QStringList({ atSave }));
+        QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QCOMPARE(box->selectedText(), box->text());
+    }
+
+    // What is typed next replaces the whole date, and stays out of the
+    // other fields.
+    m_folder->messages.clear();
+    keyboard::type(picker, retyped);
+    keyboard::press(picker, Qt::Key_Tab);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QCOMPARE(name->text(), QStringLiteral("Anu Thomas"));
+    clickSave();
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString column = field == QLatin1String("dtpDOB") ? "DOB" : "AdmissionDate";
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(), stored);
+}
+
+// A stored day the calendar has not (30 February, as a restore on SQLite
+// could once bring in) shows as an empty field, never as the date of the
+// student shown before; an Edit saves no date until one is typed there.
+void tst_students::unreadableStoredDatesShowEmpty()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("the server keeps no such day in a date column");
+    QVERIFY(addStudent(1, 1, "1", "First").isEmpty());
+    QVERIFY(addStudent(2, 2, "2", "Second").isEmpty());
+    QVERIFY(m_folder
+                ->exec("UPDATE StudentMaster SET DOB = '2015-02-30', AdmissionDate = '2026-04-31' "
+                       "WHERE StudentCode = 2")
+                .isEmpty());
+    openMaster();
+    auto *admitted = m_ui.child<QDateEdit>("dtpAdmissiondate");
+    auto *born = m_ui.child<QDateEdit>("dtpDOB");
+    show(1);
+    QCOMPARE(born->date(), QDate(2015, 1, 1));
+    show(2);
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Second"));
+    QCOMPARE(born->text().trimmed(), QString());
+    QCOMPARE(admitted->text().trimmed(), QString());
+    if (const QString folder = qEnvironmentVariable("SCORELENS_SCREENSHOTS"); !folder.isEmpty())
+        m_screen->grab().save(QDir(folder).filePath("frmMasStudentMaster-unreadable-dates.png"));
+
+    m_ui.click("cmdEdit");
+    m_ui.type("txtstudentName", "Second Name");
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Admission Date" }));
+    QCOMPARE(QApplication::focusWidget(), admitted);
+    keyboard::type(admitted, "10/6/2026");
+    keyboard::press(admitted, Qt::Key_Tab);
+    clickSave();
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "Enter Admission Date", "Enter Date Of Birth" }));
+    QCOMPARE(QApplication::focusWidget(), born);
+    keyboard::type(born, "28/2/2015");
+    keyboard::press(born, Qt::Key_Tab);
+    clickSave();
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT StudentName || '|' || AdmissionDate || '|' || DOB "
+                          "FROM StudentMaster WHERE StudentCode = 2")
+                 .toString(),
+        QStringLiteral("Second Name|2026-06-10|2015-02-28"));
+}
+
+// The note under the fields reads as one line of words.
+void tst_students::theNoteReadsAsOneLine()
+{
+    openMaster();
+    QStringList notes;
+    const QList<QLabel *> labels = m_screen->findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        if (label->text().contains(QStringLiteral("Automatically")))
+            notes << label->text();
+    QCOMPARE(notes, QStringList({ "# - Mandatory when it is not generated Automatically" }));
 }
 
 void tst_students::knownAdmissionNumberOffersTheStudent()
