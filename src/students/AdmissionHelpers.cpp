@@ -114,7 +114,7 @@ protected:
         return false;
     }
 
-private:
+public:
     // Once the picker shows the date it holds: the typed date when it was
     // taken, the one it had when it refused the text.
     void settle()
@@ -129,6 +129,7 @@ private:
             m_label->setText(m_before);
     }
 
+private:
     QDateEdit *m_picker;
     QLineEdit *m_box;
     QLabel *m_label;
@@ -144,6 +145,17 @@ void TakeTypedDates(QDateEdit *picker, QLabel *label, std::function<void()> take
 {
     if (auto *box = picker->findChild<QLineEdit *>())
         new DateFilterTyping(picker, box, label, std::move(taken));
+}
+
+void SettleTypedDates(QWidget *screen)
+{
+    const QList<QDateEdit *> pickers = screen->findChildren<QDateEdit *>();
+    for (QDateEdit *picker : pickers) {
+        const QObjectList children = picker->children();
+        for (QObject *child : children)
+            if (auto *typing = dynamic_cast<DateFilterTyping *>(child))
+                typing->settle();
+    }
 }
 
 QLabel *makeValueLabel(const QString &name, QWidget *parent)

@@ -53,6 +53,9 @@ LockableComboBox *makeList(const QString &name, QWidget *parent);
 // calendar's closing does. A text the picker refused leaves the label as it
 // was.
 void TakeTypedDates(QDateEdit *picker, QLabel *label, std::function<void()> taken);
+// The labels of a screen's date filters follow a date their picker has read
+// while the focus stayed in it (an access key such as Alt+R acts so).
+void SettleTypedDates(QWidget *screen);
 
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);

@@ -333,6 +333,7 @@ void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)
 
 void frmMasStudentMasterSearch::cmdSearch_Click()
 {
+    students::SettleTypedDates(this);
     const bool hasFrom = !lblAdmissionFrom->text().isEmpty();
     const bool hasTo = !lblAdmissionTo->text().isEmpty();
     if (hasFrom && hasTo && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {

@@ -260,6 +260,7 @@ void frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp()
 
 void frmMasStudentRelievingSearch::cmdSearch_Click()
 {
+    students::SettleTypedDates(this);
     auto refuse = [](const QString &message, QWidget *focus) {
         MsgBox(message);
         focus->setFocus();

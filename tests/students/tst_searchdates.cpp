@@ -106,6 +106,7 @@ void tst_searchdates::studentSearchTakesATypedRange_data()
     QTest::newRow("words, click")        << "1 jul 2026"  << "2 Dec 2026" << Leaving::ClickOnSearch << "01/Jul/2026" << "02/Dec/2026" << QStringList{ "December Second", "July First" };
     QTest::newRow("one day, Alt+R")      << "01-07-2026"  << "1JUL26"     << Leaving::AccessKey     << "01/Jul/2026" << "01/Jul/2026" << QStringList{ "July First" };
     QTest::newRow("the day held, click") << "2/12/26"     << "10/12/26"   << Leaving::ClickOnSearch << "02/Dec/2026" << "10/Dec/2026" << QStringList{ "December Second" };
+    QTest::newRow("the day held, Alt+R") << "2/12/26"     << "10/12/26"   << Leaving::AccessKey     << "02/Dec/2026" << "10/Dec/2026" << QStringList{ "December Second" };
     QTest::newRow("the day held as shown, Tab") << "2/12/26" << "10/Dec/2026" << Leaving::TabThenClick << "02/Dec/2026" << "10/Dec/2026" << QStringList{ "December Second" };
     // clang-format on
 }
