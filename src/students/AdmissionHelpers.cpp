@@ -97,10 +97,10 @@ public:
             m_typed = text;
             m_label->setText(text);
         });
-        // The picker reads the text as the clerk leaves it (an access key
-        // moves the focus to its button) and then shows the date it holds.
-        // A date equal to the one it held changes neither the date nor,
-        // always, the text: the focus leaving tells then.
+        // The picker reads the text as the clerk leaves it and then shows
+        // the date it holds. A date equal to the one it held changes neither
+        // the date nor, always, the text: the focus leaving tells then, or
+        // the screen (an access key reads the text with the focus kept).
         connect(box, &QLineEdit::textChanged, this, &DateFilterTyping::settle);
         connect(picker, &QDateEdit::dateChanged, this, &DateFilterTyping::settle);
         picker->installEventFilter(this);
