@@ -821,18 +821,30 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (control == cboDivision) {
         if (IsChosen(cboDivision)) {
             bySubject() ? Optsubject_Click() : Optstudent_Click();
-            focusNextChild();
+            // Straight on to the subject (or student) list, where the first
+            // letter typed chooses: the mode buttons keep the mode built.
+            QComboBox *list = chosenList();
+            if (list->isVisible() && list->isEnabled())
+                list->setFocus(Qt::TabFocusReason);
+            else
+                focusNextChild();
         }
         return true;
     }
+    // Enter on a mode button not chosen yet (Shift+Tab from the subject
+    // list reaches Studentwise) chooses it as a click does: its list is
+    // built before the focus goes there.
     if (control == Optstudent) {
-        Optstudent->setChecked(true);
+        if (!Optstudent->isChecked())
+            Optstudent->click();
         dbcStudent->show();
         dbcSubject->hide();
         dbcStudent->setFocus();
         return true;
     }
     if (control == Optsubject) {
+        if (!Optsubject->isChecked())
+            Optsubject->click();
         dbcSubject->setFocus();
         return true;
     }

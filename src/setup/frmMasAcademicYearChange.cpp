@@ -206,7 +206,7 @@ void frmMasAcademicYearChange::cmdSave_Click()
     MainWindowHost *host = MainWindow();
     if (host)
         host->setStatusPanelText(
-            1, QStringLiteral("Academic Year : %1 - %2").arg(m_yearFrom).arg(m_yearTo));
+            1, QStringLiteral("Academic Year : %1-%2").arg(m_yearFrom).arg(m_yearTo));
     gintAcademicYearCode = m_academicYearCode;
     gintYearFrom = m_yearFrom;
     gintYearTo = m_yearTo;

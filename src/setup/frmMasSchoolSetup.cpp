@@ -166,9 +166,12 @@ void frmMasSchoolSetup::buildButtons(QVBoxLayout *layout)
     layout->addWidget(fraButtons);
     setCancelButton(cmdExit);
 
+    // The "+" buttons come after the buttons, as on the other entry screens:
+    // Tab and Enter go from the state straight on to the city and the PIN
+    // code, and leaving a "+" (which reloads its list) is never on the way.
     const QList<QWidget *> tabOrder = { cmdNew, txtSchoolName, txtAddress1, txtAddress2,
-        dbcStateName, cmdAddStateName, dbcCity, cmdAddCity, txtPincode,
-        cboAcademicYearCodeStartMonth, cmdEdit, cmdSave, cmdCancel, cmdExit };
+        dbcStateName, dbcCity, txtPincode, cboAcademicYearCodeStartMonth, cmdEdit, cmdSave,
+        cmdCancel, cmdExit, cmdAddStateName, cmdAddCity };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }

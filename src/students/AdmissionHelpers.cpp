@@ -9,9 +9,11 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -71,6 +73,89 @@ void LockableComboBox::showPopup()
 {
     if (!m_locked)
         QComboBox::showPopup();
+}
+
+namespace {
+
+// The typing of one date filter: what the clerk types into the picker shows
+// in the label; once the picker has read it, the label follows what it did.
+class DateFilterTyping final : public QObject
+{
+public:
+    DateFilterTyping(QDateEdit *picker, QLineEdit *box, QLabel *label, std::function<void()> taken)
+        : QObject(picker)
+        , m_picker(picker)
+        , m_box(box)
+        , m_label(label)
+        , m_taken(std::move(taken))
+    {
+        connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (!m_under) {
+                m_under = true;
+                m_before = m_label->text();
+            }
+            m_typed = text;
+            m_label->setText(text);
+        });
+        // The picker reads the text as the clerk leaves it and then shows
+        // the date it holds. A date equal to the one it held changes neither
+        // the date nor, always, the text: the focus leaving tells then, or
+        // the screen (an access key reads the text with the focus kept).
+        connect(box, &QLineEdit::textChanged, this, &DateFilterTyping::settle);
+        connect(picker, &QDateEdit::dateChanged, this, &DateFilterTyping::settle);
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            settle();
+        return false;
+    }
+
+public:
+    // Once the picker shows the date it holds: the typed date when it was
+    // taken, the one it had when it refused the text.
+    void settle()
+    {
+        if (!m_under || m_box->text() != common::DisplayDate(m_picker->date()))
+            return;
+        m_under = false;
+        const common::TypedDate read = common::ReadTypedDate(m_typed, QDate::currentDate().year());
+        if (read.fault == common::TypedDate::Fault::None && read.date == m_picker->date())
+            m_taken();
+        else
+            m_label->setText(m_before);
+    }
+
+private:
+    QDateEdit *m_picker;
+    QLineEdit *m_box;
+    QLabel *m_label;
+    std::function<void()> m_taken;
+    bool m_under = false; // typed since the picker last read a date
+    QString m_typed; // the text typed
+    QString m_before; // the label's text before the typing began
+};
+
+} // namespace
+
+void TakeTypedDates(QDateEdit *picker, QLabel *label, std::function<void()> taken)
+{
+    if (auto *box = picker->findChild<QLineEdit *>())
+        new DateFilterTyping(picker, box, label, std::move(taken));
+}
+
+void SettleTypedDates(QWidget *screen)
+{
+    const QList<QDateEdit *> pickers = screen->findChildren<QDateEdit *>();
+    for (QDateEdit *picker : pickers) {
+        const QObjectList children = picker->children();
+        for (QObject *child : children)
+            if (auto *typing = dynamic_cast<DateFilterTyping *>(child))
+                typing->settle();
+    }
 }
 
 QLabel *makeValueLabel(const QString &name, QWidget *parent)

@@ -11,6 +11,9 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
+#include <functional>
+
+class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -41,6 +44,18 @@ private:
 QLabel *makeValueLabel(const QString &name, QWidget *parent);
 // A list whose first entry is the blank " " of code 0.
 LockableComboBox *makeList(const QString &name, QWidget *parent);
+
+// A search's date filter is a label that shows the bound and, beside it, a
+// picker that shows only its calendar's drop-down button. The picker takes
+// a date typed into it as well (Tab or a click brings the keys there): the
+// label shows what the clerk types; once the picker has read the date typed
+// (Tab, Enter, a click elsewhere, an access key), `taken` runs, as the
+// calendar's closing does. A text the picker refused leaves the label as it
+// was.
+void TakeTypedDates(QDateEdit *picker, QLabel *label, std::function<void()> taken);
+// The labels of a screen's date filters follow a date their picker has read
+// while the focus stayed in it (an access key such as Alt+R acts so).
+void SettleTypedDates(QWidget *screen);
 
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);

@@ -229,6 +229,16 @@ void frmMasStudentMasterSearch::connectHandlers()
         [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); }); });
     connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this,
         [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); }); });
+    // A date typed into a picker fills its label as the calendar does; a
+    // "to" date before the "from" date is refused there, and the focus comes
+    // back to it once the move that read it is over.
+    students::TakeTypedDates(
+        dtpAdmissionFrom, lblAdmissionFrom, [this] { dtpAdmissionFrom_CloseUp(); });
+    students::TakeTypedDates(dtpAdmissionTo, lblAdmissionTo, [this] {
+        dtpAdmissionTo_CloseUp();
+        if (lblAdmissionTo->text().isEmpty())
+            QTimer::singleShot(0, dtpAdmissionTo, [this] { dtpAdmissionTo->setFocus(); });
+    });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move picks: loading the list does not.
         if (m_gridUserMove)
@@ -323,6 +333,7 @@ void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)
 
 void frmMasStudentMasterSearch::cmdSearch_Click()
 {
+    students::SettleTypedDates(this);
     const bool hasFrom = !lblAdmissionFrom->text().isEmpty();
     const bool hasTo = !lblAdmissionTo->text().isEmpty();
     if (hasFrom && hasTo && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -156,6 +157,25 @@ void frmMasStudentRelievingSearch::connectHandlers()
     onClose(dtpAdmissionTo, &frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp);
     onClose(dtpRelievingDateFrom, &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp);
     onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
+    // A date typed into a picker fills its label as the calendar does; a
+    // "to" date before the "from" date is refused there, and the focus comes
+    // back to it once the move that read it is over.
+    auto onTyped = [this](QDateEdit *picker, QLabel *label,
+                       void (frmMasStudentRelievingSearch::*handler)(), bool isTo) {
+        students::TakeTypedDates(picker, label, [this, picker, label, handler, isTo] {
+            (this->*handler)();
+            if (isTo && label->text().isEmpty())
+                QTimer::singleShot(0, picker, [picker] { picker->setFocus(); });
+        });
+    };
+    onTyped(dtpAdmissionFrom, lblAdmissionFrom,
+        &frmMasStudentRelievingSearch::dtpAdmissionFrom_CloseUp, false);
+    onTyped(dtpAdmissionTo, lblAdmissionTo, &frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp,
+        true);
+    onTyped(dtpRelievingDateFrom, lblRelievingDateFrom,
+        &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp, false);
+    onTyped(dtpRelievingDateTo, lblRelievingDateTo,
+        &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp, true);
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
         &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
 }
@@ -240,6 +260,7 @@ void frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp()
 
 void frmMasStudentRelievingSearch::cmdSearch_Click()
 {
+    students::SettleTypedDates(this);
     auto refuse = [](const QString &message, QWidget *focus) {
         MsgBox(message);
         focus->setFocus();

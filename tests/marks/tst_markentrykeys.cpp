@@ -49,7 +49,8 @@ private:
     }
     void key(Qt::Key k) { keyboard::press(m_screen, k); }
     // The exam, class and division chosen with the keys a clerk uses: the
-    // first letter of each, then Enter (but the division's, without).
+    // first letter of each, then Enter (but the division's, without). Enter
+    // on the division goes straight on to the subject list.
     void chooseDivisionByKeys(bool enterOnDivision = true)
     {
         m_ui.child<QWidget>("dbcExam")->setFocus();
@@ -166,9 +167,9 @@ void tst_markentrykeys::chosenInTheOpenList()
     if (!bySubject) {
         QTest::mouseClick(m_ui.child<QRadioButton>("Optstudent"), Qt::LeftButton);
         settle();
+        // Enter on the mode goes on to its list.
+        key(Qt::Key_Return);
     }
-    // Enter on the mode goes on to its list.
-    key(Qt::Key_Return);
     const QString list = bySubject ? "dbcSubject" : "dbcStudent";
     QCOMPARE(focusName(), list);
     if (withMouse)
@@ -194,7 +195,6 @@ void tst_markentrykeys::storedSetChosenInTheOpenList()
     QVERIFY(screen);
     m_ui.click("cmdNew");
     chooseDivisionByKeys();
-    key(Qt::Key_Return);
     answer(MsgAnswer::Yes);
     clickInList("dbcSubject", "English");
     QCOMPARE(texts(),
@@ -218,9 +218,10 @@ void tst_markentrykeys::chosenByTheFirstLetter_data()
     // clang-format on
 }
 
-// Right after the division's Enter the clerk goes on at once: Enter on the
-// mode (with Right first for Studentwise), the subject's or student's first
-// letter and Enter, each key reaching the screen before it has finished
+// Right after the division's Enter, which goes on to the subject list, the
+// clerk goes on at once: the subject's first letter and Enter (for
+// Studentwise, Shift+Tab back to it and Enter, then the student's first
+// letter and Enter), each key reaching the screen before it has finished
 // what the one before set going. That entry is chosen, and the marks follow
 // in the grid.
 void tst_markentrykeys::chosenByTheFirstLetter()
@@ -234,9 +235,11 @@ void tst_markentrykeys::chosenByTheFirstLetter()
     chooseDivisionByKeys(false);
     const QString list = bySubject ? "dbcSubject" : "dbcStudent";
     typeAhead(Qt::Key_Return);
-    if (!bySubject)
-        typeAhead(Qt::Key_Right);
-    typeAhead(Qt::Key_Return);
+    if (!bySubject) {
+        QCOMPARE(focusName(), QString("dbcSubject"));
+        typeAhead(Qt::Key_Backtab);
+        typeAhead(Qt::Key_Return);
+    }
     QCOMPARE(focusName(), list);
     typeAhead(Qt::Key(letter.toUpper().at(0).unicode()), letter);
     typeAhead(Qt::Key_Return);

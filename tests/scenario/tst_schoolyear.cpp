@@ -615,7 +615,7 @@ void tst_schoolyear::step06_workingDateCalendar()
         QCOMPARE(lastText(), QStringLiteral("Application Date Changed"));
         QCOMPARE(gdtApplicationDate, day);
         QCOMPARE(main()->statusPanelText(3),
-            QStringLiteral("Application Date :") + day.toString(QStringLiteral("dd/MMM/yyyy")));
+            QStringLiteral("Application Date : ") + day.toString(QStringLiteral("dd/MMM/yyyy")));
     }
     exitScreen();
 }

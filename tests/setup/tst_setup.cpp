@@ -10,6 +10,7 @@
 #include "common/ExcelExport.h"
 #include "platform/WorkbookWriter.h"
 #include "setup/ScreenRegistration.h"
+#include "support/Keyboard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -54,6 +55,8 @@ private slots:
     void schoolCityDeletedMeanwhileIsNotSaved();
     void schoolCityListFollowsState();
     void schoolOpenedFromYearSetupKeepsMenusLocked();
+    void schoolFilledByKeysAlone_data();
+    void schoolFilledByKeysAlone();
 
     void yearDatesShownWhenYearLeft_data();
     void yearDatesShownWhenYearLeft();
@@ -442,6 +445,59 @@ void tst_setup::schoolCityDeletedMeanwhileIsNotSaved()
     // The entry stays, to be corrected or cancelled.
     QVERIFY(ui.enabled("cmdSave"));
     QCOMPARE(text("txtSchoolName"), QStringLiteral("School"));
+}
+
+void tst_setup::schoolFilledByKeysAlone_data()
+{
+    QTest::addColumn<Qt::Key>("next");
+    QTest::newRow("Tab") << Qt::Key_Tab;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+// The first screen a newcomer fills, by keys alone from New to Save: from
+// the state the key goes on to the city and the PIN code, and the state and
+// the city chosen by their first letter stay chosen.
+void tst_setup::schoolFilledByKeysAlone()
+{
+    QFETCH(Qt::Key, next);
+    start(addStateAndCity);
+    QWidget *screen = open(QStringLiteral("frmMasSchoolSetup"));
+    QVERIFY(screen);
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    auto focusName = [] {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : QStringLiteral("(nothing)");
+    };
+    auto step = [&](const QString &text) {
+        keyboard::type(screen, text);
+        keyboard::press(screen, next);
+        settle();
+    };
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("txtSchoolName"));
+    step("St Anne's School");
+    step("Main Road");
+    step(QString()); // no second address line
+    QCOMPARE(focusName(), QStringLiteral("dbcStateName"));
+    step("K");
+    QCOMPARE(focusName(), QStringLiteral("dbcCity"));
+    step("K");
+    QCOMPARE(focusName(), QStringLiteral("txtPincode"));
+    step("682001");
+    step("Jun");
+    QCOMPARE(focusName(), QStringLiteral("cmdSave"));
+    QCOMPARE(ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral("Kerala"));
+    QCOMPARE(ui.child<QComboBox>("dbcCity")->currentText(), QStringLiteral("Kochi"));
+    keyboard::press(screen, Qt::Key_Return);
+    settle();
+    QCOMPARE(messages().texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster WHERE SchoolName = 'St Anne''s School' "
+                   "AND SAddress1 = 'Main Road' AND CCityCode = 1 AND CPinCode = '682001' "
+                   "AND MonthShortName = 'Jun'"),
+        1);
+    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
 }
 
 void tst_setup::schoolCityListFollowsState()
@@ -1041,7 +1097,7 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     QCOMPARE(gdtFromDate, QDate(2006, 6, 1));
     QCOMPARE(gdtToDate, QDate(2007, 5, 31));
     QCOMPARE(gdtApplicationDate, QDate(2006, 7, 9));
-    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006 - 2007"));
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 09/Jul/2006"));
     QVERIFY(!ui.enabled("cmdSave"));
     // The stored active year is untouched.
@@ -1125,7 +1181,7 @@ void tst_setup::changeJanuaryStartUsesSameYear()
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Changed"));
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(gdtToDate, QDate(2007, 12, 31));
-    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007 - 2007"));
+    QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2007"));
 }
 
 void tst_setup::changeRefusedBesideOtherScreens()

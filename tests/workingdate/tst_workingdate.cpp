@@ -86,6 +86,7 @@ private slots:
     void change_saveSetsTheWorkingDate();
     void change_rightToSave();
     void change_arrowsStepTheDayAndEnterMovesOn();
+    void change_statusBarReadsAsAtStartUp();
 
     void options_firstOpening();
     void options_saveWritesBothTablesAndFlags();
@@ -363,7 +364,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
         3);
     QCOMPARE(gdtApplicationDate, d(2025, 1, 5));
     QCOMPARE(picker->date(), d(2025, 1, 5));
-    QCOMPARE(panel3(), QStringLiteral("Application Date :05/Jan/2025"));
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 05/Jan/2025"));
 
     // The deletion names the last day; 05 January is not read as 1 May.
     messages().clear();
@@ -376,7 +377,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     QCOMPARE(storedDays(), QStringList({ "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04" }));
     QCOMPARE(gdtApplicationDate, d(2025, 1, 4));
     QCOMPARE(picker->date(), d(2025, 1, 4));
-    QCOMPARE(panel3(), QStringLiteral("Application Date :04/Jan/2025"));
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 04/Jan/2025"));
 
     // A second deletion then names the new last day.
     messages().clear();
@@ -808,7 +809,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     m_ui.click("cmdSave");
     QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
-    QCOMPARE(panel3(), QStringLiteral("Application Date :15/Jun/2024"));
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 15/Jun/2024"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ApplicationDate").toInt(), 20);
 
@@ -882,6 +883,46 @@ void tst_workingdate::change_arrowsStepTheDayAndEnterMovesOn()
     QTest::keyClick(picker, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdSave"));
     QVERIFY(messages().shown().isEmpty());
+}
+
+// A working date typed and saved with Alt+S, then a day added on the
+// calendar with a click: each panel reads as the start-up wrote it.
+void tst_workingdate::change_statusBarReadsAsAtStartUp()
+{
+    addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
+    addDays(d(2024, 6, 1), d(2024, 6, 20));
+    QVERIFY(m_folder
+                ->addLogin(5, "Clerk", "clerk",
+                    { { "frmUtilApplicationDateChange", "DS" },
+                        { "frmUtilApplicationDateSetup", "DAM" } })
+                .isEmpty());
+    setDays(5, 10);
+    QVERIFY(startMainWindow());
+    const QString year = m_main->statusPanelText(1);
+    const QString user = m_main->statusPanelText(2);
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 20/Jun/2024"));
+
+    QVERIFY(open("frmUtilApplicationDateChange"));
+    QVERIFY(typeDate(m_ui.child<QDateEdit>("dtpApplicationDate"), DateArrival::ClickOnDay,
+        QStringLiteral("15/6/24")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 15/Jun/2024"));
+    QCOMPARE(m_main->statusPanelText(1), year);
+    QCOMPARE(m_main->statusPanelText(2), user);
+    m_ui.click("cmdExit");
+    messages().clear();
+
+    QVERIFY(open("frmUtilApplicationDateSetup"));
+    messages().answerNext(MsgAnswer::Yes);
+    auto *add = m_ui.child<QPushButton>("cmdAddOneDay");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    QApplication::processEvents();
+    QCOMPARE(messages().lastText(), QStringLiteral("Application Date Added"));
+    QCOMPARE(panel3(), QStringLiteral("Application Date : 21/Jun/2024"));
+    QCOMPARE(m_main->statusPanelText(1), year);
+    QCOMPARE(m_main->statusPanelText(2), user);
 }
 
 // ---- Options -------------------------------------------------------------------
