@@ -506,7 +506,8 @@ bool collision(const QSqlDatabase &db, const Table &table, const QStringList &in
                          "v.id) SELECT a.line, b.line%6 FROM m AS a JOIN m AS b ON a.line < "
                          "b.line AND (a.changed = 1 OR b.changed = 1) AND %7 ORDER BY b.line, "
                          "a.line LIMIT 1")
-              .arg(keysOfT.isEmpty() ? QString() : QStringLiteral(", ") + keysOfT.join(QStringLiteral(", ")),
+              .arg(keysOfT.isEmpty() ? QString()
+                                     : QStringLiteral(", ") + keysOfT.join(QStringLiteral(", ")),
                   items.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), table.name,
                   cleanedSource(server, int(cleanedColumns.size())),
                   keysA.isEmpty()
@@ -548,19 +549,23 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
     QList<const Column *> textColumns;
     QList<const Column *> keyColumns;
     QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)),
-        QStringLiteral("%1 AS id").arg(server ? QStringLiteral("CAST(ctid AS TEXT)")
-                                              : QStringLiteral("rowid")) };
+        QStringLiteral("%1 AS id")
+            .arg(server ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid")) };
     QStringList selected { QStringLiteral("line"), QStringLiteral("id") };
     QStringList anyText;
     for (const Column &column : table.columns)
         if (column.key) {
-            inner << QStringLiteral("%1 AS k%2").arg(shownValue(column.name, server)).arg(keyColumns.size());
+            inner << QStringLiteral("%1 AS k%2")
+                         .arg(shownValue(column.name, server))
+                         .arg(keyColumns.size());
             selected << QStringLiteral("k%1").arg(keyColumns.size());
             keyColumns << &column;
         }
     for (const Column &column : table.columns)
         if (column.kind == Kind::Text && column.values.isEmpty()) {
-            inner << QStringLiteral("%1 AS t%2").arg(beyondAscii(column.name, server)).arg(textColumns.size());
+            inner << QStringLiteral("%1 AS t%2")
+                         .arg(beyondAscii(column.name, server))
+                         .arg(textColumns.size());
             selected << QStringLiteral("t%1").arg(textColumns.size());
             anyText << QStringLiteral("t%1 IS NOT NULL").arg(textColumns.size());
             textColumns << &column;

@@ -682,7 +682,7 @@ QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &ro
         const QByteArray &field = fields.at(i);
         row.insert(columns.at(i).trimmed().remove(QLatin1Char('"')).toLower(),
             field == "\\N" ? QStringLiteral("NULL")
-                            : QString::fromUtf8(QByteArray(field).replace("\\\\", "\\")));
+                           : QString::fromUtf8(QByteArray(field).replace("\\\\", "\\")));
     }
     return row;
 }

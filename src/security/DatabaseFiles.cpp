@@ -1034,8 +1034,8 @@ void SetReplacementHook(std::function<void(ReplacementStage)> hook)
     replacementHook() = std::move(hook);
 }
 
-DbResult RestoreDatabaseFile(const QString &source, const QString &live,
-    const QString &safetyCopy, const QString &asked, QStringList *cleaned)
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
+    const QString &asked, QStringList *cleaned)
 {
     // Names of this run's own, so two workstations restoring never share
     // them and a later start can tell whether their owner is gone: the

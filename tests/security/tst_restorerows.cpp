@@ -337,8 +337,9 @@ void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
                                   "StateCode"),
         QStringLiteral("Kerala;Tamil Nadu"));
     // The driver would not show a byte order mark at the start of a text.
-    QCOMPARE(m_folder->scalar("SELECT CityName || '|' || length(CityName) FROM CityMaster WHERE "
-                              "CityCode = 2")
+    QCOMPARE(m_folder
+                 ->scalar("SELECT CityName || '|' || length(CityName) FROM CityMaster WHERE "
+                          "CityCode = 2")
                  .toString(),
         QStringLiteral("Chennai|7"));
     QCOMPARE(m_folder->joinedRows("SELECT SchoolName || '|' || SAddress1 FROM SchoolMaster"),
