@@ -1,16 +1,24 @@
 #include "common/RestoreRules.h"
 
 #include "common/Database.h"
+#include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/SqlMessages.h"
 #include "common/TextRules.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
+
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -27,12 +35,16 @@ struct Column
     Kind kind = Kind::Text;
     int length = 0; // the most characters a text column keeps; 0: no limit
     bool key = false;
+    QStringList values; // a flag's values as its screen writes them; empty: a free text
 };
 
 struct Table
 {
     QString name;
     QList<Column> columns;
+    // The unique indexes, each by its items as the schema writes them
+    // ("StateCode", "upper(CityName)").
+    QList<QStringList> uniqueIndexes;
 };
 
 struct Shipped
@@ -40,6 +52,39 @@ struct Shipped
     QList<Table> tables;
     QString error;
 };
+
+// The flag columns and the values their screens write, the same in every
+// build (the row of code 0 the schema ships holds the empty text as its
+// teacher's marital status).
+struct Flag
+{
+    const char *table;
+    const char *column;
+    const char *values; // separated by commas
+};
+const Flag kFlags[] = {
+    { "ClassSubjectTeacher", "TakenForRank", "Yes,No" },
+    { "TeacherMaster", "MaritalStatus", "M,S," },
+    { "StudentMaster", "Sex", "M,F" },
+    { "StudentMaster", "ManGenAutoGen", "Y,N" },
+    { "AcademicYearSetup", "Status", "Y,N" },
+    { "AcademicYearSetup", "Processed", "Y,N" },
+    { "UserPrivilegeMaster", "Block", "Y,N" },
+};
+
+QStringList flagValues(const QString &table, const QString &column)
+{
+    for (const Flag &flag : kFlags)
+        if (table.compare(QLatin1String(flag.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(flag.column), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(flag.values).split(QLatin1Char(','));
+    return {};
+}
+
+// The days a date field takes (QDateEdit's own range, which every date
+// field of every build has kept; the working days' fields begin later).
+const char kFirstDay[] = "1752-09-14";
+const char kLastDay[] = "9999-12-31";
 
 Kind kindOf(const QString &type, int *length)
 {
@@ -83,7 +128,30 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
             column.name = query.value(0).toString();
             column.kind = kindOf(query.value(1).toString(), &column.length);
             column.key = query.value(2).toInt() > 0;
+            if (column.kind == Kind::Text)
+                column.values = flagValues(table.name, column.name);
             table.columns << column;
+        }
+        query.finish();
+        query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                                     "tbl_name = :name AND sql LIKE 'CREATE UNIQUE INDEX %'"));
+        query.bindValue(QStringLiteral(":name"), table.name);
+        if (!query.exec()) {
+            shipped->error = common::engineMessage(query.lastError());
+            return false;
+        }
+        // "CREATE UNIQUE INDEX name ON table (StateCode, upper(CityName))"
+        static const QRegularExpression items(QStringLiteral("\\((.*)\\)\\s*$"));
+        while (query.next()) {
+            const QString sql = query.value(0).toString();
+            const QRegularExpressionMatch match
+                = items.match(sql.mid(sql.indexOf(QLatin1String(" ON "))));
+            if (!match.hasMatch())
+                continue;
+            QStringList index;
+            for (const QString &item : match.captured(1).split(QLatin1Char(',')))
+                index << item.trimmed();
+            table.uniqueIndexes << index;
         }
         query.finish();
     }
@@ -140,12 +208,26 @@ QString faultyWhen(const Column &column, bool server)
                                         "'real') OR NOT (%1 >= 0 AND %1 <= %2)))"))
             .arg(name, QLatin1String(kLargestMark));
     case Kind::Date:
-        // A date bound with its time keeps the time after the date.
-        return server ? QStringLiteral("(NOT isfinite(%1))").arg(name)
-                      : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'text' OR date(%1) IS "
-                                       "NOT substr(%1, 1, 10)))")
-                            .arg(name);
+        // A date bound with its time keeps the time after the date. The
+        // file's date() takes a day the month has not ("2026-02-30") as it
+        // stands; counted on by a day, it is carried into the next month.
+        return server ? QStringLiteral("(NOT isfinite(%1) OR %1 < DATE '%2' OR %1 > DATE '%3')")
+                            .arg(name, QLatin1String(kFirstDay), QLatin1String(kLastDay))
+                      : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'text' OR date(%1, "
+                                       "'+0 days') IS NOT substr(%1, 1, 10) OR substr(%1, 1, 10) "
+                                       "< '%2'))")
+                            .arg(name, QLatin1String(kFirstDay));
     case Kind::Text:
+        if (!column.values.isEmpty()) {
+            // The values are this file's own constants.
+            QStringList quoted;
+            for (const QString &value : column.values)
+                quoted << QLatin1Char('\'') + value + QLatin1Char('\'');
+            return (server ? QStringLiteral("(%1 NOT IN (%2))")
+                           : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) <> 'text' OR %1 NOT "
+                                            "IN (%2)))"))
+                .arg(name, quoted.join(QStringLiteral(", ")));
+        }
         if (server)
             return QString(); // the server's own type keeps texts and their length
         if (column.length > 0)
@@ -166,8 +248,17 @@ QString why(const Column &column)
         return QStringLiteral("which is not a number from 0 to %1")
             .arg(QLatin1String(kLargestMark));
     case Kind::Date:
-        return QStringLiteral("which is not a date");
+        return QStringLiteral("which is not a date from %1 to %2")
+            .arg(DisplayDate(QDate::fromString(QLatin1String(kFirstDay), Qt::ISODate)),
+                DisplayDate(QDate::fromString(QLatin1String(kLastDay), Qt::ISODate)));
     case Kind::Text:
+        if (!column.values.isEmpty()) {
+            QStringList quoted;
+            for (const QString &value : column.values)
+                quoted << QLatin1Char('\'') + value + QLatin1Char('\'');
+            return QStringLiteral("which is none of the values its screen writes (%1)")
+                .arg(quoted.join(QStringLiteral(", ")));
+        }
         return column.length > 0
             ? QStringLiteral("which is not a text of at most %1 characters").arg(column.length)
             : QStringLiteral("which is not a text");
@@ -182,13 +273,21 @@ QString shownValue(const QString &column, bool server)
 }
 
 // Only texts with a character outside printable ASCII can hold one that no
-// box takes: those are read and looked at one by one.
+// box takes: those are read and looked at one by one. The server's texts
+// come with a character put before them (read back with readText): the
+// driver takes a byte order mark at the start of a text for the encoding's
+// mark, and drops it.
 QString beyondAscii(const QString &column, bool server)
 {
-    return server ? QStringLiteral("CASE WHEN %1 ~ '[^ -~]' THEN %1 END").arg(column)
+    return server ? QStringLiteral("CASE WHEN %1 ~ '[^ -~]' THEN '.' || %1 END").arg(column)
                   : QStringLiteral("CASE WHEN typeof(%1) = 'text' AND %1 GLOB '*[^ -~]*' THEN %1 "
                                    "END")
                         .arg(column);
+}
+
+QString readText(const QVariant &value, bool server)
+{
+    return server ? value.toString().mid(1) : value.toString();
 }
 
 QString rowFault(const Table &table, qint64 line, const QStringList &key, const QString &what)
@@ -288,7 +387,7 @@ bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QStr
             return true;
         }
         for (int i = 0; i < textColumns.size(); ++i) {
-            const QString text = query.value(firstText + i).toString();
+            const QString text = readText(query.value(firstText + i), server);
             if (!common::HasHiddenCharacter(text))
                 continue;
             char32_t hidden = 0;
@@ -303,6 +402,247 @@ bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QStr
                                : QString()));
             return true;
         }
+    }
+    return true;
+}
+
+// ---- Texts an earlier build stored ----------------------------------------------------
+
+// The row's number among the table's rows, as tableFault counts them, and
+// what finds the row again inside the restore (its rowid, or on the server
+// its place, which stays until the row is changed).
+QString lineOf(bool server)
+{
+    return server ? QStringLiteral("row_number() OVER ()")
+                  : QStringLiteral("row_number() OVER (ORDER BY rowid)");
+}
+
+QString idOf(bool server)
+{
+    return server ? QStringLiteral("ctid") : QStringLiteral("rowid");
+}
+
+// The cleaned texts, given as one bound JSON text, as a table `v` of the
+// row's id and one text column c0, c1... per cleaned column (NULL where the
+// row's text stays).
+QString cleanedSource(bool server, int columns)
+{
+    QStringList named;
+    for (int i = 0; i < columns; ++i)
+        named << (server ? QStringLiteral("c%1 text").arg(i)
+                         : QStringLiteral("json_extract(value, '$.c%1') AS c%1").arg(i));
+    return server ? QStringLiteral("json_to_recordset(CAST(:rows AS json)) AS v(id tid, %1)")
+                        .arg(named.join(QStringLiteral(", ")))
+                  : QStringLiteral("(SELECT json_extract(value, '$.id') AS id, %1 FROM "
+                                   "json_each(:rows)) AS v")
+                        .arg(named.join(QStringLiteral(", ")));
+}
+
+struct CleanedRow
+{
+    qint64 line = 0;
+    QVariant id;
+    QStringList key;
+    QList<int> columns; // which of the cleaned columns changed
+    QStringList texts; // their cleaned texts
+};
+
+QString keyText(const QStringList &key)
+{
+    return key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key.join(QStringLiteral(", ")));
+}
+
+// Two rows whose cleaned texts would be one key of `index`: the fault
+// naming both, or empty.
+bool collision(const QSqlDatabase &db, const Table &table, const QStringList &index,
+    const QList<const Column *> &cleanedColumns, const QList<const Column *> &keyColumns,
+    const QString &rows, QString *fault, QString *error)
+{
+    const bool server = isServer(db);
+    QStringList same;
+    QString named;
+    bool cleanedInIndex = false;
+    static const QRegularExpression upper(
+        QStringLiteral("^upper\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &item : index) {
+        const QRegularExpressionMatch match = upper.match(item);
+        QString expression = QStringLiteral("t.%1").arg(item);
+        if (match.hasMatch()) {
+            const QString column = match.captured(1);
+            expression = QStringLiteral("upper(t.%1)").arg(column);
+            for (int i = 0; i < cleanedColumns.size(); ++i)
+                if (cleanedColumns.at(i)->name.compare(column, Qt::CaseInsensitive) == 0) {
+                    expression = QStringLiteral("upper(COALESCE(v.c%1, t.%2))").arg(i).arg(column);
+                    cleanedInIndex = true;
+                    named = cleanedColumns.at(i)->name;
+                }
+        }
+        same << expression;
+    }
+    if (!cleanedInIndex)
+        return true;
+    QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)),
+        QStringLiteral("%1 AS id").arg(idOf(server)) };
+    QStringList keysA;
+    QStringList keysB;
+    for (int i = 0; i < keyColumns.size(); ++i) {
+        inner << QStringLiteral("%1 AS k%2").arg(shownValue(keyColumns.at(i)->name, server)).arg(i);
+        keysA << QStringLiteral("a.k%1").arg(i);
+        keysB << QStringLiteral("b.k%1").arg(i);
+    }
+    QStringList items;
+    QStringList equal;
+    for (int i = 0; i < same.size(); ++i) {
+        items << QStringLiteral("%1 AS i%2").arg(same.at(i)).arg(i);
+        equal << QStringLiteral("a.i%1 = b.i%1").arg(i);
+    }
+    QStringList keysOfT;
+    for (int i = 0; i < keyColumns.size(); ++i)
+        keysOfT << QStringLiteral("t.k%1").arg(i);
+    // The names are the shipped schema's own; the texts come bound.
+    const QString sql
+        = QStringLiteral("WITH m AS (SELECT t.line%1, %2, CASE WHEN v.id IS NULL THEN 0 ELSE 1 "
+                         "END AS changed FROM (SELECT %3, * FROM %4) AS t LEFT JOIN %5 ON t.id = "
+                         "v.id) SELECT a.line, b.line%6 FROM m AS a JOIN m AS b ON a.line < "
+                         "b.line AND (a.changed = 1 OR b.changed = 1) AND %7 ORDER BY b.line, "
+                         "a.line LIMIT 1")
+              .arg(keysOfT.isEmpty() ? QString()
+                                     : QStringLiteral(", ") + keysOfT.join(QStringLiteral(", ")),
+                  items.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), table.name,
+                  cleanedSource(server, int(cleanedColumns.size())),
+                  keysA.isEmpty()
+                      ? QString()
+                      : QStringLiteral(", ") + (keysA + keysB).join(QStringLiteral(", ")),
+                  equal.join(QStringLiteral(" AND ")));
+    QSqlQuery query(db);
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":rows"), rows);
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    if (!query.next())
+        return true;
+    QStringList keyA;
+    QStringList keyB;
+    for (int i = 0; i < keyColumns.size(); ++i) {
+        keyA << keyColumns.at(i)->name + QLatin1Char(' ') + query.value(2 + i).toString();
+        keyB << keyColumns.at(i)->name + QLatin1Char(' ')
+                + query.value(2 + int(keyColumns.size()) + i).toString();
+    }
+    *fault = QStringLiteral("Rows %1%2 and %3%4 of the table %5 in the backup hold in their %6 "
+                            "texts that are one once the characters no box of the program takes "
+                            "are taken out of them (an earlier build took them with a paste), and "
+                            "the program keeps each %6 apart from the others.")
+                 .arg(query.value(0).toString(), keyText(keyA), query.value(1).toString(),
+                     keyText(keyB), table.name, named);
+    return true;
+}
+
+// Takes out of the free texts of `table` the pasted hidden characters an
+// earlier build stored (CleanedAsPasted), where they are the only hidden
+// ones; `changed` gets a line for each row changed.
+bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed, QString *fault,
+    QString *error)
+{
+    const bool server = isServer(db);
+    QList<const Column *> textColumns;
+    QList<const Column *> keyColumns;
+    QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)),
+        QStringLiteral("%1 AS id")
+            .arg(server ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid")) };
+    QStringList selected { QStringLiteral("line"), QStringLiteral("id") };
+    QStringList anyText;
+    for (const Column &column : table.columns)
+        if (column.key) {
+            inner << QStringLiteral("%1 AS k%2")
+                         .arg(shownValue(column.name, server))
+                         .arg(keyColumns.size());
+            selected << QStringLiteral("k%1").arg(keyColumns.size());
+            keyColumns << &column;
+        }
+    for (const Column &column : table.columns)
+        if (column.kind == Kind::Text && column.values.isEmpty()) {
+            inner << QStringLiteral("%1 AS t%2")
+                         .arg(beyondAscii(column.name, server))
+                         .arg(textColumns.size());
+            selected << QStringLiteral("t%1").arg(textColumns.size());
+            anyText << QStringLiteral("t%1 IS NOT NULL").arg(textColumns.size());
+            textColumns << &column;
+        }
+    if (textColumns.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    // The table's name and columns are the shipped schema's own.
+    if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
+                                   "BY line")
+                        .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
+                            table.name, anyText.join(QStringLiteral(" OR "))))) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    QList<CleanedRow> rows;
+    const int firstText = 2 + int(keyColumns.size());
+    while (query.next()) {
+        CleanedRow row;
+        for (int i = 0; i < textColumns.size(); ++i) {
+            const QString text = readText(query.value(firstText + i), server);
+            if (!HasHiddenCharacter(text) || !HasOnlyPastedHiddenCharacters(text))
+                continue;
+            row.columns << i;
+            row.texts << CleanedAsPasted(text);
+        }
+        if (row.columns.isEmpty())
+            continue;
+        row.line = query.value(0).toLongLong();
+        row.id = query.value(1);
+        for (int i = 0; i < keyColumns.size(); ++i)
+            row.key << keyColumns.at(i)->name + QLatin1Char(' ') + query.value(2 + i).toString();
+        rows << row;
+    }
+    query.finish();
+    if (rows.isEmpty())
+        return true;
+    QJsonArray json;
+    for (const CleanedRow &row : std::as_const(rows)) {
+        QJsonObject object { { QStringLiteral("id"), QJsonValue::fromVariant(row.id) } };
+        for (int i = 0; i < row.columns.size(); ++i)
+            object.insert(QStringLiteral("c%1").arg(row.columns.at(i)), row.texts.at(i));
+        json.append(object);
+    }
+    const QString bound = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    for (const QStringList &index : table.uniqueIndexes) {
+        if (!collision(db, table, index, textColumns, keyColumns, bound, fault, error))
+            return false;
+        if (!fault->isEmpty())
+            return true;
+    }
+    QStringList set;
+    for (int i = 0; i < textColumns.size(); ++i)
+        set << QStringLiteral("%1 = COALESCE(v.c%2, %3%1)")
+                   .arg(textColumns.at(i)->name)
+                   .arg(i)
+                   .arg(server ? QStringLiteral("t.") : QString());
+    // The names are the shipped schema's own; the texts come bound.
+    query.prepare(server ? QStringLiteral("UPDATE %1 AS t SET %2 FROM %3 WHERE t.ctid = v.id")
+                               .arg(table.name, set.join(QStringLiteral(", ")),
+                                   cleanedSource(true, int(textColumns.size())))
+                         : QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %1.rowid = v.id")
+                               .arg(table.name, set.join(QStringLiteral(", ")),
+                                   cleanedSource(false, int(textColumns.size()))));
+    query.bindValue(QStringLiteral(":rows"), bound);
+    if (!query.exec()) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    for (const CleanedRow &row : std::as_const(rows)) {
+        QStringList columns;
+        for (const int i : row.columns)
+            columns << textColumns.at(i)->name;
+        *changed << QStringLiteral("Row %1 of the table %2%3: %4")
+                        .arg(row.line)
+                        .arg(table.name, keyText(row.key), columns.join(QStringLiteral(", ")));
     }
     return true;
 }
@@ -417,6 +757,48 @@ QString RestoredRowsFault(const QSqlDatabase &db, QString *error)
     }
     schoolFault(db, &fault, error);
     return fault;
+}
+
+bool CleanEarlierBuildTexts(
+    const QSqlDatabase &db, QStringList *changed, QString *fault, QString *error)
+{
+    const Shipped &tables = shipped();
+    if (!tables.error.isEmpty()) {
+        *error = tables.error;
+        return false;
+    }
+    for (const Table &table : tables.tables) {
+        if (IsRunningCopiesTable(table.name))
+            continue;
+        if (!cleanTable(db, table, changed, fault, error))
+            return false;
+        if (!fault->isEmpty())
+            return true;
+    }
+    return true;
+}
+
+QString RefusedValueFault(const QString &table, qint64 line, const QString &column,
+    const QString &value, const QHash<QString, QString> &row)
+{
+    for (const Table &shippedTable : shipped().tables) {
+        if (shippedTable.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList key;
+        const Column *refused = nullptr;
+        for (const Column &each : shippedTable.columns) {
+            if (each.key)
+                key << each.name + QLatin1Char(' ') + row.value(each.name.toLower());
+            if (each.name.compare(column, Qt::CaseInsensitive) == 0)
+                refused = &each;
+        }
+        if (!refused)
+            return QString();
+        return rowFault(shippedTable, line, key,
+            QStringLiteral("holds %1 as its %2, %3")
+                .arg(shortened(value), refused->name, why(*refused)));
+    }
+    return QString();
 }
 
 QString SchoolFingerprint(const QSqlDatabase &db, QString *error)

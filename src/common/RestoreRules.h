@@ -2,6 +2,7 @@
 
 #include "common/DbResult.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -37,13 +38,35 @@ const QList<ShippedTableColumns> &ShippedMainTables(QString *error);
 // the copies that run, never to a backup.
 bool IsRunningCopiesTable(const QString &table);
 
+// Before the rows a restore has put into the shipped tables on `db` are
+// checked (RestoredRowsFault): the free texts that hold hidden characters
+// which an earlier build's boxes took with a paste, and no others
+// (common::IsPastedHiddenCharacter), are kept as today's boxes take them
+// (common::CleanedAsPasted), each table in a few statements. `changed`
+// gets a line naming each row changed, its place among its table's rows,
+// its key and the texts changed. Two rows of a table whose texts would
+// then be one key the table keeps unique are a fault, naming both rows;
+// nothing is changed then. False with `error` set when the rows cannot be
+// read or written.
+bool CleanEarlierBuildTexts(
+    const QSqlDatabase &db, QStringList *changed, QString *fault, QString *error);
+
+// What a restore says, in the words of RestoredRowsFault, of a value the
+// server's own type refused: row `line` of `table`, whose `column` holds
+// `value`; `row` gives the row's values by their columns (lower case), for
+// its key. Empty when `table` or `column` is none the program ships.
+QString RefusedValueFault(const QString &table, qint64 line, const QString &column,
+    const QString &value, const QHash<QString, QString> &row);
+
 // Checks the rows a restore has put into the shipped tables on `db` (the
 // restored file, or the server's tables inside the restore's transaction)
 // as the screens check what a clerk types: whole numbers from 0 to
 // kLargestStoredNumber where numbers are kept, marks from 0 to kLargestMark
 // (finite, numbers), texts that are texts no longer than their column and
-// hold no character a box refuses (common::HasHiddenCharacter), dates that
-// are dates; exactly one current academic year, and the marker row. The
+// hold no character a box refuses (common::HasHiddenCharacter), flags that
+// hold one of the values their screens write, dates that are days of the
+// calendar a date field takes (14/Sep/1752 to 31/Dec/9999); exactly one
+// current academic year, and the marker row. The
 // running copies' tables are not the backup's and are not looked at.
 // Empty when every row passes; else the first fault, naming the table, the
 // row (its place among the table's rows, and its key) and the value.

@@ -301,14 +301,21 @@ struct DumpScript
     QHash<QString, QByteArray> rows;
 };
 
+QString writtenName(const QString &name);
+QString copiedTable(const QString &copy);
+
 // The COPY statements of a script are followed by their rows, up to a line
 // "\." (a value's own backslash is written doubled, so no row is that line).
+// pg_restore follows that line with blank lines and the remarks that head
+// the next entry: anything else there is rows after the end of a table's,
+// which is said without a word of them (they are a school's rows).
 bool readScript(const QByteArray &script, const QSet<QString> &schemas,
     const QSet<QString> &leftOut, DumpScript *read, QString *problem)
 {
     *read = DumpScript();
     QString statement;
     QByteArray *copying = nullptr;
+    QString ended; // the table whose rows ended last, until the next remark
     for (const QByteArray &raw : script.split('\n')) {
         if (copying) {
             if (raw == "\\.")
@@ -316,6 +323,18 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
             else
                 copying->append(raw).append('\n');
             continue;
+        }
+        if (!ended.isEmpty()) {
+            if (raw.trimmed().isEmpty())
+                continue;
+            if (!raw.startsWith("--") && !raw.startsWith("\\restrict ")
+                && !raw.startsWith("\\unrestrict ")) {
+                *problem = QStringLiteral("The dump holds rows after the end of the rows of the "
+                                          "table %1, where only the next entry may come.")
+                               .arg(writtenName(ended));
+                return false;
+            }
+            ended.clear();
         }
         const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
@@ -342,6 +361,7 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
                 return false;
             }
             copying = &read->rows[text];
+            ended = copiedTable(text);
         }
     }
     if (copying) {
@@ -638,6 +658,35 @@ DbResult runStatement(const QSqlDatabase &db, const QString &sql)
     return restoreFailure(error);
 }
 
+// Row `line` (from 1) of `rows` in COPY's text format, by the columns (lower
+// case) of the COPY statement that loads them; NULL is written "NULL".
+QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &rows, qint64 line)
+{
+    QHash<QString, QString> row;
+    const qsizetype open = statement.indexOf(QLatin1Char('('));
+    const qsizetype close = statement.indexOf(QLatin1Char(')'), open);
+    if (open < 0 || close < 0)
+        return row;
+    const QStringList columns = statement.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    qsizetype at = 0;
+    for (qint64 i = 1; i < line && at >= 0; ++i) {
+        at = rows.indexOf('\n', at);
+        if (at >= 0)
+            ++at;
+    }
+    if (at < 0)
+        return row;
+    const qsizetype end = rows.indexOf('\n', at);
+    const QList<QByteArray> fields = rows.mid(at, end < 0 ? -1 : end - at).split('\t');
+    for (int i = 0; i < columns.size() && i < fields.size(); ++i) {
+        const QByteArray &field = fields.at(i);
+        row.insert(columns.at(i).trimmed().remove(QLatin1Char('"')).toLower(),
+            field == "\\N" ? QStringLiteral("NULL")
+                           : QString::fromUtf8(QByteArray(field).replace("\\\\", "\\")));
+    }
+    return row;
+}
+
 // Loads `rows` (COPY's text format) with the program's own COPY statement.
 DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteArray &rows)
 {
@@ -680,6 +729,19 @@ DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteA
     // A value the column's type refuses (class 22), or a key, a NOT NULL or
     // a reference the rows break (class 23): the backup's rows are at fault.
     const bool rowsAtFault = state.startsWith("22") || state.startsWith("23");
+    // A value its column's type refuses (a day the month has not, a text
+    // too long) is told as a value no screen writes is.
+    static const QRegularExpression value(
+        QStringLiteral("COPY \\S+, line (\\d+), column (\\w+): \"(.*)\"$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch refused = value.match(context.trimmed());
+    if (state.startsWith("22") && refused.hasMatch()) {
+        const qint64 number = refused.captured(1).toLongLong();
+        const QString fault = RefusedValueFault(table, number, refused.captured(2),
+            refused.captured(3), copiedRow(statement, rows, number));
+        if (!fault.isEmpty())
+            return DbResult::failure(fault, true);
+    }
     return DbResult::failure(where.hasMatch()
             ? QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: %3")
                   .arg(where.captured(1), table, error)
@@ -700,7 +762,7 @@ QString qualifiedNames(const QStringList &names)
 // the caller's transaction: nothing of the dump's text runs but its rows,
 // which COPY takes as values. No table is dropped or made: each keeps its
 // owner and every right given on it, table or column, with its grantor.
-DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
+DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump, QStringList *cleaned)
 {
     const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
     // From here to the end no workstation reads the school half replaced.
@@ -728,9 +790,15 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump)
         if (!result)
             return result;
     }
-    // What the server's types take but no screen writes.
+    // What an earlier build's boxes took with a paste, as today's take it.
     QString error;
-    const QString fault = RestoredRowsFault(db, &error);
+    QString fault;
+    if (!CleanEarlierBuildTexts(db, cleaned, &fault, &error))
+        return DbResult::failure(error);
+    if (!fault.isEmpty())
+        return DbResult::failure(fault, true);
+    // What the server's types take but no screen writes.
+    fault = RestoredRowsFault(db, &error);
     if (!fault.isEmpty())
         return DbResult::failure(fault, true);
     if (!error.isEmpty())
@@ -841,8 +909,9 @@ DbResult holdTheWorkstations(const QSqlDatabase &db)
 } // namespace
 
 DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy,
-    const QString &asked)
+    const QString &asked, QStringList *cleaned)
 {
+    QStringList changed;
     // The dump is checked again as it is loaded, and only its rows are
     // taken from it: the tables stay as they stand.
     DumpScript dump;
@@ -871,6 +940,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     // save would (the connection's lock timeout).
     if (result)
         result = inWriteTransaction(db, [&] {
+            changed.clear();
             DbResult step = holdTheWorkstations(db);
             // No write can come between this look and the replacement.
             if (step)
@@ -880,7 +950,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
             if (step && !staged.isEmpty())
                 step = dumpDatabase(settings, staged);
             if (step)
-                step = replaceTables(db, dump);
+                step = replaceTables(db, dump, &changed);
             return step;
         });
     // The server ended the restore's session (an administrator, a restart):
@@ -901,6 +971,8 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
         QFile::remove(staged);
     db = QSqlDatabase();
     closeDatabase(connection);
+    if (result && cleaned)
+        *cleaned = changed;
     return result;
 }
 

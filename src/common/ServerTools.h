@@ -58,7 +58,10 @@ bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unre
 // text runs as SQL, and no table is dropped or made, so each keeps its
 // owner and every right given on it (tables and columns, with their
 // grantors; no default privilege comes into play). The rows loaded are then
-// checked as the screens check what a clerk types (RestoredRowsFault).
+// checked as the screens check what a clerk types (RestoredRowsFault), after
+// the texts an earlier build stored with characters its boxes took from a
+// paste are kept as today's boxes take them (CleanEarlierBuildTexts; the
+// rows changed so go to `cleaned` when the restore is done).
 // Only a login with the rights restoreRights asks for may restore.
 //
 // The transaction holds the running copies' tables (and kRestoreLockKey)
@@ -78,7 +81,8 @@ bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unre
 // in the program's words that the connection was lost. Waits for a lock
 // another connection holds no longer than the program's busy timeout.
 DbResult restoreDump(const ServerSettings &settings, const QString &file,
-    const QString &safetyCopy = QString(), const QString &asked = QString());
+    const QString &safetyCopy = QString(), const QString &asked = QString(),
+    QStringList *cleaned = nullptr);
 
 // Whether the login of `db` may restore: it needs SELECT, INSERT and DELETE
 // on every shipped table. A failure names the login and what it lacks.

@@ -108,4 +108,57 @@ bool HasHiddenCharacter(const QString &text)
     return false;
 }
 
+namespace {
+
+// The line breaks and the tab: a box showed each as a space.
+bool breaksALine(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// The text's whole characters, a pair of UTF-16 units as one and half a
+// character as itself.
+QList<char32_t> characters(const QString &text)
+{
+    QList<char32_t> all;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        all << c;
+    }
+    return all;
+}
+
+} // namespace
+
+bool IsPastedHiddenCharacter(char32_t c)
+{
+    if (!IsHiddenCharacter(c))
+        return false;
+    if (breaksALine(c))
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category != QChar::Other_Control && category != QChar::Other_Surrogate;
+}
+
+bool HasOnlyPastedHiddenCharacters(const QString &text)
+{
+    const QList<char32_t> all = characters(text);
+    return std::all_of(all.cbegin(), all.cend(),
+        [](char32_t c) { return !IsHiddenCharacter(c) || IsPastedHiddenCharacter(c); });
+}
+
+QString CleanedAsPasted(const QString &text)
+{
+    QString cleaned;
+    for (const char32_t c : characters(text)) {
+        if (breaksALine(c))
+            cleaned += QLatin1Char(' ');
+        else if (!IsHiddenCharacter(c))
+            cleaned += QString::fromUcs4(&c, 1);
+    }
+    return WithPlainSpaces(cleaned).trimmed();
+}
+
 } // namespace common

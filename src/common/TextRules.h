@@ -25,6 +25,25 @@ bool IsDefaultIgnorable(char32_t c);
 bool IsHiddenCharacter(char32_t c);
 bool HasHiddenCharacter(const QString &text);
 
+// Among the hidden characters, those that the text boxes of earlier builds
+// took with a paste of copied text, and so may stand in their backups: the
+// line breaks and the tab a copied line carries, and the characters that
+// show as nothing (the format characters and the other default-ignorable
+// ones). The other control characters (NUL, Escape, Backspace, Delete...)
+// are in no copied text, and half a character is none at all: no build
+// wrote them.
+bool IsPastedHiddenCharacter(char32_t c);
+
+// Whether every hidden character of a text is a pasted one (none: true).
+bool HasOnlyPastedHiddenCharacters(const QString &text);
+
+// A text that an earlier build stored with pasted hidden characters, as the
+// box showed it and as today's boxes and saves keep it: each line break or
+// tab a plain space (the box showed it as one), each character that showed
+// as nothing taken out, the blank spaces made plain (as a paste's are) and
+// the ends trimmed (as a save trims them).
+QString CleanedAsPasted(const QString &text);
+
 // A space that looks like the plain one but is another character: the no-break,
 // ideographic, thin and other spaces of Unicode, and the blank braille
 // pattern (U+2800). Two names that read alike must be one text, and a name

@@ -768,7 +768,8 @@ constexpr int kSqliteIoError = 10;
 // schema, or rows that break a rule or that no screen writes) from a
 // failure of the copy.
 enum class Refusal { None, Schema, Rows };
-QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
+QString fillFromBackup(
+    QSqlDatabase db, const QString &backup, Refusal *refusal, QStringList *cleaned)
 {
     QString error;
     const QList<ShippedTable> &shipped = common::ShippedMainTables(&error);
@@ -837,8 +838,17 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
                 return false;
             }
             query.finish();
+            // What an earlier build's boxes took with a paste, as today's take it.
+            QString fault;
+            if (!common::CleanEarlierBuildTexts(db, cleaned, &fault, &error))
+                return false;
+            if (!fault.isEmpty()) {
+                *refusal = Refusal::Rows;
+                error = fault;
+                return false;
+            }
             // What the engine takes in a column of any type, no screen writes.
-            const QString fault = common::RestoredRowsFault(db, &error);
+            fault = common::RestoredRowsFault(db, &error);
             if (!fault.isEmpty()) {
                 *refusal = Refusal::Rows;
                 error = fault;
@@ -856,7 +866,7 @@ QString fillFromBackup(QSqlDatabase db, const QString &backup, Refusal *refusal)
 
 // The restored database made at `staged` from this build's schema and the
 // rows of the file `backup`.
-DbResult makeRestored(const QString &backup, const QString &staged)
+DbResult makeRestored(const QString &backup, const QString &staged, QStringList *cleaned)
 {
     {
         // Owner only before the engine writes a byte into it.
@@ -875,7 +885,7 @@ DbResult makeRestored(const QString &backup, const QString &staged)
         if (!db.open())
             error = common::engineMessage(db.lastError());
         else
-            error = fillFromBackup(db, backup, &refusal);
+            error = fillFromBackup(db, backup, &refusal, cleaned);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -964,7 +974,7 @@ DbResult replaceLive(
     return result;
 }
 
-DbResult restoreOnServer(const QString &source, const QString &asked)
+DbResult restoreOnServer(const QString &source, const QString &asked, QStringList *cleaned)
 {
     common::ServerSettings settings;
     QString error;
@@ -999,7 +1009,7 @@ DbResult restoreOnServer(const QString &source, const QString &asked)
     // The safety copy is written inside the restore, once no other copy
     // can save, and replaces the earlier one only when the restore is done.
     result = common::server::restoreDump(settings, staged,
-        common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)), asked);
+        common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)), asked, cleaned);
     if (result.isEngineRefusal())
         return rowsRefused(result.error());
     if (result.isChangedMeanwhile())
@@ -1024,8 +1034,8 @@ void SetReplacementHook(std::function<void(ReplacementStage)> hook)
     replacementHook() = std::move(hook);
 }
 
-DbResult RestoreDatabaseFile(
-    const QString &source, const QString &live, const QString &safetyCopy, const QString &asked)
+DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
+    const QString &asked, QStringList *cleaned)
 {
     // Names of this run's own, so two workstations restoring never share
     // them and a later start can tell whether their owner is gone: the
@@ -1050,11 +1060,15 @@ DbResult RestoreDatabaseFile(
     QString reason;
     if (checkDatabaseFile(read, &reason, SchemaBuild::ThisOrEarlier) != Verdict::Sound)
         return DbResult::failure(notADatabase(reason));
-    result = makeRestored(read, staged);
+    QStringList changed;
+    result = makeRestored(read, staged, &changed);
     removeWithSidecars(read);
     if (!result)
         return result;
-    return replaceLive(staged, live, safetyCopy, asked);
+    result = replaceLive(staged, live, safetyCopy, asked);
+    if (result && cleaned)
+        *cleaned = changed;
+    return result;
 }
 
 bool MainDatabaseIsAFile()
@@ -1099,12 +1113,12 @@ DbResult BackupMainDatabase(const QString &destination)
     return dumped;
 }
 
-DbResult RestoreMainDatabase(const QString &source, const QString &asked)
+DbResult RestoreMainDatabase(const QString &source, const QString &asked, QStringList *cleaned)
 {
     if (common::onServer())
-        return restoreOnServer(source, asked);
-    return RestoreDatabaseFile(
-        source, mainFile(), common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)), asked);
+        return restoreOnServer(source, asked, cleaned);
+    return RestoreDatabaseFile(source, mainFile(),
+        common::ProgramPath(QString::fromLatin1(kBeforeRestoreFile)), asked, cleaned);
 }
 
 } // namespace security

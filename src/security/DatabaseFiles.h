@@ -3,6 +3,7 @@
 #include "common/DbResult.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,14 @@ enum class SchemaBuild { This, ThisOrEarlier };
 // changed.
 bool IsScorelensDatabase(
     const QString &path, QString *reason = nullptr, SchemaBuild build = SchemaBuild::This);
+
+// What a restore says before it is told done when it kept texts of an
+// earlier build as today's boxes take them; the rows changed follow, one a
+// line.
+inline const char kCleanedTextsMessage[]
+    = "The backup was written by an earlier build, whose boxes took with a pasted text "
+      "characters that show as nothing or break the line, which no box takes now. They were "
+      "taken out of the texts of these rows (a line break or a tab is now a space):\n";
 
 // Whether a path names no possible file: a part longer than file systems
 // allow, or (on Windows) a file name with a character it refuses. Only asked
@@ -89,9 +98,12 @@ bool IsProgramFile(const QString &path);
 // since then is not replaced: the result is changedMeanwhile with
 // kChangedSinceAskedMessage. Rows that break a rule, or that no screen
 // writes (RestoredRowsFault), refuse the file with what is wrong first and
-// kNotRestoredMessage after it, as an engine refusal.
+// kNotRestoredMessage after it, as an engine refusal. Texts an earlier
+// build stored with characters its boxes took from a paste are kept as
+// today's boxes take them (common::CleanEarlierBuildTexts); when the
+// restore is done, `cleaned` names the rows changed so.
 DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
-    const QString &asked = QString());
+    const QString &asked = QString(), QStringList *cleaned = nullptr);
 
 // Where a restore of a file stands when the hook is called: about to take
 // the live database's write lock, or holding it before its check.
@@ -146,6 +158,9 @@ DbResult BackupMainDatabase(const QString &destination);
 // backup's rows: this running copy's rows are put back as they were.
 // `asked` is the SchoolFingerprint of the main database taken when the
 // user was asked: a school changed since is not replaced (changedMeanwhile).
-DbResult RestoreMainDatabase(const QString &source, const QString &asked);
+// When it is done, `cleaned` names the rows whose texts were kept as
+// today's boxes take them (common::CleanEarlierBuildTexts).
+DbResult RestoreMainDatabase(
+    const QString &source, const QString &asked, QStringList *cleaned = nullptr);
 
 } // namespace security

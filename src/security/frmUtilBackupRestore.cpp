@@ -486,7 +486,8 @@ void frmUtilBackupRestore::cmdBackup_Click()
                MsgIcon::Information)
             == MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
-        const DbResult result = restore ? security::RestoreMainDatabase(source, asked)
+        QStringList cleaned;
+        const DbResult result = restore ? security::RestoreMainDatabase(source, asked, &cleaned)
                                         : security::BackupMainDatabase(destination);
         if (!result) {
             if (serverGone())
@@ -505,6 +506,10 @@ void frmUtilBackupRestore::cmdBackup_Click()
             return;
         }
         restored = restore;
+        // The clerk learns which rows hold other texts than the backup's.
+        if (!cleaned.isEmpty())
+            information(QString::fromLatin1(security::kCleanedTextsMessage)
+                + cleaned.join(QLatin1Char('\n')));
         information(restore ? QStringLiteral("Database Restore Completed")
                             : QStringLiteral("Database Backup Completed"));
         // The copy stands even when its log row cannot be written.

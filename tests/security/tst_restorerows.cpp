@@ -9,6 +9,7 @@
 #include "security/DatabaseFiles.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
+#include "support/CustomDumpEditor.h"
 #include "support/EarlierBuild.h"
 #include "support/RestoreScreen.h"
 #include "support/ScreenDriver.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -31,6 +33,11 @@
 namespace {
 
 const char kNotRestored[] = "\nThe database was not restored and is as it was.";
+
+// A statement of a server's backup that is no SQL but a row put into the
+// dump's rows of a table, as anyone can put one into the file: "rows of
+// applicationdate: 2026-02-30\t0" (the server's own type would refuse it).
+const char kRowsOf[] = "rows of ";
 const char kFirstQuestion[] = "This Operation Will Delete Your Current Database";
 
 // One student with one mark in a class of the current year; `mark` is the
@@ -43,7 +50,7 @@ QStringList studentWithMark(const QString &mark)
         "INSERT INTO ClassDivisionMaster VALUES (1, 'X', 1, 1, 0)",
         "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)",
         "INSERT INTO StudentMaster VALUES (5, 101, '101', '2026-06-01', 1, 'Anu Mathew', NULL, "
-        "'F', 'Main Road', NULL, 1, NULL, NULL, NULL, '2012-01-01', 0, 'M', NULL, NULL, '', "
+        "'F', 'Main Road', NULL, 1, NULL, NULL, NULL, '2012-01-01', 0, 'N', NULL, NULL, '', "
         "NULL, 0)",
         "INSERT INTO StudentClassDivision VALUES (5, 1, 1, 1, 'Y', 0)",
         QStringLiteral("INSERT INTO MarkMaster VALUES (1, 5, 1, 1, 1, 1, %1, 'P', 0, 0)").arg(mark),
@@ -62,6 +69,7 @@ private slots:
 
     void restore_refusesRowsNoScreenWrites_data();
     void restore_refusesRowsNoScreenWrites();
+    void restore_keepsTextsAnEarlierBuildTookWithAPaste();
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
 
 private:
@@ -88,7 +96,31 @@ QString tst_restorerows::backupWith(const QStringList &statements)
     const QString backup = m_folder->path("backup" + security::BackupSuffix());
     QString problem;
     if (TestProgramFolder::onServer()) {
-        problem = m_folder->dumpChangedCopy(backup, statements);
+        QStringList sql;
+        QMap<QString, QString> rows; // by table
+        for (const QString &statement : statements) {
+            if (!statement.startsWith(kRowsOf)) {
+                sql << statement;
+                continue;
+            }
+            const QString what = statement.mid(qstrlen(kRowsOf));
+            const QString table = what.section(": ", 0, 0);
+            rows[table] += what.section(": ", 1) + '\n';
+        }
+        problem = m_folder->dumpChangedCopy(backup, sql);
+        if (problem.isEmpty() && !rows.isEmpty()) {
+            QFile file(backup);
+            CustomDumpEditor editor;
+            if (!file.open(QIODevice::ReadOnly) || !editor.read(file.readAll(), &problem))
+                return QStringLiteral("<the dump was not read: %1>").arg(problem);
+            file.close();
+            for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+                if (!editor.change("TABLE DATA", it.key(), "copyStmt", "%1" + it.value()))
+                    return QStringLiteral("<no rows of %1 in the dump>").arg(it.key());
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || file.write(editor.written()) < 0)
+                return QStringLiteral("<the dump was not written>");
+        }
     } else {
         problem = QFile::copy(m_folder->path("Scorelens.db"), backup)
             ? runStatements(backup, statements)
@@ -129,7 +161,38 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
     };
     const QString hidden = "Row 2 of the table StateMaster in the backup (StateCode 1) holds in "
                            "its StateName a character that no box of the program takes "
-                           "(U+200b): no screen of this program writes such a row.";
+                           "(U+001b): no screen of this program writes such a row.";
+    const auto day = [](int row, const QString &table, const QString &key, const QString &shown,
+                         const QString &column) {
+        return QStringLiteral("Row %1 of the table %2 in the backup (%3) holds %4 as its %5, which "
+                              "is not a date from 14/Sep/1752 to 31/Dec/9999: no screen of this "
+                              "program writes such a row.")
+            .arg(row)
+            .arg(table, key, shown, column);
+    };
+    const auto workingDay = [day](int row, const QString &shown, const QString &key) {
+        return day(row, "ApplicationDate", "ApplicationDate " + key, shown, "ApplicationDate");
+    };
+    QStringList bornOn31April = studentWithMark("50");
+    bornOn31April[4].replace("'2012-01-01'", "'2012-04-31'");
+    const auto rankFlag = [](const QString &flag) {
+        return studentWithMark("50")
+            + QStringList { QStringLiteral("INSERT INTO ClassSubjectTeacher VALUES (1, 1, 1, 1, 0, "
+                                           "100, 100, %1, 1)")
+                                .arg(flag) };
+    };
+    const auto rankFlagFault = [](const QString &shown) {
+        return "Row 1 of the table ClassSubjectTeacher in the backup (AcademicYearCode 1, "
+               "ClassCode 1, DivisionCode 1, SubjectCode 1) holds "
+            + shown
+            + " as its TakenForRank, which is none of the values its screen writes ('Yes', "
+              "'No'): no screen of this program writes such a row.";
+    };
+    const QString madeOne = "Rows 2 (StateCode 1) and 3 (StateCode 2) of the table StateMaster in "
+                            "the backup hold in their StateName texts that are one once the "
+                            "characters no box of the program takes are taken out of them (an "
+                            "earlier build took them with a paste), and the program keeps each "
+                            "StateName apart from the others.";
     const QString noYear = "The table AcademicYearSetup in the backup holds no current academic "
                            "year: every screen works in the current year, and the program keeps "
                            "exactly one.";
@@ -152,11 +215,47 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << stateAtLimit("9223372036854775807")
         << QStringList{"INSERT INTO StateMaster VALUES (2147483647, 'Goa', 0)"}
         << stateAtLimit("2147483647");
-    QTest::newRow("state name with a zero-width space")
-        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || char(8203) || 'ala' WHERE StateCode = 1"}
+    // No build took an Escape: a paste of copied text never brings one.
+    QTest::newRow("state name with an Escape")
+        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || char(27) || 'ala' WHERE StateCode = 1"}
         << hidden
-        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || chr(8203) || 'ala' WHERE StateCode = 1"}
+        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || chr(27) || 'ala' WHERE StateCode = 1"}
         << hidden;
+    // A name an earlier build took with a paste is kept without what shows
+    // as nothing, unless it then is another row's name.
+    QTest::newRow("state names made one by the cleaning")
+        << QStringList{"INSERT INTO StateMaster VALUES (2, 'Ker' || char(8203) || 'ala', 0)"} << madeOne
+        << QStringList{"INSERT INTO StateMaster VALUES (2, 'Ker' || chr(8203) || 'ala', 0)"} << madeOne;
+    // The file's date() takes a day the month has not as it stands; the
+    // server's type refuses it in its own words.
+    QTest::newRow("30 February")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('2026-02-30', 0)"}
+        << workingDay(2, "'2026-02-30'", "'2026-02-30'")
+        << QStringList{"rows of applicationdate: 2026-02-30\t0"}
+        << workingDay(1, "2026-02-30", "2026-02-30");
+    QTest::newRow("29 February of a common year")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('2027-02-29', 0)"}
+        << workingDay(2, "'2027-02-29'", "'2027-02-29'")
+        << QStringList{"rows of applicationdate: 2027-02-29\t0"}
+        << workingDay(1, "2027-02-29", "2027-02-29");
+    QTest::newRow("born on 31 April") << bornOn31April
+        << day(1, "StudentMaster", "StudentCode 5", "'2012-04-31'", "DOB") << none << "";
+    QTest::newRow("a working day in the year 99")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('0099-01-01', 0)"}
+        << workingDay(2, "'0099-01-01'", "'0099-01-01'")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('0099-01-01 BC', 0)"}
+        << workingDay(2, "0099-01-01 BC", "0099-01-01 BC");
+    QTest::newRow("the day before the first a date field takes")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('1752-09-13', 0)"}
+        << workingDay(2, "'1752-09-13'", "'1752-09-13'")
+        << QStringList{"INSERT INTO ApplicationDate VALUES ('1752-09-13', 0)"}
+        << workingDay(2, "1752-09-13", "1752-09-13");
+    QTest::newRow("rank flag of a million letters")
+        << rankFlag("replace(hex(zeroblob(500000)), '0', 'Y')")
+        << rankFlagFault("'" + QString(39, 'Y') + "...")
+        << rankFlag("repeat('Y', 1000000)") << rankFlagFault(QString(40, 'Y') + "...");
+    QTest::newRow("rank flag Y") << rankFlag("'Y'") << rankFlagFault("'Y'")
+        << rankFlag("'Y'") << rankFlagFault("Y");
     QTest::newRow("state name too long")
         << QStringList{"UPDATE StateMaster SET StateName = printf('%.40c', 'K') WHERE StateCode = 1"}
         << "Row 2 of the table StateMaster in the backup (StateCode 1) holds "
@@ -200,6 +299,52 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites()
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM MarkMaster").toInt(), 0);
+}
+
+// An earlier build's boxes took with a paste characters that show as
+// nothing or break the line, which today's boxes refuse: the school is
+// restored with its texts as today's boxes take them, and the clerk is told
+// which rows changed.
+void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
+{
+    const bool server = TestProgramFolder::onServer();
+    const QString chr = server ? "chr" : "char";
+    const QString backup = backupWith({
+        QStringLiteral("UPDATE StateMaster SET StateName = 'Ker' || %1(8203) || 'ala' WHERE "
+                       "StateCode = 1")
+            .arg(chr),
+        QStringLiteral("INSERT INTO StateMaster VALUES (2, 'Ta' || %1(173) || 'mil Nadu', 0)")
+            .arg(chr),
+        QStringLiteral("INSERT INTO CityMaster VALUES (2, 2, %1(65279) || 'Chennai', 0)").arg(chr),
+        QStringLiteral("UPDATE SchoolMaster SET SchoolName = 'Velmora' || %1(8232) || 'High', "
+                       "SAddress1 = 'Main' || %1(13) || %1(10) || 'Road'")
+            .arg(chr),
+        "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')",
+    });
+    QVERIFY2(!backup.startsWith('<'), qPrintable(backup));
+    openBackup();
+
+    const QStringList shown = restore(backup);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.at(2),
+        QString::fromLatin1(security::kCleanedTextsMessage)
+            + "Row 2 of the table StateMaster (StateCode 1): StateName\n"
+              "Row 3 of the table StateMaster (StateCode 2): StateName\n"
+              "Row 3 of the table CityMaster (CityCode 2): CityName\n"
+              "Row 1 of the table SchoolMaster: SchoolName, SAddress1");
+    QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(m_folder->joinedRows("SELECT StateName FROM StateMaster WHERE StateCode > 0 ORDER BY "
+                                  "StateCode"),
+        QStringLiteral("Kerala;Tamil Nadu"));
+    // The driver would not show a byte order mark at the start of a text.
+    QCOMPARE(m_folder
+                 ->scalar("SELECT CityName || '|' || length(CityName) FROM CityMaster WHERE "
+                          "CityCode = 2")
+                 .toString(),
+        QStringLiteral("Chennai|7"));
+    QCOMPARE(m_folder->joinedRows("SELECT SchoolName || '|' || SAddress1 FROM SchoolMaster"),
+        QStringLiteral("Velmora High|Main  Road"));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
 }
 
 // A workstation that starts after the restore's first question, saves three
