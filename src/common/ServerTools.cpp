@@ -831,10 +831,11 @@ QString shippedTablesClause()
 }
 
 // The rights a restore needs on each of the school's tables: it reads them
-// (the safety copy, the checks), empties them and fills them again. The
+// (the safety copy, the checks), empties them, fills them again and keeps
+// the texts an earlier build took with a paste as today's boxes take them. The
 // owner holds them, and so does a member of its role; a login given them
 // may restore too.
-const char *const kRestoreRights[] = { "SELECT", "INSERT", "DELETE" };
+const char *const kRestoreRights[] = { "SELECT", "INSERT", "UPDATE", "DELETE" };
 
 } // namespace
 
@@ -870,7 +871,7 @@ DbResult restoreRights(const QSqlDatabase &db)
     return DbResult::failure(
         QStringLiteral("The login %1 may not restore the database: a restore empties the "
                        "school's tables and fills them again with the backup's rows, which "
-                       "needs the rights SELECT, INSERT and DELETE on each of them, and the "
+                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, and the "
                        "login lacks %2. Restore with the login that owns the tables, or give "
                        "this one those rights.")
             .arg(login, named.join(QStringLiteral("; "))));

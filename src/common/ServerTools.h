@@ -84,7 +84,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file,
     const QString &safetyCopy = QString(), const QString &asked = QString(),
     QStringList *cleaned = nullptr);
 
-// Whether the login of `db` may restore: it needs SELECT, INSERT and DELETE
+// Whether the login of `db` may restore: it needs SELECT, INSERT, UPDATE and DELETE
 // on every shipped table. A failure names the login and what it lacks.
 DbResult restoreRights(const QSqlDatabase &db);
 
