@@ -33,8 +33,8 @@ public:
             m_server = *static_cast<PGconn *const *>(handle.data());
         if (m_sqlite) {
             const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_statement,
-                    nullptr)
+            if (sqlite3_prepare_v2(
+                    m_sqlite, text.constData(), int(text.size()), &m_statement, nullptr)
                 != SQLITE_OK)
                 m_error = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
         } else if (m_server) {
@@ -120,8 +120,8 @@ private:
             texts << QByteArray::number(value);
         for (const QByteArray &text : std::as_const(texts))
             parameters << text.constData();
-        PGresult *result = PQexecPrepared(m_server, kName, int(parameters.size()),
-            parameters.constData(), nullptr, nullptr, 0);
+        PGresult *result = PQexecPrepared(
+            m_server, kName, int(parameters.size()), parameters.constData(), nullptr, nullptr, 0);
         if (PQresultStatus(result) != PGRES_TUPLES_OK) {
             m_error = QString::fromUtf8(PQerrorMessage(m_server));
             PQclear(result);

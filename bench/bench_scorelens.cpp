@@ -452,7 +452,8 @@ void BM_RankListScreen_Floor(benchmark::State &state)
         headings << rank.shown->horizontalHeaderItem(c)->text();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            if (const QTableWidgetItem *item = rank.shown->item(r, c); item && !item->text().isEmpty())
+            if (const QTableWidgetItem *item = rank.shown->item(r, c);
+                item && !item->text().isEmpty())
                 cells.append({ r, c, item->text() });
     const QSize size = rank.shown->size();
     rank.close();
