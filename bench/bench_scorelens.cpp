@@ -418,9 +418,10 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
 // The floor of Proceed: one bare read of the class's marks for the exam
 // through the engine's C API, and a plain QTableWidget of the size of the
 // screen's list, in a window of its own as large as the list, filled with
-// the list's texts (rows and columns as the screen shows them, one item a
-// text) and painted once, its queued events let through as Proceed's are.
-// The texts are taken from one Proceed of the screen, before the timing.
+// the list's texts (one item a text) and painted once, its queued events let
+// through as Proceed's are. The texts, the column widths and the hidden rows
+// and columns are taken from one Proceed of the screen, before the timing,
+// so that the same cells are painted.
 void BM_RankListScreen_Floor(benchmark::State &state)
 {
     RankScreen rank;
@@ -448,8 +449,15 @@ void BM_RankListScreen_Floor(benchmark::State &state)
     const int rows = rank.shown->rowCount();
     const int columns = rank.shown->columnCount();
     QStringList headings;
-    for (int c = 0; c < columns; ++c)
+    QList<int> widths; // 0 for a hidden column
+    for (int c = 0; c < columns; ++c) {
         headings << rank.shown->horizontalHeaderItem(c)->text();
+        widths << (rank.shown->isColumnHidden(c) ? 0 : rank.shown->columnWidth(c));
+    }
+    QList<int> hiddenRows;
+    for (int r = 0; r < rows; ++r)
+        if (rank.shown->isRowHidden(r))
+            hiddenRows << r;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             if (const QTableWidgetItem *item = rank.shown->item(r, c);
@@ -458,8 +466,20 @@ void BM_RankListScreen_Floor(benchmark::State &state)
     const QSize size = rank.shown->size();
     rank.close();
 
+    // The same cells in sight as on the screen: the columns as wide as the
+    // screen shows them (given, not measured), the same rows and columns
+    // hidden, no row headings.
     QTableWidget table;
     table.resize(size);
+    table.verticalHeader()->hide();
+    table.setColumnCount(columns);
+    table.setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < columns; ++c) {
+        if (widths.at(c) == 0)
+            table.setColumnHidden(c, true);
+        else
+            table.setColumnWidth(c, widths.at(c));
+    }
     table.show();
     drain(count);
 
@@ -486,9 +506,7 @@ void BM_RankListScreen_Floor(benchmark::State &state)
     int paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        table.clear();
         table.setRowCount(0);
-        table.setColumnCount(0);
         drain(count);
         const int paintsBefore = count.paints;
         state.ResumeTiming();
@@ -501,9 +519,9 @@ void BM_RankListScreen_Floor(benchmark::State &state)
         }
         readMs += elapsedMs(timer);
         timer.restart();
-        table.setColumnCount(columns);
         table.setRowCount(rows);
-        table.setHorizontalHeaderLabels(headings);
+        for (int r : std::as_const(hiddenRows))
+            table.setRowHidden(r, true);
         for (const Cell &cell : std::as_const(cells))
             table.setItem(cell.row, cell.column, new QTableWidgetItem(cell.text));
         fillMs += elapsedMs(timer);
