@@ -146,8 +146,10 @@ private:
 };
 
 // A grid standing for a flexible grid: the header is grid row 0, table row
-// r is grid row r + 1.
-QTableWidget *makeGrid(const QString &name, QWidget *parent)
+// r is grid row r + 1. A working grid that is never shown is not kept
+// readable: fitting its columns after every change would be work for
+// nothing.
+QTableWidget *makeGrid(const QString &name, QWidget *parent, bool shown = true)
 {
     auto *grid = new QTableWidget(parent);
     grid->setObjectName(name);
@@ -156,7 +158,8 @@ QTableWidget *makeGrid(const QString &name, QWidget *parent)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setWordWrap(false);
-    common::makeGridReadable(grid);
+    if (shown)
+        common::makeGridReadable(grid);
     return grid;
 }
 
@@ -397,7 +400,7 @@ void frmRankCalculation::buildOrderFrame(QVBoxLayout *frame1Layout)
 
 void frmRankCalculation::buildResultGrids(QVBoxLayout *mainLayout)
 {
-    msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
+    msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain, false);
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
     msgDisplayDetails->setItemDelegate(new CentredFrom(5, msgDisplayDetails));
@@ -439,7 +442,7 @@ void frmRankCalculation::buildButtons(QVBoxLayout *layout)
 void frmRankCalculation::buildHiddenPanels()
 {
     // The working grid of the bands and the unused print panel are never shown.
-    msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this);
+    msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this, false);
     msgGradeDetails->setColumnCount(6);
     msgGradeDetails->hide();
     Frame6 = new QGroupBox(this);
