@@ -3,6 +3,7 @@
 // grid, the class-average lists, the rank cards, code allocation and opening
 // a screen. The Excel export has a benchmark of its own (bench_export.cpp).
 #include "BenchSupport.h"
+#include "NativeMarkRead.h"
 #include "SchoolData.h"
 
 #include "averagelists/AverageListRules.h"
@@ -269,55 +270,275 @@ void BM_RankList_Save(benchmark::State &state)
     state.counters["rows"] = double(rows.size());
 }
 
-// The rank list screen's Proceed over the class's divisions, up to the list
-// painted: the reads, the computation, the rank-order display, the grade
-// summary, and one paint of the grid's cells and headings. As the clerk
-// does, each round starts from Cancel and a fresh choice of exam, class and
-// divisions, outside the timing. The grid is painted into a picture of its
-// own size: the frames and buttons around it, whose painting owes nothing to
-// the list, are left out.
-void BM_RankListScreen_Proceed(benchmark::State &state)
+// Counts what Qt delivers, application-wide, so that the events a click
+// leaves behind can be let through until none is left, and the paints among
+// them counted.
+class EventCount final : public QObject
 {
-    if (!ShowChildForm(QStringLiteral("frmRankCalculation"))) {
-        state.SkipWithError("the rank list screen did not open");
-        return;
+public:
+    EventCount() { qApp->installEventFilter(this); }
+    ~EventCount() override { qApp->removeEventFilter(this); }
+    int events = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        ++events;
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
     }
-    QWidget *screen = LoadedForm(QStringLiteral("frmRankCalculation"));
-    settle();
-    auto *cancel = control<QPushButton>(screen, "cmdCancel");
-    auto *exam = control<QComboBox>(screen, "Cboexamname");
-    auto *classes = control<QComboBox>(screen, "cboClass");
-    auto *divisions = control<QListWidget>(screen, "Lstdivision");
-    auto *proceed = control<QPushButton>(screen, "cmdUpdate");
-    auto *shown = control<QTableWidget>(screen, "msgDisplayDetails");
-    const auto choose = [&] {
+};
+
+// Lets the queued events through until a pass finds none: the timers and
+// queued calls a click posted, the layouts they ask for and the paint of
+// every window they touched.
+void drain(const EventCount &count)
+{
+    for (int pass = 0; pass < 20; ++pass) {
+        const int before = count.events;
+        QApplication::processEvents();
+        if (count.events == before)
+            return;
+    }
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The rank list screen with exam, class and every division chosen, as the
+// clerk leaves it before Proceed; each choice starts from Cancel.
+struct RankScreen
+{
+    QWidget *screen = nullptr;
+    QPushButton *cancel = nullptr;
+    QComboBox *exam = nullptr;
+    QComboBox *classes = nullptr;
+    QListWidget *divisions = nullptr;
+    QPushButton *proceed = nullptr;
+    QTableWidget *shown = nullptr;
+
+    bool open()
+    {
+        if (!ShowChildForm(QStringLiteral("frmRankCalculation")))
+            return false;
+        screen = LoadedForm(QStringLiteral("frmRankCalculation"));
+        settle();
+        cancel = control<QPushButton>(screen, "cmdCancel");
+        exam = control<QComboBox>(screen, "Cboexamname");
+        classes = control<QComboBox>(screen, "cboClass");
+        divisions = control<QListWidget>(screen, "Lstdivision");
+        proceed = control<QPushButton>(screen, "cmdUpdate");
+        shown = control<QTableWidget>(screen, "msgDisplayDetails");
+        return true;
+    }
+    void choose(const EventCount &count)
+    {
         cancel->click();
         chooseCode(exam, kExam);
         chooseCode(classes, kClass);
         for (int i = 0; i < divisions->count(); ++i)
             divisions->item(i)->setCheckState(Qt::Checked);
-        settle();
-    };
+        drain(count);
+    }
+    // A refusal or a short list, or empty when the whole class is listed.
+    QString fault(int messagesBefore) const
+    {
+        if (g_school->messages.shown() != messagesBefore)
+            return g_school->messages.lastText();
+        if (shown->rowCount() < g_school->shape().divisions * g_school->shape().studentsPerDivision)
+            return QStringLiteral("the rank list showed too few students");
+        return QString();
+    }
+    void close()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// The rank list screen's Proceed over the class's divisions, up to the
+// window painted: the click (the reads, the computation, the rank-order
+// display, the grade summary) and then every event it left queued (column
+// fitting, layouts, the paint of the window) let through until none is
+// left. The two parts are kept apart as counters, with the paints. As the
+// clerk does, each round starts from Cancel and a fresh choice of exam,
+// class and divisions, outside the timing.
+void BM_RankListScreen_Proceed(benchmark::State &state)
+{
+    RankScreen rank;
+    if (!rank.open()) {
+        state.SkipWithError("the rank list screen did not open");
+        return;
+    }
+    EventCount count;
     const int before = g_school->messages.shown();
+    double click = 0;
+    double after = 0;
+    int paints = 0;
+    int latePaints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        choose();
-        QPixmap cells(shown->viewport()->size());
-        QPixmap headings(shown->horizontalHeader()->viewport()->size());
+        rank.choose(count);
+        const int paintsBefore = count.paints;
         state.ResumeTiming();
-        proceed->click();
-        shown->viewport()->render(&cells);
-        shown->horizontalHeader()->viewport()->render(&headings);
-        benchmark::DoNotOptimize(shown->rowCount());
+        QElapsedTimer timer;
+        timer.start();
+        rank.proceed->click();
+        click += elapsedMs(timer);
+        timer.restart();
+        drain(count);
+        after += elapsedMs(timer);
+        state.PauseTiming();
+        paints += count.paints - paintsBefore;
+        // Nothing may be left for later: a paint here was work the timing
+        // missed.
+        const int paintsAfter = count.paints;
+        QApplication::processEvents();
+        latePaints += count.paints - paintsAfter;
+        state.ResumeTiming();
     }
-    if (g_school->messages.shown() != before)
-        state.SkipWithError(qPrintable(g_school->messages.lastText()));
-    else if (shown->rowCount()
-        < g_school->shape().divisions * g_school->shape().studentsPerDivision)
-        state.SkipWithError("the rank list showed too few students");
-    state.counters["rows"] = double(shown->rowCount());
-    UnloadAllForms();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString fault = rank.fault(before);
+    if (!fault.isEmpty())
+        state.SkipWithError(qPrintable(fault));
+    else if (!rank.screen->isVisible() || paints == 0)
+        state.SkipWithError("the rank list screen was not painted");
+    const double rounds = double(state.iterations());
+    state.counters["rows"] = double(rank.shown->rowCount());
+    state.counters["click_ms"] = click / rounds;
+    state.counters["after_ms"] = after / rounds;
+    state.counters["paints"] = paints / rounds;
+    state.counters["late_paints"] = latePaints;
+    rank.close();
+}
+
+// The floor of Proceed: one bare read of the class's marks for the exam
+// through the engine's C API, and a plain QTableWidget of the size of the
+// screen's list, in a window of its own as large as the list, filled with
+// the list's texts (one item a text) and painted once, its queued events let
+// through as Proceed's are. The texts, the column widths and the hidden rows
+// and columns are taken from one Proceed of the screen, before the timing,
+// so that the same cells are painted.
+void BM_RankListScreen_Floor(benchmark::State &state)
+{
+    RankScreen rank;
+    if (!rank.open()) {
+        state.SkipWithError("the rank list screen did not open");
+        return;
+    }
+    EventCount count;
+    const int before = g_school->messages.shown();
+    rank.choose(count);
+    rank.proceed->click();
+    drain(count);
+    const QString fault = rank.fault(before);
+    if (!fault.isEmpty()) {
+        state.SkipWithError(qPrintable(fault));
+        rank.close();
+        return;
+    }
+    struct Cell
+    {
+        int row, column;
+        QString text;
+    };
+    QList<Cell> cells;
+    const int rows = rank.shown->rowCount();
+    const int columns = rank.shown->columnCount();
+    QStringList headings;
+    QList<int> widths; // 0 for a hidden column
+    for (int c = 0; c < columns; ++c) {
+        headings << rank.shown->horizontalHeaderItem(c)->text();
+        widths << (rank.shown->isColumnHidden(c) ? 0 : rank.shown->columnWidth(c));
+    }
+    QList<int> hiddenRows;
+    for (int r = 0; r < rows; ++r)
+        if (rank.shown->isRowHidden(r))
+            hiddenRows << r;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (const QTableWidgetItem *item = rank.shown->item(r, c);
+                item && !item->text().isEmpty())
+                cells.append({ r, c, item->text() });
+    const QSize size = rank.shown->size();
+    rank.close();
+
+    // The same cells in sight as on the screen: the columns as wide as the
+    // screen shows them (given, not measured), the same rows and columns
+    // hidden, no row headings.
+    QTableWidget table;
+    table.resize(size);
+    table.verticalHeader()->hide();
+    table.setColumnCount(columns);
+    table.setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < columns; ++c) {
+        if (widths.at(c) == 0)
+            table.setColumnHidden(c, true);
+        else
+            table.setColumnWidth(c, widths.at(c));
+    }
+    table.show();
+    drain(count);
+
+    const ranklist::Selection s = rankSelection(kExam);
+    QList<int> values { s.academicYear, s.examCode, s.classCode };
+    QString in;
+    for (int division : s.divisions) {
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        values << division;
+    }
+    bench::NativeMarkRead read(gobjConnection(),
+        QStringLiteral("SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
+                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND "
+                       "ClassCode = ? AND DivisionCode IN (")
+            + in + QLatin1Char(')'));
+    if (!read.error().isEmpty()) {
+        state.SkipWithError(qPrintable(read.error()));
+        return;
+    }
+    double readMs = 0;
+    double fillMs = 0;
+    double paintMs = 0;
+    int marks = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.setRowCount(0);
+        drain(count);
+        const int paintsBefore = count.paints;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        marks = read.run(values, 3, 4);
+        if (marks < 0) {
+            state.SkipWithError(qPrintable(read.error()));
+            break;
+        }
+        readMs += elapsedMs(timer);
+        timer.restart();
+        table.setRowCount(rows);
+        for (int r : std::as_const(hiddenRows))
+            table.setRowHidden(r, true);
+        for (const Cell &cell : std::as_const(cells))
+            table.setItem(cell.row, cell.column, new QTableWidgetItem(cell.text));
+        fillMs += elapsedMs(timer);
+        timer.restart();
+        drain(count);
+        paintMs += elapsedMs(timer);
+        paints += count.paints - paintsBefore;
+    }
+    if (paints == 0)
+        state.SkipWithError("the plain table was not painted");
+    const double rounds = double(state.iterations());
+    state.counters["marks"] = marks;
+    state.counters["rows"] = rows;
+    state.counters["read_ms"] = readMs / rounds;
+    state.counters["fill_ms"] = fillMs / rounds;
+    state.counters["paint_ms"] = paintMs / rounds;
+    state.counters["paints"] = paints / rounds;
 }
 
 // ---- Mark entry ---------------------------------------------------------------
@@ -698,7 +919,7 @@ public:
         };
         const Pair pairs[] = {
             { "BM_RankList_Computation", "BM_RankList_BareMarkRead", 3 },
-            { "BM_RankListScreen_Proceed", "BM_RankList_BareMarkRead", 6 },
+            { "BM_RankListScreen_Proceed", "BM_RankListScreen_Floor", 2 },
             { "BM_RankList_Save", "BM_RankList_BareInsert", 2 },
             { "BM_MarkStore_SaveMarkSet", "BM_MarkEntry_BareMarkSet", 2 },
             { "BM_MarkEntry_SaveMarkSet", "BM_MarkEntry_BareMarkSet", 2 },
@@ -732,6 +953,7 @@ BENCHMARK(BM_RankList_Compute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Computation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_BareInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankListScreen_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankListScreen_Proceed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_LoadGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkEntry_BareMarkSet)->Unit(benchmark::kMillisecond);

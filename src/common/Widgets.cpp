@@ -285,6 +285,15 @@ QKeyEvent enterKeyEvent()
     return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
+namespace {
+const char kColumnNeeds[] = "columnNeeds";
+} // namespace
+
+void setColumnNeeds(QTableView *grid, const QList<int> &needs)
+{
+    grid->setProperty(kColumnNeeds, needs.isEmpty() ? QVariant() : QVariant::fromValue(needs));
+}
+
 void fitColumns(QTableView *grid)
 {
     QAbstractItemModel *model = grid->model();
@@ -295,6 +304,7 @@ void fitColumns(QTableView *grid)
     QList<int> columns;
     QList<int> widths;
     QList<int> headings;
+    const QList<int> supplied = grid->property(kColumnNeeds).value<QList<int>>();
     int given = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c) || header->sectionSize(c) <= 0)
@@ -302,7 +312,8 @@ void fitColumns(QTableView *grid)
         columns << c;
         given += header->sectionSize(c);
         headings << header->sectionSizeHint(c);
-        widths << qMax(headings.last(), view->sizeHintForColumn(c));
+        widths << qMax(
+            headings.last(), c < supplied.size() ? supplied.at(c) : view->sizeHintForColumn(c));
     }
     if (columns.isEmpty())
         return;

@@ -78,6 +78,13 @@ void setColumnTwips(QTableView *grid, const QList<int> &twips);
 // A heading that must still be cut carries its full text as its tooltip.
 void fitColumns(QTableView *grid);
 
+// The width each column of a grid needs for its texts, given by the screen
+// that filled it (it saw every text go in), so that fitColumns need not
+// measure every cell of every row again; a column the list does not reach,
+// or an empty list, is measured as before. The screen gives them again
+// whenever it refills the grid.
+void setColumnNeeds(QTableView *grid, const QList<int> &needs);
+
 // Makes a grid's text readable whatever befalls it: its columns are fitted
 // (fitColumns) again whenever its rows change or it is shown or resized, but
 // never under a floating editor of the screen's; and when the grid or its

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace ranklist;
 
@@ -144,8 +146,10 @@ private:
 };
 
 // A grid standing for a flexible grid: the header is grid row 0, table row
-// r is grid row r + 1.
-QTableWidget *makeGrid(const QString &name, QWidget *parent)
+// r is grid row r + 1. A working grid that is never shown is not kept
+// readable: fitting its columns after every change would be work for
+// nothing.
+QTableWidget *makeGrid(const QString &name, QWidget *parent, bool shown = true)
 {
     auto *grid = new QTableWidget(parent);
     grid->setObjectName(name);
@@ -154,7 +158,8 @@ QTableWidget *makeGrid(const QString &name, QWidget *parent)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setWordWrap(false);
-    common::makeGridReadable(grid);
+    if (shown)
+        common::makeGridReadable(grid);
     return grid;
 }
 
@@ -395,7 +400,7 @@ void frmRankCalculation::buildOrderFrame(QVBoxLayout *frame1Layout)
 
 void frmRankCalculation::buildResultGrids(QVBoxLayout *mainLayout)
 {
-    msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain);
+    msgDetails = makeGrid(QStringLiteral("msgDetails"), fraMain, false);
     msgDetails->hide();
     msgDisplayDetails = makeGrid(QStringLiteral("msgDisplayDetails"), fraMain);
     msgDisplayDetails->setItemDelegate(new CentredFrom(5, msgDisplayDetails));
@@ -437,7 +442,7 @@ void frmRankCalculation::buildButtons(QVBoxLayout *layout)
 void frmRankCalculation::buildHiddenPanels()
 {
     // The working grid of the bands and the unused print panel are never shown.
-    msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this);
+    msgGradeDetails = makeGrid(QStringLiteral("msgGradeDetails"), this, false);
     msgGradeDetails->setColumnCount(6);
     msgGradeDetails->hide();
     Frame6 = new QGroupBox(this);
@@ -595,6 +600,7 @@ void frmRankCalculation::cmdCancel_Click()
     emptyGrid(msgDetails);
     msgDetails->setColumnCount(4);
     emptyGrid(msgDisplayDetails);
+    common::setColumnNeeds(msgDisplayDetails, {});
     msgDisplayDetails->setColumnCount(4);
     for (int c = 0; c < 4; ++c)
         msgDisplayDetails->setColumnHidden(c, false);
@@ -1035,9 +1041,11 @@ void frmRankCalculation::cmdUpdate_Click()
         + QStringLiteral("    Class : ") + cboClass->currentText().trimmed()
         + QStringLiteral("    Division : ") + divisions.join(QStringLiteral(", ")));
     // The list takes the room the selection panel left before its columns
-    // are sized.
-    if (layout())
-        layout()->activate();
+    // are sized: the frames inside the screen's main frame are laid out now,
+    // the inner one first, so that the grid has its final size and the list
+    // is sized and painted once. The window around them keeps its geometry.
+    Frame1->layout()->activate();
+    fraMain->layout()->activate();
     optRankOrder_Click();
     hourglass.restore();
     LoadTotalDetails();
@@ -1155,6 +1163,11 @@ void frmRankCalculation::ShowResult()
 
     QTableWidget *grid = msgDisplayDetails;
     grid->setUpdatesEnabled(false);
+    // The list is laid out and painted whole once it is complete (below):
+    // the view is not told of each row and column hidden, shown or resized
+    // on the way, which it would paint again after the list is painted.
+    std::optional<QSignalBlocker> quietRows(grid->verticalHeader());
+    std::optional<QSignalBlocker> quietColumns(grid->horizontalHeader());
     DisplayByGrade(order);
     // The cells went in without a word to the view (see DisplayResult).
     grid->viewport()->update();
@@ -1201,7 +1214,17 @@ void frmRankCalculation::ShowResult()
             if (hasColour(grid, 0, c, kNotForRankColour))
                 grid->setColumnHidden(c, true);
     appendRow(grid);
+    // The columns are sized for the grid's whole width, then fitted to the
+    // room its scroll bars leave, at once rather than when the event loop
+    // next runs: the view lays out its scroll bars for the new rows only
+    // then, and each change would size and paint the list again.
     sizeResultColumns();
+    settleScrollBars(grid);
+    common::fitColumns(grid);
+    quietRows.reset();
+    quietColumns.reset();
+    settleScrollBars(grid);
+    grid->viewport()->update();
     grid->setUpdatesEnabled(true);
 }
 
@@ -1246,17 +1269,26 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
     // hears of it once; the longest text of each column is noted for its
     // width.
     m_longest = QStringList(cols);
-    const auto put
-        = [this, grid](int row, int column, const QString &value, const QColor *colour = nullptr) {
-              if (value.size() > m_longest.at(column).size())
-                  m_longest[column] = value;
-              if (value.isEmpty() && !colour)
-                  return;
-              auto *item = new QTableWidgetItem(value);
-              if (colour)
-                  item->setBackground(*colour);
-              grid->setItem(row, column, item);
-          };
+    m_widest = QList<qreal>(cols, 0);
+    // Each text is measured once while the screen is open: the marks,
+    // totals and ranks repeat from one list to the next.
+    if (grid->font() != m_measuredFont) {
+        m_textWidths.clear();
+        m_measuredFont = grid->font();
+    }
+    const QFontMetricsF metrics(m_measuredFont);
+    const auto put = [this, grid, &metrics](int row, int column, const QString &value,
+                         const QColor *colour = nullptr) {
+        if (value.size() > m_longest.at(column).size())
+            m_longest[column] = value;
+        if (value.isEmpty() && !colour)
+            return;
+        m_widest[column] = qMax(m_widest.at(column), textWidth(metrics, value));
+        auto *item = new QTableWidgetItem(value);
+        if (colour)
+            item->setBackground(*colour);
+        grid->setItem(row, column, item);
+    };
     // The rows exist already; each cell going in would make the view work
     // out where it lies to repaint it. The view is told once, when the list
     // is whole.
@@ -1302,7 +1334,10 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
 }
 
 // Each column as wide as its heading and its longest text, each measured
-// once, instead of measuring every cell.
+// once, instead of measuring every cell. The grid's own fitting is told
+// what every column needs (the widest text it holds, as the delegate
+// measures it), so that it keeps these widths without measuring every cell
+// again.
 void frmRankCalculation::sizeResultColumns()
 {
     QTableWidget *grid = msgDisplayDetails;
@@ -1332,13 +1367,46 @@ void frmRankCalculation::sizeResultColumns()
         widths[c] = width;
         used += width;
     }
-    // The name column takes the width the other columns leave.
-    const int spare = grid->viewport()->width() - used;
+    // The name column takes the width the other columns leave of the
+    // grid's whole width; the fit that follows gives the scroll bar its room.
+    const int spare = grid->contentsRect().width() - used;
     if (spare > 0)
         widths[0] += spare;
     for (int c = 0; c < columns; ++c)
         if (!grid->isColumnHidden(c))
             heading->resizeSection(c, widths.at(c));
+
+    // What the delegate asks for a text: its width and the focus frame's
+    // margin on either side, and the grid line.
+    const int textMargins
+        = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+        + (grid->showGrid() ? 1 : 0);
+    const QFontMetricsF strongF(bold);
+    QList<int> needs(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        qreal widest = m_widest.value(c);
+        if (const QTableWidgetItem *item = grid->item(averageRow, c))
+            widest = qMax(widest, strongF.horizontalAdvance(item->text()));
+        needs[c] = qCeil(widest) + textMargins;
+    }
+    common::setColumnNeeds(grid, needs);
+}
+
+void frmRankCalculation::settleScrollBars(QTableWidget *grid)
+{
+    grid->doItemsLayout();
+    // Setting the policy lays the scroll bars out at once.
+    grid->setVerticalScrollBarPolicy(grid->verticalScrollBarPolicy());
+}
+
+qreal frmRankCalculation::textWidth(const QFontMetricsF &metrics, const QString &value)
+{
+    const auto known = m_textWidths.constFind(value);
+    if (known != m_textWidths.constEnd())
+        return *known;
+    const qreal width = metrics.horizontalAdvance(value);
+    m_textWidths.insert(value, width);
+    return width;
 }
 
 // ---- Save and export ---------------------------------------------------------------------

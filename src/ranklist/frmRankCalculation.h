@@ -4,12 +4,15 @@
 #include "ranklist/RankCalculation.h"
 #include "ranklist/RankQueries.h"
 
+#include <QFont>
+#include <QHash>
 #include <QVariantMap>
 
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QFontMetricsF;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -93,6 +96,9 @@ private:
     void DisplayResult(const QList<int> &listed, bool gradeGroups);
     void LoadTotalDetails();
     void sizeResultColumns();
+    void settleScrollBars(QTableWidget *grid);
+    // A text's width in the list's font, each text measured once.
+    qreal textWidth(const QFontMetricsF &metrics, const QString &value);
 
     // The selection as the lists hold it.
     int examCode() const;
@@ -161,5 +167,8 @@ private:
     common::StatementCache m_statements;
     QStringList m_grades;
     QStringList m_longest; // the longest text of each column of the shown list
+    QList<qreal> m_widest; // the widest text of each column, in pixels
+    QHash<QString, qreal> m_textWidths; // texts measured in m_measuredFont
+    QFont m_measuredFont;
     bool m_quiet = false; // the program, not the user, is filling the lists
 };

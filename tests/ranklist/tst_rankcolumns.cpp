@@ -6,6 +6,7 @@
 #include "classes/ClassTestHelpers.h"
 #include "support/TestMainWindow.h"
 
+#include "common/Widgets.h"
 #include "ranklist/RankForms.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -56,8 +58,12 @@ private slots:
     void cleanup();
 
     void columnsWholeAfterEveryOrder();
+    void listLaidOutOnceByProceed();
 
 private:
+    void addClassOfThirty();
+    void chooseTheClass();
+
     TestMainWindow *m_host = nullptr;
 };
 
@@ -82,7 +88,7 @@ void tst_rankcolumns::cleanup()
     finishFolder();
 }
 
-void tst_rankcolumns::columnsWholeAfterEveryOrder()
+void tst_rankcolumns::addClassOfThirty()
 {
     // Four subjects, and more students than the list shows at once, so
     // that it scrolls down; their names differ in length.
@@ -113,12 +119,21 @@ void tst_rankcolumns::columnsWholeAfterEveryOrder()
         for (int k = 1; k <= subjects.size(); ++k)
             QCOMPARE(addMark(student, 1, 1, k, 30 + (student * 7 + k * 13) % 70), QString());
     }
+}
 
+void tst_rankcolumns::chooseTheClass()
+{
     QVERIFY(open("frmRankCalculation"));
     m_ui.pick("Cboexamname", "Terminal");
     m_ui.pick("cboClass", "VII");
     m_ui.child<QListWidget>("Lstdivision")->item(0)->setCheckState(Qt::Checked);
     settle();
+}
+
+void tst_rankcolumns::columnsWholeAfterEveryOrder()
+{
+    addClassOfThirty();
+    chooseTheClass();
     m_ui.click("cmdUpdate");
     QVERIFY(texts().isEmpty());
     settle();
@@ -141,6 +156,57 @@ void tst_rankcolumns::columnsWholeAfterEveryOrder()
         m_ui.child<QRadioButton>(option)->click();
         check(QString::fromLatin1(option));
     }
+}
+
+// Proceed leaves the list as the clerk will see it when its click returns:
+// the grid in the room the selection panel left, its scroll bars and its
+// columns final, so nothing is laid out or fitted again afterwards; the
+// window keeps its place and size; and the columns are as wide as a fit
+// that measured every cell would make them.
+void tst_rankcolumns::listLaidOutOnceByProceed()
+{
+    addClassOfThirty();
+    chooseTheClass();
+    QWidget *screen = m_ui.screen();
+    auto *grid = m_ui.child<QTableWidget>("msgDisplayDetails");
+    const auto layout = [&] {
+        QStringList shape { QStringLiteral("grid %1,%2 %3x%4")
+                                .arg(grid->x())
+                                .arg(grid->y())
+                                .arg(grid->width())
+                                .arg(grid->height()),
+            QStringLiteral("viewport %1x%2")
+                .arg(grid->viewport()->width())
+                .arg(grid->viewport()->height()),
+            QStringLiteral("bars %1 %2")
+                .arg(grid->verticalScrollBar()->isVisible())
+                .arg(grid->horizontalScrollBar()->isVisible()) };
+        for (int c = 0; c < grid->columnCount(); ++c)
+            shape << QString::number(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+        return shape.join(QLatin1Char(' '));
+    };
+    const QRect window = screen->window()->geometry();
+    const QRect frame = screen->parentWidget()->geometry();
+    const QRect form = screen->geometry();
+
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    const QString asReturned = layout();
+    settle();
+    settle();
+    QVERIFY(texts().isEmpty());
+    QCOMPARE(layout(), asReturned);
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QCOMPARE(screen->window()->geometry(), window);
+    QCOMPARE(screen->parentWidget()->geometry(), frame);
+    QCOMPARE(screen->geometry(), form);
+
+    QList<int> widths;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        widths << grid->columnWidth(c);
+    common::setColumnNeeds(grid, {});
+    common::fitColumns(grid);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        QCOMPARE(grid->columnWidth(c), widths.at(c));
 }
 
 QTEST_MAIN(tst_rankcolumns)
