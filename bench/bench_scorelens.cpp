@@ -14,6 +14,7 @@
 #include "ranklist/RankQueries.h"
 #include "reports/RankCardBuilder.h"
 #include "shell/FormCatalogue.h"
+#include "support/RoundTrips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,17 @@ SchoolData *g_school = nullptr;
 constexpr int kClass = 7;
 constexpr int kDivision = 2;
 constexpr int kExam = 2;
+
+// On the server, the round trips of one more run of `work`, outside the
+// timing, as the benchmark's "trips" counter: a count, the same on any
+// network, where the time of each trip is not.
+template<class Work> void countTrips(benchmark::State &state, Work work)
+{
+    RoundTrips trips(gobjConnection());
+    work();
+    if (trips.onServer())
+        state.counters["trips"] = double(trips.count());
+}
 
 ranklist::Selection rankSelection(int exam)
 {
@@ -209,7 +221,7 @@ void BM_RankList_BareInsert(benchmark::State &state)
         state.SkipWithError(qPrintable(clear.lastError().text()));
         return;
     }
-    for (auto _ : state) {
+    const auto insertAll = [&]() -> DbResult {
         common::Transaction transaction(db);
         QSqlQuery insert(db);
         insert.prepare(
@@ -224,12 +236,13 @@ void BM_RankList_BareInsert(benchmark::State &state)
             insert.bindValue(6, row.average);
             insert.bindValue(7, row.rank);
             insert.bindValue(8, row.grade);
-            if (!insert.exec()) {
-                state.SkipWithError(qPrintable(insert.lastError().text()));
-                return;
-            }
+            if (!insert.exec())
+                return DbResult::failure(insert.lastError().text());
         }
-        const DbResult committed = transaction.commit();
+        return transaction.commit();
+    };
+    for (auto _ : state) {
+        const DbResult committed = insertAll();
         state.PauseTiming();
         if (!committed || !clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
             state.SkipWithError("the rows could not be written or taken out");
@@ -237,6 +250,8 @@ void BM_RankList_BareInsert(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    countTrips(state, insertAll);
+    clear.exec(QStringLiteral("DELETE FROM TempRankTotal"));
     state.counters["rows"] = double(rows.size());
 }
 
@@ -266,6 +281,7 @@ void BM_RankList_Save(benchmark::State &state)
             break;
         }
     }
+    countTrips(state, [&] { ranklist::SaveRankList(gobjConnection(), s, rows, read); });
     state.counters["rows"] = double(rows.size());
 }
 
@@ -397,8 +413,8 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
     auto *editButton = control<QPushButton>(entry.screen, "cmdEdit");
     auto *saveButton = control<QPushButton>(entry.screen, "cmdSave");
     const int subjectCode = g_school->subjectsOf(kClass).at(2);
-    for (auto _ : state) {
-        state.PauseTiming();
+    // The stored set chosen and opened for editing, as the clerk does.
+    const auto edit = [&] {
         newButton->click();
         entry.chooseClass();
         entry.loadGrid(subjectCode);
@@ -408,7 +424,11 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
         QCoreApplication::sendEvent(entry.subject, &leave);
         settle();
         editButton->click();
-        const bool editing = saveButton->isEnabled();
+        return saveButton->isEnabled();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool editing = edit();
         state.ResumeTiming();
         if (!editing) {
             state.SkipWithError("the stored marks did not open for editing");
@@ -420,6 +440,8 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
             break;
         }
     }
+    if (edit())
+        countTrips(state, [&] { saveButton->click(); });
     state.counters["marks"] = double(g_school->shape().studentsPerDivision);
     entry.close();
 }
@@ -456,7 +478,6 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
         row.code = read.value(0).toInt();
         row.mark = read.value(1).toDouble();
         row.presence = read.value(2).toString();
-        row.teacherCode = read.value(3).toInt();
         rows << row;
     }
     read.finish();
@@ -477,6 +498,8 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
             break;
         }
     }
+    countTrips(state,
+        [&] { marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, shown->shown); });
     state.counters["marks"] = double(rows.size());
 }
 
@@ -505,7 +528,7 @@ void BM_MarkEntry_BareMarkSet(benchmark::State &state)
             row << read.value(i);
         rows << row;
     }
-    for (auto _ : state) {
+    const auto writeAgain = [&] {
         common::Transaction transaction(db);
         QSqlQuery remove(db);
         remove.prepare(QStringLiteral("DELETE FROM MarkMaster WHERE AcademicYearCode = ? AND "
@@ -522,11 +545,15 @@ void BM_MarkEntry_BareMarkSet(benchmark::State &state)
                 insert.bindValue(i, row.at(i));
             ok = ok && insert.exec();
         }
-        if (!ok || !transaction.commit()) {
+        return ok && transaction.commit();
+    };
+    for (auto _ : state) {
+        if (!writeAgain()) {
             state.SkipWithError("the marks could not be written again");
             break;
         }
     }
+    countTrips(state, writeAgain);
     state.counters["marks"] = double(rows.size());
 }
 
