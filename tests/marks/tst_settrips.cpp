@@ -5,6 +5,7 @@
 
 #include "MarkFixture.h"
 
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "marks/MarkStore.h"
 #include "support/RoundTrips.h"
@@ -26,6 +27,7 @@ private slots:
     void cleanup() { finishFolder(); }
 
     void markSetSaveDoesNotGrowWithItsRows();
+    void valuesGoInAsTyped();
 
 private:
     // Saves X-A's English of `exam` for the first `students` students and
@@ -76,6 +78,34 @@ void tst_settrips::markSetSaveDoesNotGrowWithItsRows()
     QCOMPARE(count("SELECT count(*) FROM MarkMaster WHERE ExamCode = 2 AND SubjectCode = 3 "
                    "AND TeacherCode = 1 AND Mark = StudentCode + 50.25"),
         40);
+}
+
+// The values written into a statement by the driver's quoting arrive as
+// typed: apostrophes, backslashes, a colon or a question mark in a text are
+// never taken for the statement's own, and a text that looks like a
+// placeholder stays a text.
+void tst_settrips::valuesGoInAsTyped()
+{
+    const QStringList names { "O'Neil", "back\\slash", ":name", "what?", "a '' b", "x::y" };
+    QList<QVariantList> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({ 10 + i, names.at(i), QStringLiteral("S%1").arg(i), 1 });
+    QCOMPARE(common::inWriteTransaction([&] {
+        return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+            { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
+                { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
+            rows);
+    }).error(),
+        QString());
+    QSqlQuery query(gobjConnection());
+    QVERIFY(common::runOnce(query,
+        "SELECT SubjectName FROM SubjectMaster WHERE SubjectCode >= :first "
+        "AND SubjectName <> ':first' ORDER BY SubjectCode",
+        QVariantMap { { "first", 10 } }));
+    QStringList read;
+    while (query.next())
+        read << query.value(0).toString();
+    QCOMPARE(read, names);
 }
 
 QTEST_MAIN(tst_settrips)
