@@ -15,6 +15,7 @@
 #include "ranklist/RankQueries.h"
 #include "reports/RankCardBuilder.h"
 #include "shell/FormCatalogue.h"
+#include "support/RoundTrips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,17 @@ SchoolData *g_school = nullptr;
 constexpr int kClass = 7;
 constexpr int kDivision = 2;
 constexpr int kExam = 2;
+
+// On the server, the round trips of one more run of `work`, outside the
+// timing, as the benchmark's "trips" counter: a count, the same on any
+// network, where the time of each trip is not.
+template<class Work> void countTrips(benchmark::State &state, Work work)
+{
+    RoundTrips trips(gobjConnection());
+    work();
+    if (trips.onServer())
+        state.counters["trips"] = double(trips.count());
+}
 
 ranklist::Selection rankSelection(int exam)
 {
@@ -210,7 +222,7 @@ void BM_RankList_BareInsert(benchmark::State &state)
         state.SkipWithError(qPrintable(clear.lastError().text()));
         return;
     }
-    for (auto _ : state) {
+    const auto insertAll = [&]() -> DbResult {
         common::Transaction transaction(db);
         QSqlQuery insert(db);
         insert.prepare(
@@ -225,12 +237,13 @@ void BM_RankList_BareInsert(benchmark::State &state)
             insert.bindValue(6, row.average);
             insert.bindValue(7, row.rank);
             insert.bindValue(8, row.grade);
-            if (!insert.exec()) {
-                state.SkipWithError(qPrintable(insert.lastError().text()));
-                return;
-            }
+            if (!insert.exec())
+                return DbResult::failure(insert.lastError().text());
         }
-        const DbResult committed = transaction.commit();
+        return transaction.commit();
+    };
+    for (auto _ : state) {
+        const DbResult committed = insertAll();
         state.PauseTiming();
         if (!committed || !clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
             state.SkipWithError("the rows could not be written or taken out");
@@ -238,6 +251,8 @@ void BM_RankList_BareInsert(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    countTrips(state, insertAll);
+    clear.exec(QStringLiteral("DELETE FROM TempRankTotal"));
     state.counters["rows"] = double(rows.size());
 }
 
@@ -267,6 +282,7 @@ void BM_RankList_Save(benchmark::State &state)
             break;
         }
     }
+    countTrips(state, [&] { ranklist::SaveRankList(gobjConnection(), s, rows, read); });
     state.counters["rows"] = double(rows.size());
 }
 
@@ -618,8 +634,8 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
     auto *editButton = control<QPushButton>(entry.screen, "cmdEdit");
     auto *saveButton = control<QPushButton>(entry.screen, "cmdSave");
     const int subjectCode = g_school->subjectsOf(kClass).at(2);
-    for (auto _ : state) {
-        state.PauseTiming();
+    // The stored set chosen and opened for editing, as the clerk does.
+    const auto edit = [&] {
         newButton->click();
         entry.chooseClass();
         entry.loadGrid(subjectCode);
@@ -629,7 +645,11 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
         QCoreApplication::sendEvent(entry.subject, &leave);
         settle();
         editButton->click();
-        const bool editing = saveButton->isEnabled();
+        return saveButton->isEnabled();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool editing = edit();
         state.ResumeTiming();
         if (!editing) {
             state.SkipWithError("the stored marks did not open for editing");
@@ -641,6 +661,8 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
             break;
         }
     }
+    if (edit())
+        countTrips(state, [&] { saveButton->click(); });
     state.counters["marks"] = double(g_school->shape().studentsPerDivision);
     entry.close();
 }
@@ -677,7 +699,6 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
         row.code = read.value(0).toInt();
         row.mark = read.value(1).toDouble();
         row.presence = read.value(2).toString();
-        row.teacherCode = read.value(3).toInt();
         rows << row;
     }
     read.finish();
@@ -698,6 +719,8 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
             break;
         }
     }
+    countTrips(state,
+        [&] { marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, shown->shown); });
     state.counters["marks"] = double(rows.size());
 }
 
@@ -726,7 +749,7 @@ void BM_MarkEntry_BareMarkSet(benchmark::State &state)
             row << read.value(i);
         rows << row;
     }
-    for (auto _ : state) {
+    const auto writeAgain = [&] {
         common::Transaction transaction(db);
         QSqlQuery remove(db);
         remove.prepare(QStringLiteral("DELETE FROM MarkMaster WHERE AcademicYearCode = ? AND "
@@ -743,11 +766,15 @@ void BM_MarkEntry_BareMarkSet(benchmark::State &state)
                 insert.bindValue(i, row.at(i));
             ok = ok && insert.exec();
         }
-        if (!ok || !transaction.commit()) {
+        return ok && transaction.commit();
+    };
+    for (auto _ : state) {
+        if (!writeAgain()) {
             state.SkipWithError("the marks could not be written again");
             break;
         }
     }
+    countTrips(state, writeAgain);
     state.counters["marks"] = double(rows.size());
 }
 

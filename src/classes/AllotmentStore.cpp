@@ -1,10 +1,12 @@
 #include "classes/AllotmentStore.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,15 +18,13 @@ namespace {
 
 const char kDeleteSet[] = "DELETE FROM ClassSubjectTeacher WHERE ClassCode = :class "
                           "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kInsertRow[] = "INSERT INTO ClassSubjectTeacher (AcademicYearCode, ClassCode, "
-                          "DivisionCode, SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
-                          "TakenForRank, SlNo) VALUES (:year, :class, :division, :subject, "
-                          ":teacher, :maximum, :allowed, :rank, :order)";
 const char kSetCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
                          "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
-                            "AND DivisionCode = :division AND SubjectCode = :subject "
-                            "AND AcademicYearCode = :year";
+// The highest mark of each subject of the class-division, in one read.
+const char kHighestMarks[]
+    = "SELECT SubjectCode, max(Mark) FROM MarkMaster WHERE ClassCode = :class "
+      "AND DivisionCode = :division AND AcademicYearCode = :year "
+      "GROUP BY SubjectCode";
 // Every column a save writes back, so that none changed meanwhile is lost.
 const char kShownSet[] = "SELECT SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
                          "TakenForRank, SlNo FROM ClassSubjectTeacher WHERE ClassCode = :class "
@@ -51,9 +51,11 @@ bool subjectWithMarksLeftOut(
     for (const AllotmentRow &row : rows)
         if (row.isSubjectRow())
             kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
-    QSqlQuery marked = common::prepared(QString::fromLatin1(kSubjectsWithMarks), set);
-    if (marked.lastError().isValid()) {
+    QSqlQuery marked(gobjConnection());
+    common::dialect::readOnce(marked);
+    if (!common::runOnce(marked, QString::fromLatin1(kSubjectsWithMarks), set)) {
         *error = common::failed(marked);
+        common::releaseAfterTransaction(std::move(marked));
         return false;
     }
     while (marked.next())
@@ -67,19 +69,24 @@ bool subjectWithMarksLeftOut(
 int rowAllowingLessThanMarks(
     const QVariantMap &set, const QList<AllotmentRow> &rows, double *highestMark, DbResult *error)
 {
+    QSqlQuery highest(gobjConnection());
+    common::dialect::readOnce(highest);
+    if (!common::runOnce(highest, QString::fromLatin1(kHighestMarks), set)) {
+        *error = common::failed(highest);
+        common::releaseAfterTransaction(std::move(highest));
+        return -1;
+    }
+    QHash<int, double> highestOf;
+    while (highest.next())
+        if (!highest.value(1).isNull())
+            highestOf.insert(highest.value(0).toInt(), highest.value(1).toDouble());
     for (int r = 0; r < rows.size(); ++r) {
         if (!rows.at(r).isSubjectRow())
             continue;
-        QVariantMap keys = set;
-        keys.insert(QStringLiteral("subject"), LeadingNumber(rows.at(r).subjectCode));
-        QSqlQuery highest = common::prepared(QString::fromLatin1(kHighestMark), keys);
-        if (highest.lastError().isValid()) {
-            *error = common::failed(highest);
-            return -1;
-        }
-        if (!highest.next() || highest.value(0).isNull())
+        const auto found = highestOf.constFind(int(LeadingNumber(rows.at(r).subjectCode)));
+        if (found == highestOf.constEnd())
             continue;
-        const double mark = highest.value(0).toDouble();
+        const double mark = *found;
         if (common::ToHundredths(mark)
             > common::ToHundredths(LeadingNumber(rows.at(r).maximumAllowed))) {
             *highestMark = mark;
@@ -89,28 +96,37 @@ int rowAllowingLessThanMarks(
     return -1;
 }
 
+// The columns of the allotment's rows, in the order of their values.
+QList<common::SetColumn> allotmentColumns()
+{
+    return { { QStringLiteral("AcademicYearCode") }, { QStringLiteral("ClassCode") },
+        { QStringLiteral("DivisionCode") }, { QStringLiteral("SubjectCode") },
+        { QStringLiteral("TeacherCode") }, { QStringLiteral("MaximumMark"), true },
+        { QStringLiteral("MaximumAllowed"), true }, { QStringLiteral("TakenForRank") },
+        { QStringLiteral("SlNo") } };
+}
+
 } // namespace
 
 DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace)
 {
-    DbResult result;
-    if (replace)
-        result = common::execute(QString::fromLatin1(kDeleteSet), set);
-    for (const AllotmentRow &row : rows) {
+    if (replace) {
+        const DbResult result = common::execute(QString::fromLatin1(kDeleteSet), set);
         if (!result)
-            break;
+            return result;
+    }
+    QList<QVariantList> values;
+    for (const AllotmentRow &row : rows) {
         if (!row.isSubjectRow())
             continue;
-        QVariantMap values = set;
-        values.insert(QStringLiteral("subject"), LeadingNumber(row.subjectCode));
-        values.insert(QStringLiteral("teacher"), LeadingNumber(row.teacherCode));
-        values.insert(QStringLiteral("maximum"), LeadingNumber(row.maximumMark));
-        values.insert(QStringLiteral("allowed"), LeadingNumber(row.maximumAllowed));
-        values.insert(QStringLiteral("rank"), row.takenForRank.trimmed());
-        values.insert(QStringLiteral("order"), LeadingNumber(row.order));
-        result = common::execute(QString::fromLatin1(kInsertRow), values);
+        values.append({ set.value(QStringLiteral("year")), set.value(QStringLiteral("class")),
+            set.value(QStringLiteral("division")), LeadingNumber(row.subjectCode),
+            LeadingNumber(row.teacherCode), LeadingNumber(row.maximumMark),
+            LeadingNumber(row.maximumAllowed), row.takenForRank.trimmed(),
+            LeadingNumber(row.order) });
     }
-    return result;
+    return common::insertRows(
+        gobjConnection(), QStringLiteral("ClassSubjectTeacher"), allotmentColumns(), values);
 }
 
 std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbResult *error)

@@ -1,11 +1,13 @@
 #include "classes/ClassStore.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -15,68 +17,74 @@ namespace classes {
 namespace {
 
 const char kHighestCode[] = "SELECT max(ClassCode) FROM ClassDivisionMaster";
-const char kInsertClass[]
-    = "INSERT INTO ClassDivisionMaster (ClassCode, ClassName, NoOfDivisions, "
-      "ClassOrder, UserCode) VALUES (:code, :name, :divisions, :order, :user)";
-// The user who created the class stays on it.
-const char kUpdateClass[]
-    = "UPDATE ClassDivisionMaster SET ClassName = :name, "
-      "NoOfDivisions = :divisions, ClassOrder = :order WHERE ClassCode = :code";
-const char kClassExists[] = "SELECT count(*) FROM ClassDivisionMaster WHERE ClassCode = :code";
-const char kInsertDivision[] = "INSERT INTO ClassDivisionDetails (ClassCode, DivisionName, "
-                               "DivisionCode) VALUES (:code, :name, :division)";
-const char kUpdateDivision[] = "UPDATE ClassDivisionDetails SET DivisionName = :name "
-                               "WHERE ClassCode = :code AND DivisionCode = :division";
-const char kDivisionExists[] = "SELECT count(*) FROM ClassDivisionDetails "
-                               "WHERE ClassCode = :code AND DivisionCode = :division";
-const char kStoredDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                                "WHERE ClassCode = :code ORDER BY DivisionCode DESC";
-const char kDeleteDivision[] = "DELETE FROM ClassDivisionDetails "
-                               "WHERE ClassCode = :code AND DivisionCode = :division";
+// What a save reads of the classes it writes (their codes joined in for %1),
+// all at once: the classes and their divisions as stored, and the divisions
+// each use table uses (division 0 of a class: the class as a whole).
+const char kStoredClassCodes[]
+    = "SELECT ClassCode FROM ClassDivisionMaster WHERE ClassCode IN (%1)";
+const char kStoredDivisions[] = "SELECT ClassCode, DivisionCode, DivisionName "
+                                "FROM ClassDivisionDetails WHERE ClassCode IN (%1) "
+                                "ORDER BY ClassCode, DivisionCode DESC";
+const char kUsedDivisions[] = "SELECT DISTINCT ClassCode, DivisionCode FROM %2 "
+                              "WHERE ClassCode IN (%1)";
 const char kStoredClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster "
                               "ORDER BY ClassOrder";
 const char kClassNames[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster";
-const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode = :code";
-const char kDeleteClass[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode = :code";
+// The divisions taken off the screen, each ":cN" with ":dN" (%1).
+const char kDeleteDivisions[] = "DELETE FROM ClassDivisionDetails WHERE %1";
+const char kDeleteClassDivisions[] = "DELETE FROM ClassDivisionDetails WHERE ClassCode IN (%1)";
+const char kDeleteClasses[] = "DELETE FROM ClassDivisionMaster WHERE ClassCode IN (%1)";
 const char kShownClasses[]
     = "SELECT m.ClassCode, m.ClassName, m.NoOfDivisions, m.ClassOrder, d.DivisionCode, "
       "d.DivisionName FROM ClassDivisionMaster m LEFT JOIN ClassDivisionDetails d "
       "ON d.ClassCode = m.ClassCode WHERE m.ClassCode <= :highest";
 const char kCodesByOrder[]
     = "SELECT ClassCode FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode";
-const char kSetOrder[] = "UPDATE ClassDivisionMaster SET ClassOrder = :order "
-                         "WHERE ClassCode = :code";
 
 // The use checks: a division (or, with division 0, the whole class) counts as
 // used when any academic year uses it.
 const char *const kUseTables[]
     = { "StudentClassDivision", "MarkMaster", "RankMaster", "ClassSubjectTeacher" };
 
-QString useCheck(const QString &table, int division)
+// ":c0, :c1, ..." for the codes, bound into `values`.
+QString codesIn(const QList<int> &codes, QVariantMap &values)
 {
-    // The table name is one of the constants above, never input.
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + table
-        + QStringLiteral(" WHERE ClassCode = :code");
-    if (division != 0)
-        sql += QStringLiteral(" AND DivisionCode = :division");
-    return sql;
+    QStringList holders;
+    for (int code : codes) {
+        const QString name = QStringLiteral("c%1").arg(values.size());
+        holders << QLatin1Char(':') + name;
+        values.insert(name, code);
+    }
+    return holders.isEmpty() ? QStringLiteral("NULL") : holders.join(QStringLiteral(", "));
 }
 
-// Whether rows exist; an engine error is kept in `error` and counts as used,
-// so that nothing is deleted on a doubt.
-bool rowsExist(const QString &table, int classCode, int division, DbResult *error)
+QList<common::SetColumn> classColumns()
 {
-    DbResult failure;
-    const auto count = common::countRows(useCheck(table, division),
-        { { QStringLiteral("code"), classCode }, { QStringLiteral("division"), division } },
-        &failure);
-    if (!count) {
-        if (error && *error)
-            *error = failure;
-        return true;
-    }
-    return *count > 0;
+    return { { QStringLiteral("ClassCode") }, { QStringLiteral("ClassName") },
+        { QStringLiteral("NoOfDivisions") }, { QStringLiteral("ClassOrder") },
+        { QStringLiteral("UserCode") } };
 }
+
+QList<common::SetColumn> divisionColumns()
+{
+    return { { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionName") },
+        { QStringLiteral("DivisionCode") } };
+}
+
+using DivisionKey = QPair<int, int>; // class and division
+
+// The classes and divisions stored now of the codes a save writes, and the
+// divisions in use, read inside its write.
+struct StoredClasses
+{
+    QSet<int> classes;
+    QSet<DivisionKey> divisions;
+    // Per class its divisions, highest code first, with their names.
+    QHash<int, QList<QPair<int, QString>>> divisionsOf;
+    QSet<DivisionKey> used; // by any academic year, in any use table
+    QSet<int> usedClasses; // the classes of those
+    QSet<int> placed; // classes a student placement uses
+};
 
 // One save: the stored code of every class typed on the screen, fixed inside
 // the write.
@@ -95,9 +103,10 @@ public:
     int rowNamedLikeAnotherClass(DbResult *error) const;
 
 private:
+    DbResult readStored(const QList<int> &codes);
     DbResult insertMissing();
-    DbResult insertClass(const ClassEntry &entry);
-    DbResult insertDivision(const DivisionRow &division);
+    QVariantList classRow(const ClassEntry &entry, int code, int divisions) const;
+    QVariantList divisionRow(int code, const DivisionRow &division) const;
     int storedCode(int screenCode) const { return m_storedCodes.value(screenCode, screenCode); }
     // Whether a named row of the screen has the code.
     bool onScreen(int classCode) const;
@@ -105,6 +114,8 @@ private:
     const ClassSave &m_save;
     // The code each class typed here takes in the database.
     QHash<int, int> m_storedCodes;
+    // As stored, kept up to date by the save's own writes.
+    StoredClasses m_stored;
 };
 
 bool ClassWriter::onScreen(int classCode) const
@@ -139,45 +150,81 @@ DbResult ClassWriter::allocateStoredCodes()
     return DbResult::ok();
 }
 
+QVariantList ClassWriter::classRow(const ClassEntry &entry, int code, int divisions) const
+{
+    return { code, entry.name, divisions, entry.order, m_save.userCode };
+}
+
+QVariantList ClassWriter::divisionRow(int code, const DivisionRow &division) const
+{
+    return { code, division.name.trimmed(), division.code };
+}
+
 DbResult ClassWriter::writeFirstEntry()
 {
-    for (const ClassEntry &entry : m_save.classes) {
-        if (entry.name.isEmpty())
-            continue;
-        const DbResult written = insertClass(entry);
-        if (!written)
-            return written;
-    }
-    for (const DivisionRow &division : m_save.divisions.rows()) {
-        if (division.name.trimmed().isEmpty() || !onScreen(division.classCode))
-            continue;
-        const DbResult written = insertDivision(division);
-        if (!written)
-            return written;
-    }
-    return DbResult::ok();
+    QList<QVariantList> classes;
+    for (const ClassEntry &entry : m_save.classes)
+        if (!entry.name.isEmpty())
+            classes.append(classRow(entry, storedCode(entry.screenCode), entry.divisions));
+    QList<QVariantList> divisions;
+    for (const DivisionRow &division : m_save.divisions.rows())
+        if (!division.name.trimmed().isEmpty() && onScreen(division.classCode))
+            divisions.append(divisionRow(storedCode(division.classCode), division));
+    const QSqlDatabase db = gobjConnection();
+    const DbResult written
+        = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
+    if (!written)
+        return written;
+    return common::insertRows(
+        db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
 }
 
-DbResult ClassWriter::insertClass(const ClassEntry &entry)
+DbResult ClassWriter::readStored(const QList<int> &codes)
 {
-    return common::execute(QString::fromLatin1(kInsertClass),
-        { { QStringLiteral("code"), storedCode(entry.screenCode) },
-            { QStringLiteral("name"), entry.name },
-            { QStringLiteral("divisions"), entry.divisions },
-            { QStringLiteral("order"), entry.order },
-            { QStringLiteral("user"), m_save.userCode } });
-}
-
-DbResult ClassWriter::insertDivision(const DivisionRow &division)
-{
-    return common::execute(QString::fromLatin1(kInsertDivision),
-        { { QStringLiteral("code"), storedCode(division.classCode) },
-            { QStringLiteral("name"), division.name.trimmed() },
-            { QStringLiteral("division"), division.code } });
+    m_stored = {};
+    QVariantMap values;
+    const QString in = codesIn(codes, values);
+    QList<common::Statement> statements {
+        { QString::fromLatin1(kStoredClassCodes).arg(in), values },
+        { QString::fromLatin1(kStoredDivisions).arg(in), values },
+    };
+    // The table names are the constants above, never input.
+    for (const char *table : kUseTables)
+        statements.append(
+            { QString::fromLatin1(kUsedDivisions).arg(in, QString::fromLatin1(table)), values });
+    return common::readEach(gobjConnection(), statements, [this](int i, const QSqlQuery &row) {
+        const int code = row.value(0).toInt();
+        if (i == 0) {
+            m_stored.classes.insert(code);
+        } else if (i == 1) {
+            const int division = row.value(1).toInt();
+            m_stored.divisions.insert({ code, division });
+            m_stored.divisionsOf[code].append({ division, row.value(2).toString() });
+        } else {
+            m_stored.used.insert({ code, row.value(1).toInt() });
+            m_stored.usedClasses.insert(code);
+            if (i == 2) // StudentClassDivision
+                m_stored.placed.insert(code);
+        }
+    });
 }
 
 DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses)
 {
+    QList<int> codes(m_save.loadedCodes.cbegin(), m_save.loadedCodes.cend());
+    for (const ClassEntry &entry : m_save.classes)
+        if (!entry.name.isEmpty())
+            codes.append(storedCode(entry.screenCode));
+    DbResult result = readStored(codes);
+    if (!result)
+        return result;
+
+    QStringList deleteTerms;
+    QVariantMap deleteValues;
+    QList<QVariantList> classUpdates;
+    QList<QVariantList> classInserts;
+    QList<QVariantList> divisionUpdates;
+    QList<QVariantList> divisionInserts;
     for (const ClassEntry &entry : m_save.classes) {
         // The divisions on the screen hang on the row's screen code; the
         // database knows the class by its stored code.
@@ -191,102 +238,107 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         if (name.isEmpty())
             continue;
 
-        QSqlQuery stored = common::prepared(
-            QString::fromLatin1(kStoredDivisions), { { QStringLiteral("code"), code } });
-        if (stored.lastError().isValid())
-            return common::failed(stored);
-        QList<int> codes;
+        QList<int> stored;
         QHash<int, QString> names;
-        while (stored.next()) {
-            codes.append(stored.value(0).toInt());
-            names.insert(stored.value(0).toInt(), stored.value(1).toString());
+        for (const auto &division : m_stored.divisionsOf.value(code)) {
+            stored.append(division.first);
+            names.insert(division.first, division.second);
         }
-        stored.finish();
-
-        DbResult readError;
         const DivisionRemoval plan = PlanDivisionRemoval(
-            codes, entry.oldDivisions,
+            stored, entry.oldDivisions,
             [&](int division) { return m_save.divisions.contains(screenCode, division); },
             [&](int division) {
-                for (const char *table : kUseTables)
-                    if (rowsExist(QString::fromLatin1(table), code, division, &readError))
-                        return true;
-                return false;
+                // Division 0 stands for the class as a whole.
+                return division == 0 ? m_stored.usedClasses.contains(code)
+                                     : m_stored.used.contains({ code, division });
             });
-        if (!readError)
-            return readError;
         for (int division : plan.deleted) {
-            const DbResult deleted = common::execute(QString::fromLatin1(kDeleteDivision),
-                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division } });
-            if (!deleted)
-                return deleted;
+            const int n = int(deleteTerms.size());
+            deleteTerms << QStringLiteral("(ClassCode = :c%1 AND DivisionCode = :d%1)").arg(n);
+            deleteValues.insert(QStringLiteral("c%1").arg(n), code);
+            deleteValues.insert(QStringLiteral("d%1").arg(n), division);
+            m_stored.divisions.remove({ code, division });
         }
         for (int division : plan.refused)
             refusedDivisions->append(name + QStringLiteral(" - ") + names.value(division));
         // A class that keeps a division in use is stored with the number of
         // divisions it really keeps.
         const int divisions = plan.refused.isEmpty() ? entry.divisions : plan.kept;
-
-        DbResult failure;
-        const auto exists = common::countRows(
-            QString::fromLatin1(kClassExists), { { QStringLiteral("code"), code } }, &failure);
-        if (!exists)
-            return failure;
-        DbResult written = *exists > 0
-            ? common::execute(QString::fromLatin1(kUpdateClass),
-                { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
-                    { QStringLiteral("divisions"), divisions },
-                    { QStringLiteral("order"), entry.order } })
-            : common::execute(QString::fromLatin1(kInsertClass),
-                { { QStringLiteral("code"), code }, { QStringLiteral("name"), name },
-                    { QStringLiteral("divisions"), divisions },
-                    { QStringLiteral("order"), entry.order },
-                    { QStringLiteral("user"), m_save.userCode } });
-        if (!written)
-            return written;
+        (m_stored.classes.contains(code) ? classUpdates : classInserts)
+            .append(classRow(entry, code, divisions));
+        m_stored.classes.insert(code);
 
         for (const DivisionRow &division : m_save.divisions.divisionsOf(screenCode)) {
-            const auto divisionExists = common::countRows(QString::fromLatin1(kDivisionExists),
-                { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
-                &failure);
-            if (!divisionExists)
-                return failure;
-            written = common::execute(
-                QString::fromLatin1(*divisionExists > 0 ? kUpdateDivision : kInsertDivision),
-                { { QStringLiteral("code"), code },
-                    { QStringLiteral("name"), division.name.trimmed() },
-                    { QStringLiteral("division"), division.code } });
-            if (!written)
-                return written;
+            const DivisionKey key { code, division.code };
+            (m_stored.divisions.contains(key) ? divisionUpdates : divisionInserts)
+                .append(divisionRow(code, division));
+            m_stored.divisions.insert(key);
         }
     }
+
+    const QSqlDatabase db = gobjConnection();
+    if (!deleteTerms.isEmpty())
+        result = common::execute(
+            QString::fromLatin1(kDeleteDivisions).arg(deleteTerms.join(QStringLiteral(" OR "))),
+            deleteValues);
+    // The user who created a class stays on it: an update leaves UserCode.
+    QList<QVariantList> classChanges;
+    for (const QVariantList &row : std::as_const(classUpdates))
+        classChanges.append(row.mid(0, 4));
+    if (result)
+        result = common::updateRows(db, QStringLiteral("ClassDivisionMaster"),
+            { { QStringLiteral("ClassCode") } },
+            { { QStringLiteral("ClassName") }, { QStringLiteral("NoOfDivisions") },
+                { QStringLiteral("ClassOrder") } },
+            classChanges);
+    if (result)
+        result = common::insertRows(
+            db, QStringLiteral("ClassDivisionMaster"), classColumns(), classInserts);
+    QList<QVariantList> divisionChanges;
+    for (const QVariantList &row : std::as_const(divisionUpdates))
+        divisionChanges.append({ row.at(0), row.at(2), row.at(1) });
+    if (result)
+        result = common::updateRows(db, QStringLiteral("ClassDivisionDetails"),
+            { { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") } },
+            { { QStringLiteral("DivisionName") } }, divisionChanges);
+    if (result)
+        result = common::insertRows(
+            db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisionInserts);
+    if (!result)
+        return result;
 
     // Classes removed on the screen go unless a student placement uses them;
     // a class stored elsewhere since the screen was filled was never on it,
     // so it stays.
-    QSqlQuery stored = common::prepared(QString::fromLatin1(kStoredClasses));
-    if (stored.lastError().isValid())
-        return common::failed(stored);
-    QList<QPair<int, QString>> storedClasses;
-    while (stored.next())
-        storedClasses.append({ stored.value(0).toInt(), stored.value(1).toString() });
+    QSqlQuery stored(db);
+    common::dialect::readOnce(stored);
+    if (!common::runOnce(stored, QString::fromLatin1(kStoredClasses))) {
+        const DbResult failure = common::failed(stored);
+        common::releaseAfterTransaction(std::move(stored));
+        return failure;
+    }
+    QList<int> removed;
+    while (stored.next()) {
+        const int code = stored.value(0).toInt();
+        if (!m_save.loadedCodes.contains(code) || onScreen(code))
+            continue;
+        if (m_stored.placed.contains(code)) {
+            refusedClasses->append(stored.value(1).toString());
+            continue;
+        }
+        removed.append(code);
+    }
     stored.finish();
-    for (const auto &storedClass : storedClasses) {
-        if (!m_save.loadedCodes.contains(storedClass.first) || onScreen(storedClass.first))
-            continue;
-        DbResult readError;
-        if (rowsExist(QStringLiteral("StudentClassDivision"), storedClass.first, 0, &readError)) {
-            if (!readError)
-                return readError;
-            refusedClasses->append(storedClass.second);
-            continue;
+    if (!removed.isEmpty()) {
+        for (const char *sql : { kDeleteClassDivisions, kDeleteClasses }) {
+            QVariantMap values;
+            const QString in = codesIn(removed, values);
+            result = common::execute(QString::fromLatin1(sql).arg(in), values);
+            if (!result)
+                return result;
         }
-        for (const char *sql : { kDeleteClassDivisions, kDeleteClass }) {
-            const DbResult deleted = common::execute(
-                QString::fromLatin1(sql), { { QStringLiteral("code"), storedClass.first } });
-            if (!deleted)
-                return deleted;
-        }
+        for (int code : std::as_const(removed))
+            m_stored.classes.remove(code);
     }
     return insertMissing();
 }
@@ -295,35 +347,33 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
 // inserted as on a first entry.
 DbResult ClassWriter::insertMissing()
 {
-    DbResult failure;
+    QList<QVariantList> classes;
     for (const ClassEntry &entry : m_save.classes) {
         if (entry.name.isEmpty())
             continue;
         const int code = storedCode(entry.screenCode);
-        const auto exists = common::countRows(
-            QString::fromLatin1(kClassExists), { { QStringLiteral("code"), code } }, &failure);
-        if (!exists)
-            return failure;
-        if (*exists > 0)
+        if (m_stored.classes.contains(code))
             continue;
-        const DbResult written = insertClass(entry);
-        if (!written)
-            return written;
+        classes.append(classRow(entry, code, entry.divisions));
+        m_stored.classes.insert(code);
     }
+    QList<QVariantList> divisions;
     for (const DivisionRow &division : m_save.divisions.rows()) {
         const int code = storedCode(division.classCode);
-        const auto exists = common::countRows(QString::fromLatin1(kDivisionExists),
-            { { QStringLiteral("code"), code }, { QStringLiteral("division"), division.code } },
-            &failure);
-        if (!exists)
-            return failure;
-        if (*exists > 0 || division.name.trimmed().isEmpty() || !onScreen(division.classCode))
+        const DivisionKey key { code, division.code };
+        if (m_stored.divisions.contains(key) || division.name.trimmed().isEmpty()
+            || !onScreen(division.classCode))
             continue;
-        const DbResult written = insertDivision(division);
-        if (!written)
-            return written;
+        divisions.append(divisionRow(code, division));
+        m_stored.divisions.insert(key);
     }
-    return DbResult::ok();
+    const QSqlDatabase db = gobjConnection();
+    const DbResult written
+        = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
+    if (!written)
+        return written;
+    return common::insertRows(
+        db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
 }
 
 // Names are compared as the screen compares its rows: trimmed, upper and
@@ -413,18 +463,20 @@ DbResult NumberClassOrders()
     return common::inWriteTransaction([]() -> DbResult {
         // The orders the user gave stay in force; only classes sharing an
         // order are told apart, by the order in which they were created.
-        DbResult result;
-        QSqlQuery codes = common::prepared(QString::fromLatin1(kCodesByOrder));
-        if (codes.lastError().isValid())
-            result = common::failed(codes);
-        QList<int> all;
-        while (result && codes.next())
-            all.append(codes.value(0).toInt());
+        const QSqlDatabase db = gobjConnection();
+        QSqlQuery codes(db);
+        common::dialect::readOnce(codes);
+        if (!common::runOnce(codes, QString::fromLatin1(kCodesByOrder))) {
+            const DbResult failure = common::failed(codes);
+            common::releaseAfterTransaction(std::move(codes));
+            return failure;
+        }
+        QList<QVariantList> orders;
+        while (codes.next())
+            orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
         codes.finish();
-        for (int k = 0; result && k < all.size(); ++k)
-            result = common::execute(QString::fromLatin1(kSetOrder),
-                { { QStringLiteral("order"), k + 1 }, { QStringLiteral("code"), all.at(k) } });
-        return result;
+        return common::updateRows(db, QStringLiteral("ClassDivisionMaster"),
+            { { QStringLiteral("ClassCode") } }, { { QStringLiteral("ClassOrder") } }, orders);
     });
 }
 

@@ -51,13 +51,11 @@ std::optional<QList<CopyTarget>> ReadCopyTargets(
 
 DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets)
 {
-    for (const CopyTarget &target : targets) {
-        const DbResult result = common::StillAsShown(gobjConnection(), target.shown, set.sql,
-            divisionKeys(set, target.divisionCode), set.what);
-        if (!result)
-            return result;
-    }
-    return DbResult::ok();
+    // Every division's set in one read, however many were ticked.
+    QList<common::ShownCheck> checks;
+    for (const CopyTarget &target : targets)
+        checks.append({ &target.shown, set.sql, divisionKeys(set, target.divisionCode) });
+    return common::StillAsShown(gobjConnection(), checks, set.what);
 }
 
 } // namespace classes

@@ -36,8 +36,9 @@ std::optional<QStringList> readRows(
 {
     QSqlQuery query(db);
     dialect::readOnce(query);
-    if (!runBound(query, sql, values)) {
+    if (!runOnce(query, sql, values)) {
         *error = failed(query);
+        releaseAfterTransaction(std::move(query));
         return std::nullopt;
     }
     QStringList rows;
@@ -50,17 +51,6 @@ std::optional<QStringList> readRows(
     query.finish();
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-// Runs `sql` with `values` bound by position; false after an engine error,
-// which the query keeps.
-bool runByPosition(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql))
-        return false;
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    return query.exec();
 }
 
 // One value of a row as bytes for its hash, its kind first so that a null,
@@ -171,8 +161,11 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
     if (shown.m_digestOnly) {
         QSqlQuery query(db);
         dialect::readOnce(query);
-        if (!runByPosition(query, shown.m_sql, shown.m_positional))
-            return failed(query);
+        if (!runOnce(query, shown.m_sql, shown.m_positional)) {
+            const DbResult failure = failed(query);
+            releaseAfterTransaction(std::move(query));
+            return failure;
+        }
         ShownSet::Digest now;
         while (query.next())
             now.add(query);
@@ -206,6 +199,29 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
     if (!shown.m_digestOnly || shown.m_sql != sql || shown.m_positional != values)
         return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
     return StillAsShown(db, shown, what);
+}
+
+DbResult StillAsShown(const QSqlDatabase &db, const QList<ShownCheck> &checks, const QString &what)
+{
+    QList<Statement> statements;
+    for (const ShownCheck &check : checks) {
+        const ShownSet &shown = *check.shown;
+        if (!shown.m_read || shown.m_digestOnly || shown.m_sql != check.sql
+            || shown.m_values != check.values)
+            return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+        statements.append({ check.sql, check.values });
+    }
+    QList<QStringList> rows(checks.size());
+    const DbResult read = readEach(db, statements,
+        [&rows](int i, const QSqlQuery &query) { rows[i].append(rowText(query.record())); });
+    if (!read)
+        return read;
+    for (int i = 0; i < checks.size(); ++i) {
+        std::sort(rows[i].begin(), rows[i].end());
+        if (rows.at(i) != checks.at(i).shown->m_rows)
+            return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+    }
+    return DbResult::ok();
 }
 
 DbResult StillAsShown(const ShownSet &shown, const QString &what)

@@ -2,6 +2,7 @@
 
 #include "common/DbResult.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ class QSqlQuery;
 // back would delete rows the screen never showed and put back values the
 // clerk never changed.
 namespace common {
+
+struct ShownCheck;
 
 class ShownSet
 {
@@ -75,6 +78,8 @@ private:
         const QVariantMap &values, const QString &what);
     friend DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
         const QVariantList &values, const QString &what);
+    friend DbResult StillAsShown(
+        const QSqlDatabase &db, const QList<ShownCheck> &checks, const QString &what);
 
     bool m_read = false;
     QString m_sql;
@@ -106,6 +111,16 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
 // values by position.
 DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QString &sql,
     const QVariantList &values, const QString &what);
+
+// The same for several sets, each given by its statement and values, read
+// again together: on the server in one round trip.
+struct ShownCheck
+{
+    const ShownSet *shown = nullptr;
+    QString sql;
+    QVariantMap values;
+};
+DbResult StillAsShown(const QSqlDatabase &db, const QList<ShownCheck> &checks, const QString &what);
 
 // The refusal's words: "The <what> were changed on another workstation since
 // they were shown. Nothing is saved; view them again."

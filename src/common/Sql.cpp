@@ -2,11 +2,34 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/ExactDecimal.h"
 #include "common/modScorelens.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace common {
+
+namespace {
+
+// The connection a query runs on, found by its driver.
+QSqlDatabase connectionOf(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver)
+        return QSqlDatabase();
+    const QSqlDatabase main = gobjConnection();
+    if (main.driver() == driver)
+        return main;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == driver)
+            return db;
+    }
+    return QSqlDatabase();
+}
+
+} // namespace
 
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 {
@@ -15,6 +38,195 @@ bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
     return query.exec();
+}
+
+bool runOnce(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+{
+    const QSqlDatabase db = connectionOf(query);
+    if (!dialect::writesValuesIn(db))
+        return runBound(query, sql, values);
+    return query.exec(dialect::withValues(db, sql, values));
+}
+
+bool runOnce(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    const QSqlDatabase db = connectionOf(query);
+    if (!dialect::writesValuesIn(db)) {
+        if (!query.prepare(sql))
+            return false;
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        return query.exec();
+    }
+    return query.exec(dialect::withValues(db, sql, values));
+}
+
+namespace {
+
+// A value of a hundredths column as it is written: on SQLite the number as
+// it always was, on the server its exact decimal text, which the column
+// takes as it stands.
+QVariant columnValue(const QSqlDatabase &db, const SetColumn &column, const QVariant &value)
+{
+    if (!column.hundredths || value.isNull() || !dialect::writesValuesIn(db))
+        return value;
+    return ScaledText(ToHundredths(value.toDouble()), 2);
+}
+
+} // namespace
+
+DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<SetColumn> &columns,
+    const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return DbResult::ok();
+    QStringList names;
+    for (const SetColumn &column : columns)
+        names << column.name;
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(table, names.join(QStringLiteral(", ")));
+    QSqlQuery query(db);
+    if (dialect::writesValuesIn(db)) {
+        QString sql = head;
+        sql.reserve(head.size() + rows.size() * columns.size() * 8);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+            const QVariantList &row = rows.at(r);
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (c > 0)
+                    sql += QStringLiteral(", ");
+                sql += dialect::quotedValue(db, columnValue(db, columns.at(c), row.value(c)));
+            }
+            sql += QLatin1Char(')');
+        }
+        if (!query.exec(sql)) {
+            const DbResult failure = failed(query);
+            releaseAfterTransaction(std::move(query));
+            return failure;
+        }
+        return DbResult::ok();
+    }
+    QString marks;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        marks += c == 0 ? QStringLiteral("(?") : QStringLiteral(", ?");
+    if (!query.prepare(head + marks + QLatin1Char(')')))
+        return failed(query);
+    for (const QVariantList &row : rows) {
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            query.bindValue(int(c), row.value(c));
+        if (!query.exec())
+            return failed(query);
+    }
+    return DbResult::ok();
+}
+
+DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<SetColumn> &keys,
+    const QList<SetColumn> &columns, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return DbResult::ok();
+    QSqlQuery query(db);
+    if (dialect::writesValuesIn(db)) {
+        // The new values as a list of rows joined to the table by its keys;
+        // a list's columns are named column1, column2... A hundredths value
+        // is told to be a number: in such a list its text would stay a text.
+        QStringList assignments;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            assignments << QStringLiteral("%1 = v.column%2")
+                               .arg(columns.at(c).name)
+                               .arg(keys.size() + c + 1);
+        QStringList matches;
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            matches << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k).name).arg(k + 1);
+        const QList<SetColumn> all = keys + columns;
+        QString list;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            list += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+            for (qsizetype c = 0; c < all.size(); ++c) {
+                if (c > 0)
+                    list += QStringLiteral(", ");
+                const QString value
+                    = dialect::quotedValue(db, columnValue(db, all.at(c), rows.at(r).value(c)));
+                list += all.at(c).hundredths ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(value)
+                                             : value;
+            }
+            list += QLatin1Char(')');
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
+                                .arg(table, assignments.join(QStringLiteral(", ")), list,
+                                    matches.join(QStringLiteral(" AND ")));
+        if (!query.exec(sql)) {
+            const DbResult failure = failed(query);
+            releaseAfterTransaction(std::move(query));
+            return failure;
+        }
+        return DbResult::ok();
+    }
+    QStringList assignments;
+    for (const SetColumn &column : columns)
+        assignments << column.name + QStringLiteral(" = ?");
+    QStringList matches;
+    for (const SetColumn &key : keys)
+        matches << key.name + QStringLiteral(" = ?");
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table, assignments.join(QStringLiteral(", ")),
+                               matches.join(QStringLiteral(" AND ")))))
+        return failed(query);
+    for (const QVariantList &row : rows) {
+        // The row's values come keys first; the statement takes them last.
+        int place = 0;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            query.bindValue(place++, row.value(keys.size() + c));
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            query.bindValue(place++, row.value(k));
+        if (!query.exec())
+            return failed(query);
+    }
+    return DbResult::ok();
+}
+
+DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
+    const std::function<void(int, const QSqlQuery &)> &row)
+{
+    QSqlQuery query(db);
+    dialect::readOnce(query);
+    const auto failure = [&query]() {
+        const DbResult result = failed(query);
+        releaseAfterTransaction(std::move(query));
+        return result;
+    };
+    if (!dialect::writesValuesIn(db)) {
+        for (int i = 0; i < statements.size(); ++i) {
+            if (!runBound(query, statements.at(i).sql, statements.at(i).values))
+                return failure();
+            while (query.next())
+                row(i, query);
+            if (query.lastError().isValid())
+                return failure();
+            query.finish();
+        }
+        return DbResult::ok();
+    }
+    QStringList texts;
+    for (const Statement &statement : statements)
+        texts << dialect::withValues(db, statement.sql, statement.values);
+    if (texts.isEmpty())
+        return DbResult::ok();
+    // One text of every statement: the server answers each with a result
+    // of its own, taken in turn.
+    if (!query.exec(texts.join(QStringLiteral(";\n"))))
+        return failure();
+    for (int i = 0; i < statements.size(); ++i) {
+        if (i > 0 && !query.nextResult())
+            return query.lastError().isValid()
+                ? failure()
+                : DbResult::failure(QStringLiteral("The statement returned no row."));
+        while (query.next())
+            row(i, query);
+        if (query.lastError().isValid())
+            return failure();
+    }
+    return DbResult::ok();
 }
 
 QSqlQuery prepared(const QString &sql, const QVariantMap &values)
@@ -30,9 +242,12 @@ QSqlQuery prepared(const QString &sql, const QVariantMap &values)
 
 std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
 {
-    QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid() || !query.next()) {
+    mainConnectionLost();
+    QSqlQuery query(gobjConnection());
+    query.setForwardOnly(false);
+    if (!runOnce(query, sql, values) || query.lastError().isValid() || !query.next()) {
         *error = failureOf(query);
+        releaseAfterTransaction(std::move(query));
         return std::nullopt;
     }
     return query.value(0).toInt();
@@ -78,8 +293,9 @@ DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult(
 
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
 {
-    QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid()) {
+    mainConnectionLost();
+    QSqlQuery query(gobjConnection());
+    if (!runOnce(query, sql, values) || query.lastError().isValid()) {
         const DbResult failure = failed(query);
         releaseAfterTransaction(std::move(query));
         return failure;

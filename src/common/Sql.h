@@ -23,6 +23,52 @@ namespace common {
 // false after an engine error, which the query keeps.
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
 
+// The same for a statement run once (a check or a write inside a save), in
+// one round trip to a server: there a prepared statement costs three (its
+// preparing, its run and its release), so the values are written into the
+// text by the driver's own quoting (dialect::withValues) and the text is
+// sent as it stands. On SQLite, in process, it is prepared and bound as
+// runBound does. Named values (":name"), or values by position ("?").
+bool runOnce(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
+bool runOnce(QSqlQuery &query, const QString &sql, const QVariantList &values);
+
+// A column of the rows insertRows writes. A value of a hundredths column (a
+// mark, a total, an average: at most two decimals) is written as its exact
+// hundredths, never through a binary fraction's text.
+struct SetColumn
+{
+    QString name;
+    bool hundredths = false;
+};
+
+// Inserts the rows of a set into `table` inside the caller's write
+// transaction on `db`: each row holds one value per column, in the order of
+// `columns`. On the server it is one statement whatever the number of rows
+// (one round trip); on SQLite one statement prepared once and run for each
+// row, in process. Nothing to insert is no statement.
+DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<SetColumn> &columns,
+    const QList<QVariantList> &rows);
+
+// Updates rows of `table` inside the caller's write transaction on `db`:
+// each row holds the values of `keys`, which find the row, then those of
+// `columns`, which it takes. On the server one statement whatever the number
+// of rows; on SQLite one statement prepared once and run for each row. A
+// row no longer stored is passed over, as a plain UPDATE passes it over.
+DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<SetColumn> &keys,
+    const QList<SetColumn> &columns, const QList<QVariantList> &rows);
+
+// Runs read statements (each a text and its named values) one after the
+// other and hands `row` each row with the index of its statement; on the
+// server all of them go in one round trip. An engine error stops them and is
+// the result.
+struct Statement
+{
+    QString sql;
+    QVariantMap values;
+};
+DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
+    const std::function<void(int, const QSqlQuery &)> &row);
+
 // A statement on the main connection with named values bound.
 QSqlQuery prepared(const QString &sql, const QVariantMap &values = {});
 
@@ -48,8 +94,9 @@ DbResult inWriteTransaction(const std::function<DbResult()> &work);
 // `work` not run.
 DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult()> &work);
 
-// One statement of a save or delete, inside the caller's transaction. With
-// `oneRow`, a statement that touches no row reports that the row vanished.
+// One statement of a save or delete, inside the caller's transaction, run
+// once (runOnce). With `oneRow`, a statement that touches no row reports
+// that the row vanished.
 DbResult execute(const QString &sql, const QVariantMap &values = {}, bool oneRow = false);
 
 // One row of a save, inside the caller's transaction, on a statement that is

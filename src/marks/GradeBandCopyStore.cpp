@@ -15,20 +15,18 @@ const char kTargetBands[]
     = "SELECT TotalAverage, SubjectAverage, Grade, Status, UserCode FROM RankMaster "
       "WHERE AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = :class "
       "AND DivisionCode = :division";
-const char kDeleteTarget[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
-                             "AND ExamCode = :exam AND ClassCode = :class "
-                             "AND DivisionCode = :division";
-const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
-                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status, UserCode) "
-                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
-                           ":status, :user)";
+// The bands of the ticked divisions (their codes joined in for %1).
+const char kDeleteTargets[] = "DELETE FROM RankMaster WHERE AcademicYearCode = :year "
+                              "AND ExamCode = :exam AND ClassCode = :class "
+                              "AND DivisionCode IN (%1)";
 
-QVariantMap divisionKeys(const GradeBandTarget &target, int division)
+// The columns of the bands' rows, in the order of their values.
+QList<common::SetColumn> bandColumns()
 {
-    QVariantMap keys
-        = GradeBandCopyTargets(target.academicYear, target.examCode, target.classCode).keys;
-    keys.insert(QStringLiteral("division"), division);
-    return keys;
+    return { { QStringLiteral("AcademicYearCode") }, { QStringLiteral("ExamCode") },
+        { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") },
+        { QStringLiteral("TotalAverage"), true }, { QStringLiteral("SubjectAverage"), true },
+        { QStringLiteral("Grade") }, { QStringLiteral("Status") }, { QStringLiteral("UserCode") } };
 }
 
 } // namespace
@@ -45,8 +43,6 @@ GradeBandCopy CopyGradeBands(
     const GradeBandTarget &target, const QList<GradeBand> &bands, int userCode)
 {
     GradeBandCopy copy;
-    // Made before the transaction, so that it is let go of only after it.
-    QSqlQuery insert(gobjConnection());
     copy.result = common::inWriteTransaction([&]() -> DbResult {
         // The ticked divisions had no bands when the list was read; bands
         // another workstation stored for one since then are not replaced.
@@ -62,26 +58,27 @@ GradeBandCopy CopyGradeBands(
         }
         if (!result)
             return result;
+        if (target.divisions.isEmpty())
+            return result;
+        QVariantMap keys
+            = GradeBandCopyTargets(target.academicYear, target.examCode, target.classCode).keys;
+        QStringList placeholders;
+        QList<QVariantList> rows;
         for (const classes::CopyTarget &division : target.divisions) {
-            result = common::execute(
-                QString::fromLatin1(kDeleteTarget), divisionKeys(target, division.divisionCode));
-            if (!result)
-                return result;
+            const QString name = QStringLiteral("division%1").arg(placeholders.size());
+            placeholders << QLatin1Char(':') + name;
+            keys.insert(name, division.divisionCode);
+            for (const GradeBand &band : bands)
+                rows.append({ target.academicYear, target.examCode, target.classCode,
+                    division.divisionCode, band.totalAverage, band.subjectAverage, band.grade,
+                    band.status, userCode });
         }
-        for (const classes::CopyTarget &division : target.divisions) {
-            for (const GradeBand &band : bands) {
-                QVariantMap values = divisionKeys(target, division.divisionCode);
-                values.insert(QStringLiteral("total"), band.totalAverage);
-                values.insert(QStringLiteral("subject"), band.subjectAverage);
-                values.insert(QStringLiteral("grade"), band.grade);
-                values.insert(QStringLiteral("status"), band.status);
-                values.insert(QStringLiteral("user"), userCode);
-                result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
-                if (!result)
-                    return result;
-            }
-        }
-        return result;
+        result = common::execute(
+            QString::fromLatin1(kDeleteTargets).arg(placeholders.join(QStringLiteral(", "))), keys);
+        if (!result)
+            return result;
+        return common::insertRows(
+            gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
     });
     if (copy.bandsStoredMeanwhile)
         copy.result = DbResult::ok();

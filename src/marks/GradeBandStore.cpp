@@ -25,10 +25,14 @@ const char kMarksOfSet[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :c
 const char kDeleteBands[] = "DELETE FROM RankMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND AcademicYearCode = :year "
                             "AND ExamCode = :exam";
-const char kInsertBand[] = "INSERT INTO RankMaster (AcademicYearCode, ExamCode, ClassCode, "
-                           "DivisionCode, TotalAverage, SubjectAverage, Grade, Status) "
-                           "VALUES (:year, :exam, :class, :division, :total, :subject, :grade, "
-                           ":status)";
+// The columns of the bands' rows, in the order of their values.
+QList<common::SetColumn> bandColumns()
+{
+    return { { QStringLiteral("AcademicYearCode") }, { QStringLiteral("ExamCode") },
+        { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") },
+        { QStringLiteral("TotalAverage"), true }, { QStringLiteral("SubjectAverage"), true },
+        { QStringLiteral("Grade") }, { QStringLiteral("Status") } };
+}
 
 QVariantMap keysOf(const GradeBandSet &set)
 {
@@ -89,9 +93,6 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
 {
     const QVariantMap keys = keysOf(set);
     GradeBandWrite write;
-    // Made before the transaction, so that after a failed row it is let go
-    // of once the transaction has been rolled back.
-    QSqlQuery insert(gobjConnection());
     write.result = common::inWriteTransaction([&] {
         DbResult result;
         // The lock was read when the bands were shown; marks stored since
@@ -105,15 +106,14 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
                 return result;
             result = common::execute(QString::fromLatin1(kDeleteBands), keys);
         }
-        for (int i = 0; i < bands.size() && result; ++i) {
-            QVariantMap values = keys;
-            values.insert(QStringLiteral("total"), bands.at(i).totalAverage);
-            values.insert(QStringLiteral("subject"), bands.at(i).subjectAverage);
-            values.insert(QStringLiteral("grade"), bands.at(i).grade);
-            values.insert(QStringLiteral("status"), bands.at(i).status);
-            result = common::executeRow(insert, QString::fromLatin1(kInsertBand), values);
-        }
-        return result;
+        if (!result)
+            return result;
+        QList<QVariantList> rows;
+        for (const GradeBand &band : bands)
+            rows.append({ set.academicYear, set.examCode, set.classCode, set.divisionCode,
+                band.totalAverage, band.subjectAverage, band.grade, band.status });
+        return common::insertRows(
+            gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
     });
     return write;
 }

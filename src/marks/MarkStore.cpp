@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
+#include "common/modScorelens.h"
 
 #include <QHash>
 #include <QSet>
@@ -61,10 +62,15 @@ const char kSubjectSet[]
     = "SELECT StudentCode, Mark, LeaveOrPresent, TeacherCode FROM MarkMaster "
       "WHERE ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam "
       "AND SubjectCode = :subject AND AcademicYearCode = :year";
-const char kInsertMark[]
-    = "INSERT INTO MarkMaster (AcademicYearCode, StudentCode, ExamCode, ClassCode, "
-      "DivisionCode, SubjectCode, Mark, LeaveOrPresent, TeacherCode, UserCode) VALUES (:year, "
-      ":student, :exam, :class, :division, :subject, :mark, :presence, :teacher, :user)";
+// The columns a mark set writes, in the order of its rows' values.
+QList<common::SetColumn> markColumns()
+{
+    return { { QStringLiteral("AcademicYearCode") }, { QStringLiteral("StudentCode") },
+        { QStringLiteral("ExamCode") }, { QStringLiteral("ClassCode") },
+        { QStringLiteral("DivisionCode") }, { QStringLiteral("SubjectCode") },
+        { QStringLiteral("Mark"), true }, { QStringLiteral("LeaveOrPresent") },
+        { QStringLiteral("TeacherCode") }, { QStringLiteral("UserCode") } };
+}
 
 QVariantMap divisionKeys(const MarkSetKey &key)
 {
@@ -110,7 +116,8 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
         placeholders << QLatin1Char(':') + name;
         values.insert(name, codes.at(i));
     }
-    QSqlQuery query = common::prepared(
+    QSqlQuery query(gobjConnection());
+    common::runOnce(query,
         QString::fromLatin1(key.bySubject ? kDeleteSubjectRows : kDeleteStudentRows)
             .arg(placeholders.join(QStringLiteral(", "))),
         values);
@@ -125,20 +132,24 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
 }
 
 // The grid holds the allotment as it was read; it may have been changed
-// since on another workstation.
-std::optional<AllotmentRefusal> checkStoredAllotment(
-    QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows, DbResult *error)
+// since on another workstation. `teachers` takes the teacher of each
+// subject allotted now.
+std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const MarkSetKey &key,
+    const QList<MarkSetRow> &rows, QHash<int, int> *teachers, DbResult *error)
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kAllotment), divisionKeys(key));
+    common::runOnce(query, QString::fromLatin1(kAllotment), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
         return std::nullopt;
     }
     QHash<int, double> allowed;
-    while (query.next())
+    while (query.next()) {
         allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
+        teachers->insert(query.value(0).toInt(), query.value(4).toInt());
+    }
     query.finish();
 
     if (key.bySubject && !allowed.contains(key.chosenCode))
@@ -162,9 +173,10 @@ QList<int> studentsNoLongerPlaced(
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    common::runBound(query, QString::fromLatin1(kPlacedStudents), divisionKeys(key));
+    common::runOnce(query, QString::fromLatin1(kPlacedStudents), divisionKeys(key));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
+        common::releaseAfterTransaction(std::move(query));
         return {};
     }
     QSet<int> placed;
@@ -296,13 +308,11 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
     bool replace, int userCode, const common::ShownSet &shown)
 {
     MarkSetSave save;
-    // Made before the transaction, so that after a failed row it is let go
-    // of once the transaction has been rolled back.
-    QSqlQuery insert(main);
     bool refused = false;
     save.result = common::inWriteTransaction(main, [&]() -> DbResult {
         DbResult result;
-        save.refusal = checkStoredAllotment(main, key, rows, &result);
+        QHash<int, int> teachers;
+        save.refusal = checkStoredAllotment(main, key, rows, &teachers, &result);
         if (!result)
             return result;
         if (save.refusal) {
@@ -327,23 +337,18 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
             if (!result)
                 return result;
         }
-        // Prepared on the first row, only bound and run for the next ones.
-        const QString sql = QString::fromLatin1(kInsertMark);
+        // Each mark goes in under the teacher its subject is allotted to now:
+        // another workstation may have given the subject to another teacher
+        // since the grid was read.
+        QList<QVariantList> values;
+        values.reserve(rows.size());
         for (const MarkSetRow &row : rows) {
-            const QVariantMap values { { QStringLiteral("class"), key.classCode },
-                { QStringLiteral("division"), key.divisionCode },
-                { QStringLiteral("exam"), key.examCode },
-                { QStringLiteral("year"), key.academicYear },
-                { QStringLiteral("student"), key.bySubject ? row.code : key.chosenCode },
-                { QStringLiteral("subject"), key.bySubject ? key.chosenCode : row.code },
-                { QStringLiteral("mark"), row.mark }, { QStringLiteral("presence"), row.presence },
-                { QStringLiteral("teacher"), row.teacherCode },
-                { QStringLiteral("user"), userCode } };
-            result = common::executeRow(insert, sql, values);
-            if (!result)
-                return result;
+            const int subject = key.bySubject ? key.chosenCode : row.code;
+            values.append({ key.academicYear, key.bySubject ? row.code : key.chosenCode,
+                key.examCode, key.classCode, key.divisionCode, subject, row.mark, row.presence,
+                teachers.value(subject), userCode });
         }
-        return result;
+        return common::insertRows(main, QStringLiteral("MarkMaster"), markColumns(), values);
     });
     if (refused)
         save.result = DbResult::ok();

@@ -33,7 +33,6 @@ struct MarkSetRow
     int code = 0; // by subject the student, by student the subject
     double mark = 0;
     QString presence; // as stored: "P", "A" or blank
-    int teacherCode = 0;
 };
 
 // A row of the set that the allotment as stored now refuses.
@@ -107,7 +106,8 @@ std::optional<ShownMarkSet> ReadMarkSetAsShown(
 // longer hold; else, with `replace`, compares the stored set with `shown`
 // (refused, DbResult::isChangedMeanwhile, when another workstation changed
 // it since) and deletes the stored marks of the rows, then inserts the rows,
-// with `userCode` as the one who entered them. A stored mark of a student or
+// with `userCode` as the one who entered them and, for each, the teacher its
+// subject is allotted to as read inside the write. A stored mark of a student or
 // subject not among the rows is never deleted nor written.
 MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows,
     bool replace, int userCode, const common::ShownSet &shown);

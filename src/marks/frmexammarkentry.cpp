@@ -1030,7 +1030,7 @@ void frmexammarkentry::cmdSave_Click()
         if (rows.at(r).name.trimmed().isEmpty())
             continue;
         named.append({ r, int(LeadingNumber(cell(r, colCode))), LeadingNumber(rows.at(r).mark),
-            rows.at(r).presence.left(1), int(LeadingNumber(cell(r, colTeacherCode))) });
+            rows.at(r).presence.left(1) });
     }
     const MarkSetSave save
         = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode, m_shown);

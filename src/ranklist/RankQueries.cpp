@@ -37,12 +37,21 @@ const char kDivisionNames[]
       "JOIN ClassDivisionDetails d ON d.ClassCode = c.ClassCode "
       "WHERE c.ClassCode = ? AND d.DivisionCode %1";
 // The division and SlNo, read for the comparison at Save alone: the rows
-// come in their order, which places the columns.
-const char kSubjects[] = "SELECT b.SubjectShortName, a.SubjectCode, a.TakenForRank, a.MaximumMark, "
-                         "a.DivisionCode, a.SlNo FROM ClassSubjectTeacher a JOIN SubjectMaster b "
-                         "ON a.SubjectCode = b.SubjectCode "
+// come in their order, which places the columns. The short name, last, only
+// heads a column.
+const char kSubjects[] = "SELECT a.SubjectCode, a.TakenForRank, a.MaximumMark, a.DivisionCode, "
+                         "a.SlNo, b.SubjectShortName FROM ClassSubjectTeacher a "
+                         "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
                          "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1 "
                          "ORDER BY a.SlNo, a.DivisionCode";
+// The allotment rows alone, as the first five columns of kSubjects give
+// them: what Save compares of the subjects. A short name corrected meanwhile
+// changes nothing the list is computed from or stores.
+const char kAllotmentRows[]
+    = "SELECT a.SubjectCode, a.TakenForRank, a.MaximumMark, a.DivisionCode, a.SlNo "
+      "FROM ClassSubjectTeacher a WHERE a.AcademicYearCode = ? AND a.ClassCode = ? "
+      "AND a.DivisionCode %1";
+constexpr int kAllotmentColumns = 5;
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
                       "AND ClassCode = ? AND DivisionCode %1";
@@ -63,9 +72,15 @@ const char kStored[] = "SELECT StudentCode, DivisionCode, Total, Average, Rank, 
 
 const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
                              "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
-const char kInsertStored[] = "INSERT INTO TempRankTotal (StudentCode, AcademicYearCode, "
-                             "ExamCode, ClassCode, DivisionCode, Total, Average, Rank, Grade) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The columns of a stored list's rows, in the order of their values.
+QList<common::SetColumn> storedColumns()
+{
+    return { { QStringLiteral("StudentCode") }, { QStringLiteral("AcademicYearCode") },
+        { QStringLiteral("ExamCode") }, { QStringLiteral("ClassCode") },
+        { QStringLiteral("DivisionCode") }, { QStringLiteral("Total"), true },
+        { QStringLiteral("Average"), true }, { QStringLiteral("Rank") },
+        { QStringLiteral("Grade") } };
+}
 
 // One of the statements above over the selected divisions, with its values
 // by position: `leading` in order, then the divisions.
@@ -140,6 +155,11 @@ OverDivisions subjectsOf(const Selection &s)
     return overDivisions(QString::fromLatin1(kSubjects), yearAndClass(s), s.divisions);
 }
 
+OverDivisions allotmentRowsOf(const Selection &s)
+{
+    return overDivisions(QString::fromLatin1(kAllotmentRows), yearAndClass(s), s.divisions);
+}
+
 OverDivisions marksOf(const Selection &s)
 {
     return overDivisions(QString::fromLatin1(kMarks), yearExamAndClass(s), s.divisions);
@@ -197,18 +217,20 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
     common::StatementCache *cache, common::ShownSet *shown)
 {
     QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(cache, own, subjectsOf(selection), error, shown);
+    QSqlQuery *found = runOverDivisions(cache, own, subjectsOf(selection), error);
     if (!found)
         return false;
+    const OverDivisions allotment = allotmentRowsOf(selection);
+    *shown = common::ShownSet::digestOf(allotment.sql, allotment.values, kAllotmentColumns);
     QSqlQuery &query = *found;
     rows->clear();
     while (query.next()) {
         shown->addRow(query);
         SubjectRow row;
-        row.shortName = query.value(0).toString();
-        row.subjectCode = query.value(1).toInt();
-        row.takenForRank = query.value(2).toString();
-        row.maximumMark = query.value(3).toDouble();
+        row.subjectCode = query.value(0).toInt();
+        row.takenForRank = query.value(1).toString();
+        row.maximumMark = query.value(2).toDouble();
+        row.shortName = query.value(5).toString();
         rows->append(row);
     }
     return true;
@@ -417,7 +439,7 @@ DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankIn
 {
     const std::pair<const common::ShownSet *, OverDivisions> sets[] = {
         { &read.bands, bandsOf(selection) },
-        { &read.subjects, subjectsOf(selection) },
+        { &read.subjects, allotmentRowsOf(selection) },
         { &read.marks, marksOf(selection) },
         { &read.students, placementsOf(selection) },
         { &read.stored, storedOf(selection) },
@@ -438,42 +460,30 @@ DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankIn
 DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows,
     const RankInputs::Read &read)
 {
-    // Made before the transaction, so that after a failed row they are let
-    // go of once the transaction has been rolled back: the server refuses
-    // even that until then.
-    QSqlQuery remove(main);
-    QSqlQuery insert(main);
     return common::inWriteTransaction(main, [&]() -> DbResult {
         const DbResult same = stillAsRead(main, selection, read);
         if (!same)
             return same;
-        QString error;
-        if (!runOverDivisions(nullptr, remove,
-                overDivisions(QString::fromLatin1(kDeleteStored), yearExamAndClass(selection),
-                    selection.divisions),
-                &error))
-            return DbResult::failure(error);
-
-        if (!insert.prepare(QString::fromLatin1(kInsertStored)))
-            return common::failed(insert);
+        const OverDivisions stored = overDivisions(
+            QString::fromLatin1(kDeleteStored), yearExamAndClass(selection), selection.divisions);
+        QSqlQuery remove(main);
+        if (!common::runOnce(remove, stored.sql, stored.values)) {
+            const DbResult failure = common::failed(remove);
+            common::releaseAfterTransaction(std::move(remove));
+            return failure;
+        }
+        QList<QVariantList> values;
+        values.reserve(rows.size());
         for (const ResultRow &row : rows) {
             // A row of another division was never part of this selection.
             if (!selection.divisions.contains(row.divisionCode))
                 continue;
-            insert.bindValue(0, row.studentCode);
-            insert.bindValue(1, selection.academicYear);
-            insert.bindValue(2, selection.examCode);
-            insert.bindValue(3, selection.classCode);
-            insert.bindValue(4, row.divisionCode);
-            insert.bindValue(5, row.rankTotal);
-            insert.bindValue(6, row.average);
-            insert.bindValue(7, row.rank);
             // No grade is stored as an empty text, never as NULL.
-            insert.bindValue(8, row.grade.isNull() ? QStringLiteral("") : row.grade);
-            if (!insert.exec())
-                return common::failed(insert);
+            values.append({ row.studentCode, selection.academicYear, selection.examCode,
+                selection.classCode, row.divisionCode, row.rankTotal, row.average,
+                qlonglong(row.rank), row.grade.isNull() ? QStringLiteral("") : row.grade });
         }
-        return DbResult::ok();
+        return common::insertRows(main, QStringLiteral("TempRankTotal"), storedColumns(), values);
     });
 }
 

@@ -21,7 +21,7 @@ const char kHoldersOf[] = "SELECT count(*) FROM UserPrivilegeDetails a, UserPriv
 bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 {
     common::dialect::readOnce(query);
-    return common::runBound(query, sql, values);
+    return common::runOnce(query, sql, values);
 }
 
 // The first column of the first row; 0 when there is no row.
@@ -212,13 +212,15 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
                     { "entry", login.entryUserCode }, { "days", login.days } });
         if (!result)
             return result;
-        for (const RightRow &row : rights) {
-            result = exec(QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, "
-                                         "UserCode) VALUES (:form, :letter, :code)"),
-                { { "form", row.formName }, { "letter", row.letter }, { "code", login.userCode } });
-            if (!result)
-                return result;
-        }
+        QList<QVariantList> rows;
+        for (const RightRow &row : rights)
+            rows.append({ row.formName, row.letter, login.userCode });
+        result = common::insertRows(db, QStringLiteral("UserPrivilegeDetails"),
+            { { QStringLiteral("FormName") }, { QStringLiteral("ButtonName") },
+                { QStringLiteral("UserCode") } },
+            rows);
+        if (!result)
+            return result;
         const QString refusal = QString::fromLatin1(
             login.block == QLatin1String("N") ? kNoUtilityPrivilege : kAllUsersBlocked);
         if (!administrationKept(db, refusal, lockOut, &result))

@@ -33,6 +33,8 @@ private slots:
     void changedBeforeThePick_data();
     void changedBeforeThePick();
     void deleteLeavesMarksNotShown();
+    void markSetOfSubjectGivenToAnotherTeacher_data();
+    void markSetOfSubjectGivenToAnotherTeacher();
 
 private:
     // Chitra placed in X-A with her English 50, Hindi allotted to X-A with
@@ -412,6 +414,54 @@ void tst_changedmeanwhile::deleteLeavesMarksNotShown()
     m_ui.click("cmdDelete");
     QCOMPARE(texts().last(), QString("Record Deleted"));
     QCOMPARE(storedMarks("1 = 1"), QString("1/4:60.0:P:1:1;2/3:45.0:P:1:1"));
+}
+
+void tst_changedmeanwhile::markSetOfSubjectGivenToAnotherTeacher_data()
+{
+    QTest::addColumn<bool>("bySubject"); // X-A's English, or Asha's marks
+    QTest::addColumn<bool>("stored"); // Edit of the stored set, or a new one typed
+    QTest::addColumn<QString>("marks"); // every mark after Save
+    // clang-format off
+    QTest::newRow("by subject, edit") << true << true
+        << "1/1:40.0:P:1:1;1/2:35.0:P:1:1;1/3:31.0:P:2:0;2/3:45.0:P:2:0";
+    QTest::newRow("by student, edit") << false << true
+        << "1/1:41.0:P:1:0;1/2:35.0:P:2:0;1/3:30.0:P:2:0;2/3:45.0:P:1:1";
+    QTest::newRow("by subject, new") << true << false << "1/3:30.0:P:2:0;2/3:45.0:P:2:0";
+    QTest::newRow("by student, new") << false << false
+        << "1/1:30.0:P:1:0;1/2:35.0:P:2:0;1/3:45.0:P:2:0";
+    // clang-format on
+}
+
+// English of X-A is Anil's when the set is shown; another workstation gives
+// it to Bina before Save. The marks go in under the teacher allotted now,
+// never under the one the grid was read with.
+void tst_changedmeanwhile::markSetOfSubjectGivenToAnotherTeacher()
+{
+    QFETCH(bool, bySubject);
+    QFETCH(bool, stored);
+    QFETCH(QString, marks);
+    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    QVERIFY(screen);
+    if (stored) {
+        storeAshaAndBala();
+        showStoredSet(bySubject, bySubject ? "English" : "Asha(A1)");
+        m_ui.click("cmdEdit");
+        clickCell("msgDetails", 0, 2);
+        typeEnter("txtmarkobtained", bySubject ? "31" : "41");
+    } else {
+        typeMarkSet(bySubject, "Asha(A1)");
+    }
+    QCOMPARE(otherWorkstationWrites({ "UPDATE ClassSubjectTeacher SET TeacherCode = 2 "
+                                      "WHERE SubjectCode = 3 AND ClassCode = 1 "
+                                      "AND DivisionCode = 1" }),
+        QString());
+
+    clearMessages();
+    if (!stored)
+        answer(MsgAnswer::No); // no more marks for the same division
+    m_ui.click("cmdSave");
+    QCOMPARE(texts().first(), QString(stored ? "Record Updated" : "Record Saved"));
+    QCOMPARE(storedMarks("1 = 1"), marks);
 }
 
 QTEST_MAIN(tst_changedmeanwhile)

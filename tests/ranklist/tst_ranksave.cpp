@@ -125,6 +125,9 @@ void tst_ranksave::saveComparesWhatProceedRead_data()
     QTest::newRow("a name corrected")
         << QStringList{ "UPDATE StudentMaster SET StudentName = 'Chithra' WHERE StudentCode = 3" }
         << false;
+    QTest::newRow("a subject's short name corrected")
+        << QStringList{ "UPDATE SubjectMaster SET SubjectShortName = 'MTH' WHERE SubjectCode = 1" }
+        << false;
     QTest::newRow("X-B's marks corrected")
         << QStringList{ "UPDATE MarkMaster SET Mark = 10 WHERE StudentCode = 4" } << false;
     QTest::newRow("X-B's bands changed")
