@@ -871,9 +871,9 @@ DbResult restoreRights(const QSqlDatabase &db)
     return DbResult::failure(
         QStringLiteral("The login %1 may not restore the database: a restore empties the "
                        "school's tables and fills them again with the backup's rows, which "
-                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, and the "
-                       "login lacks %2. Restore with the login that owns the tables, or give "
-                       "this one those rights.")
+                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, "
+                       "and the login lacks %2. Restore with the login that owns the tables, "
+                       "or give this one those rights.")
             .arg(login, named.join(QStringLiteral("; "))));
 }
 

@@ -464,9 +464,9 @@ void tst_serverrestore::restore_byALoginThatMayNotSaysWhatItLacks()
     QCOMPARE(said,
         QStringLiteral("The login %1 may not restore the database: a restore empties the "
                        "school's tables and fills them again with the backup's rows, which "
-                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, and the "
-                       "login lacks DELETE on MarkMaster. Restore with the login that owns the "
-                       "tables, or give this one those rights.")
+                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, "
+                       "and the login lacks DELETE on MarkMaster. Restore with the login that "
+                       "owns the tables, or give this one those rights.")
             .arg(clerk));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 8").toString(),
         QStringLiteral("Live"));
