@@ -51,17 +51,13 @@ bool subjectWithMarksLeftOut(
     for (const AllotmentRow &row : rows)
         if (row.isSubjectRow())
             kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
-    QSqlQuery marked(gobjConnection());
-    common::dialect::readOnce(marked);
-    if (!common::runOnce(marked, QString::fromLatin1(kSubjectsWithMarks), set)) {
-        *error = common::failed(marked);
-        common::releaseAfterTransaction(std::move(marked));
-        return false;
-    }
-    while (marked.next())
-        if (!kept.contains(marked.value(0).toInt()))
-            return true;
-    return false;
+    bool leftOut = false;
+    *error = common::readEach(gobjConnection(),
+        { { QString::fromLatin1(kSubjectsWithMarks), set } }, [&](int, const QSqlQuery &marked) {
+            if (!kept.contains(marked.value(0).toInt()))
+                leftOut = true;
+        });
+    return *error && leftOut;
 }
 
 // The allowed maximum was weighed against the marks stored when it was typed;
@@ -69,17 +65,14 @@ bool subjectWithMarksLeftOut(
 int rowAllowingLessThanMarks(
     const QVariantMap &set, const QList<AllotmentRow> &rows, double *highestMark, DbResult *error)
 {
-    QSqlQuery highest(gobjConnection());
-    common::dialect::readOnce(highest);
-    if (!common::runOnce(highest, QString::fromLatin1(kHighestMarks), set)) {
-        *error = common::failed(highest);
-        common::releaseAfterTransaction(std::move(highest));
-        return -1;
-    }
     QHash<int, double> highestOf;
-    while (highest.next())
-        if (!highest.value(1).isNull())
-            highestOf.insert(highest.value(0).toInt(), highest.value(1).toDouble());
+    *error = common::readEach(gobjConnection(), { { QString::fromLatin1(kHighestMarks), set } },
+        [&](int, const QSqlQuery &highest) {
+            if (!highest.value(1).isNull())
+                highestOf.insert(highest.value(0).toInt(), highest.value(1).toDouble());
+        });
+    if (!*error)
+        return -1;
     for (int r = 0; r < rows.size(); ++r) {
         if (!rows.at(r).isSubjectRow())
             continue;

@@ -310,25 +310,19 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
     // Classes removed on the screen go unless a student placement uses them;
     // a class stored elsewhere since the screen was filled was never on it,
     // so it stays.
-    QSqlQuery stored(db);
-    common::dialect::readOnce(stored);
-    if (!common::runOnce(stored, QString::fromLatin1(kStoredClasses))) {
-        const DbResult failure = common::failed(stored);
-        common::releaseAfterTransaction(std::move(stored));
-        return failure;
-    }
     QList<int> removed;
-    while (stored.next()) {
-        const int code = stored.value(0).toInt();
-        if (!m_save.loadedCodes.contains(code) || onScreen(code))
-            continue;
-        if (m_stored.placed.contains(code)) {
-            refusedClasses->append(stored.value(1).toString());
-            continue;
-        }
-        removed.append(code);
-    }
-    stored.finish();
+    result = common::readEach(
+        db, { { QString::fromLatin1(kStoredClasses), {} } }, [&](int, const QSqlQuery &stored) {
+            const int code = stored.value(0).toInt();
+            if (!m_save.loadedCodes.contains(code) || onScreen(code))
+                return;
+            if (m_stored.placed.contains(code))
+                refusedClasses->append(stored.value(1).toString());
+            else
+                removed.append(code);
+        });
+    if (!result)
+        return result;
     if (!removed.isEmpty()) {
         for (const char *sql : { kDeleteClassDivisions, kDeleteClasses }) {
             QVariantMap values;
@@ -464,17 +458,13 @@ DbResult NumberClassOrders()
         // The orders the user gave stay in force; only classes sharing an
         // order are told apart, by the order in which they were created.
         const QSqlDatabase db = gobjConnection();
-        QSqlQuery codes(db);
-        common::dialect::readOnce(codes);
-        if (!common::runOnce(codes, QString::fromLatin1(kCodesByOrder))) {
-            const DbResult failure = common::failed(codes);
-            common::releaseAfterTransaction(std::move(codes));
-            return failure;
-        }
         QList<QVariantList> orders;
-        while (codes.next())
-            orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
-        codes.finish();
+        const DbResult read = common::readEach(db, { { QString::fromLatin1(kCodesByOrder), {} } },
+            [&orders](int, const QSqlQuery &codes) {
+                orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
+            });
+        if (!read)
+            return read;
         return common::updateRows(db, QStringLiteral("ClassDivisionMaster"),
             { { QStringLiteral("ClassCode") } }, { { QStringLiteral("ClassOrder") } }, orders);
     });

@@ -137,20 +137,14 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
 std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const MarkSetKey &key,
     const QList<MarkSetRow> &rows, QHash<int, int> *teachers, DbResult *error)
 {
-    QSqlQuery query(main);
-    common::dialect::readOnce(query);
-    common::runOnce(query, QString::fromLatin1(kAllotment), divisionKeys(key));
-    if (query.lastError().isValid()) {
-        *error = common::failed(query);
-        common::releaseAfterTransaction(std::move(query));
-        return std::nullopt;
-    }
     QHash<int, double> allowed;
-    while (query.next()) {
-        allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
-        teachers->insert(query.value(0).toInt(), query.value(4).toInt());
-    }
-    query.finish();
+    *error = common::readEach(main, { { QString::fromLatin1(kAllotment), divisionKeys(key) } },
+        [&](int, const QSqlQuery &query) {
+            allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
+            teachers->insert(query.value(0).toInt(), query.value(4).toInt());
+        });
+    if (!*error)
+        return std::nullopt;
 
     if (key.bySubject && !allowed.contains(key.chosenCode))
         return AllotmentRefusal {};
@@ -171,18 +165,11 @@ std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const Ma
 QList<int> studentsNoLongerPlaced(
     QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows, DbResult *error)
 {
-    QSqlQuery query(main);
-    common::dialect::readOnce(query);
-    common::runOnce(query, QString::fromLatin1(kPlacedStudents), divisionKeys(key));
-    if (query.lastError().isValid()) {
-        *error = common::failed(query);
-        common::releaseAfterTransaction(std::move(query));
-        return {};
-    }
     QSet<int> placed;
-    while (query.next())
-        placed.insert(query.value(0).toInt());
-    query.finish();
+    *error = common::readEach(main, { { QString::fromLatin1(kPlacedStudents), divisionKeys(key) } },
+        [&placed](int, const QSqlQuery &query) { placed.insert(query.value(0).toInt()); });
+    if (!*error)
+        return {};
 
     QList<int> gone;
     if (!key.bySubject) {
