@@ -210,7 +210,7 @@ void frmUtilApplicationDateChange::cmdSave_Click()
     gdtApplicationDate = dtpApplicationDate->date();
     if (MainWindowHost *host = MainWindow())
         host->setStatusPanelText(
-            3, QStringLiteral("Application Date :") + common::DisplayDate(gdtApplicationDate));
+            3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
     MsgBox(QStringLiteral("Application Date Changed"));
     cmdSave->setEnabled(false);
 }

@@ -162,7 +162,7 @@ void frmUtilApplicationDateSetup::showWorkingDateInStatusBar()
 {
     if (MainWindowHost *host = MainWindow())
         host->setStatusPanelText(
-            3, QStringLiteral("Application Date :") + common::DisplayDate(gdtApplicationDate));
+            3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
 }
 
 void frmUtilApplicationDateSetup::cmdAddOneDay_Click()

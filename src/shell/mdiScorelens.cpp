@@ -189,14 +189,6 @@ private:
     QPointer<QMdiArea> m_area;
 };
 
-// A panel as the start-up writes it: its caption, " : ", then the value
-// (the user's name with two blanks after it).
-QString panelText(int panel, const QString &caption, const QString &value)
-{
-    return caption + QStringLiteral(" : ") + value
-        + (panel == 2 ? QStringLiteral("  ") : QString());
-}
-
 } // namespace
 
 mdiScorelens::mdiScorelens()
@@ -559,11 +551,12 @@ void mdiScorelens::MDIForm_Activate()
 
 void mdiScorelens::refreshStatusBar()
 {
-    m_panels[0]->setText(panelText(1, QStringLiteral("Academic Year"),
-        gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo) : QString()));
-    m_panels[1]->setText(panelText(2, QStringLiteral("User Name"), gstrUserName));
-    m_panels[2]->setText(panelText(3, QStringLiteral("Application Date"),
-        isZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate)));
+    m_panels[0]->setText(QStringLiteral("Academic Year : ")
+        + (gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo)
+                             : QString()));
+    m_panels[1]->setText(QStringLiteral("User Name : ") + gstrUserName + QStringLiteral("  "));
+    m_panels[2]->setText(QStringLiteral("Application Date : ")
+        + (isZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate)));
     layoutStatusPanels();
 }
 
@@ -588,16 +581,10 @@ QString mdiScorelens::statusPanelText(int panel) const
     return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
 }
 
-// The screens that change the year or the working date write the panel's
-// caption and value; the panel reads as at start-up however they spaced them.
 void mdiScorelens::setStatusPanelText(int panel, const QString &text)
 {
-    if (panel < 1 || panel > 3)
-        return;
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    m_panels[panel - 1]->setText(colon < 0
-            ? text
-            : panelText(panel, text.left(colon).trimmed(), text.mid(colon + 1).trimmed()));
+    if (panel >= 1 && panel <= 3)
+        m_panels[panel - 1]->setText(text);
 }
 
 void mdiScorelens::setMainCaption(const QString &caption)
