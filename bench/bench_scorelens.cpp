@@ -435,9 +435,9 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
 // through the engine's C API, and a plain QTableWidget of the size of the
 // screen's list, in a window of its own as large as the list, filled with
 // the list's texts (one item a text) and painted once, its queued events let
-// through as Proceed's are. The texts, the column widths and the hidden rows
-// and columns are taken from one Proceed of the screen, before the timing,
-// so that the same cells are painted.
+// through as Proceed's are. The texts, the row height, the column widths and
+// the hidden rows and columns are taken from one Proceed of the screen,
+// before the timing, so that the same cells are painted.
 void BM_RankListScreen_Floor(benchmark::State &state)
 {
     RankScreen rank;
@@ -480,14 +480,19 @@ void BM_RankListScreen_Floor(benchmark::State &state)
                 item && !item->text().isEmpty())
                 cells.append({ r, c, item->text() });
     const QSize size = rank.shown->size();
+    const int rowHeight = rank.shown->verticalHeader()->defaultSectionSize();
+    const bool wordWrap = rank.shown->wordWrap();
     rank.close();
 
-    // The same cells in sight as on the screen: the columns as wide as the
-    // screen shows them (given, not measured), the same rows and columns
-    // hidden, no row headings.
+    // The same cells in sight as on the screen: the rows as high and the
+    // columns as wide as the screen shows them (given, not measured), the
+    // texts laid out on one line as there, the same rows and columns hidden,
+    // no row headings.
     QTableWidget table;
     table.resize(size);
     table.verticalHeader()->hide();
+    table.verticalHeader()->setDefaultSectionSize(rowHeight);
+    table.setWordWrap(wordWrap);
     table.setColumnCount(columns);
     table.setHorizontalHeaderLabels(headings);
     for (int c = 0; c < columns; ++c) {

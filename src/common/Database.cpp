@@ -395,14 +395,18 @@ QSqlError statementError(const QSqlQuery &query)
 
 DbResult failed(const QSqlQuery &query)
 {
-    const QSqlError error = statementError(query);
+    return failed(connectionOf(query), statementError(query));
+}
+
+DbResult failed(const QSqlDatabase &db, const QSqlError &error)
+{
     qCWarning(lcDb) << "statement failed:" << error.text();
     // The server's words for an ended connection are not for the user: the
     // run says once that the connection was lost, and ends.
     if (mainConnectionLost() || refusedForReplacedFile(error))
         return DbResult::failure(mainDatabaseGoneMessage());
     if (isBusy(error))
-        return DbResult::failure(busyMessage(connectionOf(query)));
+        return DbResult::failure(busyMessage(db));
     return DbResult::failure(engineMessage(error), isEngineRefusal(error), isDuplicateKey(error),
         duplicateKeyNames(error));
 }

@@ -172,6 +172,8 @@ bool isDuplicateKey(const QSqlError &error);
 QString engineMessage(const QSqlError &error);
 
 DbResult failed(const QSqlQuery &query);
+// The same for an error met on `db` outside a QSqlQuery (common::NativeRows).
+DbResult failed(const QSqlDatabase &db, const QSqlError &error);
 
 // The error of a failed query as the engine gave it. On the server, a query
 // whose PREPARE was refused (another workstation's lock held it too long,

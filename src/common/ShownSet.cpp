@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/NativeRows.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -57,12 +58,38 @@ std::optional<QStringList> readRows(
 // a number and a text never meet: numbers as their bits (each read of a
 // column gives its values the same type), texts as their length and
 // characters. No text is written for a number, which costs more than the
-// hashing on a class's thousands of marks.
-void appendValue(QVarLengthArray<char, 256> &bytes, const QVariant &value)
+// hashing on a class's thousands of marks. A row read straight from SQLite
+// (NativeRows) is written as Qt's driver would give it, so that the two
+// reads of one set give one digest.
+using RowBytes = QVarLengthArray<char, 256>;
+
+void put(RowBytes &bytes, const void *data, qsizetype size)
 {
-    const auto put = [&bytes](const void *data, qsizetype size) {
-        bytes.append(static_cast<const char *>(data), size);
-    };
+    bytes.append(static_cast<const char *>(data), size);
+}
+
+void appendInteger(RowBytes &bytes, qint64 number)
+{
+    bytes.append('i');
+    put(bytes, &number, sizeof number);
+}
+
+void appendReal(RowBytes &bytes, double number)
+{
+    bytes.append('d');
+    put(bytes, &number, sizeof number);
+}
+
+void appendText(RowBytes &bytes, QStringView text)
+{
+    const qint64 length = text.size();
+    bytes.append('s');
+    put(bytes, &length, sizeof length);
+    put(bytes, text.data(), length * qsizetype(sizeof(QChar)));
+}
+
+void appendValue(RowBytes &bytes, const QVariant &value)
+{
     if (value.isNull()) {
         bytes.append('n');
         return;
@@ -72,26 +99,47 @@ void appendValue(QVarLengthArray<char, 256> &bytes, const QVariant &value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        const qint64 number = value.toLongLong();
-        bytes.append('i');
-        put(&number, sizeof number);
+    case QMetaType::ULongLong:
+        appendInteger(bytes, value.toLongLong());
+        return;
+    case QMetaType::Double:
+        appendReal(bytes, value.toDouble());
+        return;
+    default:
+        appendText(bytes, value.toString());
         return;
     }
-    case QMetaType::Double: {
-        const double number = value.toDouble();
-        bytes.append('d');
-        put(&number, sizeof number);
+}
+
+void appendValue(RowBytes &bytes, const NativeRows &row, int column)
+{
+    switch (row.kind(column)) {
+    case NativeRows::Kind::Null:
+        bytes.append('n');
+        return;
+    case NativeRows::Kind::Integer:
+        appendInteger(bytes, row.integer(column));
+        return;
+    case NativeRows::Kind::Real:
+        appendReal(bytes, row.real(column));
+        return;
+    case NativeRows::Kind::Text: {
+        // Mostly a letter or two of plain ASCII ("P", "A"), widened here.
+        const QByteArrayView utf8 = row.utf8(column);
+        if (utf8.size() <= 64
+            && std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+            char16_t wide[64];
+            std::copy(utf8.begin(), utf8.end(), wide);
+            appendText(bytes, QStringView(wide, utf8.size()));
+        } else {
+            appendText(bytes, row.text(column));
+        }
         return;
     }
-    default: {
-        const QString text = value.toString();
-        const qint64 length = text.size();
-        bytes.append('s');
-        put(&length, sizeof length);
-        put(text.constData(), length * qsizetype(sizeof(QChar)));
+    case NativeRows::Kind::Bytes:
+        // Qt gives a blob as bytes, which the digest takes as UTF-8 text.
+        appendText(bytes, row.text(column));
         return;
-    }
     }
 }
 
@@ -101,13 +149,28 @@ void ShownSet::Digest::add(const QSqlQuery &query)
 {
     if (columns < 0)
         columns = query.record().count();
-    QVarLengthArray<char, 256> bytes;
+    RowBytes bytes;
     for (int i = 0; i < columns; ++i)
         appendValue(bytes, query.value(i));
+    addBytes(bytes.constData(), bytes.size());
+}
+
+void ShownSet::Digest::add(const NativeRows &row)
+{
+    if (columns < 0)
+        columns = row.columnCount();
+    RowBytes bytes;
+    for (int i = 0; i < columns; ++i)
+        appendValue(bytes, row, i);
+    addBytes(bytes.constData(), bytes.size());
+}
+
+void ShownSet::Digest::addBytes(const char *bytes, qsizetype size)
+{
     // Two hashes of 64 bits with seeds of their own: a changed row goes
     // unnoticed only when both sums happen to come out the same.
-    first += qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x9E3779B97F4A7C15ULL));
-    second += qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0xC2B2AE3D27D4EB4FULL));
+    first += qHashBits(bytes, size_t(size), size_t(0x9E3779B97F4A7C15ULL));
+    second += qHashBits(bytes, size_t(size), size_t(0xC2B2AE3D27D4EB4FULL));
     ++rows;
 }
 
@@ -147,6 +210,11 @@ void ShownSet::addRow(const QSqlQuery &query)
     m_digest.add(query);
 }
 
+void ShownSet::addRow(const NativeRows &row)
+{
+    m_digest.add(row);
+}
+
 QString ChangedMeanwhileText(const QString &what)
 {
     return QStringLiteral("The %1 were changed on another workstation since they were shown. "
@@ -159,6 +227,18 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
     if (!shown.m_read)
         return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
     if (shown.m_digestOnly) {
+        ShownSet::Digest now;
+        // On SQLite straight from the engine: a class's marks are read again
+        // at every Save of its rank list.
+        if (NativeRows row(db, shown.m_sql, shown.m_positional); row.onSqlite()) {
+            while (row.next())
+                now.add(row);
+            if (!row.error())
+                return row.error();
+            if (!(now == shown.m_digest))
+                return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
+            return DbResult::ok();
+        }
         QSqlQuery query(db);
         dialect::readOnce(query);
         if (!runOnce(query, shown.m_sql, shown.m_positional)) {
@@ -166,7 +246,6 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
             releaseAfterTransaction(std::move(query));
             return failure;
         }
-        ShownSet::Digest now;
         while (query.next())
             now.add(query);
         if (query.lastError().isValid())

@@ -13,6 +13,10 @@
 
 class QSqlQuery;
 
+namespace common {
+class NativeRows;
+}
+
 // A stored set as a screen showed it: the statement that reads it, its
 // values and the rows it gave, each row one text. A screen that saves or
 // deletes a set whole reads it through here when it shows it and hands it to
@@ -52,6 +56,8 @@ public:
     static ShownSet digestOf(const QString &sql, const QVariantList &values, int columns = -1);
     // Adds the row `query` is on; only for a set begun by digestOf.
     void addRow(const QSqlQuery &query);
+    // The same for a row read straight from SQLite.
+    void addRow(const NativeRows &row);
 
     // How many rows the set had when it was read.
     int rowCount() const { return m_digestOnly ? int(m_digest.rows) : int(m_rows.size()); }
@@ -66,6 +72,8 @@ private:
         quint64 second = 0;
         int columns = -1; // of the statement, counted at its first row when not given
         void add(const QSqlQuery &query);
+        void add(const NativeRows &row);
+        void addBytes(const char *bytes, qsizetype size);
         bool operator==(const Digest &other) const
         {
             return rows == other.rows && first == other.first && second == other.second;

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/NativeRows.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -327,26 +328,48 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
     common::ShownSet *shown)
 {
     m_marks.clear();
-    QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(cache, own, marksOf(selection), error, shown);
-    if (!found)
-        return false;
-    QSqlQuery &query = *found;
-    while (query.next()) {
-        shown->addRow(query);
-        Entry entry;
-        entry.student = query.value(0).toInt();
-        entry.division = query.value(1).toInt();
-        entry.subject = query.value(2).toInt();
-        entry.mark.mark = query.value(3).toDouble();
-        entry.mark.present = query.value(4).toString() == QLatin1String("P");
-        m_marks.push_back(entry);
-    }
-    // A read that stops early would rank the class on part of its marks.
-    if (query.lastError().isValid()) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return false;
+    const OverDivisions marks = marksOf(selection);
+    // A class's thousands of marks, read on SQLite straight from the engine;
+    // the digest Save compares is made of the same values.
+    if (common::NativeRows row(gobjConnection(), marks.sql, marks.values); row.onSqlite()) {
+        *shown = common::ShownSet::digestOf(marks.sql, marks.values);
+        while (row.next()) {
+            shown->addRow(row);
+            Entry entry;
+            entry.student = int(row.integer(0));
+            entry.division = int(row.integer(1));
+            entry.subject = int(row.integer(2));
+            entry.mark.mark = row.real(3);
+            entry.mark.present = row.utf8(4) == "P";
+            m_marks.push_back(entry);
+        }
+        // A read that stops early would rank the class on part of its marks.
+        if (!row.error()) {
+            if (error)
+                *error = row.error().error();
+            return false;
+        }
+    } else {
+        QSqlQuery own(gobjConnection());
+        QSqlQuery *found = runOverDivisions(cache, own, marks, error, shown);
+        if (!found)
+            return false;
+        QSqlQuery &query = *found;
+        while (query.next()) {
+            shown->addRow(query);
+            Entry entry;
+            entry.student = query.value(0).toInt();
+            entry.division = query.value(1).toInt();
+            entry.subject = query.value(2).toInt();
+            entry.mark.mark = query.value(3).toDouble();
+            entry.mark.present = query.value(4).toString() == QLatin1String("P");
+            m_marks.push_back(entry);
+        }
+        if (query.lastError().isValid()) {
+            if (error)
+                *error = common::engineMessage(query.lastError());
+            return false;
+        }
     }
     const auto before = [](const Entry &a, const Entry &b) {
         return entryBefore(a.student, a.division, a.subject, b.student, b.division, b.subject);
@@ -403,11 +426,21 @@ bool ReadRankInputs(
     const Selection &selection, RankInputs *inputs, QString *error, common::StatementCache *cache)
 {
     RankInputs::Read &read = inputs->read;
-    return readBands(selection, &inputs->bands, error, cache, &read.bands)
-        && readSubjects(selection, &inputs->subjects, error, cache, &read.subjects)
-        && inputs->marks.load(selection, error, cache, &read.marks)
-        && readStudents(selection, inputs->marks, &inputs->students, error, cache, &read.students)
-        && readStored(selection, error, cache, &read.stored);
+    // Every set at one moment: the list shown is made of what one state of
+    // the database held, and Save compares each set with that state.
+    QString readError;
+    const DbResult done = common::inReadTransaction(gobjConnection(), [&]() -> DbResult {
+        const bool whole = readBands(selection, &inputs->bands, &readError, cache, &read.bands)
+            && readSubjects(selection, &inputs->subjects, &readError, cache, &read.subjects)
+            && inputs->marks.load(selection, &readError, cache, &read.marks)
+            && readStudents(
+                selection, inputs->marks, &inputs->students, &readError, cache, &read.students)
+            && readStored(selection, &readError, cache, &read.stored);
+        return whole ? DbResult::ok() : DbResult::failure(readError);
+    });
+    if (!done && error)
+        *error = done.error();
+    return bool(done);
 }
 
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)

@@ -1,10 +1,14 @@
+#include "common/Database.h"
 #include "common/Lists.h"
+#include "common/NativeRows.h"
+#include "common/ShownSet.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTest>
 
 // The statement, list and failure-report helpers every screen uses.
@@ -20,6 +24,7 @@ private slots:
     void failedReadsAreShown();
     void saveAndDeleteFailures();
     void listsCarryCodes();
+    void setsReadStraightFromTheEngineCompareAsQtReadsThem();
 };
 
 void tst_sql::oneRowWritesReportAVanishedRow()
@@ -191,3 +196,50 @@ void tst_sql::listsCarryCodes()
 
 QTEST_MAIN(tst_sql)
 #include "tst_sql.moc"
+
+// A set a screen read straight from SQLite (a class's marks for its rank
+// list) is compared at Save with the same digest as one read through Qt:
+// integers, reals, texts of every script, empty texts and nulls alike.
+void tst_sql::setsReadStraightFromTheEngineCompareAsQtReadsThem()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    for (const char *row : { "INSERT INTO StateMaster VALUES (1, 'Kerala', 0)",
+             "INSERT INTO StateMaster VALUES (2, 'Ελλάδα', 0)",
+             "INSERT INTO StateMaster VALUES (3, 'P', 0)" })
+        QVERIFY2(folder.exec(QString::fromUtf8(row)).isEmpty(), row);
+    const QString sql
+        = QStringLiteral("SELECT StateCode, StateName, StateCode * 1.25, NULL, '' FROM StateMaster "
+                         "WHERE StateCode > ?");
+    const QVariantList values { 0 };
+    QSqlDatabase db = gobjConnection();
+
+    common::ShownSet throughQt = common::ShownSet::digestOf(sql, values);
+    QSqlQuery query(db);
+    QVERIFY(query.prepare(sql));
+    query.bindValue(0, values.at(0));
+    QVERIFY(query.exec());
+    while (query.next())
+        throughQt.addRow(query);
+    QCOMPARE(throughQt.rowCount(), 3);
+
+    common::ShownSet straight = common::ShownSet::digestOf(sql, values);
+    common::NativeRows rows(db, sql, values);
+    if (rows.onSqlite()) {
+        while (rows.next())
+            straight.addRow(rows);
+        QVERIFY(rows.error());
+        QCOMPARE(straight.rowCount(), 3);
+    } else {
+        straight = throughQt; // the server has no straight read
+    }
+
+    for (const common::ShownSet *shown : { &throughQt, &straight })
+        QVERIFY(common::StillAsShown(db, *shown, sql, values, QStringLiteral("states")));
+    QVERIFY(
+        folder.exec("UPDATE StateMaster SET StateName = 'Ελλάς' WHERE StateCode = 2").isEmpty());
+    for (const common::ShownSet *shown : { &throughQt, &straight })
+        QVERIFY(common::StillAsShown(db, *shown, sql, values, QStringLiteral("states"))
+                    .isChangedMeanwhile());
+    QVERIFY(folder.messages.shown().isEmpty());
+}

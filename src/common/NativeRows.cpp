@@ -1,0 +1,144 @@
+#include "common/NativeRows.h"
+
+#include "common/Database.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace common {
+
+NativeRows::NativeRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+    : m_db(db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    m_connection = *static_cast<sqlite3 *const *>(handle.data());
+    if (!m_connection)
+        return;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr)
+        != SQLITE_OK) {
+        fail();
+        return;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        int bound = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            bound = sqlite3_bind_null(m_statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            bound = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            bound = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+            break;
+        default: {
+            const QString bytes = value.toString();
+            bound = sqlite3_bind_text16(m_statement, i + 1, bytes.utf16(),
+                int(bytes.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (bound != SQLITE_OK) {
+            fail();
+            return;
+        }
+    }
+}
+
+NativeRows::~NativeRows()
+{
+    if (m_statement)
+        sqlite3_finalize(m_statement);
+}
+
+void NativeRows::fail()
+{
+    m_error = failed(m_db,
+        QSqlError(QStringLiteral("Unable to fetch row"),
+            QString::fromUtf8(sqlite3_errmsg(m_connection)), QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(m_connection))));
+    if (m_statement) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+bool NativeRows::next()
+{
+    if (!m_statement)
+        return false;
+    const int step = sqlite3_step(m_statement);
+    if (step != SQLITE_ROW) {
+        if (step != SQLITE_DONE)
+            fail();
+        m_cells.clear();
+        return false;
+    }
+    // Every value once: each call into SQLite takes the connection's lock.
+    m_cells.resize(sqlite3_column_count(m_statement));
+    for (int c = 0; c < m_cells.size(); ++c) {
+        Cell &cell = m_cells[c];
+        switch (sqlite3_column_type(m_statement, c)) {
+        case SQLITE_NULL:
+            cell = Cell();
+            break;
+        case SQLITE_INTEGER:
+            cell.kind = Kind::Integer;
+            cell.integer = sqlite3_column_int64(m_statement, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = Kind::Real;
+            cell.real = sqlite3_column_double(m_statement, c);
+            break;
+        case SQLITE_BLOB: {
+            cell.kind = Kind::Bytes;
+            const void *data = sqlite3_column_blob(m_statement, c);
+            cell.utf8 = QByteArrayView(static_cast<const char *>(data),
+                data ? sqlite3_column_bytes(m_statement, c) : 0);
+            break;
+        }
+        default: {
+            cell.kind = Kind::Text;
+            const unsigned char *data = sqlite3_column_text(m_statement, c);
+            cell.utf8 = QByteArrayView(
+                reinterpret_cast<const char *>(data), data ? sqlite3_column_bytes(m_statement, c) : 0);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+qint64 NativeRows::integer(int column) const
+{
+    // Any other kind reads as SQLite converts it.
+    return m_cells.at(column).kind == Kind::Integer ? m_cells.at(column).integer
+                                                     : sqlite3_column_int64(m_statement, column);
+}
+
+double NativeRows::real(int column) const
+{
+    return m_cells.at(column).kind == Kind::Real ? m_cells.at(column).real
+                                                  : sqlite3_column_double(m_statement, column);
+}
+
+QString NativeRows::text(int column) const
+{
+    // Not through SQLite's UTF-16: that conversion would leave utf8() of the
+    // column pointing at freed bytes. The program writes texts only as valid
+    // UTF-8, which converts alike either way.
+    return m_cells.at(column).kind == Kind::Null ? QString()
+                                                 : QString::fromUtf8(m_cells.at(column).utf8);
+}
+
+} // namespace common
