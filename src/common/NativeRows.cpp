@@ -103,15 +103,15 @@ bool NativeRows::next()
         case SQLITE_BLOB: {
             cell.kind = Kind::Bytes;
             const void *data = sqlite3_column_blob(m_statement, c);
-            cell.utf8 = QByteArrayView(static_cast<const char *>(data),
-                data ? sqlite3_column_bytes(m_statement, c) : 0);
+            cell.utf8 = QByteArrayView(
+                static_cast<const char *>(data), data ? sqlite3_column_bytes(m_statement, c) : 0);
             break;
         }
         default: {
             cell.kind = Kind::Text;
             const unsigned char *data = sqlite3_column_text(m_statement, c);
-            cell.utf8 = QByteArrayView(
-                reinterpret_cast<const char *>(data), data ? sqlite3_column_bytes(m_statement, c) : 0);
+            cell.utf8 = QByteArrayView(reinterpret_cast<const char *>(data),
+                data ? sqlite3_column_bytes(m_statement, c) : 0);
             break;
         }
         }
@@ -123,13 +123,13 @@ qint64 NativeRows::integer(int column) const
 {
     // Any other kind reads as SQLite converts it.
     return m_cells.at(column).kind == Kind::Integer ? m_cells.at(column).integer
-                                                     : sqlite3_column_int64(m_statement, column);
+                                                    : sqlite3_column_int64(m_statement, column);
 }
 
 double NativeRows::real(int column) const
 {
     return m_cells.at(column).kind == Kind::Real ? m_cells.at(column).real
-                                                  : sqlite3_column_double(m_statement, column);
+                                                 : sqlite3_column_double(m_statement, column);
 }
 
 QString NativeRows::text(int column) const

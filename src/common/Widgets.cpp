@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace common {
 
@@ -103,16 +104,23 @@ public:
     void schedule()
     {
         watchModel();
+        m_fitted = false;
         if (m_pending)
             return;
         m_pending = true;
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
-            if (!m_grid || hasFloatingEditor())
+            // A hidden grid is fitted when it is shown (its Show event).
+            if (!m_grid || !m_grid->isVisible() || hasFloatingEditor()
+                || std::exchange(m_fitted, false))
                 return;
             fitColumns(m_grid);
         });
     }
+
+    // The grid was fitted since the last change: a queued fit has nothing
+    // left to do.
+    void fitted() { m_fitted = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -162,6 +170,7 @@ private:
     QPointer<QTableView> m_grid;
     QPointer<QAbstractItemModel> m_model;
     bool m_pending = false;
+    bool m_fitted = false;
 };
 
 } // namespace
@@ -288,6 +297,14 @@ QKeyEvent enterKeyEvent()
 namespace {
 const char kColumnNeeds[] = "columnNeeds";
 } // namespace
+
+void fitColumnsNow(QTableView *grid)
+{
+    fitColumns(grid);
+    if (auto *fitter = grid->findChild<ColumnFitter *>(
+            QStringLiteral("columnFitter"), Qt::FindDirectChildrenOnly))
+        fitter->fitted();
+}
 
 void setColumnNeeds(QTableView *grid, const QList<int> &needs)
 {

@@ -78,6 +78,12 @@ void setColumnTwips(QTableView *grid, const QList<int> &twips);
 // A heading that must still be cut carries its full text as its tooltip.
 void fitColumns(QTableView *grid);
 
+// fitColumns at once, for a screen that filled a readable grid with the
+// model's signals held: the fit the grid queued for its changes is let go
+// unless something changes after this one, so that the columns are not
+// measured twice for one filling.
+void fitColumnsNow(QTableView *grid);
+
 // The width each column of a grid needs for its texts, given by the screen
 // that filled it (it saw every text go in), so that fitColumns need not
 // measure every cell of every row again; a column the list does not reach,

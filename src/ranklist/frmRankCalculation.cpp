@@ -1220,7 +1220,7 @@ void frmRankCalculation::ShowResult()
     // then, and each change would size and paint the list again.
     sizeResultColumns();
     settleScrollBars(grid);
-    common::fitColumns(grid);
+    common::fitColumnsNow(grid);
     quietRows.reset();
     quietColumns.reset();
     settleScrollBars(grid);
@@ -1274,6 +1274,7 @@ void frmRankCalculation::DisplayResult(const QList<int> &listed, bool gradeGroup
     // totals and ranks repeat from one list to the next.
     if (grid->font() != m_measuredFont) {
         m_textWidths.clear();
+        m_shortTextWidths.clear();
         m_measuredFont = grid->font();
     }
     const QFontMetricsF metrics(m_measuredFont);
@@ -1401,6 +1402,27 @@ void frmRankCalculation::settleScrollBars(QTableWidget *grid)
 
 qreal frmRankCalculation::textWidth(const QFontMetricsF &metrics, const QString &value)
 {
+    // Thousands of marks a list: a number is looked up faster than a text.
+    if (value.size() <= 8) {
+        quint64 key = 0;
+        bool packed = true;
+        for (const QChar c : value) {
+            // No character is 0, so texts of other lengths never meet.
+            if (c.unicode() == 0 || c.unicode() >= 0x80) {
+                packed = false;
+                break;
+            }
+            key = key << 8 | c.unicode();
+        }
+        if (packed) {
+            const auto known = m_shortTextWidths.constFind(key);
+            if (known != m_shortTextWidths.constEnd())
+                return *known;
+            const qreal width = metrics.horizontalAdvance(value);
+            m_shortTextWidths.insert(key, width);
+            return width;
+        }
+    }
     const auto known = m_textWidths.constFind(value);
     if (known != m_textWidths.constEnd())
         return *known;

@@ -169,6 +169,9 @@ private:
     QStringList m_longest; // the longest text of each column of the shown list
     QList<qreal> m_widest; // the widest text of each column, in pixels
     QHash<QString, qreal> m_textWidths; // texts measured in m_measuredFont
+    // The same for texts of up to 8 ASCII characters (the marks, totals and
+    // ranks), by their characters packed into one number.
+    QHash<quint64, qreal> m_shortTextWidths;
     QFont m_measuredFont;
     bool m_quiet = false; // the program, not the user, is filling the lists
 };
