@@ -259,33 +259,53 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
         names.insert(divisions->value(0).toInt(),
             { divisions->value(1).toString(), divisions->value(2).toString() });
 
-    QSqlQuery own(gobjConnection());
-    QSqlQuery *found = runOverDivisions(cache, own, studentsOf(selection), error);
-    if (!found)
-        return false;
     // The placements are compared, from the rows read here; a name
     // corrected meanwhile changes nothing that Save stores.
     const OverDivisions placements = placementsOf(selection);
     *shown = common::ShownSet::digestOf(placements.sql, placements.values, 2);
-    QSqlQuery &query = *found;
     students->clear();
     int place = 0;
-    while (query.next()) {
-        shown->addRow(query);
-        const int code = query.value(0).toInt();
-        const int division = query.value(1).toInt();
+    const auto add = [&](int code, int division, const auto &name, const auto &admissionNo) {
         const auto named = names.constFind(division);
         if (!marks.hasStudent(code) || named == names.constEnd())
-            continue;
+            return;
         Student s;
         s.studentCode = code;
-        s.studentName = query.value(2).toString();
+        s.studentName = name();
         s.className = named->className;
         s.divisionName = named->divisionName;
         s.divisionCode = division;
-        s.admissionNo = query.value(3).toString();
+        s.admissionNo = admissionNo();
         s.namePlace = place++;
         students->append(s);
+    };
+    const OverDivisions placed = studentsOf(selection);
+    // On SQLite straight from the engine, as the marks.
+    if (common::NativeRows row(gobjConnection(), placed.sql, placed.values); row.onSqlite()) {
+        while (row.next()) {
+            shown->addRow(row);
+            add(
+                int(row.integer(0)), int(row.integer(1)), [&] { return row.text(2); },
+                [&] { return row.text(3); });
+        }
+        if (!row.error()) {
+            if (error)
+                *error = row.error().error();
+            return false;
+        }
+    } else {
+        QSqlQuery own(gobjConnection());
+        QSqlQuery *found = runOverDivisions(cache, own, placed, error);
+        if (!found)
+            return false;
+        QSqlQuery &query = *found;
+        while (query.next()) {
+            shown->addRow(query);
+            add(
+                query.value(0).toInt(), query.value(1).toInt(),
+                [&] { return query.value(2).toString(); },
+                [&] { return query.value(3).toString(); });
+        }
     }
     // The list keeps its order by the student's code (equal ranks, totals
     // and admission numbers stay in it); the name order is the place kept.
