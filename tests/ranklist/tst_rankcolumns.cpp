@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -199,6 +201,27 @@ void tst_rankcolumns::listLaidOutOnceByProceed()
     QCOMPARE(screen->window()->geometry(), window);
     QCOMPARE(screen->parentWidget()->geometry(), frame);
     QCOMPARE(screen->geometry(), form);
+    // Only what changed was painted again, and all of it: the window as it
+    // stands on the screen is the window drawn afresh, with nothing of the
+    // selection panel or of the frame without its caption left behind.
+    QWidget *top = screen->window();
+    const auto asShown = [top] {
+        return top->screen()
+            ->grabWindow(top->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnAfresh
+        = [top] { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(asShown(), drawnAfresh());
+    // And again after Cancel brings the panel back and a second Proceed.
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    settle();
+    QCOMPARE(asShown(), drawnAfresh());
+    chooseTheClass();
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdUpdate"), Qt::LeftButton);
+    settle();
+    QCOMPARE(asShown(), drawnAfresh());
 
     QList<int> widths;
     for (int c = 0; c < grid->columnCount(); ++c)
