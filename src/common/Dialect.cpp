@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/TextRules.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QSqlDriver>
@@ -175,10 +176,32 @@ bool writesValuesIn(const QSqlDatabase &db)
     return engineOf(db) == Engine::Postgres;
 }
 
+bool boundAsNull(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
 QString quotedValue(const QSqlDatabase &db, const QVariant &value)
 {
+    // A text never given is no value, as the driver binds it when it
+    // prepares the statement itself.
     QSqlField field(QString(), value.metaType());
-    if (!value.isNull())
+    if (!boundAsNull(value))
         field.setValue(value);
     const QSqlDriver *driver = db.driver();
     return driver ? driver->formatValue(field) : QStringLiteral("NULL");

@@ -87,10 +87,14 @@ QString studentOrder(const QString &name, const QString &studentCode);
 // nothing.
 bool writesValuesIn(const QSqlDatabase &db);
 
+// Whether a bound value goes in as NULL, as Qt's drivers take it: an empty
+// QVariant, or a null text, bytes, date or time inside one.
+bool boundAsNull(const QVariant &value);
+
 // A value written as the connection's driver writes it into a statement:
 // the driver's own quoting (a text in apostrophes with its own apostrophes
 // doubled, and its backslashes where the server takes them as escapes), a
-// null as NULL.
+// null (boundAsNull) as NULL.
 QString quotedValue(const QSqlDatabase &db, const QVariant &value);
 
 // `sql` with each placeholder, named (":name") or by position ("?"),

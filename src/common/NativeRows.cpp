@@ -1,6 +1,7 @@
 #include "common/NativeRows.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -24,35 +25,79 @@ NativeRows::NativeRows(const QSqlDatabase &db, const QString &sql, const QVarian
         fail();
         return;
     }
+    bind(values);
+}
+
+bool NativeRows::bindsAsQtDoes(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NativeRows::bind(const QVariantList &values)
+{
+    if (!m_statement)
+        return false;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    // As Qt's driver binds each kind, so that a value goes in as it would
+    // through QSqlQuery: a null text or bytes as NULL, a whole number of 32
+    // bits as one, a text as UTF-16.
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
         int bound = SQLITE_OK;
-        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-        case QMetaType::UnknownType:
+        if (dialect::boundAsNull(value)) {
             bound = sqlite3_bind_null(m_statement, i + 1);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            bound = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            bound = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
-            break;
-        default: {
-            const QString bytes = value.toString();
-            bound = sqlite3_bind_text16(m_statement, i + 1, bytes.utf16(),
-                int(bytes.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
-            break;
-        }
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+                bound = sqlite3_bind_int(m_statement, i + 1, value.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                bound = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                bound = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                bound = sqlite3_bind_blob(
+                    m_statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString text = value.toString();
+                bound = sqlite3_bind_text16(m_statement, i + 1, text.utf16(),
+                    int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+                break;
+            }
+            }
         }
         if (bound != SQLITE_OK) {
             fail();
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+bool NativeRows::run()
+{
+    while (next()) { }
+    return bool(m_error);
 }
 
 NativeRows::~NativeRows()

@@ -14,12 +14,13 @@ struct sqlite3_stmt;
 
 namespace common {
 
-// A read of many rows straight from SQLite, on the connection Qt opened:
-// Qt's driver makes a QVariant of every value of every row, which on a
-// class's thousands of marks costs twice what the engine does. The values
-// are read where SQLite keeps them, and only until the next row. On another
-// engine onSqlite() is false and the caller reads through QSqlQuery as
-// everywhere else.
+// A statement run straight on SQLite, on the connection Qt opened: Qt's
+// driver makes a QVariant of every value of every row, which on a class's
+// thousands of marks costs twice what the engine does, and goes through its
+// own layers for every row a set writes. The values are read where SQLite
+// keeps them, and only until the next row. On another engine onSqlite() is
+// false and the caller runs its statement through QSqlQuery as everywhere
+// else.
 //
 // Nothing is kept prepared between reads: the connection may be closed and
 // opened again (a restore), and a statement left behind would hold it.
@@ -33,6 +34,14 @@ public:
     NativeRows &operator=(const NativeRows &) = delete;
 
     bool onSqlite() const { return m_connection != nullptr; }
+
+    // Binds `values` afresh, for the statement to run again (a row of a set
+    // written); false after an error (error() tells). Only values that
+    // bindsAsQtDoes() are bound as Qt's driver would bind them.
+    bool bind(const QVariantList &values);
+    static bool bindsAsQtDoes(const QVariant &value);
+    // Runs a statement that gives no rows (an insert); false after an error.
+    bool run();
 
     // The next row; false at the end or after an error (error() tells).
     bool next();

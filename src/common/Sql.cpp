@@ -1,5 +1,7 @@
 #include "common/Sql.h"
 
+#include "common/NativeRows.h"
+
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
@@ -68,7 +70,7 @@ namespace {
 // takes as it stands.
 QVariant columnValue(const QSqlDatabase &db, const SetColumn &column, const QVariant &value)
 {
-    if (!column.hundredths || value.isNull() || !dialect::writesValuesIn(db))
+    if (!column.hundredths || dialect::boundAsNull(value) || !dialect::writesValuesIn(db))
         return value;
     return ScaledText(ToHundredths(value.toDouble()), 2);
 }
@@ -109,7 +111,26 @@ DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<Se
     QString marks;
     for (qsizetype c = 0; c < columns.size(); ++c)
         marks += c == 0 ? QStringLiteral("(?") : QStringLiteral(", ?");
-    if (!query.prepare(head + marks + QLatin1Char(')')))
+    const QString sql = head + marks + QLatin1Char(')');
+    // Straight on SQLite when every value binds there as Qt binds it: a
+    // class's rank list is hundreds of rows.
+    const bool plain = std::all_of(rows.cbegin(), rows.cend(), [](const QVariantList &row) {
+        return std::all_of(row.cbegin(), row.cend(), NativeRows::bindsAsQtDoes);
+    });
+    if (plain) {
+        if (NativeRows insert(db, sql, {}); insert.onSqlite()) {
+            if (!insert.error())
+                return insert.error();
+            for (const QVariantList &row : rows) {
+                QVariantList values = row;
+                values.resize(columns.size());
+                if (!insert.bind(values) || !insert.run())
+                    return insert.error();
+            }
+            return DbResult::ok();
+        }
+    }
+    if (!query.prepare(sql))
         return failed(query);
     for (const QVariantList &row : rows) {
         for (qsizetype c = 0; c < columns.size(); ++c)

@@ -25,6 +25,7 @@ private slots:
     void saveAndDeleteFailures();
     void listsCarryCodes();
     void setsReadStraightFromTheEngineCompareAsQtReadsThem();
+    void setsWrittenStoreEveryValueAsTyped();
 };
 
 void tst_sql::oneRowWritesReportAVanishedRow()
@@ -242,4 +243,51 @@ void tst_sql::setsReadStraightFromTheEngineCompareAsQtReadsThem()
         QVERIFY(common::StillAsShown(db, *shown, sql, values, QStringLiteral("states"))
                     .isChangedMeanwhile());
     QVERIFY(folder.messages.shown().isEmpty());
+}
+
+// A set written in one go (SQLite runs it straight on the engine) stores
+// each value as a single statement through Qt would: texts as typed in any
+// script, a missing value as NULL; a refused row refuses the set in the
+// engine's words and the transaction keeps nothing of it.
+void tst_sql::setsWrittenStoreEveryValueAsTyped()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    const QList<common::SetColumn> columns { { QStringLiteral("SubjectCode") },
+        { QStringLiteral("SubjectName") }, { QStringLiteral("SubjectShortName") },
+        { QStringLiteral("UserCode") } };
+    const auto write = [&](const QList<QVariantList> &rows) {
+        return common::inWriteTransaction([&] {
+            return common::insertRows(
+                gobjConnection(), QStringLiteral("SubjectMaster"), columns, rows);
+        });
+    };
+    QVERIFY(write({ { 1, QStringLiteral("O'Neil's ?:x"), QStringLiteral("ON"), 7 },
+        { 2, QStringLiteral("മലയാളം"), QStringLiteral("Mal"), QVariant() },
+        { 3, QStringLiteral("Ελληνικά"), QStringLiteral("Gr"),
+            QVariant(QMetaType::fromType<int>()) } }));
+    QSqlQuery query(gobjConnection());
+    QVERIFY(query.exec(QStringLiteral(
+        "SELECT SubjectName, SubjectShortName, UserCode FROM SubjectMaster ORDER BY SubjectCode")));
+    QStringList read;
+    while (query.next())
+        read << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString()
+                + QLatin1Char('|')
+                + (query.value(2).isNull() ? QStringLiteral("NULL") : query.value(2).toString());
+    QCOMPARE(read,
+        QStringList({ QStringLiteral("O'Neil's ?:x|ON|7"), QStringLiteral("മലയാളം|Mal|NULL"),
+            QStringLiteral("Ελληνικά|Gr|NULL") }));
+
+    const DbResult duplicate = write({ { 4, QStringLiteral("Hindi"), QStringLiteral("Hin"), 1 },
+        { 1, QStringLiteral("Other"), QStringLiteral("Oth"), 1 } });
+    QVERIFY(!duplicate);
+    QVERIFY(duplicate.isDuplicateKey());
+    QVERIFY2(duplicate.isDuplicateOf(QStringLiteral("SubjectMaster.SubjectCode")),
+        qPrintable(duplicate.error()));
+    // A null text is no value: refused where one is required, as Qt binds it.
+    const DbResult missing = write({ { 5, QStringLiteral("Urdu"), QString(), 1 } });
+    QVERIFY(!missing);
+    QVERIFY(missing.isEngineRefusal());
+    QVERIFY(!missing.isDuplicateKey());
+    QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster").toInt(), 3);
 }
