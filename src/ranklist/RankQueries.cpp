@@ -56,6 +56,9 @@ constexpr int kAllotmentColumns = 5;
 const char kMarks[] = "SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                       "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? "
                       "AND ClassCode = ? AND DivisionCode %1";
+const char kFullMarks[] = "SELECT DivisionCode, sum(MaximumAllowed) FROM ClassSubjectTeacher "
+                          "WHERE AcademicYearCode = ? AND ClassCode = ? AND DivisionCode %1 "
+                          "AND TakenForRank = 'Yes' GROUP BY DivisionCode";
 // Lowest band first: the pass mark, the lowest band's mark and the grade
 // (the last band met) are all read by position. Bands of one subject average
 // (a school that grades by the total average alone leaves them all at 0) go
@@ -314,24 +317,6 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     return true;
 }
 
-} // namespace
-
-QString DivisionsIn(const QList<int> &divisions, QVariantMap &values)
-{
-    QStringList names;
-    for (int i = 0; i < divisions.size(); ++i) {
-        const QString name = QStringLiteral("div%1").arg(i);
-        values.insert(name, divisions.at(i));
-        names << QLatin1Char(':') + name;
-    }
-    // An empty selection matches nothing rather than breaking the statement.
-    if (names.isEmpty())
-        names << QStringLiteral("NULL");
-    return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-namespace {
-
 bool entryBefore(
     int student, int division, int subject, int otherStudent, int otherDivision, int otherSubject)
 {
@@ -348,6 +333,15 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
     common::ShownSet *shown)
 {
     m_marks.clear();
+    const auto add = [this](int student, int division, int subject, double mark, bool present) {
+        Entry entry;
+        entry.student = student;
+        entry.division = division;
+        entry.subject = subject;
+        entry.mark.mark = mark;
+        entry.mark.present = present;
+        m_marks.push_back(entry);
+    };
     const OverDivisions marks = marksOf(selection);
     // A class's thousands of marks, read on SQLite straight from the engine;
     // the digest Save compares is made of the same values.
@@ -355,13 +349,8 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
         *shown = common::ShownSet::digestOf(marks.sql, marks.values);
         while (row.next()) {
             shown->addRow(row);
-            Entry entry;
-            entry.student = int(row.integer(0));
-            entry.division = int(row.integer(1));
-            entry.subject = int(row.integer(2));
-            entry.mark.mark = row.real(3);
-            entry.mark.present = row.utf8(4) == "P";
-            m_marks.push_back(entry);
+            add(int(row.integer(0)), int(row.integer(1)), int(row.integer(2)), row.real(3),
+                row.utf8(4) == "P");
         }
         // A read that stops early would rank the class on part of its marks.
         if (!row.error()) {
@@ -377,13 +366,8 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
         QSqlQuery &query = *found;
         while (query.next()) {
             shown->addRow(query);
-            Entry entry;
-            entry.student = query.value(0).toInt();
-            entry.division = query.value(1).toInt();
-            entry.subject = query.value(2).toInt();
-            entry.mark.mark = query.value(3).toDouble();
-            entry.mark.present = query.value(4).toString() == QLatin1String("P");
-            m_marks.push_back(entry);
+            add(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                query.value(3).toDouble(), query.value(4).toString() == QLatin1String("P"));
         }
         if (query.lastError().isValid()) {
             if (error)
@@ -421,6 +405,27 @@ bool MarkTable::hasStudent(int studentCode) const
 
 namespace {
 
+bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, QString *error,
+    common::StatementCache *cache)
+{
+    QSqlQuery own(gobjConnection());
+    QSqlQuery *found = runOverDivisions(cache, own,
+        overDivisions(
+            QString::fromLatin1(kFullMarks), yearAndClass(selection), selection.divisions),
+        error);
+    if (!found)
+        return false;
+    fullMarks->clear();
+    while (found->next())
+        fullMarks->insert(found->value(0).toInt(), found->value(1));
+    if (found->lastError().isValid()) {
+        if (error)
+            *error = common::engineMessage(found->lastError());
+        return false;
+    }
+    return true;
+}
+
 // The stored list of the selection, read only to be compared at Save.
 bool readStored(const Selection &selection, QString *error, common::StatementCache *cache,
     common::ShownSet *shown)
@@ -455,7 +460,8 @@ bool ReadRankInputs(
             && inputs->marks.load(selection, &readError, cache, &read.marks)
             && readStudents(
                 selection, inputs->marks, &inputs->students, &readError, cache, &read.students)
-            && readStored(selection, &readError, cache, &read.stored);
+            && readStored(selection, &readError, cache, &read.stored)
+            && readFullMarks(selection, &inputs->fullMarks, &readError, cache);
         return whole ? DbResult::ok() : DbResult::failure(readError);
     });
     if (!done && error)

@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 #include "ranklist/RankCalculation.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,12 +28,6 @@ struct Selection
     int classCode = 0;
     QList<int> divisions; // in the order of the division list
 };
-
-// ---- Running statements ----------------------------------------------------
-
-// "IN (:div0, :div1, ...)" for a list of divisions, with the values bound
-// into `values`.
-QString DivisionsIn(const QList<int> &divisions, QVariantMap &values);
 
 // ---- Reading the rank list ---------------------------------------------------
 
@@ -73,6 +68,10 @@ struct RankInputs
     // The allotment rows of the selected divisions, by SlNo.
     QList<SubjectRow> subjects;
     MarkTable marks;
+    // Each selected division's full mark (the sum of the maximum allowed of
+    // its subjects taken for rank), for the grade summary; a division with
+    // no subject taken for rank has none.
+    QHash<int, QVariant> fullMarks;
 
     // The sets the list is made of, each as the read above gave it (the
     // students with their placements), and the stored list of the

@@ -99,10 +99,6 @@ const char kSameBand[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode
                          "ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division "
                          "AND TotalAverage = :total AND SubjectAverage = :subject AND "
                          "upper(Grade) = upper(:grade)";
-const char kFullMarks[] = "SELECT DivisionCode, sum(MaximumAllowed) FROM ClassSubjectTeacher "
-                          "WHERE AcademicYearCode = :year AND ClassCode = :class AND "
-                          "DivisionCode %1 AND TakenForRank = 'Yes' GROUP BY DivisionCode";
-
 const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
 const char kMarksIncomplete[]
     = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
@@ -1030,6 +1026,7 @@ void frmRankCalculation::cmdUpdate_Click()
     CalculateRank(inputs);
     m_selection = chosen;
     m_read = std::move(inputs.read);
+    m_fullMarks = std::move(inputs.fullMarks);
     mblnResultTable = true;
     Frame2->setVisible(false);
     // With the selection panel hidden, the frame's caption says what the
@@ -1402,6 +1399,14 @@ void frmRankCalculation::settleScrollBars(QTableWidget *grid)
 
 qreal frmRankCalculation::textWidth(const QFontMetricsF &metrics, const QString &value)
 {
+    const auto measured = [&metrics, &value](auto &known, const auto &key) {
+        const auto found = known.constFind(key);
+        if (found != known.constEnd())
+            return *found;
+        const qreal width = metrics.horizontalAdvance(value);
+        known.insert(key, width);
+        return width;
+    };
     // Thousands of marks a list: a number is looked up faster than a text.
     if (value.size() <= 8) {
         quint64 key = 0;
@@ -1414,21 +1419,10 @@ qreal frmRankCalculation::textWidth(const QFontMetricsF &metrics, const QString 
             }
             key = key << 8 | c.unicode();
         }
-        if (packed) {
-            const auto known = m_shortTextWidths.constFind(key);
-            if (known != m_shortTextWidths.constEnd())
-                return *known;
-            const qreal width = metrics.horizontalAdvance(value);
-            m_shortTextWidths.insert(key, width);
-            return width;
-        }
+        if (packed)
+            return measured(m_shortTextWidths, key);
     }
-    const auto known = m_textWidths.constFind(value);
-    if (known != m_textWidths.constEnd())
-        return *known;
-    const qreal width = metrics.horizontalAdvance(value);
-    m_textWidths.insert(value, width);
-    return width;
+    return measured(m_textWidths, value);
 }
 
 // ---- Save and export ---------------------------------------------------------------------
@@ -1492,21 +1486,9 @@ void frmRankCalculation::LoadTotalDetails()
     setText(msgGrade, row, 2, QString::number(summary.total + summary.absentees));
     appendRow(msgGrade);
 
-    // The full mark of every ticked division in one read.
-    QVariantMap values { { QStringLiteral("year"), m_selection.academicYear },
-        { QStringLiteral("class"), m_selection.classCode } };
-    const QString sql
-        = QString::fromLatin1(kFullMarks).arg(DivisionsIn(m_selection.divisions, values));
-    QSqlQuery query = common::prepared(sql, values);
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
-    QHash<int, QVariant> fullMarks;
-    while (query.next())
-        fullMarks.insert(query.value(0).toInt(), query.value(1));
+    // The full marks were read with the list, at the same moment.
     for (QListWidgetItem *item : tickedItems()) {
-        const QVariant sum = fullMarks.value(item->data(Qt::UserRole).toInt());
+        const QVariant sum = m_fullMarks.value(item->data(Qt::UserRole).toInt());
         row = msgGrade->rowCount() - 1;
         setText(msgGrade, row, 0,
             QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());

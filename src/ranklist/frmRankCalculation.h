@@ -163,6 +163,7 @@ private:
     QList<ranklist::ResultRow> m_rows;
     // What the list was computed from, as Proceed read it, for Save.
     ranklist::RankInputs::Read m_read;
+    QHash<int, QVariant> m_fullMarks; // by division, read at Proceed
     // The list's reads, kept prepared from one Proceed to the next.
     common::StatementCache m_statements;
     QStringList m_grades;
