@@ -214,6 +214,17 @@ void tst_rankcolumns::listLaidOutOnceByProceed()
     const auto drawnAfresh
         = [top] { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     QCOMPARE(asShown(), drawnAfresh());
+    // The grade summary, filled while hidden, is fitted when it is shown.
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdTotalDetails"), Qt::LeftButton);
+    settle();
+    QCOMPARE(asShown(), drawnAfresh());
+    auto *summary = m_ui.child<QTableWidget>("msgGrade");
+    for (int c = 0; c < summary->columnCount(); ++c)
+        if (!summary->isColumnHidden(c))
+            QVERIFY(summary->columnWidth(c)
+                >= static_cast<QAbstractItemView *>(summary)->sizeHintForColumn(c));
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdClose"), Qt::LeftButton);
+    settle();
     // And again after Cancel brings the panel back and a second Proceed.
     QTest::mouseClick(m_ui.child<QPushButton>("cmdCancel"), Qt::LeftButton);
     settle();
