@@ -105,6 +105,8 @@ public:
 private:
     DbResult readStored(const QList<int> &codes);
     DbResult insertMissing();
+    static DbResult insertClassesAndDivisions(
+        const QList<QVariantList> &classes, const QList<QVariantList> &divisions);
     QVariantList classRow(const ClassEntry &entry, int code, int divisions) const;
     QVariantList divisionRow(int code, const DivisionRow &division) const;
     int storedCode(int screenCode) const { return m_storedCodes.value(screenCode, screenCode); }
@@ -160,6 +162,19 @@ QVariantList ClassWriter::divisionRow(int code, const DivisionRow &division) con
     return { code, division.name.trimmed(), division.code };
 }
 
+// The classes first: their divisions refer to them.
+DbResult ClassWriter::insertClassesAndDivisions(
+    const QList<QVariantList> &classes, const QList<QVariantList> &divisions)
+{
+    const QSqlDatabase db = gobjConnection();
+    const DbResult written
+        = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
+    if (!written)
+        return written;
+    return common::insertRows(
+        db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
+}
+
 DbResult ClassWriter::writeFirstEntry()
 {
     QList<QVariantList> classes;
@@ -170,13 +185,7 @@ DbResult ClassWriter::writeFirstEntry()
     for (const DivisionRow &division : m_save.divisions.rows())
         if (!division.name.trimmed().isEmpty() && onScreen(division.classCode))
             divisions.append(divisionRow(storedCode(division.classCode), division));
-    const QSqlDatabase db = gobjConnection();
-    const DbResult written
-        = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
-    if (!written)
-        return written;
-    return common::insertRows(
-        db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
+    return insertClassesAndDivisions(classes, divisions);
 }
 
 DbResult ClassWriter::readStored(const QList<int> &codes)
@@ -361,13 +370,7 @@ DbResult ClassWriter::insertMissing()
         divisions.append(divisionRow(code, division));
         m_stored.divisions.insert(key);
     }
-    const QSqlDatabase db = gobjConnection();
-    const DbResult written
-        = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
-    if (!written)
-        return written;
-    return common::insertRows(
-        db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
+    return insertClassesAndDivisions(classes, divisions);
 }
 
 // Names are compared as the screen compares its rows: trimmed, upper and

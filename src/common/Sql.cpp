@@ -75,6 +75,42 @@ QVariant columnValue(const QSqlDatabase &db, const SetColumn &column, const QVar
     return ScaledText(ToHundredths(value.toDouble()), 2);
 }
 
+// The rows of a set written into a server statement, "(v1, v2), (v3, v4)",
+// each value by the driver's quoting. In a list of rows a hundredths value
+// is told to be a number (`castHundredths`): there its text would stay a
+// text.
+QString writtenRows(const QSqlDatabase &db, const QList<SetColumn> &columns,
+    const QList<QVariantList> &rows, bool castHundredths)
+{
+    QString list;
+    list.reserve(rows.size() * columns.size() * 8);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        list += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                list += QStringLiteral(", ");
+            const QString value
+                = dialect::quotedValue(db, columnValue(db, columns.at(c), rows.at(r).value(c)));
+            list += castHundredths && columns.at(c).hundredths
+                ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(value)
+                : value;
+        }
+        list += QLatin1Char(')');
+    }
+    return list;
+}
+
+// Runs a statement with its values written in; a failed one is kept until
+// the transaction ends (releaseAfterTransaction).
+DbResult runWritten(QSqlQuery &query, const QString &sql)
+{
+    if (query.exec(sql))
+        return DbResult::ok();
+    const DbResult failure = failed(query);
+    releaseAfterTransaction(std::move(query));
+    return failure;
+}
+
 } // namespace
 
 DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<SetColumn> &columns,
@@ -88,26 +124,8 @@ DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<Se
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
                              .arg(table, names.join(QStringLiteral(", ")));
     QSqlQuery query(db);
-    if (dialect::writesValuesIn(db)) {
-        QString sql = head;
-        sql.reserve(head.size() + rows.size() * columns.size() * 8);
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
-            const QVariantList &row = rows.at(r);
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                if (c > 0)
-                    sql += QStringLiteral(", ");
-                sql += dialect::quotedValue(db, columnValue(db, columns.at(c), row.value(c)));
-            }
-            sql += QLatin1Char(')');
-        }
-        if (!query.exec(sql)) {
-            const DbResult failure = failed(query);
-            releaseAfterTransaction(std::move(query));
-            return failure;
-        }
-        return DbResult::ok();
-    }
+    if (dialect::writesValuesIn(db))
+        return runWritten(query, head + writtenRows(db, columns, rows, false));
     QString marks;
     for (qsizetype c = 0; c < columns.size(); ++c)
         marks += c == 0 ? QStringLiteral("(?") : QStringLiteral(", ?");
@@ -149,8 +167,7 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
     QSqlQuery query(db);
     if (dialect::writesValuesIn(db)) {
         // The new values as a list of rows joined to the table by its keys;
-        // a list's columns are named column1, column2... A hundredths value
-        // is told to be a number: in such a list its text would stay a text.
+        // a list's columns are named column1, column2...
         QStringList assignments;
         for (qsizetype c = 0; c < columns.size(); ++c)
             assignments << QStringLiteral("%1 = v.column%2")
@@ -159,29 +176,11 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
         QStringList matches;
         for (qsizetype k = 0; k < keys.size(); ++k)
             matches << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k).name).arg(k + 1);
-        const QList<SetColumn> all = keys + columns;
-        QString list;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            list += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
-            for (qsizetype c = 0; c < all.size(); ++c) {
-                if (c > 0)
-                    list += QStringLiteral(", ");
-                const QString value
-                    = dialect::quotedValue(db, columnValue(db, all.at(c), rows.at(r).value(c)));
-                list += all.at(c).hundredths ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(value)
-                                             : value;
-            }
-            list += QLatin1Char(')');
-        }
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
-                                .arg(table, assignments.join(QStringLiteral(", ")), list,
-                                    matches.join(QStringLiteral(" AND ")));
-        if (!query.exec(sql)) {
-            const DbResult failure = failed(query);
-            releaseAfterTransaction(std::move(query));
-            return failure;
-        }
-        return DbResult::ok();
+        const QString list = writtenRows(db, keys + columns, rows, true);
+        return runWritten(query,
+            QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
+                .arg(table, assignments.join(QStringLiteral(", ")), list,
+                    matches.join(QStringLiteral(" AND "))));
     }
     QStringList assignments;
     for (const SetColumn &column : columns)
