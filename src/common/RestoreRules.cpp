@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
@@ -35,16 +36,24 @@ struct Column
     Kind kind = Kind::Text;
     int length = 0; // the most characters a text column keeps; 0: no limit
     bool key = false;
+    bool required = false; // a text its screen refuses to save empty
     QStringList values; // a flag's values as its screen writes them; empty: a free text
+};
+
+// Texts the program keeps apart, by the items that together are one row's
+// alone, as the schema writes them ("StateCode", "upper(CityName)").
+struct KeptApart
+{
+    QStringList items;
+    bool emptyRepeats = false; // rows whose text is empty are not kept apart
 };
 
 struct Table
 {
     QString name;
     QList<Column> columns;
-    // The unique indexes, each by its items as the schema writes them
-    // ("StateCode", "upper(CityName)").
-    QList<QStringList> uniqueIndexes;
+    // The unique keys and indexes, and the names a screen keeps apart.
+    QList<KeptApart> keptApart;
 };
 
 struct Shipped
@@ -79,6 +88,59 @@ QStringList flagValues(const QString &table, const QString &column)
             && column.compare(QLatin1String(flag.column), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(flag.values).split(QLatin1Char(','));
     return {};
+}
+
+// The names a screen keeps apart though no key of the database does (see
+// the save of each): the class entry compares class names as they stand and
+// a class's division names, the grade setup the grades of one set of bands,
+// the relieving entry the TC numbers without regard to case (the empty one
+// is every student's who is not relieved).
+struct ScreenRule
+{
+    const char *table;
+    const char *items; // separated by commas
+    bool emptyRepeats;
+};
+const ScreenRule kKeptApartByScreens[] = {
+    { "ClassDivisionMaster", "ClassName", false },
+    { "ClassDivisionDetails", "ClassCode,DivisionName", false },
+    { "RankMaster", "AcademicYearCode,ExamCode,ClassCode,DivisionCode,Grade", false },
+    { "StudentMaster", "upper(TCNo)", true },
+};
+
+// The texts a screen refuses to save empty ("Enter State Name", "Enter
+// Pincode", "Grade Should Not Be Empty"...). The TC number is asked for with
+// every relieving, the only save that writes one.
+struct Required
+{
+    const char *table;
+    const char *columns; // separated by commas
+};
+const Required kRequiredTexts[] = {
+    { "StateMaster", "StateName" },
+    { "CityMaster", "CityName" },
+    { "ExamMaster", "ExamName" },
+    { "SubjectMaster", "SubjectName,SubjectShortName" },
+    { "BloodGroupMaster", "BloodGroupName" },
+    { "SalutationMaster", "SalutationName" },
+    { "TeacherMaster", "TeacherName,TeacherShortName" },
+    { "SchoolMaster", "SchoolName,SAddress1,CPinCode" },
+    { "ClassDivisionMaster", "ClassName" },
+    { "ClassDivisionDetails", "DivisionName" },
+    { "StudentMaster", "OptionalAdmissionNo,StudentName,Address1,Pincode,TCNo" },
+    { "RankMaster", "Grade" },
+    { "UserMaster", "UserName" },
+    { "UserPrivilegeMaster", "LoginId" },
+};
+
+bool isRequired(const QString &table, const QString &column)
+{
+    for (const Required &required : kRequiredTexts)
+        if (table.compare(QLatin1String(required.table), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(required.columns)
+                .split(QLatin1Char(','))
+                .contains(column, Qt::CaseInsensitive);
+    return false;
 }
 
 // The days a date field takes (QDateEdit's own range, which every date
@@ -128,11 +190,37 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
             column.name = query.value(0).toString();
             column.kind = kindOf(query.value(1).toString(), &column.length);
             column.key = query.value(2).toInt() > 0;
-            if (column.kind == Kind::Text)
+            if (column.kind == Kind::Text) {
                 column.values = flagValues(table.name, column.name);
+                column.required = isRequired(table.name, column.name);
+            }
             table.columns << column;
         }
         query.finish();
+        // The keys the table's own definition makes (its primary key and
+        // UNIQUE columns), by their columns.
+        query.prepare(QStringLiteral(
+            "SELECT l.name, i.name FROM pragma_index_list(:name) AS l, pragma_index_info(l.name) "
+            "AS i WHERE l.\"unique\" AND l.origin IN ('pk', 'u') ORDER BY l.name, i.seqno"));
+        query.bindValue(QStringLiteral(":name"), table.name);
+        if (!query.exec()) {
+            shipped->error = common::engineMessage(query.lastError());
+            return false;
+        }
+        QString keyName;
+        while (query.next()) {
+            if (query.value(0).toString() != keyName) {
+                keyName = query.value(0).toString();
+                table.keptApart << KeptApart();
+            }
+            table.keptApart.last().items << query.value(1).toString();
+        }
+        query.finish();
+        for (const ScreenRule &rule : kKeptApartByScreens)
+            if (table.name.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
+                table.keptApart << KeptApart {
+                    QString::fromLatin1(rule.items).split(QLatin1Char(',')), rule.emptyRepeats
+                };
         query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
                                      "tbl_name = :name AND sql LIKE 'CREATE UNIQUE INDEX %'"));
         query.bindValue(QStringLiteral(":name"), table.name);
@@ -151,7 +239,7 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
             QStringList index;
             for (const QString &item : match.captured(1).split(QLatin1Char(',')))
                 index << item.trimmed();
-            table.uniqueIndexes << index;
+            table.keptApart << KeptApart { index };
         }
         query.finish();
     }
@@ -276,18 +364,41 @@ QString shownValue(const QString &column, bool server)
 // box takes: those are read and looked at one by one. The server's texts
 // come with a character put before them (read back with readText): the
 // driver takes a byte order mark at the start of a text for the encoding's
-// mark, and drops it.
+// mark, and drops it. The file's come as their bytes: the engine's own
+// pattern stops at a NUL, and its driver would turn bytes that are not
+// UTF-8 into characters of its own choosing.
 QString beyondAscii(const QString &column, bool server)
 {
     return server ? QStringLiteral("CASE WHEN %1 ~ '[^ -~]' THEN '.' || %1 END").arg(column)
-                  : QStringLiteral("CASE WHEN typeof(%1) = 'text' AND %1 GLOB '*[^ -~]*' THEN %1 "
-                                   "END")
+                  : QStringLiteral("CASE WHEN typeof(%1) = 'text' AND (%1 GLOB '*[^ -~]*' OR "
+                                   "instr(CAST(%1 AS BLOB), x'00') > 0) THEN CAST(%1 AS BLOB) END")
                         .arg(column);
 }
 
-QString readText(const QVariant &value, bool server)
+// The text read by beyondAscii; `utf8` false when the file's bytes are no
+// text in UTF-8 (the server keeps none such).
+QString readText(const QVariant &value, bool server, bool *utf8 = nullptr)
 {
-    return server ? value.toString().mid(1) : value.toString();
+    if (utf8)
+        *utf8 = true;
+    if (server)
+        return value.toString().mid(1);
+    // A byte order mark at the start is the text's own character.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(value.toByteArray());
+    if (utf8)
+        *utf8 = !decoder.hasError();
+    return text;
+}
+
+// What a restore says of a text whose bytes are no text in UTF-8, on either
+// engine.
+QString notUtf8(const QString &column)
+{
+    return QStringLiteral("holds in its %1 bytes that are not a text in UTF-8 (the encoding of "
+                          "every text the program keeps)")
+        .arg(column);
 }
 
 QString rowFault(const Table &table, qint64 line, const QStringList &key, const QString &what)
@@ -387,7 +498,12 @@ bool tableFault(const QSqlDatabase &db, const Table &table, QString *fault, QStr
             return true;
         }
         for (int i = 0; i < textColumns.size(); ++i) {
-            const QString text = readText(query.value(firstText + i), server);
+            bool utf8 = true;
+            const QString text = readText(query.value(firstText + i), server, &utf8);
+            if (!utf8) {
+                *fault = rowFault(table, line, key, notUtf8(textColumns.at(i)->name));
+                return true;
+            }
             if (!common::HasHiddenCharacter(text))
                 continue;
             char32_t hidden = 0;
@@ -454,7 +570,7 @@ QString keyText(const QStringList &key)
 
 // Two rows whose cleaned texts would be one key of `index`: the fault
 // naming both, or empty.
-bool collision(const QSqlDatabase &db, const Table &table, const QStringList &index,
+bool collision(const QSqlDatabase &db, const Table &table, const KeptApart &index,
     const QList<const Column *> &cleanedColumns, const QList<const Column *> &keyColumns,
     const QString &rows, QString *fault, QString *error)
 {
@@ -462,22 +578,22 @@ bool collision(const QSqlDatabase &db, const Table &table, const QStringList &in
     QStringList same;
     QString named;
     bool cleanedInIndex = false;
+    QStringList notEmpty;
     static const QRegularExpression upper(
         QStringLiteral("^upper\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &item : index) {
+    for (const QString &item : index.items) {
         const QRegularExpressionMatch match = upper.match(item);
-        QString expression = QStringLiteral("t.%1").arg(item);
-        if (match.hasMatch()) {
-            const QString column = match.captured(1);
-            expression = QStringLiteral("upper(t.%1)").arg(column);
-            for (int i = 0; i < cleanedColumns.size(); ++i)
-                if (cleanedColumns.at(i)->name.compare(column, Qt::CaseInsensitive) == 0) {
-                    expression = QStringLiteral("upper(COALESCE(v.c%1, t.%2))").arg(i).arg(column);
-                    cleanedInIndex = true;
-                    named = cleanedColumns.at(i)->name;
-                }
-        }
-        same << expression;
+        const QString column = match.hasMatch() ? match.captured(1) : item;
+        QString expression = QStringLiteral("t.%1").arg(column);
+        for (int i = 0; i < cleanedColumns.size(); ++i)
+            if (cleanedColumns.at(i)->name.compare(column, Qt::CaseInsensitive) == 0) {
+                expression = QStringLiteral("COALESCE(v.c%1, t.%2)").arg(i).arg(column);
+                cleanedInIndex = true;
+                named = cleanedColumns.at(i)->name;
+                if (index.emptyRepeats)
+                    notEmpty << QStringLiteral("a.i%1 <> ''").arg(same.size());
+            }
+        same << (match.hasMatch() ? QStringLiteral("upper(%1)").arg(expression) : expression);
     }
     if (!cleanedInIndex)
         return true;
@@ -496,6 +612,7 @@ bool collision(const QSqlDatabase &db, const Table &table, const QStringList &in
         items << QStringLiteral("%1 AS i%2").arg(same.at(i)).arg(i);
         equal << QStringLiteral("a.i%1 = b.i%1").arg(i);
     }
+    equal << notEmpty;
     QStringList keysOfT;
     for (int i = 0; i < keyColumns.size(); ++i)
         keysOfT << QStringLiteral("t.k%1").arg(i);
@@ -587,8 +704,10 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
     while (query.next()) {
         CleanedRow row;
         for (int i = 0; i < textColumns.size(); ++i) {
-            const QString text = readText(query.value(firstText + i), server);
-            if (!HasHiddenCharacter(text) || !HasOnlyPastedHiddenCharacters(text))
+            // Bytes that are no text are refused with the rows' other faults.
+            bool utf8 = true;
+            const QString text = readText(query.value(firstText + i), server, &utf8);
+            if (!utf8 || !HasHiddenCharacter(text) || !HasOnlyPastedHiddenCharacters(text))
                 continue;
             row.columns << i;
             row.texts << CleanedAsPasted(text);
@@ -599,6 +718,19 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
         row.id = query.value(1);
         for (int i = 0; i < keyColumns.size(); ++i)
             row.key << keyColumns.at(i)->name + QLatin1Char(' ') + query.value(2 + i).toString();
+        for (int i = 0; i < row.columns.size(); ++i) {
+            const Column &column = *textColumns.at(row.columns.at(i));
+            if (column.required && row.texts.at(i).isEmpty()) {
+                *fault = QStringLiteral("Row %1 of the table %2 in the backup%3 holds as its %4 "
+                                        "only characters that no box of the program takes (an "
+                                        "earlier build took them with a paste): the %4 is left "
+                                        "empty once they are taken out, and no screen of this "
+                                        "program saves it empty.")
+                             .arg(row.line)
+                             .arg(table.name, keyText(row.key), column.name);
+                return true;
+            }
+        }
         rows << row;
     }
     query.finish();
@@ -612,7 +744,7 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
         json.append(object);
     }
     const QString bound = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
-    for (const QStringList &index : table.uniqueIndexes) {
+    for (const KeptApart &index : table.keptApart) {
         if (!collision(db, table, index, textColumns, keyColumns, bound, fault, error))
             return false;
         if (!fault->isEmpty())

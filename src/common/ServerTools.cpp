@@ -303,12 +303,14 @@ struct DumpScript
 
 QString writtenName(const QString &name);
 QString copiedTable(const QString &copy);
+bool startsWithCommand(const QString &statement);
 
 // The COPY statements of a script are followed by their rows, up to a line
 // "\." (a value's own backslash is written doubled, so no row is that line).
 // pg_restore follows that line with blank lines and the remarks that head
-// the next entry: anything else there is rows after the end of a table's,
-// which is said without a word of them (they are a school's rows).
+// the next entry: anything else there, or a statement after those remarks
+// that begins with no command, is rows after the end of a table's, which is
+// said without a word of them (they are a school's rows).
 bool readScript(const QByteArray &script, const QSet<QString> &schemas,
     const QSet<QString> &leftOut, DumpScript *read, QString *problem)
 {
@@ -316,6 +318,7 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
     QString statement;
     QByteArray *copying = nullptr;
     QString ended; // the table whose rows ended last, until the next remark
+    QString before; // the same, until the next statement
     for (const QByteArray &raw : script.split('\n')) {
         if (copying) {
             if (raw == "\\.")
@@ -349,6 +352,14 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
             continue;
         QString text = statement.simplified();
         statement.clear();
+        // Rows after a remark read as the next statement's beginning.
+        if (!before.isEmpty() && !startsWithCommand(text)) {
+            *problem = QStringLiteral("The dump holds rows after the end of the rows of the "
+                                      "table %1, where only the next entry may come.")
+                           .arg(writtenName(before));
+            return false;
+        }
+        before.clear();
         for (const QString &schema : schemas)
             text.replace(schema + QLatin1Char('.'), QString());
         if (leftOut.contains(text))
@@ -357,11 +368,12 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
         if (text.startsWith(QLatin1String("COPY "))
             && text.endsWith(QLatin1String(" FROM stdin;"))) {
             if (read->rows.contains(text)) {
-                *problem = QStringLiteral("The dump loads a table twice: %1").arg(text.left(300));
+                *problem = QStringLiteral("The dump loads a table twice.");
                 return false;
             }
             copying = &read->rows[text];
             ended = copiedTable(text);
+            before = ended;
         }
     }
     if (copying) {
@@ -378,6 +390,95 @@ bool readScript(const QByteArray &script, const QSet<QString> &schemas,
 QString copiedTable(const QString &copy)
 {
     return copy.mid(5).section(QLatin1Char(' '), 0, 0);
+}
+
+// A statement of a dump told by the command words it begins with (CREATE
+// FUNCTION, ALTER TABLE ONLY...), never by the rest: the school's rows put
+// outside a table's rows read as a statement too, whatever lines stand
+// between, and no message quotes them.
+QStringList commandWordsOf(const QString &statement)
+{
+    static const QSet<QString> commandWords {
+        QStringLiteral("ACCESS"),
+        QStringLiteral("AGGREGATE"),
+        QStringLiteral("ALTER"),
+        QStringLiteral("CALL"),
+        QStringLiteral("CAST"),
+        QStringLiteral("COLLATION"),
+        QStringLiteral("COMMENT"),
+        QStringLiteral("CONCURRENTLY"),
+        QStringLiteral("CONSTRAINT"),
+        QStringLiteral("CONVERSION"),
+        QStringLiteral("COPY"),
+        QStringLiteral("CREATE"),
+        QStringLiteral("DATA"),
+        QStringLiteral("DEFAULT"),
+        QStringLiteral("DELETE"),
+        QStringLiteral("DO"),
+        QStringLiteral("DOMAIN"),
+        QStringLiteral("DROP"),
+        QStringLiteral("EVENT"),
+        QStringLiteral("EXISTS"),
+        QStringLiteral("EXTENSION"),
+        QStringLiteral("FOREIGN"),
+        QStringLiteral("FUNCTION"),
+        QStringLiteral("GRANT"),
+        QStringLiteral("IF"),
+        QStringLiteral("INDEX"),
+        QStringLiteral("INSERT"),
+        QStringLiteral("LANGUAGE"),
+        QStringLiteral("MATERIALIZED"),
+        QStringLiteral("METHOD"),
+        QStringLiteral("NOT"),
+        QStringLiteral("ONLY"),
+        QStringLiteral("OPERATOR"),
+        QStringLiteral("OR"),
+        QStringLiteral("POLICY"),
+        QStringLiteral("PRIVILEGES"),
+        QStringLiteral("PROCEDURE"),
+        QStringLiteral("PUBLICATION"),
+        QStringLiteral("REPLACE"),
+        QStringLiteral("REVOKE"),
+        QStringLiteral("ROLE"),
+        QStringLiteral("RULE"),
+        QStringLiteral("SCHEMA"),
+        QStringLiteral("SELECT"),
+        QStringLiteral("SEQUENCE"),
+        QStringLiteral("SERVER"),
+        QStringLiteral("SET"),
+        QStringLiteral("STATISTICS"),
+        QStringLiteral("SUBSCRIPTION"),
+        QStringLiteral("TABLE"),
+        QStringLiteral("TEMPORARY"),
+        QStringLiteral("TRIGGER"),
+        QStringLiteral("TRUNCATE"),
+        QStringLiteral("TYPE"),
+        QStringLiteral("UNIQUE"),
+        QStringLiteral("UNLOGGED"),
+        QStringLiteral("UPDATE"),
+        QStringLiteral("VIEW"),
+        QStringLiteral("WRAPPER"),
+    };
+    constexpr int kMostWords = 4;
+    QStringList words;
+    for (const QString &word : statement.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (words.size() == kMostWords || !commandWords.contains(word))
+            break;
+        words << word;
+    }
+    return words;
+}
+
+bool startsWithCommand(const QString &statement)
+{
+    return !commandWordsOf(statement).isEmpty();
+}
+
+QString statementKind(const QString &statement)
+{
+    const QStringList words = commandWordsOf(statement);
+    return words.isEmpty() ? QStringLiteral("text that begins with no command of SQL")
+                           : QStringLiteral("a statement %1 ...").arg(words.join(QLatin1Char(' ')));
 }
 
 // The options of every script: with the statements that drop what a dump
@@ -605,7 +706,7 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
         if (!expected.statements.contains(statement))
             return fail(reason,
                 QStringLiteral("The dump makes something this program does not make: %1")
-                    .arg(statement.left(300)));
+                    .arg(statementKind(statement)));
     for (const QString &statement : std::as_const(expected.statements))
         if (!found.statements.contains(statement))
             return fail(reason,

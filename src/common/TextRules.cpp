@@ -123,8 +123,12 @@ QList<char32_t> characters(const QString &text)
     QList<char32_t> all;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        // The two halves are read before the index moves on: the order in
+        // which a call's arguments are worked out is the compiler's.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         all << c;
     }
     return all;
@@ -134,12 +138,7 @@ QList<char32_t> characters(const QString &text)
 
 bool IsPastedHiddenCharacter(char32_t c)
 {
-    if (!IsHiddenCharacter(c))
-        return false;
-    if (breaksALine(c))
-        return true;
-    const QChar::Category category = QChar::category(c);
-    return category != QChar::Other_Control && category != QChar::Other_Surrogate;
+    return IsHiddenCharacter(c) && QChar::category(c) != QChar::Other_Surrogate;
 }
 
 bool HasOnlyPastedHiddenCharacters(const QString &text)

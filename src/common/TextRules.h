@@ -26,12 +26,12 @@ bool IsHiddenCharacter(char32_t c);
 bool HasHiddenCharacter(const QString &text);
 
 // Among the hidden characters, those that the text boxes of earlier builds
-// took with a paste of copied text, and so may stand in their backups: the
-// line breaks and the tab a copied line carries, and the characters that
-// show as nothing (the format characters and the other default-ignorable
-// ones). The other control characters (NUL, Escape, Backspace, Delete...)
-// are in no copied text, and half a character is none at all: no build
-// wrote them.
+// took with a paste, and so may stand in their backups: the line breaks and
+// the tab a copied line carries, the characters that show as nothing (the
+// format characters and the other default-ignorable ones), and the other
+// control characters (NUL, Backspace, Delete...), which the first build's
+// boxes took from a paste as well. Half a character is none at all: no
+// build wrote one.
 bool IsPastedHiddenCharacter(char32_t c);
 
 // Whether every hidden character of a text is a pasted one (none: true).
@@ -39,9 +39,10 @@ bool HasOnlyPastedHiddenCharacters(const QString &text);
 
 // A text that an earlier build stored with pasted hidden characters, as the
 // box showed it and as today's boxes and saves keep it: each line break or
-// tab a plain space (the box showed it as one), each character that showed
-// as nothing taken out, the blank spaces made plain (as a paste's are) and
-// the ends trimmed (as a save trims them).
+// tab a plain space (the box showed it as one), each other hidden character
+// taken out whole (a character beyond the first plane is never cut in two),
+// the blank spaces made plain (as a paste's are) and the ends trimmed (as a
+// save trims them).
 QString CleanedAsPasted(const QString &text);
 
 // A space that looks like the plain one but is another character: the no-break,

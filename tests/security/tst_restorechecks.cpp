@@ -912,6 +912,12 @@ void tst_restorechecks::restore_onServer_refusesEveryStatementNotTheProgramsOwn_
     // The school's rows that follow are no statement to quote.
     QTest::newRow("rows after a table's end") << "TABLE DATA" << "usermaster" << "copyStmt"
         << "%1\\.\n9\tIntruder\t0\n" << false;
+    QTest::newRow("rows after a table's end and a remark") << "TABLE DATA" << "usermaster"
+        << "copyStmt" << "%1\\.\n--\n9\tIntruder\t0\n" << false;
+    QTest::newRow("rows after a table's end and an entry's heading") << "TABLE DATA"
+        << "usermaster" << "copyStmt"
+        << "%1\\.\n\n--\n-- Name: usermaster; Type: TABLE DATA; Schema: public; Owner: -\n--\n\n"
+           "9\tIntruder\t0\n" << false;
     // clang-format on
 }
 

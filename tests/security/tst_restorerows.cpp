@@ -70,6 +70,7 @@ private slots:
     void restore_refusesRowsNoScreenWrites_data();
     void restore_refusesRowsNoScreenWrites();
     void restore_keepsTextsAnEarlierBuildTookWithAPaste();
+    void restore_cleansByWholeCharactersWhatTheFirstBuildTook();
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
 
 private:
@@ -159,9 +160,42 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
                               "2147483646: no screen of this program writes such a row.")
             .arg(code);
     };
-    const QString hidden = "Row 2 of the table StateMaster in the backup (StateCode 1) holds in "
-                           "its StateName a character that no box of the program takes "
-                           "(U+001b): no screen of this program writes such a row.";
+    const QString notUtf8 = "Row 2 of the table StateMaster in the backup (StateCode 1) holds in "
+                            "its StateName bytes that are not a text in UTF-8 (the encoding of "
+                            "every text the program keeps): no screen of this program writes "
+                            "such a row.";
+    const auto madeOneBy = [](const QString &rows, const QString &table, const QString &column) {
+        return QStringLiteral("Rows %1 of the table %2 in the backup hold in their %3 texts that "
+                              "are one once the characters no box of the program takes are taken "
+                              "out of them (an earlier build took them with a paste), and the "
+                              "program keeps each %3 apart from the others.")
+            .arg(rows, table, column);
+    };
+    const auto leftEmpty = [](const QString &row, const QString &column) {
+        return QStringLiteral("%1 holds as its %2 only characters that no box of the program "
+                              "takes (an earlier build took them with a paste): the %2 is left "
+                              "empty once they are taken out, and no screen of this program "
+                              "saves it empty.")
+            .arg(row, column);
+    };
+    const QString student = "Row 1 of the table StudentMaster in the backup (StudentCode 5)";
+    const QString state = "Row 3 of the table StateMaster in the backup (StateCode 2)";
+    QStringList namelessOnFile = studentWithMark("50");
+    namelessOnFile[4].replace("'Anu Mathew'", "char(8203)");
+    QStringList namelessOnServer = studentWithMark("50");
+    namelessOnServer[4].replace("'Anu Mathew'", "chr(8203)");
+    const auto twoClasses = [](const QString &chr) {
+        return QStringList { "INSERT INTO ClassDivisionMaster VALUES (1, 'VI', 1, 1, 0)",
+            QStringLiteral("INSERT INTO ClassDivisionMaster VALUES (2, 'VI' || %1(8203), 1, 2, 0)")
+                .arg(chr),
+            "INSERT INTO ClassDivisionMaster VALUES (3, 'vi', 1, 3, 0)" };
+    };
+    const auto twoDivisions = [](const QString &chr) {
+        return QStringList { "INSERT INTO ClassDivisionMaster VALUES (1, 'VI', 2, 1, 0)",
+            QStringLiteral("INSERT INTO ClassDivisionDetails VALUES (1, %1(65279) || 'A', 1)")
+                .arg(chr),
+            "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 2)" };
+    };
     const auto day = [](int row, const QString &table, const QString &key, const QString &shown,
                          const QString &column) {
         return QStringLiteral("Row %1 of the table %2 in the backup (%3) holds %4 as its %5, which "
@@ -215,17 +249,40 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << stateAtLimit("9223372036854775807")
         << QStringList{"INSERT INTO StateMaster VALUES (2147483647, 'Goa', 0)"}
         << stateAtLimit("2147483647");
-    // No build took an Escape: a paste of copied text never brings one.
-    QTest::newRow("state name with an Escape")
-        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || char(27) || 'ala' WHERE StateCode = 1"}
-        << hidden
-        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || chr(27) || 'ala' WHERE StateCode = 1"}
-        << hidden;
+    // Bytes that are no text, after a NUL too, and half of a character
+    // (the server's own type holds neither, and refuses the dump's rows).
+    QTest::newRow("state name not in UTF-8")
+        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || CAST(x'ff' AS TEXT) || 'ala' WHERE StateCode = 1"}
+        << notUtf8 << none << "";
+    QTest::newRow("state name not in UTF-8 after a NUL")
+        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || char(0) || CAST(x'ff' AS TEXT) WHERE StateCode = 1"}
+        << notUtf8 << none << "";
+    QTest::newRow("state name with half a character")
+        << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || CAST(x'eda080' AS TEXT) || 'ala' WHERE StateCode = 1"}
+        << notUtf8 << none << "";
     // A name an earlier build took with a paste is kept without what shows
     // as nothing, unless it then is another row's name.
     QTest::newRow("state names made one by the cleaning")
         << QStringList{"INSERT INTO StateMaster VALUES (2, 'Ker' || char(8203) || 'ala', 0)"} << madeOne
         << QStringList{"INSERT INTO StateMaster VALUES (2, 'Ker' || chr(8203) || 'ala', 0)"} << madeOne;
+    // Names the screens keep apart, as a key of the database does or not.
+    QTest::newRow("class names made one by the cleaning")
+        << twoClasses("char") << madeOneBy("1 (ClassCode 1) and 2 (ClassCode 2)", "ClassDivisionMaster", "ClassName")
+        << twoClasses("chr") << madeOneBy("1 (ClassCode 1) and 2 (ClassCode 2)", "ClassDivisionMaster", "ClassName");
+    QTest::newRow("division names of a class made one by the cleaning")
+        << twoDivisions("char")
+        << madeOneBy("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName")
+        << twoDivisions("chr")
+        << madeOneBy("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName");
+    // A name the cleaning leaves empty is none a screen saves.
+    QTest::newRow("student name left empty by the cleaning")
+        << namelessOnFile << leftEmpty(student, "StudentName")
+        << namelessOnServer << leftEmpty(student, "StudentName");
+    QTest::newRow("state name left empty by the cleaning")
+        << QStringList{"INSERT INTO StateMaster VALUES (2, char(8203) || char(173), 0)"}
+        << leftEmpty(state, "StateName")
+        << QStringList{"INSERT INTO StateMaster VALUES (2, chr(8203) || chr(173), 0)"}
+        << leftEmpty(state, "StateName");
     // The file's date() takes a day the month has not as it stands; the
     // server's type refuses it in its own words.
     QTest::newRow("30 February")
@@ -345,6 +402,63 @@ void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
     QCOMPARE(m_folder->joinedRows("SELECT SchoolName || '|' || SAddress1 FROM SchoolMaster"),
         QStringLiteral("Velmora High|Main  Road"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+}
+
+// The first day's build took with a paste control characters (NUL among
+// them on the file) and format characters beyond the first plane: each is
+// taken out whole, the rows are named, and the letters and emoji beyond the
+// first plane stay whole beside them.
+void tst_restorerows::restore_cleansByWholeCharactersWhatTheFirstBuildTook()
+{
+    const bool server = TestProgramFolder::onServer();
+    const QString chr = server ? "chr" : "char";
+    const auto state = [&chr](int code, const QString &name) {
+        return QStringLiteral("INSERT INTO StateMaster VALUES (%1, %2, 0)")
+            .arg(code)
+            .arg(QString(name).replace("chr(", chr + "("));
+    };
+    const QString backup = backupWith({
+        state(2, "'Ker' || chr(8203) || 'ala ' || chr(128512)"),
+        state(3, "chr(131072) || chr(8203) || chr(131073)"),
+        state(4, "'Ta' || chr(69821) || 'mil'"),
+        state(5, "'Go' || chr(1) || 'a' || chr(8) || chr(127)"),
+        state(6, "'Bi' || chr(27) || 'har'"),
+        state(7, "'Assam ' || chr(128512)"),
+        server ? state(8, "'Punjab'") : state(8, "'Pun' || chr(0) || 'jab'"),
+        QStringLiteral("INSERT INTO ExamMaster VALUES (1, 'Term' || %1(1) || ' One', 1, 0)")
+            .arg(chr),
+        QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Back' || "
+                       "%1(127) || 'up')")
+            .arg(chr),
+    });
+    QVERIFY2(!backup.startsWith('<'), qPrintable(backup));
+    openBackup();
+
+    const QStringList shown = restore(backup);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.at(2),
+        QString::fromLatin1(security::kCleanedTextsMessage)
+            + "Row 3 of the table StateMaster (StateCode 2): StateName\n"
+              "Row 4 of the table StateMaster (StateCode 3): StateName\n"
+              "Row 5 of the table StateMaster (StateCode 4): StateName\n"
+              "Row 6 of the table StateMaster (StateCode 5): StateName\n"
+              "Row 7 of the table StateMaster (StateCode 6): StateName\n"
+            + (server ? "" : "Row 9 of the table StateMaster (StateCode 8): StateName\n")
+            + "Row 1 of the table ExamMaster (ExamCode 1): ExamName\n"
+              "Row 1 of the table UserMaster (UserCode 7): UserName");
+    QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(m_folder->joinedRows("SELECT StateName FROM StateMaster WHERE StateCode > 0 ORDER BY "
+                                  "StateCode"),
+        QString::fromUcs4(U"Kerala;Kerala \U0001F600;\U00020000\U00020001;Tamil;Goa;Bihar;Assam "
+                          U"\U0001F600;Punjab"));
+    // Stored whole, as the engine counts characters.
+    QCOMPARE(
+        m_folder->scalar("SELECT length(StateName) FROM StateMaster WHERE StateCode = 2").toInt(),
+        8);
+    QCOMPARE(
+        m_folder->scalar("SELECT ExamName FROM ExamMaster").toString(), QStringLiteral("Term One"));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Backup"));
 }
 
 // A workstation that starts after the restore's first question, saves three
