@@ -933,6 +933,25 @@ QString RefusedValueFault(const QString &table, qint64 line, const QString &colu
     return QString();
 }
 
+QString NotUtf8Fault(
+    const QString &table, qint64 line, const QString &column, const QHash<QString, QString> &row)
+{
+    for (const Table &shippedTable : shipped().tables) {
+        if (shippedTable.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList key;
+        const Column *refused = nullptr;
+        for (const Column &each : shippedTable.columns) {
+            if (each.key)
+                key << each.name + QLatin1Char(' ') + row.value(each.name.toLower());
+            if (each.name.compare(column, Qt::CaseInsensitive) == 0)
+                refused = &each;
+        }
+        return refused ? rowFault(shippedTable, line, key, notUtf8(refused->name)) : QString();
+    }
+    return QString();
+}
+
 QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
 {
     const Shipped &tables = shipped();

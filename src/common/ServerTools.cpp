@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -759,16 +760,23 @@ DbResult runStatement(const QSqlDatabase &db, const QString &sql)
     return restoreFailure(error);
 }
 
-// Row `line` (from 1) of `rows` in COPY's text format, by the columns (lower
-// case) of the COPY statement that loads them; NULL is written "NULL".
-QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &rows, qint64 line)
+// The columns (lower case) of a COPY statement, in its order.
+QStringList copiedColumns(const QString &statement)
 {
-    QHash<QString, QString> row;
     const qsizetype open = statement.indexOf(QLatin1Char('('));
     const qsizetype close = statement.indexOf(QLatin1Char(')'), open);
     if (open < 0 || close < 0)
-        return row;
-    const QStringList columns = statement.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+        return {};
+    QStringList columns;
+    for (const QString &column : statement.mid(open + 1, close - open - 1).split(QLatin1Char(',')))
+        columns << column.trimmed().remove(QLatin1Char('"')).toLower();
+    return columns;
+}
+
+// The fields of row `line` (from 1) of `rows` in COPY's text format, as
+// they stand.
+QList<QByteArray> copiedFields(const QByteArray &rows, qint64 line)
+{
     qsizetype at = 0;
     for (qint64 i = 1; i < line && at >= 0; ++i) {
         at = rows.indexOf('\n', at);
@@ -776,16 +784,105 @@ QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &ro
             ++at;
     }
     if (at < 0)
-        return row;
+        return {};
     const qsizetype end = rows.indexOf('\n', at);
-    const QList<QByteArray> fields = rows.mid(at, end < 0 ? -1 : end - at).split('\t');
+    return rows.mid(at, end < 0 ? -1 : end - at).split('\t');
+}
+
+// Row `line` (from 1) of `rows` in COPY's text format, by the columns (lower
+// case) of the COPY statement that loads them; NULL is written "NULL".
+QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &rows, qint64 line)
+{
+    QHash<QString, QString> row;
+    const QStringList columns = copiedColumns(statement);
+    const QList<QByteArray> fields = copiedFields(rows, line);
     for (int i = 0; i < columns.size() && i < fields.size(); ++i) {
         const QByteArray &field = fields.at(i);
-        row.insert(columns.at(i).trimmed().remove(QLatin1Char('"')).toLower(),
+        row.insert(columns.at(i),
             field == "\\N" ? QStringLiteral("NULL")
                            : QString::fromUtf8(QByteArray(field).replace("\\\\", "\\")));
     }
     return row;
+}
+
+int digitValue(char c, int base)
+{
+    int value = base;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+// A field of COPY's text format as the value it stands for: a backslash
+// followed by a letter, by up to three octal digits or by x and up to two
+// hexadecimal ones is that byte.
+QByteArray copiedValue(const QByteArray &field)
+{
+    QByteArray value;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) != '\\' || i + 1 == field.size()) {
+            value += field.at(i);
+            continue;
+        }
+        const char next = field.at(++i);
+        const bool hex
+            = next == 'x' && i + 1 < field.size() && digitValue(field.at(i + 1), 16) >= 0;
+        if (hex || digitValue(next, 8) >= 0) {
+            const int base = hex ? 16 : 8;
+            const qsizetype from = hex ? i + 1 : i;
+            qsizetype at = from;
+            int byte = 0;
+            while (at < field.size() && at - from < (hex ? 2 : 3)
+                && digitValue(field.at(at), base) >= 0)
+                byte = byte * base + digitValue(field.at(at++), base);
+            value += char(byte);
+            i = at - 1;
+            continue;
+        }
+        switch (next) {
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'v':
+            value += '\v';
+            break;
+        default:
+            value += next;
+        }
+    }
+    return value;
+}
+
+// The column of row `line` of `rows` whose bytes are no text in UTF-8, or
+// empty.
+QString notUtf8Column(const QString &statement, const QByteArray &rows, qint64 line)
+{
+    const QStringList columns = copiedColumns(statement);
+    const QList<QByteArray> fields = copiedFields(rows, line);
+    for (int i = 0; i < columns.size() && i < fields.size(); ++i) {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder(copiedValue(fields.at(i)));
+        if (decoder.hasError())
+            return columns.at(i);
+    }
+    return QString();
 }
 
 // Loads `rows` (COPY's text format) with the program's own COPY statement.
@@ -840,6 +937,17 @@ DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteA
         const qint64 number = refused.captured(1).toLongLong();
         const QString fault = RefusedValueFault(table, number, refused.captured(2),
             refused.captured(3), copiedRow(statement, rows, number));
+        if (!fault.isEmpty())
+            return DbResult::failure(fault, true);
+    }
+    // Bytes that are no text in UTF-8 are refused before a column is named:
+    // told as the file's restore tells them.
+    if (state == "22021" && where.hasMatch()) {
+        const qint64 number = where.captured(1).toLongLong();
+        const QString column = notUtf8Column(statement, rows, number);
+        const QString fault = column.isEmpty()
+            ? QString()
+            : NotUtf8Fault(table, number, column, copiedRow(statement, rows, number));
         if (!fault.isEmpty())
             return DbResult::failure(fault, true);
     }

@@ -164,6 +164,7 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
                             "its StateName bytes that are not a text in UTF-8 (the encoding of "
                             "every text the program keeps): no screen of this program writes "
                             "such a row.";
+    const QString notUtf8OnServer = QString(notUtf8).replace("Row 2 ", "Row 1 ");
     const auto madeOneBy = [](const QString &rows, const QString &table, const QString &column) {
         return QStringLiteral("Rows %1 of the table %2 in the backup hold in their %3 texts that "
                               "are one once the characters no box of the program takes are taken "
@@ -249,17 +250,21 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << stateAtLimit("9223372036854775807")
         << QStringList{"INSERT INTO StateMaster VALUES (2147483647, 'Goa', 0)"}
         << stateAtLimit("2147483647");
-    // Bytes that are no text, after a NUL too, and half of a character
-    // (the server's own type holds neither, and refuses the dump's rows).
+    // Bytes that are no text, after a NUL too, and half of a character: the
+    // server's own type holds neither, and a dump's rows that bring them are
+    // told in the same words.
     QTest::newRow("state name not in UTF-8")
         << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || CAST(x'ff' AS TEXT) || 'ala' WHERE StateCode = 1"}
-        << notUtf8 << none << "";
+        << notUtf8
+        << QStringList{"rows of statemaster: 1\tKer\\377ala\t0"} << notUtf8OnServer;
     QTest::newRow("state name not in UTF-8 after a NUL")
         << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || char(0) || CAST(x'ff' AS TEXT) WHERE StateCode = 1"}
-        << notUtf8 << none << "";
+        << notUtf8
+        << QStringList{"rows of statemaster: 1\tKer\\000\\xff\t0"} << notUtf8OnServer;
     QTest::newRow("state name with half a character")
         << QStringList{"UPDATE StateMaster SET StateName = 'Ker' || CAST(x'eda080' AS TEXT) || 'ala' WHERE StateCode = 1"}
-        << notUtf8 << none << "";
+        << notUtf8
+        << QStringList{"rows of statemaster: 1\tKer\\355\\240\\200ala\t0"} << notUtf8OnServer;
     // A name an earlier build took with a paste is kept without what shows
     // as nothing, unless it then is another row's name.
     QTest::newRow("state names made one by the cleaning")
