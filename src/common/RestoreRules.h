@@ -42,12 +42,16 @@ bool IsRunningCopiesTable(const QString &table);
 // checked (RestoredRowsFault): the free texts that hold hidden characters
 // which an earlier build's boxes took with a paste, and no others
 // (common::IsPastedHiddenCharacter), are kept as today's boxes take them
-// (common::CleanedAsPasted), each table in a few statements. `changed`
-// gets a line naming each row changed, its place among its table's rows,
-// its key and the texts changed. Two rows of a table whose texts would
-// then be one key the table keeps unique are a fault, naming both rows;
-// nothing is changed then. False with `error` set when the rows cannot be
-// read or written.
+// (common::CleanedAsPasted, by whole characters), each table in a few
+// statements. `changed` gets a line naming each row changed, its place
+// among its table's rows, its key and the texts changed. A fault, with
+// nothing changed: a text that its screen requires and that the cleaning
+// leaves empty, naming the row; two rows whose texts would then be one name
+// that the program keeps apart, by a key of the database or by a screen's
+// rule (a class's name, a class's division names, the grades of one set of
+// bands, the TC numbers), naming both. Texts whose bytes are no UTF-8 are
+// left as they are, for RestoredRowsFault. False with `error` set when the
+// rows cannot be read or written.
 bool CleanEarlierBuildTexts(
     const QSqlDatabase &db, QStringList *changed, QString *fault, QString *error);
 
@@ -69,8 +73,9 @@ QString NotUtf8Fault(
 // restored file, or the server's tables inside the restore's transaction)
 // as the screens check what a clerk types: whole numbers from 0 to
 // kLargestStoredNumber where numbers are kept, marks from 0 to kLargestMark
-// (finite, numbers), texts that are texts no longer than their column and
-// hold no character a box refuses (common::HasHiddenCharacter), flags that
+// (finite, numbers), texts that are texts in UTF-8 (NUL and all) no longer
+// than their column and hold no character a box refuses
+// (common::HasHiddenCharacter), flags that
 // hold one of the values their screens write, dates that are days of the
 // calendar a date field takes (14/Sep/1752 to 31/Dec/9999); exactly one
 // current academic year, and the marker row. The

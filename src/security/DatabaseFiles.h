@@ -50,7 +50,8 @@ bool IsScorelensDatabase(
 // line.
 inline const char kCleanedTextsMessage[]
     = "The backup was written by an earlier build, whose boxes took with a pasted text "
-      "characters that show as nothing or break the line, which no box takes now. They were "
+      "characters that show as nothing or break the line, and control characters, which no box "
+      "takes now. They were "
       "taken out of the texts of these rows (a line break or a tab is now a space):\n";
 
 // Whether a path names no possible file: a part longer than file systems

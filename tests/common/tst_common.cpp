@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/ScreenProcedures.h"
 #include "common/ServerSettings.h"
+#include "common/TextRules.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "support/ScreenDriver.h"
@@ -42,6 +43,8 @@ private slots:
     void keyFilters_data();
     void keyFilters();
     void keyFilterOnLineEdit();
+    void cleanedAsPasted_data();
+    void cleanedAsPasted();
     void checkMarkLimit_data();
     void checkMarkLimit();
     void roundHalfEven_data();
@@ -383,6 +386,39 @@ void tst_common::keyFilters()
         if (NumericKeyPress(key))
             QCOMPARE(NumericKeyPress(key), key);
     }
+}
+
+void tst_common::cleanedAsPasted_data()
+{
+    QTest::addColumn<QString>("stored"); // as an earlier build stored it
+    QTest::addColumn<QString>("cleaned"); // as today's boxes take it
+    QTest::addColumn<bool>("pasted"); // whether every hidden character came with a paste
+    const auto text = [](const char32_t *characters) { return QString::fromUcs4(characters); };
+    // clang-format off
+    QTest::newRow("emoji beside a zero-width space")
+        << text(U"Anu\u200B \U0001F600") << text(U"Anu \U0001F600") << true;
+    QTest::newRow("letters beyond the first plane")
+        << text(U"\U00020000\u200B\U00020001") << text(U"\U00020000\U00020001") << true;
+    QTest::newRow("a format character beyond the first plane")
+        << text(U"Anu\U000110BD Mathew") << text(U"Anu Mathew") << true;
+    QTest::newRow("control characters") << QString("Go\x01""a\x08\x7f\x1b") << "Goa" << true;
+    QTest::newRow("NUL") << QString::fromUtf8("Ker\0ala", 7) << "Kerala" << true;
+    QTest::newRow("line break and tab") << QString("Main\r\nRoad\tEast") << "Main  Road East" << true;
+    QTest::newRow("half a character") << QString("Ker") + QChar(0xD800) + "ala" << "Kerala" << false;
+    // clang-format on
+}
+
+// A text an earlier build stored is cleaned by whole characters: what
+// shows as nothing goes whole, letters and emoji beyond the first plane
+// stay whole.
+void tst_common::cleanedAsPasted()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, cleaned);
+    QFETCH(bool, pasted);
+    QCOMPARE(common::CleanedAsPasted(stored), cleaned);
+    QCOMPARE(common::HasOnlyPastedHiddenCharacters(stored), pasted);
+    QVERIFY(!common::HasHiddenCharacter(common::CleanedAsPasted(stored)));
 }
 
 void tst_common::keyFilterOnLineEdit()
