@@ -1,5 +1,6 @@
 #include "common/ChildForms.h"
 
+#include "common/DateField.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -482,7 +483,10 @@ bool ChildForm::defaultKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_cancelButton && m_cancelButton->isEnabled()
         && m_cancelButton->isVisible()) {
-        m_cancelButton->click();
+        // As the button's own access key: a date being typed is read first,
+        // and one refused keeps the screen as it is, the date selected.
+        if (common::TakeTypedDate(QApplication::focusWidget()))
+            m_cancelButton->click();
         return true;
     }
     if (event->key() == Qt::Key_F1 && m_helpTopic > 0) {

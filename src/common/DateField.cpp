@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
 
@@ -116,6 +118,16 @@ public:
         QObject::disconnect(box, nullptr, picker, nullptr);
         picker->installEventFilter(this);
         box->installEventFilter(this);
+        // A date the screen sets while the clerk is in the field (another
+        // record loaded) is the date the field has from then on: not checked
+        // on leaving, and the one a refusal gives way to, never the date of
+        // the record shown before. The field's own changes, the wheel's and
+        // the calendar's are the clerk's, and checked.
+        connect(picker, &QDateTimeEdit::dateChanged, this, [this] {
+            if (!m_taking && !m_inCalendar && m_picker->hasFocus()
+                && !QApplication::activePopupWidget())
+                m_accepted = m_picker->date();
+        });
     }
 
 protected:
@@ -129,6 +141,12 @@ protected:
         }
         switch (event->type()) {
         case QEvent::FocusIn:
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {
+                // The calendar gives the date it opened on back as it
+                // closes, after the focus is back in the field.
+                m_inCalendar = true;
+                QTimer::singleShot(0, this, [this] { m_inCalendar = false; });
+            }
             return arrive(static_cast<QFocusEvent *>(event));
         case QEvent::FocusAboutToChange:
             leave(static_cast<QFocusEvent *>(event)->reason());
@@ -155,7 +173,15 @@ protected:
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent *>(event));
         case QEvent::Wheel:
-            return !untouched();
+            // In the field (elsewhere the wheel never reaches it) a notch
+            // steps the date held, the picker's own step, checked as the
+            // clerk's; never a date being typed.
+            if (untouched()) {
+                m_taking = true;
+                static_cast<QObject *>(m_picker)->event(event);
+                m_taking = false;
+            }
+            return true;
         default:
             return false;
         }
@@ -278,6 +304,25 @@ public:
         showHeld();
     }
 
+    // Alt+Down and F4 open the calendar as a click on its arrow does, on
+    // the date the field shows; the picker has no other way to open it.
+    void openCalendar()
+    {
+        if (m_picker->isReadOnly() || !m_picker->calendarPopup())
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(m_picker);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow
+            = m_picker->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_picker)
+                  .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, m_picker->mapToGlobal(arrow),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_picker, &press);
+    }
+
 private:
     // The screen's own check of a date typed, picked or stepped, made once
     // for each such date: a refused one gives way to the date the field had
@@ -293,7 +338,9 @@ private:
             m_accepted = m_picker->date();
             return true;
         }
+        m_taking = true;
         m_picker->setDate(m_accepted);
+        m_taking = false;
         showHeld();
         m_left = true;
         return false;
@@ -320,8 +367,10 @@ private:
         else
             year += steps;
         const QDate stepped(year, month, qMin(day, QDate(year, month, 1).daysInMonth()));
+        m_taking = true;
         if (stepped.isValid())
             m_picker->setDate(qBound(m_picker->minimumDate(), stepped, m_picker->maximumDate()));
+        m_taking = false;
         showHeld();
         selectPart(part);
     }
@@ -358,7 +407,7 @@ private:
         const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
             || event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr
             || event->key() == Qt::Key_Meta;
-        if (untouched() || modifierAlone
+        if (untouched() || modifierAlone || calendarKey(event)
             || !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         event->ignore();
@@ -371,8 +420,23 @@ private:
         return true;
     }
 
+    // The keys of the calendar: Alt+Down and F4 open it; Alt+Up, which
+    // would close an open one, has nothing to do in the field.
+    static bool calendarKey(const QKeyEvent *event)
+    {
+        const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+        return (held == Qt::AltModifier
+                   && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
+            || (held == Qt::NoModifier && event->key() == Qt::Key_F4);
+    }
+
     bool keyPress(QKeyEvent *event)
     {
+        if (calendarKey(event)) {
+            if (event->key() != Qt::Key_Up)
+                openCalendar();
+            return true;
+        }
         switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -420,7 +484,10 @@ private:
 
     QDateEdit *m_picker;
     QLineEdit *m_box;
+    // The field itself sets the date (a date typed, a step, a refusal).
     bool m_taking = false;
+    // The calendar is closing and gives its date back.
+    bool m_inCalendar = false;
     // The field was left for another control since the clerk came to it.
     bool m_left = false;
     // The date the field held when the clerk came to it, or the last one the

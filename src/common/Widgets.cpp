@@ -2,6 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,6 +19,54 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+
+namespace common {
+
+namespace {
+
+// A list or a date field changes with the wheel only while the clerk is in
+// it: a clerk scrolls a long screen with the wheel wherever the pointer
+// happens to be, and a notch over a field he is not in must neither change
+// its value unseen nor bring the focus into it (as the wheel focus of these
+// controls would, and then turn the value). The notch goes on to what holds
+// the field, which scrolls. Held by the application, so that every screen,
+// however it builds its lists and date fields, follows it.
+class WheelOnlyInTheField final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Wheel)
+            return false;
+        if (!qobject_cast<QComboBox *>(watched) && !qobject_cast<QAbstractSpinBox *>(watched))
+            return false;
+        auto *field = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Polish) {
+            if (field->focusPolicy() == Qt::WheelFocus)
+                field->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (field->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+} // namespace common
+
+// Every program and test that makes the application gets the rule.
+static void keepTheWheelToTheFieldInUse()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new common::WheelOnlyInTheField(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(keepTheWheelToTheFieldInUse)
 
 namespace common {
 

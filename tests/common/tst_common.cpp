@@ -1,5 +1,6 @@
 #include "common/ChildForms.h"
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
@@ -8,10 +9,15 @@
 #include "common/TextRules.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
+#include "platform/MessageService.h"
+#include "support/Keyboard.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
+#include "support/Wheel.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -59,6 +65,8 @@ private slots:
     void resetGrid();
     void tempFolderAndResources();
     void childFormKeys();
+    void aDateTheScreenSetsIsNotChecked_data();
+    void aDateTheScreenSetsIsNotChecked();
 };
 
 void tst_common::shippedFiles()
@@ -853,6 +861,143 @@ void tst_common::childFormKeys()
     // F1 stores the screen's help topic.
     QTest::keyClick(screen.second, Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 12L);
+}
+
+namespace {
+
+// A screen with a date field whose check refuses a date after 1 Feb 2026.
+class DateScreen : public ChildForm
+{
+public:
+    DateScreen()
+        : ChildForm("frmDateScreen")
+    {
+        auto *layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        date = new QDateEdit(this);
+        second = new QLineEdit(this);
+        for (QWidget *w : std::initializer_list<QWidget *> { first, date, second })
+            layout->addWidget(w);
+        common::SetupDatePicker(date);
+        date->setDate(QDate(2026, 1, 10));
+        common::SetDateCheck(date, [this] {
+            if (date->date() <= QDate(2026, 2, 1))
+                return true;
+            MsgBox(QStringLiteral("Too Late"));
+            return false;
+        });
+    }
+    QLineEdit *first, *second;
+    QDateEdit *date;
+};
+
+// What the clerk does in the field after the screen set its date.
+enum class InTheField {
+    Nothing,
+    TypesALateDate,
+    StepsWithUp,
+    TurnsTheWheel,
+    PicksTheNextWeek, // Alt+Down, Down, Enter in the calendar
+    TypesThenLooksInTheCalendar, // a late date typed, Alt+Down, Down, Escape
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(InTheField)
+
+void tst_common::aDateTheScreenSetsIsNotChecked_data()
+{
+    QTest::addColumn<QDate>("set"); // by the screen, the focus in the field; none: not set
+    QTest::addColumn<InTheField>("clerk");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QDate>("held"); // once the field is left
+    const QDate late(2026, 3, 1);
+    const QDate fine(2026, 1, 20);
+    const QDate arrival(2026, 1, 10);
+    const QDate limit(2026, 2, 1);
+    // clang-format off
+    QTest::newRow("a late date set, left as it is")   << late  << InTheField::Nothing        << false << late;
+    QTest::newRow("a late date set, one typed")       << late  << InTheField::TypesALateDate << true  << late;
+    QTest::newRow("a date set, a late one typed")     << fine  << InTheField::TypesALateDate << true  << fine;
+    QTest::newRow("no date set, a late one typed")    << QDate() << InTheField::TypesALateDate << true << arrival;
+    QTest::newRow("the limit set, a step up")         << limit << InTheField::StepsWithUp    << true  << limit;
+    QTest::newRow("the limit set, the wheel")         << limit << InTheField::TurnsTheWheel  << true  << limit;
+    QTest::newRow("the limit set, the calendar")      << limit << InTheField::PicksTheNextWeek << true << limit;
+    QTest::newRow("a late date typed, the calendar left") << QDate() << InTheField::TypesThenLooksInTheCalendar << true << arrival;
+    // clang-format on
+}
+
+// A date the screen sets while the clerk is in the field is the field's
+// date from then on: never checked, never given up for the date the field
+// had when the clerk came; what the clerk types, steps, turns or picks is
+// checked as ever, and a refusal gives way to the date the screen set.
+void tst_common::aDateTheScreenSetsIsNotChecked()
+{
+    QFETCH(QDate, set);
+    QFETCH(InTheField, clerk);
+    QFETCH(bool, refused);
+    QFETCH(QDate, held);
+    TestProgramFolder folder(false);
+    DateScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.first->setFocus();
+    keyboard::press(screen.first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen.date);
+
+    if (set.isValid())
+        screen.date->setDate(set);
+    auto pressInThePopup = [](Qt::Key key) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+        QApplication::processEvents();
+    };
+    auto altDown = [&screen] {
+        QTest::sendKeyEvent(QTest::Press, screen.date, Qt::Key_Alt, QString(), Qt::AltModifier);
+        QTest::keyClick(screen.date, Qt::Key_Down, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, screen.date, Qt::Key_Alt, QString(), {});
+        QApplication::processEvents();
+    };
+    switch (clerk) {
+    case InTheField::Nothing:
+        break;
+    case InTheField::TypesALateDate:
+        keyboard::type(screen.date, "15/Mar/2026");
+        break;
+    case InTheField::StepsWithUp:
+        keyboard::press(screen.date, Qt::Key_Up);
+        break;
+    case InTheField::TurnsTheWheel:
+        wheel::turn(screen.date, 1);
+        break;
+    case InTheField::PicksTheNextWeek:
+        altDown();
+        pressInThePopup(Qt::Key_Down);
+        pressInThePopup(Qt::Key_Return);
+        break;
+    case InTheField::TypesThenLooksInTheCalendar:
+        keyboard::type(screen.date, "15/Mar/2026");
+        altDown();
+        QCOMPARE(screen.date->calendarWidget()->selectedDate(), QDate(2026, 3, 15));
+        pressInThePopup(Qt::Key_Down);
+        pressInThePopup(Qt::Key_Escape);
+        break;
+    }
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), screen.date);
+    if (clerk != InTheField::Nothing && clerk != InTheField::TypesALateDate)
+        QVERIFY(screen.date->text() != common::DisplayDate(held));
+    keyboard::press(screen.date, Qt::Key_Tab);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QCOMPARE(folder.messages.texts(), refused ? QStringList({ "Too Late" }) : QStringList());
+    QCOMPARE(screen.date->date(), held);
+    QCOMPARE(screen.date->text(), common::DisplayDate(held));
+    QCOMPARE(
+        QApplication::focusWidget(), refused ? static_cast<QWidget *>(screen.date) : screen.second);
 }
 
 QTEST_MAIN(tst_common)

@@ -46,6 +46,7 @@ private slots:
     void editDeleteAndRefusals();
     void editOfALoadedTeacher();
     void plusButtonsReloadTheirLists();
+    void escapeWithARefusedDateKeepsTheScreen();
 
 private:
     QWidget *open() { return MasterFixture::open(QStringLiteral("frmTeacherMaster")); }
@@ -751,6 +752,37 @@ void tst_TeacherMaster::plusButtonsReloadTheirLists()
     QVERIFY(m_ui.child<QComboBox>("dbcStateName")->findText("Assam") > 0);
     QCOMPARE(m_ui.child<QComboBox>("dbcStateName")->currentText(), QStringLiteral(" "));
     QCOMPARE(m_ui.child<QComboBox>("dbcCityName")->count(), 0);
+}
+
+// Escape with a refused date typed does what Exit's Alt+X does: the refusal
+// over the screen as it was, the screen kept with the date it had; a second
+// Escape closes it.
+void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
+{
+    gdtApplicationDate = QDate::currentDate().addDays(-30);
+    BoxTakesTheWindow windows(m_folder->messages);
+    open();
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    QTest::mouseClick(m_ui.child<QCheckBox>("chkDOB"), Qt::LeftButton);
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    const QDate held = birth->date();
+    QVERIFY(typeDate(birth, DateArrival::ClickOnDay, "1/1/2099"));
+    keyboard::press(birth, Qt::Key_Escape);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList({ "'Date Of Birth' Should Be Less Than Application Date" }));
+    QCOMPARE(LoadedForm(QStringLiteral("frmTeacherMaster")), m_screen);
+    QCOMPARE(QApplication::focusWidget(), birth);
+    QCOMPARE(birth->date(), held);
+    QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Anil"));
+
+    keyboard::press(birth, Qt::Key_Escape);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts().size(), 1);
+    QVERIFY(!LoadedForm(QStringLiteral("frmTeacherMaster")));
+    m_screen = nullptr;
+    gdtApplicationDate = QDate();
 }
 
 QTEST_MAIN(tst_TeacherMaster)

@@ -5,6 +5,7 @@
 
 #include "StudentFixture.h"
 
+#include "common/Dates.h"
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionForms.h"
 #include "students/AdmissionHelpers.h"
@@ -113,9 +114,10 @@ private:
     }
     void dateAndLeave(const QString &field, const QDate &date, const QString &next)
     {
+        // Typed by the clerk: a date the screen sets is not checked.
         picker(field)->setFocus();
-        picker(field)->setDate(date);
         settle();
+        keyboard::type(picker(field), common::DisplayDate(date));
         m_ui.child<QWidget>(next)->setFocus();
         settle();
     }

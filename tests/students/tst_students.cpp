@@ -8,6 +8,7 @@
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
+#include "support/Wheel.h"
 #include "support/WindowManager.h"
 
 #include <QCalendarWidget>
@@ -45,6 +46,13 @@ private slots:
     void datesThatDoNotExistAreRefused_data();
     void datesThatDoNotExistAreRefused();
     void tabLeavesTheDateFields();
+    void theWheelChangesOnlyTheFieldInUse();
+    void theCalendarKeys_data();
+    void theCalendarKeys();
+    void aListOpensByItsKeys_data();
+    void aListOpensByItsKeys();
+    void exitWithARefusedDateKeepsTheScreen_data();
+    void exitWithARefusedDateKeepsTheScreen();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
     void saveRefusedByTheDatabase_data();
@@ -101,6 +109,26 @@ private:
     {
         return m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave") && !m_ui.enabled("cmdEdit")
             && !m_ui.enabled("fraMain");
+    }
+    // A key with Alt as a keyboard sends it: Alt pressed alone first.
+    static void pressWithAlt(Qt::Key key)
+    {
+        QTest::sendKeyEvent(
+            QTest::Press, QApplication::focusWidget(), Qt::Key_Alt, QString(), Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::sendKeyEvent(
+            QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), {});
+        settle();
+    }
+    // A key goes where the window system sends it: to an open pop-up (a
+    // calendar, a list) rather than to the field under it.
+    static void pressWhereTheKeysGo(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            target = popup->focusWidget() ? popup->focusWidget() : popup;
+        QTest::keyClick(target, key);
+        settle();
     }
     void show(int code)
     {
@@ -548,6 +576,251 @@ void tst_students::tabLeavesTheDateFields()
     QTest::keyClick(birth, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("dbcBloodGroup"));
     QCOMPARE(birth->date(), QDate(2012, 3, 12));
+}
+
+// A clerk scrolls with the wheel wherever the pointer is: a notch over a
+// date field or a list he is not in changes nothing and leaves the focus
+// where it was; in the field he is in, it steps the value, which is checked
+// and stored as the arrows' step is.
+void tst_students::theWheelChangesOnlyTheFieldInUse()
+{
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    m_ui.pick("dbcBloodGroup", "O-");
+    auto *admission = m_ui.child<QDateEdit>("dtpAdmissiondate");
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    auto *name = m_ui.child<QLineEdit>("txtstudentName");
+    QTest::mouseClick(name, Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), name);
+
+    for (const char *field : { "dtpDOB", "dtpAdmissiondate", "dbcBloodGroup", "dbcCity" }) {
+        wheel::turn(m_ui.child<QWidget>(field), 1);
+        wheel::turn(m_ui.child<QWidget>(field), -1);
+        wheel::turn(m_ui.child<QWidget>(field), -1);
+        QCOMPARE(QApplication::focusWidget(), name);
+    }
+    QCOMPARE(birth->date(), QDate(2016, 3, 4));
+    QCOMPARE(admission->date(), QDate(2026, 6, 15));
+    QCOMPARE(m_ui.child<QComboBox>("dbcBloodGroup")->currentText(), QStringLiteral("O-"));
+    QCOMPARE(m_ui.child<QComboBox>("dbcCity")->currentText(), QStringLiteral("Kollam"));
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT AdmissionDate || '|' || DOB || '|' || BloodGroupCode || '|' || "
+                          "CityCode FROM StudentMaster")
+                 .toString(),
+        QStringLiteral("2026-06-15|2016-03-04|2|2"));
+
+    // In the field: the notch steps the date, and a step the screen refuses
+    // is refused on leaving.
+    m_folder->messages.clear();
+    m_ui.click("cmdNew");
+    typeNumbers("1202");
+    fillStudent();
+    admission->setDate(workingDate());
+    QVERIFY(typeDate(birth, DateArrival::ClickOnDay, QString()));
+    wheel::turn(birth, -1);
+    QVERIFY(birth->date() != QDate(2016, 3, 4));
+    const QDate stepped = birth->date();
+    QVERIFY(typeDate(admission, DateArrival::ClickOnDay, QString()));
+    wheel::turn(admission, 1);
+    QCOMPARE(admission->date(), workingDate().addDays(1));
+    keyboard::press(admission, Qt::Key_Tab);
+    QCOMPARE(
+        m_folder->messages.texts(), QStringList({ "Admission Cannot Be Made On Future Date" }));
+    QCOMPARE(admission->date(), workingDate());
+    clickSave();
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(m_folder
+                 ->scalar("SELECT AdmissionDate || '|' || DOB FROM StudentMaster WHERE "
+                          "AdmissionNo = 1202")
+                 .toString(),
+        common::StoredDate(workingDate()) + '|' + common::StoredDate(stepped));
+}
+
+namespace {
+
+enum class CalendarKey { AltDown, F4, AltUp };
+
+} // namespace
+
+Q_DECLARE_METATYPE(CalendarKey)
+
+void tst_students::theCalendarKeys_data()
+{
+    QTest::addColumn<CalendarKey>("key");
+    QTest::addColumn<QString>("typed"); // before the key; none: the date shown
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("stored");
+    // clang-format off
+    QTest::newRow("Alt+Down, the date shown")  << CalendarKey::AltDown << "" << true << "2016-03-04";
+    QTest::newRow("Alt+Down, a date typed")    << CalendarKey::AltDown << "3/Mar/2011" << true << "2011-03-03";
+    QTest::newRow("F4, the date shown")        << CalendarKey::F4 << "" << true << "2016-03-04";
+    QTest::newRow("F4, a date typed")          << CalendarKey::F4 << "03032011" << true << "2011-03-03";
+    QTest::newRow("Alt+Up changes nothing")    << CalendarKey::AltUp << "" << false << "2016-03-04";
+    QTest::newRow("Alt+Up, a date typed")      << CalendarKey::AltUp << "3/Mar/2011" << false << "2011-03-03";
+    // clang-format on
+}
+
+// Alt+Down and F4 open a date field's calendar on the date it shows, typed
+// or not; Escape then closes the calendar alone, and the date shown is the
+// one stored. Alt+Up does nothing.
+void tst_students::theCalendarKeys()
+{
+    QFETCH(CalendarKey, key);
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    QFETCH(QString, stored);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(typeDate(birth, DateArrival::Tab, typed));
+
+    if (key == CalendarKey::F4) {
+        keyboard::press(birth, Qt::Key_F4);
+        settle();
+    } else {
+        pressWithAlt(key == CalendarKey::AltDown ? Qt::Key_Down : Qt::Key_Up);
+    }
+    const QDate shown = QDate::fromString(stored, Qt::ISODate);
+    QWidget *popup = QApplication::activePopupWidget();
+    QCOMPARE(popup != nullptr, opens);
+    if (opens) {
+        QVERIFY(popup->isAncestorOf(birth->calendarWidget()));
+        QCOMPARE(birth->calendarWidget()->selectedDate(), shown);
+        pressWhereTheKeysGo(Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(QApplication::focusWidget(), birth);
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+    keyboard::press(birth, Qt::Key_Tab);
+    QCOMPARE(birth->date(), shown);
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toString(), stored);
+}
+
+void tst_students::aListOpensByItsKeys_data()
+{
+    QTest::addColumn<bool>("withAlt"); // Alt+Down, or F4
+    QTest::newRow("Alt+Down") << true;
+    QTest::newRow("F4") << false;
+}
+
+// A closed list opens with Alt+Down or F4, and Escape closes the list alone.
+void tst_students::aListOpensByItsKeys()
+{
+    QFETCH(bool, withAlt);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    m_ui.pick("dbcBloodGroup", "O-");
+    auto *list = m_ui.child<QComboBox>("dbcBloodGroup");
+    QTest::mouseClick(m_ui.child<QLineEdit>("txtEmail"), Qt::LeftButton);
+    keyboard::press(m_ui.child<QLineEdit>("txtEmail"), Qt::Key_Tab);
+    keyboard::press(m_ui.child<QWidget>("dtpDOB"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    if (withAlt)
+        pressWithAlt(Qt::Key_Down);
+    else
+        keyboard::press(list, Qt::Key_F4);
+    QTRY_VERIFY(list->view()->isVisible());
+    pressWhereTheKeysGo(Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(list->currentText(), QStringLiteral("O-"));
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT BloodGroupCode FROM StudentMaster").toInt(), 2);
+}
+
+void tst_students::exitWithARefusedDateKeepsTheScreen_data()
+{
+    QTest::addColumn<bool>("escape"); // Escape, or Alt+X
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    const QString future = QStringLiteral("Admission Cannot Be Made On Future Date");
+    // clang-format off
+    QTest::newRow("Escape, a future admission") << true  << "dtpAdmissiondate" << "11/Dec/2026" << future;
+    QTest::newRow("Alt+X, a future admission")  << false << "dtpAdmissiondate" << "11/Dec/2026" << future;
+    QTest::newRow("Escape, no such day")        << true  << "dtpDOB" << "31/Jun/2016" << "\"31/Jun/2016\" Is Not A Date: June 2016 Has 30 Days";
+    QTest::newRow("Alt+X, no such day")         << false << "dtpDOB" << "31/Jun/2016" << "\"31/Jun/2016\" Is Not A Date: June 2016 Has 30 Days";
+    // clang-format on
+}
+
+// Exit's key with a refused date typed: the refusal over the screen as it
+// was, the screen kept with the date it had selected; the same key again
+// closes it. Escape does as Alt+X.
+void tst_students::exitWithARefusedDateKeepsTheScreen()
+{
+    QFETCH(bool, escape);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    BoxTakesTheWindow windows(m_folder->messages);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *picker = m_ui.child<QDateEdit>(field);
+    const QDate held = picker->date();
+    auto *box = picker->findChild<QLineEdit *>();
+    // The student's name behind each box shown.
+    class Behind final : public platform::MessageService
+    {
+    public:
+        Behind(platform::MessageService &user, QLineEdit *name)
+            : m_user(user)
+            , m_name(name)
+        {
+            platform::setMessageService(this);
+        }
+        ~Behind() override { platform::setMessageService(&m_user); }
+        MsgAnswer show(const MsgRequest &request) override
+        {
+            names << (m_name ? m_name->text() : QStringLiteral("(no screen)"));
+            return m_user.show(request);
+        }
+        QStringList names;
+
+    private:
+        platform::MessageService &m_user;
+        QPointer<QLineEdit> m_name;
+    } behind(windows, m_ui.child<QLineEdit>("txtstudentName"));
+    auto exitKey = [&] {
+        if (escape)
+            keyboard::press(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            pressWithAlt(Qt::Key_X);
+    };
+
+    QVERIFY(typeDate(picker, DateArrival::Tab, typed));
+    exitKey();
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(behind.names, QStringList({ "Anu Thomas" }));
+    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(QApplication::focusWidget(), picker);
+    QCOMPARE(picker->date(), held);
+    QCOMPARE(box->selectedText(), common::DisplayDate(held));
+    QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+
+    QPointer<QWidget> screen = m_screen;
+    exitKey();
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    // Exit's own key presses it as a click does, in a moment.
+    QTRY_VERIFY(!LoadedForm(QStringLiteral("frmMasStudentMaster")));
+    QTRY_VERIFY(!screen);
+    m_screen = nullptr;
 }
 
 void tst_students::leavingTheDatesAndNumbers()
