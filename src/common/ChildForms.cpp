@@ -377,7 +377,7 @@ void ClearControls(QWidget *form)
             grid->setRowCount(0);
             grid->setRowCount(1);
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
-            date->setDate(QDate::currentDate());
+            date->setDate(WorkingDateOrToday());
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             check->setChecked(false);
         } else if (auto *list = qobject_cast<QListWidget *>(w)) {

@@ -48,6 +48,11 @@ QString gstrPrintAddress;
 QString gstrPrintCityLine;
 QString gstrTempFolder;
 
+QDate WorkingDateOrToday()
+{
+    return gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate();
+}
+
 void ResetRuntimeState()
 {
     gintAcademicYearCode = gintYearFrom = gintYearTo = 0;

@@ -27,6 +27,9 @@ extern bool gblnYearExists;
 // Working date.
 extern QDate gdtApplicationDate;
 extern bool gblnApplicationDateExists;
+// The date a date field starts from: the working date, or the computer's
+// while none is loaded (before the first academic year has its calendar).
+QDate WorkingDateOrToday();
 
 extern bool gblnSchoolExists;
 extern bool gblnExclusiveScreenOpen;

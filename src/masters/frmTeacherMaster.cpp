@@ -301,7 +301,8 @@ QDate frmTeacherMaster::pickedDate(const QCheckBox *check, const QDateEdit *pick
 
 void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const QDate &date)
 {
-    picker->setDate(date.isValid() ? date : QDate::currentDate());
+    // Ticked, an empty date starts from the working date.
+    picker->setDate(date.isValid() ? date : WorkingDateOrToday());
     check->setChecked(date.isValid());
     picker->setEnabled(date.isValid());
 }

@@ -168,8 +168,8 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     cmdDelete->setEnabled(false);
     cmdSave->setEnabled(false);
     LoadGrid();
-    dtpFromDate->setDate(QDate::currentDate());
-    dtpToDate->setDate(QDate::currentDate());
+    dtpFromDate->setDate(WorkingDateOrToday());
+    dtpToDate->setDate(WorkingDateOrToday());
     showSchoolSetupButton();
     mblnLoaded = true;
 }
@@ -642,8 +642,8 @@ void frmMasAcademicYearSetup::cmdCancel_Click()
     mintAcademicYearCode = 0;
     m_datesOfYear = 0;
     lblAcademicYearTo->clear();
-    dtpFromDate->setDate(QDate::currentDate());
-    dtpToDate->setDate(QDate::currentDate());
+    dtpFromDate->setDate(WorkingDateOrToday());
+    dtpToDate->setDate(WorkingDateOrToday());
     LoadGrid();
     cmdNew->setFocus();
     showSchoolSetupButton();

@@ -60,8 +60,7 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
 
     // Form_Load
     LoadSettings();
-    DTPDateOfBirthSetting->setDate(
-        gdtApplicationDate.isValid() ? gdtApplicationDate : QDate::currentDate());
+    DTPDateOfBirthSetting->setDate(WorkingDateOrToday());
     m_pickerSettled = DTPDateOfBirthSetting->date();
     cmdSave->setEnabled(false);
 }

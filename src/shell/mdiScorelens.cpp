@@ -98,7 +98,8 @@ bool isZeroDate(const QDate &date)
 // menu bar's: the menus are reached with the mouse or with Alt alone, while
 // the screen's buttons have no other key. Without this the menu bar takes a
 // letter that a button of the screen also underlines (Alt+R opening Reports
-// instead of pressing the screen's Search).
+// instead of pressing the screen's Search). An Alt key that nothing answers
+// types nothing, in every window.
 class ScreenAccessKeys final : public QObject
 {
 public:
@@ -115,13 +116,28 @@ protected:
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || watched != focus)
+            return false;
+        if (screenKey(key, focus))
+            return true;
+        // An Alt key that no control answers (nor the menu bar, which takes
+        // its own before the key comes here) types nothing: the desktop
+        // gives Alt+A the letter "a", which a box would type.
+        return event->type() == QEvent::KeyPress && typedWithAlt(key);
+    }
+
+private:
+    // Whether the key pressed is an access key of the screen in front,
+    // pressed (or refused) here.
+    bool screenKey(QKeyEvent *key, QWidget *focus)
+    {
         const int code = key->key();
         const bool letterOrDigit
             = (code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9);
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || !letterOrDigit)
             return false;
-        QWidget *focus = QApplication::focusWidget();
-        if (!m_area || !focus || watched != focus)
+        if (!m_area)
             return false;
         QMdiSubWindow *frame = m_area->activeSubWindow();
         if (!frame || !frame->widget() || !frame->isAncestorOf(focus))
@@ -144,15 +160,27 @@ protected:
             return false;
         // The key is the screen's: the menu bar never sees it, even while
         // the screen's control for it is disabled.
-        event->accept();
+        key->accept();
         // A date being typed is read first: the key acts on the date typed,
         // or not at all when it is refused.
-        if (event->type() == QEvent::KeyPress && common::TakeTypedDate(focus))
+        if (key->type() == QEvent::KeyPress && common::TakeTypedDate(focus))
             press(targets, focus);
         return true;
     }
 
-private:
+    // A character typed with Alt held. AltGr, with which many keyboards
+    // type their own letters, comes as Qt::GroupSwitchModifier or, from
+    // some X servers, as Ctrl+Alt: those characters are typed as any other.
+    static bool typedWithAlt(const QKeyEvent *key)
+    {
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if (!(held & Qt::AltModifier)
+            || (held & (Qt::ControlModifier | Qt::GroupSwitchModifier | Qt::MetaModifier)))
+            return false;
+        const QString text = key->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+
     // As the key of a single control presses it (or, on a label, focuses its
     // field); a letter several controls share moves the focus among them.
     static void press(const QList<QWidget *> &targets, QWidget *focus)

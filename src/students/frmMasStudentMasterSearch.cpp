@@ -1,6 +1,7 @@
 #include "students/frmMasStudentMasterSearch.h"
 
 #include "common/Database.h"
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
@@ -229,16 +230,15 @@ void frmMasStudentMasterSearch::connectHandlers()
         [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionFrom_CloseUp(); }); });
     connect(dtpAdmissionTo->calendarWidget(), &QCalendarWidget::activated, this,
         [this] { QTimer::singleShot(0, this, [this] { dtpAdmissionTo_CloseUp(); }); });
-    // A date typed into a picker fills its label as the calendar does; a
-    // "to" date before the "from" date is refused there, and the focus comes
-    // back to it once the move that read it is over.
+    // A date typed into a picker fills its label as the calendar does. A
+    // "to" date before the "from" date is refused as the field reads it, so
+    // that the field keeps the focus and the key that read it (Alt+R) does
+    // nothing more.
     students::TakeTypedDates(
         dtpAdmissionFrom, lblAdmissionFrom, [this] { dtpAdmissionFrom_CloseUp(); });
-    students::TakeTypedDates(dtpAdmissionTo, lblAdmissionTo, [this] {
-        dtpAdmissionTo_CloseUp();
-        if (lblAdmissionTo->text().isEmpty())
-            QTimer::singleShot(0, dtpAdmissionTo, [this] { dtpAdmissionTo->setFocus(); });
-    });
+    students::TakeTypedDates(dtpAdmissionTo, lblAdmissionTo,
+        [this] { lblAdmissionTo->setText(common::DisplayDate(dtpAdmissionTo->date())); });
+    common::SetDateCheck(dtpAdmissionTo, [this] { return toDateFits(); });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move picks: loading the list does not.
         if (m_gridUserMove)
@@ -308,15 +308,29 @@ void frmMasStudentMasterSearch::dtpAdmissionFrom_CloseUp()
     lblAdmissionFrom->setText(common::DisplayDate(dtpAdmissionFrom->date()));
 }
 
+// The field checks the date picked or typed (toDateFits) as it reads it.
+// The field checks a date picked or typed (toDateFits) as it reads it, once
+// for each new date; the date it held is checked here, against a "from" date
+// given since.
 void frmMasStudentMasterSearch::dtpAdmissionTo_CloseUp()
 {
-    if (!lblAdmissionFrom->text().isEmpty() && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
-        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
-        lblAdmissionTo->clear();
+    if (!common::TakeTypedDate(dtpAdmissionTo))
+        return;
+    if (!toDateFits()) {
         dtpAdmissionTo->setFocus();
         return;
     }
     lblAdmissionTo->setText(common::DisplayDate(dtpAdmissionTo->date()));
+}
+
+bool frmMasStudentMasterSearch::toDateFits()
+{
+    if (!lblAdmissionFrom->text().isEmpty() && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
+        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        lblAdmissionTo->clear();
+        return false;
+    }
+    return true;
 }
 
 void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)

@@ -44,6 +44,7 @@ private:
     void clearGrid();
     void dgdDetails_RowColChange();
     void dateLabel_Click(QLabel *label);
+    bool toDateFits();
 
     QDateEdit *dtpAdmissionFrom = nullptr;
     QLabel *lblAdmissionFrom = nullptr;

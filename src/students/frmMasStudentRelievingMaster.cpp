@@ -518,10 +518,13 @@ void frmMasStudentRelievingMaster::cmdEdit_Click()
 
 void frmMasStudentRelievingMaster::cmdSave_Click()
 {
+    // A refused date stays as it is, selected to be typed again.
     auto refuse = [](const QString &message, QWidget *focus) {
         MsgBox(message);
         if (focus)
             focus->setFocus();
+        if (auto *date = qobject_cast<QDateEdit *>(focus))
+            date->selectAll();
     };
     if (admissionNo().isEmpty())
         return refuse(QStringLiteral("Enter Admission No."), txtOptionalAdmissionNo);
@@ -546,19 +549,15 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (m_admissionDate >= relieving)
         return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
             dtpRelievingDate);
-    if (studentregister::IsFutureDate(relieving)) {
-        dtpRelievingDate->setDate(gdtApplicationDate);
+    if (studentregister::IsFutureDate(relieving))
         return refuse(
             QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
-    }
     if (txtTCNo->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter TC No."), txtTCNo);
     if (m_admissionDate >= tcDate)
         return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
-    if (studentregister::IsFutureDate(tcDate)) {
-        dtpTCDate->setDate(gdtApplicationDate);
+    if (studentregister::IsFutureDate(tcDate))
         return refuse(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"), dtpTCDate);
-    }
     if (tcDate < relieving)
         return refuse(QStringLiteral("TC Date Should Not Be Less Than Relieving Date"), dtpTCDate);
     const auto clashes = tcNumberCount();

@@ -1,5 +1,6 @@
 #include "students/frmMasStudentRelievingSearch.h"
 
+#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
@@ -157,25 +158,24 @@ void frmMasStudentRelievingSearch::connectHandlers()
     onClose(dtpAdmissionTo, &frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp);
     onClose(dtpRelievingDateFrom, &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp);
     onClose(dtpRelievingDateTo, &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp);
-    // A date typed into a picker fills its label as the calendar does; a
-    // "to" date before the "from" date is refused there, and the focus comes
-    // back to it once the move that read it is over.
-    auto onTyped = [this](QDateEdit *picker, QLabel *label,
-                       void (frmMasStudentRelievingSearch::*handler)(), bool isTo) {
-        students::TakeTypedDates(picker, label, [this, picker, label, handler, isTo] {
-            (this->*handler)();
-            if (isTo && label->text().isEmpty())
-                QTimer::singleShot(0, picker, [picker] { picker->setFocus(); });
-        });
-    };
-    onTyped(dtpAdmissionFrom, lblAdmissionFrom,
-        &frmMasStudentRelievingSearch::dtpAdmissionFrom_CloseUp, false);
-    onTyped(dtpAdmissionTo, lblAdmissionTo, &frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp,
-        true);
-    onTyped(dtpRelievingDateFrom, lblRelievingDateFrom,
-        &frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp, false);
-    onTyped(dtpRelievingDateTo, lblRelievingDateTo,
-        &frmMasStudentRelievingSearch::dtpRelievingDateTo_CloseUp, true);
+    // A date typed into a picker fills its label as the calendar does. A
+    // "to" date before the "from" date is refused as the field reads it, so
+    // that the field keeps the focus and the key that read it (Alt+R) does
+    // nothing more.
+    const std::pair<QDateEdit *, QLabel *> filters[] = { { dtpAdmissionFrom, lblAdmissionFrom },
+        { dtpAdmissionTo, lblAdmissionTo }, { dtpRelievingDateFrom, lblRelievingDateFrom },
+        { dtpRelievingDateTo, lblRelievingDateTo } };
+    for (const auto &[picker, label] : filters)
+        students::TakeTypedDates(
+            picker, label, [picker = picker, label = label] { showDate(label, picker->date()); });
+    common::SetDateCheck(dtpAdmissionTo, [this] {
+        return toDateFits(dtpAdmissionFrom, lblAdmissionFrom, dtpAdmissionTo, lblAdmissionTo,
+            QString::fromLatin1(kAdmissionRange));
+    });
+    common::SetDateCheck(dtpRelievingDateTo, [this] {
+        return toDateFits(dtpRelievingDateFrom, lblRelievingDateFrom, dtpRelievingDateTo,
+            lblRelievingDateTo, QString::fromLatin1(kRelievingRange));
+    });
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
         &frmMasStudentRelievingSearch::dgdDetails_RowColChange);
 }
@@ -234,16 +234,30 @@ void frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp()
     showDate(lblRelievingDateFrom, dtpRelievingDateFrom->date());
 }
 
+// The field checks a date picked or typed (toDateFits) as it reads it, once
+// for each new date; the date it held is checked here, against a "from" date
+// given since.
 void frmMasStudentRelievingSearch::closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel,
+    QDateEdit *toPicker, QLabel *toLabel, const QString &message)
+{
+    if (!common::TakeTypedDate(toPicker))
+        return;
+    if (!toDateFits(fromPicker, fromLabel, toPicker, toLabel, message)) {
+        toPicker->setFocus();
+        return;
+    }
+    showDate(toLabel, toPicker->date());
+}
+
+bool frmMasStudentRelievingSearch::toDateFits(QDateEdit *fromPicker, QLabel *fromLabel,
     QDateEdit *toPicker, QLabel *toLabel, const QString &message)
 {
     if (shownDate(fromLabel).isValid() && fromPicker->date() > toPicker->date()) {
         MsgBox(message);
         toLabel->clear();
-        toPicker->setFocus();
-        return;
+        return false;
     }
-    showDate(toLabel, toPicker->date());
+    return true;
 }
 
 void frmMasStudentRelievingSearch::dtpAdmissionTo_CloseUp()

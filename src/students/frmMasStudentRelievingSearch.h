@@ -51,6 +51,8 @@ private:
     void dgdDetails_RowColChange();
     void closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel, QDateEdit *toPicker, QLabel *toLabel,
         const QString &message);
+    bool toDateFits(QDateEdit *fromPicker, QLabel *fromLabel, QDateEdit *toPicker, QLabel *toLabel,
+        const QString &message);
     static void showDate(QLabel *label, const QDate &date);
     static QDate shownDate(const QLabel *label);
 

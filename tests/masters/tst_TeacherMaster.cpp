@@ -38,6 +38,7 @@ private slots:
     void dateWarningsOnLeaving();
     void birthBeforeTheWorkingDay_data();
     void birthBeforeTheWorkingDay();
+    void tickedDatesStartFromTheWorkingDate();
     void enterWalksPastDatesAndStatus();
     void searchHandsTheTeacherOver();
     void searchFilters_data();
@@ -372,17 +373,17 @@ void tst_TeacherMaster::dateWarningsOnLeaving()
 
 void tst_TeacherMaster::birthBeforeTheWorkingDay_data()
 {
-    QTest::addColumn<QString>("typed"); // "working day": the working day itself
+    QTest::addColumn<QString>("typed"); // "next day": the day after the working day
     QTest::addColumn<bool>("clickSave"); // leaves the field by a click on Save, else Tab
     QTest::addColumn<QString>("told");
     // clang-format off
     QTest::newRow("no 31 April, click on Save") << "31/Apr/1985" << true  << "\"31/Apr/1985\" Is Not A Date: April 1985 Has 30 Days";
-    QTest::newRow("the working day, Tab")       << "working day" << false << "'Date Of Birth' Should Be Less Than Application Date";
+    QTest::newRow("the next day, Tab")          << "next day"    << false << "'Date Of Birth' Should Be Less Than Application Date";
     QTest::newRow("after it, click on Save")    << "1/1/2099"    << true  << "'Date Of Birth' Should Be Less Than Application Date";
     // clang-format on
 }
 
-// A refused date of birth leaves the date the ticked field had, today's:
+// A refused date of birth leaves the date the ticked field had, the working day's:
 // Save refuses it in words as it refuses any birth on or after the working
 // day, and stores the date typed next.
 void tst_TeacherMaster::birthBeforeTheWorkingDay()
@@ -399,7 +400,7 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QTest::mouseClick(m_ui.child<QCheckBox>("chkDOB"), Qt::LeftButton);
     auto *birth = m_ui.child<QDateEdit>("dtpDOB");
     QVERIFY(typeDate(birth, DateArrival::ClickOnDay,
-        typed == QLatin1String("working day") ? common::DisplayDate(workingDay) : typed));
+        typed == QLatin1String("next day") ? common::DisplayDate(workingDay.addDays(1)) : typed));
     if (clickSave)
         QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
     else
@@ -407,7 +408,7 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(), QStringList({ told }));
     QCOMPARE(QApplication::focusWidget(), birth);
-    QCOMPARE(birth->date(), QDate::currentDate());
+    QCOMPARE(birth->date(), workingDay);
 
     // The date the field kept is no birth date.
     m_folder->messages.clear();
@@ -428,6 +429,42 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(m_folder->scalar("SELECT DOB FROM TeacherMaster WHERE TeacherCode > 0").toString(),
         QStringLiteral("1985-04-30"));
+    gdtApplicationDate = QDate();
+}
+
+// A ticked date starts from the working date, after New, Cancel or a save
+// alike; a ticked Joining Date left as it was is stored as shown.
+void tst_TeacherMaster::tickedDatesStartFromTheWorkingDate()
+{
+    const QDate workingDay = QDate::currentDate().addDays(-30);
+    gdtApplicationDate = workingDay;
+    open();
+    auto click = [this](const QString &name) {
+        QTest::mouseClick(m_ui.child<QAbstractButton>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    click("cmdNew");
+    click("cmdCancel");
+    click("cmdNew");
+    fillRequired("Anil", "AN");
+    click("optMarried");
+    for (const QString date : { "DOB", "Wedding", "Joining" }) {
+        click("chk" + date);
+        QCOMPARE(m_ui.child<QDateEdit>("dtp" + date)->date(), workingDay);
+    }
+    click("chkWedding");
+    QVERIFY(typeDate(m_ui.child<QDateEdit>("dtpDOB"), DateArrival::ClickOnDay, "17/5/1980"));
+    keyboard::press(m_screen, Qt::Key_Tab);
+    click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT JoiningDate FROM TeacherMaster WHERE TeacherCode > 0")
+                 .toString()
+                 .left(10),
+        workingDay.toString(Qt::ISODate));
+
+    click("cmdNew");
+    click("chkJoining");
+    QCOMPARE(m_ui.child<QDateEdit>("dtpJoining")->date(), workingDay);
     gdtApplicationDate = QDate();
 }
 

@@ -21,7 +21,9 @@
 #include "support/Keyboard.h"
 #include "support/ScriptedMessages.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -35,14 +37,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -62,6 +68,10 @@ private slots:
     void everyScreen_opensWithAControlFocused();
     void userPrivileges_altN_startsANewGrant();
     void teacherSearch_altR_pressesSearch_notTheReportsMenu();
+    void everyScreen_altLetterNoButtonAnswers_typesNothing_data();
+    void everyScreen_altLetterNoButtonAnswers_typesNothing();
+    void studentSearches_altLetter_typesNothing_altGrTypes();
+    void relievingSearch_altS_typesNothing_andTheSearchFinds();
 
     void everyScreen_datePickerEsc_closesOnlyTheCalendar_data();
     void everyScreen_datePickerEsc_closesOnlyTheCalendar();
@@ -263,6 +273,134 @@ void tst_officeday::teacherSearch_altR_pressesSearch_notTheReportsMenu()
     reports->close();
     settle();
     m_main->revokeMenuItems();
+}
+
+void tst_officeday::everyScreen_altLetterNoButtonAnswers_typesNothing_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &form : screensWithTextBoxes())
+        QTest::newRow(qPrintable(form)) << form;
+}
+
+// Alt and a letter that neither a control of the screen nor the menu bar
+// underlines types nothing into the box the clerk is in.
+void tst_officeday::everyScreen_altLetterNoButtonAnswers_typesNothing()
+{
+    QFETCH(QString, form);
+    QWidget *screen = open(form);
+    if (!screen)
+        QSKIP("The screen closes itself on a school like this one.");
+    QList<QKeySequence> taken;
+    for (QAction *menu : m_main->menuBar()->actions())
+        taken << QKeySequence::mnemonic(menu->text());
+    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+        taken << QKeySequence::mnemonic(button->text());
+    for (QLabel *label : screen->findChildren<QLabel *>())
+        if (label->buddy())
+            taken << QKeySequence::mnemonic(label->text());
+    auto typable = [](const QLineEdit *box) {
+        return box->isVisible() && box->isEnabled() && !box->isReadOnly();
+    };
+    QList<QLineEdit *> boxes = textBoxes(screen);
+    // A screen whose boxes wait for New is tried after New.
+    auto *cmdNew = screen->findChild<QPushButton *>(QStringLiteral("cmdNew"));
+    if (std::none_of(boxes.begin(), boxes.end(), typable) && cmdNew && cmdNew->isEnabled()) {
+        QTest::mouseClick(cmdNew, Qt::LeftButton);
+        settle();
+    }
+    const qsizetype shown = m_messages.shown().size();
+    int tried = 0;
+    for (QLineEdit *box : boxes) {
+        if (!typable(box))
+            continue;
+        box->setFocus(Qt::MouseFocusReason);
+        settle();
+        if (!inside(screen, QApplication::focusWidget()))
+            continue;
+        const QString before = box->text();
+        for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter) {
+            if (taken.contains(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter)))))
+                continue;
+            keyboard::alt(box, Qt::Key(letter));
+            QVERIFY2(box->text() == before,
+                qPrintable(QStringLiteral("%1 took Alt+%2: %3")
+                               .arg(box->objectName(), QChar(letter), box->text())));
+            ++tried;
+        }
+        if (LoadedForm(form) != screen)
+            break;
+    }
+    QCOMPARE(m_messages.shown().size(), shown);
+    if (tried == 0)
+        QSKIP("No text box open to typing on this screen.");
+}
+
+// The student search's admission number takes "102" and no letter of Alt+A;
+// a letter typed with AltGr (as it comes from the desktop either way) is
+// typed as any other.
+void tst_officeday::studentSearches_altLetter_typesNothing_altGrTypes()
+{
+    QWidget *screen = open(QStringLiteral("frmMasStudentMasterSearch"));
+    QVERIFY(screen);
+    auto *number = screen->findChild<QLineEdit *>(QStringLiteral("txtAdmissionNo"));
+    QTest::mouseClick(number, Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), number);
+    keyboard::type(number, QStringLiteral("102"));
+    keyboard::alt(number, Qt::Key_A);
+    QCOMPARE(number->text(), QStringLiteral("102"));
+
+    auto *name = screen->findChild<QLineEdit *>(QStringLiteral("txtstudentName"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), name);
+    keyboard::type(name, QStringLiteral("Ann"));
+    keyboard::chord(name, Qt::GroupSwitchModifier, Qt::Key_A, QStringLiteral("\u0105"));
+    keyboard::chord(
+        name, Qt::ControlModifier | Qt::AltModifier, Qt::Key_A, QStringLiteral("\u00e4"));
+    QCOMPARE(name->text(), QStringLiteral("Ann\u0105\u00e4"));
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+// The relieving search: Alt+S, which no control there answers, leaves the
+// admission number as typed, and Alt+R finds the student.
+void tst_officeday::relievingSearch_altS_typesNothing_andTheSearchFinds()
+{
+    QSqlQuery student(gobjConnection());
+    QVERIFY(student.exec(QStringLiteral(
+        "SELECT StudentCode, OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode")));
+    QVERIFY(student.next());
+    const int code = student.value(0).toInt();
+    const QString admissionNo = student.value(1).toString();
+    QSqlQuery relieve(gobjConnection());
+    relieve.prepare(
+        QStringLiteral("UPDATE StudentMaster SET TCNo = 'TC-ALT', RelievingReason = "
+                       "'Left', RelievingDate = :d, TCDate = :d WHERE StudentCode = :s"));
+    relieve.bindValue(QStringLiteral(":d"), QDate(2025, 6, 2));
+    relieve.bindValue(QStringLiteral(":s"), code);
+    QVERIFY2(relieve.exec(), qPrintable(relieve.lastError().text()));
+
+    QWidget *screen = open(QStringLiteral("frmMasStudentRelievingSearch"));
+    QVERIFY(screen);
+    auto *number = screen->findChild<QLineEdit *>(QStringLiteral("txtAdmissionNo"));
+    QTest::mouseClick(number, Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), number);
+    keyboard::type(number, admissionNo);
+    keyboard::alt(number, Qt::Key_S);
+    QCOMPARE(number->text(), admissionNo);
+    keyboard::alt(number, Qt::Key_R);
+    QTest::qWait(50);
+    settle();
+    QCOMPARE(m_messages.texts(), QStringList());
+    auto *grid = screen->findChild<QTableView *>(QStringLiteral("dgdDetails"));
+    QVERIFY(grid->model()->rowCount() >= 1);
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), admissionNo);
+
+    relieve.prepare(QStringLiteral("UPDATE StudentMaster SET TCNo = '', RelievingReason = '', "
+                                   "RelievingDate = NULL, TCDate = NULL WHERE StudentCode = :s"));
+    relieve.bindValue(QStringLiteral(":s"), code);
+    QVERIFY2(relieve.exec(), qPrintable(relieve.lastError().text()));
 }
 
 // ---- Date pickers -----------------------------------------------------------------------------

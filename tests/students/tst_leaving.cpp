@@ -59,6 +59,9 @@ private slots:
     void refusedDateIsTypedAgain();
     void saveChecks_data();
     void saveChecks();
+    void datesStartFromTheWorkingDate_data();
+    void datesStartFromTheWorkingDate();
+    void refusedSaveKeepsTheDates();
     void admissionSearchServesTheRelieving();
     void rightsAreAsked();
 
@@ -257,8 +260,9 @@ void tst_leaving::relieveAStudent()
     QVERIFY(idle());
     QCOMPARE(text("lblStudentName"), QString());
     QCOMPARE(m_ui.child<QLineEdit>("txtTCNo")->text(), QString());
-    // Cancel leaves the pickers on today's date, not the working date.
-    QCOMPARE(picker("dtpRelievingDate")->date(), QDate::currentDate());
+    // The pickers are back on the working date, not the computer's.
+    QCOMPARE(picker("dtpRelievingDate")->date(), workingDate());
+    QCOMPARE(picker("dtpTCDate")->date(), workingDate());
 }
 
 void tst_leaving::admissionNumberChecks_data()
@@ -389,28 +393,28 @@ void tst_leaving::saveChecks_data()
     QTest::addColumn<QString>("tc");
     QTest::addColumn<QDate>("tcDate");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QDate>("resetDate"); // a picker set back to the working date
+    QTest::addColumn<QString>("keptIn"); // the date field that keeps its date, focused
 
     const QDate in = QDate(2026, 11, 1);
     // clang-format off
-    QTest::newRow("no number") << "" << in << "T1" << in << "Enter Admission No." << QDate();
-    QTest::newRow("relieved") << "2" << in << "T1" << in << "Student Is Already Relieved" << QDate();
+    QTest::newRow("no number") << "" << in << "T1" << in << "Enter Admission No." << "";
+    QTest::newRow("relieved") << "2" << in << "T1" << in << "Student Is Already Relieved" << "";
     QTest::newRow("never placed") << "4" << in << "T1" << in
-        << "'Student Admission Entry' Not Exists For This Student" << QDate();
+        << "'Student Admission Entry' Not Exists For This Student" << "";
     QTest::newRow("moved on") << "3" << in << "T1" << in
-        << "Already Student Promoted Or Detained.\r\nSo You Cannot Relieve This Student In This Academic Year" << QDate();
+        << "Already Student Promoted Or Detained.\r\nSo You Cannot Relieve This Student In This Academic Year" << "";
     QTest::newRow("relieved on admission") << "1" << QDate(2026, 6, 10) << "T1" << in
-        << "Relieving Date Should Be Greater Than Admission Date" << QDate();
+        << "Relieving Date Should Be Greater Than Admission Date" << "";
     QTest::newRow("future relieving") << "1" << QDate(2026, 12, 11) << "T1" << in
-        << "Future Date Cannot Be Given For 'Relieving Date'" << QDate(2026, 12, 10);
-    QTest::newRow("no TC") << "1" << in << "  " << in << "Enter TC No." << QDate();
+        << "Future Date Cannot Be Given For 'Relieving Date'" << "dtpRelievingDate";
+    QTest::newRow("no TC") << "1" << in << "  " << in << "Enter TC No." << "";
     QTest::newRow("TC on admission") << "1" << in << "T1" << QDate(2026, 6, 10)
-        << "TC Date Should Be Greater Than Admission Date" << QDate();
+        << "TC Date Should Be Greater Than Admission Date" << "";
     QTest::newRow("future TC") << "1" << in << "T1" << QDate(2027, 1, 1)
-        << "Future Date Cannot Be Given For 'TC Date'" << QDate(2026, 12, 10);
+        << "Future Date Cannot Be Given For 'TC Date'" << "dtpTCDate";
     QTest::newRow("TC before relieving") << "1" << in << "T1" << QDate(2026, 10, 1)
-        << "TC Date Should Not Be Less Than Relieving Date" << QDate();
-    QTest::newRow("TC taken") << "1" << in << "tc-2" << in << "TC No. Already Exists" << QDate();
+        << "TC Date Should Not Be Less Than Relieving Date" << "";
+    QTest::newRow("TC taken") << "1" << in << "tc-2" << in << "TC No. Already Exists" << "";
     // clang-format on
 }
 
@@ -421,7 +425,7 @@ void tst_leaving::saveChecks()
     QFETCH(QString, tc);
     QFETCH(QDate, tcDate);
     QFETCH(QString, message);
-    QFETCH(QDate, resetDate);
+    QFETCH(QString, keptIn);
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(addStudent(2, 2, "2", "Bala", "TC-2").isEmpty());
     QVERIFY(addStudent(3, 3, "3", "Cyril").isEmpty());
@@ -437,11 +441,122 @@ void tst_leaving::saveChecks()
     m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->setText(number);
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
-    if (resetDate.isValid())
-        QVERIFY(picker("dtpRelievingDate")->date() == resetDate
-            || picker("dtpTCDate")->date() == resetDate);
+    // A refused date stays as it was, nothing swapped in, selected to be
+    // typed again.
+    QCOMPARE(picker("dtpRelievingDate")->date(), relieved);
+    QCOMPARE(picker("dtpTCDate")->date(), tcDate);
+    if (!keptIn.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), picker(keptIn));
+        auto *box = picker(keptIn)->findChild<QLineEdit *>();
+        QCOMPARE(box->selectedText(), box->text());
+    }
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StudentMaster WHERE TCNo <> ''").toInt(), 1);
     QVERIFY(m_ui.enabled("cmdSave"));
+}
+
+void tst_leaving::datesStartFromTheWorkingDate_data()
+{
+    QTest::addColumn<QDate>("working");
+    QTest::addColumn<QString>("calendar"); // further working days
+    // clang-format off
+    QTest::newRow("the last working day")     << QDate(2026, 12, 10) << "";
+    QTest::newRow("the working date moved back") << QDate(2026, 11, 2) << "('2026-11-02', 0), ('2027-03-31', 0)";
+    // clang-format on
+}
+
+// New, Cancel, New: both dates show the working date, and Save stores it as
+// the clerk left it, with the one box that tells of the save.
+void tst_leaving::datesStartFromTheWorkingDate()
+{
+    QFETCH(QDate, working);
+    QFETCH(QString, calendar);
+    if (!calendar.isEmpty())
+        QVERIFY(m_folder->exec("INSERT INTO ApplicationDate VALUES " + calendar).isEmpty());
+    gdtApplicationDate = working;
+    QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    openRelieving();
+    auto click = [this](const char *name) {
+        QTest::mouseClick(m_ui.child<QPushButton>(name), Qt::LeftButton);
+        settle();
+    };
+    click("cmdNew");
+    click("cmdCancel");
+    click("cmdNew");
+    QCOMPARE(picker("dtpRelievingDate")->date(), working);
+    QCOMPARE(picker("dtpTCDate")->date(), working);
+
+    QTest::mouseClick(m_ui.child<QLineEdit>("txtOptionalAdmissionNo"), Qt::LeftButton);
+    keyboard::type(m_screen, "1");
+    for (int i = 0; i < 3; ++i) // the search button, the relieving date, the reason
+        keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::type(m_screen, "Moved");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::type(m_screen, "TC-1");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), picker("dtpTCDate"));
+    click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString day = working.toString(Qt::ISODate);
+    QCOMPARE(entryOf(1), QStringLiteral("%1|Moved|TC-1|%1|0").arg(day));
+
+    // After a save as after Cancel.
+    click("cmdNew");
+    QCOMPARE(picker("dtpRelievingDate")->date(), working);
+    QCOMPARE(picker("dtpTCDate")->date(), working);
+}
+
+// A date the calendar has since left behind (the later working days removed
+// from another workstation) is refused by Save: the field keeps the date
+// typed, selected, and nothing is swapped in or stored.
+void tst_leaving::refusedSaveKeepsTheDates()
+{
+    QVERIFY(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-11-02', 0)").isEmpty());
+    gdtApplicationDate = QDate(2026, 11, 2);
+    QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
+    QVERIFY(place(1, 1, 1, 1).isEmpty());
+    BoxTakesTheWindow windows(m_folder->messages);
+    openRelieving();
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdNew"), Qt::LeftButton);
+    QTest::mouseClick(m_ui.child<QLineEdit>("txtOptionalAdmissionNo"), Qt::LeftButton);
+    keyboard::type(m_screen, "1");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::type(m_screen, "5/12/2026");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::type(m_screen, "TC-1");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    keyboard::type(m_screen, "6/12/2026");
+    keyboard::press(m_screen, Qt::Key_Tab);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QVERIFY(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate > '2026-11-02'")
+                .isEmpty());
+
+    auto save = [&](const QString &refusal, const QString &field, const QString &kept) {
+        m_folder->messages.clear();
+        QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+        QVERIFY(windows.settled());
+        QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+        QCOMPARE(QApplication::focusWidget(), picker(field));
+        QCOMPARE(picker(field)->text(), kept);
+        auto *box = picker(field)->findChild<QLineEdit *>();
+        QCOMPARE(box->selectedText(), kept);
+        QCOMPARE(entryOf(1), QStringLiteral("null|||null|0"));
+    };
+    save("Future Date Cannot Be Given For 'Relieving Date'", "dtpRelievingDate", "05/Dec/2026");
+    QCOMPARE(picker("dtpTCDate")->text(), QStringLiteral("06/Dec/2026"));
+    keyboard::type(m_screen, "1/11/2026");
+    save("Future Date Cannot Be Given For 'TC Date'", "dtpTCDate", "06/Dec/2026");
+    QCOMPARE(picker("dtpRelievingDate")->text(), QStringLiteral("01/Nov/2026"));
+    keyboard::type(m_screen, "2/11/2026");
+    m_folder->messages.clear();
+    QTest::mouseClick(m_ui.child<QPushButton>("cmdSave"), Qt::LeftButton);
+    QVERIFY(windows.settled());
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(entryOf(1), QStringLiteral("2026-11-01||TC-1|2026-11-02|0"));
 }
 
 void tst_leaving::admissionSearchServesTheRelieving()
@@ -585,7 +700,7 @@ void tst_leaving::relievingSearchDateRanges()
     QCOMPARE(gridColumn(3), QStringList());
     QCOMPARE(text("lblRelievingDateFrom"), QString());
     QCOMPARE(picker("dtpAdmissionTo")->date(), workingDate());
-    QCOMPARE(picker("dtpRelievingDateTo")->date(), QDate::currentDate());
+    QCOMPARE(picker("dtpRelievingDateTo")->date(), workingDate());
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdSearch");
     QCOMPARE(m_folder->messages.lastText(),

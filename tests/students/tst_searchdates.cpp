@@ -42,6 +42,8 @@ private slots:
     void studentSearchTakesATypedRange();
     void studentSearchTypedRefusals();
     void relievingSearchTakesTypedRanges();
+    void refusedToDateStopsTheAccessKey_data();
+    void refusedToDateStopsTheAccessKey();
 
 private:
     QDateEdit *picker(const QString &name) const { return m_ui.child<QDateEdit>(name); }
@@ -201,6 +203,50 @@ void tst_searchdates::relievingSearchTakesTypedRanges()
         QStringList({ "Relieving 'To Date' Should Be Greater Than Relieving 'From Date'" }));
     QCOMPARE(label("lblRelievingDateTo"), QString());
     QCOMPARE(focused(), picker("dtpRelievingDateTo"));
+}
+
+void tst_searchdates::refusedToDateStopsTheAccessKey_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("refusal");
+    // clang-format off
+    QTest::newRow("student search")             << "frmMasStudentMasterSearch"    << "dtpAdmissionFrom"     << "dtpAdmissionTo"     << "'To Date' Should Be Greater Than 'From Date'";
+    QTest::newRow("relieving search, admitted") << "frmMasStudentRelievingSearch" << "dtpAdmissionFrom"     << "dtpAdmissionTo"     << "Admission 'To Date' Should Be Greater Than Admission 'From Date'";
+    QTest::newRow("relieving search, relieved") << "frmMasStudentRelievingSearch" << "dtpRelievingDateFrom" << "dtpRelievingDateTo" << "Relieving 'To Date' Should Be Greater Than Relieving 'From Date'";
+    // clang-format on
+}
+
+// Alt+R straight from a "to" date typed before the "from" date: the refusal
+// is the one answer, the field keeps the focus and nothing is searched.
+void tst_searchdates::refusedToDateStopsTheAccessKey()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, refusal);
+    // Every student relieved, so that a search that ran would list them all.
+    QVERIFY(m_folder
+                ->exec("UPDATE StudentMaster SET TCNo = 'TC-' || StudentCode, RelievingReason = "
+                       "'Left', RelievingDate = '2026-12-05', TCDate = '2026-12-05'")
+                .isEmpty());
+    QVERIFY(open(form));
+    typeInto(from, "1/6/26", true);
+    keyboard::press(m_screen, Qt::Key_Tab);
+    settle();
+    QCOMPARE(focused(), picker(to));
+    keyboard::type(m_screen, "31/5/26");
+    QSignalSpy clicked(m_ui.child<QPushButton>("cmdSearch"), &QPushButton::clicked);
+    keyboard::alt(m_screen, Qt::Key_R);
+    // A button pressed by its access key clicks a moment later.
+    QTest::qWait(300);
+    settle();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(focused(), picker(to));
+    QCOMPARE(label(QString(to).replace(0, 3, QStringLiteral("lbl"))), QString());
+    QCOMPARE(found(3), QStringList());
 }
 
 QTEST_MAIN(tst_searchdates)

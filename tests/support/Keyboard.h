@@ -76,4 +76,28 @@ inline void type(QWidget *fallback, const QString &text)
     }
 }
 
+// A key pressed with a modifier held, as a keyboard sends it: the modifier
+// pressed on its own first, then the key carrying the character the desktop
+// gives it (an X server gives Alt+A the letter "a"), then the modifier let
+// go. Alt alone is an access key; AltGr comes as Qt::GroupSwitchModifier,
+// or as Ctrl+Alt on some X servers.
+inline void chord(
+    QWidget *fallback, Qt::KeyboardModifiers held, Qt::Key key, const QString &character)
+{
+    const Qt::Key modifier = held & Qt::GroupSwitchModifier ? Qt::Key_AltGr : Qt::Key_Alt;
+    QTest::sendKeyEvent(QTest::Press, focused(fallback), modifier, QString(), held);
+    QApplication::processEvents();
+    QTest::sendKeyEvent(QTest::Press, focused(fallback), key, character, held);
+    QTest::sendKeyEvent(QTest::Release, focused(fallback), key, character, held);
+    QApplication::processEvents();
+    QTest::sendKeyEvent(QTest::Release, focused(fallback), modifier, QString(), Qt::NoModifier);
+    QApplication::processEvents();
+}
+
+// Alt and a letter, an access key: Alt+A carries "a".
+inline void alt(QWidget *fallback, Qt::Key letter)
+{
+    chord(fallback, Qt::AltModifier, letter, QString(QChar(ushort(letter))).toLower());
+}
+
 } // namespace keyboard
