@@ -211,6 +211,12 @@ void releaseAfterTransaction(QSqlQuery &&query)
     }
 }
 
+bool serverTransactionFailed(const QSqlDatabase &db)
+{
+    PGconn *connection = serverHandle(db);
+    return connection && PQtransactionStatus(connection) == PQTRANS_INERROR;
+}
+
 namespace {
 
 // The connection a query runs on, found by its driver; invalid when none.

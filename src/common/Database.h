@@ -186,6 +186,10 @@ QSqlError statementError(const QSqlQuery &query);
 // transaction is open, and it would stay behind on the connection.
 void releaseAfterTransaction(QSqlQuery &&query);
 
+// Whether `db` is a server connection whose transaction failed: until it
+// ends, the server refuses every statement.
+bool serverTransactionFailed(const QSqlDatabase &db);
+
 // Runs one statement with no bound values (schema text, pragmas).
 bool execStatement(QSqlDatabase db, const QString &sql, QString *error = nullptr);
 

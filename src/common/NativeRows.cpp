@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace common {
 
 NativeRows::NativeRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -179,11 +181,28 @@ double NativeRows::real(int column) const
 
 QString NativeRows::text(int column) const
 {
-    // Not through SQLite's UTF-16: that conversion would leave utf8() of the
-    // column pointing at freed bytes. The program writes texts only as valid
-    // UTF-8, which converts alike either way.
-    return m_cells.at(column).kind == Kind::Null ? QString()
-                                                 : QString::fromUtf8(m_cells.at(column).utf8);
+    const Cell &cell = m_cells.at(column);
+    if (cell.kind == Kind::Null)
+        return QString();
+    const QByteArrayView utf8 = cell.utf8;
+    // Qt gives a blob as bytes, which turn into a text as UTF-8.
+    if (cell.kind != Kind::Text
+        || std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromUtf8(utf8);
+    // Anything else through SQLite's own UTF-16, as Qt's driver reads a
+    // text: bytes that are not valid UTF-8 (a restored file may hold them)
+    // become the characters they become there, which Qt's own decoding of
+    // UTF-8 would make otherwise. On a copy of the value: converting the
+    // row's own would leave utf8() of the column pointing at freed bytes.
+    sqlite3_value *copy = sqlite3_value_dup(sqlite3_column_value(m_statement, column));
+    if (!copy)
+        return QString::fromUtf8(utf8);
+    const void *wide = sqlite3_value_text16(copy);
+    const QString text = wide ? QString(static_cast<const QChar *>(wide),
+                             sqlite3_value_bytes16(copy) / qsizetype(sizeof(QChar)))
+                              : QString::fromUtf8(utf8);
+    sqlite3_value_free(copy);
+    return text;
 }
 
 } // namespace common

@@ -51,7 +51,8 @@ public:
     int columnCount() const { return int(m_cells.size()); }
     // The row's values, each taken from SQLite once when the row was read.
     // Valid until the next row. utf8() is a text as SQLite keeps it; text()
-    // converts it as Qt's driver does, which costs an allocation each call.
+    // converts it as Qt's driver does, whatever the bytes, which costs an
+    // allocation each call.
     bool isNull(int column) const { return m_cells.at(column).kind == Kind::Null; }
     qint64 integer(int column) const;
     double real(int column) const;

@@ -378,32 +378,50 @@ bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
     return query.exec();
 }
 
+} // namespace
+
 // The statement of `sql` run with the values: the kept one, or, at its
 // first use or when the kept one no longer runs (its connection was opened
 // again, say), one prepared anew on the connection of now.
-template<class Values>
-QSqlQuery &runKept(QHash<QString, QSqlQuery> &statements, const QString &sql, const Values &values)
+template<class Values> QSqlQuery &StatementCache::runKept(const QString &sql, const Values &values)
 {
-    auto statement = statements.find(sql);
-    if (statement != statements.end() && bindAndRun(*statement, values))
-        return *statement;
-    QSqlQuery query(gobjConnection());
+    const QSqlDatabase db = gobjConnection();
+    auto kept = m_statements.find(sql);
+    if (kept != m_statements.end()) {
+        if (bindAndRun(*kept, values))
+            return *kept;
+        // A server's failed transaction takes no statement, not even a
+        // preparing anew, until it has ended; what stopped this one (a lock
+        // waited on too long, a cancel) left it prepared for the next run.
+        if (serverTransactionFailed(db))
+            return *kept;
+    }
+    QSqlQuery query(db);
     common::dialect::readOnce(query);
-    if (query.prepare(sql))
+    const bool ready = query.prepare(sql);
+    if (ready)
         bindAndRun(query, values);
-    return *statements.insert(sql, query);
+    // The statement it takes the place of is released once the
+    // transaction has ended, when it is one that failed.
+    if (kept != m_statements.end()) {
+        releaseAfterTransaction(std::move(*kept));
+        m_statements.erase(kept);
+    }
+    if (!ready) {
+        m_unprepared = std::move(query);
+        return *m_unprepared;
+    }
+    return *m_statements.insert(sql, query);
 }
-
-} // namespace
 
 QSqlQuery &StatementCache::run(const QString &sql, const QVariantList &values)
 {
-    return runKept(m_statements, sql, values);
+    return runKept(sql, values);
 }
 
 QSqlQuery &StatementCache::run(const QString &sql, const QVariantMap &values)
 {
-    return runKept(m_statements, sql, values);
+    return runKept(sql, values);
 }
 
 } // namespace common

@@ -124,6 +124,12 @@ void fetchAllRows(QSqlQueryModel *model);
 // to prepare and to release it); each is reset as soon as it has been read, so it holds
 // no lock between Views. A screen keeps one for its life, which ends before
 // the connection's.
+//
+// A run that fails leaves the query that failed, its error on it, to the
+// caller. Only a statement that was prepared is kept: one whose preparing
+// failed (another workstation's lock held it too long, say) is prepared
+// anew at its next run, and a kept one that a server's failed transaction
+// stopped is run again as it is once that transaction has ended.
 class StatementCache
 {
 public:
@@ -133,7 +139,11 @@ public:
     QSqlQuery &run(const QString &sql, const QVariantMap &values);
 
 private:
+    template<class Values> QSqlQuery &runKept(const QString &sql, const Values &values);
+
     QHash<QString, QSqlQuery> m_statements;
+    // The last statement whose preparing failed, held only for its error.
+    std::optional<QSqlQuery> m_unprepared;
 };
 
 } // namespace common

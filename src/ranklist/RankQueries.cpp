@@ -133,7 +133,9 @@ QSqlQuery *runOverDivisions(common::StatementCache *cache, QSqlQuery &own,
         *shown = common::ShownSet::digestOf(sql, values);
     if (query->lastError().isValid()) {
         if (error)
-            *error = common::engineMessage(query->lastError());
+            *error = common::failed(*query).error();
+        if (query == &own)
+            common::releaseAfterTransaction(std::move(own));
         return nullptr;
     }
     return query;
@@ -371,7 +373,7 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
         }
         if (query.lastError().isValid()) {
             if (error)
-                *error = common::engineMessage(query.lastError());
+                *error = common::failed(query).error();
             return false;
         }
     }
@@ -420,7 +422,7 @@ bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, 
         fullMarks->insert(found->value(0).toInt(), found->value(1));
     if (found->lastError().isValid()) {
         if (error)
-            *error = common::engineMessage(found->lastError());
+            *error = common::failed(*found).error();
         return false;
     }
     return true;
@@ -439,7 +441,7 @@ bool readStored(const Selection &selection, QString *error, common::StatementCac
         shown->addRow(query);
     if (query.lastError().isValid()) {
         if (error)
-            *error = common::engineMessage(query.lastError());
+            *error = common::failed(query).error();
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 
 #include "RankScreenFixture.h"
 
+#include "common/Database.h"
+#include "common/modScorelens.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/RankQueries.h"
 
@@ -19,6 +21,10 @@ private slots:
     void saveComparesWhatProceedRead_data();
     void saveComparesWhatProceedRead();
     void listSavedThereFromACorrectedMark();
+    void gradeOfAnyBytes_savedAsProceedRead_data();
+    void gradeOfAnyBytes_savedAsProceedRead();
+    void readKeptWaiting_toldBusy_nextProceedWorks_data();
+    void readKeptWaiting_toldBusy_nextProceedWorks();
 
 private:
     void setUpClass();
@@ -200,6 +206,145 @@ void tst_ranksave::listSavedThereFromACorrectedMark()
     clickButton("cmdSave");
     QCOMPARE(texts(), QStringList { "Record Saved" });
     QCOMPARE(storedList(), theirList);
+}
+
+// A grade band's grade, or a stored list's, may hold any bytes a restored
+// file brought, valid UTF-8 or not (SQLite keeps what it is given): Save
+// finds it as Proceed read it, and still refuses a list whose marks were
+// changed meanwhile. The server keeps only valid UTF-8.
+void tst_ranksave::gradeOfAnyBytes_savedAsProceedRead_data()
+{
+    QTest::addColumn<QByteArray>("grade");
+    QTest::addColumn<bool>("inStoredList"); // else in X-A's band C
+    QTest::addColumn<bool>("markChanged");
+
+    QTest::newRow("a band's grade beyond ASCII") << QByteArray("C\xC3\xA9") << false << false;
+    QTest::newRow("a band's grade with a stray byte") << QByteArray("C\xA9") << false << false;
+    QTest::newRow("a band's grade with a half character") << QByteArray("C\xC3") << false << false;
+    QTest::newRow("a band's grade holding a surrogate")
+        << QByteArray("\xED\xA0\x80") << false << false;
+    QTest::newRow("a band's grade holding U+FFFF") << QByteArray("\xEF\xBF\xBF") << false << false;
+    QTest::newRow("a stored grade with a stray byte") << QByteArray("A\x80") << true << false;
+    QTest::newRow("a band's grade with a stray byte, a mark changed")
+        << QByteArray("C\xA9") << false << true;
+}
+
+void tst_ranksave::gradeOfAnyBytes_savedAsProceedRead()
+{
+    QFETCH(QByteArray, grade);
+    QFETCH(bool, inStoredList);
+    QFETCH(bool, markChanged);
+    setUpClass();
+    QString written;
+    if (TestProgramFolder::onServer()) {
+        if (QString::fromUtf8(grade).toUtf8() != grade)
+            QSKIP("The server stores only valid UTF-8.");
+        written = ":g";
+    } else {
+        written = "CAST(:g AS TEXT)";
+    }
+    const QVariant value
+        = TestProgramFolder::onServer() ? QVariant(QString::fromUtf8(grade)) : QVariant(grade);
+    if (inStoredList)
+        QCOMPARE(
+            exec("INSERT INTO TempRankTotal VALUES (1, 1, 1, 1, 1, 170, 85, 1, " + written + ")",
+                vals({ { "g", value } })),
+            QString());
+    else
+        QCOMPARE(exec("UPDATE RankMaster SET Grade = " + written
+                         + " WHERE DivisionCode = 1 AND ExamCode = 1 AND Grade = 'C'",
+                     vals({ { "g", value } })),
+            QString());
+    // Chitra's grade as the list shows it, and as its Save stores it.
+    const QString shown = inStoredList
+        ? QStringLiteral("C")
+        : m_folder->scalar("SELECT Grade FROM RankMaster WHERE DivisionCode = 1 AND Status = 3")
+              .toString();
+    QVERIFY(open("frmRankCalculation"));
+    proceed("Terminal", "X", { "A" });
+    QVERIFY(texts().isEmpty());
+
+    if (markChanged)
+        QCOMPARE(otherWorkstationWrites({ "UPDATE MarkMaster SET Mark = 95 WHERE StudentCode = 3 "
+                                          "AND SubjectCode = 1 AND ExamCode = 1" }),
+            QString());
+    const QString before = storedList();
+    clickButton("cmdSave");
+    if (markChanged) {
+        QCOMPARE(texts(), QStringList { ranklist::RankListChangedText() });
+        QCOMPARE(storedList(), before);
+        return;
+    }
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedList(), QString(kListOfProceed).replace("[C]", "[" + shown + "]"));
+}
+
+// Another workstation (or maintenance outside the program) holds a lock on
+// a table the list reads, for longer than this workstation waits: Proceed
+// tells the clerk the database is busy and shows nothing. Once the lock is
+// gone, the next Proceed of the same open screen shows the list, and it
+// saves. At the screen's first Proceed the wait comes in preparing the
+// reads; at a later one in running those kept prepared.
+void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks_data()
+{
+    QTest::addColumn<QString>("table"); // locked on the server; SQLite locks the file
+    QTest::addColumn<bool>("proceededBefore");
+    QTest::addColumn<bool>("timeLimit"); // the server's statement time limit cuts the wait
+
+    QTest::newRow("the bands at the first Proceed") << "RankMaster" << false << false;
+    QTest::newRow("the marks at the first Proceed") << "MarkMaster" << false << false;
+    QTest::newRow("the bands at a later Proceed") << "RankMaster" << true << false;
+    QTest::newRow("the stored list at a later Proceed") << "TempRankTotal" << true << false;
+    QTest::newRow("a time limit at a later Proceed") << "RankMaster" << true << true;
+}
+
+void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, proceededBefore);
+    QFETCH(bool, timeLimit);
+    const bool onServer = TestProgramFolder::onServer();
+    if (timeLimit && !onServer)
+        QSKIP("SQLite has no statement time limit.");
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    if (proceededBefore) {
+        proceed("Terminal", "X", { "A" });
+        QVERIFY(texts().isEmpty());
+        clickButton("cmdCancel");
+    }
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    tickItem("Lstdivision", "A");
+
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run(onServer
+                     ? QStringList { "BEGIN", "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE" }
+                     : QStringList { "BEGIN EXCLUSIVE" }),
+        QString());
+    if (timeLimit) {
+        QSqlQuery limits(gobjConnection());
+        QVERIFY(limits.exec("SET lock_timeout = 0") && limits.exec("SET statement_timeout = 300"));
+    } else {
+        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+    }
+    clickButton("cmdUpdate");
+    QCOMPARE(texts().size(), 1);
+    if (!timeLimit)
+        QCOMPARE(texts(), QStringList { QString::fromLatin1(common::kDatabaseBusyMessage) });
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QVERIFY(m_ui.child<QWidget>("Frame2")->isVisible());
+
+    QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    clearMessages();
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(cell("msgDisplayDetails", 1, 0), QString("Asha"));
+    QCOMPARE(cell("msgDisplayDetails", 3, 0), QString("Chitra"));
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedList(), QString(kListOfProceed));
 }
 
 QTEST_MAIN(tst_ranksave)
