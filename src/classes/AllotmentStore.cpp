@@ -53,7 +53,7 @@ bool subjectWithMarksLeftOut(
             kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
     bool leftOut = false;
     *error = common::readEach(gobjConnection(),
-        { { QString::fromLatin1(kSubjectsWithMarks), set } }, [&](int, const QSqlQuery &marked) {
+        { { QString::fromLatin1(kSubjectsWithMarks), set } }, [&](int, const common::Rows &marked) {
             if (!kept.contains(marked.value(0).toInt()))
                 leftOut = true;
         });
@@ -67,7 +67,7 @@ int rowAllowingLessThanMarks(
 {
     QHash<int, double> highestOf;
     *error = common::readEach(gobjConnection(), { { QString::fromLatin1(kHighestMarks), set } },
-        [&](int, const QSqlQuery &highest) {
+        [&](int, const common::Rows &highest) {
             if (!highest.value(1).isNull())
                 highestOf.insert(highest.value(0).toInt(), highest.value(1).toDouble());
         });

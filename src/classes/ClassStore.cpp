@@ -201,7 +201,7 @@ DbResult ClassWriter::readStored(const QList<int> &codes)
     for (const char *table : kUseTables)
         statements.append(
             { QString::fromLatin1(kUsedDivisions).arg(in, QString::fromLatin1(table)), values });
-    return common::readEach(gobjConnection(), statements, [this](int i, const QSqlQuery &row) {
+    return common::readEach(gobjConnection(), statements, [this](int i, const common::Rows &row) {
         const int code = row.value(0).toInt();
         if (i == 0) {
             m_stored.classes.insert(code);
@@ -321,7 +321,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
     // so it stays.
     QList<int> removed;
     result = common::readEach(
-        db, { { QString::fromLatin1(kStoredClasses), {} } }, [&](int, const QSqlQuery &stored) {
+        db, { { QString::fromLatin1(kStoredClasses), {} } }, [&](int, const common::Rows &stored) {
             const int code = stored.value(0).toInt();
             if (!m_save.loadedCodes.contains(code) || onScreen(code))
                 return;
@@ -463,7 +463,7 @@ DbResult NumberClassOrders()
         const QSqlDatabase db = gobjConnection();
         QList<QVariantList> orders;
         const DbResult read = common::readEach(db, { { QString::fromLatin1(kCodesByOrder), {} } },
-            [&orders](int, const QSqlQuery &codes) {
+            [&orders](int, const common::Rows &codes) {
                 orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
             });
         if (!read)

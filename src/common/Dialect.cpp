@@ -8,12 +8,10 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace common {
 
@@ -171,11 +169,6 @@ QString studentOrder(const QString &name, const QString &studentCode)
     return nameOrder(name) + QStringLiteral(", ") + studentCode;
 }
 
-bool writesValuesIn(const QSqlDatabase &db)
-{
-    return engineOf(db) == Engine::Postgres;
-}
-
 bool boundAsNull(const QVariant &value)
 {
     if (value.isNull())
@@ -194,74 +187,6 @@ bool boundAsNull(const QVariant &value)
     default:
         return false;
     }
-}
-
-QString quotedValue(const QSqlDatabase &db, const QVariant &value)
-{
-    // A text never given is no value, as the driver binds it when it
-    // prepares the statement itself.
-    QSqlField field(QString(), value.metaType());
-    if (!boundAsNull(value))
-        field.setValue(value);
-    const QSqlDriver *driver = db.driver();
-    return driver ? driver->formatValue(field) : QStringLiteral("NULL");
-}
-
-namespace {
-
-// Walks `sql` and hands each placeholder to `value` (its name without the
-// colon, or an empty name for a "?"), which gives the text put in its place.
-QString replacePlaceholders(
-    const QString &sql, const std::function<QString(const QString &)> &value)
-{
-    QString out;
-    out.reserve(sql.size() * 2);
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // A quoted text or name, whose doubled quote is one quote.
-            const qsizetype end = sql.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end + 1;
-            out += QStringView(sql).mid(i, stop - i);
-            i = stop;
-        } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
-            out += QStringLiteral("::");
-            i += 2;
-        } else if (c == u':' && i + 1 < n && isNameChar(sql.at(i + 1))) {
-            qsizetype end = i + 1;
-            while (end < n && isNameChar(sql.at(end)))
-                ++end;
-            out += value(sql.mid(i + 1, end - i - 1));
-            i = end;
-        } else if (c == u'?') {
-            out += value(QString());
-            ++i;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-QString withValues(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
-{
-    return replacePlaceholders(sql, [&](const QString &name) {
-        return quotedValue(db, name.isEmpty() ? QVariant() : values.value(name));
-    });
-}
-
-QString withValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    qsizetype next = 0;
-    return replacePlaceholders(sql, [&](const QString &) {
-        return quotedValue(db, next < values.size() ? values.at(next++) : QVariant());
-    });
 }
 
 bool addSqliteFunction(const QSqlDatabase &db, const char *name, int arguments, SqliteStep scalar,

@@ -81,28 +81,9 @@ QString nameOrder(const QString &expression);
 // both engines (each engine leaves rows that sort alike in an order of its own).
 QString studentOrder(const QString &name, const QString &studentCode);
 
-// Whether a statement run once is best sent with its values written in
-// (withValues): on the server, where preparing, running and releasing a
-// statement are a round trip each; not on SQLite, where binding costs
-// nothing.
-bool writesValuesIn(const QSqlDatabase &db);
-
 // Whether a bound value goes in as NULL, as Qt's drivers take it: an empty
 // QVariant, or a null text, bytes, date or time inside one.
 bool boundAsNull(const QVariant &value);
-
-// A value written as the connection's driver writes it into a statement:
-// the driver's own quoting (a text in apostrophes with its own apostrophes
-// doubled, and its backslashes where the server takes them as escapes), a
-// null (boundAsNull) as NULL.
-QString quotedValue(const QSqlDatabase &db, const QVariant &value);
-
-// `sql` with each placeholder, named (":name") or by position ("?"),
-// replaced by its value as quotedValue writes it; a name without a value is
-// NULL, as an unbound value is. Placeholders are found outside quoted texts
-// and names, and never in a cast ("::").
-QString withValues(const QSqlDatabase &db, const QString &sql, const QVariantMap &values);
-QString withValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
 
 // Gives an SQLite connection a function of the program's own, deterministic:
 // `scalar` alone, or an aggregate's `step` and `final`; `arguments` -1 for

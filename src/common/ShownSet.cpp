@@ -20,11 +20,11 @@ namespace {
 
 // One row as one text: each value with its type's null told apart from an
 // empty text, separated by a character no stored value holds.
-QString rowText(const QSqlRecord &record)
+QString rowText(const Rows &row)
 {
     QString text;
-    for (int i = 0; i < record.count(); ++i) {
-        const QVariant value = record.value(i);
+    for (int i = 0; i < row.columnCount(); ++i) {
+        const QVariant value = row.value(i);
         if (i > 0)
             text += QChar(0x1F);
         text += value.isNull() ? QStringLiteral("\x1E") : value.toString();
@@ -35,21 +35,14 @@ QString rowText(const QSqlRecord &record)
 std::optional<QStringList> readRows(
     const QSqlDatabase &db, const QString &sql, const QVariantMap &values, DbResult *error)
 {
-    QSqlQuery query(db);
-    dialect::readOnce(query);
-    if (!runOnce(query, sql, values)) {
-        *error = failed(query);
-        releaseAfterTransaction(std::move(query));
-        return std::nullopt;
-    }
+    Rows read = runOnce(db, sql, values);
     QStringList rows;
-    while (query.next())
-        rows.append(rowText(query.record()));
-    if (query.lastError().isValid()) {
-        *error = failed(query);
+    while (read.next())
+        rows.append(rowText(read));
+    if (!read) {
+        *error = read.result();
         return std::nullopt;
     }
-    query.finish();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -155,6 +148,16 @@ void ShownSet::Digest::add(const QSqlQuery &query)
     addBytes(bytes.constData(), bytes.size());
 }
 
+void ShownSet::Digest::add(const Rows &row)
+{
+    if (columns < 0)
+        columns = row.columnCount();
+    RowBytes bytes;
+    for (int i = 0; i < columns; ++i)
+        appendValue(bytes, row.value(i));
+    addBytes(bytes.constData(), bytes.size());
+}
+
 void ShownSet::Digest::add(const NativeRows &row)
 {
     if (columns < 0)
@@ -239,18 +242,11 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
                 return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
             return DbResult::ok();
         }
-        QSqlQuery query(db);
-        dialect::readOnce(query);
-        if (!runOnce(query, shown.m_sql, shown.m_positional)) {
-            const DbResult failure = failed(query);
-            releaseAfterTransaction(std::move(query));
-            return failure;
-        }
-        while (query.next())
-            now.add(query);
-        if (query.lastError().isValid())
-            return failed(query);
-        query.finish();
+        Rows read = runOnce(db, shown.m_sql, shown.m_positional);
+        while (read.next())
+            now.add(read);
+        if (!read)
+            return read.result();
         if (!(now == shown.m_digest))
             return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
         return DbResult::ok();
@@ -291,8 +287,8 @@ DbResult StillAsShown(const QSqlDatabase &db, const QList<ShownCheck> &checks, c
         statements.append({ check.sql, check.values });
     }
     QList<QStringList> rows(checks.size());
-    const DbResult read = readEach(db, statements,
-        [&rows](int i, const QSqlQuery &query) { rows[i].append(rowText(query.record())); });
+    const DbResult read = readEach(
+        db, statements, [&rows](int i, const Rows &row) { rows[i].append(rowText(row)); });
     if (!read)
         return read;
     for (int i = 0; i < checks.size(); ++i) {

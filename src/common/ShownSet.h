@@ -15,7 +15,8 @@ class QSqlQuery;
 
 namespace common {
 class NativeRows;
-}
+class Rows;
+} // namespace common
 
 // A stored set as a screen showed it: the statement that reads it, its
 // values and the rows it gave, each row one text. A screen that saves or
@@ -72,6 +73,7 @@ private:
         quint64 second = 0;
         int columns = -1; // of the statement, counted at its first row when not given
         void add(const QSqlQuery &query);
+        void add(const Rows &row);
         void add(const NativeRows &row);
         void addBytes(const char *bytes, qsizetype size);
         bool operator==(const Digest &other) const

@@ -5,33 +5,14 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
+#include "common/ServerStatements.h"
 #include "common/modScorelens.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace common {
-
-namespace {
-
-// The connection a query runs on, found by its driver.
-QSqlDatabase connectionOf(const QSqlQuery &query)
-{
-    const QSqlDriver *driver = query.driver();
-    if (!driver)
-        return QSqlDatabase();
-    const QSqlDatabase main = gobjConnection();
-    if (main.driver() == driver)
-        return main;
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driver() == driver)
-            return db;
-    }
-    return QSqlDatabase();
-}
-
-} // namespace
 
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 {
@@ -42,25 +23,104 @@ bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
     return query.exec();
 }
 
-bool runOnce(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+Rows::Rows() = default;
+Rows::~Rows() = default;
+Rows::Rows(Rows &&other) noexcept = default;
+Rows &Rows::operator=(Rows &&other) noexcept = default;
+
+bool Rows::next()
 {
-    const QSqlDatabase db = connectionOf(query);
-    if (!dialect::writesValuesIn(db))
-        return runBound(query, sql, values);
-    return query.exec(dialect::withValues(db, sql, values));
+    if (!m_result)
+        return false;
+    if (m_answer) {
+        if (m_row + 1 >= server::rowCount(m_answer.get()))
+            return false;
+        ++m_row;
+        return true;
+    }
+    if (!m_query)
+        return false;
+    if (m_query->next())
+        return true;
+    if (m_query->lastError().isValid())
+        m_result = failed(*m_query);
+    m_query->finish();
+    return false;
 }
 
-bool runOnce(QSqlQuery &query, const QString &sql, const QVariantList &values)
+QVariant Rows::value(int column) const
 {
-    const QSqlDatabase db = connectionOf(query);
-    if (!dialect::writesValuesIn(db)) {
-        if (!query.prepare(sql))
-            return false;
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        return query.exec();
+    if (m_answer)
+        return server::valueAt(m_answer.get(), m_row, column);
+    return m_query ? m_query->value(column) : QVariant();
+}
+
+int Rows::columnCount() const
+{
+    if (m_answer)
+        return server::columnCount(m_answer.get());
+    return m_query ? m_query->record().count() : 0;
+}
+
+int Rows::rowsAffected() const
+{
+    if (m_answer)
+        return server::rowsAffected(m_answer.get());
+    return m_query ? m_query->numRowsAffected() : 0;
+}
+
+Rows runOnSqlite(const QSqlDatabase &db, const QString &sql, const QVariantMap *named,
+    const QVariantList *positional)
+{
+    Rows rows;
+    QSqlQuery query(db);
+    dialect::readOnce(query);
+    bool ran = false;
+    if (named) {
+        ran = runBound(query, sql, *named);
+    } else if (query.prepare(sql)) {
+        for (int i = 0; i < positional->size(); ++i)
+            query.bindValue(i, positional->at(i));
+        ran = query.exec();
     }
-    return query.exec(dialect::withValues(db, sql, values));
+    if (!ran)
+        rows.m_result = failed(query);
+    rows.m_query = std::move(query);
+    return rows;
+}
+
+Rows answerRows(std::shared_ptr<pg_result> answer, DbResult result)
+{
+    Rows rows;
+    rows.m_answer = std::move(answer);
+    rows.m_result = std::move(result);
+    return rows;
+}
+
+namespace {
+
+// One statement on the server, its values apart from its text.
+Rows runOnServer(const QSqlDatabase &db, const server::Statement &statement)
+{
+    DbResult failure;
+    const QList<server::Answer> answers = server::run(db, { statement }, &failure);
+    return answerRows(failure && !answers.isEmpty() ? answers.first() : nullptr, failure);
+}
+
+} // namespace
+
+Rows runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    if (engineOf(db) == Engine::Postgres)
+        return runOnServer(db, server::numbered(sql, values));
+    return runOnSqlite(db, sql, &values, nullptr);
+}
+
+Rows runOnce(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    if (engineOf(db) == Engine::Postgres)
+        return runOnServer(db, server::numbered(sql, values));
+    return runOnSqlite(db, sql, nullptr, &values);
 }
 
 namespace {
@@ -70,44 +130,50 @@ namespace {
 // takes as it stands.
 QVariant columnValue(const QSqlDatabase &db, const SetColumn &column, const QVariant &value)
 {
-    if (!column.hundredths || dialect::boundAsNull(value) || !dialect::writesValuesIn(db))
+    if (!column.hundredths || dialect::boundAsNull(value) || engineOf(db) != Engine::Postgres)
         return value;
     return ScaledText(ToHundredths(value.toDouble()), 2);
 }
 
-// The rows of a set written into a server statement, "(v1, v2), (v3, v4)",
-// each value by the driver's quoting. In a list of rows a hundredths value
-// is told to be a number (`castHundredths`): there its text would stay a
-// text.
-QString writtenRows(const QSqlDatabase &db, const QList<SetColumn> &columns,
-    const QList<QVariantList> &rows, bool castHundredths)
+// The most values one statement of the server takes.
+constexpr qsizetype kMostValues = 65535;
+
+// The rows of a set as server statements of `head` followed by lists of
+// rows, "($1, $2), ($3, $4)", with the values in their order (keys first when
+// `first` is given): as many rows in a statement as its values allow, so
+// mostly one. `tail` ends each statement.
+QList<server::Statement> setStatements(const QSqlDatabase &db, const QString &head,
+    const QString &firstRow, const QString &tail, const QList<SetColumn> &columns,
+    const QList<QVariantList> &rows)
 {
-    QString list;
-    list.reserve(rows.size() * columns.size() * 8);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        list += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            if (c > 0)
-                list += QStringLiteral(", ");
-            const QString value
-                = dialect::quotedValue(db, columnValue(db, columns.at(c), rows.at(r).value(c)));
-            list += castHundredths && columns.at(c).hundredths
-                ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(value)
-                : value;
+    QList<server::Statement> statements;
+    const qsizetype perStatement
+        = qMax<qsizetype>(1, kMostValues / qMax<qsizetype>(1, columns.size()));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype to = qMin(rows.size(), from + perStatement);
+        QString sql = head + firstRow;
+        server::Statement statement;
+        statement.values.reserve((to - from) * columns.size());
+        for (qsizetype r = from; r < to; ++r) {
+            sql += r == from && firstRow.isEmpty() ? QStringLiteral("(") : QStringLiteral(", (");
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                statement.values.append(columnValue(db, columns.at(c), rows.at(r).value(c)));
+                if (c > 0)
+                    sql += QStringLiteral(", ");
+                sql += QLatin1Char('$') + QString::number(statement.values.size());
+            }
+            sql += QLatin1Char(')');
         }
-        list += QLatin1Char(')');
+        statement.sql = (sql + tail).toUtf8();
+        statements.append(statement);
     }
-    return list;
+    return statements;
 }
 
-// Runs a statement with its values written in; a failed one is kept until
-// the transaction ends (releaseAfterTransaction).
-DbResult runWritten(QSqlQuery &query, const QString &sql)
+DbResult runSet(const QSqlDatabase &db, const QList<server::Statement> &statements)
 {
-    if (query.exec(sql))
-        return DbResult::ok();
-    const DbResult failure = failed(query);
-    releaseAfterTransaction(std::move(query));
+    DbResult failure;
+    server::run(db, statements, &failure);
     return failure;
 }
 
@@ -123,9 +189,10 @@ DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<Se
         names << column.name;
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
                              .arg(table, names.join(QStringLiteral(", ")));
+    // On the server each value takes the type of the column it goes to.
+    if (engineOf(db) == Engine::Postgres)
+        return runSet(db, setStatements(db, head, QString(), QString(), columns, rows));
     QSqlQuery query(db);
-    if (dialect::writesValuesIn(db))
-        return runWritten(query, head + writtenRows(db, columns, rows, false));
     QString marks;
     for (qsizetype c = 0; c < columns.size(); ++c)
         marks += c == 0 ? QStringLiteral("(?") : QStringLiteral(", ?");
@@ -164,10 +231,15 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
 {
     if (rows.isEmpty())
         return DbResult::ok();
-    QSqlQuery query(db);
-    if (dialect::writesValuesIn(db)) {
+    if (engineOf(db) == Engine::Postgres) {
         // The new values as a list of rows joined to the table by its keys;
-        // a list's columns are named column1, column2...
+        // a list's columns are named column1, column2... A list takes the
+        // type its values have in common, and a value sent apart has none
+        // of its own: a first row of the table's own types, all NULL, which
+        // matches no row, types every column of the list as its column, so
+        // that a column NULL in every row, a date or a hundredths value is
+        // written as an insert writes it.
+        const QList<SetColumn> all = keys + columns;
         QStringList assignments;
         for (qsizetype c = 0; c < columns.size(); ++c)
             assignments << QStringLiteral("%1 = v.column%2")
@@ -176,12 +248,18 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
         QStringList matches;
         for (qsizetype k = 0; k < keys.size(); ++k)
             matches << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k).name).arg(k + 1);
-        const QString list = writtenRows(db, keys + columns, rows, true);
-        return runWritten(query,
-            QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
-                .arg(table, assignments.join(QStringLiteral(", ")), list,
-                    matches.join(QStringLiteral(" AND "))));
+        QStringList typed;
+        for (const SetColumn &column : all)
+            typed << QStringLiteral("(NULL::%1).%2").arg(table, column.name);
+        return runSet(db,
+            setStatements(db,
+                QStringLiteral("UPDATE %1 SET %2 FROM (VALUES ")
+                    .arg(table, assignments.join(QStringLiteral(", "))),
+                QLatin1Char('(') + typed.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                QStringLiteral(") AS v WHERE ") + matches.join(QStringLiteral(" AND ")), all,
+                rows));
     }
+    QSqlQuery query(db);
     QStringList assignments;
     for (const SetColumn &column : columns)
         assignments << column.name + QStringLiteral(" = ?");
@@ -206,45 +284,29 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
 }
 
 DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
-    const std::function<void(int, const QSqlQuery &)> &row)
+    const std::function<void(int, const Rows &)> &row)
 {
-    QSqlQuery query(db);
-    dialect::readOnce(query);
-    const auto failure = [&query]() {
-        const DbResult result = failed(query);
-        releaseAfterTransaction(std::move(query));
-        return result;
-    };
-    if (!dialect::writesValuesIn(db)) {
+    if (engineOf(db) != Engine::Postgres) {
         for (int i = 0; i < statements.size(); ++i) {
-            if (!runBound(query, statements.at(i).sql, statements.at(i).values))
-                return failure();
-            while (query.next())
-                row(i, query);
-            if (query.lastError().isValid())
-                return failure();
-            query.finish();
+            Rows rows = runOnce(db, statements.at(i).sql, statements.at(i).values);
+            while (rows.next())
+                row(i, rows);
+            if (!rows)
+                return rows.result();
         }
         return DbResult::ok();
     }
-    QStringList texts;
+    QList<server::Statement> sent;
     for (const Statement &statement : statements)
-        texts << dialect::withValues(db, statement.sql, statement.values);
-    if (texts.isEmpty())
-        return DbResult::ok();
-    // One text of every statement: the server answers each with a result
-    // of its own, taken in turn.
-    if (!query.exec(texts.join(QStringLiteral(";\n"))))
-        return failure();
-    for (int i = 0; i < statements.size(); ++i) {
-        if (i > 0 && !query.nextResult())
-            return query.lastError().isValid()
-                ? failure()
-                : DbResult::failure(QStringLiteral("The statement returned no row."));
-        while (query.next())
-            row(i, query);
-        if (query.lastError().isValid())
-            return failure();
+        sent.append(server::numbered(statement.sql, statement.values));
+    DbResult failure;
+    const QList<server::Answer> answers = server::run(db, sent, &failure);
+    if (!failure)
+        return failure;
+    for (int i = 0; i < answers.size(); ++i) {
+        Rows rows = answerRows(answers.at(i), DbResult::ok());
+        while (rows.next())
+            row(i, rows);
     }
     return DbResult::ok();
 }
@@ -263,14 +325,13 @@ QSqlQuery prepared(const QString &sql, const QVariantMap &values)
 std::optional<int> countRows(const QString &sql, const QVariantMap &values, DbResult *error)
 {
     mainConnectionLost();
-    QSqlQuery query(gobjConnection());
-    query.setForwardOnly(false);
-    if (!runOnce(query, sql, values) || query.lastError().isValid() || !query.next()) {
-        *error = failureOf(query);
-        releaseAfterTransaction(std::move(query));
+    Rows rows = runOnce(gobjConnection(), sql, values);
+    if (!rows.next()) {
+        *error = rows ? DbResult::failure(QStringLiteral("The statement returned no row."))
+                      : rows.result();
         return std::nullopt;
     }
-    return query.value(0).toInt();
+    return rows.value(0).toInt();
 }
 
 DbResult failureOf(const QSqlQuery &query)
@@ -314,15 +375,12 @@ DbResult inReadTransaction(const QSqlDatabase &db, const std::function<DbResult(
 DbResult execute(const QString &sql, const QVariantMap &values, bool oneRow)
 {
     mainConnectionLost();
-    QSqlQuery query(gobjConnection());
-    if (!runOnce(query, sql, values) || query.lastError().isValid()) {
-        const DbResult failure = failed(query);
-        releaseAfterTransaction(std::move(query));
-        return failure;
-    }
+    const Rows done = runOnce(gobjConnection(), sql, values);
+    if (!done)
+        return done.result();
     // An update of a row that another workstation deleted meanwhile touches
     // nothing; it must not be reported as saved.
-    if (oneRow && query.numRowsAffected() != 1)
+    if (oneRow && done.rowsAffected() != 1)
         return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
     return DbResult::ok();
 }

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Statements with named values bound (":name"), the one way every screen
@@ -17,20 +18,59 @@
 // into the SQL text. Nothing here speaks to the user: a failure comes back
 // as a DbResult (or stays on the query) for the caller to report;
 // common/SqlMessages.h tells it.
+// libpq's result (PGresult).
+struct pg_result;
+
 namespace common {
 
 // Prepares `sql` on the query's connection, binds `values` and runs it;
 // false after an engine error, which the query keeps.
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
 
-// The same for a statement run once (a check or a write inside a save), in
-// one round trip to a server: there a prepared statement costs three (its
-// preparing, its run and its release), so the values are written into the
-// text by the driver's own quoting (dialect::withValues) and the text is
-// sent as it stands. On SQLite, in process, it is prepared and bound as
-// runBound does. Named values (":name"), or values by position ("?").
-bool runOnce(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
-bool runOnce(QSqlQuery &query, const QString &sql, const QVariantList &values);
+// The rows of a statement run once, read front to back, and what it did. On
+// SQLite the query Qt's driver ran; on the server libpq's answer, whose values
+// come as Qt's driver gives them from the same columns (an integer column as
+// an int, a numeric as a double, a date as a QDate, a NULL as a null of its
+// type), so that a set read here compares with one read through a QSqlQuery.
+class Rows
+{
+public:
+    Rows();
+    ~Rows();
+    Rows(Rows &&other) noexcept;
+    Rows &operator=(Rows &&other) noexcept;
+    Rows(const Rows &) = delete;
+    Rows &operator=(const Rows &) = delete;
+
+    // The next row; false at the end or after an engine error (result()
+    // tells). At the end the statement is done with, so it holds no lock.
+    bool next();
+    QVariant value(int column) const;
+    int columnCount() const;
+    // The rows a write touched.
+    int rowsAffected() const;
+    // Ok, or the engine's error as common::failed tells it.
+    DbResult result() const { return m_result; }
+    explicit operator bool() const { return bool(m_result); }
+
+private:
+    friend Rows runOnSqlite(
+        const QSqlDatabase &, const QString &, const QVariantMap *, const QVariantList *);
+    friend Rows answerRows(std::shared_ptr<pg_result>, DbResult);
+
+    std::optional<QSqlQuery> m_query; // on SQLite
+    std::shared_ptr<pg_result> m_answer; // on the server
+    int m_row = -1;
+    DbResult m_result;
+};
+
+// Runs a statement once on `db` (a check or a write inside a save), with
+// named values (":name"), or values by position ("?"). On the server the
+// values go apart from the text, in the same single round trip, and the
+// server types each by the column it goes to (server::numbered); on SQLite,
+// in process, it is prepared and bound as runBound does.
+Rows runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+Rows runOnce(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
 
 // A column of the rows insertRows writes. A value of a hundredths column (a
 // mark, a total, an average: at most two decimals) is written as its exact
@@ -59,15 +99,15 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
 
 // Runs read statements (each a text and its named values) one after the
 // other and hands `row` each row with the index of its statement; on the
-// server all of them go in one round trip. An engine error stops them and is
-// the result.
+// server all of them go in one round trip (libpq's pipeline). An engine
+// error stops them and is the result.
 struct Statement
 {
     QString sql;
     QVariantMap values;
 };
 DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
-    const std::function<void(int, const QSqlQuery &)> &row);
+    const std::function<void(int, const Rows &)> &row);
 
 // A statement on the main connection with named values bound.
 QSqlQuery prepared(const QString &sql, const QVariantMap &values = {});

@@ -116,18 +116,14 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
         placeholders << QLatin1Char(':') + name;
         values.insert(name, codes.at(i));
     }
-    QSqlQuery query(gobjConnection());
-    common::runOnce(query,
+    const common::Rows done = common::runOnce(gobjConnection(),
         QString::fromLatin1(key.bySubject ? kDeleteSubjectRows : kDeleteStudentRows)
             .arg(placeholders.join(QStringLiteral(", "))),
         values);
-    if (query.lastError().isValid()) {
-        const DbResult failure = common::failed(query);
-        common::releaseAfterTransaction(std::move(query));
-        return failure;
-    }
+    if (!done)
+        return done.result();
     if (deleted)
-        *deleted = query.numRowsAffected();
+        *deleted = done.rowsAffected();
     return DbResult::ok();
 }
 
@@ -139,7 +135,7 @@ std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const Ma
 {
     QHash<int, double> allowed;
     *error = common::readEach(main, { { QString::fromLatin1(kAllotment), divisionKeys(key) } },
-        [&](int, const QSqlQuery &query) {
+        [&](int, const common::Rows &query) {
             allowed.insert(query.value(0).toInt(), query.value(2).toDouble());
             teachers->insert(query.value(0).toInt(), query.value(4).toInt());
         });
@@ -167,7 +163,7 @@ QList<int> studentsNoLongerPlaced(
 {
     QSet<int> placed;
     *error = common::readEach(main, { { QString::fromLatin1(kPlacedStudents), divisionKeys(key) } },
-        [&placed](int, const QSqlQuery &query) { placed.insert(query.value(0).toInt()); });
+        [&placed](int, const common::Rows &query) { placed.insert(query.value(0).toInt()); });
     if (!*error)
         return {};
 

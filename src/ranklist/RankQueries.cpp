@@ -527,12 +527,9 @@ DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList
             return same;
         const OverDivisions stored = overDivisions(
             QString::fromLatin1(kDeleteStored), yearExamAndClass(selection), selection.divisions);
-        QSqlQuery remove(main);
-        if (!common::runOnce(remove, stored.sql, stored.values)) {
-            const DbResult failure = common::failed(remove);
-            common::releaseAfterTransaction(std::move(remove));
-            return failure;
-        }
+        const common::Rows removed = common::runOnce(main, stored.sql, stored.values);
+        if (!removed)
+            return removed.result();
         QList<QVariantList> values;
         values.reserve(rows.size());
         for (const ResultRow &row : rows) {

@@ -1,11 +1,8 @@
 #include "security/UserRights.h"
 
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <optional>
@@ -18,23 +15,18 @@ const char kHoldersOf[] = "SELECT count(*) FROM UserPrivilegeDetails a, UserPriv
                           "WHERE upper(a.FormName) = upper(:form) AND a.ButtonName = :letter "
                           "AND a.UserCode = b.UserCode";
 
-bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
-{
-    common::dialect::readOnce(query);
-    return common::runOnce(query, sql, values);
-}
-
 // The first column of the first row; 0 when there is no row.
 std::optional<int> firstValue(
     QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
 {
-    QSqlQuery query(db);
-    if (!run(query, sql, values)) {
+    common::Rows rows = common::runOnce(db, sql, values);
+    const bool any = rows.next();
+    if (!rows) {
         if (error)
-            *error = common::engineMessage(query.lastError());
+            *error = rows.result().error();
         return std::nullopt;
     }
-    return query.next() ? query.value(0).toInt() : 0;
+    return any ? rows.value(0).toInt() : 0;
 }
 
 GuardAnswer engineFailure(const QString &error)
@@ -121,15 +113,16 @@ GuardAnswer CheckTransferPrivilege(QSqlDatabase db, int toUserCode)
 
 QString StoredPasswordHash(QSqlDatabase db, int userCode, QString *error)
 {
-    QSqlQuery query(db);
-    if (!run(query,
-            QStringLiteral("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = :code"),
-            { { "code", userCode } })) {
+    common::Rows rows = common::runOnce(db,
+        QStringLiteral("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = :code"),
+        QVariantMap { { "code", userCode } });
+    const bool any = rows.next();
+    if (!rows) {
         if (error)
-            *error = common::engineMessage(query.lastError());
+            *error = rows.result().error();
         return {};
     }
-    return query.next() ? query.value(0).toString() : QString();
+    return any ? rows.value(0).toString() : QString();
 }
 
 namespace {
@@ -190,9 +183,8 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
                 return DbResult::failure(QStringLiteral("Enter Password"));
         }
 
-        QSqlQuery query(db);
-        const auto exec = [&query](const QString &sql, const QVariantMap &values) {
-            return run(query, sql, values) ? DbResult::ok() : common::failed(query);
+        const auto exec = [&db](const QString &sql, const QVariantMap &values) {
+            return common::runOnce(db, sql, values).result();
         };
         if (editing) {
             for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
@@ -232,14 +224,15 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
 QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
 {
     QList<RightRow> rows;
-    QSqlQuery query(db);
-    if (!run(query, QString::fromLatin1(kShownRights), shownLoginKeys(userCode))) {
+    common::Rows read
+        = common::runOnce(db, QString::fromLatin1(kShownRights), shownLoginKeys(userCode));
+    while (read.next())
+        rows.append({ read.value(0).toString(), read.value(1).toString() });
+    if (!read) {
         if (error)
-            *error = common::engineMessage(query.lastError());
-        return rows;
+            *error = read.result().error();
+        return {};
     }
-    while (query.next())
-        rows.append({ query.value(0).toString(), query.value(1).toString() });
     return rows;
 }
 
@@ -254,18 +247,21 @@ DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
                 shownLoginKeys(toUserCode), QStringLiteral("rights of the 'To User'"));
         if (!unchanged)
             return unchanged;
-        QSqlQuery query(db);
-        if (!run(query, QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
-                { { "to", toUserCode } }))
-            return common::failed(query);
-        if (!run(query,
-                QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
-                               "SELECT b.FormName, b.ButtonName, :to "
-                               "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
-                               "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
-                { { "to", toUserCode }, { "from", fromUserCode } }))
-            return common::failed(query);
-        query.finish();
+        const DbResult removed = common::runOnce(db,
+            QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
+            QVariantMap { { "to",
+                toUserCode } }).result();
+        if (!removed)
+            return removed;
+        const DbResult copied = common::runOnce(db,
+            QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
+                           "SELECT b.FormName, b.ButtonName, :to "
+                           "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
+                           "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
+            QVariantMap { { "to", toUserCode }, { "from", fromUserCode } })
+                                    .result();
+        if (!copied)
+            return copied;
         DbResult refused = DbResult::ok();
         if (!administrationKept(db, QString::fromLatin1(kLastHolderCannotLose), lockOut, &refused))
             return refused;

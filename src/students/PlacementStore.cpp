@@ -93,7 +93,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
         { { QString::fromLatin1(kRelievedAmong).arg(movedIn), inValues },
             { QString::fromLatin1(kPlacements).arg(all), placementValues },
             { QString::fromLatin1(kMarksInDivision).arg(movedBack), markValues } },
-        [&](int statement, const QSqlQuery &row) {
+        [&](int statement, const common::Rows &row) {
             if (statement == 0)
                 relieved = true;
             else if (statement == 1)

@@ -26,6 +26,11 @@ private slots:
     void listsCarryCodes();
     void setsReadStraightFromTheEngineCompareAsQtReadsThem();
     void setsWrittenStoreEveryValueAsTyped();
+    void setUpdatesWriteNullsDatesAndHundredths();
+    void valuesAreNeverTakenForTheStatement_data();
+    void valuesAreNeverTakenForTheStatement();
+    void refusalsQuoteNeitherStatementNorOtherRows_data();
+    void refusalsQuoteNeitherStatementNorOtherRows();
 };
 
 void tst_sql::oneRowWritesReportAVanishedRow()
@@ -195,9 +200,6 @@ void tst_sql::listsCarryCodes()
     QVERIFY(folder.messages.shown().isEmpty());
 }
 
-QTEST_MAIN(tst_sql)
-#include "tst_sql.moc"
-
 // A set a screen read straight from SQLite (a class's marks for its rank
 // list) is compared at Save with the same digest as one read through Qt:
 // integers, reals, texts of every script, empty texts and nulls alike.
@@ -291,3 +293,160 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
     QVERIFY(!missing.isDuplicateKey());
     QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster").toInt(), 3);
 }
+
+// An update of a set writes each column as an insert writes it, whatever
+// its rows hold: a column NULL in every row, dates, hundredths.
+void tst_sql::setUpdatesWriteNullsDatesAndHundredths()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    const QSqlDatabase db = gobjConnection();
+    const auto inWrite = [](const std::function<DbResult()> &work) {
+        return common::inWriteTransaction(work).error();
+    };
+    QCOMPARE(inWrite([&] {
+        return common::insertRows(db, QStringLiteral("TeacherMaster"),
+            { { QStringLiteral("TeacherCode") }, { QStringLiteral("TeacherName") },
+                { QStringLiteral("TeacherShortName") }, { QStringLiteral("CityCode") },
+                { QStringLiteral("BloodGroupCode") }, { QStringLiteral("WeddingDate") } },
+            { { 1, QStringLiteral("Anna"), QStringLiteral("AN"), 0, 0, QDate(2001, 2, 3) },
+                { 2, QStringLiteral("Bala"), QStringLiteral("BA"), 0, 0, QDate(2002, 3, 4) } });
+    }),
+        QString());
+    QCOMPARE(inWrite([&] {
+        return common::updateRows(db, QStringLiteral("TeacherMaster"),
+            { { QStringLiteral("TeacherCode") } },
+            { { QStringLiteral("DOB") }, { QStringLiteral("WeddingDate") },
+                { QStringLiteral("SalutationCode") } },
+            { { 1, QDate(1980, 12, 31), QVariant(), QVariant() },
+                { 2, QDate(1975, 1, 1), QVariant(QMetaType::fromType<QDate>()),
+                    QVariant(QMetaType::fromType<int>()) } });
+    }),
+        QString());
+    QSqlQuery teachers(db);
+    QVERIFY(
+        teachers.exec(QStringLiteral("SELECT DOB, WeddingDate, SalutationCode FROM "
+                                     "TeacherMaster WHERE TeacherCode > 0 ORDER BY TeacherCode")));
+    QList<QDate> births;
+    while (teachers.next()) {
+        births << teachers.value(0).toDate();
+        QVERIFY(teachers.value(1).isNull());
+        QVERIFY(teachers.value(2).isNull());
+    }
+    QCOMPARE(births, QList<QDate>({ QDate(1980, 12, 31), QDate(1975, 1, 1) }));
+
+    const QList<common::SetColumn> keys { { QStringLiteral("StudentCode") },
+        { QStringLiteral("AcademicYearCode") }, { QStringLiteral("ExamCode") },
+        { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") } };
+    QCOMPARE(inWrite([&] {
+        return common::insertRows(db, QStringLiteral("TempRankTotal"),
+            keys + QList<common::SetColumn> { { QStringLiteral("Rank") } },
+            { { 1, 1, 1, 1, 1, 1 }, { 2, 1, 1, 1, 1, 2 } });
+    }),
+        QString());
+    // 0.29 and 100.01 have no exact binary fraction.
+    QCOMPARE(inWrite([&] {
+        return common::updateRows(db, QStringLiteral("TempRankTotal"), keys,
+            { { QStringLiteral("Total"), true }, { QStringLiteral("Rank") } },
+            { { 1, 1, 1, 1, 1, 0.29, QVariant() }, { 2, 1, 1, 1, 1, 100.01, QVariant() } });
+    }),
+        QString());
+    QCOMPARE(folder
+                 .scalar("SELECT count(*) FROM TempRankTotal WHERE Rank IS NULL AND "
+                         "((StudentCode = 1 AND Total = 0.29) OR (StudentCode = 2 AND Total = "
+                         "100.01))")
+                 .toInt(),
+        2);
+}
+
+// A value is never taken for a part of the statement, nor a part of the
+// statement for a placeholder: a negative value after a minus stays a
+// number, a placeholder in a comment or a quoted text is none, and the one
+// after it still takes its value.
+void tst_sql::valuesAreNeverTakenForTheStatement_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("values"); // a QVariantList by position, a QVariantMap by name
+    QTest::addColumn<bool>("serverOnly"); // the server's own spelling
+    QTest::addColumn<int>("expected");
+    const QVariant minusThree = QVariantList { -3 };
+    const QVariant two = QVariantList { 2 };
+    const QVariant named = QVariantMap { { "v", 100 }, { "w", 2 } };
+    // clang-format off
+    QTest::newRow("negative after a minus") << "SELECT 10 -?" << minusThree << false << 13;
+    QTest::newRow("named negative after a minus") << "SELECT 10 -:v" << QVariant(QVariantMap { { "v", -3 } }) << false << 13;
+    QTest::newRow("? in a line comment") << "SELECT 1 -- is it ?\n + ?" << two << false << 3;
+    QTest::newRow(":name in a line comment") << "SELECT 1 -- :v\n + :w" << named << false << 3;
+    QTest::newRow("? in a block comment") << "SELECT 1 + /* ? */ ?" << two << false << 3;
+    QTest::newRow(":name in a block comment") << "SELECT 1 + /* :v */ :w" << named << false << 3;
+    QTest::newRow("? in a quoted text") << "SELECT length('?''') + ?" << two << false << 4;
+    QTest::newRow("? in a quoted name") << "SELECT ? AS \"a?:v\"" << two << false << 2;
+    QTest::newRow("apostrophe in dollar quotes") << "SELECT length($$it's ?$$) + ?" << two << true << 8;
+    QTest::newRow("apostrophe in a tagged dollar quote") << "SELECT length($t$it's$t$) + :w" << named << true << 6;
+    QTest::newRow("escaped apostrophe") << "SELECT length(E'it\\'s ?') + ?" << two << true << 8;
+    QTest::newRow("cast") << "SELECT CAST(:w AS INTEGER)::integer + 1" << named << true << 3;
+    // clang-format on
+}
+
+void tst_sql::valuesAreNeverTakenForTheStatement()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, values);
+    QFETCH(bool, serverOnly);
+    QFETCH(int, expected);
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    if (serverOnly && !TestProgramFolder::onServer())
+        QSKIP("the server's own spelling");
+    common::Rows rows = values.typeId() == QMetaType::QVariantMap
+        ? common::runOnce(gobjConnection(), sql, values.toMap())
+        : common::runOnce(gobjConnection(), sql, values.toList());
+    QVERIFY2(rows.next(), qPrintable(rows.result().error()));
+    QCOMPARE(rows.value(0).toInt(), expected);
+    QVERIFY(!rows.next());
+    QVERIFY(rows);
+}
+
+// A value the engine refuses in a set written in one statement is told in
+// the engine's words, which name neither the statement nor the other rows
+// (the clerk sees them in a message box).
+void tst_sql::refusalsQuoteNeitherStatementNorOtherRows_data()
+{
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<QVariant>("shortName");
+    QTest::addColumn<bool>("serverOnly"); // SQLite takes such a value
+    // clang-format off
+    QTest::newRow("duplicate key") << QVariant(1) << QVariant(QStringLiteral("Sec")) << false;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("twenty")) << QVariant(QStringLiteral("Sec")) << true;
+    QTest::newRow("too long") << QVariant(7) << QVariant(QStringLiteral("longer than the column")) << true;
+    // clang-format on
+}
+
+void tst_sql::refusalsQuoteNeitherStatementNorOtherRows()
+{
+    QFETCH(QVariant, code);
+    QFETCH(QVariant, shortName);
+    QFETCH(bool, serverOnly);
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    if (serverOnly && !TestProgramFolder::onServer())
+        QSKIP("SQLite takes the value as it is");
+    QVERIFY(folder.exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'Eng', 0)").isEmpty());
+    const DbResult result = common::inWriteTransaction([&] {
+        return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+            { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
+                { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
+            { { 5, QStringLiteral("Kannada of row one"), QStringLiteral("Kan"), 0 },
+                { code, QStringLiteral("Secret of the refused row"), shortName, 0 },
+                { 6, QStringLiteral("Tamil of row three"), QStringLiteral("Tam"), 0 } });
+    });
+    QVERIFY(!result);
+    QVERIFY(!result.error().isEmpty());
+    for (const char *quoted : { "Kannada", "Tamil", "Secret", "VALUES", "$1" })
+        QVERIFY2(!result.error().contains(QLatin1String(quoted), Qt::CaseInsensitive),
+            qPrintable(result.error()));
+    QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster WHERE SubjectCode > 0").toInt(), 1);
+}
+
+QTEST_MAIN(tst_sql)
+#include "tst_sql.moc"

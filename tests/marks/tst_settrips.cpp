@@ -80,10 +80,9 @@ void tst_settrips::markSetSaveDoesNotGrowWithItsRows()
         40);
 }
 
-// The values written into a statement by the driver's quoting arrive as
-// typed: apostrophes, backslashes, a colon or a question mark in a text are
-// never taken for the statement's own, and a text that looks like a
-// placeholder stays a text.
+// The values sent apart from the statement arrive as typed: apostrophes,
+// backslashes, a colon or a question mark in a text are never taken for the
+// statement's own, and a text that looks like a placeholder stays a text.
 void tst_settrips::valuesGoInAsTyped()
 {
     const QStringList names { "O'Neil", "back\\slash", ":name", "what?", "a '' b", "x::y" };
@@ -97,14 +96,14 @@ void tst_settrips::valuesGoInAsTyped()
             rows);
     }).error(),
         QString());
-    QSqlQuery query(gobjConnection());
-    QVERIFY(common::runOnce(query,
+    common::Rows stored = common::runOnce(gobjConnection(),
         "SELECT SubjectName FROM SubjectMaster WHERE SubjectCode >= :first "
         "AND SubjectName <> ':first' ORDER BY SubjectCode",
-        QVariantMap { { "first", 10 } }));
+        QVariantMap { { "first", 10 } });
     QStringList read;
-    while (query.next())
-        read << query.value(0).toString();
+    while (stored.next())
+        read << stored.value(0).toString();
+    QVERIFY(stored);
     QCOMPARE(read, names);
 }
 
