@@ -121,11 +121,11 @@ public:
         // A date the screen sets while the clerk is in the field (another
         // record loaded) is the date the field has from then on: not checked
         // on leaving, and the one a refusal gives way to, never the date of
-        // the record shown before. The field's own changes, the wheel's and
-        // the calendar's are the clerk's, and checked.
+        // the record shown before. The field's own changes and the wheel's
+        // are the clerk's, and checked; so is a pick in the calendar, which
+        // has the focus while it is open.
         connect(picker, &QDateTimeEdit::dateChanged, this, [this] {
-            if (!m_taking && !m_inCalendar && m_picker->hasFocus()
-                && !QApplication::activePopupWidget())
+            if (!m_taking && m_picker->hasFocus())
                 m_accepted = m_picker->date();
         });
     }
@@ -141,12 +141,6 @@ protected:
         }
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {
-                // The calendar gives the date it opened on back as it
-                // closes, after the focus is back in the field.
-                m_inCalendar = true;
-                QTimer::singleShot(0, this, [this] { m_inCalendar = false; });
-            }
             return arrive(static_cast<QFocusEvent *>(event));
         case QEvent::FocusAboutToChange:
             leave(static_cast<QFocusEvent *>(event)->reason());
@@ -486,8 +480,6 @@ private:
     QLineEdit *m_box;
     // The field itself sets the date (a date typed, a step, a refusal).
     bool m_taking = false;
-    // The calendar is closing and gives its date back.
-    bool m_inCalendar = false;
     // The field was left for another control since the clerk came to it.
     bool m_left = false;
     // The date the field held when the clerk came to it, or the last one the
