@@ -308,7 +308,6 @@ void frmMasStudentMasterSearch::dtpAdmissionFrom_CloseUp()
     lblAdmissionFrom->setText(common::DisplayDate(dtpAdmissionFrom->date()));
 }
 
-// The field checks the date picked or typed (toDateFits) as it reads it.
 // The field checks a date picked or typed (toDateFits) as it reads it, once
 // for each new date; the date it held is checked here, against a "from" date
 // given since.
