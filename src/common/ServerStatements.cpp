@@ -137,8 +137,8 @@ Statement renumbered(const QString &sql, const std::function<QVariant(const QStr
             while (end < n && inWord(sql.at(end)))
                 ++end;
             // E'...' takes backslash escapes.
-            const bool escapes = end - i == 1 && (c == u'E' || c == u'e') && end < n
-                && sql.at(end) == u'\'';
+            const bool escapes
+                = end - i == 1 && (c == u'E' || c == u'e') && end < n && sql.at(end) == u'\'';
             copy(escapes ? endOfQuoted(sql, end, u'\'', true) : end);
         } else if (c == u'$') {
             const QStringView tag = dollarTag(sql, i);
@@ -232,9 +232,9 @@ QSqlError errorOf(PGconn *connection, const PGresult *answer)
     const char *detail = PQresultErrorField(answer, PG_DIAG_MESSAGE_DETAIL);
     const char *hint = PQresultErrorField(answer, PG_DIAG_MESSAGE_HINT);
     const char *state = PQresultErrorField(answer, PG_DIAG_SQLSTATE);
-    QString text = QStringLiteral("%1:  %2\n")
-                       .arg(QString::fromUtf8(severity ? severity : "ERROR"),
-                           QString::fromUtf8(primary));
+    QString text
+        = QStringLiteral("%1:  %2\n")
+              .arg(QString::fromUtf8(severity ? severity : "ERROR"), QString::fromUtf8(primary));
     if (detail)
         text += QStringLiteral("DETAIL:  %1\n").arg(QString::fromUtf8(detail));
     if (hint)
@@ -291,9 +291,8 @@ Statement numbered(const QString &sql, const QVariantMap &values)
 Statement numbered(const QString &sql, const QVariantList &values)
 {
     qsizetype next = 0;
-    return renumbered(sql, [&](const QString &) {
-        return next < values.size() ? values.at(next++) : QVariant();
-    });
+    return renumbered(sql,
+        [&](const QString &) { return next < values.size() ? values.at(next++) : QVariant(); });
 }
 
 QList<Answer> run(const QSqlDatabase &db, const QList<Statement> &statements, DbResult *failure)
