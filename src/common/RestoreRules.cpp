@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+
 #include <QList>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
 
 #include <utility>
 
@@ -175,7 +177,7 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
         return false;
     }
     while (query.next())
-        shipped->tables.append({ query.value(0).toString(), {} });
+        shipped->tables.append({ query.value(0).toString(), {}, {} });
     query.finish();
     for (Table &table : shipped->tables) {
         query.prepare(
@@ -910,8 +912,13 @@ bool CleanEarlierBuildTexts(
     return true;
 }
 
-QString RefusedValueFault(const QString &table, qint64 line, const QString &column,
-    const QString &value, const QHash<QString, QString> &row)
+namespace {
+
+// The fault of row `line` of a shipped table, told by `what` of the column
+// named `column`, the row's key from `row`; empty when the table or the
+// column is none the program ships.
+QString faultOfColumn(const QString &table, qint64 line, const QString &column,
+    const QHash<QString, QString> &row, const std::function<QString(const Column &)> &what)
 {
     for (const Table &shippedTable : shipped().tables) {
         if (shippedTable.name.compare(table, Qt::CaseInsensitive) != 0)
@@ -924,32 +931,27 @@ QString RefusedValueFault(const QString &table, qint64 line, const QString &colu
             if (each.name.compare(column, Qt::CaseInsensitive) == 0)
                 refused = &each;
         }
-        if (!refused)
-            return QString();
-        return rowFault(shippedTable, line, key,
-            QStringLiteral("holds %1 as its %2, %3")
-                .arg(shortened(value), refused->name, why(*refused)));
+        return refused ? rowFault(shippedTable, line, key, what(*refused)) : QString();
     }
     return QString();
+}
+
+} // namespace
+
+QString RefusedValueFault(const QString &table, qint64 line, const QString &column,
+    const QString &value, const QHash<QString, QString> &row)
+{
+    return faultOfColumn(table, line, column, row, [&value](const Column &refused) {
+        return QStringLiteral("holds %1 as its %2, %3")
+            .arg(shortened(value), refused.name, why(refused));
+    });
 }
 
 QString NotUtf8Fault(
     const QString &table, qint64 line, const QString &column, const QHash<QString, QString> &row)
 {
-    for (const Table &shippedTable : shipped().tables) {
-        if (shippedTable.name.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList key;
-        const Column *refused = nullptr;
-        for (const Column &each : shippedTable.columns) {
-            if (each.key)
-                key << each.name + QLatin1Char(' ') + row.value(each.name.toLower());
-            if (each.name.compare(column, Qt::CaseInsensitive) == 0)
-                refused = &each;
-        }
-        return refused ? rowFault(shippedTable, line, key, notUtf8(refused->name)) : QString();
-    }
-    return QString();
+    return faultOfColumn(
+        table, line, column, row, [](const Column &refused) { return notUtf8(refused.name); });
 }
 
 QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
