@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -171,9 +172,8 @@ protected:
             // steps the date held, the picker's own step, checked as the
             // clerk's; never a date being typed.
             if (untouched()) {
-                m_taking = true;
+                const QScopedValueRollback<bool> own(m_taking, true);
                 static_cast<QObject *>(m_picker)->event(event);
-                m_taking = false;
             }
             return true;
         default:
@@ -292,9 +292,7 @@ public:
         if (read.fault != TypedDate::Fault::None || read.date < m_picker->minimumDate()
             || read.date > m_picker->maximumDate())
             return;
-        m_taking = true;
-        m_picker->setDate(read.date);
-        m_taking = false;
+        setOwnDate(read.date);
         showHeld();
     }
 
@@ -332,9 +330,7 @@ private:
             m_accepted = m_picker->date();
             return true;
         }
-        m_taking = true;
-        m_picker->setDate(m_accepted);
-        m_taking = false;
+        setOwnDate(m_accepted);
         showHeld();
         m_left = true;
         return false;
@@ -361,10 +357,8 @@ private:
         else
             year += steps;
         const QDate stepped(year, month, qMin(day, QDate(year, month, 1).daysInMonth()));
-        m_taking = true;
         if (stepped.isValid())
-            m_picker->setDate(qBound(m_picker->minimumDate(), stepped, m_picker->maximumDate()));
-        m_taking = false;
+            setOwnDate(qBound(m_picker->minimumDate(), stepped, m_picker->maximumDate()));
         showHeld();
         selectPart(part);
     }
@@ -412,6 +406,14 @@ private:
             return false;
         event->accept();
         return true;
+    }
+
+    // A date the field itself sets (a step, a refusal, a date typed): the
+    // clerk's, not one the screen set.
+    void setOwnDate(const QDate &date)
+    {
+        const QScopedValueRollback<bool> own(m_taking, true);
+        m_picker->setDate(date);
     }
 
     // The keys of the calendar: Alt+Down and F4 open it; Alt+Up, which

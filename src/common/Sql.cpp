@@ -14,13 +14,27 @@
 
 namespace common {
 
-bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+namespace {
+
+bool bindAndRun(QSqlQuery &query, const QVariantList &values)
 {
-    if (!query.prepare(sql))
-        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return query.exec();
+}
+
+bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
+{
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
     return query.exec();
+}
+
+} // namespace
+
+bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values)
+{
+    return query.prepare(sql) && bindAndRun(query, values);
 }
 
 Rows::Rows() = default;
@@ -75,14 +89,8 @@ Rows runOnSqlite(const QSqlDatabase &db, const QString &sql, const QVariantMap *
     Rows rows;
     QSqlQuery query(db);
     dialect::readOnce(query);
-    bool ran = false;
-    if (named) {
-        ran = runBound(query, sql, *named);
-    } else if (query.prepare(sql)) {
-        for (int i = 0; i < positional->size(); ++i)
-            query.bindValue(i, positional->at(i));
-        ran = query.exec();
-    }
+    const bool ran = query.prepare(sql)
+        && (named ? bindAndRun(query, *named) : bindAndRun(query, *positional));
     if (!ran)
         rows.m_result = failed(query);
     rows.m_query = std::move(query);
@@ -389,9 +397,7 @@ DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap 
 {
     if (statement.lastQuery() != sql && !statement.prepare(sql))
         return failed(statement);
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        statement.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!statement.exec())
+    if (!bindAndRun(statement, values))
         return failed(statement);
     return DbResult::ok();
 }
@@ -419,24 +425,6 @@ void fetchAllRows(QSqlQueryModel *model)
     while (model->canFetchMore())
         model->fetchMore();
 }
-
-namespace {
-
-bool bindAndRun(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    return query.exec();
-}
-
-bool bindAndRun(QSqlQuery &query, const QVariantMap &values)
-{
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    return query.exec();
-}
-
-} // namespace
 
 // The statement of `sql` run with the values: the kept one, or, at its
 // first use or when the kept one no longer runs (its connection was opened
