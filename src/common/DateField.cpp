@@ -14,6 +14,7 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -169,12 +170,10 @@ protected:
             return keyPress(static_cast<QKeyEvent *>(event));
         case QEvent::Wheel:
             // In the field (elsewhere the wheel never reaches it) a notch
-            // steps the date held, the picker's own step, checked as the
-            // clerk's; never a date being typed.
-            if (untouched()) {
-                const QScopedValueRollback<bool> own(m_taking, true);
-                static_cast<QObject *>(m_picker)->event(event);
-            }
+            // steps the date held as the arrows do, checked as the clerk's;
+            // never a date being typed.
+            if (untouched())
+                wheeled(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
         default:
             return false;
@@ -336,6 +335,19 @@ private:
         return false;
     }
 
+    // A notch of the wheel (120, or its parts from a touch pad) steps the
+    // part the cursor is in, as an arrow key does.
+    void wheeled(int delta)
+    {
+        m_wheel += delta;
+        const int notches = m_wheel / 120;
+        m_wheel -= notches * 120;
+        if (notches != 0)
+            step(partAt(
+                     m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition()),
+                notches);
+    }
+
     // As the picker steps a part: within its month or year, the day kept
     // where the month has it, and within the field's range; the part stays
     // selected for the next step.
@@ -482,6 +494,8 @@ private:
     QLineEdit *m_box;
     // The field itself sets the date (a date typed, a step, a refusal).
     bool m_taking = false;
+    // What the wheel turned short of a notch.
+    int m_wheel = 0;
     // The field was left for another control since the clerk came to it.
     bool m_left = false;
     // The date the field held when the clerk came to it, or the last one the

@@ -31,6 +31,7 @@ private slots:
     void valuesAreNeverTakenForTheStatement();
     void refusalsQuoteNeitherStatementNorOtherRows_data();
     void refusalsQuoteNeitherStatementNorOtherRows();
+    void aFailedBatchLeavesTheConnectionAsItWas();
 };
 
 void tst_sql::oneRowWritesReportAVanishedRow()
@@ -446,6 +447,47 @@ void tst_sql::refusalsQuoteNeitherStatementNorOtherRows()
         QVERIFY2(!result.error().contains(QLatin1String(quoted), Qt::CaseInsensitive),
             qPrintable(result.error()));
     QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster WHERE SubjectCode > 0").toInt(), 1);
+}
+
+// A batch one of whose statements fails (on the server a pipeline whose
+// rest is then aborted) ends with its transaction: the same reads and writes
+// run again at once.
+void tst_sql::aFailedBatchLeavesTheConnectionAsItWas()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QVERIFY(folder.exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'Eng', 0)").isEmpty());
+    const auto readAll = [](bool withAFault, QList<int> *read) {
+        QList<common::Statement> statements {
+            { QStringLiteral("SELECT SubjectCode FROM SubjectMaster WHERE SubjectCode = :c"),
+                { { QStringLiteral("c"), 1 } } },
+        };
+        if (withAFault)
+            statements.append({ QStringLiteral("SELECT Nothing FROM NoSuchTable"), {} });
+        statements.append(
+            { QStringLiteral("SELECT count(*) FROM SubjectMaster WHERE SubjectCode > 0"), {} });
+        return common::inReadTransaction(gobjConnection(), [&] {
+            return common::readEach(gobjConnection(), statements,
+                [read](int, const common::Rows &row) { read->append(row.value(0).toInt()); });
+        });
+    };
+    QList<int> read;
+    QVERIFY(!readAll(true, &read));
+    read.clear();
+    QVERIFY(readAll(false, &read));
+    QCOMPARE(read, QList<int>({ 1, 1 }));
+
+    const auto write = [](const QVariant &code) {
+        return common::inWriteTransaction([&] {
+            return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+                { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
+                    { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
+                { { code, QStringLiteral("Tamil"), QStringLiteral("Tam"), 0 } });
+        });
+    };
+    QVERIFY(!write(1));
+    QVERIFY(write(6));
+    QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster WHERE SubjectCode > 0").toInt(), 2);
 }
 
 QTEST_MAIN(tst_sql)

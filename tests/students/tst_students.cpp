@@ -623,7 +623,11 @@ void tst_students::theWheelChangesOnlyTheFieldInUse()
     admission->setDate(workingDate());
     QVERIFY(typeDate(birth, DateArrival::ClickOnDay, QString()));
     wheel::turn(birth, -1);
-    QVERIFY(birth->date() != QDate(2016, 3, 4));
+    QCOMPARE(birth->date(), QDate(2016, 3, 3));
+    // As the arrows: the part the cursor is in, the month here.
+    QVERIFY(typeDate(birth, DateArrival::ClickOnMonth, QString()));
+    wheel::turn(birth, -1);
+    QCOMPARE(birth->date(), QDate(2016, 2, 3));
     const QDate stepped = birth->date();
     QVERIFY(typeDate(admission, DateArrival::ClickOnDay, QString()));
     wheel::turn(admission, 1);
