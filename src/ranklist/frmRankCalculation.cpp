@@ -924,6 +924,9 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
             setTick(item, false);
         return mismatch;
     }
+    // The same subject with the same maxima, taken for rank the same way:
+    // with all subjects shown, two divisions could otherwise swap which
+    // subjects count for rank.
     for (QListWidgetItem *item : others()) {
         const QList<AllottedSubject> rows = subjectsOf(item->data(Qt::UserRole).toInt());
         for (const AllottedSubject &row : referenceRows) {
