@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/ExactDecimal.h"
 #include "common/NativeRows.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -209,6 +210,12 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
         band.status = query.value(5).toInt();
         read.append(band);
     }
+    // A read that stops early would grade the list on some of its bands.
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = common::failed(query).error();
+        return false;
+    }
     // Division by division in the order of the list, each still lowest band
     // first.
     bands->clear();
@@ -239,6 +246,11 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
         row.shortName = query.value(5).toString();
         rows->append(row);
     }
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = common::failed(query).error();
+        return false;
+    }
     return true;
 }
 
@@ -263,6 +275,12 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     while (divisions->next())
         names.insert(divisions->value(0).toInt(),
             { divisions->value(1).toString(), divisions->value(2).toString() });
+    // A division whose name was not read would drop its students from the list.
+    if (divisions->lastError().isValid()) {
+        if (error)
+            *error = common::failed(*divisions).error();
+        return false;
+    }
 
     // The placements are compared, from the rows read here; a name
     // corrected meanwhile changes nothing that Save stores.
@@ -310,6 +328,11 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
                 query.value(0).toInt(), query.value(1).toInt(),
                 [&] { return query.value(2).toString(); },
                 [&] { return query.value(3).toString(); });
+        }
+        if (query.lastError().isValid()) {
+            if (error)
+                *error = common::failed(query).error();
+            return false;
         }
     }
     // The list keeps its order by the student's code (equal ranks, totals
@@ -480,6 +503,98 @@ RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
             return marks.find(student.studentCode, student.divisionCode, subject);
         },
         inputs.bands, options);
+}
+
+namespace {
+
+// The allotment rows and the bands of the divisions ticked together, each
+// division's rows together. The division list takes %1; the subject filter
+// %2; the grade's fold %2 and its stored bytes %3.
+const char kSetupSubjects[]
+    = "SELECT DivisionCode, SubjectCode, MaximumMark, MaximumAllowed, TakenForRank "
+      "FROM ClassSubjectTeacher WHERE AcademicYearCode = :year AND ClassCode = :class "
+      "AND DivisionCode IN (%1) AND %2 ORDER BY DivisionCode, SubjectCode";
+const char kSetupBands[]
+    = "SELECT DivisionCode, TotalAverage, SubjectAverage, %2, %3 FROM RankMaster "
+      "WHERE AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = :class "
+      "AND DivisionCode IN (%1) ORDER BY DivisionCode, Status";
+
+std::optional<qint64> hundredthsOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return common::ToHundredths(value.toDouble());
+}
+
+// The grade as compared: its folded text, or, when what is stored is not
+// UTF-8 (which only SQLite keeps), the stored bytes; the two kinds never
+// meet.
+std::optional<QByteArray> gradeKey(const QVariant &folded, const QVariant &stored)
+{
+    if (folded.isNull())
+        return std::nullopt;
+    const QByteArray bytes = stored.toByteArray();
+    if (!stored.isNull() && !bytes.isValidUtf8())
+        return QByteArray("B") + bytes.toLower();
+    return QByteArray("T") + folded.toString().toUtf8();
+}
+
+} // namespace
+
+bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b)
+{
+    return a.subjectCode == b.subjectCode && a.maximumMark && a.maximumMark == b.maximumMark
+        && a.maximumAllowed && a.maximumAllowed == b.maximumAllowed
+        && a.takenForRank == b.takenForRank;
+}
+
+bool SameBand(const BandSetup &a, const BandSetup &b)
+{
+    return a.totalAverage && a.totalAverage == b.totalAverage && a.subjectAverage
+        && a.subjectAverage == b.subjectAverage && a.grade && a.grade == b.grade;
+}
+
+DbResult ReadDivisionSetups(
+    const Selection &selection, bool allSubjects, QHash<int, DivisionSetup> *setups)
+{
+    setups->clear();
+    if (selection.divisions.isEmpty())
+        return DbResult::ok();
+    QVariantMap subjectValues { { QStringLiteral("year"), selection.academicYear },
+        { QStringLiteral("class"), selection.classCode } };
+    QStringList marks;
+    for (int i = 0; i < selection.divisions.size(); ++i) {
+        const QString name = QStringLiteral("d%1").arg(i);
+        marks << QLatin1Char(':') + name;
+        subjectValues.insert(name, selection.divisions.at(i));
+    }
+    QVariantMap bandValues = subjectValues;
+    bandValues.insert(QStringLiteral("exam"), selection.examCode);
+    const QString in = marks.join(QStringLiteral(", "));
+    const QString filter = allSubjects ? QStringLiteral("TakenForRank IN ('No', 'Yes')")
+                                       : QStringLiteral("TakenForRank = 'Yes'");
+    // The grade as the name searches fold it; on SQLite its stored bytes as
+    // well, which a text read through the driver does not keep when they
+    // are not UTF-8. The server keeps no such text.
+    const QString grade = QStringLiteral("Grade");
+    const QString bands = QString::fromLatin1(kSetupBands)
+                              .arg(in, common::dialect::foldedText(grade),
+                                  common::onServer() ? QStringLiteral("NULL")
+                                                     : QStringLiteral("CAST(Grade AS BLOB)"));
+    const QList<common::Statement> statements {
+        { QString::fromLatin1(kSetupSubjects).arg(in, filter), subjectValues },
+        { bands, bandValues },
+    };
+    return common::readEach(
+        gobjConnection(), statements, [setups](int statement, const common::Rows &row) {
+            DivisionSetup &setup = (*setups)[row.value(0).toInt()];
+            if (statement == 0)
+                setup.subjects.append({ row.value(1).toInt(), hundredthsOf(row.value(2)),
+                    hundredthsOf(row.value(3)), row.value(4).toString() });
+            else
+                setup.bands.append({ hundredthsOf(row.value(1)), hundredthsOf(row.value(2)),
+                    gradeKey(row.value(3), row.value(4)) });
+        });
 }
 
 QString RankListChangedText()

@@ -5,6 +5,7 @@
 #include "common/Sql.h"
 #include "ranklist/RankCalculation.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -93,6 +94,49 @@ bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *err
 
 // The rank list of the inputs.
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options);
+
+// ---- Divisions ranked together ----------------------------------------------------
+
+// An allotment row of a division, as the divisions ticked together must
+// agree on it: the maxima in hundredths as stored (none when stored as NULL,
+// which agrees with nothing, as in SQL).
+struct AllottedSubject
+{
+    int subjectCode = 0;
+    std::optional<qint64> maximumMark;
+    std::optional<qint64> maximumAllowed;
+    QString takenForRank;
+};
+bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b);
+
+// A grade band of a division, as the divisions ticked together must agree
+// on it: its averages in hundredths as stored, and its grade without regard
+// to letter case, by the program's own fold in every alphabet (as the name
+// searches fold). A grade stored in bytes that are not UTF-8 (an earlier
+// build's restore) is its bytes themselves, the English letters alone
+// folded: two bands stored alike always agree.
+struct BandSetup
+{
+    std::optional<qint64> totalAverage;
+    std::optional<qint64> subjectAverage;
+    std::optional<QByteArray> grade;
+};
+bool SameBand(const BandSetup &a, const BandSetup &b);
+
+// A division's allotment rows (by subject code) and grade bands (by Status).
+struct DivisionSetup
+{
+    QList<AllottedSubject> subjects;
+    QList<BandSetup> bands;
+};
+
+// The allotment rows and the grade bands of the exam of every division of
+// the selection, read in one go (one round trip on a server) whatever the
+// number of divisions, subjects and bands. The rows taken for rank alone,
+// or with `allSubjects` those not taken for rank as well ('No'). A division
+// with neither is absent from `setups`.
+DbResult ReadDivisionSetups(
+    const Selection &selection, bool allSubjects, QHash<int, DivisionSetup> *setups);
 
 // ---- The stored rank list ----------------------------------------------------------
 

@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <algorithm>
+
 using namespace ranklist;
 
 namespace {
@@ -78,27 +80,6 @@ const char kCompleteSubjects[]
       "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
       "a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND m.DivisionCode = "
       ":division AND m.AcademicYearCode = :year)";
-const char kRankSubjectCount[] = "SELECT count(SubjectCode) FROM ClassSubjectTeacher WHERE "
-                                 "ClassCode = :class AND DivisionCode = :division AND "
-                                 "AcademicYearCode = :year AND TakenForRank = :rank";
-const char kReferenceSubjects[] = "SELECT SubjectCode, MaximumMark, MaximumAllowed, TakenForRank "
-                                  "FROM ClassSubjectTeacher WHERE ClassCode = :class AND "
-                                  "DivisionCode = :division AND AcademicYearCode = :year AND %1 "
-                                  "ORDER BY SubjectCode";
-// The same subject taken for rank the same way: with all subjects shown,
-// two divisions could otherwise swap which subjects count for rank.
-const char kSameSubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                            "AND DivisionCode = :division AND AcademicYearCode = :year AND %1 "
-                            "AND SubjectCode = :subject AND MaximumMark = :maximum AND "
-                            "MaximumAllowed = :allowed AND TakenForRank = :forRank";
-const char kReferenceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
-                               "WHERE AcademicYearCode = :year AND ExamCode = :exam AND "
-                               "ClassCode = :class AND DivisionCode = :division";
-// The original engine matched grades with LIKE, which ignores case.
-const char kSameBand[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year AND "
-                         "ExamCode = :exam AND ClassCode = :class AND DivisionCode = :division "
-                         "AND TotalAverage = :total AND SubjectAverage = :subject AND "
-                         "upper(Grade) = upper(:grade)";
 const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
 const char kMarksIncomplete[]
     = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
@@ -798,9 +779,10 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     if (chkSelectAll->isChecked())
         return;
     bool selectionMissing = false;
-    if (CheckSubjectsTakenForRank(&selectionMissing))
+    SetupsRead setups;
+    if (CheckSubjectsTakenForRank(&setups, &selectionMissing))
         info(QString::fromLatin1(kSubjectsDiffer));
-    else if (!selectionMissing && CheckRankGradeSetup())
+    else if (!selectionMissing && CheckRankGradeSetup(&setups))
         info(QString::fromLatin1(kBandsDiffer));
 }
 
@@ -831,9 +813,10 @@ void frmRankCalculation::chkSelectAll_Click()
             setTick(item, true);
     }
     bool selectionMissing = false;
-    if (CheckSubjectsTakenForRank(&selectionMissing))
+    SetupsRead setups;
+    if (CheckSubjectsTakenForRank(&setups, &selectionMissing))
         info(QString::fromLatin1(kAllSubjectsDiffer));
-    else if (!selectionMissing && CheckRankGradeSetup())
+    else if (!selectionMissing && CheckRankGradeSetup(&setups))
         info(QString::fromLatin1(kAllBandsDiffer));
     // Nothing could be ticked: the box does not stay ticked over an empty choice.
     if (tickedItems().isEmpty() && chkSelectAll->isChecked())
@@ -842,11 +825,35 @@ void frmRankCalculation::chkSelectAll_Click()
 
 void frmRankCalculation::Optsubjectdisplayyes_Click()
 {
-    if (CheckSubjectsTakenForRank())
+    SetupsRead setups;
+    if (CheckSubjectsTakenForRank(&setups))
         info(QString::fromLatin1(kAllSubjectsDiffer));
 }
 
-bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
+const QHash<int, DivisionSetup> *frmRankCalculation::divisionSetups(SetupsRead *read)
+{
+    if (!read->done) {
+        read->done = true;
+        // The ticked divisions and the references, which stay when they
+        // are unticked: the checks of a tick only untick, so whatever they
+        // compare is among these.
+        Selection divisions = selection();
+        for (const auto &[set, reference] :
+            { std::pair { mblnSubjectReferenceSet, mintSubjectReferenceDivision },
+                std::pair { mblnGradeReferenceSet, mintGradeReferenceDivision } })
+            if (set && !divisions.divisions.contains(reference))
+                divisions.divisions << reference;
+        const DbResult done
+            = ReadDivisionSetups(divisions, Optsubjectdisplayyes->isChecked(), &read->setups);
+        if (!done) {
+            read->failed = true;
+            common::showReadFailure(done);
+        }
+    }
+    return read->failed ? nullptr : &read->setups;
+}
+
+bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing)
 {
     if (selectionMissing)
         *selectionMissing = true;
@@ -874,11 +881,6 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
         mblnSubjectReferenceSet = true;
     }
     const int reference = mintSubjectReferenceDivision;
-    const auto values = [&](int division) {
-        return QVariantMap { { QStringLiteral("class"), classCode() },
-            { QStringLiteral("division"), division },
-            { QStringLiteral("year"), gintAcademicYearCode } };
-    };
     const auto others = [&] {
         QList<QListWidgetItem *> items;
         for (QListWidgetItem *item : tickedItems())
@@ -886,52 +888,51 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
                 items << item;
         return items;
     };
+    // Each division's rows read once, compared here: a tick costs the same
+    // few statements whatever the divisions, subjects and bands.
+    const QHash<int, DivisionSetup> *setups = divisionSetups(read);
+    if (!setups) {
+        // Nothing compared, nothing kept ticked beside the reference.
+        for (QListWidgetItem *item : others())
+            setTick(item, false);
+        return false;
+    }
+    const auto subjectsOf = [setups](int division) { return setups->value(division).subjects; };
 
     bool mismatch = false;
     QStringList rankValues { QStringLiteral("Yes") };
     if (Optsubjectdisplayyes->isChecked())
         rankValues << QStringLiteral("No");
     for (const QString &rank : rankValues) {
-        QVariantMap v = values(reference);
-        v.insert(QStringLiteral("rank"), rank);
-        const int referenceCount = count(QString::fromLatin1(kRankSubjectCount), v).value_or(0);
+        const auto countOf = [&](int division) {
+            const QList<AllottedSubject> rows = subjectsOf(division);
+            return std::count_if(rows.cbegin(), rows.cend(),
+                [&rank](const AllottedSubject &row) { return row.takenForRank == rank; });
+        };
+        const auto referenceCount = countOf(reference);
         for (QListWidgetItem *item : others()) {
-            QVariantMap w = values(item->data(Qt::UserRole).toInt());
-            w.insert(QStringLiteral("rank"), rank);
-            if (count(QString::fromLatin1(kRankSubjectCount), w).value_or(-1) != referenceCount) {
+            if (countOf(item->data(Qt::UserRole).toInt()) != referenceCount) {
                 setTick(item, false);
                 mismatch = true;
             }
         }
     }
 
-    QSqlQuery subjects = common::prepared(
-        QString::fromLatin1(kReferenceSubjects).arg(subjectFilter()), values(reference));
-    if (subjects.lastError().isValid()) {
-        common::showEngineError(subjects);
-        return mismatch;
-    }
-    struct Allotted
-    {
-        QVariant subject, maximum, allowed, forRank;
-    };
-    QList<Allotted> referenceRows;
-    while (subjects.next())
-        referenceRows.append(
-            { subjects.value(0), subjects.value(1), subjects.value(2), subjects.value(3) });
+    const QList<AllottedSubject> referenceRows = subjectsOf(reference);
     if (referenceRows.isEmpty()) {
         for (QListWidgetItem *item : tickedItems())
             setTick(item, false);
         return mismatch;
     }
+    // The same subject with the same maxima, taken for rank the same way:
+    // with all subjects shown, two divisions could otherwise swap which
+    // subjects count for rank.
     for (QListWidgetItem *item : others()) {
-        for (const Allotted &row : referenceRows) {
-            QVariantMap w = values(item->data(Qt::UserRole).toInt());
-            w.insert(QStringLiteral("subject"), row.subject);
-            w.insert(QStringLiteral("maximum"), row.maximum);
-            w.insert(QStringLiteral("allowed"), row.allowed);
-            w.insert(QStringLiteral("forRank"), row.forRank);
-            if (count(QString::fromLatin1(kSameSubject).arg(subjectFilter()), w).value_or(0) == 0) {
+        const QList<AllottedSubject> rows = subjectsOf(item->data(Qt::UserRole).toInt());
+        for (const AllottedSubject &row : referenceRows) {
+            const bool found = std::any_of(rows.cbegin(), rows.cend(),
+                [&row](const AllottedSubject &other) { return SameAllotment(row, other); });
+            if (!found) {
                 setTick(item, false);
                 return true;
             }
@@ -940,7 +941,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(bool *selectionMissing)
     return mismatch;
 }
 
-bool frmRankCalculation::CheckRankGradeSetup()
+bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
 {
     const QList<QListWidgetItem *> ticked = tickedItems();
     if (ticked.isEmpty())
@@ -950,40 +951,30 @@ bool frmRankCalculation::CheckRankGradeSetup()
         mblnGradeReferenceSet = true;
     }
     const int reference = mintGradeReferenceDivision;
-    const auto values = [&](int division) {
-        return QVariantMap { { QStringLiteral("year"), gintAcademicYearCode },
-            { QStringLiteral("exam"), examCode() }, { QStringLiteral("class"), classCode() },
-            { QStringLiteral("division"), division } };
-    };
-    QSqlQuery bands = common::prepared(QString::fromLatin1(kReferenceBands), values(reference));
-    if (bands.lastError().isValid()) {
-        common::showEngineError(bands);
+    // A read that failed was told, and left the reference alone ticked.
+    const QHash<int, DivisionSetup> *setups = divisionSetups(read);
+    if (!setups)
         return false;
-    }
-    struct Band
-    {
-        QVariant total, subject, grade;
-    };
-    QList<Band> referenceBands;
-    while (bands.next())
-        referenceBands.append({ bands.value(0), bands.value(1), bands.value(2) });
+    const QList<BandSetup> referenceBands = setups->value(reference).bands;
     if (referenceBands.isEmpty()) {
         for (QListWidgetItem *item : ticked)
             if (item->data(Qt::UserRole).toInt() == reference)
                 setTick(item, false);
         return false;
     }
+    // Every band of the reference must be among the division's: a band of
+    // the same averages whose grade is the same without regard to letter
+    // case (the original engine matched grades with LIKE).
     bool mismatch = false;
-    for (const Band &band : referenceBands) {
+    for (const BandSetup &band : referenceBands) {
         for (QListWidgetItem *item : tickedItems()) {
             const int division = item->data(Qt::UserRole).toInt();
             if (division == reference)
                 continue;
-            QVariantMap w = values(division);
-            w.insert(QStringLiteral("total"), band.total);
-            w.insert(QStringLiteral("subject"), band.subject);
-            w.insert(QStringLiteral("grade"), band.grade);
-            if (count(QString::fromLatin1(kSameBand), w).value_or(0) == 0) {
+            const QList<BandSetup> bands = setups->value(division).bands;
+            const bool found = std::any_of(bands.cbegin(), bands.cend(),
+                [&band](const BandSetup &other) { return SameBand(band, other); });
+            if (!found) {
                 setTick(item, false);
                 mismatch = true;
             }

@@ -87,8 +87,17 @@ private:
     bool CheckSubjectTeacher(int divisionCode);
     bool CheckRankSetup(int divisionCode);
     bool CheckMarkEntry(int divisionCode);
-    bool CheckSubjectsTakenForRank(bool *selectionMissing = nullptr);
-    bool CheckRankGradeSetup();
+    // The allotment rows and bands the checks of one tick compare, read
+    // once, at the first check that needs them.
+    struct SetupsRead
+    {
+        bool done = false;
+        bool failed = false; // told to the user
+        QHash<int, ranklist::DivisionSetup> setups;
+    };
+    const QHash<int, ranklist::DivisionSetup> *divisionSetups(SetupsRead *read);
+    bool CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing = nullptr);
+    bool CheckRankGradeSetup(SetupsRead *read);
 
     void LoadGradeBands(const QList<ranklist::GradeBand> &bands);
     void CalculateRank(const ranklist::RankInputs &inputs);

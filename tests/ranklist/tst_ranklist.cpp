@@ -9,6 +9,9 @@
 #include "ranklist/RankCalculation.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/frmRankCalculation.h"
+#include "support/RoundTrips.h"
+
+#include "SqliteStatements.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -92,9 +95,14 @@ private slots:
     void referenceDivisionStaysUntilAllUnticked();
     void selectAllTicksUsableDivisions();
     void selectAllAndAllSubjectsRecheck();
+    void gradesAgreeByTheProgramsFold_data();
+    void gradesAgreeByTheProgramsFold();
+    void tickCostsTheSameWhateverTheDivisions();
     void proceedNeedsASelection_data();
     void proceedNeedsASelection();
     void proceedComputesStoresAndShows();
+    void proceedTellsAReadCutShort_data();
+    void proceedTellsAReadCutShort();
     void namesThatNeedQuoting();
     void ordersOfTheList();
     void alphabeticOrderIsTheListsNameOrder();
@@ -856,6 +864,109 @@ void tst_ranklist::selectAllAndAllSubjectsRecheck()
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isChecked());
 }
 
+// Grades are compared without regard to letter case in every alphabet, by
+// the program's own fold on both engines; a grade stored in bytes that are
+// not UTF-8 (an earlier build's restore on SQLite) agrees with the same
+// bytes.
+void tst_ranklist::gradesAgreeByTheProgramsFold_data()
+{
+    QTest::addColumn<QByteArray>("gradeOfA"); // the stored bytes of A's band 'B'
+    QTest::addColumn<QByteArray>("gradeOfB"); // and of B's
+    QTest::addColumn<bool>("agree");
+    // clang-format off
+    QTest::newRow("É and é")            << QByteArray("\xC3\x89") << QByteArray("\xC3\xA9") << true;
+    QTest::newRow("Ç and ç")            << QByteArray("\xC3\x87") << QByteArray("\xC3\xA7") << true;
+    QTest::newRow("Greek Α and α")      << QByteArray("\xCE\x91") << QByteArray("\xCE\xB1") << true;
+    QTest::newRow("A+ and a+")          << QByteArray("A+") << QByteArray("a+") << true;
+    QTest::newRow("A and B")            << QByteArray("A") << QByteArray("B") << false;
+    QTest::newRow("É and E")            << QByteArray("\xC3\x89") << QByteArray("E") << false;
+    QTest::newRow("same bytes, not UTF-8") << QByteArray("\xC9") << QByteArray("\xC9") << true;
+    QTest::newRow("other bytes, not UTF-8") << QByteArray("\xC9") << QByteArray("\xE9") << false;
+    QTest::newRow("bytes, not UTF-8, and the text they mean") << QByteArray("\xC9") << QByteArray("\xC3\x89") << false;
+    // clang-format on
+}
+
+void tst_ranklist::gradesAgreeByTheProgramsFold()
+{
+    QFETCH(QByteArray, gradeOfA);
+    QFETCH(QByteArray, gradeOfB);
+    QFETCH(bool, agree);
+    const bool utf8 = gradeOfA.isValidUtf8() && gradeOfB.isValidUtf8();
+    if (!utf8 && TestProgramFolder::onServer())
+        QSKIP("A server database keeps no text that is not in its encoding");
+    setUpClass();
+    // C, with no students, would keep Select All from being ticked.
+    QCOMPARE(exec("DELETE FROM ClassDivisionDetails WHERE DivisionCode = 3"), QString());
+    for (const auto &[division, grade] : { std::pair { 1, gradeOfA }, std::pair { 2, gradeOfB } }) {
+        // Bytes that are not UTF-8 go in as SQLite keeps them: a blob cast
+        // to a text, as a restore of an earlier build left them.
+        const QString value
+            = grade.isValidUtf8() ? QStringLiteral(":g") : QStringLiteral("CAST(:g AS TEXT)");
+        QCOMPARE(exec("UPDATE RankMaster SET Grade = " + value
+                         + " WHERE DivisionCode = :d AND Grade = 'B'",
+                     vals({ { "g",
+                                grade.isValidUtf8() ? QVariant(QString::fromUtf8(grade))
+                                                    : QVariant(grade) },
+                         { "d", division } })),
+            QString());
+    }
+    QVERIFY(openScreen());
+    choose("Terminal", "VII");
+    tick("A");
+    tick("B");
+    QCOMPARE(texts(),
+        agree ? QStringList()
+              : QStringList { "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match "
+                              "With Already Selected Division(s)" });
+    QCOMPARE(tickedNames(), agree ? (QStringList { "A", "B" }) : QStringList { "A" });
+
+    // Select All compares them by the same rule.
+    m_ui.child<QCheckBox>("chkSelectAll")->click();
+    settle();
+    QCOMPARE(tickedNames(), agree ? (QStringList { "A", "B" }) : QStringList { "A" });
+}
+
+// Ticking a division reads every ticked division's subjects and bands in
+// the same few statements whatever their number: on a server each statement
+// is a trip over the network. Counted exactly, from libpq's trace on the
+// server and from SQLite's own trace of the statements it runs.
+void tst_ranklist::tickCostsTheSameWhateverTheDivisions()
+{
+    const int divisions = 10;
+    QCOMPARE(addClass(1, "VII", divisions, 1), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(addSubject(k, QStringList { "Maths", "English", "Art" }.at(k - 1)), QString());
+    for (int d = 1; d <= divisions; ++d) {
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(addAllotmentRow(1, d, k, 0, 100, 100, k == 3 ? "No" : "Yes", k), QString());
+        QCOMPARE(addBands(d, kStandardBands), QString());
+        QCOMPARE(
+            addStudent(d, QStringLiteral("Student %1").arg(d), QString::number(d), d), QString());
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(addMark(d, 1, d, k, 50), QString());
+    }
+    QVERIFY(openScreen());
+    choose("Terminal", "VII");
+    tick("A");
+    const auto counted = [this](const QString &name) {
+        SqliteStatements statements(gobjConnection());
+        RoundTrips trips(gobjConnection());
+        tick(name);
+        return statements.onSqlite() ? statements.count() : trips.count();
+    };
+    const int second = counted("B");
+    for (const QString name : { "C", "D", "E", "F", "G", "H", "I" })
+        tick(name);
+    const int tenth = counted("J");
+    QVERIFY(texts().isEmpty());
+    QCOMPARE(tickedNames().size(), divisions);
+    QVERIFY(second > 0);
+    QCOMPARE(tenth, second);
+    // The subjects and the bands: one statement each, one trip together.
+    QCOMPARE(tenth, TestProgramFolder::onServer() ? 1 : 2);
+}
+
 void tst_ranklist::proceedNeedsASelection_data()
 {
     QTest::addColumn<bool>("exam");
@@ -950,6 +1061,58 @@ void tst_ranklist::proceedComputesStoresAndShows()
         (QStringList { "65.00", "74.00", "30.00", "150.00", "" }));
     // codes, five students, the empty row left by the listing, Average, one empty row
     QCOMPARE(grid->rowCount(), 9);
+}
+
+// A read of Proceed that stops after some of its rows (a disk failing, the
+// engine interrupted) is told as a failed read: a shorter list shown as if
+// whole would rank and grade the class on part of it. SQLite's trace cuts
+// the read; the server sends a statement's rows whole or fails it whole.
+void tst_ranklist::proceedTellsAReadCutShort_data()
+{
+    QTest::addColumn<QByteArray>("statement"); // a text only that read holds
+    QTest::addColumn<int>("rows"); // read before the cut
+    QTest::newRow("bands") << QByteArray("Status DESC") << 3;
+    QTest::newRow("subjects") << QByteArray("JOIN SubjectMaster b") << 2;
+    QTest::newRow("division names") << QByteArray("FROM ClassDivisionMaster c") << 1;
+    QTest::newRow("students") << QByteArray("AS StudentName") << 2;
+    QTest::newRow("marks") << QByteArray("LeaveOrPresent FROM MarkMaster") << 4;
+    QTest::newRow("full marks") << QByteArray("sum(MaximumAllowed)") << 1;
+}
+
+void tst_ranklist::proceedTellsAReadCutShort()
+{
+    QFETCH(QByteArray, statement);
+    QFETCH(int, rows);
+    if (TestProgramFolder::onServer())
+        QSKIP("The server sends a statement's rows whole");
+    setUpClass();
+    auto *screen = openScreen();
+    QVERIFY(screen);
+    choose("Terminal", "VII");
+    tick("A");
+    tick("B");
+    QVERIFY(texts().isEmpty());
+    {
+        SqliteStatements watch(gobjConnection());
+        watch.cutAfter(statement, rows);
+        m_ui.click("cmdUpdate");
+        QVERIFY(watch.cut());
+    }
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QVERIFY2(lastText().contains("interrupt"), qPrintable(lastText()));
+    QVERIFY(!screen->hasResult());
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(shownNames().isEmpty());
+    for (const char *button : { "cmdSave", "cmdExport", "cmdTotalDetails" })
+        QVERIFY2(!m_ui.enabled(button), button);
+
+    // Read whole, the same Proceed shows the list.
+    clearMessages();
+    m_ui.click("cmdUpdate");
+    QVERIFY(texts().isEmpty());
+    QVERIFY(screen->hasResult());
+    QCOMPARE(shownNames().size(), 7);
 }
 
 void tst_ranklist::namesThatNeedQuoting()

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+// Watches the statements an SQLite connection runs while it lives, from
+// SQLite's own trace: counts them (SQLite's counterpart of a server's round
+// trips), and can cut a read short, as a failing disk or a read interrupted
+// midway does: once a statement holding a given text has given a number of
+// rows, the connection is interrupted and the next row fails. On the server
+// onSqlite() is false and nothing is watched.
+class SqliteStatements
+{
+public:
+    explicit SqliteStatements(const QSqlDatabase &db)
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_connection = *static_cast<sqlite3 *const *>(handle.data());
+        if (m_connection)
+            sqlite3_trace_v2(m_connection, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, trace, this);
+    }
+    ~SqliteStatements()
+    {
+        if (m_connection)
+            sqlite3_trace_v2(m_connection, 0, nullptr, nullptr);
+    }
+    SqliteStatements(const SqliteStatements &) = delete;
+    SqliteStatements &operator=(const SqliteStatements &) = delete;
+
+    bool onSqlite() const { return m_connection != nullptr; }
+
+    // The statements run since the watching began or was last counted
+    // (the statements of triggers not counted).
+    int count()
+    {
+        const int counted = m_statements;
+        m_statements = 0;
+        return counted;
+    }
+
+    // The next statement whose text holds `fragment` fails after `rows` rows.
+    void cutAfter(const QByteArray &fragment, int rows)
+    {
+        m_fragment = fragment;
+        m_rowsBeforeCut = rows;
+    }
+    bool cut() const { return m_cut; }
+
+private:
+    static int trace(unsigned event, void *context, void *statement, void *detail)
+    {
+        auto *self = static_cast<SqliteStatements *>(context);
+        auto *running = static_cast<sqlite3_stmt *>(statement);
+        if (event == SQLITE_TRACE_STMT) {
+            if (!QByteArray(static_cast<const char *>(detail)).startsWith("--"))
+                ++self->m_statements;
+            return 0;
+        }
+        if (self->m_fragment.isEmpty() || self->m_cut)
+            return 0;
+        if (!QByteArray(sqlite3_sql(running)).contains(self->m_fragment))
+            return 0;
+        if (--self->m_rowsBeforeCut <= 0) {
+            self->m_cut = true;
+            sqlite3_interrupt(self->m_connection);
+        }
+        return 0;
+    }
+
+    sqlite3 *m_connection = nullptr;
+    int m_statements = 0;
+    QByteArray m_fragment;
+    int m_rowsBeforeCut = 0;
+    bool m_cut = false;
+};
