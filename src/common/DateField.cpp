@@ -141,9 +141,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_popup) {
-            // The keys go to the days as the calendar opens, even when the
-            // screen had the field disabled (and the days lost the focus)
-            // since the calendar was made.
+            // The keys go to the days whenever the calendar opens: made
+            // with the field rather than as it first opens, the calendar
+            // need not have kept its focus on them in between.
             if (event->type() == QEvent::Show && m_days)
                 m_days->setFocus(Qt::PopupFocusReason);
             return false;
