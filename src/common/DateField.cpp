@@ -3,7 +3,9 @@
 #include "common/Dates.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -120,21 +122,39 @@ public:
         QObject::disconnect(box, nullptr, picker, nullptr);
         picker->installEventFilter(this);
         box->installEventFilter(this);
-        // A date the screen sets while the clerk is in the field (another
-        // record loaded) is the date the field has from then on: not checked
-        // on leaving, and the one a refusal gives way to, never the date of
-        // the record shown before. The field's own changes and the wheel's
-        // are the clerk's, and checked; so is a pick in the calendar, which
-        // has the focus while it is open.
+        // A date the screen sets (another record loaded), wherever the focus
+        // is, is the date the field has from then on: not checked on
+        // leaving, and the one a refusal gives way to, never the date of the
+        // record shown before. What the clerk does to the date (typing, a
+        // step by a key, the wheel or the field's menu, a pick in the
+        // calendar) is marked as his while the field makes the change, and
+        // is checked.
         connect(picker, &QDateTimeEdit::dateChanged, this, [this] {
-            if (!m_taking && m_picker->hasFocus())
+            if (!clerksChange())
                 m_accepted = m_picker->date();
         });
+        if (picker->calendarPopup())
+            fitCalendar();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_popup) {
+            // The keys go to the days whenever the calendar opens: made
+            // with the field rather than as it first opens, the calendar
+            // need not have kept its focus on them in between.
+            if (event->type() == QEvent::Show && m_days)
+                m_days->setFocus(Qt::PopupFocusReason);
+            return false;
+        }
+        if (watched == m_days) {
+            if (event->type() != QEvent::KeyPress
+                || !typedCharacter(static_cast<QKeyEvent *>(event)))
+                return false;
+            typedIntoCalendar(static_cast<QKeyEvent *>(event));
+            return true;
+        }
         if (watched == m_box) {
             if (event->type() == QEvent::MouseButtonRelease
                 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
@@ -164,6 +184,15 @@ protected:
             // text) opens the calendar.
             openingCalendar();
             return false;
+        case QEvent::ContextMenu: {
+            // The menu's Step up and Step down step the date once the menu
+            // has closed, before the field is done with the right-click:
+            // the clerk's, as the arrows' step. A date the screen sets while
+            // the menu is open is the screen's.
+            const QScopedValueRollback<bool> menu(m_inMenu, true);
+            static_cast<QObject *>(m_picker)->event(event);
+            return true;
+        }
         case QEvent::ShortcutOverride:
             return shortcut(static_cast<QKeyEvent *>(event));
         case QEvent::KeyPress:
@@ -182,6 +211,66 @@ protected:
 
 private:
     enum class Part { Day, Month, Year };
+
+    // The date changing now is the clerk's doing: the field's own change (a
+    // date typed, a step, a refusal), a pick in the calendar, or a step
+    // from the field's menu once that menu has closed.
+    bool clerksChange() const
+    {
+        return m_taking || m_picking || (m_inMenu && !QApplication::activePopupWidget());
+    }
+
+    // The picker's calendar gives the field a date only when the clerk picks
+    // a day: a click on it, or Enter (or a double click) on the day shown.
+    // The picker would otherwise take each day the clerk moves over as he
+    // moves, and keep the last one on Escape.
+    void fitCalendar()
+    {
+        auto *calendar = new QCalendarWidget;
+        // As the picker's own calendar: no week numbers.
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // Its small editor of a date typed over the days would make a date of
+        // the keys that the clerk never typed as one (15/3/2011 read as 15
+        // December); what is typed goes to the field instead.
+        calendar->setDateEditEnabled(false);
+        // The picker takes a pick on these same signals, connected as the
+        // calendar is handed over: the mark comes before, and goes after.
+        const auto picks = { &QCalendarWidget::clicked, &QCalendarWidget::activated };
+        for (auto pick : picks)
+            connect(calendar, pick, this, [this] { m_picking = true; });
+        m_picker->setCalendarWidget(calendar);
+        for (auto pick : picks)
+            connect(calendar, pick, this, [this] { m_picking = false; });
+        // Moving over the days moves the calendar's selection alone.
+        m_popup = calendar->parentWidget();
+        if (m_popup) {
+            QObject::disconnect(calendar, &QCalendarWidget::selectionChanged, m_popup, nullptr);
+            m_popup->installEventFilter(this);
+        }
+        m_days = calendar->findChild<QAbstractItemView *>();
+        if (m_days)
+            m_days->installEventFilter(this);
+    }
+
+    static bool typedCharacter(const QKeyEvent *event)
+    {
+        const QString text = event->text();
+        return text.size() == 1 && text.at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+
+    // A character typed while the calendar is open starts a date typed into
+    // the field: the calendar closes without a pick, and the field takes
+    // this key and those after it as typed there, in place of its date.
+    void typedIntoCalendar(QKeyEvent *event)
+    {
+        if (QWidget *popup = m_days->window(); popup != m_picker->window())
+            popup->close();
+        if (!m_picker->hasFocus())
+            m_picker->setFocus(Qt::PopupFocusReason);
+        m_box->selectAll();
+        keyPress(event);
+    }
 
     static bool passingAway(Qt::FocusReason reason)
     {
@@ -492,8 +581,16 @@ private:
 
     QDateEdit *m_picker;
     QLineEdit *m_box;
+    // The calendar's window, and its days, where the keys go while it is
+    // open.
+    QWidget *m_popup = nullptr;
+    QAbstractItemView *m_days = nullptr;
     // The field itself sets the date (a date typed, a step, a refusal).
     bool m_taking = false;
+    // The calendar hands the field the day the clerk picked.
+    bool m_picking = false;
+    // The field's menu is open, or has just closed on its choice.
+    bool m_inMenu = false;
     // What the wheel turned short of a notch.
     int m_wheel = 0;
     // The field was left for another control since the clerk came to it.

@@ -24,7 +24,12 @@ namespace common {
 //   field keeps the date it held, with the focus and the whole date selected
 //   (however the window manager gives the window back after the message);
 // - Tab and Shift+Tab leave the field for the next (previous) control; the
-//   arrow keys step the part of the date held the cursor is in.
+//   arrow keys step the part of the date held the cursor is in;
+// - the calendar (Alt+Down, F4, a click on the arrow) gives the field a date
+//   only when the clerk picks a day (a click on it, Enter on the day shown):
+//   moving over the days changes nothing, Escape leaves the date the field
+//   had, and a character typed while it is open closes it and is typed into
+//   the field.
 // date(), setDate(), dateChanged and the "dd/MMM/yyyy" display stay the
 // picker's own: dateChanged comes once, when a typed date is taken.
 void FitDateKeys(QDateEdit *picker);
@@ -41,7 +46,9 @@ bool TakeTypedDate(QWidget *field);
 // clerk came to it, the whole date selected and the focus in it, as after
 // its own refusal: the button clicked or the key pressed does nothing, and
 // leaving the field again without a new date asks nothing more. A date the
-// screen itself sets is not checked.
+// screen itself sets (setDate, ShowStoredDate), wherever the focus is, is
+// not checked; every change the clerk makes (typing, a paste, a key, the
+// wheel, the field's menu, a pick in the calendar) is.
 void SetDateCheck(QDateEdit *picker, std::function<bool()> check);
 
 // Shows a date read from the database; one that is no date (30 February

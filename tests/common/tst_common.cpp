@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -896,6 +898,7 @@ enum class InTheField {
     Nothing,
     TypesALateDate,
     StepsWithUp,
+    StepsWithTheMenu, // a right-click, then the menu's Step up
     TurnsTheWheel,
     PicksTheNextWeek, // Alt+Down, Down, Enter in the calendar
     TypesThenLooksInTheCalendar, // a late date typed, Alt+Down, Down, Escape
@@ -922,6 +925,8 @@ void tst_common::aDateTheScreenSetsIsNotChecked_data()
     QTest::newRow("no date set, a late one typed")    << QDate() << InTheField::TypesALateDate << true << arrival;
     QTest::newRow("the limit set, a step up")         << limit << InTheField::StepsWithUp    << true  << limit;
     QTest::newRow("the limit set, the wheel")         << limit << InTheField::TurnsTheWheel  << true  << limit;
+    QTest::newRow("the limit set, the menu's step")   << limit << InTheField::StepsWithTheMenu << true << limit;
+    QTest::newRow("a date set, the menu's step")      << fine  << InTheField::StepsWithTheMenu << false << fine.addDays(1);
     QTest::newRow("the limit set, the calendar")      << limit << InTheField::PicksTheNextWeek << true << limit;
     QTest::newRow("a late date typed, the calendar left") << QDate() << InTheField::TypesThenLooksInTheCalendar << true << arrival;
     // clang-format on
@@ -973,6 +978,42 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
     case InTheField::TurnsTheWheel:
         wheel::turn(screen.date, 1);
         break;
+    case InTheField::StepsWithTheMenu: {
+        // The menu runs its own loop until an entry is clicked.
+        bool clicked = false;
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&clicked, &waiting, &screen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            waiting.stop();
+            // A window manager keeps the screen's window the active one
+            // while its menu is up (the test platform makes the menu's
+            // window the active one, and none once it closes).
+            screen.windowHandle()->requestActivate();
+            QApplication::processEvents();
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *action : actions) {
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Step up")) {
+                    QTest::mouseClick(
+                        menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    clicked = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        waiting.start(0);
+        // Through the window, as the mouse comes: the window makes the
+        // right-click the field's menu.
+        auto *box = screen.date->findChild<QLineEdit *>();
+        QTest::mouseClick(
+            screen.windowHandle(), Qt::RightButton, {}, box->mapTo(&screen, box->rect().center()));
+        QApplication::processEvents();
+        waiting.stop();
+        QVERIFY(clicked);
+        break;
+    }
     case InTheField::PicksTheNextWeek:
         altDown();
         pressInThePopup(Qt::Key_Down);
@@ -988,7 +1029,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
     }
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QApplication::focusWidget(), screen.date);
-    if (clerk != InTheField::Nothing && clerk != InTheField::TypesALateDate)
+    if (refused && clerk != InTheField::Nothing && clerk != InTheField::TypesALateDate)
         QVERIFY(screen.date->text() != common::DisplayDate(held));
     keyboard::press(screen.date, Qt::Key_Tab);
     for (int i = 0; i < 3; ++i)

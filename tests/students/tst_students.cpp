@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 
 class tst_students : public QObject, private StudentFixture
 {
@@ -49,6 +52,8 @@ private slots:
     void theWheelChangesOnlyTheFieldInUse();
     void theCalendarKeys_data();
     void theCalendarKeys();
+    void theCalendarTakesOnlyAPickedDay_data();
+    void theCalendarTakesOnlyAPickedDay();
     void aListOpensByItsKeys_data();
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
@@ -708,6 +713,143 @@ void tst_students::theCalendarKeys()
     clickSave();
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
     QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toString(), stored);
+}
+
+namespace {
+
+enum class CalendarOpener { AltDown, F4, Arrow };
+enum class InTheCalendar {
+    MovesThenEscape, // Down, Escape
+    MovesThenEnter, // Down, Enter
+    ClicksTheNextWeek, // a click on the day below the one shown
+    Types, // the text typed, then Enter
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CalendarOpener)
+Q_DECLARE_METATYPE(InTheCalendar)
+
+void tst_students::theCalendarTakesOnlyAPickedDay_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("held"); // when the calendar opens
+    QTest::addColumn<CalendarOpener>("opener");
+    QTest::addColumn<InTheCalendar>("clerk");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // none: the date taken
+    QTest::addColumn<QString>("stored");
+    const QDate birth(2016, 3, 4);
+    const QDate other(2011, 9, 9);
+    const QString future = QStringLiteral("Admission Cannot Be Made On Future Date");
+    // clang-format off
+    QTest::newRow("Alt+Down, a move, Escape")     << "dtpDOB" << birth << CalendarOpener::AltDown << InTheCalendar::MovesThenEscape << "" << "" << "2016-03-04";
+    QTest::newRow("F4, a move, Escape")           << "dtpDOB" << birth << CalendarOpener::F4 << InTheCalendar::MovesThenEscape << "" << "" << "2016-03-04";
+    QTest::newRow("the arrow, a move, Escape")    << "dtpDOB" << birth << CalendarOpener::Arrow << InTheCalendar::MovesThenEscape << "" << "" << "2016-03-04";
+    QTest::newRow("a move, Enter")                << "dtpDOB" << birth << CalendarOpener::AltDown << InTheCalendar::MovesThenEnter << "" << "" << "2016-03-11";
+    QTest::newRow("a click on a day")             << "dtpDOB" << birth << CalendarOpener::F4 << InTheCalendar::ClicksTheNextWeek << "" << "" << "2016-03-11";
+    QTest::newRow("F4, digits typed")             << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::Types << "15/3/2011" << "" << "2011-03-15";
+    QTest::newRow("Alt+Down, a month in letters") << "dtpDOB" << other << CalendarOpener::AltDown << InTheCalendar::Types << "15/Mar/2011" << "" << "2011-03-15";
+    QTest::newRow("the arrow, a date not a day")  << "dtpDOB" << other << CalendarOpener::Arrow << InTheCalendar::Types << "31/6/2011" << "\"31/6/2011\" Is Not A Date: June 2011 Has 30 Days" << "2011-09-09";
+    QTest::newRow("a future admission, Enter")    << "dtpAdmissiondate" << workingDate() << CalendarOpener::F4 << InTheCalendar::MovesThenEnter << "" << future << "2026-12-10";
+    QTest::newRow("a future admission, a click")  << "dtpAdmissiondate" << workingDate() << CalendarOpener::Arrow << InTheCalendar::ClicksTheNextWeek << "" << future << "2026-12-10";
+    // clang-format on
+}
+
+// The calendar of a date field gives the field a date only when the clerk
+// picks a day (a click on it, or Enter on the day shown), and that date is
+// checked as a typed one; moving over the days changes nothing, Escape
+// leaves the date the field had, and what is typed while it is open is
+// typed into the field, never read by the calendar as another date.
+void tst_students::theCalendarTakesOnlyAPickedDay()
+{
+    QFETCH(QString, field);
+    QFETCH(QDate, held);
+    QFETCH(CalendarOpener, opener);
+    QFETCH(InTheCalendar, clerk);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *picker = m_ui.child<QDateEdit>(field);
+    picker->setDate(held);
+    QVERIFY(typeDate(picker, DateArrival::Tab, QString()));
+
+    switch (opener) {
+    case CalendarOpener::AltDown:
+        pressWithAlt(Qt::Key_Down);
+        break;
+    case CalendarOpener::F4:
+        keyboard::press(picker, Qt::Key_F4);
+        settle();
+        break;
+    case CalendarOpener::Arrow: {
+        QStyleOptionComboBox option;
+        option.initFrom(picker);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = picker->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+        settle();
+        break;
+    }
+    }
+    QVERIFY(QApplication::activePopupWidget());
+    QCalendarWidget *calendar = picker->calendarWidget();
+    QCOMPARE(calendar->selectedDate(), held);
+    switch (clerk) {
+    case InTheCalendar::MovesThenEscape:
+    case InTheCalendar::MovesThenEnter:
+        pressWhereTheKeysGo(Qt::Key_Down);
+        QCOMPARE(calendar->selectedDate(), held.addDays(7));
+        QCOMPARE(picker->date(), held);
+        QCOMPARE(picker->text(), common::DisplayDate(held));
+        pressWhereTheKeysGo(
+            clerk == InTheCalendar::MovesThenEscape ? Qt::Key_Escape : Qt::Key_Return);
+        break;
+    case InTheCalendar::ClicksTheNextWeek: {
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        const QModelIndex shown = days->currentIndex();
+        const QModelIndex below = days->model()->index(shown.row() + 1, shown.column());
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(below).center());
+        settle();
+        break;
+    }
+    case InTheCalendar::Types:
+        keyboard::type(picker, typed);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QCOMPARE(picker->findChild<QLineEdit *>()->text(), typed);
+        keyboard::press(picker, Qt::Key_Return);
+        break;
+    }
+    QVERIFY(!QApplication::activePopupWidget());
+    // Leaving the field reads the date, unless Enter read it already.
+    if (QApplication::focusWidget() == picker && m_folder->messages.texts().isEmpty())
+        keyboard::press(picker, Qt::Key_Tab);
+    settle();
+    QCOMPARE(m_folder->messages.texts(), refusal.isEmpty() ? QStringList() : QStringList(refusal));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QCOMPARE(picker->date(), held);
+        QCOMPARE(picker->text(), common::DisplayDate(held));
+    } else {
+        QVERIFY(QApplication::focusWidget() != picker);
+    }
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(
+        m_folder
+            ->scalar(field == QLatin1String("dtpDOB") ? "SELECT DOB FROM StudentMaster"
+                                                      : "SELECT AdmissionDate FROM StudentMaster")
+            .toString(),
+        stored);
 }
 
 void tst_students::aListOpensByItsKeys_data()
