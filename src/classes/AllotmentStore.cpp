@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
+#include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -89,6 +90,13 @@ int rowAllowingLessThanMarks(
     return -1;
 }
 
+// A code or an order the grid holds as text, as the whole number its
+// integer column takes (the screens let only digits be typed there).
+qlonglong wholeNumber(const QString &text)
+{
+    return qlonglong(common::RoundWhole(LeadingNumber(text)));
+}
+
 // The columns of the allotment's rows, in the order of their values.
 QList<common::SetColumn> allotmentColumns()
 {
@@ -113,10 +121,10 @@ DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &r
         if (!row.isSubjectRow())
             continue;
         values.append({ set.value(QStringLiteral("year")), set.value(QStringLiteral("class")),
-            set.value(QStringLiteral("division")), LeadingNumber(row.subjectCode),
-            LeadingNumber(row.teacherCode), LeadingNumber(row.maximumMark),
+            set.value(QStringLiteral("division")), wholeNumber(row.subjectCode),
+            wholeNumber(row.teacherCode), LeadingNumber(row.maximumMark),
             LeadingNumber(row.maximumAllowed), row.takenForRank.trimmed(),
-            LeadingNumber(row.order) });
+            wholeNumber(row.order) });
     }
     return common::insertRows(
         gobjConnection(), QStringLiteral("ClassSubjectTeacher"), allotmentColumns(), values);

@@ -167,11 +167,31 @@ Statement renumbered(const QString &sql, const std::function<QVariant(const QStr
     return statement;
 }
 
+// A number as a column of any numeric type reads it, never with an
+// exponent (an integer column refuses "1e+05"): a whole number in plain
+// digits, another in plain decimal notation with the fewest digits that
+// give the same double back.
+QByteArray numberText(double number)
+{
+    if (std::isnan(number))
+        return QByteArrayLiteral("NaN");
+    if (std::isinf(number))
+        return number > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+    // Below 2^53 every whole double is exactly a 64-bit integer.
+    if (number == std::trunc(number) && std::abs(number) < 9007199254740992.0)
+        return QByteArray::number(qlonglong(number));
+    return QString::number(number, 'f', QLocale::FloatingPointShortest).toLatin1();
+}
+
 // A value as the server reads a parameter's text, nullopt for NULL (as
 // dialect::boundAsNull tells it); false when it holds a character no text
 // of the server can (NUL), which libpq would cut the text at.
 bool parameterText(const QVariant &value, std::optional<QByteArray> *text)
 {
+    if (value.metaType() == QMetaType::fromType<ReadyText>()) {
+        *text = static_cast<const ReadyText *>(value.constData())->text;
+        return true;
+    }
     if (dialect::boundAsNull(value)) {
         text->reset();
         return true;
@@ -182,16 +202,9 @@ bool parameterText(const QVariant &value, std::optional<QByteArray> *text)
         *text = value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
         return true;
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (std::isnan(number))
-            *text = QByteArrayLiteral("NaN");
-        else if (std::isinf(number))
-            *text = number > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-        else
-            *text = QString::number(number, 'g', QLocale::FloatingPointShortest).toLatin1();
+    case QMetaType::Float:
+        *text = numberText(value.toDouble());
         return true;
-    }
     case QMetaType::QDate:
         *text = value.toDate().toString(Qt::ISODate).toLatin1();
         return true;
@@ -214,6 +227,71 @@ bool parameterText(const QVariant &value, std::optional<QByteArray> *text)
         return true;
     }
     }
+}
+
+// Appends the characters of a JSON string's inside: a quote, a backslash
+// and the control characters escaped, every other character as it is.
+void appendJsonEscaped(QByteArray *json, const char *bytes, qsizetype size)
+{
+    static const char hex[] = "0123456789abcdef";
+    qsizetype plain = 0; // the start of the run not yet appended
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        json->append(bytes + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            json->append("\\\"", 2);
+            break;
+        case '\\':
+            json->append("\\\\", 2);
+            break;
+        case '\n':
+            json->append("\\n", 2);
+            break;
+        case '\t':
+            json->append("\\t", 2);
+            break;
+        case '\r':
+            json->append("\\r", 2);
+            break;
+        default: {
+            const char escaped[] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf] };
+            json->append(escaped, sizeof escaped);
+        }
+        }
+    }
+    json->append(bytes + plain, size - plain);
+}
+
+bool appendJsonString(QByteArray *json, const QString &string)
+{
+    json->append('"');
+    const QChar *chars = string.constData();
+    const qsizetype n = string.size();
+    qsizetype i = 0;
+    char ascii[256];
+    while (i < n) {
+        // A run of ASCII characters as they are, escaped where JSON wants
+        // it, then a run of the others in UTF-8.
+        qsizetype used = 0;
+        while (i < n && chars[i].unicode() < 0x80 && used < qsizetype(sizeof ascii)) {
+            if (chars[i].unicode() == 0)
+                return false;
+            ascii[used++] = char(chars[i].unicode());
+            ++i;
+        }
+        appendJsonEscaped(json, ascii, used);
+        qsizetype from = i;
+        while (i < n && chars[i].unicode() >= 0x80)
+            ++i;
+        if (i > from)
+            json->append(QStringView(chars + from, i - from).toUtf8());
+    }
+    json->append('"');
+    return true;
 }
 
 QSqlError errorOf(PGconn *connection, const PGresult *answer)
@@ -281,6 +359,53 @@ void drainBatch(PGconn *connection, int statements)
 
 } // namespace
 
+bool appendJsonValue(QByteArray *json, const QVariant &value)
+{
+    if (dialect::boundAsNull(value)) {
+        json->append("null", 4);
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+        json->append(QByteArray::number(value.toLongLong()));
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        json->append(QByteArray::number(value.toULongLong()));
+        return true;
+    case QMetaType::QString:
+        return appendJsonString(json, *static_cast<const QString *>(value.constData()));
+    default: {
+        std::optional<QByteArray> text;
+        if (!parameterText(value, &text))
+            return false;
+        if (!text) {
+            json->append("null", 4);
+            return true;
+        }
+        json->append('"');
+        appendJsonEscaped(json, text->constData(), text->size());
+        json->append('"');
+        return true;
+    }
+    }
+}
+
+DbResult refusedNul(const QSqlDatabase &db)
+{
+    return failed(db,
+        QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+            QStringLiteral("ERROR:  invalid byte sequence for encoding \"UTF8\": 0x00\n(22021)"),
+            QSqlError::StatementError, QStringLiteral("22021")));
+}
+
 Statement numbered(const QString &sql, const QVariantMap &values)
 {
     return renumbered(sql, [&values](const QString &name) {
@@ -314,12 +439,7 @@ QList<Answer> run(const QSqlDatabase &db, const QList<Statement> &statements, Db
         for (const QVariant &value : statements.at(s).values) {
             std::optional<QByteArray> text;
             if (!parameterText(value, &text)) {
-                // The server's own words and code for such a text.
-                *failure = failed(db,
-                    QSqlError(QStringLiteral("QPSQL: Unable to create query"),
-                        QStringLiteral(
-                            "ERROR:  invalid byte sequence for encoding \"UTF8\": 0x00\n(22021)"),
-                        QSqlError::StatementError, QStringLiteral("22021")));
+                *failure = refusedNul(db);
                 return answers;
             }
             texts[s].push_back(std::move(text));

@@ -40,6 +40,24 @@ struct Statement
 Statement numbered(const QString &sql, const QVariantMap &values);
 Statement numbered(const QString &sql, const QVariantList &values);
 
+// A value whose text is already as the server reads it (a set's rows, one
+// parameter of a statement), sent as it stands.
+struct ReadyText
+{
+    QByteArray text;
+};
+
+// Appends `value` to `json` as the value of a member of a JSON object:
+// null for NULL, a whole number held as an integer as its digits, any other
+// as a JSON string of the text it has as a parameter. The server hands that
+// text to the input of the column's type (json_populate_recordset), so that
+// each value is read as its column's type, as a parameter would be. False
+// when it holds a character no text of the server can (NUL).
+bool appendJsonValue(QByteArray *json, const QVariant &value);
+
+// The server's refusal of a text that holds NUL, in its own words and code.
+DbResult refusedNul(const QSqlDatabase &db);
+
 // One statement's answer: its rows, or what a write did.
 using Answer = std::shared_ptr<pg_result>;
 

@@ -133,55 +133,63 @@ Rows runOnce(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 
 namespace {
 
-// A value of a hundredths column as it is written: on SQLite the number as
-// it always was, on the server its exact decimal text, which the column
-// takes as it stands.
-QVariant columnValue(const QSqlDatabase &db, const SetColumn &column, const QVariant &value)
+// The name json_populate_recordset gives a column of the table: the
+// program names its columns without quotes, which the server folds to small
+// letters.
+QByteArray recordKey(const QString &name)
 {
-    if (!column.hundredths || dialect::boundAsNull(value) || engineOf(db) != Engine::Postgres)
-        return value;
-    return ScaledText(ToHundredths(value.toDouble()), 2);
+    return name.toUtf8().toLower();
 }
 
-// The most values one statement of the server takes.
-constexpr qsizetype kMostValues = 65535;
+// A set's rows as the one parameter of its statement on the server: a JSON
+// array of one object a row, each value under its column's name, which
+// json_populate_recordset reads as rows of the table, every value through
+// the input of its column's type. The values stay apart from the statement,
+// and the statement is the same whatever the rows. False when a text holds
+// NUL.
+bool recordsText(const QList<SetColumn> &columns, const QList<QVariantList> &rows, QByteArray *json)
+{
+    QList<QByteArray> members;
+    members.reserve(columns.size());
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        members.append((c == 0 ? QByteArrayLiteral("\"") : QByteArrayLiteral(",\""))
+            + recordKey(columns.at(c).name) + QByteArrayLiteral("\":"));
+    json->clear();
+    // About a dozen bytes a value; growing costs copies of the whole text.
+    json->reserve(rows.size() * columns.size() * 16 + 2);
+    json->append('[');
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        json->append(r == 0 ? "{" : ",{");
+        const QVariantList &row = rows.at(r);
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            json->append(members.at(c));
+            const QVariant value = row.value(c);
+            // A hundredths value as its exact decimal text, never through
+            // a binary fraction's text.
+            if (columns.at(c).hundredths && !dialect::boundAsNull(value))
+                json->append(ScaledText(ToHundredths(value.toDouble()), 2).toLatin1());
+            else if (!server::appendJsonValue(json, value))
+                return false;
+        }
+        json->append('}');
+    }
+    json->append(']');
+    return true;
+}
 
-// The rows of a set as server statements of `head` followed by lists of
-// rows, "($1, $2), ($3, $4)", with the values in their order (keys first when
-// `first` is given): as many rows in a statement as its values allow, so
-// mostly one. `tail` ends each statement.
-QList<server::Statement> setStatements(const QSqlDatabase &db, const QString &head,
-    const QString &firstRow, const QString &tail, const QList<SetColumn> &columns,
+// Runs `sql`, whose one parameter $1 reads the rows of `table` as records,
+// with the rows of a set: one statement whatever its rows.
+DbResult runRecords(const QSqlDatabase &db, const QString &sql, const QList<SetColumn> &columns,
     const QList<QVariantList> &rows)
 {
-    QList<server::Statement> statements;
-    const qsizetype perStatement
-        = qMax<qsizetype>(1, kMostValues / qMax<qsizetype>(1, columns.size()));
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype to = qMin(rows.size(), from + perStatement);
-        QString sql = head + firstRow;
-        server::Statement statement;
-        statement.values.reserve((to - from) * columns.size());
-        for (qsizetype r = from; r < to; ++r) {
-            sql += r == from && firstRow.isEmpty() ? QStringLiteral("(") : QStringLiteral(", (");
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                statement.values.append(columnValue(db, columns.at(c), rows.at(r).value(c)));
-                if (c > 0)
-                    sql += QStringLiteral(", ");
-                sql += QLatin1Char('$') + QString::number(statement.values.size());
-            }
-            sql += QLatin1Char(')');
-        }
-        statement.sql = (sql + tail).toUtf8();
-        statements.append(statement);
-    }
-    return statements;
-}
-
-DbResult runSet(const QSqlDatabase &db, const QList<server::Statement> &statements)
-{
+    QByteArray json;
+    if (!recordsText(columns, rows, &json))
+        return server::refusedNul(db);
+    server::Statement statement;
+    statement.sql = sql.toUtf8();
+    statement.values.append(QVariant::fromValue(server::ReadyText { json }));
     DbResult failure;
-    server::run(db, statements, &failure);
+    server::run(db, { statement }, &failure);
     return failure;
 }
 
@@ -195,11 +203,15 @@ DbResult insertRows(const QSqlDatabase &db, const QString &table, const QList<Se
     QStringList names;
     for (const SetColumn &column : columns)
         names << column.name;
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                             .arg(table, names.join(QStringLiteral(", ")));
-    // On the server each value takes the type of the column it goes to.
+    const QString list = names.join(QStringLiteral(", "));
+    // On the server each value is read as the type of the column it goes to.
     if (engineOf(db) == Engine::Postgres)
-        return runSet(db, setStatements(db, head, QString(), QString(), columns, rows));
+        return runRecords(db,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, "
+                           "$1::json)")
+                .arg(table, list),
+            columns, rows);
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, list);
     QSqlQuery query(db);
     QString marks;
     for (qsizetype c = 0; c < columns.size(); ++c)
@@ -240,32 +252,21 @@ DbResult updateRows(const QSqlDatabase &db, const QString &table, const QList<Se
     if (rows.isEmpty())
         return DbResult::ok();
     if (engineOf(db) == Engine::Postgres) {
-        // The new values as a list of rows joined to the table by its keys;
-        // a list's columns are named column1, column2... A list takes the
-        // type its values have in common, and a value sent apart has none
-        // of its own: a first row of the table's own types, all NULL, which
-        // matches no row, types every column of the list as its column, so
-        // that a column NULL in every row, a date or a hundredths value is
-        // written as an insert writes it.
-        const QList<SetColumn> all = keys + columns;
+        // The new values as rows of the table's own type joined to it by its
+        // keys, so that a column NULL in every row, a date or a hundredths
+        // value is written as an insert writes it.
         QStringList assignments;
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            assignments << QStringLiteral("%1 = v.column%2")
-                               .arg(columns.at(c).name)
-                               .arg(keys.size() + c + 1);
+        for (const SetColumn &column : columns)
+            assignments << QStringLiteral("%1 = v.%1").arg(column.name);
         QStringList matches;
-        for (qsizetype k = 0; k < keys.size(); ++k)
-            matches << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k).name).arg(k + 1);
-        QStringList typed;
-        for (const SetColumn &column : all)
-            typed << QStringLiteral("(NULL::%1).%2").arg(table, column.name);
-        return runSet(db,
-            setStatements(db,
-                QStringLiteral("UPDATE %1 SET %2 FROM (VALUES ")
-                    .arg(table, assignments.join(QStringLiteral(", "))),
-                QLatin1Char('(') + typed.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                QStringLiteral(") AS v WHERE ") + matches.join(QStringLiteral(" AND ")), all,
-                rows));
+        for (const SetColumn &key : keys)
+            matches << QStringLiteral("%1.%2 = v.%2").arg(table, key.name);
+        return runRecords(db,
+            QStringLiteral("UPDATE %1 SET %2 FROM json_populate_recordset(NULL::%1, $1::json) AS v "
+                           "WHERE %3")
+                .arg(table, assignments.join(QStringLiteral(", ")),
+                    matches.join(QStringLiteral(" AND "))),
+            keys + columns, rows);
     }
     QSqlQuery query(db);
     QStringList assignments;

@@ -65,6 +65,8 @@ private slots:
     void copyWritesOnlyWhatTheUserMay_data();
     void copyWritesOnlyWhatTheUserMay();
     void copyOffersTheYearAfterAJanuaryYear();
+    void largeCodesAreSavedAndCopied_data();
+    void largeCodesAreSavedAndCopied();
 
 private:
     frmClassSubjectTeacher *openAllotment()
@@ -1102,6 +1104,62 @@ void tst_allotment::copyOffersTheYearAfterAJanuaryYear()
     QCOMPARE(years->itemText(1), QString("2024 - 2024"));
     QCOMPARE(years->itemText(2), QString("2025 - 2025"));
     QCOMPARE(years->itemData(2).toInt(), 2);
+}
+
+// A subject or teacher of any code is allotted by the screen's Save and by
+// the copy: the codes reach their integer columns as the whole numbers they
+// are, however many digits they have.
+void tst_allotment::largeCodesAreSavedAndCopied_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<int>("teacher");
+    // clang-format off
+    QTest::newRow("save 99999")         << false << 99999   << 123456;
+    QTest::newRow("save 100000")        << false << 100000  << 200000;
+    QTest::newRow("save 1000000")       << false << 1000000 << 1000000;
+    QTest::newRow("copy 100000")        << true  << 100000  << 200000;
+    QTest::newRow("copy 1000000")       << true  << 1000000 << 1000000;
+    // clang-format on
+}
+
+void tst_allotment::largeCodesAreSavedAndCopied()
+{
+    QFETCH(bool, copy);
+    QFETCH(int, subject);
+    QFETCH(int, teacher);
+    QCOMPARE(addSubject(subject, "Hindi"), QString());
+    QCOMPARE(addTeacher(teacher, "Devi"), QString());
+    const QString stored
+        = QStringLiteral("%1,%2,100.0,90.0,Yes,1;2,2,50.0,50.0,No,2").arg(subject).arg(teacher);
+    if (!copy) {
+        QVERIFY(openAllotment());
+        startOn("X", "A");
+        enterRow("Hindi", "Devi", "100", "90", "Yes", "1");
+        enterRow("Science", "Bina", "50", "50", "No", "2");
+        m_ui.click("cmdSave");
+        QCOMPARE(lastText(), QString("Record Saved"));
+        QCOMPARE(storedSet(), stored);
+        return;
+    }
+    QCOMPARE(addAllotmentRow(1, 1, subject, teacher, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
+    QVERIFY(open("frmClassSubjectTeacherTransfer"));
+    m_ui.click("cmdNew");
+    m_ui.pick("cboFromAcademicyear", "2024 - 2025");
+    m_ui.pick("cboClassFrom", "X");
+    m_ui.pick("cboDivision", "A");
+    m_ui.pick("cboAcademicYearTo", "2024 - 2025");
+    m_ui.pick("cboClassTo", "IX");
+    m_ui.pick("cboDivisionTo", "A");
+    leave("cboDivisionTo", "cmdCancel");
+    m_ui.click("cmdTransfer");
+    QCOMPARE(column("msgToDetails", 1), (QStringList { "Hindi", "Science", "" }));
+    answer(MsgAnswer::No);
+    m_ui.click("cmdSave");
+    QVERIFY2(texts().contains("'Classwise Subject-Teacher-Mark Entry' Copied"),
+        qPrintable(texts().join(" | ")));
+    QCOMPARE(storedSet(2, 1), stored);
 }
 
 QTEST_MAIN(tst_allotment)

@@ -27,6 +27,8 @@ private slots:
     void setsReadStraightFromTheEngineCompareAsQtReadsThem();
     void setsWrittenStoreEveryValueAsTyped();
     void setUpdatesWriteNullsDatesAndHundredths();
+    void wholeNumbersHeldAsDoublesReachIntegerColumns_data();
+    void wholeNumbersHeldAsDoublesReachIntegerColumns();
     void valuesAreNeverTakenForTheStatement_data();
     void valuesAreNeverTakenForTheStatement();
     void refusalsQuoteNeitherStatementNorOtherRows_data();
@@ -265,10 +267,16 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
                 gobjConnection(), QStringLiteral("SubjectMaster"), columns, rows);
         });
     };
+    // Quotes, backslashes (one before a "u" or an "n" is no escape) and
+    // control characters stay as typed.
+    const QStringList typed { QStringLiteral("\"q\" b\\s \\u0041 \\n"),
+        QStringLiteral("t\tn\nr\r\x01\x1f\x7f"), QStringLiteral("😀 𝄞 Ünï ĳ") };
     QVERIFY(write({ { 1, QStringLiteral("O'Neil's ?:x"), QStringLiteral("ON"), 7 },
         { 2, QStringLiteral("മലയാളം"), QStringLiteral("Mal"), QVariant() },
         { 3, QStringLiteral("Ελληνικά"), QStringLiteral("Gr"),
-            QVariant(QMetaType::fromType<int>()) } }));
+            QVariant(QMetaType::fromType<int>()) },
+        { 4, typed.at(0), QStringLiteral("Q"), 0 }, { 5, typed.at(1), QStringLiteral("C"), 0 },
+        { 6, typed.at(2), QStringLiteral("E"), 0 } }));
     QSqlQuery query(gobjConnection());
     QVERIFY(query.exec(QStringLiteral(
         "SELECT SubjectName, SubjectShortName, UserCode FROM SubjectMaster ORDER BY SubjectCode")));
@@ -279,20 +287,21 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
                 + (query.value(2).isNull() ? QStringLiteral("NULL") : query.value(2).toString());
     QCOMPARE(read,
         QStringList({ QStringLiteral("O'Neil's ?:x|ON|7"), QStringLiteral("മലയാളം|Mal|NULL"),
-            QStringLiteral("Ελληνικά|Gr|NULL") }));
+            QStringLiteral("Ελληνικά|Gr|NULL"), typed.at(0) + QStringLiteral("|Q|0"),
+            typed.at(1) + QStringLiteral("|C|0"), typed.at(2) + QStringLiteral("|E|0") }));
 
-    const DbResult duplicate = write({ { 4, QStringLiteral("Hindi"), QStringLiteral("Hin"), 1 },
+    const DbResult duplicate = write({ { 7, QStringLiteral("Hindi"), QStringLiteral("Hin"), 1 },
         { 1, QStringLiteral("Other"), QStringLiteral("Oth"), 1 } });
     QVERIFY(!duplicate);
     QVERIFY(duplicate.isDuplicateKey());
     QVERIFY2(duplicate.isDuplicateOf(QStringLiteral("SubjectMaster.SubjectCode")),
         qPrintable(duplicate.error()));
     // A null text is no value: refused where one is required, as Qt binds it.
-    const DbResult missing = write({ { 5, QStringLiteral("Urdu"), QString(), 1 } });
+    const DbResult missing = write({ { 8, QStringLiteral("Urdu"), QString(), 1 } });
     QVERIFY(!missing);
     QVERIFY(missing.isEngineRefusal());
     QVERIFY(!missing.isDuplicateKey());
-    QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster").toInt(), 3);
+    QCOMPARE(folder.scalar("SELECT count(*) FROM SubjectMaster").toInt(), 6);
 }
 
 // An update of a set writes each column as an insert writes it, whatever
@@ -318,23 +327,28 @@ void tst_sql::setUpdatesWriteNullsDatesAndHundredths()
         return common::updateRows(db, QStringLiteral("TeacherMaster"),
             { { QStringLiteral("TeacherCode") } },
             { { QStringLiteral("DOB") }, { QStringLiteral("WeddingDate") },
-                { QStringLiteral("SalutationCode") } },
-            { { 1, QDate(1980, 12, 31), QVariant(), QVariant() },
+                { QStringLiteral("SalutationCode") }, { QStringLiteral("TeacherName") } },
+            { { 1, QDate(1980, 12, 31), QVariant(), QVariant(),
+                  QStringLiteral("O'Hara \"A\" \\u00e4") },
                 { 2, QDate(1975, 1, 1), QVariant(QMetaType::fromType<QDate>()),
-                    QVariant(QMetaType::fromType<int>()) } });
+                    QVariant(QMetaType::fromType<int>()), QStringLiteral("Bala\tദ") } });
     }),
         QString());
     QSqlQuery teachers(db);
     QVERIFY(
-        teachers.exec(QStringLiteral("SELECT DOB, WeddingDate, SalutationCode FROM "
+        teachers.exec(QStringLiteral("SELECT DOB, WeddingDate, SalutationCode, TeacherName FROM "
                                      "TeacherMaster WHERE TeacherCode > 0 ORDER BY TeacherCode")));
     QList<QDate> births;
+    QStringList names;
     while (teachers.next()) {
         births << teachers.value(0).toDate();
         QVERIFY(teachers.value(1).isNull());
         QVERIFY(teachers.value(2).isNull());
+        names << teachers.value(3).toString();
     }
     QCOMPARE(births, QList<QDate>({ QDate(1980, 12, 31), QDate(1975, 1, 1) }));
+    QCOMPARE(
+        names, QStringList({ QStringLiteral("O'Hara \"A\" \\u00e4"), QStringLiteral("Bala\tദ") }));
 
     const QList<common::SetColumn> keys { { QStringLiteral("StudentCode") },
         { QStringLiteral("AcademicYearCode") }, { QStringLiteral("ExamCode") },
@@ -358,6 +372,53 @@ void tst_sql::setUpdatesWriteNullsDatesAndHundredths()
                          "100.01))")
                  .toInt(),
         2);
+}
+
+// A whole number the program holds as a double reaches an integer column,
+// whatever its size: in a statement of its own, in a set inserted and in a
+// set updated.
+void tst_sql::wholeNumbersHeldAsDoublesReachIntegerColumns_data()
+{
+    QTest::addColumn<double>("code");
+    QTest::newRow("99999") << 99999.0;
+    QTest::newRow("100000") << 100000.0;
+    QTest::newRow("200000") << 200000.0;
+    QTest::newRow("123456") << 123456.0;
+    QTest::newRow("1000000") << 1e6;
+    QTest::newRow("2147483647") << 2147483647.0;
+}
+
+void tst_sql::wholeNumbersHeldAsDoublesReachIntegerColumns()
+{
+    QFETCH(double, code);
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    const QSqlDatabase db = gobjConnection();
+    const QList<common::SetColumn> columns { { QStringLiteral("SubjectCode") },
+        { QStringLiteral("SubjectName") }, { QStringLiteral("SubjectShortName") },
+        { QStringLiteral("UserCode") } };
+    QCOMPARE(common::inWriteTransaction([&] {
+        const common::Rows one = common::runOnce(db,
+            QStringLiteral("INSERT INTO SubjectMaster VALUES (:code, 'One', 'One', :user)"),
+            { { QStringLiteral("code"), code }, { QStringLiteral("user"), code } });
+        if (!one)
+            return one.result();
+        return common::insertRows(db, QStringLiteral("SubjectMaster"), columns,
+            { { code - 1, QStringLiteral("Set"), QStringLiteral("Set"), code } });
+    }).error(),
+        QString());
+    QCOMPARE(common::inWriteTransaction([&] {
+        return common::updateRows(db, QStringLiteral("SubjectMaster"),
+            { { QStringLiteral("SubjectCode") } }, { { QStringLiteral("UserCode") } },
+            { { code - 1, code - 2 } });
+    }).error(),
+        QString());
+    QCOMPARE(folder.joinedRows("SELECT SubjectCode || '/' || UserCode FROM SubjectMaster "
+                               "WHERE SubjectCode > 0 ORDER BY SubjectCode"),
+        QStringLiteral("%1/%2;%3/%3")
+            .arg(qlonglong(code) - 1)
+            .arg(qlonglong(code) - 2)
+            .arg(qlonglong(code)));
 }
 
 // A value is never taken for a part of the statement, nor a part of the
