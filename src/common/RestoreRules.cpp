@@ -946,8 +946,11 @@ bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &ru
     QSqlQuery query(db);
     common::dialect::readOnce(query);
     // The table's name and columns are the shipped schema's own.
-    if (!query.exec(QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) AS numbered ORDER BY line")
-                        .arg(inner.join(QStringLiteral(", ")), table.name))) {
+    // The empty names that repeat are not read (every student's who is not
+    // relieved).
+    if (!query.exec(QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) AS numbered%3 ORDER BY line")
+                        .arg(inner.join(QStringLiteral(", ")), table.name,
+                            rule.emptyRepeats ? QStringLiteral(" WHERE name <> ''") : QString()))) {
         *error = common::engineMessage(query.lastError());
         return false;
     }
