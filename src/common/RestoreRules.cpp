@@ -825,15 +825,17 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
 
 // The condition that a text of `column` may fail its screen's check, which
 // only texts with no character of printable ASCII (no letter, for a name)
-// can: those rows alone are read. An empty text is left as it stands: the
-// rows of code 0 the schema ships hold one, a student who is not relieved
-// has no TC number, and a column an earlier build's file lacks takes its
-// default.
+// can: those rows alone are read. An empty TC number is every student's who
+// is not relieved (the only save that asks for one writes it), and a NULL is
+// a column an earlier build's file lacked.
 QString mayFailRequired(const Column &column, bool server)
 {
     const QString chosen = column.needsLetter ? QStringLiteral("A-Za-z") : QStringLiteral("!-~");
-    return server ? QStringLiteral("(%1 <> '' AND %1 !~ '[%2]')").arg(column.name, chosen)
-                  : QStringLiteral("(%1 <> '' AND NOT %1 GLOB '*[%2]*')").arg(column.name, chosen);
+    const QString given = column.name.compare(QLatin1String("TCNo"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("%1 <> ''").arg(column.name)
+        : QStringLiteral("%1 IS NOT NULL").arg(column.name);
+    return server ? QStringLiteral("(%1 AND %2 !~ '[%3]')").arg(given, column.name, chosen)
+                  : QStringLiteral("(%1 AND NOT %2 GLOB '*[%3]*')").arg(given, column.name, chosen);
 }
 
 // The first row of `table` whose required text its screen would refuse
@@ -877,6 +879,12 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
     }
     const int firstText = 1 + int(keyColumns.size());
     while (query.next()) {
+        // The "none" rows of code 0 the schema ships hold empty names.
+        bool none = !keyColumns.isEmpty();
+        for (int k = 0; k < keyColumns.size() && none; ++k)
+            none = query.value(1 + k).toString() == QLatin1String("0");
+        if (none)
+            continue;
         for (int i = 0; i < required.size(); ++i) {
             const QVariant value = query.value(firstText + i);
             if (value.isNull())
@@ -884,7 +892,9 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
             const Column &column = *required.at(i);
             const QString text = value.toString();
             QString what;
-            if (text.trimmed().isEmpty())
+            if (text.isEmpty())
+                what = QStringLiteral("nothing, and no screen of this program saves it empty");
+            else if (text.trimmed().isEmpty())
                 what = QStringLiteral("only spaces: the %1 is left empty once they are trimmed, "
                                       "as a save trims it, and no screen of this program saves it "
                                       "empty")

@@ -361,6 +361,11 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
     QTest::newRow("student named with a point once cleaned")
         << QStringList{studentNamed(5, "'.' || char(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name")
         << QStringList{studentNamed(5, "'.' || chr(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name");
+    QTest::newRow("student with no name")
+        << QStringList{studentNamed(5, "''")}
+        << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\")."
+        << QStringList{studentNamed(5, "''")}
+        << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\").";
     QTest::newRow("state name of spaces alone")
         << QStringList{"INSERT INTO StateMaster VALUES (2, '   ', 0)"}
         << state + " holds as its StateName only spaces: the StateName is left empty once they are trimmed, as a save trims it, and no screen of this program saves it empty (its screen says \"Enter State Name\")."
