@@ -39,6 +39,8 @@ struct Column
     int length = 0; // the most characters a text column keeps; 0: no limit
     bool key = false;
     bool required = false; // a text its screen refuses to save empty
+    bool needsLetter = false; // a name its screen refuses without a letter
+    QString refusal; // what the screen says of the text it refuses
     QStringList values; // a flag's values as its screen writes them; empty: a free text
 };
 
@@ -48,6 +50,10 @@ struct KeptApart
 {
     QStringList items;
     bool emptyRepeats = false; // rows whose text is empty are not kept apart
+    // Kept apart by a screen, not by the database: every row is checked.
+    bool byScreen = false;
+    bool storedTrimmed = false; // as ScreenRule
+    QString refusal; // what the screen says
 };
 
 struct Table
@@ -93,56 +99,73 @@ QStringList flagValues(const QString &table, const QString &column)
 }
 
 // The names a screen keeps apart though no key of the database does (see
-// the save of each): the class entry compares class names as they stand and
-// a class's division names, the grade setup the grades of one set of bands,
-// the relieving entry the TC numbers without regard to case (the empty one
-// is every student's who is not relieved).
+// the save of each), compared as the screen compares them: the class entry
+// a class's name with the others' (letter case told apart) and a class's
+// division names with each other, the grade setup the grades of one set of
+// bands, each trimmed on both sides; the relieving entry the TC number typed
+// (trimmed) with the others as they are stored, by the engine's upper(), the
+// empty one being every student's who is not relieved.
 struct ScreenRule
 {
     const char *table;
-    const char *items; // separated by commas
+    const char *items; // separated by commas; the last is the name
     bool emptyRepeats;
+    bool storedTrimmed; // the other rows' names compared trimmed too
+    const char *refusal; // what the screen says of a second one
 };
 const ScreenRule kKeptApartByScreens[] = {
-    { "ClassDivisionMaster", "ClassName", false },
-    { "ClassDivisionDetails", "ClassCode,DivisionName", false },
-    { "RankMaster", "AcademicYearCode,ExamCode,ClassCode,DivisionCode,Grade", false },
-    { "StudentMaster", "upper(TCNo)", true },
+    { "ClassDivisionMaster", "ClassName", false, true, "Class Name Already Exists" },
+    { "ClassDivisionDetails", "ClassCode,DivisionName", false, true,
+        "Division Name Already Exists" },
+    { "RankMaster", "AcademicYearCode,ExamCode,ClassCode,DivisionCode,Grade", false, true,
+        "Grade Already Exists" },
+    { "StudentMaster", "upper(TCNo)", true, false, "TC No. Already Exists" },
 };
 
-// The texts a screen refuses to save empty ("Enter State Name", "Enter
-// Pincode", "Grade Should Not Be Empty"...). The TC number is asked for with
-// every relieving, the only save that writes one.
+// The texts a screen refuses to save empty once trimmed, as it says so
+// ("Enter State Name", "Grade Should Not Be Empty"...), and the names it
+// refuses without a letter (a name of points or marks alone shows as no
+// name). The TC number is asked for with every relieving, the only save
+// that writes one.
 struct Required
 {
     const char *table;
-    const char *columns; // separated by commas
+    const char *column;
+    const char *refusal;
+    bool needsLetter = false;
 };
 const Required kRequiredTexts[] = {
-    { "StateMaster", "StateName" },
-    { "CityMaster", "CityName" },
-    { "ExamMaster", "ExamName" },
-    { "SubjectMaster", "SubjectName,SubjectShortName" },
-    { "BloodGroupMaster", "BloodGroupName" },
-    { "SalutationMaster", "SalutationName" },
-    { "TeacherMaster", "TeacherName,TeacherShortName" },
-    { "SchoolMaster", "SchoolName,SAddress1,CPinCode" },
-    { "ClassDivisionMaster", "ClassName" },
-    { "ClassDivisionDetails", "DivisionName" },
-    { "StudentMaster", "OptionalAdmissionNo,StudentName,Address1,Pincode,TCNo" },
-    { "RankMaster", "Grade" },
-    { "UserMaster", "UserName" },
-    { "UserPrivilegeMaster", "LoginId" },
+    { "StateMaster", "StateName", "Enter State Name" },
+    { "CityMaster", "CityName", "Enter City Name" },
+    { "ExamMaster", "ExamName", "Enter Exam Name" },
+    { "SubjectMaster", "SubjectName", "Enter Subject Name" },
+    { "SubjectMaster", "SubjectShortName", "Enter Subject Short Name" },
+    { "BloodGroupMaster", "BloodGroupName", "Enter Blood Group Name" },
+    { "SalutationMaster", "SalutationName", "Enter Salutation Name" },
+    { "TeacherMaster", "TeacherName", "Enter Teacher Name", true },
+    { "TeacherMaster", "TeacherShortName", "Enter Teacher Short Name" },
+    { "SchoolMaster", "SchoolName", "Enter School Name" },
+    { "SchoolMaster", "SAddress1", "Enter Address" },
+    { "SchoolMaster", "CPinCode", "Enter Pincode" },
+    { "ClassDivisionMaster", "ClassName", "Class Name Should Not Be Empty" },
+    { "ClassDivisionDetails", "DivisionName", "Enter Division Name To Class" },
+    { "StudentMaster", "OptionalAdmissionNo", "Enter Optional Admission No." },
+    { "StudentMaster", "StudentName", "Enter Student Name", true },
+    { "StudentMaster", "Address1", "Enter Address" },
+    { "StudentMaster", "Pincode", "Enter Pincode" },
+    { "StudentMaster", "TCNo", "Enter TC No." },
+    { "RankMaster", "Grade", "Grade Should Not Be Empty" },
+    { "UserMaster", "UserName", "Enter User Name" },
+    { "UserPrivilegeMaster", "LoginId", "Enter Login ID" },
 };
 
-bool isRequired(const QString &table, const QString &column)
+const Required *requiredText(const QString &table, const QString &column)
 {
     for (const Required &required : kRequiredTexts)
-        if (table.compare(QLatin1String(required.table), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(required.columns)
-                .split(QLatin1Char(','))
-                .contains(column, Qt::CaseInsensitive);
-    return false;
+        if (table.compare(QLatin1String(required.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(required.column), Qt::CaseInsensitive) == 0)
+            return &required;
+    return nullptr;
 }
 
 // The days a date field takes (QDateEdit's own range, which every date
@@ -194,7 +217,11 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
             column.key = query.value(2).toInt() > 0;
             if (column.kind == Kind::Text) {
                 column.values = flagValues(table.name, column.name);
-                column.required = isRequired(table.name, column.name);
+                if (const Required *required = requiredText(table.name, column.name)) {
+                    column.required = true;
+                    column.needsLetter = required->needsLetter;
+                    column.refusal = QLatin1String(required->refusal);
+                }
             }
             table.columns << column;
         }
@@ -221,7 +248,8 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
         for (const ScreenRule &rule : kKeptApartByScreens)
             if (table.name.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
                 table.keptApart << KeptApart {
-                    QString::fromLatin1(rule.items).split(QLatin1Char(',')), rule.emptyRepeats
+                    QString::fromLatin1(rule.items).split(QLatin1Char(',')), rule.emptyRepeats,
+                    true, rule.storedTrimmed, QLatin1String(rule.refusal)
                 };
         query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
                                      "tbl_name = :name AND sql LIKE 'CREATE UNIQUE INDEX %'"));
@@ -238,10 +266,10 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
                 = items.match(sql.mid(sql.indexOf(QLatin1String(" ON "))));
             if (!match.hasMatch())
                 continue;
-            QStringList index;
+            KeptApart index;
             for (const QString &item : match.captured(1).split(QLatin1Char(',')))
-                index << item.trimmed();
-            table.keptApart << KeptApart { index };
+                index.items << item.trimmed();
+            table.keptApart << index;
         }
         query.finish();
     }
@@ -732,6 +760,18 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
                              .arg(table.name, keyText(row.key), column.name);
                 return true;
             }
+            if (column.needsLetter && !HasLetter(row.texts.at(i))) {
+                *fault = QStringLiteral("Row %1 of the table %2 in the backup%3 holds as its %4 "
+                                        "'%5' and characters that no box of the program takes "
+                                        "(an earlier build took them with a paste): the %4 has "
+                                        "no letter once they are taken out, and no screen of "
+                                        "this program saves a %4 without one (its screen says "
+                                        "\"%6\").")
+                             .arg(row.line)
+                             .arg(table.name, keyText(row.key), column.name,
+                                 shortened(row.texts.at(i)), column.refusal);
+                return true;
+            }
         }
         rows << row;
     }
@@ -777,6 +817,215 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
         *changed << QStringLiteral("Row %1 of the table %2%3: %4")
                         .arg(row.line)
                         .arg(table.name, keyText(row.key), columns.join(QStringLiteral(", ")));
+    }
+    return true;
+}
+
+// ---- What the screens check of the names they save ----------------------------------
+
+// The condition that a text of `column` may fail its screen's check, which
+// only texts with no character of printable ASCII (no letter, for a name)
+// can: those rows alone are read. An empty TC number is every student's who
+// is not relieved (the only save that asks for one writes it), and a NULL is
+// a column an earlier build's file lacked.
+QString mayFailRequired(const Column &column, bool server)
+{
+    const QString chosen = column.needsLetter ? QStringLiteral("A-Za-z") : QStringLiteral("!-~");
+    const QString given = column.name.compare(QLatin1String("TCNo"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("%1 <> ''").arg(column.name)
+        : QStringLiteral("%1 IS NOT NULL").arg(column.name);
+    return server ? QStringLiteral("(%1 AND %2 !~ '[%3]')").arg(given, column.name, chosen)
+                  : QStringLiteral("(%1 AND NOT %2 GLOB '*[%3]*')").arg(given, column.name, chosen);
+}
+
+// The first row of `table` whose required text its screen would refuse
+// (blank once trimmed, or a name without a letter), after the cleaning.
+bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, QString *error)
+{
+    const bool server = isServer(db);
+    QList<const Column *> required;
+    QList<const Column *> keyColumns;
+    QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)) };
+    QStringList selected { QStringLiteral("line") };
+    QStringList anyText;
+    for (const Column &column : table.columns)
+        if (column.key) {
+            inner << QStringLiteral("%1 AS k%2")
+                         .arg(shownValue(column.name, server))
+                         .arg(keyColumns.size());
+            selected << QStringLiteral("k%1").arg(keyColumns.size());
+            keyColumns << &column;
+        }
+    for (const Column &column : table.columns)
+        if (column.required) {
+            inner << QStringLiteral("CASE WHEN %1 THEN %2 END AS t%3")
+                         .arg(mayFailRequired(column, server), column.name)
+                         .arg(required.size());
+            selected << QStringLiteral("t%1").arg(required.size());
+            anyText << QStringLiteral("t%1 IS NOT NULL").arg(required.size());
+            required << &column;
+        }
+    if (required.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    // The table's name and columns are the shipped schema's own.
+    if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
+                                   "BY line")
+                        .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
+                            table.name, anyText.join(QStringLiteral(" OR "))))) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    const int firstText = 1 + int(keyColumns.size());
+    while (query.next()) {
+        // The "none" rows of code 0 the schema ships hold empty names.
+        bool none = !keyColumns.isEmpty();
+        for (int k = 0; k < keyColumns.size() && none; ++k)
+            none = query.value(1 + k).toString() == QLatin1String("0");
+        if (none)
+            continue;
+        for (int i = 0; i < required.size(); ++i) {
+            const QVariant value = query.value(firstText + i);
+            if (value.isNull())
+                continue;
+            const Column &column = *required.at(i);
+            const QString text = value.toString();
+            QString what;
+            if (text.isEmpty())
+                what = QStringLiteral("nothing, and no screen of this program saves it empty");
+            else if (text.trimmed().isEmpty())
+                what = QStringLiteral("only spaces: the %1 is left empty once they are trimmed, "
+                                      "as a save trims it, and no screen of this program saves it "
+                                      "empty")
+                           .arg(column.name);
+            else if (column.needsLetter && !HasLetter(text))
+                what = QStringLiteral("'%2', which has no letter, and no screen of this program "
+                                      "saves a %1 without one")
+                           .arg(column.name, shortened(text));
+            else
+                continue;
+            QStringList key;
+            for (int k = 0; k < keyColumns.size(); ++k)
+                key << keyColumns.at(k)->name + QLatin1Char(' ') + query.value(1 + k).toString();
+            *fault = QStringLiteral("Row %1 of the table %2 in the backup%3 holds as its %4 %5 "
+                                    "(its screen says \"%6\").")
+                         .arg(query.value(0).toLongLong())
+                         .arg(table.name, keyText(key), column.name, what, column.refusal);
+            return true;
+        }
+    }
+    return true;
+}
+
+// A row of a table whose names a screen keeps apart, as read for the check.
+struct NamedRow
+{
+    qint64 line = 0;
+    QStringList key;
+    QString name; // as stored
+};
+
+// Two rows of `table` whose names the screen of `rule` takes for one, on
+// every row: the fault naming both, or empty. Each name is compared as the
+// screen compares the one it shows (trimmed) with the others (trimmed, or
+// as stored), in one pass over the rows.
+bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &rule, QString *fault,
+    QString *error)
+{
+    const bool server = isServer(db);
+    static const QRegularExpression upper(
+        QStringLiteral("^upper\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QString compared = rule.items.last();
+    const QRegularExpressionMatch match = upper.match(compared);
+    const QString nameColumn = match.hasMatch() ? match.captured(1) : compared;
+    QList<const Column *> keyColumns;
+    QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)) };
+    for (const Column &column : table.columns)
+        if (column.key) {
+            inner << QStringLiteral("%1 AS k%2")
+                         .arg(shownValue(column.name, server))
+                         .arg(keyColumns.size());
+            keyColumns << &column;
+        }
+    // Groups are whole numbers (checked before), names texts.
+    for (int i = 0; i + 1 < rule.items.size(); ++i)
+        inner << QStringLiteral("CAST(%1 AS TEXT) AS g%2").arg(rule.items.at(i)).arg(i);
+    inner << QStringLiteral("%1 AS name").arg(nameColumn)
+          << QStringLiteral("%1 AS compared").arg(compared);
+    QSqlQuery query(db);
+    common::dialect::readOnce(query);
+    // The table's name and columns are the shipped schema's own.
+    // The empty names that repeat are not read (every student's who is not
+    // relieved).
+    if (!query.exec(QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) AS numbered%3 ORDER BY line")
+                        .arg(inner.join(QStringLiteral(", ")), table.name,
+                            rule.emptyRepeats ? QStringLiteral(" WHERE name <> ''") : QString()))) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    const int groups = int(rule.items.size()) - 1;
+    const int firstGroup = 1 + int(keyColumns.size());
+    QList<NamedRow> rows;
+    // The earlier rows by their group and name, as the others' are compared
+    // and as the shown one is; the first row of each.
+    QHash<QString, int> asOthers;
+    QHash<QString, int> asShown;
+    while (query.next()) {
+        QString group;
+        for (int i = 0; i < groups; ++i)
+            group += query.value(firstGroup + i).toString() + QLatin1Char('\n');
+        const QString stored = query.value(firstGroup + groups + 1).toString();
+        const QString other = group + (rule.storedTrimmed ? stored.trimmed() : stored);
+        const QString shown = group + stored.trimmed();
+        const bool empty = stored.trimmed().isEmpty();
+        int earlier = -1;
+        if (!(empty && rule.emptyRepeats)) {
+            earlier = asOthers.value(shown, -1);
+            const int alike = asShown.value(other, -1);
+            if (alike >= 0 && (earlier < 0 || alike < earlier))
+                earlier = alike;
+        }
+        NamedRow row;
+        row.line = query.value(0).toLongLong();
+        row.name = query.value(firstGroup + groups).toString();
+        for (int k = 0; k < keyColumns.size(); ++k)
+            row.key << keyColumns.at(k)->name + QLatin1Char(' ') + query.value(1 + k).toString();
+        if (earlier >= 0) {
+            const NamedRow &first = rows.at(earlier);
+            *fault = QStringLiteral("Rows %1%2 and %3%4 of the table %5 in the backup hold in "
+                                    "their %6 '%7' and '%8', which its screen takes for one %6 "
+                                    "(\"%9\"), and the program keeps each %6 apart from the "
+                                    "others.")
+                         .arg(first.line)
+                         .arg(keyText(first.key))
+                         .arg(row.line)
+                         .arg(keyText(row.key), table.name, nameColumn, shortened(first.name),
+                             shortened(row.name), rule.refusal);
+            return true;
+        }
+        rows << row;
+        if (!(empty && rule.emptyRepeats)) {
+            if (!asOthers.contains(other))
+                asOthers.insert(other, int(rows.size()) - 1);
+            if (!asShown.contains(shown))
+                asShown.insert(shown, int(rows.size()) - 1);
+        }
+    }
+    return true;
+}
+
+// The rules of `table`'s screens on every row, cleaned or not: the
+// required texts, then the names kept apart.
+bool screenFault(const QSqlDatabase &db, const Table &table, QString *fault, QString *error)
+{
+    if (!requiredFault(db, table, fault, error))
+        return false;
+    for (const KeptApart &rule : table.keptApart) {
+        if (!fault->isEmpty())
+            break;
+        if (rule.byScreen && !screenClash(db, table, rule, fault, error))
+            return false;
     }
     return true;
 }
@@ -887,6 +1136,8 @@ QString RestoredRowsFault(const QSqlDatabase &db, QString *error)
         if (IsRunningCopiesTable(table.name))
             continue;
         if (!tableFault(db, table, &fault, error) || !fault.isEmpty())
+            return fault;
+        if (!screenFault(db, table, &fault, error) || !fault.isEmpty())
             return fault;
     }
     schoolFault(db, &fault, error);

@@ -57,6 +57,19 @@ QStringList studentWithMark(const QString &mark)
     };
 }
 
+// A student of the current year named by the SQL `name`, relieved with the
+// TC number `tc` unless it is empty.
+QString studentNamed(int code, const QString &name, const QString &tc = QString())
+{
+    const QString relieved = tc.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'2026-07-01'");
+    return QStringLiteral("INSERT INTO StudentMaster VALUES (%1, %2, '%2', '2026-06-01', 1, %3, "
+                          "NULL, 'F', 'Main Road', NULL, 1, NULL, NULL, NULL, '2012-01-01', 0, "
+                          "'N', %4, NULL, '%5', %4, 0)")
+        .arg(code)
+        .arg(100 + code)
+        .arg(name, relieved, tc);
+}
+
 } // namespace
 
 class tst_restorerows : public QObject, private RestoreScreenFixture
@@ -69,6 +82,7 @@ private slots:
 
     void restore_refusesRowsNoScreenWrites_data();
     void restore_refusesRowsNoScreenWrites();
+    void restore_takesNamesTheScreensKeepApart();
     void restore_keepsTextsAnEarlierBuildTookWithAPaste();
     void restore_cleansByWholeCharactersWhatTheFirstBuildTook();
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
@@ -179,6 +193,42 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
                               "saves it empty.")
             .arg(row, column);
     };
+    const auto takenForOne = [](const QString &rows, const QString &table, const QString &column,
+                                 const QString &names, const QString &refusal) {
+        return QStringLiteral(
+            "Rows %1 of the table %2 in the backup hold in their %3 %4, which its "
+            "screen takes for one %3 (\"%5\"), and the program keeps each %3 "
+            "apart from the others.")
+            .arg(rows, table, column, names, refusal);
+    };
+    const QString classesI = "1 (ClassCode 1) and 2 (ClassCode 2)";
+    const QStringList twoClassesI { "INSERT INTO ClassDivisionMaster VALUES (1, 'I', 1, 1, 0)",
+        "INSERT INTO ClassDivisionMaster VALUES (2, 'I', 1, 2, 0)" };
+    const QStringList twoDivisionsA { "INSERT INTO ClassDivisionMaster VALUES (1, 'VI', 2, 1, 0)",
+        "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)",
+        "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 2)" };
+    const QStringList twoGradesA = studentWithMark("50")
+        + QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 90, 90, 'A', 1, 0)",
+              "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 80, 80, 'A', 2, 0)" };
+    const QString gradesA = "1 (AcademicYearCode 1, ExamCode 1, ClassCode 1, DivisionCode 1, "
+                            "Status 1) and 2 (AcademicYearCode 1, ExamCode 1, ClassCode 1, "
+                            "DivisionCode 1, Status 2)";
+    const QStringList twoTcNumbers { studentNamed(5, "'Anu Mathew'", "TC/2024/0002"),
+        studentNamed(6, "'Binu Mathew'"), studentNamed(7, "'Cini Mathew'", "tc/2024/0002") };
+    const auto noLetter = [](const QString &row, const QString &column, const QString &shown,
+                              const QString &refusal) {
+        return QStringLiteral("%1 holds as its %2 %3, which has no letter, and no screen of this "
+                              "program saves a %2 without one (its screen says \"%4\").")
+            .arg(row, column, shown, refusal);
+    };
+    const auto noLetterOnceCleaned = [](const QString &row, const QString &column,
+                                         const QString &shown, const QString &refusal) {
+        return QStringLiteral("%1 holds as its %2 %3 and characters that no box of the program "
+                              "takes (an earlier build took them with a paste): the %2 has no "
+                              "letter once they are taken out, and no screen of this program "
+                              "saves a %2 without one (its screen says \"%4\").")
+            .arg(row, column, shown, refusal);
+    };
     const QString student = "Row 1 of the table StudentMaster in the backup (StudentCode 5)";
     const QString state = "Row 3 of the table StateMaster in the backup (StateCode 2)";
     QStringList namelessOnFile = studentWithMark("50");
@@ -279,6 +329,48 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << madeOneBy("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName")
         << twoDivisions("chr")
         << madeOneBy("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName");
+    // Names a screen takes for one stored so in the backup itself, compared
+    // as that screen compares them: case told apart but for the TC numbers,
+    // trimmed.
+    QTest::newRow("two classes I")
+        << twoClassesI << takenForOne(classesI, "ClassDivisionMaster", "ClassName", "'I' and 'I'", "Class Name Already Exists")
+        << twoClassesI << takenForOne(classesI, "ClassDivisionMaster", "ClassName", "'I' and 'I'", "Class Name Already Exists");
+    QTest::newRow("classes I and I with a space after it")
+        << QStringList{twoClassesI.at(0), "INSERT INTO ClassDivisionMaster VALUES (2, 'I ', 1, 2, 0)"}
+        << takenForOne(classesI, "ClassDivisionMaster", "ClassName", "'I' and 'I '", "Class Name Already Exists")
+        << QStringList{twoClassesI.at(0), "INSERT INTO ClassDivisionMaster VALUES (2, 'I ', 1, 2, 0)"}
+        << takenForOne(classesI, "ClassDivisionMaster", "ClassName", "'I' and 'I '", "Class Name Already Exists");
+    QTest::newRow("two divisions A of a class")
+        << twoDivisionsA
+        << takenForOne("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName", "'A' and 'A'", "Division Name Already Exists")
+        << twoDivisionsA
+        << takenForOne("1 (ClassCode 1, DivisionCode 1) and 2 (ClassCode 1, DivisionCode 2)", "ClassDivisionDetails", "DivisionName", "'A' and 'A'", "Division Name Already Exists");
+    QTest::newRow("two grades A in one set of bands")
+        << twoGradesA << takenForOne(gradesA, "RankMaster", "Grade", "'A' and 'A'", "Grade Already Exists")
+        << twoGradesA << takenForOne(gradesA, "RankMaster", "Grade", "'A' and 'A'", "Grade Already Exists");
+    QTest::newRow("TC numbers alike but for letter case")
+        << twoTcNumbers
+        << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists")
+        << twoTcNumbers
+        << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists");
+    // A required text as its screen checks it: a name needs a letter, and a
+    // text of spaces alone is none once trimmed.
+    QTest::newRow("student named with a point alone")
+        << QStringList{studentNamed(5, "'.'")} << noLetter(student, "StudentName", "'.'", "Enter Student Name")
+        << QStringList{studentNamed(5, "'.'")} << noLetter(student, "StudentName", "'.'", "Enter Student Name");
+    QTest::newRow("student named with a point once cleaned")
+        << QStringList{studentNamed(5, "'.' || char(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name")
+        << QStringList{studentNamed(5, "'.' || chr(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name");
+    QTest::newRow("student with no name")
+        << QStringList{studentNamed(5, "''")}
+        << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\")."
+        << QStringList{studentNamed(5, "''")}
+        << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\").";
+    QTest::newRow("state name of spaces alone")
+        << QStringList{"INSERT INTO StateMaster VALUES (2, '   ', 0)"}
+        << state + " holds as its StateName only spaces: the StateName is left empty once they are trimmed, as a save trims it, and no screen of this program saves it empty (its screen says \"Enter State Name\")."
+        << QStringList{"INSERT INTO StateMaster VALUES (2, '   ', 0)"}
+        << state + " holds as its StateName only spaces: the StateName is left empty once they are trimmed, as a save trims it, and no screen of this program saves it empty (its screen says \"Enter State Name\").";
     // A name the cleaning leaves empty is none a screen saves.
     QTest::newRow("student name left empty by the cleaning")
         << namelessOnFile << leftEmpty(student, "StudentName")
@@ -361,6 +453,44 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites()
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM AcademicYearSetup WHERE Status = 'Y'").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM MarkMaster").toInt(), 0);
+}
+
+// Names the screens keep apart are taken as they stand: the class entry,
+// the division names and the grades tell letter case apart, a grade may
+// repeat in another set of bands, every student who is not relieved has the
+// empty TC number, and a name with a letter among points is a name.
+void tst_restorerows::restore_takesNamesTheScreensKeepApart()
+{
+    const QString backup = backupWith({
+        "INSERT INTO ExamMaster VALUES (1, 'Term One', 1, 0)",
+        "INSERT INTO ClassDivisionMaster VALUES (1, 'I', 2, 1, 0)",
+        "INSERT INTO ClassDivisionMaster VALUES (2, 'i', 1, 2, 0)",
+        "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)",
+        "INSERT INTO ClassDivisionDetails VALUES (1, 'a', 2)",
+        "INSERT INTO ClassDivisionDetails VALUES (2, 'A', 1)",
+        "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 90, 90, 'A', 1, 0)",
+        "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 80, 80, 'a', 2, 0)",
+        "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A', 1, 0)",
+        studentNamed(5, "'A. K.'"),
+        studentNamed(6, "'Binu'"),
+        studentNamed(7, "'Cini'", "TC/2024/0002"),
+        studentNamed(8, "'Dev'", "TC/2024/0003"),
+        "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Backup')",
+    });
+    QVERIFY2(!backup.startsWith('<'), qPrintable(backup));
+    openBackup();
+
+    QCOMPARE(restore(backup).last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(m_folder->joinedRows("SELECT ClassName FROM ClassDivisionMaster ORDER BY ClassCode"),
+        QStringLiteral("I;i"));
+    QCOMPARE(m_folder->joinedRows("SELECT DivisionName FROM ClassDivisionDetails ORDER BY "
+                                  "ClassCode, DivisionCode"),
+        QStringLiteral("A;a;A"));
+    QCOMPARE(m_folder->joinedRows("SELECT Grade FROM RankMaster ORDER BY DivisionCode, Status"),
+        QStringLiteral("A;a;A"));
+    QCOMPARE(m_folder->joinedRows("SELECT StudentName || '|' || TCNo FROM StudentMaster ORDER BY "
+                                  "StudentCode"),
+        QStringLiteral("A. K.|;Binu|;Cini|TC/2024/0002;Dev|TC/2024/0003"));
 }
 
 // An earlier build's boxes took with a paste characters that show as
