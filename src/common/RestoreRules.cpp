@@ -686,6 +686,43 @@ bool collision(const QSqlDatabase &db, const Table &table, const KeptApart &inde
     return true;
 }
 
+// The key columns of `table` in a read of its rows, shown as k0, k1...:
+// read from the table (`inner`) and kept by the read around it
+// (`selected`).
+QList<const Column *> readKeys(
+    const Table &table, bool server, QStringList *inner, QStringList *selected = nullptr)
+{
+    QList<const Column *> keys;
+    for (const Column &column : table.columns)
+        if (column.key) {
+            *inner << QStringLiteral("%1 AS k%2")
+                          .arg(shownValue(column.name, server))
+                          .arg(keys.size());
+            if (selected)
+                *selected << QStringLiteral("k%1").arg(keys.size());
+            keys << &column;
+        }
+    return keys;
+}
+
+// Reads the rows of `table` in their order that have one of the texts
+// `marked` tells of (each "tN IS NOT NULL"): the columns `inner` reads from
+// the table, kept as `selected`.
+bool readMarkedRows(QSqlQuery &query, const Table &table, const QStringList &inner,
+    const QStringList &selected, const QStringList &marked, QString *error)
+{
+    common::dialect::readOnce(query);
+    // The table's name and columns are the shipped schema's own.
+    if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
+                                   "BY line")
+                        .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
+                            table.name, marked.join(QStringLiteral(" OR "))))) {
+        *error = common::engineMessage(query.lastError());
+        return false;
+    }
+    return true;
+}
+
 // Takes out of the free texts of `table` the pasted hidden characters an
 // earlier build stored (CleanedAsPasted), where they are the only hidden
 // ones; `changed` gets a line for each row changed.
@@ -694,20 +731,12 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
 {
     const bool server = isServer(db);
     QList<const Column *> textColumns;
-    QList<const Column *> keyColumns;
     QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)),
         QStringLiteral("%1 AS id")
             .arg(server ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid")) };
     QStringList selected { QStringLiteral("line"), QStringLiteral("id") };
     QStringList anyText;
-    for (const Column &column : table.columns)
-        if (column.key) {
-            inner << QStringLiteral("%1 AS k%2")
-                         .arg(shownValue(column.name, server))
-                         .arg(keyColumns.size());
-            selected << QStringLiteral("k%1").arg(keyColumns.size());
-            keyColumns << &column;
-        }
+    const QList<const Column *> keyColumns = readKeys(table, server, &inner, &selected);
     for (const Column &column : table.columns)
         if (column.kind == Kind::Text && column.values.isEmpty()) {
             inner << QStringLiteral("%1 AS t%2")
@@ -720,15 +749,8 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
     if (textColumns.isEmpty())
         return true;
     QSqlQuery query(db);
-    common::dialect::readOnce(query);
-    // The table's name and columns are the shipped schema's own.
-    if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
-                                   "BY line")
-                        .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-                            table.name, anyText.join(QStringLiteral(" OR "))))) {
-        *error = common::engineMessage(query.lastError());
+    if (!readMarkedRows(query, table, inner, selected, anyText, error))
         return false;
-    }
     QList<CleanedRow> rows;
     const int firstText = 2 + int(keyColumns.size());
     while (query.next()) {
@@ -844,18 +866,10 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
 {
     const bool server = isServer(db);
     QList<const Column *> required;
-    QList<const Column *> keyColumns;
     QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)) };
     QStringList selected { QStringLiteral("line") };
     QStringList anyText;
-    for (const Column &column : table.columns)
-        if (column.key) {
-            inner << QStringLiteral("%1 AS k%2")
-                         .arg(shownValue(column.name, server))
-                         .arg(keyColumns.size());
-            selected << QStringLiteral("k%1").arg(keyColumns.size());
-            keyColumns << &column;
-        }
+    const QList<const Column *> keyColumns = readKeys(table, server, &inner, &selected);
     for (const Column &column : table.columns)
         if (column.required) {
             inner << QStringLiteral("CASE WHEN %1 THEN %2 END AS t%3")
@@ -868,15 +882,8 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
     if (required.isEmpty())
         return true;
     QSqlQuery query(db);
-    common::dialect::readOnce(query);
-    // The table's name and columns are the shipped schema's own.
-    if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
-                                   "BY line")
-                        .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-                            table.name, anyText.join(QStringLiteral(" OR "))))) {
-        *error = common::engineMessage(query.lastError());
+    if (!readMarkedRows(query, table, inner, selected, anyText, error))
         return false;
-    }
     const int firstText = 1 + int(keyColumns.size());
     while (query.next()) {
         // The "none" rows of code 0 the schema ships hold empty names.
@@ -939,15 +946,8 @@ bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &ru
     const QString compared = rule.items.last();
     const QRegularExpressionMatch match = upper.match(compared);
     const QString nameColumn = match.hasMatch() ? match.captured(1) : compared;
-    QList<const Column *> keyColumns;
     QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)) };
-    for (const Column &column : table.columns)
-        if (column.key) {
-            inner << QStringLiteral("%1 AS k%2")
-                         .arg(shownValue(column.name, server))
-                         .arg(keyColumns.size());
-            keyColumns << &column;
-        }
+    const QList<const Column *> keyColumns = readKeys(table, server, &inner);
     // Groups are whole numbers (checked before), names texts.
     for (int i = 0; i + 1 < rule.items.size(); ++i)
         inner << QStringLiteral("CAST(%1 AS TEXT) AS g%2").arg(rule.items.at(i)).arg(i);
