@@ -135,6 +135,14 @@ PGconn *serverHandle(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.data());
 }
 
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
 namespace {
 
 // Whether the server ended this connection. A connection the server ended

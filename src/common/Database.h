@@ -10,6 +10,7 @@
 
 // libpq's connection (PGconn).
 struct pg_conn;
+struct sqlite3;
 
 class QSqlQuery;
 
@@ -77,6 +78,8 @@ inline const char kServerSchema[] = "public";
 // libpq's connection under a server connection; null for SQLite and for a
 // connection this program closed.
 pg_conn *serverHandle(const QSqlDatabase &db);
+// SQLite's connection under an SQLite connection; null for a server.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // The options of every connection to the server, as libpq's connection
 // string takes them ("key=value" separated by blanks): the connection's

@@ -192,10 +192,7 @@ bool boundAsNull(const QVariant &value)
 bool addSqliteFunction(const QSqlDatabase &db, const char *name, int arguments, SqliteStep scalar,
     SqliteStep step, SqliteFinal final, QString *error)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3 *const *>(handle.data())
-        : nullptr;
+    sqlite3 *connection = sqliteHandle(db);
     const int status = connection
         ? sqlite3_create_function_v2(connection, name, arguments,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, scalar, step, final, nullptr)

@@ -3,7 +3,6 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -15,10 +14,7 @@ namespace common {
 NativeRows::NativeRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
     : m_db(db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    m_connection = *static_cast<sqlite3 *const *>(handle.data());
+    m_connection = sqliteHandle(db);
     if (!m_connection)
         return;
     const QByteArray text = sql.toUtf8();

@@ -40,6 +40,7 @@ struct Column
     bool key = false;
     bool required = false; // a text its screen refuses to save empty
     bool needsLetter = false; // a name its screen refuses without a letter
+    bool emptyAllowed = false; // required only where it is given
     QString refusal; // what the screen says of the text it refuses
     QStringList values; // a flag's values as its screen writes them; empty: a free text
 };
@@ -133,6 +134,9 @@ struct Required
     const char *column;
     const char *refusal;
     bool needsLetter = false;
+    // Empty until the one save that asks for it: the TC number of a student
+    // who is not relieved.
+    bool emptyAllowed = false;
 };
 const Required kRequiredTexts[] = {
     { "StateMaster", "StateName", "Enter State Name" },
@@ -153,7 +157,7 @@ const Required kRequiredTexts[] = {
     { "StudentMaster", "StudentName", "Enter Student Name", true },
     { "StudentMaster", "Address1", "Enter Address" },
     { "StudentMaster", "Pincode", "Enter Pincode" },
-    { "StudentMaster", "TCNo", "Enter TC No." },
+    { "StudentMaster", "TCNo", "Enter TC No.", false, true },
     { "RankMaster", "Grade", "Grade Should Not Be Empty" },
     { "UserMaster", "UserName", "Enter User Name" },
     { "UserPrivilegeMaster", "LoginId", "Enter Login ID" },
@@ -220,6 +224,7 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
                 if (const Required *required = requiredText(table.name, column.name)) {
                     column.required = true;
                     column.needsLetter = required->needsLetter;
+                    column.emptyAllowed = required->emptyAllowed;
                     column.refusal = QLatin1String(required->refusal);
                 }
             }
@@ -847,15 +852,13 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
 
 // The condition that a text of `column` may fail its screen's check, which
 // only texts with no character of printable ASCII (no letter, for a name)
-// can: those rows alone are read. An empty TC number is every student's who
-// is not relieved (the only save that asks for one writes it), and a NULL is
-// a column an earlier build's file lacked.
+// can: those rows alone are read. A NULL is a column an earlier build's file
+// lacked.
 QString mayFailRequired(const Column &column, bool server)
 {
     const QString chosen = column.needsLetter ? QStringLiteral("A-Za-z") : QStringLiteral("!-~");
-    const QString given = column.name.compare(QLatin1String("TCNo"), Qt::CaseInsensitive) == 0
-        ? QStringLiteral("%1 <> ''").arg(column.name)
-        : QStringLiteral("%1 IS NOT NULL").arg(column.name);
+    const QString given = column.emptyAllowed ? QStringLiteral("%1 <> ''").arg(column.name)
+                                              : QStringLiteral("%1 IS NOT NULL").arg(column.name);
     return server ? QStringLiteral("(%1 AND %2 !~ '[%3]')").arg(given, column.name, chosen)
                   : QStringLiteral("(%1 AND NOT %2 GLOB '*[%3]*')").arg(given, column.name, chosen);
 }

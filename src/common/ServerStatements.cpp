@@ -266,34 +266,6 @@ void appendJsonEscaped(QByteArray *json, const char *bytes, qsizetype size)
     json->append(bytes + plain, size - plain);
 }
 
-bool appendJsonString(QByteArray *json, const QString &string)
-{
-    json->append('"');
-    const QChar *chars = string.constData();
-    const qsizetype n = string.size();
-    qsizetype i = 0;
-    char ascii[256];
-    while (i < n) {
-        // A run of ASCII characters as they are, escaped where JSON wants
-        // it, then a run of the others in UTF-8.
-        qsizetype used = 0;
-        while (i < n && chars[i].unicode() < 0x80 && used < qsizetype(sizeof ascii)) {
-            if (chars[i].unicode() == 0)
-                return false;
-            ascii[used++] = char(chars[i].unicode());
-            ++i;
-        }
-        appendJsonEscaped(json, ascii, used);
-        qsizetype from = i;
-        while (i < n && chars[i].unicode() >= 0x80)
-            ++i;
-        if (i > from)
-            json->append(QStringView(chars + from, i - from).toUtf8());
-    }
-    json->append('"');
-    return true;
-}
-
 QSqlError errorOf(PGconn *connection, const PGresult *answer)
 {
     const QString cause = QStringLiteral("QPSQL: Unable to create query");
@@ -365,37 +337,24 @@ bool appendJsonValue(QByteArray *json, const QVariant &value)
         json->append("null", 4);
         return true;
     }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
+    // The program's codes and counts, most of a set's values, as digits.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
         json->append(QByteArray::number(value.toLongLong()));
         return true;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        json->append(QByteArray::number(value.toULongLong()));
-        return true;
-    case QMetaType::QString:
-        return appendJsonString(json, *static_cast<const QString *>(value.constData()));
-    default: {
-        std::optional<QByteArray> text;
-        if (!parameterText(value, &text))
-            return false;
-        if (!text) {
-            json->append("null", 4);
-            return true;
-        }
-        json->append('"');
-        appendJsonEscaped(json, text->constData(), text->size());
-        json->append('"');
+    }
+    // Any other as the text it has as a parameter; a character of UTF-8
+    // beyond ASCII needs no escape in JSON.
+    std::optional<QByteArray> text;
+    if (!parameterText(value, &text))
+        return false;
+    if (!text) {
+        json->append("null", 4);
         return true;
     }
-    }
+    json->append('"');
+    appendJsonEscaped(json, text->constData(), text->size());
+    json->append('"');
+    return true;
 }
 
 DbResult refusedNul(const QSqlDatabase &db)

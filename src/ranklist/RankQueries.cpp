@@ -554,6 +554,12 @@ bool SameBand(const BandSetup &a, const BandSetup &b)
         && a.subjectAverage == b.subjectAverage && a.grade && a.grade == b.grade;
 }
 
+QString SubjectFilter(bool allSubjects, const QString &alias)
+{
+    return allSubjects ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
+                       : alias + QStringLiteral("TakenForRank = 'Yes'");
+}
+
 DbResult ReadDivisionSetups(
     const Selection &selection, bool allSubjects, QHash<int, DivisionSetup> *setups)
 {
@@ -571,8 +577,6 @@ DbResult ReadDivisionSetups(
     QVariantMap bandValues = subjectValues;
     bandValues.insert(QStringLiteral("exam"), selection.examCode);
     const QString in = marks.join(QStringLiteral(", "));
-    const QString filter = allSubjects ? QStringLiteral("TakenForRank IN ('No', 'Yes')")
-                                       : QStringLiteral("TakenForRank = 'Yes'");
     // The grade as the name searches fold it; on SQLite its stored bytes as
     // well, which a text read through the driver does not keep when they
     // are not UTF-8. The server keeps no such text.
@@ -582,7 +586,7 @@ DbResult ReadDivisionSetups(
                                   common::onServer() ? QStringLiteral("NULL")
                                                      : QStringLiteral("CAST(Grade AS BLOB)"));
     const QList<common::Statement> statements {
-        { QString::fromLatin1(kSetupSubjects).arg(in, filter), subjectValues },
+        { QString::fromLatin1(kSetupSubjects).arg(in, SubjectFilter(allSubjects)), subjectValues },
         { bands, bandValues },
     };
     return common::readEach(

@@ -130,6 +130,11 @@ struct DivisionSetup
     QList<BandSetup> bands;
 };
 
+// The condition on an allotment row's rank flag of the subjects a rank list
+// shows: those taken for rank ('Yes'), or with `allSubjects` those not taken
+// as well ('No'); `alias` ("a.") stands before the column.
+QString SubjectFilter(bool allSubjects, const QString &alias = QString());
+
 // The allotment rows and the grade bands of the exam of every division of
 // the selection, read in one go (one round trip on a server) whatever the
 // number of divisions, subjects and bands. The rows taken for rank alone,

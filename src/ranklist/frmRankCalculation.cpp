@@ -640,9 +640,7 @@ Selection frmRankCalculation::selection() const
 
 QString frmRankCalculation::subjectFilter(const QString &alias) const
 {
-    return Optsubjectdisplayyes->isChecked()
-        ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
-        : alias + QStringLiteral("TakenForRank = 'Yes'");
+    return SubjectFilter(Optsubjectdisplayyes->isChecked(), alias);
 }
 
 std::optional<int> frmRankCalculation::count(const QString &sql, const QVariantMap &values)

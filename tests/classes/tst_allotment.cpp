@@ -81,6 +81,23 @@ private:
         m_ui.pick("cboDivision", division);
         enter("cboDivision");
     }
+    // The copy screen opened on X-A of 2024 - 2025, copied to IX-`division`
+    // of the same year: Copy clicked, Save not yet.
+    bool copyFromXATo(const QString &division)
+    {
+        if (!open("frmClassSubjectTeacherTransfer"))
+            return false;
+        m_ui.click("cmdNew");
+        m_ui.pick("cboFromAcademicyear", "2024 - 2025");
+        m_ui.pick("cboClassFrom", "X");
+        m_ui.pick("cboDivision", "A");
+        m_ui.pick("cboAcademicYearTo", "2024 - 2025");
+        m_ui.pick("cboClassTo", "IX");
+        m_ui.pick("cboDivisionTo", division);
+        leave("cboDivisionTo", "cmdCancel");
+        m_ui.click("cmdTransfer");
+        return true;
+    }
     void enterRow(const QString &subject, const QString &teacher, const QString &maximum,
         const QString &allowed, const QString &rank, const QString &order)
     {
@@ -1062,16 +1079,7 @@ void tst_allotment::copyWritesOnlyWhatTheUserMay()
     const int division = target == "B" ? 2 : 1;
     const QString before = storedSet(2, division);
 
-    QVERIFY(open("frmClassSubjectTeacherTransfer"));
-    m_ui.click("cmdNew");
-    m_ui.pick("cboFromAcademicyear", "2024 - 2025");
-    m_ui.pick("cboClassFrom", "X");
-    m_ui.pick("cboDivision", "A");
-    m_ui.pick("cboAcademicYearTo", "2024 - 2025");
-    m_ui.pick("cboClassTo", "IX");
-    m_ui.pick("cboDivisionTo", target);
-    leave("cboDivisionTo", "cmdCancel");
-    m_ui.click("cmdTransfer");
+    QVERIFY(copyFromXATo(target));
     clearMessages();
     const bool copies = message.endsWith("Copied");
     if (copies)
@@ -1144,16 +1152,7 @@ void tst_allotment::largeCodesAreSavedAndCopied()
     }
     QCOMPARE(addAllotmentRow(1, 1, subject, teacher, 100, 90, "Yes", 1), QString());
     QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
-    QVERIFY(open("frmClassSubjectTeacherTransfer"));
-    m_ui.click("cmdNew");
-    m_ui.pick("cboFromAcademicyear", "2024 - 2025");
-    m_ui.pick("cboClassFrom", "X");
-    m_ui.pick("cboDivision", "A");
-    m_ui.pick("cboAcademicYearTo", "2024 - 2025");
-    m_ui.pick("cboClassTo", "IX");
-    m_ui.pick("cboDivisionTo", "A");
-    leave("cboDivisionTo", "cmdCancel");
-    m_ui.click("cmdTransfer");
+    QVERIFY(copyFromXATo("A"));
     QCOMPARE(column("msgToDetails", 1), (QStringList { "Hindi", "Science", "" }));
     answer(MsgAnswer::No);
     m_ui.click("cmdSave");

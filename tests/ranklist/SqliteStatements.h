@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/Database.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -17,10 +17,8 @@ class SqliteStatements
 {
 public:
     explicit SqliteStatements(const QSqlDatabase &db)
+        : m_connection(common::sqliteHandle(db))
     {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_connection = *static_cast<sqlite3 *const *>(handle.data());
         if (m_connection)
             sqlite3_trace_v2(m_connection, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, trace, this);
     }
