@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -63,6 +64,9 @@ struct Table
     QList<Column> columns;
     // The unique keys and indexes, and the names a screen keeps apart.
     QList<KeptApart> keptApart;
+    // The keys of the rows the schema ships (the "none" rows of code 0,
+    // whose names are empty), each key's values joined by a line break.
+    QSet<QString> shippedRows;
 };
 
 struct Shipped
@@ -275,6 +279,27 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
             for (const QString &item : match.captured(1).split(QLatin1Char(',')))
                 index.items << item.trimmed();
             table.keptApart << index;
+        }
+        query.finish();
+        QStringList keys;
+        for (const Column &column : table.columns)
+            if (column.key)
+                keys << column.name;
+        // The table's name and columns are the shipped schema's own.
+        if (keys.isEmpty()
+            || !query.exec(QStringLiteral("SELECT %1 FROM %2")
+                               .arg(keys.join(QStringLiteral(", ")), table.name))) {
+            if (query.lastError().isValid()) {
+                shipped->error = common::engineMessage(query.lastError());
+                return false;
+            }
+            continue;
+        }
+        while (query.next()) {
+            QStringList key;
+            for (int k = 0; k < keys.size(); ++k)
+                key << query.value(k).toString();
+            table.shippedRows.insert(key.join(QLatin1Char('\n')));
         }
         query.finish();
     }
@@ -889,18 +914,19 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
         return false;
     const int firstText = 1 + int(keyColumns.size());
     while (query.next()) {
-        // The "none" rows of code 0 the schema ships hold empty names.
-        bool none = !keyColumns.isEmpty();
-        for (int k = 0; k < keyColumns.size() && none; ++k)
-            none = query.value(1 + k).toString() == QLatin1String("0");
-        if (none)
-            continue;
+        QStringList keyValues;
+        for (int k = 0; k < keyColumns.size(); ++k)
+            keyValues << query.value(1 + k).toString();
+        // The "none" rows the schema ships hold empty names.
+        const bool shippedRow = table.shippedRows.contains(keyValues.join(QLatin1Char('\n')));
         for (int i = 0; i < required.size(); ++i) {
             const QVariant value = query.value(firstText + i);
             if (value.isNull())
                 continue;
             const Column &column = *required.at(i);
             const QString text = value.toString();
+            if (text.isEmpty() && shippedRow)
+                continue;
             QString what;
             if (text.isEmpty())
                 what = QStringLiteral("nothing, and no screen of this program saves it empty");

@@ -80,8 +80,8 @@ QString NotUtf8Fault(
 // hold one of the values their screens write, dates that are days of the
 // calendar a date field takes (14/Sep/1752 to 31/Dec/9999); the texts a
 // screen requires as the screen checks them (not blank once trimmed, a
-// name with a letter; but in the rows of code 0 and the TC number of a
-// student not relieved);
+// name with a letter; but in the rows of code 0 the schema ships and the
+// TC number of a student not relieved);
 // no two names that a screen keeps apart (a class's name, a class's
 // division names, the grades of one set of bands, the TC numbers) which
 // that screen takes for one, compared as it compares them, naming both

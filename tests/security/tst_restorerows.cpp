@@ -366,6 +366,12 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\")."
         << QStringList{studentNamed(5, "''")}
         << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\").";
+    // Code 0 is a "none" row only where the schema ships one.
+    QTest::newRow("subject of code 0 with no name")
+        << QStringList{"INSERT INTO SubjectMaster VALUES (0, '', '', 0)"}
+        << "Row 1 of the table SubjectMaster in the backup (SubjectCode 0) holds as its SubjectName nothing, and no screen of this program saves it empty (its screen says \"Enter Subject Name\")."
+        << QStringList{"INSERT INTO SubjectMaster VALUES (0, '', '', 0)"}
+        << "Row 1 of the table SubjectMaster in the backup (SubjectCode 0) holds as its SubjectName nothing, and no screen of this program saves it empty (its screen says \"Enter Subject Name\").";
     QTest::newRow("state name of spaces alone")
         << QStringList{"INSERT INTO StateMaster VALUES (2, '   ', 0)"}
         << state + " holds as its StateName only spaces: the StateName is left empty once they are trimmed, as a save trims it, and no screen of this program saves it empty (its screen says \"Enter State Name\")."
