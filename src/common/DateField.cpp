@@ -264,11 +264,15 @@ private:
     // this key and those after it as typed there, in place of its date.
     void typedIntoCalendar(QKeyEvent *event)
     {
-        if (QWidget *popup = m_days->window(); popup != m_picker->window())
+        // Keys typed ahead of the calendar's closing still come to its days:
+        // only the first replaces the date, the others follow it.
+        QWidget *popup = m_days->window();
+        if (popup != m_picker->window() && popup->isVisible()) {
             popup->close();
+            m_box->selectAll();
+        }
         if (!m_picker->hasFocus())
             m_picker->setFocus(Qt::PopupFocusReason);
-        m_box->selectAll();
         keyPress(event);
     }
 

@@ -902,6 +902,7 @@ enum class InTheField {
     TurnsTheWheel,
     PicksTheNextWeek, // Alt+Down, Down, Enter in the calendar
     TypesThenLooksInTheCalendar, // a late date typed, Alt+Down, Down, Escape
+    TypesAheadOfTheCalendar, // Alt+Down, a date typed before the calendar has closed
 };
 
 } // namespace
@@ -929,6 +930,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked_data()
     QTest::newRow("a date set, the menu's step")      << fine  << InTheField::StepsWithTheMenu << false << fine.addDays(1);
     QTest::newRow("the limit set, the calendar")      << limit << InTheField::PicksTheNextWeek << true << limit;
     QTest::newRow("a late date typed, the calendar left") << QDate() << InTheField::TypesThenLooksInTheCalendar << true << arrival;
+    QTest::newRow("a date typed ahead of the calendar") << QDate() << InTheField::TypesAheadOfTheCalendar << false << QDate(2026, 1, 15);
     // clang-format on
 }
 
@@ -979,6 +981,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
         wheel::turn(screen.date, 1);
         break;
     case InTheField::StepsWithTheMenu: {
+        auto *box = screen.date->findChild<QLineEdit *>();
         // The menu runs its own loop until an entry is clicked.
         bool clicked = false;
         QTimer waiting;
@@ -1006,7 +1009,6 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
         waiting.start(0);
         // Through the window, as the mouse comes: the window makes the
         // right-click the field's menu.
-        auto *box = screen.date->findChild<QLineEdit *>();
         QTest::mouseClick(
             screen.windowHandle(), Qt::RightButton, {}, box->mapTo(&screen, box->rect().center()));
         QApplication::processEvents();
@@ -1026,6 +1028,19 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
         pressInThePopup(Qt::Key_Down);
         pressInThePopup(Qt::Key_Escape);
         break;
+    case InTheField::TypesAheadOfTheCalendar: {
+        altDown();
+        // Every key reaches the calendar's days, queued before the first
+        // one closed it.
+        auto *days = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(days);
+        for (const QChar c : QStringLiteral("15/1/2026")) {
+            QTest::sendKeyEvent(QTest::Press, days, keyboard::keyOf(c), QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, days, keyboard::keyOf(c), QString(c), {});
+        }
+        QApplication::processEvents();
+        break;
+    }
     }
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QApplication::focusWidget(), screen.date);
