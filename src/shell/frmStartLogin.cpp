@@ -388,6 +388,13 @@ void frmStartLogin::cmdExit_Click()
 
 void frmStartLogin::LoadLastApplicationDate()
 {
+    // The calendar's last day is the working date only until the main window
+    // has narrowed it to the current year: the password box loses the focus
+    // again as the sign-in hands over (and a sign-in after a restore finds
+    // the main window loaded and narrowed already), and the screens must take
+    // the date the status bar shows.
+    if (mdiScorelens::loaded())
+        return;
     QSqlQuery query(gobjConnection());
     if (!query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
         return; // the login's own query reports a broken connection

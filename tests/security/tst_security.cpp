@@ -1993,7 +1993,11 @@ void tst_security::restore_loginGoneReturnsToLogin()
                      QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
                          .arg(HashLoginPassword("b2")),
                      "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
-                     "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)" }),
+                     "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)",
+                     // Next year set up, its first day the last of the calendar.
+                     "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-01', "
+                     "'2028-05-31', 'N', 'N', 0)",
+                     "INSERT INTO ApplicationDate VALUES ('2027-06-01', 0)" }),
         QString());
     mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
@@ -2016,6 +2020,9 @@ void tst_security::restore_loginGoneReturnsToLogin()
     QCOMPARE(loginForReal("bina", "b2"), main);
     QVERIFY(main->isVisible());
     QCOMPARE(gintUserCode, 2);
+    // The sign-in keeps the working date the restore narrowed to the year.
+    QCOMPARE(gdtApplicationDate, QDate(2026, 6, 10));
+    QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 10/Jun/2026"));
     QVERIFY(main->menuItem("mnuMasters")->isEnabled());
     QVERIFY(main->menuItem("mnufrmMasStateMaster")->isEnabled());
     for (const char *off :

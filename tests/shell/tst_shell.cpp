@@ -5,9 +5,11 @@
 #include "common/ServerSettings.h"
 #include "common/Workstations.h"
 #include "shell/frmSplash.h"
+#include "students/StudentForms.h"
 #include "support/EarlierBuild.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -49,6 +51,8 @@ private slots:
     void login_badInput_isRefusedOrChecked();
     void login_escAndCancel_endProgram();
     void login_workingDate_isLatestCalendarDay();
+    void login_nextYearSetUp_workingDateStaysInCurrentYear_data();
+    void login_nextYearSetUp_workingDateStaysInCurrentYear();
 
     void main_menusHaveTheirNamesAndCaptions();
     void main_statusBar_panels();
@@ -582,6 +586,69 @@ void tst_shell::login_workingDate_isLatestCalendarDay()
     QCOMPARE(gdtApplicationDate, QDate(2024, 3, 28));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 28/Mar/2024"));
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
+}
+
+void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear_data()
+{
+    QTest::addColumn<bool>("newInstallation");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("a user, OK clicked") << false << false;
+    QTest::newRow("a user, Enter in the password") << false << true;
+    QTest::newRow("new installation, OK clicked") << true << false;
+}
+
+// Next year set up (not active, its first day opened) makes the last day of
+// the whole calendar next year's; the working date of the run is still the
+// current year's last opened day, on the status bar and in the screens alike,
+// after the sign-in window has gone.
+void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
+{
+    QFETCH(bool, newInstallation);
+    QFETCH(bool, byEnter);
+    if (!IsFormRegistered(QStringLiteral("frmMasStudentMaster")))
+        RegisterStudentForms();
+    m_env = std::make_unique<ShellEnvironment>();
+    QCOMPARE(m_env->folder->addSchoolAndYear(), QString());
+    for (const char *sql : { "INSERT INTO ApplicationDate VALUES ('2026-12-10', 0)",
+             "INSERT INTO AcademicYearSetup VALUES (2, 2027, 2028, '2027-06-02', '2028-03-31', "
+             "'N', 'N', 0)",
+             "INSERT INTO ApplicationDate VALUES ('2027-06-02', 0)",
+             "UPDATE Options SET DateOfBirthSetting = '2022-06-01', GenderOption = 'A'" })
+        QCOMPARE(m_env->folder->exec(QString::fromLatin1(sql)), QString());
+    if (!newInstallation)
+        QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha"), QStringLiteral("asha"),
+                     { { QStringLiteral("frmMasStudentMaster"), QStringLiteral("DN") } }, false,
+                     QStringLiteral("Secret9")),
+            QString());
+    ResetRuntimeState();
+    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+
+    QPointer<frmStartLogin> login = new frmStartLogin;
+    login->show();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    ScreenDriver driver(login);
+    driver.type(QStringLiteral("txtLoginID"), QStringLiteral("asha"));
+    driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
+    if (byEnter)
+        QTest::keyClick(login->txtPassword, Qt::Key_Return);
+    else
+        QTest::mouseClick(login->ImgOK, Qt::LeftButton);
+    mdiScorelens *main = mdiScorelens::loaded();
+    QVERIFY(main);
+    // The sign-in window goes, and the focus with it.
+    QTRY_VERIFY(!login);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+
+    const QDate lastOpenedDay(2026, 12, 10);
+    QCOMPARE(gdtApplicationDate, lastOpenedDay);
+    QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 10/Dec/2026"));
+    QWidget *students = ScreenDriver().open(QStringLiteral("frmMasStudentMaster"));
+    QVERIFY(students);
+    ScreenDriver(students).click(QStringLiteral("cmdNew"));
+    QCOMPARE(students->findChild<QDateEdit *>(QStringLiteral("dtpAdmissiondate"))->date(),
+        lastOpenedDay);
+    QCOMPARE(students->findChild<QDateEdit *>(QStringLiteral("dtpDOB"))->date(), lastOpenedDay);
+    QVERIFY(m_env->messages().shown().isEmpty());
 }
 
 // ---- Main window -------------------------------------------------------------------
