@@ -4,9 +4,10 @@
 //
 // With --server it also creates the main database's tables and shipped rows
 // on the PostgreSQL database that the folder's Scorelens.ini names. That
-// database must be empty (one that has any table is refused untouched) and
-// sort text by the C collation. A folder whose Scorelens.ini names a server
-// gets no SQLite main file, with --server or without.
+// database must be empty (one that has any table is refused untouched),
+// hold its text in UTF-8 and sort it by the C collation. A folder whose
+// Scorelens.ini names a server gets no SQLite main file, with --server or
+// without.
 #include "common/Database.h"
 #include "common/ServerSettings.h"
 

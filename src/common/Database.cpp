@@ -821,6 +821,53 @@ QString shippedSchema(const QString &databaseFile)
 
 namespace {
 
+// Runs `sql` and steps onto its row; false with the engine's message when it
+// fails or has none.
+bool readRow(QSqlQuery &query, const QString &sql, QString *error)
+{
+    if (query.exec(sql) && query.next())
+        return true;
+    if (error)
+        *error = engineMessage(query.lastError());
+    return false;
+}
+
+// What the server's postgres account runs to put an empty database that
+// will do in the place of one the maker refuses.
+QString remakeDatabaseCommands(const ServerSettings &settings)
+{
+    return QStringLiteral("    DROP DATABASE %1;\n"
+                          "    CREATE DATABASE %1%2 TEMPLATE template0 ENCODING 'UTF8' "
+                          "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
+        .arg(settings.database,
+            settings.user.isEmpty() ? QString() : QStringLiteral(" OWNER ") + settings.user);
+}
+
+// Whether the database holds its text in UTF-8, as the SQLite files do: in
+// another encoding a name in an Indian script is refused, or stored as bytes
+// that the lengths and letter case count one by one. Asked before the order,
+// whose test text another encoding may not even hold.
+bool holdsUtf8(QSqlDatabase db, const ServerSettings &settings, QString *error)
+{
+    QSqlQuery query(db);
+    if (!readRow(query,
+            QStringLiteral("SELECT pg_encoding_to_char(encoding) FROM pg_database "
+                           "WHERE datname = current_database()"),
+            error))
+        return false;
+    const QString encoding = query.value(0).toString();
+    if (encoding == QLatin1String("UTF8"))
+        return true;
+    if (error)
+        *error = QStringLiteral(
+            "The database does not hold its text in UTF-8 as Scorelens does on SQLite (its "
+            "encoding is %1), so a name in another script than the Latin alphabet would be "
+            "refused, or its length counted in bytes. Drop this empty database and make it "
+            "again in UTF-8, as the server's postgres account:\n%2")
+                     .arg(encoding, remakeDatabaseCommands(settings));
+    return false;
+}
+
 // Whether the database sorts text as SQLite does, by the characters' codes,
 // so that every list comes out in the same order on both engines: the C
 // collation (or C.UTF-8, which sorts by code point too), checked by name
@@ -829,14 +876,12 @@ namespace {
 bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *error)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT datcollate, 'B' < 'a' AND 'Z' < 'a' AND 'z' < 'É' "
-                                   "AND 'a b' < 'ab' FROM pg_database "
-                                   "WHERE datname = current_database()"))
-        || !query.next()) {
-        if (error)
-            *error = engineMessage(query.lastError());
+    if (!readRow(query,
+            QStringLiteral("SELECT datcollate, 'B' < 'a' AND 'Z' < 'a' AND 'z' < 'É' "
+                           "AND 'a b' < 'ab' FROM pg_database "
+                           "WHERE datname = current_database()"),
+            error))
         return false;
-    }
     static const QStringList byCode { QStringLiteral("C"), QStringLiteral("POSIX"),
         QStringLiteral("C.UTF-8"), QStringLiteral("C.utf8") };
     const QString collation = query.value(0).toString();
@@ -847,16 +892,11 @@ bool sortsAsSqlite(QSqlDatabase db, const ServerSettings &settings, QString *err
             "The database does not sort names by their characters' codes as Scorelens "
             "does on SQLite (%1), so lists would come out in another order. Drop this "
             "empty database and make it again with the C collation, as the server's "
-            "postgres account:\n"
-            "    DROP DATABASE %2;\n"
-            "    CREATE DATABASE %2%3 TEMPLATE template0 ENCODING 'UTF8' "
-            "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';")
+            "postgres account:\n%2")
                      .arg(byCode.contains(collation, Qt::CaseInsensitive)
                              ? QStringLiteral("its default collation comes from ICU")
                              : QStringLiteral("its collation is ") + collation,
-                         settings.database,
-                         settings.user.isEmpty() ? QString()
-                                                 : QStringLiteral(" OWNER ") + settings.user);
+                         remakeDatabaseCommands(settings));
     return false;
 }
 
@@ -869,13 +909,11 @@ bool fillEmptyServerDatabase(QSqlDatabase db, const ServerSettings &settings, QS
         return false;
     }
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema()"))
-        || !query.next()) {
-        if (error)
-            *error = engineMessage(query.lastError());
+    if (!readRow(query,
+            QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                           "WHERE table_schema = current_schema()"),
+            error))
         return false;
-    }
     if (query.value(0).toInt() > 0) {
         if (error)
             *error = QStringLiteral("The database already has tables; only an empty database "
@@ -883,7 +921,7 @@ bool fillEmptyServerDatabase(QSqlDatabase db, const ServerSettings &settings, QS
         return false;
     }
     query.finish();
-    if (!sortsAsSqlite(db, settings, error))
+    if (!holdsUtf8(db, settings, error) || !sortsAsSqlite(db, settings, error))
         return false;
     // All or nothing: a failure leaves the database empty, to be tried again.
     if (!execStatement(db, QStringLiteral("BEGIN"), error))

@@ -211,9 +211,9 @@ QStringList shippedServerNames(const QString &kind);
 
 // Creates the schema and shipped rows of the main database on the server
 // database `settings` names, which must have no table yet: one that has any
-// is refused untouched, and so is one that does not sort text by the C
-// collation (the message gives the command that makes it so). Uses a
-// connection of its own.
+// is refused untouched, and so is one that does not hold its text in UTF-8
+// or sort it by the C collation (the message gives the command that makes
+// one that does). Uses a connection of its own.
 bool createServerDatabase(const ServerSettings &settings, QString *error);
 
 // Creates the database file `path` from its shipped schema when it does not

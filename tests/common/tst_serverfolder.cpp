@@ -14,8 +14,8 @@
 #include <QTest>
 
 // The database maker on a program folder whose main database is on a
-// server: the server's database must sort names as SQLite does, and the
-// folder gets no SQLite main file of its own.
+// server: the server's database must hold its text in UTF-8 and sort names
+// as SQLite does, and the folder gets no SQLite main file of its own.
 class tst_serverfolder : public QObject
 {
     Q_OBJECT
@@ -23,8 +23,8 @@ class tst_serverfolder : public QObject
 private slots:
     void cleanup();
 
-    void makedb_acceptsOnlyDatabasesSortedAsSqlite_data();
-    void makedb_acceptsOnlyDatabasesSortedAsSqlite();
+    void makedb_acceptsOnlyUtf8DatabasesSortedAsSqlite_data();
+    void makedb_acceptsOnlyUtf8DatabasesSortedAsSqlite();
     void makedb_serverFolder_getsNoSqliteMainFile_data();
     void makedb_serverFolder_getsNoSqliteMainFile();
 
@@ -101,34 +101,44 @@ void tst_serverfolder::cleanup()
     m_database.clear();
 }
 
-void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite_data()
+void tst_serverfolder::makedb_acceptsOnlyUtf8DatabasesSortedAsSqlite_data()
 {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("accepted");
+    // How the database is made, and the words of its refusal (none: it is
+    // filled).
+    QTest::addColumn<QString>("creation");
+    QTest::addColumn<QString>("refusal");
     // The README's command.
-    QTest::newRow("C") << QStringLiteral("LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'") << true;
+    QTest::newRow("C") << QStringLiteral("ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                       << QString();
     // Sorts by code point too.
-    QTest::newRow("C.UTF-8") << QStringLiteral("LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'") << true;
+    QTest::newRow("C.UTF-8") << QStringLiteral(
+        "ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                             << QString();
     // A language's order, whatever the collation is named.
     QTest::newRow("en-US from ICU") << QStringLiteral(
-        "LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LC_COLLATE 'C' "
-        "LC_CTYPE 'C.UTF-8'") << false;
+        "ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LC_COLLATE 'C' "
+        "LC_CTYPE 'C.UTF-8'") << QStringLiteral("does not sort names by their characters' codes");
+    // Sorted by the bytes' codes, but not in UTF-8: a Malayalam name has no
+    // place in the one, and is counted by its bytes in the other.
+    QTest::newRow("LATIN1") << QStringLiteral("ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C'")
+                            << QStringLiteral("(its encoding is LATIN1)");
+    QTest::newRow("SQL_ASCII") << QStringLiteral("ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'")
+                               << QStringLiteral("(its encoding is SQL_ASCII)");
 }
 
-void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
+void tst_serverfolder::makedb_acceptsOnlyUtf8DatabasesSortedAsSqlite()
 {
     if (!TestProgramFolder::onServer())
         QSKIP("needs the test server");
-    QFETCH(QString, locale);
-    QFETCH(bool, accepted);
+    QFETCH(QString, creation);
+    QFETCH(QString, refusal);
     m_database = QStringLiteral("sl_order_%1").arg(QCoreApplication::applicationPid());
     QCOMPARE(
         TestProgramFolder::serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database),
         QString());
     const QString made = TestProgramFolder::serverAdmin(
-        QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' %2")
-            .arg(m_database, locale));
-    if (!made.isEmpty() && locale.contains(QStringLiteral("icu")))
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2").arg(m_database, creation));
+    if (!made.isEmpty() && creation.contains(QStringLiteral("icu")))
         QSKIP(qPrintable(QStringLiteral("this server has no ICU: ") + made));
     QCOMPARE(made, QString());
 
@@ -142,8 +152,9 @@ void tst_serverfolder::makedb_acceptsOnlyDatabasesSortedAsSqlite()
     QVERIFY2(common::openServerDatabase(QString::fromLatin1(kServer), server, &error, false),
         qPrintable(error));
     QSqlDatabase onServer = QSqlDatabase::database(QString::fromLatin1(kServer), false);
-    if (!accepted) {
+    if (!refusal.isEmpty()) {
         QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains(refusal), qPrintable(output));
         // The refusal gives the command that makes a database that will do.
         QVERIFY2(output.contains(QStringLiteral("CREATE DATABASE %1 ").arg(m_database)),
             qPrintable(output));
