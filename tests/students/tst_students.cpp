@@ -7,7 +7,9 @@
 #include "common/Dates.h"
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
+#include "support/DoubleClick.h"
 #include "support/Keyboard.h"
+#include "support/TestMainWindow.h"
 #include "support/Wheel.h"
 #include "support/WindowManager.h"
 
@@ -54,6 +56,8 @@ private slots:
     void theCalendarKeys();
     void theCalendarTakesOnlyAPickedDay_data();
     void theCalendarTakesOnlyAPickedDay();
+    void aDoubleClickOnADayIsOnePick_data();
+    void aDoubleClickOnADayIsOnePick();
     void aListOpensByItsKeys_data();
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
@@ -723,6 +727,8 @@ enum class InTheCalendar {
     MovesThenEnter, // Down, Enter
     ClicksTheNextWeek, // a click on the day below the one shown
     Types, // the text typed, then Enter
+    TypesAhead, // the keys typed ahead of the calendar's closing (see typeAhead)
+    MovesThenTypesAhead, // Down, then the keys typed ahead
 };
 
 } // namespace
@@ -751,6 +757,11 @@ void tst_students::theCalendarTakesOnlyAPickedDay_data()
     QTest::newRow("F4, digits typed")             << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::Types << "15/3/2011" << "" << "2011-03-15";
     QTest::newRow("Alt+Down, a month in letters") << "dtpDOB" << other << CalendarOpener::AltDown << InTheCalendar::Types << "15/Mar/2011" << "" << "2011-03-15";
     QTest::newRow("the arrow, a date not a day")  << "dtpDOB" << other << CalendarOpener::Arrow << InTheCalendar::Types << "31/6/2011" << "\"31/6/2011\" Is Not A Date: June 2011 Has 30 Days" << "2011-09-09";
+    QTest::newRow("F4, a move, typed ahead, Enter")         << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::MovesThenTypesAhead << "15/3/2011\r" << "" << "2011-03-15";
+    QTest::newRow("F4, typed ahead, the keypad's Enter")    << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::TypesAhead << "15/3/2011\n" << "" << "2011-03-15";
+    QTest::newRow("Alt+Down, typed ahead, Backspace, Tab")  << "dtpDOB" << other << CalendarOpener::AltDown << InTheCalendar::TypesAhead << "15/3/20111\b\t" << "" << "2011-03-15";
+    // Down steps the part the cursor is in, the year, as in the field.
+    QTest::newRow("the arrow, typed ahead, Down, Enter")    << "dtpDOB" << other << CalendarOpener::Arrow << InTheCalendar::TypesAhead << "15/3/2011↓\r" << "" << "2010-03-15";
     QTest::newRow("a future admission, Enter")    << "dtpAdmissiondate" << workingDate() << CalendarOpener::F4 << InTheCalendar::MovesThenEnter << "" << future << "2026-12-10";
     QTest::newRow("a future admission, a click")  << "dtpAdmissiondate" << workingDate() << CalendarOpener::Arrow << InTheCalendar::ClicksTheNextWeek << "" << future << "2026-12-10";
     // clang-format on
@@ -820,6 +831,18 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         settle();
         break;
     }
+    case InTheCalendar::MovesThenTypesAhead:
+    case InTheCalendar::TypesAhead: {
+        QWidget *days = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(days);
+        if (clerk == InTheCalendar::MovesThenTypesAhead) {
+            pressWhereTheKeysGo(Qt::Key_Down);
+            QCOMPARE(calendar->selectedDate(), held.addDays(7));
+        }
+        typeAhead(days, typed);
+        settle();
+        break;
+    }
     case InTheCalendar::Types:
         keyboard::type(picker, typed);
         QVERIFY(!QApplication::activePopupWidget());
@@ -850,6 +873,95 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
                                                       : "SELECT AdmissionDate FROM StudentMaster")
             .toString(),
         stored);
+}
+
+void tst_students::aDoubleClickOnADayIsOnePick_data()
+{
+    QTest::addColumn<QString>("under"); // the button the day lies over
+    QTest::addColumn<int>("apart"); // ms from press to press
+    QTest::addColumn<bool>("clicked"); // the second click lands on the button
+    // clang-format off
+    QTest::newRow("a double click over Exit")        << "cmdExit"   << 120 << false;
+    QTest::newRow("a double click over Search")      << "cmdSearch" << 120 << false;
+    QTest::newRow("a double click over Cancel")      << "cmdCancel" << 120 << false;
+    QTest::newRow("a slow second click over Search") << "cmdSearch" << QTest::mouseDoubleClickInterval + 100 << true;
+    // clang-format on
+}
+
+// A double click on a day of a calendar is one pick: its second click goes
+// nowhere, though the first closed the calendar and left the screen's
+// buttons under the pointer. Two clicks the window system does not count as
+// one double click are two.
+void tst_students::aDoubleClickOnADayIsOnePick()
+{
+    QFETCH(QString, under);
+    QFETCH(int, apart);
+    QFETCH(bool, clicked);
+    TestMainWindow host({ 1024, 768 }, true);
+    SetMainWindowHost(&host);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(typeDate(birth, DateArrival::Tab, QString()));
+
+    // A click on the field's arrow, through the window.
+    QStyleOptionComboBox option;
+    option.initFrom(birth);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = birth->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, birth);
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {},
+        host.window.mapFromGlobal(birth->mapToGlobal(arrow.center())));
+    settle();
+    QVERIFY(QApplication::activePopupWidget());
+
+    // A day that lies over the button: the days run on from the one shown,
+    // a week a row.
+    auto *button = m_ui.child<QPushButton>(under);
+    auto *days = birth->calendarWidget()->findChild<QTableView *>();
+    QVERIFY(days);
+    const QModelIndex shown = days->currentIndex();
+    QDate day;
+    QPoint at;
+    for (int row = 1; row < days->model()->rowCount() && !day.isValid(); ++row) {
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            const QModelIndex cell = days->model()->index(row, column);
+            const QPoint centre = days->viewport()->mapToGlobal(days->visualRect(cell).center());
+            QWidget *below = host.window.childAt(host.window.mapFromGlobal(centre));
+            if (below == button || button->isAncestorOf(below)) {
+                day = birth->date().addDays(7 * (row - shown.row()) + column - shown.column());
+                at = centre;
+                break;
+            }
+        }
+    }
+    QVERIFY2(
+        day.isValid(), qPrintable(QStringLiteral("no day of the calendar lies over ") + under));
+
+    mouse::twoClicksAt(&host.window, at, apart);
+    settle();
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(birth->date(), day);
+    if (clicked) {
+        // The button's own work: Search opens its screen.
+        QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
+    } else {
+        QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMaster")));
+        QVERIFY(!LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
+        QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+        QVERIFY(m_ui.enabled("cmdSave"));
+        QCOMPARE(m_folder->messages.texts(), QStringList());
+        clickSave();
+        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+        QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toDate(), day);
+    }
+    UnloadAllForms();
+    SetMainWindowHost(nullptr);
 }
 
 void tst_students::aListOpensByItsKeys_data()
