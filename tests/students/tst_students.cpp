@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableView>
 
 class tst_students : public QObject, private StudentFixture
@@ -29,7 +27,15 @@ class tst_students : public QObject, private StudentFixture
 
 private slots:
     void init() { startFolder(); }
-    void cleanup() { finishFolder(); }
+    void cleanup()
+    {
+        if (m_host) {
+            UnloadAllForms();
+            SetMainWindowHost(nullptr);
+            m_host.reset();
+        }
+        finishFolder();
+    }
 
     void typedNumbersSaveTheWholeRecord();
     void namesKeepEveryLetterAndTheApostrophe_data();
@@ -56,8 +62,8 @@ private slots:
     void theCalendarKeys();
     void theCalendarTakesOnlyAPickedDay_data();
     void theCalendarTakesOnlyAPickedDay();
-    void aDoubleClickOnADayIsOnePick_data();
     void aDoubleClickOnADayIsOnePick();
+    void twoSlowClicksOnADayPickAndClick();
     void aListOpensByItsKeys_data();
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
@@ -77,6 +83,14 @@ private slots:
     void searchHandsTheStudentOver();
 
 private:
+    // The program's main window at 1024 x 768: the screens open in it until
+    // the test ends.
+    std::unique_ptr<TestMainWindow> m_host;
+    void openInTheMainWindow()
+    {
+        m_host = std::make_unique<TestMainWindow>(QSize(1024, 768), true);
+        QVERIFY(hostScreens(*m_host));
+    }
     frmMasStudentMaster *master() { return static_cast<frmMasStudentMaster *>(m_screen); }
     void openMaster() { QVERIFY(open(QStringLiteral("frmMasStudentMaster"))); }
     void setDate(const QString &name, const QDate &date)
@@ -797,17 +811,9 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         keyboard::press(picker, Qt::Key_F4);
         settle();
         break;
-    case CalendarOpener::Arrow: {
-        QStyleOptionComboBox option;
-        option.initFrom(picker);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        const QRect arrow = picker->style()->subControlRect(
-            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
-        QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
-        settle();
+    case CalendarOpener::Arrow:
+        clickTheArrow(picker);
         break;
-    }
     }
     QVERIFY(QApplication::activePopupWidget());
     QCalendarWidget *calendar = picker->calendarWidget();
@@ -875,32 +881,13 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         stored);
 }
 
-void tst_students::aDoubleClickOnADayIsOnePick_data()
-{
-    QTest::addColumn<QString>("under"); // the button the day lies over
-    QTest::addColumn<int>("apart"); // ms from press to press
-    QTest::addColumn<bool>("clicked"); // the second click lands on the button
-    // clang-format off
-    QTest::newRow("a double click over Exit")        << "cmdExit"   << 120 << false;
-    QTest::newRow("a double click over Search")      << "cmdSearch" << 120 << false;
-    QTest::newRow("a double click over Cancel")      << "cmdCancel" << 120 << false;
-    QTest::newRow("a slow second click over Search") << "cmdSearch" << QTest::mouseDoubleClickInterval + 100 << true;
-    // clang-format on
-}
-
 // A double click on a day of a calendar is one pick: its second click goes
 // nowhere, though the first closed the calendar and left the screen's
-// buttons under the pointer. Two clicks the window system does not count as
-// one double click are two.
+// buttons under the pointer. Each button the calendar lies over, at
+// 1024 x 768.
 void tst_students::aDoubleClickOnADayIsOnePick()
 {
-    QFETCH(QString, under);
-    QFETCH(int, apart);
-    QFETCH(bool, clicked);
-    TestMainWindow host({ 1024, 768 }, true);
-    SetMainWindowHost(&host);
-    host.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    openInTheMainWindow();
     openMaster();
     m_ui.click("cmdNew");
     typeNumbers("1201");
@@ -908,60 +895,43 @@ void tst_students::aDoubleClickOnADayIsOnePick()
     auto *birth = m_ui.child<QDateEdit>("dtpDOB");
     QVERIFY(typeDate(birth, DateArrival::Tab, QString()));
 
-    // A click on the field's arrow, through the window.
-    QStyleOptionComboBox option;
-    option.initFrom(birth);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow = birth->style()->subControlRect(
-        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, birth);
-    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {},
-        host.window.mapFromGlobal(birth->mapToGlobal(arrow.center())));
-    settle();
-    QVERIFY(QApplication::activePopupWidget());
+    QStringList under;
+    mouse::doubleClickDaysOverButtons(
+        birth, m_screen, under, [&](const QString &button, QDate day) {
+            settle();
+            QVERIFY2(LoadedForm(QStringLiteral("frmMasStudentMaster")), qPrintable(button));
+            QVERIFY2(!LoadedForm(QStringLiteral("frmMasStudentMasterSearch")), qPrintable(button));
+            QCOMPARE(birth->date(), day);
+            QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+            QVERIFY(m_ui.enabled("cmdSave"));
+            QCOMPARE(m_folder->messages.texts(), QStringList());
+        });
+    if (QTest::currentTestFailed())
+        return;
+    // The calendar opens over Exit (and, with this platform's fonts, more).
+    QVERIFY2(under.contains(QStringLiteral("cmdExit")), qPrintable(under.join(' ')));
+    const QDate picked = birth->date();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toDate(), picked);
+}
 
-    // A day that lies over the button: the days run on from the one shown,
-    // a week a row.
-    auto *button = m_ui.child<QPushButton>(under);
-    auto *days = birth->calendarWidget()->findChild<QTableView *>();
-    QVERIFY(days);
-    const QModelIndex shown = days->currentIndex();
-    QDate day;
-    QPoint at;
-    for (int row = 1; row < days->model()->rowCount() && !day.isValid(); ++row) {
-        for (int column = 0; column < days->model()->columnCount(); ++column) {
-            const QModelIndex cell = days->model()->index(row, column);
-            const QPoint centre = days->viewport()->mapToGlobal(days->visualRect(cell).center());
-            QWidget *below = host.window.childAt(host.window.mapFromGlobal(centre));
-            if (below == button || button->isAncestorOf(below)) {
-                day = birth->date().addDays(7 * (row - shown.row()) + column - shown.column());
-                at = centre;
-                break;
-            }
-        }
-    }
-    QVERIFY2(
-        day.isValid(), qPrintable(QStringLiteral("no day of the calendar lies over ") + under));
-
-    mouse::twoClicksAt(&host.window, at, apart);
+// Two clicks on a day further apart than a double click are a pick, then a
+// click on what lies under the closed calendar.
+void tst_students::twoSlowClicksOnADayPickAndClick()
+{
+    openInTheMainWindow();
+    openMaster();
+    m_ui.click("cmdNew");
+    fillStudent();
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    clickTheArrow(birth);
+    const DayOnTheScreen day = dayOver(birth, m_ui.child<QPushButton>("cmdSearch"));
+    QVERIFY(day.day.isValid());
+    mouse::twoClicksAt(m_screen, day.at, QTest::mouseDoubleClickInterval + 100);
     settle();
-    QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(birth->date(), day);
-    if (clicked) {
-        // The button's own work: Search opens its screen.
-        QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
-    } else {
-        QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMaster")));
-        QVERIFY(!LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
-        QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
-        QVERIFY(m_ui.enabled("cmdSave"));
-        QCOMPARE(m_folder->messages.texts(), QStringList());
-        clickSave();
-        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
-        QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toDate(), day);
-    }
-    UnloadAllForms();
-    SetMainWindowHost(nullptr);
+    QCOMPARE(birth->date(), day.day);
+    QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
 }
 
 void tst_students::aListOpensByItsKeys_data()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/DateTyping.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPoint>
 #include <QTest>
@@ -46,6 +49,34 @@ inline void twoClicksAt(QWidget *under, const QPoint &global, int apart)
     }
     // As Qt's test clicks: the next click is no double click with these.
     QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+}
+
+// For each button of `screen` that a day of the calendar of `picker` lies
+// over (the calendar opened by a click on its arrow), a double click on that
+// day, then `after(button, day)`, which checks what it left (and returns
+// early on a failure). The names of the buttons met, in `met`.
+template<class After>
+void doubleClickDaysOverButtons(QDateEdit *picker, QWidget *screen, QStringList &met, After after)
+{
+    const QList<QAbstractButton *> buttons = screen->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (!button->isVisible())
+            continue;
+        clickTheArrow(picker);
+        QVERIFY(QApplication::activePopupWidget());
+        const DayOnTheScreen day = dayOver(picker, button);
+        if (!day.day.isValid()) {
+            QWidget *popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+            continue;
+        }
+        met << button->objectName();
+        twoClicksAt(screen, day.at, 120);
+        QVERIFY(!QApplication::activePopupWidget());
+        after(button->objectName(), day.day);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 } // namespace mouse
