@@ -892,6 +892,20 @@ public:
             return false;
         });
     }
+    // Shows the screen, active, and comes to the date by Tab from the field
+    // before it: false when the focus is not in the date then.
+    bool comeToTheDate()
+    {
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            return false;
+        activateWindow();
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        first->setFocus();
+        keyboard::press(first, Qt::Key_Tab);
+        return QApplication::focusWidget() == date;
+    }
     QLineEdit *first, *second;
     QDateEdit *date;
 };
@@ -994,13 +1008,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
     QFETCH(QDate, held);
     TestProgramFolder folder(false);
     DateScreen screen;
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    screen.first->setFocus();
-    keyboard::press(screen.first, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), screen.date);
+    QVERIFY(screen.comeToTheDate());
 
     if (set.isValid())
         screen.date->setDate(set);
@@ -1085,14 +1093,8 @@ void tst_common::anEmptyDateIsNotStepped()
     QFETCH(QString, entry);
     TestProgramFolder folder(false);
     DateScreen screen;
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
     common::ShowStoredDate(screen.date, QDate());
-    screen.first->setFocus();
-    keyboard::press(screen.first, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), screen.date);
+    QVERIFY(screen.comeToTheDate());
 
     const MenuClick click = clickInTheMenu(screen, entry);
     QVERIFY(click.found);
