@@ -10,15 +10,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace common {
 
@@ -74,6 +78,81 @@ protected:
             || event->type() == QEvent::MouseButtonDblClick
             || event->type() == QEvent::MouseButtonRelease;
     }
+};
+
+// Eats the rest of a double click whose first click picked a day of a
+// calendar, which closed it: the second press would land on whatever lies
+// under the calendar (a screen's Exit). The press is the double click's as
+// the window system counts one: the same button, within the double-click
+// time of the first press and without the pointer having moved off it. The
+// first other press, or the end of the eaten click, ends it.
+class DoubleClickRest final : public QObject
+{
+public:
+    struct Press
+    {
+        Qt::MouseButton button = Qt::NoButton;
+        QPointF at;
+        quint64 time = 0;
+    };
+
+    DoubleClickRest(QObject *parent, const Press &first)
+        : QObject(parent)
+        , m_first(first)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!m_eating && !restOfTheClick(static_cast<QMouseEvent *>(event))) {
+                finish();
+                return false;
+            }
+            m_eating = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_eating || static_cast<QMouseEvent *>(event)->button() != m_first.button)
+                return false;
+            finish();
+            return true;
+        case QEvent::MouseMove:
+            // The pointer moved off the first press: no double click.
+            if (!m_eating && !near(static_cast<QMouseEvent *>(event)->globalPosition()))
+                finish();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool near(const QPointF &at) const
+    {
+        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        const QPointF moved = at - m_first.at;
+        return qAbs(moved.x()) <= distance && qAbs(moved.y()) <= distance;
+    }
+
+    bool restOfTheClick(const QMouseEvent *press) const
+    {
+        const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        return press->button() == m_first.button && press->timestamp() >= m_first.time
+            && press->timestamp() - m_first.time < interval && near(press->globalPosition());
+    }
+
+    void finish()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    Press m_first;
+    bool m_eating = false;
 };
 
 QString refusal(const QString &typed, const TypedDate &read, const QDateEdit *picker)
@@ -148,17 +227,35 @@ protected:
                 m_days->setFocus(Qt::PopupFocusReason);
             return false;
         }
+        if (m_days && watched == m_days->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                const auto *press = static_cast<QMouseEvent *>(event);
+                m_dayPress = { press->button(), press->globalPosition(), press->timestamp() };
+            }
+            return false;
+        }
         if (watched == m_days) {
-            if (event->type() != QEvent::KeyPress
-                || !typedCharacter(static_cast<QKeyEvent *>(event)))
+            if (event->type() != QEvent::KeyPress)
                 return false;
-            typedIntoCalendar(static_cast<QKeyEvent *>(event));
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Keys typed ahead of the calendar's closing still come to its
+            // days once it has closed: they are the field's, whatever they
+            // are (Enter then reads the date typed, never picks a day).
+            if (!calendarOpen()) {
+                typedAhead(key);
+                return true;
+            }
+            if (!typedCharacter(key))
+                return false;
+            typedIntoCalendar(key);
             return true;
         }
         if (watched == m_box) {
             if (event->type() == QEvent::MouseButtonRelease
                 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 clicked();
+            else if (event->type() == QEvent::ChildPolished)
+                menuMade(static_cast<QChildEvent *>(event)->child());
             return false;
         }
         switch (event->type()) {
@@ -241,6 +338,14 @@ private:
         m_picker->setCalendarWidget(calendar);
         for (auto pick : picks)
             connect(calendar, pick, this, [this] { m_picking = false; });
+        // A click on a day picks it and closes the calendar: the second
+        // click of a double click is part of that pick, never a click on
+        // what lay under the calendar.
+        connect(calendar, &QCalendarWidget::clicked, this, [this] {
+            if (m_dayPress.button != Qt::NoButton)
+                new DoubleClickRest(this, m_dayPress);
+            m_dayPress = {};
+        });
         // Moving over the days moves the calendar's selection alone.
         m_popup = calendar->parentWidget();
         if (m_popup) {
@@ -248,8 +353,26 @@ private:
             m_popup->installEventFilter(this);
         }
         m_days = calendar->findChild<QAbstractItemView *>();
-        if (m_days)
+        if (m_days) {
             m_days->installEventFilter(this);
+            m_days->viewport()->installEventFilter(this);
+        }
+    }
+
+    // The field's menu is made by its box, whole, just before it shows: an
+    // empty field has no date to step from, so its Step up and Step down
+    // are not offered, as the arrows and the wheel step nothing there.
+    void menuMade(QObject *child)
+    {
+        auto *menu = qobject_cast<QMenu *>(child);
+        if (!menu || !m_inMenu || !HoldsNoDate(m_picker))
+            return;
+        const QString steps[]
+            = { QAbstractSpinBox::tr("&Step up"), QAbstractSpinBox::tr("Step &down") };
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions)
+            if (std::find(std::begin(steps), std::end(steps), action->text()) != std::end(steps))
+                action->setEnabled(false);
     }
 
     static bool typedCharacter(const QKeyEvent *event)
@@ -259,21 +382,34 @@ private:
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
+    bool calendarOpen() const
+    {
+        QWidget *popup = m_days->window();
+        return popup != m_picker->window() && popup->isVisible();
+    }
+
     // A character typed while the calendar is open starts a date typed into
     // the field: the calendar closes without a pick, and the field takes
     // this key and those after it as typed there, in place of its date.
     void typedIntoCalendar(QKeyEvent *event)
     {
-        // Keys typed ahead of the calendar's closing still come to its days:
-        // only the first replaces the date, the others follow it.
-        QWidget *popup = m_days->window();
-        if (popup != m_picker->window() && popup->isVisible()) {
-            popup->close();
-            m_box->selectAll();
+        m_days->window()->close();
+        m_box->selectAll();
+        typedAhead(event);
+    }
+
+    // A key meant for the field that came to the calendar: it goes to the
+    // field as a key typed there goes, through the screen's keys (Enter
+    // moves on, Escape cancels) and the field's own.
+    void typedAhead(QKeyEvent *event)
+    {
+        if (m_picker->isVisible() && m_picker->isEnabled()) {
+            if (!m_picker->hasFocus())
+                m_picker->setFocus(Qt::PopupFocusReason);
+            const std::unique_ptr<QKeyEvent> key(event->clone());
+            QCoreApplication::sendEvent(m_picker, key.get());
         }
-        if (!m_picker->hasFocus())
-            m_picker->setFocus(Qt::PopupFocusReason);
-        keyPress(event);
+        event->accept();
     }
 
     static bool passingAway(Qt::FocusReason reason)
@@ -589,6 +725,8 @@ private:
     // open.
     QWidget *m_popup = nullptr;
     QAbstractItemView *m_days = nullptr;
+    // The last press on the calendar's days, which a click's pick follows.
+    DoubleClickRest::Press m_dayPress;
     // The field itself sets the date (a date typed, a step, a refusal).
     bool m_taking = false;
     // The calendar hands the field the day the clerk picked.

@@ -29,7 +29,11 @@ namespace common {
 //   only when the clerk picks a day (a click on it, Enter on the day shown):
 //   moving over the days changes nothing, Escape leaves the date the field
 //   had, and a character typed while it is open closes it and is typed into
-//   the field.
+//   the field; every key that still reaches the calendar once it has closed
+//   (typed ahead of its closing) is the field's, and the second click of a
+//   double click on a day goes nowhere;
+// - an empty field (ShowStoredDate met no date) is stepped by nothing: the
+//   arrows, the wheel and its menu's Step up and Step down.
 // date(), setDate(), dateChanged and the "dd/MMM/yyyy" display stay the
 // picker's own: dateChanged comes once, when a typed date is taken.
 void FitDateKeys(QDateEdit *picker);

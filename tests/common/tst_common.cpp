@@ -10,6 +10,7 @@
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "support/DateTyping.h"
 #include "support/Keyboard.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
@@ -69,6 +70,8 @@ private slots:
     void childFormKeys();
     void aDateTheScreenSetsIsNotChecked_data();
     void aDateTheScreenSetsIsNotChecked();
+    void anEmptyDateIsNotStepped_data();
+    void anEmptyDateIsNotStepped();
 };
 
 void tst_common::shippedFiles()
@@ -889,6 +892,20 @@ public:
             return false;
         });
     }
+    // Shows the screen, active, and comes to the date by Tab from the field
+    // before it: false when the focus is not in the date then.
+    bool comeToTheDate()
+    {
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            return false;
+        activateWindow();
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        first->setFocus();
+        keyboard::press(first, Qt::Key_Tab);
+        return QApplication::focusWidget() == date;
+    }
     QLineEdit *first, *second;
     QDateEdit *date;
 };
@@ -904,6 +921,51 @@ enum class InTheField {
     TypesThenLooksInTheCalendar, // a late date typed, Alt+Down, Down, Escape
     TypesAheadOfTheCalendar, // Alt+Down, a date typed before the calendar has closed
 };
+
+// A right-click on the date, through the window as the mouse comes (the
+// window makes it the field's menu), then a click on the menu's `entry`.
+// Whether the entry was there to click, and whether it was offered.
+struct MenuClick
+{
+    bool found = false;
+    bool enabled = false;
+};
+
+MenuClick clickInTheMenu(DateScreen &screen, const QString &entry)
+{
+    auto *box = screen.date->findChild<QLineEdit *>();
+    MenuClick click;
+    // The menu runs its own loop until it closes.
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        waiting.stop();
+        // A window manager keeps the screen's window the active one while
+        // its menu is up (the test platform makes the menu's window the
+        // active one, and none once it closes).
+        screen.windowHandle()->requestActivate();
+        QApplication::processEvents();
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text().remove(QLatin1Char('&')) == entry) {
+                click = { true, action->isEnabled() };
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                break;
+            }
+        }
+        // An entry not offered leaves the menu open.
+        if (QApplication::activePopupWidget() == menu)
+            menu->close();
+    });
+    waiting.start(0);
+    QTest::mouseClick(
+        screen.windowHandle(), Qt::RightButton, {}, box->mapTo(&screen, box->rect().center()));
+    QApplication::processEvents();
+    waiting.stop();
+    return click;
+}
 
 } // namespace
 
@@ -946,13 +1008,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
     QFETCH(QDate, held);
     TestProgramFolder folder(false);
     DateScreen screen;
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    screen.first->setFocus();
-    keyboard::press(screen.first, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), screen.date);
+    QVERIFY(screen.comeToTheDate());
 
     if (set.isValid())
         screen.date->setDate(set);
@@ -981,39 +1037,8 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
         wheel::turn(screen.date, 1);
         break;
     case InTheField::StepsWithTheMenu: {
-        auto *box = screen.date->findChild<QLineEdit *>();
-        // The menu runs its own loop until an entry is clicked.
-        bool clicked = false;
-        QTimer waiting;
-        QObject::connect(&waiting, &QTimer::timeout, [&clicked, &waiting, &screen] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            waiting.stop();
-            // A window manager keeps the screen's window the active one
-            // while its menu is up (the test platform makes the menu's
-            // window the active one, and none once it closes).
-            screen.windowHandle()->requestActivate();
-            QApplication::processEvents();
-            const QList<QAction *> actions = menu->actions();
-            for (QAction *action : actions) {
-                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Step up")) {
-                    QTest::mouseClick(
-                        menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    clicked = true;
-                    return;
-                }
-            }
-            menu->close();
-        });
-        waiting.start(0);
-        // Through the window, as the mouse comes: the window makes the
-        // right-click the field's menu.
-        QTest::mouseClick(
-            screen.windowHandle(), Qt::RightButton, {}, box->mapTo(&screen, box->rect().center()));
-        QApplication::processEvents();
-        waiting.stop();
-        QVERIFY(clicked);
+        const MenuClick click = clickInTheMenu(screen, QStringLiteral("Step up"));
+        QVERIFY(click.found && click.enabled);
         break;
     }
     case InTheField::PicksTheNextWeek:
@@ -1034,11 +1059,7 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
         // one closed it.
         auto *days = QApplication::activePopupWidget()->focusWidget();
         QVERIFY(days);
-        for (const QChar c : QStringLiteral("15/1/2026")) {
-            QTest::sendKeyEvent(QTest::Press, days, keyboard::keyOf(c), QString(c), {});
-            QTest::sendKeyEvent(QTest::Release, days, keyboard::keyOf(c), QString(c), {});
-        }
-        QApplication::processEvents();
+        typeAhead(days, QStringLiteral("15/1/2026"));
         break;
     }
     }
@@ -1054,6 +1075,48 @@ void tst_common::aDateTheScreenSetsIsNotChecked()
     QCOMPARE(screen.date->text(), common::DisplayDate(held));
     QCOMPARE(
         QApplication::focusWidget(), refused ? static_cast<QWidget *>(screen.date) : screen.second);
+}
+
+void tst_common::anEmptyDateIsNotStepped_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Step up") << "Step up";
+    QTest::newRow("Step down") << "Step down";
+}
+
+// A field with no date (one stored that is no date) has no date to step
+// from, whichever way the step comes: its menu's steps are not offered, as
+// the arrows and the wheel step nothing there. The screen's check lets any
+// date by, as it lets a made-up one by.
+void tst_common::anEmptyDateIsNotStepped()
+{
+    QFETCH(QString, entry);
+    TestProgramFolder folder(false);
+    DateScreen screen;
+    common::ShowStoredDate(screen.date, QDate());
+    QVERIFY(screen.comeToTheDate());
+
+    const MenuClick click = clickInTheMenu(screen, entry);
+    QVERIFY(click.found);
+    QVERIFY(!click.enabled);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(common::HoldsNoDate(screen.date));
+    QCOMPARE(screen.date->text().trimmed(), QString());
+    // The arrows and the wheel, as ever.
+    keyboard::press(screen.date, Qt::Key_Up);
+    wheel::turn(screen.date, -1);
+    QVERIFY(common::HoldsNoDate(screen.date));
+    keyboard::press(screen.date, Qt::Key_Tab);
+    QCOMPARE(folder.messages.texts(), QStringList());
+    QVERIFY(common::HoldsNoDate(screen.date));
+    QVERIFY(!common::FieldDate(screen.date).isValid());
+
+    // A field with a date steps by the menu as before.
+    common::ShowStoredDate(screen.date, QDate(2026, 1, 20));
+    screen.date->setFocus();
+    const MenuClick step = clickInTheMenu(screen, entry);
+    QVERIFY(step.found && step.enabled);
+    QCOMPARE(screen.date->date(), QDate(2026, 1, entry == QLatin1String("Step up") ? 21 : 19));
 }
 
 QTEST_MAIN(tst_common)

@@ -7,7 +7,9 @@
 #include "common/modScorelens.h"
 #include "masters/frmTeacherMaster.h"
 #include "support/DateTyping.h"
+#include "support/DoubleClick.h"
 #include "support/Keyboard.h"
+#include "support/TestMainWindow.h"
 #include "support/WindowManager.h"
 
 #include <QCheckBox>
@@ -48,8 +50,11 @@ private slots:
     void editOfALoadedTeacher();
     void plusButtonsReloadTheirLists();
     void escapeWithARefusedDateKeepsTheScreen();
+    void aDoubleClickOnAJoiningDayIsOnePick();
 
 private:
+    // The program's main window, when a test opens the screen in it.
+    std::unique_ptr<TestMainWindow> m_host;
     QWidget *open() { return MasterFixture::open(QStringLiteral("frmTeacherMaster")); }
     // Sara (of Panaji) and Anil (of no city).
     QString addTwoTeachers();
@@ -79,6 +84,11 @@ void tst_TeacherMaster::init()
 
 void tst_TeacherMaster::cleanup()
 {
+    if (m_host) {
+        UnloadAllForms();
+        SetMainWindowHost(nullptr);
+        m_host.reset();
+    }
     finishFolder();
 }
 
@@ -820,6 +830,46 @@ void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
     QVERIFY(!LoadedForm(QStringLiteral("frmTeacherMaster")));
     m_screen = nullptr;
     gdtApplicationDate = QDate();
+}
+
+// A double click on a day of the Joining Date's calendar is one pick: its
+// second click goes nowhere, though the first closed the calendar and left
+// the screen's buttons under the pointer, at 1024 x 768.
+void tst_TeacherMaster::aDoubleClickOnAJoiningDayIsOnePick()
+{
+    gdtApplicationDate = QDate(2026, 12, 10);
+    m_host = std::make_unique<TestMainWindow>(QSize(1024, 768), true);
+    QVERIFY(hostScreens(*m_host));
+    QVERIFY(open());
+    m_ui.click("cmdNew");
+    fillRequired("Anil", "AN");
+    for (const QString date : { "DOB", "Joining" })
+        QTest::mouseClick(m_ui.child<QCheckBox>("chk" + date), Qt::LeftButton);
+    m_ui.child<QDateEdit>("dtpDOB")->setDate(QDate(1980, 5, 17));
+    auto *joining = m_ui.child<QDateEdit>("dtpJoining");
+    QVERIFY(joining->isEnabled());
+    joining->setDate(QDate(2026, 10, 12));
+
+    QStringList under;
+    mouse::doubleClickDaysOverButtons(
+        joining, m_screen, under, [&](const QString &button, QDate day) {
+            settle();
+            QVERIFY2(LoadedForm(QStringLiteral("frmTeacherMaster")), qPrintable(button));
+            QVERIFY2(!LoadedForm(QStringLiteral("frmTeacherSearch")), qPrintable(button));
+            QCOMPARE(joining->date(), day);
+            QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Anil"));
+            QVERIFY(m_ui.enabled("cmdSave"));
+            QCOMPARE(m_folder->messages.texts(), QStringList());
+        });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!under.isEmpty(), "the calendar lies over no button");
+    const QDate picked = joining->date();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(
+        m_folder->scalar("SELECT JoiningDate FROM TeacherMaster WHERE TeacherCode > 0").toDate(),
+        picked);
 }
 
 QTEST_MAIN(tst_TeacherMaster)

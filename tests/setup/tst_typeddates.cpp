@@ -8,6 +8,7 @@
 #include "common/Dates.h"
 #include "setup/WorkingDateForms.h"
 #include "support/DateTyping.h"
+#include "support/DoubleClick.h"
 #include "support/Keyboard.h"
 #include "support/WindowManager.h"
 
@@ -52,6 +53,7 @@ private slots:
     void optionsLeaving();
     void optionsArrows_data();
     void optionsArrows();
+    void optionsDoubleClickOnADayIsOnePick();
     void workingDateChange_data();
     void workingDateChange();
     void workingDateRefusedIsTypedAgain_data();
@@ -212,6 +214,36 @@ void tst_typeddates::optionsLimit()
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Settings Saved"));
     QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toString(), stored);
+}
+
+// A double click on a day of the Options' calendar is one pick: its second
+// click goes nowhere, though the first closed the calendar and left the
+// screen's buttons under the pointer, in a main window of 1024 x 768.
+void tst_typeddates::optionsDoubleClickOnADayIsOnePick()
+{
+    startSchool();
+    m_main->resize(1024, 768);
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QVERIFY(open(QStringLiteral("frmUtilOptions")));
+    QDateEdit *limit = picker(QStringLiteral("DTPDateOfBirthSetting"));
+    limit->setDate(QDate(2016, 4, 30));
+
+    QStringList under;
+    mouse::doubleClickDaysOverButtons(
+        limit, ui.screen(), under, [&](const QString &button, QDate day) {
+            settle();
+            QVERIFY2(LoadedForm(QStringLiteral("frmUtilOptions")), qPrintable(button));
+            QCOMPARE(limit->date(), day);
+            QCOMPARE(messages().texts(), QStringList());
+        });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!under.isEmpty(), "the calendar lies over no button");
+    const QDate picked = limit->date();
+    ui.click("cmdSave");
+    QCOMPARE(messages().texts(), QStringList({ "Settings Saved" }));
+    QCOMPARE(db().scalar("SELECT DateOfBirthSetting FROM Options").toDate(), picked);
 }
 
 void tst_typeddates::optionsLeaving_data()

@@ -7,7 +7,9 @@
 #include "common/Dates.h"
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
+#include "support/DoubleClick.h"
 #include "support/Keyboard.h"
+#include "support/TestMainWindow.h"
 #include "support/Wheel.h"
 #include "support/WindowManager.h"
 
@@ -17,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableView>
 
 class tst_students : public QObject, private StudentFixture
@@ -27,7 +27,15 @@ class tst_students : public QObject, private StudentFixture
 
 private slots:
     void init() { startFolder(); }
-    void cleanup() { finishFolder(); }
+    void cleanup()
+    {
+        if (m_host) {
+            UnloadAllForms();
+            SetMainWindowHost(nullptr);
+            m_host.reset();
+        }
+        finishFolder();
+    }
 
     void typedNumbersSaveTheWholeRecord();
     void namesKeepEveryLetterAndTheApostrophe_data();
@@ -54,6 +62,8 @@ private slots:
     void theCalendarKeys();
     void theCalendarTakesOnlyAPickedDay_data();
     void theCalendarTakesOnlyAPickedDay();
+    void aDoubleClickOnADayIsOnePick();
+    void twoSlowClicksOnADayPickAndClick();
     void aListOpensByItsKeys_data();
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
@@ -73,6 +83,14 @@ private slots:
     void searchHandsTheStudentOver();
 
 private:
+    // The program's main window at 1024 x 768: the screens open in it until
+    // the test ends.
+    std::unique_ptr<TestMainWindow> m_host;
+    void openInTheMainWindow()
+    {
+        m_host = std::make_unique<TestMainWindow>(QSize(1024, 768), true);
+        QVERIFY(hostScreens(*m_host));
+    }
     frmMasStudentMaster *master() { return static_cast<frmMasStudentMaster *>(m_screen); }
     void openMaster() { QVERIFY(open(QStringLiteral("frmMasStudentMaster"))); }
     void setDate(const QString &name, const QDate &date)
@@ -723,6 +741,8 @@ enum class InTheCalendar {
     MovesThenEnter, // Down, Enter
     ClicksTheNextWeek, // a click on the day below the one shown
     Types, // the text typed, then Enter
+    TypesAhead, // the keys typed ahead of the calendar's closing (see typeAhead)
+    MovesThenTypesAhead, // Down, then the keys typed ahead
 };
 
 } // namespace
@@ -751,6 +771,11 @@ void tst_students::theCalendarTakesOnlyAPickedDay_data()
     QTest::newRow("F4, digits typed")             << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::Types << "15/3/2011" << "" << "2011-03-15";
     QTest::newRow("Alt+Down, a month in letters") << "dtpDOB" << other << CalendarOpener::AltDown << InTheCalendar::Types << "15/Mar/2011" << "" << "2011-03-15";
     QTest::newRow("the arrow, a date not a day")  << "dtpDOB" << other << CalendarOpener::Arrow << InTheCalendar::Types << "31/6/2011" << "\"31/6/2011\" Is Not A Date: June 2011 Has 30 Days" << "2011-09-09";
+    QTest::newRow("F4, a move, typed ahead, Enter")         << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::MovesThenTypesAhead << "15/3/2011\r" << "" << "2011-03-15";
+    QTest::newRow("F4, typed ahead, the keypad's Enter")    << "dtpDOB" << other << CalendarOpener::F4 << InTheCalendar::TypesAhead << "15/3/2011\n" << "" << "2011-03-15";
+    QTest::newRow("Alt+Down, typed ahead, Backspace, Tab")  << "dtpDOB" << other << CalendarOpener::AltDown << InTheCalendar::TypesAhead << "15/3/20111\b\t" << "" << "2011-03-15";
+    // Down steps the part the cursor is in, the year, as in the field.
+    QTest::newRow("the arrow, typed ahead, Down, Enter")    << "dtpDOB" << other << CalendarOpener::Arrow << InTheCalendar::TypesAhead << "15/3/2011↓\r" << "" << "2010-03-15";
     QTest::newRow("a future admission, Enter")    << "dtpAdmissiondate" << workingDate() << CalendarOpener::F4 << InTheCalendar::MovesThenEnter << "" << future << "2026-12-10";
     QTest::newRow("a future admission, a click")  << "dtpAdmissiondate" << workingDate() << CalendarOpener::Arrow << InTheCalendar::ClicksTheNextWeek << "" << future << "2026-12-10";
     // clang-format on
@@ -786,17 +811,9 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         keyboard::press(picker, Qt::Key_F4);
         settle();
         break;
-    case CalendarOpener::Arrow: {
-        QStyleOptionComboBox option;
-        option.initFrom(picker);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        const QRect arrow = picker->style()->subControlRect(
-            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
-        QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
-        settle();
+    case CalendarOpener::Arrow:
+        clickTheArrow(picker);
         break;
-    }
     }
     QVERIFY(QApplication::activePopupWidget());
     QCalendarWidget *calendar = picker->calendarWidget();
@@ -817,6 +834,18 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         const QModelIndex shown = days->currentIndex();
         const QModelIndex below = days->model()->index(shown.row() + 1, shown.column());
         QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(below).center());
+        settle();
+        break;
+    }
+    case InTheCalendar::MovesThenTypesAhead:
+    case InTheCalendar::TypesAhead: {
+        QWidget *days = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(days);
+        if (clerk == InTheCalendar::MovesThenTypesAhead) {
+            pressWhereTheKeysGo(Qt::Key_Down);
+            QCOMPARE(calendar->selectedDate(), held.addDays(7));
+        }
+        typeAhead(days, typed);
         settle();
         break;
     }
@@ -850,6 +879,59 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
                                                       : "SELECT AdmissionDate FROM StudentMaster")
             .toString(),
         stored);
+}
+
+// A double click on a day of a calendar is one pick: its second click goes
+// nowhere, though the first closed the calendar and left the screen's
+// buttons under the pointer. Each button the calendar lies over, at
+// 1024 x 768.
+void tst_students::aDoubleClickOnADayIsOnePick()
+{
+    openInTheMainWindow();
+    openMaster();
+    m_ui.click("cmdNew");
+    typeNumbers("1201");
+    fillStudent();
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(typeDate(birth, DateArrival::Tab, QString()));
+
+    QStringList under;
+    mouse::doubleClickDaysOverButtons(
+        birth, m_screen, under, [&](const QString &button, QDate day) {
+            settle();
+            QVERIFY2(LoadedForm(QStringLiteral("frmMasStudentMaster")), qPrintable(button));
+            QVERIFY2(!LoadedForm(QStringLiteral("frmMasStudentMasterSearch")), qPrintable(button));
+            QCOMPARE(birth->date(), day);
+            QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+            QVERIFY(m_ui.enabled("cmdSave"));
+            QCOMPARE(m_folder->messages.texts(), QStringList());
+        });
+    if (QTest::currentTestFailed())
+        return;
+    // The calendar opens over Exit (and, with this platform's fonts, more).
+    QVERIFY2(under.contains(QStringLiteral("cmdExit")), qPrintable(under.join(' ')));
+    const QDate picked = birth->date();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    QCOMPARE(m_folder->scalar("SELECT DOB FROM StudentMaster").toDate(), picked);
+}
+
+// Two clicks on a day further apart than a double click are a pick, then a
+// click on what lies under the closed calendar.
+void tst_students::twoSlowClicksOnADayPickAndClick()
+{
+    openInTheMainWindow();
+    openMaster();
+    m_ui.click("cmdNew");
+    fillStudent();
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    clickTheArrow(birth);
+    const DayOnTheScreen day = dayOver(birth, m_ui.child<QPushButton>("cmdSearch"));
+    QVERIFY(day.day.isValid());
+    mouse::twoClicksAt(m_screen, day.at, QTest::mouseDoubleClickInterval + 100);
+    settle();
+    QCOMPARE(birth->date(), day.day);
+    QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
 }
 
 void tst_students::aListOpensByItsKeys_data()

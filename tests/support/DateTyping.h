@@ -2,10 +2,14 @@
 
 #include "support/Keyboard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMetaType>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 // How a clerk comes to type a date into a date picker.
@@ -99,4 +103,90 @@ inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text
         keyboard::type(picker, runs.at(i));
     }
     return true;
+}
+
+// Keys typed ahead of a calendar's closing: each goes to the calendar's days
+// (`days`, the widget with the focus while it was open), as the keys queued
+// before the first one closed it still do. Besides the characters, "\b" is
+// Backspace, "\t" Tab, "\r" Enter, "\n" the keypad's Enter and "↓" Down.
+inline void typeAhead(QWidget *days, const QString &keys)
+{
+    for (const QChar c : keys) {
+        Qt::Key key = keyboard::keyOf(c);
+        QString text(c);
+        Qt::KeyboardModifiers held;
+        switch (c.unicode()) {
+        case '\b':
+            key = Qt::Key_Backspace;
+            break;
+        case '\t':
+            key = Qt::Key_Tab;
+            break;
+        case '\r':
+            key = Qt::Key_Return;
+            break;
+        case '\n':
+            key = Qt::Key_Enter;
+            text = QStringLiteral("\r");
+            held = Qt::KeypadModifier;
+            break;
+        case 0x2193:
+            key = Qt::Key_Down;
+            text.clear();
+            break;
+        default:
+            break;
+        }
+        QTest::sendKeyEvent(QTest::Press, days, key, text, held);
+        QTest::sendKeyEvent(QTest::Release, days, key, text, held);
+    }
+    QApplication::processEvents();
+}
+
+// A click on the picker's arrow, through its window as the mouse comes,
+// which opens its calendar.
+inline void clickTheArrow(QDateEdit *picker)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = picker->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
+    QWidget *top = picker->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+        top->mapFromGlobal(picker->mapToGlobal(arrow.center())));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A day of the open calendar of `picker` that lies over `target` (a widget
+// of the window under the calendar), and where on the screen: no day when
+// none does. The days run on from the one shown, a week a row.
+struct DayOnTheScreen
+{
+    QDate day;
+    QPoint at;
+};
+
+inline DayOnTheScreen dayOver(QDateEdit *picker, QWidget *target)
+{
+    auto *days = picker->calendarWidget()->findChild<QAbstractItemView *>();
+    QWidget *top = target->window();
+    if (!days || !days->isVisible())
+        return {};
+    const QModelIndex shown = days->currentIndex();
+    // The first row names the days of the week.
+    for (int row = 1; row < days->model()->rowCount(); ++row) {
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            const QRect cell = days->visualRect(days->model()->index(row, column));
+            const QPoint at = days->viewport()->mapToGlobal(cell.center());
+            QWidget *below = top->childAt(top->mapFromGlobal(at));
+            if (below == target || target->isAncestorOf(below))
+                return { picker->calendarWidget()->selectedDate().addDays(
+                             7 * (row - shown.row()) + column - shown.column()),
+                    at };
+        }
+    }
+    return {};
 }

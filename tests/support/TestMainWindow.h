@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 
 // Stands in for the program's main window in screen tests: a main window
 // whose central widget is the MDI area the screens open in. With `framed`,
@@ -39,3 +40,18 @@ public:
 private:
     QSize m_screen;
 };
+
+// Makes `host` the main window the screens open in, shown and active as the
+// program's is: false when it does not become active. The test closes its
+// screens (UnloadAllForms) and takes the host back (SetMainWindowHost) before
+// the host goes.
+inline bool hostScreens(TestMainWindow &host)
+{
+    SetMainWindowHost(&host);
+    host.window.show();
+    if (!QTest::qWaitForWindowExposed(&host.window))
+        return false;
+    // Without a window manager (Xvfb) nothing activates a new window.
+    host.window.activateWindow();
+    return QTest::qWaitForWindowActive(&host.window);
+}
