@@ -40,7 +40,6 @@ struct Column
     int length = 0; // the most characters a text column keeps; 0: no limit
     bool key = false;
     bool required = false; // a text its screen refuses to save empty
-    bool needsLetter = false; // a name its screen refuses without a letter
     bool emptyAllowed = false; // required only where it is given
     QString refusal; // what the screen says of the text it refuses
     QStringList values; // a flag's values as its screen writes them; empty: a free text
@@ -128,16 +127,16 @@ const ScreenRule kKeptApartByScreens[] = {
 };
 
 // The texts a screen refuses to save empty once trimmed, as it says so
-// ("Enter State Name", "Grade Should Not Be Empty"...), and the names it
-// refuses without a letter (a name of points or marks alone shows as no
-// name). The TC number is asked for with every relieving, the only save
-// that writes one.
+// ("Enter State Name", "Grade Should Not Be Empty"...). The Student and
+// Teacher Masters ask for a letter in a name besides, but the first build's
+// saved any name that was not blank ("9", ".", "1/2"): a restore takes such
+// a name as that build saved it. The TC number is asked for with every
+// relieving, the only save that writes one.
 struct Required
 {
     const char *table;
     const char *column;
     const char *refusal;
-    bool needsLetter = false;
     // Empty until the one save that asks for it: the TC number of a student
     // who is not relieved.
     bool emptyAllowed = false;
@@ -150,7 +149,7 @@ const Required kRequiredTexts[] = {
     { "SubjectMaster", "SubjectShortName", "Enter Subject Short Name" },
     { "BloodGroupMaster", "BloodGroupName", "Enter Blood Group Name" },
     { "SalutationMaster", "SalutationName", "Enter Salutation Name" },
-    { "TeacherMaster", "TeacherName", "Enter Teacher Name", true },
+    { "TeacherMaster", "TeacherName", "Enter Teacher Name" },
     { "TeacherMaster", "TeacherShortName", "Enter Teacher Short Name" },
     { "SchoolMaster", "SchoolName", "Enter School Name" },
     { "SchoolMaster", "SAddress1", "Enter Address" },
@@ -158,10 +157,10 @@ const Required kRequiredTexts[] = {
     { "ClassDivisionMaster", "ClassName", "Class Name Should Not Be Empty" },
     { "ClassDivisionDetails", "DivisionName", "Enter Division Name To Class" },
     { "StudentMaster", "OptionalAdmissionNo", "Enter Optional Admission No." },
-    { "StudentMaster", "StudentName", "Enter Student Name", true },
+    { "StudentMaster", "StudentName", "Enter Student Name" },
     { "StudentMaster", "Address1", "Enter Address" },
     { "StudentMaster", "Pincode", "Enter Pincode" },
-    { "StudentMaster", "TCNo", "Enter TC No.", false, true },
+    { "StudentMaster", "TCNo", "Enter TC No.", true },
     { "RankMaster", "Grade", "Grade Should Not Be Empty" },
     { "UserMaster", "UserName", "Enter User Name" },
     { "UserPrivilegeMaster", "LoginId", "Enter Login ID" },
@@ -227,7 +226,6 @@ bool readShipped(QSqlDatabase db, Shipped *shipped)
                 column.values = flagValues(table.name, column.name);
                 if (const Required *required = requiredText(table.name, column.name)) {
                     column.required = true;
-                    column.needsLetter = required->needsLetter;
                     column.emptyAllowed = required->emptyAllowed;
                     column.refusal = QLatin1String(required->refusal);
                 }
@@ -812,18 +810,6 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
                              .arg(table.name, keyText(row.key), column.name);
                 return true;
             }
-            if (column.needsLetter && !HasLetter(row.texts.at(i))) {
-                *fault = QStringLiteral("Row %1 of the table %2 in the backup%3 holds as its %4 "
-                                        "'%5' and characters that no box of the program takes "
-                                        "(an earlier build took them with a paste): the %4 has "
-                                        "no letter once they are taken out, and no screen of "
-                                        "this program saves a %4 without one (its screen says "
-                                        "\"%6\").")
-                             .arg(row.line)
-                             .arg(table.name, keyText(row.key), column.name,
-                                 shortened(row.texts.at(i)), column.refusal);
-                return true;
-            }
         }
         rows << row;
     }
@@ -876,20 +862,18 @@ bool cleanTable(const QSqlDatabase &db, const Table &table, QStringList *changed
 // ---- What the screens check of the names they save ----------------------------------
 
 // The condition that a text of `column` may fail its screen's check, which
-// only texts with no character of printable ASCII (no letter, for a name)
-// can: those rows alone are read. A NULL is a column an earlier build's file
-// lacked.
+// only texts with no character of printable ASCII can: those rows alone are
+// read. A NULL is a column an earlier build's file lacked.
 QString mayFailRequired(const Column &column, bool server)
 {
-    const QString chosen = column.needsLetter ? QStringLiteral("A-Za-z") : QStringLiteral("!-~");
     const QString given = column.emptyAllowed ? QStringLiteral("%1 <> ''").arg(column.name)
                                               : QStringLiteral("%1 IS NOT NULL").arg(column.name);
-    return server ? QStringLiteral("(%1 AND %2 !~ '[%3]')").arg(given, column.name, chosen)
-                  : QStringLiteral("(%1 AND NOT %2 GLOB '*[%3]*')").arg(given, column.name, chosen);
+    return server ? QStringLiteral("(%1 AND %2 !~ '[!-~]')").arg(given, column.name)
+                  : QStringLiteral("(%1 AND NOT %2 GLOB '*[!-~]*')").arg(given, column.name);
 }
 
 // The first row of `table` whose required text its screen would refuse
-// (blank once trimmed, or a name without a letter), after the cleaning.
+// (blank once trimmed), after the cleaning.
 bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, QString *error)
 {
     const bool server = isServer(db);
@@ -935,10 +919,6 @@ bool requiredFault(const QSqlDatabase &db, const Table &table, QString *fault, Q
                                       "as a save trims it, and no screen of this program saves it "
                                       "empty")
                            .arg(column.name);
-            else if (column.needsLetter && !HasLetter(text))
-                what = QStringLiteral("'%2', which has no letter, and no screen of this program "
-                                      "saves a %1 without one")
-                           .arg(column.name, shortened(text));
             else
                 continue;
             QStringList key;

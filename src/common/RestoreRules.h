@@ -46,8 +46,7 @@ bool IsRunningCopiesTable(const QString &table);
 // statements. `changed` gets a line naming each row changed, its place
 // among its table's rows, its key and the texts changed. A fault, with
 // nothing changed: a text that its screen requires and that the cleaning
-// leaves empty, or a name that it leaves without the letter its screen
-// requires, naming the row; two rows whose texts would then be one name
+// leaves empty, naming the row; two rows whose texts would then be one name
 // that the program keeps apart, by a key of the database or by a screen's
 // rule (a class's name, a class's division names, the grades of one set of
 // bands, the TC numbers), naming both. Texts whose bytes are no UTF-8 are
@@ -79,9 +78,10 @@ QString NotUtf8Fault(
 // (common::HasHiddenCharacter), flags that
 // hold one of the values their screens write, dates that are days of the
 // calendar a date field takes (14/Sep/1752 to 31/Dec/9999); the texts a
-// screen requires as the screen checks them (not blank once trimmed, a
-// name with a letter; but in the rows of code 0 the schema ships and the
-// TC number of a student not relieved);
+// screen requires not blank once trimmed, as the screen checks them (but
+// in the rows of code 0 the schema ships and the TC number of a student
+// not relieved; a name without a letter is taken as the earlier build that
+// saved it did);
 // no two names that a screen keeps apart (a class's name, a class's
 // division names, the grades of one set of bands, the TC numbers) which
 // that screen takes for one, compared as it compares them, naming both
