@@ -4,9 +4,9 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
-#include "common/RestoreRules.h"
 #include "common/modScorelens.h"
 #include "security/DatabaseFiles.h"
+#include "security/SchoolFingerprintQueries.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/CustomDumpEditor.h"
