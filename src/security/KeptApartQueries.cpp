@@ -1,7 +1,7 @@
 #include "security/KeptApartQueries.h"
 
-#include "common/Dialect.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "security/RestoreRowQueries.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "security/RestoreRowQueries.h"
 
-#include "common/Dialect.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 
 #include <QSqlError>
 #include <QStringDecoder>

@@ -1,9 +1,9 @@
 #include "security/RestoreRowRules.h"
 
+#include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/SavedTextRules.h"
-#include "common/Database.h"
 #include "common/TextRules.h"
 #include "security/KeptApartQueries.h"
 #include "security/RestoreRowQueries.h"
@@ -215,8 +215,9 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
 // read. A NULL is a column an earlier build's file lacked.
 QString mayFailRequired(const ColumnRules &column, bool server)
 {
-    const QString given = column.required->blankUntilAsked ? QStringLiteral("%1 <> ''").arg(column.name)
-                                              : QStringLiteral("%1 IS NOT NULL").arg(column.name);
+    const QString given = column.required->blankUntilAsked
+        ? QStringLiteral("%1 <> ''").arg(column.name)
+        : QStringLiteral("%1 IS NOT NULL").arg(column.name);
     return server ? QStringLiteral("(%1 AND %2 !~ '[!-~]')").arg(given, column.name)
                   : QStringLiteral("(%1 AND NOT %2 GLOB '*[!-~]*')").arg(given, column.name);
 }

@@ -1,7 +1,7 @@
 #include "security/SchoolFingerprintQueries.h"
 
-#include "common/Dialect.h"
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "security/RestoreRowQueries.h"
 #include "security/RestoreSchemaRules.h"
 
@@ -68,8 +68,7 @@ const char kRowsFunction[] = "scorelens_rows";
 
 bool addRowsFunction(const QSqlDatabase &db, QString *error)
 {
-    return dialect::addSqliteFunction(
-        db, kRowsFunction, -1, nullptr, rowsStep, rowsFinal, error);
+    return dialect::addSqliteFunction(db, kRowsFunction, -1, nullptr, rowsStep, rowsFinal, error);
 }
 
 } // namespace
