@@ -106,13 +106,13 @@ std::optional<ClassRefusal> CheckClassEntry(const QList<ClassRow> &rows, const D
     const int n = rows.size();
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (rows.at(i).name == rows.at(j).name)
-                return ClassRefusal { QStringLiteral("Class Name Already Exists"), i,
+            if (kClassNamesApart.same(rows.at(i).name, rows.at(j).name))
+                return ClassRefusal { QString::fromLatin1(kClassNamesApart.refusal), i,
                     ClassColumn::Name };
 
     for (int i = 0; i < n; ++i)
-        if (rows.at(i).name.trimmed().isEmpty() && CellNumber(rows.at(i).divisions) > 0)
-            return ClassRefusal { QStringLiteral("Class Name Should Not Be Empty"), i,
+        if (common::IsBlank(rows.at(i).name) && CellNumber(rows.at(i).divisions) > 0)
+            return ClassRefusal { QString::fromLatin1(kClassNameRequired.refusal), i,
                 ClassColumn::Name };
 
     for (int i = 0; i < n; ++i)
@@ -138,13 +138,14 @@ std::optional<ClassRefusal> CheckClassEntry(const QList<ClassRow> &rows, const D
             ClassColumn::Name };
 
     for (const DivisionRow &division : store.rows()) {
-        if (!division.name.trimmed().isEmpty() || division.classCode <= 0)
+        if (!common::IsBlank(division.name) || division.classCode <= 0)
             continue;
         int row = 0;
         while (row < n && rows.at(row).classCode != division.classCode)
             ++row;
         const QString name = row < n ? rows.at(row).name : QString();
-        return ClassRefusal { QStringLiteral("Enter Division Name To Class ") + name,
+        return ClassRefusal { QString::fromLatin1(kDivisionNameRequired.refusal) + QLatin1Char(' ')
+                + name,
             row < n ? row : 0, ClassColumn::Divisions };
     }
     return std::nullopt;

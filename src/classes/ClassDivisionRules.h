@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SavedTextRules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,19 @@
 // default division names, the class-order shift, the checks before a save,
 // which stored divisions a save may remove, and the order repair.
 namespace classes {
+
+// The texts the class entry requires, and the names it keeps apart: a
+// class's name from the other classes', and a division's name from the
+// other divisions' of its class.
+inline constexpr common::RequiredText kClassNameRequired { "ClassDivisionMaster", "ClassName",
+    "Class Name Should Not Be Empty" };
+// Said with the class's name after it.
+inline constexpr common::RequiredText kDivisionNameRequired { "ClassDivisionDetails",
+    "DivisionName", "Enter Division Name To Class" };
+inline constexpr common::KeptApartNames kClassNamesApart { "ClassDivisionMaster", "", "ClassName",
+    common::NameComparison::Trimmed, false, "Class Name Already Exists" };
+inline constexpr common::KeptApartNames kDivisionNamesApart { "ClassDivisionDetails", "ClassCode",
+    "DivisionName", common::NameComparison::Trimmed, false, "Division Name Already Exists" };
 
 // A class grid holds at most this many classes, both typed and loaded.
 constexpr int kMaxClassRows = 98;

@@ -373,8 +373,7 @@ DbResult ClassWriter::insertMissing()
     return insertClassesAndDivisions(classes, divisions);
 }
 
-// Names are compared as the screen compares its rows: trimmed, upper and
-// lower case told apart.
+// Names are compared as the screen compares its rows (kClassNamesApart).
 int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kClassNames));
@@ -384,7 +383,7 @@ int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
     }
     QList<QPair<int, QString>> stored;
     while (query.next())
-        stored.append({ query.value(0).toInt(), query.value(1).toString().trimmed() });
+        stored.append({ query.value(0).toInt(), query.value(1).toString() });
     query.finish();
     for (int row = 0; row < m_save.classes.size(); ++row) {
         const ClassEntry &entry = m_save.classes.at(row);
@@ -392,7 +391,7 @@ int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
             continue;
         const int code = storedCode(entry.screenCode);
         for (const auto &other : std::as_const(stored))
-            if (other.first != code && other.second == entry.name)
+            if (other.first != code && kClassNamesApart.same(other.second, entry.name))
                 return row;
     }
     return -1;

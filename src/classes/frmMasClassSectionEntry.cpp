@@ -329,13 +329,13 @@ void frmMasClassSectionEntry::txtClassName_Change(const QString &text)
 
 bool frmMasClassSectionEntry::txtClassName_Validate()
 {
-    const QString name = txtClassName->text().trimmed();
+    const QString name = txtClassName->text();
     const int current = currentClassRow();
     bool refused = false;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
-        if (r == current || className(r).trimmed() != name)
+        if (r == current || !kClassNamesApart.same(className(r), name))
             continue;
-        MsgBox(QStringLiteral("Class Name Already Exists"));
+        MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
         SelectText(txtClassName);
         refused = true;
         mblnNameRefused = true;
@@ -415,7 +415,7 @@ bool frmMasClassSectionEntry::divisionNameTaken(const QString &text) const
 {
     const int current = msgDivisionDetails->currentRow();
     for (int r = 0; r < msgDivisionDetails->rowCount(); ++r)
-        if (r != current && cellText(msgDivisionDetails, r, 1).trimmed() == text.trimmed())
+        if (r != current && kDivisionNamesApart.same(cellText(msgDivisionDetails, r, 1), text))
             return true;
     return false;
 }
@@ -425,7 +425,7 @@ void frmMasClassSectionEntry::txtDivisionName_Change(const QString &text)
     if (m_quiet)
         return;
     if (divisionNameTaken(text)) {
-        MsgBox(QStringLiteral("Division Name Already Exists"));
+        MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
         SelectText(txtDivisionName);
         txtDivisionName->setFocus();
         return;
@@ -560,7 +560,7 @@ bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
         } else if (editor == txtClassOrder) {
             ShiftClassOrders();
         } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
-            MsgBox(QStringLiteral("Division Name Already Exists"));
+            MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
             SelectText(txtDivisionName);
             keep = true;
         }
@@ -740,7 +740,7 @@ void frmMasClassSectionEntry::cmdSave_Click()
     if (outcome.nameTakenRow >= 0) {
         // Another workstation stored a class of that name meanwhile: the
         // same refusal as two rows of this grid named alike.
-        MsgBox(QStringLiteral("Class Name Already Exists"));
+        MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
         MoveControls(msgClassDetails, txtClassName, outcome.nameTakenRow, colName);
         return;
     }

@@ -3,9 +3,11 @@
 #include "common/Database.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
-#include "common/RestoreRules.h"
 #include "common/Sql.h"
 #include "common/Workstations.h"
+#include "security/EarlierTextRules.h"
+#include "security/RestoreRowRules.h"
+#include "security/SchoolFingerprintQueries.h"
 
 #include <QDir>
 #include <QFile>

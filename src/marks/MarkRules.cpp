@@ -16,19 +16,14 @@ const char kTotalAverageExists[] = "'Total Average' Already Exists";
 const char kTotalAverageOrder[]
     = "'Total Average' Should Be Entered From Highest Average To 0(Zero)";
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 // The empty row left at the end of the grid for the next band is no band:
 // its blank total would read as 0. Once Delete Row has removed it, the last
 // row is a band like any other and is compared.
 bool isEntryRow(const QList<BandRow> &rows, int i)
 {
     const BandRow &row = rows.at(i);
-    return i == rows.size() - 1 && isBlank(row.totalAverage) && isBlank(row.subjectAverage)
-        && isBlank(row.grade);
+    return i == rows.size() - 1 && common::IsBlank(row.totalAverage)
+        && common::IsBlank(row.subjectAverage) && common::IsBlank(row.grade);
 }
 
 } // namespace
@@ -82,18 +77,18 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
 {
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
-        if (!isBlank(row.name) && LeadingNumber(row.mark) != 0 && IsAbsent(row.presence))
+        if (!common::IsBlank(row.name) && LeadingNumber(row.mark) != 0 && IsAbsent(row.presence))
             return GridRefusal {
                 QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"), r, 2
             };
     }
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
-        if (isBlank(row.name))
+        if (common::IsBlank(row.name))
             continue;
-        if (isBlank(row.presence))
+        if (common::IsBlank(row.presence))
             return GridRefusal { QStringLiteral("Select Present/Absent"), r, 3 };
-        if (isBlank(row.mark))
+        if (common::IsBlank(row.mark))
             return GridRefusal { QStringLiteral("Enter Mark"), r, 2 };
     }
     return std::nullopt;
@@ -112,9 +107,8 @@ QString TotalAverageConflict(const QList<BandRow> &rows, int current, double val
 
 bool GradeTaken(const QList<BandRow> &rows, int current, const QString &grade)
 {
-    const QString wanted = grade.trimmed();
     for (int i = 0; i < rows.size(); ++i)
-        if (i != current && rows.at(i).grade.trimmed() == wanted)
+        if (i != current && kGradesApart.same(rows.at(i).grade, grade))
             return true;
     return false;
 }
@@ -123,17 +117,17 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
 {
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
-        if (isBlank(rows.at(i).totalAverage))
+        if (common::IsBlank(rows.at(i).totalAverage))
             continue;
-        if (isBlank(rows.at(i).grade))
-            return GridRefusal { QStringLiteral("Grade Should Not Be Empty"), i, 3 };
+        if (common::IsBlank(rows.at(i).grade))
+            return GridRefusal { QString::fromLatin1(kGradeRequired.refusal), i, 3 };
         for (int j = i + 1; j < n; ++j)
-            if (!isBlank(rows.at(j).totalAverage)
-                && rows.at(j).grade.trimmed() == rows.at(i).grade.trimmed())
-                return GridRefusal { QStringLiteral("Grade Already Exists"), j, 3 };
+            if (!common::IsBlank(rows.at(j).totalAverage)
+                && kGradesApart.same(rows.at(j).grade, rows.at(i).grade))
+                return GridRefusal { QString::fromLatin1(kGradesApart.refusal), j, 3 };
     }
     for (int i = 0; i < n; ++i) {
-        if (isBlank(rows.at(i).totalAverage))
+        if (common::IsBlank(rows.at(i).totalAverage))
             continue;
         const double total = std::trunc(LeadingNumber(rows.at(i).totalAverage));
         for (int j = i + 1; j < n; ++j)
@@ -141,7 +135,7 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
                 return GridRefusal { QString::fromLatin1(kTotalAverageExists), j, 1 };
     }
     for (int i = 1; i < n; ++i) {
-        if (isBlank(rows.at(i).totalAverage))
+        if (common::IsBlank(rows.at(i).totalAverage))
             continue;
         if (LeadingNumber(rows.at(i - 1).totalAverage)
             < std::trunc(LeadingNumber(rows.at(i).totalAverage)))
@@ -151,12 +145,12 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
     bool needsZeroBand = false;
     bool hasZeroBand = false;
     for (const BandRow &row : rows) {
-        hasBand = hasBand || !isBlank(row.totalAverage);
-        const bool graded = !isBlank(row.grade);
+        hasBand = hasBand || !common::IsBlank(row.totalAverage);
+        const bool graded = !common::IsBlank(row.grade);
         if (LeadingNumber(row.totalAverage) != 0 && LeadingNumber(row.subjectAverage) != 0
             && graded)
             needsZeroBand = true;
-        if (!isBlank(row.totalAverage) && LeadingNumber(row.totalAverage) == 0
+        if (!common::IsBlank(row.totalAverage) && LeadingNumber(row.totalAverage) == 0
             && LeadingNumber(row.subjectAverage) == 0 && graded)
             hasZeroBand = true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SavedTextRules.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -52,6 +54,14 @@ std::optional<QString> TypedMarkRefusal(
 std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows);
 
 // ---- Grade bands ------------------------------------------------------------------
+
+// The grade every band requires, and the grades kept apart within one set
+// of bands (a year's exam, class and division).
+inline constexpr common::RequiredText kGradeRequired { "RankMaster", "Grade",
+    "Grade Should Not Be Empty" };
+inline constexpr common::KeptApartNames kGradesApart { "RankMaster",
+    "AcademicYearCode,ExamCode,ClassCode,DivisionCode", "Grade", common::NameComparison::Trimmed,
+    false, "Grade Already Exists" };
 
 // One row of the grade band grid, the trailing entry row included.
 struct BandRow

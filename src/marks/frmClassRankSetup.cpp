@@ -423,7 +423,7 @@ void frmClassRankSetup::Txtgrade_Enter()
 {
     const int row = msgDetails->currentRow();
     if (GradeTaken(gridRows(), row, Txtgrade->text())) {
-        MsgBox(QStringLiteral("Grade Already Exists"));
+        MsgBox(QString::fromLatin1(kGradesApart.refusal));
         setCell(row, colGrade, QString());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Lists.h"
+#include "common/SavedTextRules.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
@@ -408,7 +409,7 @@ void MasterScreen::cmdExit_Click()
 
 bool MasterScreen::requireText(QLineEdit *field, const QString &message)
 {
-    if (!field->text().trimmed().isEmpty())
+    if (!common::IsBlank(field->text()))
         return true;
     MsgBox(message);
     field->setFocus();

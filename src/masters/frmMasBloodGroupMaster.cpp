@@ -1,5 +1,7 @@
 #include "masters/frmMasBloodGroupMaster.h"
 
+#include "masters/MasterRules.h"
+
 namespace {
 
 const char kList[] = "SELECT BloodGroupCode, BloodGroupName AS \"Blood Group Name\" "
@@ -33,7 +35,7 @@ masters::SingleNameMaster::Description description()
     d.keys = KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
     d.columns = { { 0 }, { 3720 } };
-    d.emptyMessage = QStringLiteral("Enter Blood Group Name");
+    d.emptyMessage = QString::fromLatin1(masters::kBloodGroupNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("Blood Group Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;

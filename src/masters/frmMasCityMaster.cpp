@@ -4,6 +4,7 @@
 #include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>
@@ -98,7 +99,7 @@ void frmMasCityMaster::showPicked(int row)
 bool frmMasCityMaster::checkEntry()
 {
     if (!requireChoice(dbcStateName, QStringLiteral("Select State"))
-        || !requireText(txtCityName, QStringLiteral("Enter City Name")))
+        || !requireText(txtCityName, QString::fromLatin1(masters::kCityNameRequired.refusal)))
         return false;
     return isUnique(QString::fromLatin1(kDuplicate),
         { { "name", txtCityName->text().trimmed().toUpper() },

@@ -1,5 +1,7 @@
 #include "masters/frmMasStateMaster.h"
 
+#include "masters/MasterRules.h"
+
 namespace {
 
 const char kList[] = "SELECT StateName AS \"State Name\", StateCode FROM StateMaster "
@@ -32,7 +34,7 @@ masters::SingleNameMaster::Description description()
     d.maxLength = 30;
     d.keys = KeyFilter::Alpha;
     d.columns = { { 3750 }, { 0 } };
-    d.emptyMessage = QStringLiteral("Enter State Name");
+    d.emptyMessage = QString::fromLatin1(masters::kStateNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("State Name Already Exists");
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");

@@ -1,5 +1,7 @@
 #include "masters/frmSalutationMaster.h"
 
+#include "masters/MasterRules.h"
+
 #include <QLineEdit>
 
 namespace {
@@ -38,7 +40,7 @@ masters::SingleNameMaster::Description description()
     d.keys = KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
     d.columns = { { 3700 }, { 0 } };
-    d.emptyMessage = QStringLiteral("Enter Salutation Name");
+    d.emptyMessage = QString::fromLatin1(masters::kSalutationNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("Salutation Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
     d.saveRefusal = masters::SaveRefusal::EngineText;

@@ -3,6 +3,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 
 #include <QLineEdit>
@@ -69,8 +70,9 @@ void frmSubjectMaster::showPicked(int row)
 
 bool frmSubjectMaster::checkEntry()
 {
-    if (!requireText(txtSubjectName, QStringLiteral("Enter Subject Name"))
-        || !requireText(txtSubjectShort, QStringLiteral("Enter Subject Short Name")))
+    if (!requireText(txtSubjectName, QString::fromLatin1(masters::kSubjectNameRequired.refusal))
+        || !requireText(
+            txtSubjectShort, QString::fromLatin1(masters::kSubjectShortNameRequired.refusal)))
         return false;
     txtSubjectShort->setText(txtSubjectShort->text().remove(QLatin1Char(' ')));
     // The focus stays where it was.

@@ -9,6 +9,7 @@
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
+#include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
@@ -456,8 +457,9 @@ bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
 bool frmTeacherMaster::checkEntry()
 {
     if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
-        || !requireName(txtTeacherName, QStringLiteral("Enter Teacher Name"))
-        || !requireText(txtTeacherShortName, QStringLiteral("Enter Teacher Short Name")))
+        || !requireName(txtTeacherName, QString::fromLatin1(masters::kTeacherNameRequired.refusal))
+        || !requireText(
+            txtTeacherShortName, QString::fromLatin1(masters::kTeacherShortNameRequired.refusal)))
         return false;
     if (!bornBeforeTheWorkingDay(true))
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 
 #include <QGridLayout>
@@ -80,7 +81,7 @@ int frmexamnamemaster::examOrder() const
 
 bool frmexamnamemaster::checkEntry()
 {
-    if (!requireText(txtExamName, QStringLiteral("Enter Exam Name")))
+    if (!requireText(txtExamName, QString::fromLatin1(masters::kExamNameRequired.refusal)))
         return false;
     if (examOrder() <= 0) {
         MsgBox(QStringLiteral("Enter Exam Order"));

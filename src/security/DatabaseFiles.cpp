@@ -4,12 +4,15 @@
 #include "common/Dialect.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
-#include "common/RestoreRules.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
+#include "security/EarlierTextRules.h"
+#include "security/RestoreRowRules.h"
+#include "security/RestoreSchemaRules.h"
+#include "security/SchoolFingerprintQueries.h"
 
 #include <QDir>
 #include <QFile>

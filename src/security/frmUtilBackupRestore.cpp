@@ -4,7 +4,6 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
-#include "common/RestoreRules.h"
 #include "common/ScreenProcedures.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
@@ -15,6 +14,7 @@
 #include "security/BackupLogStore.h"
 #include "security/DatabaseFiles.h"
 #include "security/RestoredState.h"
+#include "security/SchoolFingerprintQueries.h"
 
 #include <QDir>
 #include <QFileInfo>

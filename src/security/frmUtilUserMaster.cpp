@@ -1,5 +1,6 @@
 #include "security/frmUtilUserMaster.h"
 
+#include "security/UserRules.h"
 #include "security/UserStore.h"
 
 #include <QPushButton>
@@ -25,7 +26,7 @@ masters::SingleNameMaster::Description description()
     d.maxLength = 50;
     d.keys = KeyFilter::Alpha;
     d.columns = { { 3850 }, { 0 } };
-    d.emptyMessage = QStringLiteral("Enter User Name");
+    d.emptyMessage = QString::fromLatin1(security::kUserNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("User Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This User Name ?");
     d.saveRefusal = masters::SaveRefusal::FixedText;

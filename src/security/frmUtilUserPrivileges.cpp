@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 #include "security/RightsCatalogue.h"
 #include "security/UserRights.h"
+#include "security/UserRules.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -544,8 +545,8 @@ void frmUtilUserPrivileges::cmdSave_Click()
         dbcUserName->setFocus();
         return;
     }
-    if (txtLoginID->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Enter Login ID"));
+    if (common::IsBlank(txtLoginID->text())) {
+        MsgBox(QString::fromLatin1(security::kLoginIdRequired.refusal));
         txtLoginID->setFocus();
         return;
     }

@@ -11,6 +11,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "setup/AcademicYearStore.h"
+#include "setup/SchoolRules.h"
 #include "setup/SetupScreens.h"
 #include "shell/EndProgram.h"
 
@@ -320,16 +321,16 @@ void frmMasSchoolSetup::cmdSave_Click()
         MsgBox(QString::fromLatin1(message));
         focus->setFocus();
     };
-    if (txtSchoolName->text().trimmed().isEmpty())
-        return refuse("Enter School Name", txtSchoolName);
-    if (txtAddress1->text().trimmed().isEmpty())
-        return refuse("Enter Address", txtAddress1);
+    if (common::IsBlank(txtSchoolName->text()))
+        return refuse(kSchoolNameRequired.refusal, txtSchoolName);
+    if (common::IsBlank(txtAddress1->text()))
+        return refuse(kSchoolAddressRequired.refusal, txtAddress1);
     if (common::listText(dbcStateName).trimmed().isEmpty())
         return refuse("Select State", dbcStateName);
     if (common::listText(dbcCity).trimmed().isEmpty())
         return refuse("Select City", dbcCity);
-    if (txtPincode->text().trimmed().isEmpty())
-        return refuse("Enter Pincode", txtPincode);
+    if (common::IsBlank(txtPincode->text()))
+        return refuse(kSchoolPincodeRequired.refusal, txtPincode);
     const QString startMonth = common::listText(cboAcademicYearCodeStartMonth).trimmed();
     if (startMonth.isEmpty())
         return refuse("Select Academic Year Start Month", cboAcademicYearCodeStartMonth);

@@ -8,6 +8,7 @@
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "students/StudentRules.h"
 #include "students/StudentScreens.h"
 #include "students/StudentStore.h"
 
@@ -324,8 +325,8 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
 {
     const int row = msgDetails->currentRow();
     const QString number = txtOptionalAdmissionNo->text().trimmed();
-    if (number.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Optional Admission No."));
+    if (common::IsBlank(number)) {
+        MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoRequired.refusal));
         PlaceEditor(row, OptionalNo);
         return;
     }

@@ -9,6 +9,7 @@
 #include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "students/StudentRules.h"
 #include "students/StudentScreens.h"
 #include "students/StudentStore.h"
 
@@ -728,9 +729,10 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         txtOptionalAdmissionNo->setEnabled(true);
         return stop(QStringLiteral("Enter Student Admission No."), txtAdmissionNumber);
     }
-    if (!(adding && gblnAutoAdmissionNo) && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+    if (!(adding && gblnAutoAdmissionNo) && common::IsBlank(txtOptionalAdmissionNo->text())) {
         txtOptionalAdmissionNo->setEnabled(true);
-        return stop(QStringLiteral("Enter Optional Admission No."), txtOptionalAdmissionNo);
+        return stop(QString::fromLatin1(students::kOptionalAdmissionNoRequired.refusal),
+            txtOptionalAdmissionNo);
     }
     if (!adding && CheckAdmissions())
         txtOptionalAdmissionNo->setEnabled(false);
@@ -754,9 +756,11 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     if (relievedUnknown)
         return false;
-    // A name of blanks, points or marks alone shows as no name.
+    // A name of blanks, points or marks alone shows as no name: the screen
+    // asks for a letter, more than the rule of the name it shares with a
+    // restore.
     if (!common::HasLetter(txtstudentName->text()))
-        return stop(QStringLiteral("Enter Student Name"), txtstudentName);
+        return stop(QString::fromLatin1(students::kStudentNameRequired.refusal), txtstudentName);
     if (gstrGenderOption.isEmpty()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Student Details Cannot Be Saved"));
@@ -768,14 +772,14 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
     if (gstrGenderOption == QLatin1String("A") && common::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
-    if (txtAddress1->text().trimmed().isEmpty())
-        return stop(QStringLiteral("Enter Address"), txtAddress1);
+    if (common::IsBlank(txtAddress1->text()))
+        return stop(QString::fromLatin1(students::kStudentAddressRequired.refusal), txtAddress1);
     if (common::listText(dbcStateName).trimmed().isEmpty())
         return stop(QStringLiteral("Select State Name"), dbcStateName);
     if (common::listText(dbcCity).trimmed().isEmpty())
         return stop(QStringLiteral("Select City Name"), dbcCity);
-    if (txtPincode->text().trimmed().isEmpty())
-        return stop(QStringLiteral("Enter Pincode"), txtPincode);
+    if (common::IsBlank(txtPincode->text()))
+        return stop(QString::fromLatin1(students::kStudentPincodeRequired.refusal), txtPincode);
     if (DobOptionMissing()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen', Student Details Cannot Be Saved"));

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "students/AdmissionHelpers.h"
 #include "students/RelievingStore.h"
+#include "students/StudentRules.h"
 #include "students/StudentScreens.h"
 
 #include <QApplication>
@@ -375,9 +376,11 @@ bool frmMasStudentRelievingMaster::relievedElsewhere()
 
 std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 {
-    return common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster WHERE "
-                                          "upper(TCNo) = upper(:tc) AND StudentCode <> :old"),
-        { { QStringLiteral("tc"), txtTCNo->text().trimmed() },
+    return common::countOf(
+        QStringLiteral("SELECT count(*) FROM StudentMaster WHERE %1 AND "
+                       "StudentCode <> :old")
+            .arg(students::kTcNumbersApart.sameInStatement(QStringLiteral("tc"))),
+        { { QStringLiteral("tc"), common::ComparedName(txtTCNo->text()) },
             { QStringLiteral("old"), qlonglong(mlngOldStudentcode) } });
 }
 
@@ -447,12 +450,12 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
 
 bool frmMasStudentRelievingMaster::txtTCNo_Validate()
 {
-    if (txtTCNo->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Enter TC No."));
+    if (common::IsBlank(txtTCNo->text())) {
+        MsgBox(QString::fromLatin1(students::kTcNumberRequired.refusal));
         return true;
     }
     if (tcNumberCount().value_or(1) > 0) {
-        MsgBox(QStringLiteral("TC No. Already Exists"));
+        MsgBox(QString::fromLatin1(students::kTcNumbersApart.refusal));
         return true;
     }
     return false;
@@ -552,8 +555,8 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (studentregister::IsFutureDate(relieving))
         return refuse(
             QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
-    if (txtTCNo->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Enter TC No."), txtTCNo);
+    if (common::IsBlank(txtTCNo->text()))
+        return refuse(QString::fromLatin1(students::kTcNumberRequired.refusal), txtTCNo);
     if (m_admissionDate >= tcDate)
         return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
     if (studentregister::IsFutureDate(tcDate))
@@ -564,7 +567,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (!clashes)
         return;
     if (*clashes > 0)
-        return refuse(QStringLiteral("TC No. Already Exists"), txtTCNo);
+        return refuse(QString::fromLatin1(students::kTcNumbersApart.refusal), txtTCNo);
 
     students::RelievingEntry entry;
     entry.studentCode = mlngCurrentStudentCode;

@@ -4,9 +4,9 @@
 
 #include "common/ChildForms.h"
 #include "common/Database.h"
-#include "common/RestoreRules.h"
 #include "common/modScorelens.h"
 #include "security/DatabaseFiles.h"
+#include "security/SchoolFingerprintQueries.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/CustomDumpEditor.h"
@@ -83,6 +83,7 @@ private slots:
     void restore_refusesRowsNoScreenWrites_data();
     void restore_refusesRowsNoScreenWrites();
     void restore_takesNamesTheScreensKeepApart();
+    void restore_takesNamesAnEarlierBuildSavedWithoutALetter();
     void restore_keepsTextsAnEarlierBuildTookWithAPaste();
     void restore_cleansByWholeCharactersWhatTheFirstBuildTook();
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
@@ -215,20 +216,6 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
                             "DivisionCode 1, Status 2)";
     const QStringList twoTcNumbers { studentNamed(5, "'Anu Mathew'", "TC/2024/0002"),
         studentNamed(6, "'Binu Mathew'"), studentNamed(7, "'Cini Mathew'", "tc/2024/0002") };
-    const auto noLetter = [](const QString &row, const QString &column, const QString &shown,
-                              const QString &refusal) {
-        return QStringLiteral("%1 holds as its %2 %3, which has no letter, and no screen of this "
-                              "program saves a %2 without one (its screen says \"%4\").")
-            .arg(row, column, shown, refusal);
-    };
-    const auto noLetterOnceCleaned = [](const QString &row, const QString &column,
-                                         const QString &shown, const QString &refusal) {
-        return QStringLiteral("%1 holds as its %2 %3 and characters that no box of the program "
-                              "takes (an earlier build took them with a paste): the %2 has no "
-                              "letter once they are taken out, and no screen of this program "
-                              "saves a %2 without one (its screen says \"%4\").")
-            .arg(row, column, shown, refusal);
-    };
     const QString student = "Row 1 of the table StudentMaster in the backup (StudentCode 5)";
     const QString state = "Row 3 of the table StateMaster in the backup (StateCode 2)";
     QStringList namelessOnFile = studentWithMark("50");
@@ -353,14 +340,8 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists")
         << twoTcNumbers
         << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists");
-    // A required text as its screen checks it: a name needs a letter, and a
-    // text of spaces alone is none once trimmed.
-    QTest::newRow("student named with a point alone")
-        << QStringList{studentNamed(5, "'.'")} << noLetter(student, "StudentName", "'.'", "Enter Student Name")
-        << QStringList{studentNamed(5, "'.'")} << noLetter(student, "StudentName", "'.'", "Enter Student Name");
-    QTest::newRow("student named with a point once cleaned")
-        << QStringList{studentNamed(5, "'.' || char(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name")
-        << QStringList{studentNamed(5, "'.' || chr(8203)")} << noLetterOnceCleaned(student, "StudentName", "'.'", "Enter Student Name");
+    // A required text as its screen checks it: a text of spaces alone is
+    // none once trimmed.
     QTest::newRow("student with no name")
         << QStringList{studentNamed(5, "''")}
         << student + " holds as its StudentName nothing, and no screen of this program saves it empty (its screen says \"Enter Student Name\")."
@@ -499,6 +480,51 @@ void tst_restorerows::restore_takesNamesTheScreensKeepApart()
         QStringLiteral("A. K.|;Binu|;Cini|TC/2024/0002;Dev|TC/2024/0003"));
 }
 
+// The first build's Student and Teacher Masters saved a name without a
+// letter: the school it made comes back row for row, those names as they
+// were saved.
+void tst_restorerows::restore_takesNamesAnEarlierBuildSavedWithoutALetter()
+{
+    QCOMPARE(m_folder->exec("INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)"), QString());
+    const QStringList names = earlierBuildNamesWithoutALetter();
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(
+            m_folder->exec(studentNamed(5 + i, ":name"), { { "name", names.at(i) } }), QString());
+        QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, SalutationCode, "
+                                "TeacherName, TeacherShortName, MaritalStatus, CityCode, "
+                                "BloodGroupCode, UserCode) VALUES (:code, 1, :name, :short, 'S', "
+                                "0, 0, 0)",
+                     { { "code", i + 1 }, { "name", names.at(i) },
+                         { "short", QStringLiteral("T%1").arg(i) } }),
+            QString());
+    }
+    const auto fingerprint = [this] {
+        QString error = m_folder->openOtherConnection("fingerprint");
+        const QString rows = error.isEmpty()
+            ? common::SchoolFingerprint(QSqlDatabase::database("fingerprint", false), &error)
+            : QString();
+        common::closeDatabase("fingerprint");
+        return error.isEmpty() ? rows : "<" + error + ">";
+    };
+    const QString saved = fingerprint();
+    const QString backup = backupWith({});
+    QVERIFY2(!backup.startsWith('<'), qPrintable(backup));
+    QCOMPARE(m_folder->exec("UPDATE TeacherMaster SET TeacherName = 'Anu' WHERE TeacherCode = 1"),
+        QString());
+    QVERIFY(fingerprint() != saved);
+    openBackup();
+
+    QCOMPARE(restore(backup).last(), QStringLiteral("Database Restore Completed"));
+    QCOMPARE(fingerprint(), saved);
+    const QString listed = names.join(';');
+    QCOMPARE(m_folder->joinedRows("SELECT StudentName FROM StudentMaster WHERE StudentCode > 0 "
+                                  "ORDER BY StudentCode"),
+        listed);
+    QCOMPARE(m_folder->joinedRows("SELECT TeacherName FROM TeacherMaster WHERE TeacherCode > 0 "
+                                  "ORDER BY TeacherCode"),
+        listed);
+}
+
 // An earlier build's boxes took with a paste characters that show as
 // nothing or break the line, which today's boxes refuse: the school is
 // restored with its texts as today's boxes take them, and the clerk is told
@@ -514,6 +540,8 @@ void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
         QStringLiteral("INSERT INTO StateMaster VALUES (2, 'Ta' || %1(173) || 'mil Nadu', 0)")
             .arg(chr),
         QStringLiteral("INSERT INTO CityMaster VALUES (2, 2, %1(65279) || 'Chennai', 0)").arg(chr),
+        // A name without a letter, as the first build's Student Master saved it.
+        studentNamed(5, QStringLiteral("'.' || %1(8203)").arg(chr)),
         QStringLiteral("UPDATE SchoolMaster SET SchoolName = 'Velmora' || %1(8232) || 'High', "
                        "SAddress1 = 'Main' || %1(13) || %1(10) || 'Road'")
             .arg(chr),
@@ -529,7 +557,8 @@ void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
             + "Row 2 of the table StateMaster (StateCode 1): StateName\n"
               "Row 3 of the table StateMaster (StateCode 2): StateName\n"
               "Row 3 of the table CityMaster (CityCode 2): CityName\n"
-              "Row 1 of the table SchoolMaster: SchoolName, SAddress1");
+              "Row 1 of the table SchoolMaster: SchoolName, SAddress1\n"
+              "Row 1 of the table StudentMaster (StudentCode 5): StudentName");
     QCOMPARE(shown.last(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(m_folder->joinedRows("SELECT StateName FROM StateMaster WHERE StateCode > 0 ORDER BY "
                                   "StateCode"),
@@ -542,6 +571,8 @@ void tst_restorerows::restore_keepsTextsAnEarlierBuildTookWithAPaste()
         QStringLiteral("Chennai|7"));
     QCOMPARE(m_folder->joinedRows("SELECT SchoolName || '|' || SAddress1 FROM SchoolMaster"),
         QStringLiteral("Velmora High|Main  Road"));
+    QCOMPARE(
+        m_folder->scalar("SELECT StudentName FROM StudentMaster").toString(), QStringLiteral("."));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
 }
 

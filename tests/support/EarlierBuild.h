@@ -7,6 +7,16 @@
 #include <QStringList>
 #include <QUuid>
 
+// Names the first build's Student and Teacher Masters saved, which asked
+// for no letter in a name, only for one not blank: digits (of Malayalam
+// and Devanagari too), points, a dash, a fraction.
+inline QStringList earlierBuildNamesWithoutALetter()
+{
+    return { QStringLiteral("9"), QStringLiteral("."), QStringLiteral("-"), QStringLiteral("123"),
+        QStringLiteral("1/2"), QString::fromUtf16(u"\u0D67\u0D68"),
+        QString::fromUtf16(u"\u0967\u0968") };
+}
+
 // The screen the earlier build's file has registered.
 inline const char kEarlierScreen[] = "frmMasAcademicYearSetup";
 

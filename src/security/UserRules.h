@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/SavedTextRules.h"
+
+// The texts the user screens require, for the screens and for a restore's
+// check of a backup's users.
+namespace security {
+
+inline constexpr common::RequiredText kUserNameRequired { "UserMaster", "UserName",
+    "Enter User Name" };
+inline constexpr common::RequiredText kLoginIdRequired { "UserPrivilegeMaster", "LoginId",
+    "Enter Login ID" };
+
+} // namespace security

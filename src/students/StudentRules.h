@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/SavedTextRules.h"
+
+// The texts the student screens require, and the TC numbers they keep
+// apart, for the screens and for a restore's check of a backup's students.
+namespace students {
+
+// The Student Master's. It asks for a letter in the name besides
+// (common::HasLetter: points or digits alone show as no name); the first
+// build's asked only that the name was not blank, and a restore takes a name
+// that build saved, so the letter is the screen's own check.
+inline constexpr common::RequiredText kOptionalAdmissionNoRequired { "StudentMaster",
+    "OptionalAdmissionNo", "Enter Optional Admission No." };
+inline constexpr common::RequiredText kStudentNameRequired { "StudentMaster", "StudentName",
+    "Enter Student Name" };
+inline constexpr common::RequiredText kStudentAddressRequired { "StudentMaster", "Address1",
+    "Enter Address" };
+inline constexpr common::RequiredText kStudentPincodeRequired { "StudentMaster", "Pincode",
+    "Enter Pincode" };
+
+// The relieving entry's: the TC number is asked for with every relieving,
+// the only save that writes one, and no two students have one alike, as the
+// engine's upper() compares them.
+inline constexpr common::RequiredText kTcNumberRequired { "StudentMaster", "TCNo", "Enter TC No.",
+    true };
+inline constexpr common::KeptApartNames kTcNumbersApart { "StudentMaster", "", "TCNo",
+    common::NameComparison::EngineUpper, true, "TC No. Already Exists" };
+
+} // namespace students
