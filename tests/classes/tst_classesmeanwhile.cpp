@@ -192,7 +192,7 @@ void tst_classesmeanwhile::namesReadCutShortAtTheSaveAreTold()
     {
         // X and IX read, then the read fails before VIII.
         SqliteStatements watch(gobjConnection());
-        watch.cutAfter("SELECT ClassCode, ClassName FROM ClassDivisionMaster", 2);
+        watch.cutStatementAfter("SELECT ClassCode, ClassName FROM ClassDivisionMaster", 2);
         m_ui.click("cmdSave");
         QVERIFY(watch.cut());
     }
