@@ -5,6 +5,7 @@
 #include "common/ExcelExport.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -121,8 +122,10 @@ namespace {
 QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 {
     QList<QPair<int, QString>> items;
-    while (query.next())
-        items.append({ query.value(0).toInt(), query.value(1).toString() });
+    if (!common::readRowsOrTell(query, [&] {
+            items.append({ query.value(0).toInt(), query.value(1).toString() });
+        }))
+        items.clear();
     return items;
 }
 
@@ -823,10 +826,12 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
                 QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode")),
         { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
-    while (query.next())
-        students.append({ query.value(0).toInt(),
-            query.value(2).toString().trimmed() + QStringLiteral(" (") + query.value(1).toString()
-                + QLatin1Char(')') });
+    if (!common::readRowsOrTell(query, [&] {
+            students.append({ query.value(0).toInt(),
+                query.value(2).toString().trimmed() + QStringLiteral(" (")
+                    + query.value(1).toString() + QLatin1Char(')') });
+        }))
+        return;
     if (students.isEmpty()) {
         MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
         return;

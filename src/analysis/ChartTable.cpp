@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QSqlError>
@@ -107,12 +108,16 @@ bool ReadChartTable(ChartTable *table, QString *error)
     table->labelColumn = record.fieldName(0);
     for (int i = 1; i < record.count(); ++i)
         table->seriesColumns << record.fieldName(i);
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         ChartRow row;
         row.label = query.value(0).toString();
         for (int i = 1; i < record.count(); ++i)
             row.values << (query.value(i).isNull() ? QString() : query.value(i).toString());
         table->rows.append(row);
+    });
+    if (!common::succeeded(read, error)) {
+        *table = ChartTable();
+        return false;
     }
     return true;
 }

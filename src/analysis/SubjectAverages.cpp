@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QSqlError>
@@ -64,15 +65,6 @@ QString namedInList(const QString &prefix, const QList<int> &codes, QVariantMap 
     return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-bool failedRead(const QSqlQuery &query, QString *error)
-{
-    if (!query.lastError().isValid())
-        return false;
-    if (error)
-        *error = common::engineMessage(query.lastError());
-    return true;
-}
-
 // The sum of the marks in hundredths, as one whole number per group.
 const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
 
@@ -93,9 +85,7 @@ int codeOf(const QVariant &value)
 QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 {
     QList<SubjectValue> out;
-    if (failedRead(query, error))
-        return out;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         SubjectValue value;
         value.key = codeOf(query.value(0));
         value.subjectCode = codeOf(query.value(1));
@@ -105,7 +95,9 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
             value.maximum = common::ToHundredths(query.value(4).toDouble());
         if (value.count > 0)
             out.append(value);
-    }
+    });
+    if (!common::succeeded(read, error))
+        out.clear();
     return out;
 }
 
@@ -113,11 +105,12 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
 {
     QList<SubjectItem> out;
-    if (failedRead(query, error))
-        return out;
-    while (query.next())
+    const DbResult read = common::readRows(query, [&] {
         out.append(
             { codeOf(query.value(0)), query.value(1).toString(), query.value(2).toString() });
+    });
+    if (!common::succeeded(read, error))
+        out.clear();
     return out;
 }
 

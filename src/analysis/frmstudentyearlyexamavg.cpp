@@ -178,12 +178,14 @@ void frmstudentyearlyexamavg::loadYears()
                        "d.DivisionCode = a.DivisionCode WHERE a.StudentCode = :student "
                        "ORDER BY y.YearFrom, a.AcademicYearCode"),
         { { "student", code(cbostudent) } });
-    while (query.next())
-        addCheckItem(Lstacademicyear,
-            query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
-                + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
-                + query.value(4).toString(),
-            query.value(0).toInt());
+    if (!common::readRowsOrTell(query, [&] {
+            addCheckItem(Lstacademicyear,
+                query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
+                    + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
+                    + query.value(4).toString(),
+                query.value(0).toInt());
+        }))
+        Lstacademicyear->clear();
 }
 
 void frmstudentyearlyexamavg::chkSelectYear_Click()

@@ -66,15 +66,6 @@ QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *valu
     return names.join(QStringLiteral(", "));
 }
 
-bool failedQuery(const QSqlQuery &query, QString *error)
-{
-    if (!query.lastError().isValid())
-        return false;
-    if (error)
-        *error = common::engineMessage(query.lastError());
-    return true;
-}
-
 struct MarkRow
 {
     int student = 0;
@@ -100,24 +91,19 @@ struct Bound
 };
 
 // Runs a read (through the statements kept by the screen when given) and
-// hands the open query to `read`.
-template<class Read>
+// hands `row` the query at each of its rows, to the last (common::readRows).
+template<class Row>
 bool runRead(common::StatementCache *statements, const QString &sql, const QVariantMap &values,
-    QString *error, Read read)
+    QString *error, Row row)
 {
     if (!statements) {
         QSqlQuery query = common::prepared(sql, values);
-        if (failedQuery(query, error))
-            return false;
-        read(query);
-        return true;
+        return common::succeeded(common::readRows(query, [&] { row(query); }), error);
     }
     QSqlQuery &query = statements->run(sql, values);
-    const bool failed = failedQuery(query, error);
-    if (!failed)
-        read(query);
+    const bool read = common::succeeded(common::readRows(query, [&] { row(query); }), error);
     query.finish();
-    return !failed;
+    return read;
 }
 
 bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error,
@@ -130,9 +116,8 @@ bool readMarks(const Selection &selection, QList<MarkRow> *marks, QString *error
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
     return runRead(statements, QString::fromLatin1(kMarks).arg(divisions), values, error,
         [marks](QSqlQuery &query) {
-            while (query.next())
-                marks->append({ query.value(0).toInt(), query.value(1).toInt(),
-                    query.value(2).toInt(), query.value(3).toDouble() });
+            marks->append({ query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                query.value(3).toDouble() });
         });
 }
 
@@ -152,9 +137,8 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
     QHash<QPair<int, int>, double> fullMarks;
     if (!runRead(statements, QString::fromLatin1(kFullMarks).arg(bound.divisions, bound.subjects),
             bound.values, error, [&fullMarks](QSqlQuery &query) {
-                while (query.next())
-                    fullMarks.insert({ query.value(0).toInt(), query.value(1).toInt() },
-                        query.value(2).toDouble());
+                fullMarks.insert(
+                    { query.value(0).toInt(), query.value(1).toInt() }, query.value(2).toDouble());
             }))
         return false;
 
@@ -197,13 +181,11 @@ bool readStudents(const Selection &selection, QList<StudentMarks> *students, QSt
             common::dialect::studentOrder(
                 QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
         values, error, [&selection, students](QSqlQuery &query) {
-            while (query.next()) {
-                StudentMarks student;
-                student.studentCode = query.value(0).toInt();
-                student.name = query.value(1).toString();
-                student.marks = QList<QVariant>(selection.subjects.size());
-                students->append(student);
-            }
+            StudentMarks student;
+            student.studentCode = query.value(0).toInt();
+            student.name = query.value(1).toString();
+            student.marks = QList<QVariant>(selection.subjects.size());
+            students->append(student);
         });
 }
 
@@ -251,11 +233,10 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
             .arg(divisions, filter,
                 analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
         values);
-    if (failedQuery(query, error))
-        return false;
-    while (query.next())
+    const DbResult read = common::readRows(query, [&] {
         subjects->append({ query.value(0).toInt(), query.value(1).toString() });
-    return true;
+    });
+    return common::succeeded(read, error);
 }
 
 bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QString *error)

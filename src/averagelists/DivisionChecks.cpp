@@ -67,15 +67,13 @@ std::optional<QList<AllotmentRow>> subjectsOf(
     QSqlQuery query = common::prepared(QString::fromLatin1(kSubjectsOf).arg(flagFilter(display)),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), division },
             { QStringLiteral("year"), year } });
-    if (query.lastError().isValid()) {
-        if (error)
-            *error = common::engineMessage(query.lastError());
-        return std::nullopt;
-    }
     QList<AllotmentRow> rows;
-    while (query.next())
+    const DbResult read = common::readRows(query, [&] {
         rows.append({ query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble(),
             query.value(3).toString() });
+    });
+    if (!common::succeeded(read, error))
+        return std::nullopt;
     return rows;
 }
 
@@ -187,14 +185,12 @@ std::optional<QList<DivisionName>> DivisionsDifferingFrom(
     QSqlQuery others = common::prepared(QString::fromLatin1(kOtherDivisions)
             + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("reference"), reference } });
-    if (others.lastError().isValid()) {
-        if (error)
-            *error = common::engineMessage(others.lastError());
-        return std::nullopt;
-    }
     QList<DivisionName> divisions;
-    while (others.next())
+    const DbResult read = common::readRows(others, [&] {
         divisions.append({ others.value(1).toInt(), others.value(0).toString() });
+    });
+    if (!common::succeeded(read, error))
+        return std::nullopt;
 
     const std::optional<QList<AllotmentRow>> rows
         = subjectsOf(classCode, reference, year, display, error);

@@ -463,14 +463,16 @@ void StudentsListScreen::LoadDivisionList()
     QSqlQuery query = common::prepared(QString::fromLatin1(kDivisions)
             + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
-    while (query.next()) {
-        const int division = query.value(0).toInt();
+    QList<QPair<int, QString>> divisions;
+    if (!common::readRowsOrTell(query, [&] {
+            divisions.append({ query.value(0).toInt(), query.value(1).toString() });
+        })) {
+        sizeMismatchDivisions();
+        return;
+    }
+    for (const auto &[division, name] : std::as_const(divisions)) {
         QString error;
         const std::optional<bool> noStudents
             = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
@@ -485,7 +487,7 @@ void StudentsListScreen::LoadDivisionList()
         const char *marker = *noStudents ? kNoStudentsMarker
             : !*allotted                 ? kNoAllotmentMarker
                                          : kUsableMarker;
-        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + query.value(1).toString());
+        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + name);
         item->setData(Qt::UserRole, division);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -1038,11 +1040,10 @@ void StudentsListScreen::readShortNames(const QList<int> &subjectCodes)
         return;
     QSqlQuery &query = m_statements.run(
         QString::fromLatin1(kShortNames).arg(marks.join(QLatin1Char(','))), codes);
-    const bool failed = query.lastError().isValid();
-    while (query.next())
-        m_shortNames.insert(query.value(0).toInt(), query.value(1).toString());
+    const DbResult read = common::readRows(
+        query, [&] { m_shortNames.insert(query.value(0).toInt(), query.value(1).toString()); });
     query.finish();
-    if (failed)
+    if (!read)
         return;
     // A code without a subject row has no short name.
     for (int code : subjectCodes)

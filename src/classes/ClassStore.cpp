@@ -377,14 +377,16 @@ DbResult ClassWriter::insertMissing()
 int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kClassNames));
-    if (query.lastError().isValid()) {
-        *error = common::failed(query);
+    QList<QPair<int, QString>> stored;
+    // A name not read would let its clash by.
+    const DbResult read = common::readRows(query, [&] {
+        stored.append({ query.value(0).toInt(), query.value(1).toString() });
+    });
+    query.finish();
+    if (!read) {
+        *error = read;
         return -1;
     }
-    QList<QPair<int, QString>> stored;
-    while (query.next())
-        stored.append({ query.value(0).toInt(), query.value(1).toString() });
-    query.finish();
     for (int row = 0; row < m_save.classes.size(); ++row) {
         const ClassEntry &entry = m_save.classes.at(row);
         if (entry.name.isEmpty())

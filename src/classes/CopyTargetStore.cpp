@@ -29,14 +29,15 @@ std::optional<QList<CopyTarget>> ReadCopyTargets(
                        "WHERE ClassCode = :class ORDER BY ")
             + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode } });
-    if (divisions.lastError().isValid()) {
-        *error = common::failureOf(divisions);
+    QList<CopyTarget> targets;
+    const DbResult read = common::readRows(divisions, [&] {
+        targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), {} });
+    });
+    divisions.finish();
+    if (!read) {
+        *error = read;
         return std::nullopt;
     }
-    QList<CopyTarget> targets;
-    while (divisions.next())
-        targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), {} });
-    divisions.finish();
     // The mark comes from the set read: what the list shows is what the
     // copy compares.
     for (CopyTarget &target : targets) {

@@ -165,11 +165,12 @@ void fillNames(QComboBox *box, const QString &sql)
     }
     const QSignalBlocker blocker(box);
     box->clear();
-    while (query.next()) {
-        if (box->count() == 0)
-            box->addItem(QStringLiteral(" "), 0);
-        box->addItem(query.value(1).toString(), query.value(0));
-    }
+    if (!common::readRowsOrTell(query, [&] {
+            if (box->count() == 0)
+                box->addItem(QStringLiteral(" "), 0);
+            box->addItem(query.value(1).toString(), query.value(0));
+        }))
+        box->clear();
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
@@ -514,17 +515,21 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     }
     m_shown = *shown;
     int row = 0;
-    while (query.next()) {
-        setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colSubject, query.value(6).toString());
-        setCell(row, colTeacher, query.value(7).toString());
-        setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
-        setCell(row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
-        setCell(row, colTakenForRank, query.value(5).toString());
-        setCell(row, colSubjectOrder, query.value(0).toString());
-        setCell(row, colSubjectCode, query.value(1).toString());
-        setCell(row, colTeacherCode, query.value(2).toString());
-        row = appendRow(msgDetails);
+    // A set shown cut short would be saved as the whole of it.
+    if (!common::readRowsOrTell(query, [&] {
+            setCell(row, colSlNo, QString::number(row + 1));
+            setCell(row, colSubject, query.value(6).toString());
+            setCell(row, colTeacher, query.value(7).toString());
+            setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+            setCell(row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+            setCell(row, colTakenForRank, query.value(5).toString());
+            setCell(row, colSubjectOrder, query.value(0).toString());
+            setCell(row, colSubjectCode, query.value(1).toString());
+            setCell(row, colTeacherCode, query.value(2).toString());
+            row = appendRow(msgDetails);
+        })) {
+        resetDetails();
+        return;
     }
     if (row == 0) {
         PlaceEditor(dbcSubject, 0, colSubject);

@@ -287,14 +287,12 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
     QSqlQuery all
         = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
                                           "FROM AcademicYearSetup"));
-    if (all.lastError().isValid()) {
-        common::showEngineError(all);
+    if (!common::readRowsOrTell(all, [&] {
+            if (IsFollowingYear(all.value(3).toDate(), currentTo))
+                years.append(
+                    { yearText(all.value(1).toInt(), all.value(2).toInt()), all.value(0).toInt() });
+        }))
         return;
-    }
-    while (all.next())
-        if (IsFollowingYear(all.value(3).toDate(), currentTo))
-            years.append(
-                { yearText(all.value(1).toInt(), all.value(2).toInt()), all.value(0).toInt() });
     fillSorted(cboAcademicYearTo, years);
 }
 
@@ -323,12 +321,10 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
                                           "ORDER BY ")
                 + common::dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("class"), classCode } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
-    while (query.next())
-        divisions.append({ query.value(1).toString(), query.value(0).toInt() });
+    if (!common::readRowsOrTell(query, [&] {
+            divisions.append({ query.value(1).toString(), query.value(0).toInt() });
+        }))
+        divisions.clear();
     fillSorted(list, divisions);
 }
 
@@ -339,22 +335,21 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return false;
-    }
     int row = 0;
-    while (query.next()) {
-        setCellText(grid, row, colSlNo, QString::number(row + 1));
-        setCellText(grid, row, colSubject, query.value(6).toString());
-        setCellText(grid, row, colTeacher, query.value(7).toString());
-        setCellText(grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
-        setCellText(grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
-        setCellText(grid, row, colTakenForRank, query.value(5).toString());
-        setCellText(grid, row, colSubjectOrder, query.value(0).toString());
-        setCellText(grid, row, colSubjectCode, query.value(1).toString());
-        setCellText(grid, row, colTeacherCode, query.value(2).toString());
-        row = appendRow(grid);
+    if (!common::readRowsOrTell(query, [&] {
+            setCellText(grid, row, colSlNo, QString::number(row + 1));
+            setCellText(grid, row, colSubject, query.value(6).toString());
+            setCellText(grid, row, colTeacher, query.value(7).toString());
+            setCellText(grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+            setCellText(grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+            setCellText(grid, row, colTakenForRank, query.value(5).toString());
+            setCellText(grid, row, colSubjectOrder, query.value(0).toString());
+            setCellText(grid, row, colSubjectCode, query.value(1).toString());
+            setCellText(grid, row, colTeacherCode, query.value(2).toString());
+            row = appendRow(grid);
+        })) {
+        resetGrid(grid);
+        return false;
     }
     return row > 0;
 }

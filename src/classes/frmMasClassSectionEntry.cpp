@@ -609,11 +609,12 @@ void frmMasClassSectionEntry::LoadData()
     }
     m_shown = *shown;
     int loaded = 0;
-    while (classes.next()) {
+    bool tooMany = false;
+    const bool read = common::readRowsOrTell(classes, [&] {
         if (loaded == 0)
             msgClassDetails->setRowCount(0);
-        if (loaded == kMaxClassRows) {
-            MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+        if (loaded == kMaxClassRows || tooMany) {
+            tooMany = true;
             return;
         }
         const int r = appendRow(msgClassDetails);
@@ -631,6 +632,17 @@ void frmMasClassSectionEntry::LoadData()
         if (classes.value(0).toInt() > highestShown)
             m_shown = common::ShownSet();
         ++loaded;
+    });
+    // A grid cut short is not the set: it is neither shown nor saved.
+    if (!read) {
+        resetGrid(msgClassDetails);
+        m_shown = common::ShownSet();
+        m_loadedCodes.clear();
+        return;
+    }
+    if (tooMany) {
+        MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+        return;
     }
     if (loaded > 0) {
         // The row delete is left as it is: after a save the Cancel that
@@ -642,14 +654,16 @@ void frmMasClassSectionEntry::LoadData()
     }
 
     QSqlQuery divisions = common::prepared(QString::fromLatin1(kLoadDivisions));
-    if (divisions.lastError().isValid()) {
-        common::showEngineError(divisions);
-        return;
-    }
     m_store.clear();
-    while (divisions.next())
-        m_store.append({ divisions.value(0).toInt(), divisions.value(1).toString(),
-            divisions.value(2).toInt() });
+    // The divisions a save writes come from here: read in part, they are
+    // not saved.
+    if (!common::readRowsOrTell(divisions, [&] {
+            m_store.append({ divisions.value(0).toInt(), divisions.value(1).toString(),
+                divisions.value(2).toInt() });
+        })) {
+        m_store.clear();
+        m_shown = common::ShownSet();
+    }
     msgDivisionDetails->setRowCount(0);
 }
 

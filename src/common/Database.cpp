@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/Resources.h"
 #include "common/ServerSettings.h"
+#include "common/Sql.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -44,6 +45,8 @@ const char kPgUniqueViolation[] = "23505";
 const char kPgLockNotAvailable[] = "55P03";
 const char kPgDeadlock[] = "40P01";
 const char kPgSerialization[] = "40001";
+// A statement cancelled: by statement_timeout, or by an administrator.
+const char kPgQueryCanceled[] = "57014";
 
 // The server's error codes are five-character SQLSTATEs; SQLite's, even
 // extended, are numbers below 10000.
@@ -279,6 +282,8 @@ QString engineMessage(const QSqlError &error)
     const QSqlDatabase main = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     if (isServerError(error, &state) && isBusy(error))
         return busyMessage(main);
+    if (state == QLatin1String(kPgQueryCanceled))
+        return QString::fromLatin1(kStatementStoppedMessage);
     // Its refusal is lost (see statementError); while a restore holds the
     // database that is the reason.
     if (isNamelessExecute(error) && busyMessage(main) == QLatin1String(kRestoreUnderWayMessage))
@@ -598,15 +603,17 @@ bool hasShippedTables(QSqlDatabase db, QStringList *missing, QStringList *refuse
     }
     QSet<QString> present;
     QSet<QString> denied;
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
         const QString name = query.value(0).toString().toLower();
         const bool view = query.value(1).toBool();
         if (view != views.contains(name))
-            continue;
+            return;
         present.insert(name);
         if (!query.value(2).toBool() || (!view && !query.value(3).toBool()))
             denied.insert(name);
-    }
+    });
+    if (!succeeded(read, error))
+        return false;
     for (const QString &table : tables) {
         if (!present.contains(table))
             *missing << table;
@@ -1046,9 +1053,10 @@ bool findUpgrade(QSqlDatabase db, Upgrade *upgrade, QString *error)
         if (!query.exec())
             return queryFailed(query, error);
         QSet<QString> &columns = present[table];
-        while (query.next())
-            columns.insert(query.value(0).toString());
+        const DbResult read = readRows(query, [&] { columns.insert(query.value(0).toString()); });
         query.finish();
+        if (!succeeded(read, error))
+            return false;
     }
     for (const AddedColumn &added : kAddedColumns) {
         const QSet<QString> columns = present.value(QString::fromLatin1(added.table).toUpper());

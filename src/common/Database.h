@@ -63,6 +63,17 @@ inline const char kDatabaseReplacedMessage[]
 inline const char kConnectionLostMessage[]
     = "The connection to the database server was lost; Scorelens will close.";
 
+// What a workstation says when the server stopped a statement before it was
+// done: it ran past the time limit set for the login or the database
+// (statement_timeout), or the server's administrator cancelled it. The
+// server undid whatever the statement's transaction had written, so a save
+// stopped so is not saved and its entry stays on the screen to be saved
+// again.
+inline const char kStatementStoppedMessage[]
+    = "The database server stopped the work before it was done: it ran longer than the server "
+      "allows, or was cancelled there. Try again, or ask the server's administrator about its "
+      "time limit.";
+
 // How long a workstation waits on a server that answers nothing at all (no
 // reply, not even the network's acknowledgement of what was sent) before it
 // counts the connection lost. A statement the server is still working on is

@@ -13,14 +13,14 @@ void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 {
     const QSignalBlocker blocker(box);
     box->clear();
-    if (query.lastError().isValid()) {
-        showEngineError(query);
-        return;
-    }
     if (blankFirst)
         box->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0).toInt());
+    // A list cut short would offer some of the codes as all of them.
+    if (!readRowsOrTell(
+            query, [&] { box->addItem(query.value(1).toString(), query.value(0).toInt()); })) {
+        box->clear();
+        return;
+    }
     box->setCurrentIndex(blankFirst ? 0 : -1);
 }
 

@@ -11,7 +11,8 @@ namespace common {
 
 // Fills the list from the query's rows; with `blankFirst` a single blank
 // entry comes first and is picked, otherwise nothing is picked. A failed
-// query (its engine error shown) leaves the list empty.
+// query, or a read of it cut short (its engine error shown), leaves the list
+// empty.
 void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);
 
 // The classes in their order, a blank entry first and picked.

@@ -1211,10 +1211,13 @@ void removeLeftSafetyCopies(QSqlDatabase db)
 
 void removeLeftReferenceSchemas(QSqlDatabase db)
 {
+    // The LIKE only narrows what is read ('_' matches any character): each
+    // name is held to the schemas' own pattern below. Nothing in it is
+    // escaped, so it reads the same whatever the login's
+    // standard_conforming_strings.
     QSqlQuery query(db);
-    if (!query.exec(
-            QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE "
-                           "'scorelens\\_reference\\_%' AND pg_has_role(nspowner, 'USAGE')")))
+    if (!query.exec(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE "
+                                   "'scorelens_reference_%' AND pg_has_role(nspowner, 'USAGE')")))
         return;
     QStringList schemas;
     while (query.next())

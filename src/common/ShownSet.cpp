@@ -37,10 +37,8 @@ std::optional<QStringList> readRows(
 {
     Rows read = runOnce(db, sql, values);
     QStringList rows;
-    while (read.next())
-        rows.append(rowText(read));
-    if (!read) {
-        *error = read.result();
+    if (const DbResult whole = readRows(read, [&] { rows.append(rowText(read)); }); !whole) {
+        *error = whole;
         return std::nullopt;
     }
     std::sort(rows.begin(), rows.end());
@@ -234,19 +232,15 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
         // On SQLite straight from the engine: a class's marks are read again
         // at every Save of its rank list.
         if (NativeRows row(db, shown.m_sql, shown.m_positional); row.onSqlite()) {
-            while (row.next())
-                now.add(row);
-            if (!row.error())
-                return row.error();
+            if (const DbResult read = readRows(row, [&] { now.add(row); }); !read)
+                return read;
             if (!(now == shown.m_digest))
                 return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
             return DbResult::ok();
         }
         Rows read = runOnce(db, shown.m_sql, shown.m_positional);
-        while (read.next())
-            now.add(read);
-        if (!read)
-            return read.result();
+        if (const DbResult whole = readRows(read, [&] { now.add(read); }); !whole)
+            return whole;
         if (!(now == shown.m_digest))
             return DbResult::changedMeanwhile(ChangedMeanwhileText(what));
         return DbResult::ok();

@@ -298,10 +298,8 @@ DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
     if (engineOf(db) != Engine::Postgres) {
         for (int i = 0; i < statements.size(); ++i) {
             Rows rows = runOnce(db, statements.at(i).sql, statements.at(i).values);
-            while (rows.next())
-                row(i, rows);
-            if (!rows)
-                return rows.result();
+            if (const DbResult read = readRows(rows, [&] { row(i, rows); }); !read)
+                return read;
         }
         return DbResult::ok();
     }
@@ -314,8 +312,8 @@ DbResult readEach(const QSqlDatabase &db, const QList<Statement> &statements,
         return failure;
     for (int i = 0; i < answers.size(); ++i) {
         Rows rows = answerRows(answers.at(i), DbResult::ok());
-        while (rows.next())
-            row(i, rows);
+        if (const DbResult read = readRows(rows, [&] { row(i, rows); }); !read)
+            return read;
     }
     return DbResult::ok();
 }
@@ -403,28 +401,75 @@ DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap 
     return DbResult::ok();
 }
 
+namespace {
+
+// The character that keeps a user's % and _ plain in every LIKE pattern.
+constexpr char16_t kLikeEscape = u'!';
+
+} // namespace
+
 QString containsPattern(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size() + 2);
     for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
+        if (c == kLikeEscape || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += kLikeEscape;
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-QString nameContains(const QString &column)
+QString likeMatch(const QString &text, const QString &pattern)
 {
-    return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
-        .arg(dialect::foldedText(column), dialect::foldedText(QStringLiteral(":search")));
+    return QStringLiteral("%1 LIKE %2 ESCAPE '%3'").arg(text, pattern, QChar(kLikeEscape));
 }
 
-void fetchAllRows(QSqlQueryModel *model)
+QString nameContains(const QString &column, const QString &placeholder)
+{
+    return likeMatch(dialect::foldedText(column), dialect::foldedText(placeholder));
+}
+
+DbResult readRows(QSqlQuery &query, const std::function<void()> &row)
+{
+    while (query.next())
+        row();
+    if (query.lastError().isValid())
+        return failed(query);
+    return DbResult::ok();
+}
+
+DbResult readRows(Rows &rows, const std::function<void()> &row)
+{
+    while (rows.next())
+        row();
+    return rows.result();
+}
+
+DbResult readRows(NativeRows &rows, const std::function<void()> &row)
+{
+    while (rows.next())
+        row();
+    return rows.error();
+}
+
+bool succeeded(const DbResult &result, QString *error)
+{
+    if (!result && error)
+        *error = result.error();
+    return bool(result);
+}
+
+DbResult fetchAllRows(QSqlQueryModel *model)
 {
     while (model->canFetchMore())
         model->fetchMore();
+    // The model stops at a row it could not read as at the last one; the
+    // error stays on its statement.
+    const QSqlQuery query = model->query();
+    if (query.lastError().isValid())
+        return failed(query);
+    return DbResult::ok();
 }
 
 // The statement of `sql` run with the values: the kept one, or, at its

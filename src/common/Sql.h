@@ -23,6 +23,8 @@ struct pg_result;
 
 namespace common {
 
+class NativeRows;
+
 // Prepares `sql` on the query's connection, binds `values` and runs it;
 // false after an engine error, which the query keeps.
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantMap &values = {});
@@ -146,18 +148,40 @@ DbResult execute(const QString &sql, const QVariantMap &values = {}, bool oneRow
 // transaction has been rolled back (the server refuses that until then).
 DbResult executeRow(QSqlQuery &statement, const QString &sql, const QVariantMap &values);
 
-// "%text%" for LIKE with an ESCAPE '\' clause: the user's % and _ stay
-// plain characters.
+// "%text%" for a likeMatch: the user's % and _ (and the escape character)
+// stay plain characters.
 QString containsPattern(const QString &text);
 
-// "`column` LIKE :search" for a name search: both sides folded to one case in
-// every alphabet (see dialect::foldedText), the pattern from containsPattern.
-QString nameContains(const QString &column);
+// "`text` LIKE `pattern` ESCAPE '!'", `pattern` (a placeholder or an
+// expression of one) holding a containsPattern. The escape character is no
+// backslash: a server login that reads backslashes in quoted text as escapes
+// (standard_conforming_strings off) would take '\' for a quote left open,
+// and the statement would read otherwise than on any other server.
+QString likeMatch(const QString &text, const QString &pattern);
+
+// The likeMatch of a name search: `column` holds the text bound to
+// `placeholder` (a containsPattern), both sides folded to one case in every
+// alphabet (see dialect::foldedText).
+QString nameContains(const QString &column, const QString &placeholder = QStringLiteral(":search"));
+
+// Hands `row` each row of a statement that ran, front to back, to the last.
+// A read cut short (an engine error between two rows: a failing disk, the
+// statement interrupted or stopped by the server) is the result, as failed()
+// tells it, and so is a statement that did not run: a screen never shows,
+// compares or saves part of a set as the whole of it.
+DbResult readRows(QSqlQuery &query, const std::function<void()> &row);
+DbResult readRows(Rows &rows, const std::function<void()> &row);
+DbResult readRows(NativeRows &rows, const std::function<void()> &row);
+
+// Whether `result` is a success; if not, its message goes to `error` (when
+// given), for a caller that hands a failure on as its text.
+bool succeeded(const DbResult &result, QString *error);
 
 // Reads every row of a list at once. Rows left unread keep the statement
 // open, and with it a read lock on the database file that makes every other
-// workstation's save wait until it gives up.
-void fetchAllRows(QSqlQueryModel *model);
+// workstation's save wait until it gives up. A read cut short is the result,
+// as readRows tells it.
+DbResult fetchAllRows(QSqlQueryModel *model);
 
 // Statements that a screen prepares once and runs again, with new values,
 // at its next View or Proceed (on the server a fresh statement costs trips

@@ -38,6 +38,32 @@ void showReadFailure(const DbResult &result)
         MsgIcon::Critical);
 }
 
+bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row)
+{
+    const DbResult read = readRows(query, row);
+    if (!read)
+        showReadFailure(read);
+    return bool(read);
+}
+
+GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
+{
+    DbResult read;
+    if (!query.lastError().isValid() && query.first()) {
+        model->setQuery(std::move(query));
+        read = fetchAllRows(model);
+        if (read)
+            return GridFill::Rows;
+    } else if (query.lastError().isValid()) {
+        read = failed(query);
+    }
+    model->clear();
+    if (read)
+        return GridFill::NoRows;
+    showReadFailure(read);
+    return GridFill::Failed;
+}
+
 std::optional<int> countOf(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query = prepared(sql, values);

@@ -3,10 +3,12 @@
 #include "common/DbResult.h"
 
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // What the screens tell the user when a statement of common/Sql failed.
@@ -17,6 +19,20 @@ void showEngineError(const QSqlQuery &query);
 
 // Shows a failed read (critical icon): the engine's message.
 void showReadFailure(const DbResult &result);
+
+// Reads the rows of a screen's statement (readRows). A statement that failed,
+// or a read cut short, is shown (showReadFailure) and the answer is false:
+// the screen keeps no part of the set for the whole of it.
+bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row);
+
+// What a grid's model took of a statement's rows (fillModel).
+enum class GridFill { Rows, NoRows, Failed };
+
+// Puts the rows of a statement that ran into a grid's model, every row read
+// (fetchAllRows). A statement that failed, or whose read was cut short, is
+// shown (showReadFailure) and, as a statement that gave no row, leaves the
+// model empty: a grid never shows part of a set.
+GridFill fillModel(QSqlQueryModel *model, QSqlQuery query);
 
 // A count for a screen: the first column of the first row, nullopt after an
 // engine error, which has been shown.

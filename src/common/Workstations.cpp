@@ -337,7 +337,8 @@ DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
     QMap<CopyKey, SeenBeat> &before = database.seen;
     // Only the copies still in the table are remembered.
     QMap<CopyKey, SeenBeat> seen;
-    while (query.next()) {
+    // A copy left unread would be taken for absent.
+    const DbResult read = readRows(query, [&] {
         PresenceRow row;
         row.copy = { query.value(0).toString(), query.value(1).toLongLong() };
         row.beat = query.value(2).toString();
@@ -346,7 +347,9 @@ DbResult readOtherPresence(QSqlDatabase db, QList<PresenceRow> *rows)
             seen.insert(key, *last);
         row.live = judgeLive(seen, now, row.copy, row.beat);
         rows->append(row);
-    }
+    });
+    if (!read)
+        return read;
     before = seen;
     return DbResult::ok();
 }
@@ -519,12 +522,14 @@ DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)
         holders.bindValue(QStringLiteral(":pid"), WorkstationProcessId());
         if (!holders.exec())
             return failed(holders);
-        while (holders.next()) {
+        const DbResult read = readRows(holders, [&] {
             const RunningCopy holder { holders.value(0).toString(), holders.value(1).toLongLong() };
             // Without a presence row, or with one not live: gone.
             if (!live.value({ holder.workstation, holder.processId }, false))
                 gone << holder;
-        }
+        });
+        if (!read)
+            return read;
     }
     for (const RunningCopy &holder : std::as_const(gone))
         if (!run(db,

@@ -72,14 +72,15 @@ std::optional<QList<GradeBand>> LoadGradeBands(
         *shown = *read;
     }
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadBands), keysOf(set));
-    if (query.lastError().isValid()) {
-        *error = common::failureOf(query);
-        return std::nullopt;
-    }
     QList<GradeBand> bands;
-    while (query.next())
+    const DbResult read = common::readRows(query, [&] {
         bands.append({ query.value(0).toDouble(), query.value(1).toDouble(),
             query.value(2).toString(), int(bands.size()) + 1 });
+    });
+    if (!read) {
+        *error = read;
+        return std::nullopt;
+    }
     return bands;
 }
 

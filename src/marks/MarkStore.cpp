@@ -184,20 +184,20 @@ QList<int> studentsNoLongerPlaced(
 
 namespace {
 
-// Runs a read inside the caller's read transaction and hands each row on;
-// a failed statement is let go of once the transaction has ended.
+// Runs a read inside the caller's read transaction and hands each row on,
+// to the last (common::readRows); a failed statement is let go of once the
+// transaction has ended.
 DbResult eachRow(QSqlDatabase main, const QString &sql, const QVariantMap &values,
     const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
-    if (!common::runBound(query, sql, values) || query.lastError().isValid()) {
-        const DbResult failure = common::failed(query);
+    common::runBound(query, sql, values);
+    const DbResult read = common::readRows(query, [&] { row(query); });
+    if (!read) {
         common::releaseAfterTransaction(std::move(query));
-        return failure;
+        return read;
     }
-    while (query.next())
-        row(query);
     query.finish();
     return DbResult::ok();
 }

@@ -286,13 +286,15 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     cboToAcademicYear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
     QSqlQuery years = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
                                                       "FromDate FROM AcademicYearSetup"));
-    if (years.lastError().isValid())
-        common::showEngineError(years);
-    while (years.next()) {
-        if (IsFollowingYear(years.value(3).toDate(), currentEnd))
-            cboToAcademicYear->addItem(
-                yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0));
-    }
+    QList<QPair<QString, QVariant>> following;
+    // Cut short, the list would leave out a year it may copy to.
+    if (common::readRowsOrTell(years, [&] {
+            if (IsFollowingYear(years.value(3).toDate(), currentEnd))
+                following.append(
+                    { yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0) });
+        }))
+        for (const auto &[text, code] : std::as_const(following))
+            cboToAcademicYear->addItem(text, code);
     cboToAcademicYear->setCurrentIndex(0);
     m_quiet = false;
 }
@@ -355,17 +357,16 @@ void frmClassRankTransferSetup::LoadSourceSetup()
             { QStringLiteral("exam"), ChosenCode(dbcExamFrom) },
             { QStringLiteral("class"), ChosenCode(cboFromClass) },
             { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     int row = 0;
-    while (query.next()) {
-        setCellText(msgFromDetails, row, 0, QString::number(row + 1));
-        setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
-        setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
-        setCellText(msgFromDetails, row, 3, query.value(2).toString());
-        row = appendRow(msgFromDetails);
+    if (!common::readRowsOrTell(query, [&] {
+            setCellText(msgFromDetails, row, 0, QString::number(row + 1));
+            setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
+            setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
+            setCellText(msgFromDetails, row, 3, query.value(2).toString());
+            row = appendRow(msgFromDetails);
+        })) {
+        ClearSourceGrid();
+        return;
     }
     if (row == 0) {
         MsgBox(QStringLiteral("'Classwise Rank-Grade Setup' Is Not Made For The Selected "

@@ -265,19 +265,9 @@ void MasterScreen::LoadGrid()
 {
     if (!dgdDetails)
         return;
-    QSqlQuery query = listQuery(m_searchBox->text().trimmed().toUpper());
-    if (query.lastError().isValid()) {
-        m_listModel->clear();
-        common::showEngineError(query);
-        return;
-    }
-    if (!query.isActive() || !query.first()) {
-        m_listModel->clear();
-        return;
-    }
-    m_listModel->setQuery(std::move(query));
-    common::fetchAllRows(m_listModel);
-    formatGrid();
+    if (common::fillModel(m_listModel, listQuery(m_searchBox->text().trimmed().toUpper()))
+        == common::GridFill::Rows)
+        formatGrid();
 }
 
 void MasterScreen::formatGrid()

@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/ScreenProcedures.h"
 #include "common/Sql.h"
+#include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
@@ -42,8 +43,7 @@ const char kSearch[]
 // Names compared whatever the letter case, in every alphabet.
 QString likeFilter(const QString &column, const QString &placeholder)
 {
-    return QStringLiteral("AND %1 LIKE %2 ESCAPE '\\' ")
-        .arg(common::dialect::foldedText(column), common::dialect::foldedText(placeholder));
+    return QStringLiteral("AND %1 ").arg(common::nameContains(column, placeholder));
 }
 
 const char kOrder[] = "ORDER BY ";
@@ -194,19 +194,12 @@ void frmTeacherSearch::cmdSearch_Click()
         query.bindValue(QStringLiteral(":name"), common::containsPattern(name));
     if (!city.isEmpty())
         query.bindValue(QStringLiteral(":city"), common::containsPattern(city));
-    if (!query.exec()) {
-        clearList();
-        MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
-        return;
-    }
-    if (!query.first()) {
+    query.exec();
+    const common::GridFill filled = common::fillModel(m_listModel, std::move(query));
+    if (filled == common::GridFill::NoRows)
         MsgBox(QStringLiteral("No Record Exists"));
-        clearList();
-        return;
-    }
-    m_listModel->setQuery(std::move(query));
-    common::fetchAllRows(m_listModel);
-    FormatGrid();
+    if (filled == common::GridFill::Rows)
+        FormatGrid();
 }
 
 void frmTeacherSearch::FormatGrid()

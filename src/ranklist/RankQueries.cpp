@@ -199,7 +199,8 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
         return false;
     QSqlQuery &query = *found;
     QList<GradeBand> read;
-    while (query.next()) {
+    // A read that stops early would grade the list on some of its bands.
+    const DbResult whole = common::readRows(query, [&] {
         shown->addRow(query);
         GradeBand band;
         band.classCode = query.value(0).toInt();
@@ -209,13 +210,9 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
         band.grade = query.value(4).toString();
         band.status = query.value(5).toInt();
         read.append(band);
-    }
-    // A read that stops early would grade the list on some of its bands.
-    if (query.lastError().isValid()) {
-        if (error)
-            *error = common::failed(query).error();
+    });
+    if (!common::succeeded(whole, error))
         return false;
-    }
     // Division by division in the order of the list, each still lowest band
     // first.
     bands->clear();
@@ -237,7 +234,7 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
     *shown = common::ShownSet::digestOf(allotment.sql, allotment.values, kAllotmentColumns);
     QSqlQuery &query = *found;
     rows->clear();
-    while (query.next()) {
+    const DbResult whole = common::readRows(query, [&] {
         shown->addRow(query);
         SubjectRow row;
         row.subjectCode = query.value(0).toInt();
@@ -245,13 +242,8 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
         row.maximumMark = query.value(2).toDouble();
         row.shortName = query.value(5).toString();
         rows->append(row);
-    }
-    if (query.lastError().isValid()) {
-        if (error)
-            *error = common::failed(query).error();
-        return false;
-    }
-    return true;
+    });
+    return common::succeeded(whole, error);
 }
 
 // The placed students of the selection who have a mark row for the exam in
@@ -272,15 +264,13 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
         error);
     if (!divisions)
         return false;
-    while (divisions->next())
+    // A division whose name was not read would drop its students from the list.
+    const DbResult whole = common::readRows(*divisions, [&] {
         names.insert(divisions->value(0).toInt(),
             { divisions->value(1).toString(), divisions->value(2).toString() });
-    // A division whose name was not read would drop its students from the list.
-    if (divisions->lastError().isValid()) {
-        if (error)
-            *error = common::failed(*divisions).error();
+    });
+    if (!common::succeeded(whole, error))
         return false;
-    }
 
     // The placements are compared, from the rows read here; a name
     // corrected meanwhile changes nothing that Save stores.
@@ -305,35 +295,29 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     const OverDivisions placed = studentsOf(selection);
     // On SQLite straight from the engine, as the marks.
     if (common::NativeRows row(gobjConnection(), placed.sql, placed.values); row.onSqlite()) {
-        while (row.next()) {
+        const DbResult whole = common::readRows(row, [&] {
             shown->addRow(row);
             add(
                 int(row.integer(0)), int(row.integer(1)), [&] { return row.text(2); },
                 [&] { return row.text(3); });
-        }
-        if (!row.error()) {
-            if (error)
-                *error = row.error().error();
+        });
+        if (!common::succeeded(whole, error))
             return false;
-        }
     } else {
         QSqlQuery own(gobjConnection());
         QSqlQuery *found = runOverDivisions(cache, own, placed, error);
         if (!found)
             return false;
         QSqlQuery &query = *found;
-        while (query.next()) {
+        const DbResult whole = common::readRows(query, [&] {
             shown->addRow(query);
             add(
                 query.value(0).toInt(), query.value(1).toInt(),
                 [&] { return query.value(2).toString(); },
                 [&] { return query.value(3).toString(); });
-        }
-        if (query.lastError().isValid()) {
-            if (error)
-                *error = common::failed(query).error();
+        });
+        if (!common::succeeded(whole, error))
             return false;
-        }
     }
     // The list keeps its order by the student's code (equal ranks, totals
     // and admission numbers stay in it); the name order is the place kept.
@@ -372,33 +356,27 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
     // the digest Save compares is made of the same values.
     if (common::NativeRows row(gobjConnection(), marks.sql, marks.values); row.onSqlite()) {
         *shown = common::ShownSet::digestOf(marks.sql, marks.values);
-        while (row.next()) {
+        // A read that stops early would rank the class on part of its marks.
+        const DbResult whole = common::readRows(row, [&] {
             shown->addRow(row);
             add(int(row.integer(0)), int(row.integer(1)), int(row.integer(2)), row.real(3),
                 row.utf8(4) == "P");
-        }
-        // A read that stops early would rank the class on part of its marks.
-        if (!row.error()) {
-            if (error)
-                *error = row.error().error();
+        });
+        if (!common::succeeded(whole, error))
             return false;
-        }
     } else {
         QSqlQuery own(gobjConnection());
         QSqlQuery *found = runOverDivisions(cache, own, marks, error, shown);
         if (!found)
             return false;
         QSqlQuery &query = *found;
-        while (query.next()) {
+        const DbResult whole = common::readRows(query, [&] {
             shown->addRow(query);
             add(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                 query.value(3).toDouble(), query.value(4).toString() == QLatin1String("P"));
-        }
-        if (query.lastError().isValid()) {
-            if (error)
-                *error = common::failed(query).error();
+        });
+        if (!common::succeeded(whole, error))
             return false;
-        }
     }
     const auto before = [](const Entry &a, const Entry &b) {
         return entryBefore(a.student, a.division, a.subject, b.student, b.division, b.subject);
@@ -441,14 +419,9 @@ bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, 
     if (!found)
         return false;
     fullMarks->clear();
-    while (found->next())
-        fullMarks->insert(found->value(0).toInt(), found->value(1));
-    if (found->lastError().isValid()) {
-        if (error)
-            *error = common::failed(*found).error();
-        return false;
-    }
-    return true;
+    const DbResult whole = common::readRows(
+        *found, [&] { fullMarks->insert(found->value(0).toInt(), found->value(1)); });
+    return common::succeeded(whole, error);
 }
 
 // The stored list of the selection, read only to be compared at Save.
@@ -460,14 +433,8 @@ bool readStored(const Selection &selection, QString *error, common::StatementCac
     if (!found)
         return false;
     QSqlQuery &query = *found;
-    while (query.next())
-        shown->addRow(query);
-    if (query.lastError().isValid()) {
-        if (error)
-            *error = common::failed(query).error();
-        return false;
-    }
-    return true;
+    const DbResult whole = common::readRows(query, [&] { shown->addRow(query); });
+    return common::succeeded(whole, error);
 }
 
 } // namespace

@@ -29,15 +29,6 @@ QString storedText(const QVariant &value)
     return value.toString();
 }
 
-bool readFailed(const QSqlQuery &query, QString *error)
-{
-    if (!query.lastError().isValid())
-        return false;
-    if (error)
-        *error = common::engineMessage(query.lastError());
-    return true;
-}
-
 } // namespace
 
 RankCardBuilder::RankCardBuilder(RankCardRequest request)
@@ -105,13 +96,11 @@ bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
         { { QStringLiteral("year"), m_request.academicYear },
             { QStringLiteral("class"), m_request.classCode },
             { QStringLiteral("division"), m_request.divisionCode } });
-    if (readFailed(query, error))
-        return false;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         cards->subjectNames << query.value(0).toString();
         cards->subjectCodes << query.value(1).toInt();
-    }
-    return true;
+    });
+    return common::succeeded(read, error);
 }
 
 // Placeholders ":<prefix>0, :<prefix>1, ..." with their values.
@@ -148,9 +137,7 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         "ORDER BY c.ExamOrder, a.ExamCode")
                             .arg(exams, students);
     QSqlQuery query = common::prepared(sql, values);
-    if (readFailed(query, error))
-        return false;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         MarkRow row;
         row.examCode = query.value(1).toInt();
         row.examName = query.value(0).toString();
@@ -168,8 +155,8 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         row.studentName = query.value(6).toString();
         row.admissionNo = storedText(query.value(7));
         (*marks)[query.value(8).toInt()].append(row);
-    }
-    return !readFailed(query, error);
+    });
+    return common::succeeded(read, error);
 }
 
 bool RankCardBuilder::readResults(
@@ -187,17 +174,15 @@ bool RankCardBuilder::readResults(
                        "AND AcademicYearCode = :year")
             .arg(exams, students),
         values);
-    if (readFailed(query, error))
-        return false;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         StoredResult result;
         result.total = storedText(query.value(2));
         result.rank = rankText(query.value(3));
         result.grade = storedText(query.value(4));
         result.average = storedText(query.value(5));
         results->insert({ query.value(0).toInt(), query.value(1).toInt() }, result);
-    }
-    return !readFailed(query, error);
+    });
+    return common::succeeded(read, error);
 }
 
 } // namespace reports

@@ -405,14 +405,11 @@ void frmRankCardPrinting::LoadExams()
 {
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     m_quiet = true;
     Lstexamnames->clear();
-    while (query.next())
-        addCheckItem(Lstexamnames, query.value(1).toString(), query.value(0).toInt());
+    if (!common::readRowsOrTell(query,
+            [&] { addCheckItem(Lstexamnames, query.value(1).toString(), query.value(0).toInt()); }))
+        Lstexamnames->clear();
     m_quiet = false;
 }
 
@@ -464,15 +461,15 @@ void frmRankCardPrinting::LoadStudents()
             + common::dialect::studentOrder(
                 QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")),
         where);
-    if (students.lastError().isValid()) {
-        common::showEngineError(students);
+    QList<QPair<int, QString>> placed;
+    if (!common::readRowsOrTell(students, [&] {
+            placed.append({ students.value(1).toInt(), students.value(0).toString() });
+        }))
         return;
-    }
     const QList<int> exams = tickedCodes(Lstexamnames);
 
     m_quiet = true;
-    while (students.next()) {
-        const int student = students.value(1).toInt();
+    for (const auto &[student, name] : std::as_const(placed)) {
         bool marked = false;
         for (int exam : exams) {
             QVariantMap values = where;
@@ -499,9 +496,7 @@ void frmRankCardPrinting::LoadStudents()
             }
         }
         addCheckItem(LstStudents,
-            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  "))
-                + students.value(0).toString(),
-            student);
+            (marked ? QString::fromLatin1(kMarkedStudent) : QStringLiteral("  ")) + name, student);
     }
     m_quiet = false;
 }

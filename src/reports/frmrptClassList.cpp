@@ -188,14 +188,12 @@ void frmrptClassList::LoadDivisionList()
                                           "ClassDivisionDetails WHERE ClassCode = :class "
                                           "ORDER BY DivisionCode"),
             { { QStringLiteral("class"), common::boundCode(cboClass) } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     m_quiet = true;
     Lstdivision->clear();
-    while (query.next())
-        reports::addCheckItem(Lstdivision, query.value(1).toString(), query.value(0).toInt());
+    if (!common::readRowsOrTell(query, [&] {
+            reports::addCheckItem(Lstdivision, query.value(1).toString(), query.value(0).toInt());
+        }))
+        Lstdivision->clear();
     m_quiet = false;
 }
 
@@ -318,17 +316,18 @@ void frmrptClassList::FillClassList(const QString &orderBy)
                        "AND b.DivisionCode IN (%1) ORDER BY %2")
             .arg(holders.join(QStringLiteral(", ")), orderBy),
         values);
-    if (query.lastError().isValid()) {
-        // The list shown before is gone: there is nothing left to export.
-        cmdExport->setEnabled(false);
-        common::showEngineError(query);
-        return;
-    }
     int n = 0;
-    while (query.next()) {
-        msgDetails->setItem(n, 0, new QTableWidgetItem(query.value(0).toString()));
-        msgDetails->setItem(n, 1, new QTableWidgetItem(query.value(1).toString()));
-        msgDetails->setRowCount(++n + 1);
+    if (!common::readRowsOrTell(query, [&] {
+            msgDetails->setItem(n, 0, new QTableWidgetItem(query.value(0).toString()));
+            msgDetails->setItem(n, 1, new QTableWidgetItem(query.value(1).toString()));
+            msgDetails->setRowCount(++n + 1);
+        })) {
+        // Neither the list shown before nor part of this one is left to
+        // export.
+        msgDetails->setRowCount(0);
+        msgDetails->setRowCount(1);
+        cmdExport->setEnabled(false);
+        return;
     }
     if (n == 0) {
         MsgBox(QStringLiteral("No Record Exists"), MsgButtons::OK, MsgIcon::Information);

@@ -413,16 +413,10 @@ void frmrptClasssubjectteacher::cmdView_Click()
     msgDetails->clearSpans();
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
-    if (query.lastError().isValid()) {
-        QApplication::restoreOverrideCursor();
-        common::showEngineError(query);
-        return;
-    }
-
     QString rememberedClass;
     QString rememberedDivision;
     int n = 0;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         const QString className = query.value(6).toString();
         const QString divisionName = query.value(7).toString();
         const QString cells[] = { QString::number(n + 1), className, divisionName,
@@ -443,8 +437,15 @@ void frmrptClasssubjectteacher::cmdView_Click()
         }
         classes::appendRow(msgDetails);
         ++n;
-    }
+    });
     QApplication::restoreOverrideCursor();
+    if (!read) {
+        mintGroupCount = 0;
+        msgDetails->setRowCount(0);
+        msgDetails->setRowCount(1);
+        common::showReadFailure(read);
+        return;
+    }
     if (n == 0) {
         MsgBox(QStringLiteral("No Record Exists"), MsgButtons::OK, MsgIcon::Information);
         return;

@@ -97,9 +97,11 @@ bool columnsToCopy(QSqlDatabase db, const QString &schema, const ShippedTable &t
     if (!query.exec())
         return fail(reason, common::engineMessage(query.lastError()));
     QSet<QString> present;
-    while (query.next())
-        present.insert(foldAscii(query.value(0).toString()));
+    const DbResult read
+        = common::readRows(query, [&] { present.insert(foldAscii(query.value(0).toString())); });
     query.finish();
+    if (!read)
+        return fail(reason, read.error());
     columns->clear();
     for (const QString &column : table.columns) {
         if (present.contains(foldAscii(column)))
@@ -700,9 +702,9 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
     query.finish();
     if (!select(QStringLiteral("Screen"), QStringLiteral("ScreenStatus")))
         return false;
-    while (query.next())
-        rows->screens << query.value(0).toString();
-    return true;
+    const DbResult read
+        = common::readRows(query, [&] { rows->screens << query.value(0).toString(); });
+    return common::succeeded(read, error);
 }
 
 // The running copies' rows a backup holds are those of the copies that ran

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
@@ -101,8 +102,10 @@ bool RegrantMenus(QString *error)
         query.bindValue(QStringLiteral(":user"), gintUserCode);
         if (!query.exec())
             return fail(query, error);
-        while (query.next())
-            main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString());
+        const DbResult read = common::readRows(
+            query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
+        if (!common::succeeded(read, error))
+            return false;
     }
     return true;
 }

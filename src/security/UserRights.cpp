@@ -226,13 +226,11 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     QList<RightRow> rows;
     common::Rows read
         = common::runOnce(db, QString::fromLatin1(kShownRights), shownLoginKeys(userCode));
-    while (read.next())
+    const DbResult whole = common::readRows(read, [&] {
         rows.append({ read.value(0).toString(), read.value(1).toString() });
-    if (!read) {
-        if (error)
-            *error = read.result().error();
+    });
+    if (!common::succeeded(whole, error))
         return {};
-    }
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/ScreenProcedures.h"
+#include "common/Sql.h"
 #include "common/SqlMessages.h"
 #include "common/Widgets.h"
 #include "common/Workstations.h"
@@ -330,7 +331,7 @@ void frmUtilBackupRestore::LoadDetails()
                                  "ORDER BY BackupCode"));
         if (!ok)
             critical(common::engineMessage(query.lastError()));
-        while (ok && query.next()) {
+        const DbResult read = !ok ? DbResult::ok() : common::readRows(query, [&] {
             const int row = msgDetails->rowCount();
             msgDetails->insertRow(row);
             auto *number = new QTableWidgetItem(QString::number(row + 1));
@@ -340,6 +341,10 @@ void frmUtilBackupRestore::LoadDetails()
             msgDetails->setItem(row, 0, number);
             msgDetails->setItem(row, 1, date);
             msgDetails->setItem(row, 2, new QTableWidgetItem(query.value(1).toString()));
+        });
+        if (!read) {
+            msgDetails->setRowCount(0);
+            critical(read.error());
         }
     }
     // The grid always ends with an empty row.

@@ -319,8 +319,13 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
         showEngineError(common::engineMessage(query.lastError()));
         return;
     }
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0).toInt());
+    const DbResult read = common::readRows(
+        query, [&] { box->addItem(query.value(1).toString(), query.value(0).toInt()); });
+    if (!read) {
+        box->clear();
+        box->addItem(QStringLiteral(" "), 0);
+        showEngineError(read.error());
+    }
     box->setCurrentIndex(0);
 }
 

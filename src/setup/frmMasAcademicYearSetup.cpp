@@ -348,19 +348,9 @@ void frmMasAcademicYearSetup::showSchoolSetupButton()
 
 void frmMasAcademicYearSetup::LoadGrid()
 {
-    QSqlQuery query = common::prepared(QString::fromLatin1(kGrid));
-    if (query.lastError().isValid()) {
-        m_gridModel->clear();
-        common::showEngineError(query);
-        return;
-    }
-    if (!query.first()) {
-        m_gridModel->clear();
-        return;
-    }
-    m_gridModel->setQuery(std::move(query));
-    common::fetchAllRows(m_gridModel);
-    FormatGrid();
+    if (common::fillModel(m_gridModel, common::prepared(QString::fromLatin1(kGrid)))
+        == common::GridFill::Rows)
+        FormatGrid();
 }
 
 void frmMasAcademicYearSetup::FormatGrid()

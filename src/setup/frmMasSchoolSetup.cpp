@@ -200,13 +200,10 @@ void frmMasSchoolSetup::LoadState()
     dbcStateName->clear();
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName")));
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-    } else {
-        dbcStateName->addItem(QStringLiteral(" "), 0);
-        while (query.next())
-            dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt());
-    }
+    dbcStateName->addItem(QStringLiteral(" "), 0);
+    if (!common::readRowsOrTell(query,
+            [&] { dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt()); }))
+        dbcStateName->clear();
     dbcStateName->setCurrentIndex(dbcStateName->count() > 0 ? 0 : -1);
     LoadCity();
 }
@@ -217,12 +214,11 @@ void frmMasSchoolSetup::LoadCity()
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
         { { QStringLiteral("state"), common::boundCode(dbcStateName) } });
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
+    if (!common::readRowsOrTell(
+            query, [&] { dbcCity->addItem(query.value(1).toString(), query.value(0).toInt()); })) {
+        dbcCity->clear();
         return;
     }
-    while (query.next())
-        dbcCity->addItem(query.value(1).toString(), query.value(0).toInt());
     dbcCity->setCurrentIndex(-1);
 }
 
@@ -230,14 +226,13 @@ void frmMasSchoolSetup::LoadAcademicYearStartMonth()
 {
     cboAcademicYearCodeStartMonth->clear();
     QSqlQuery query = common::prepared(QString::fromLatin1(kMonths));
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     // Position k of the list holds the month whose MonthSlNo is k.
     cboAcademicYearCodeStartMonth->addItem(QStringLiteral(" "), 0);
-    while (query.next())
-        cboAcademicYearCodeStartMonth->addItem(query.value(1).toString(), query.value(0).toInt());
+    if (!common::readRowsOrTell(query, [&] {
+            cboAcademicYearCodeStartMonth->addItem(
+                query.value(1).toString(), query.value(0).toInt());
+        }))
+        cboAcademicYearCodeStartMonth->clear();
 }
 
 void frmMasSchoolSetup::LoadData()

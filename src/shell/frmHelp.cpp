@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 
@@ -132,7 +133,7 @@ bool frmHelp::Form_Load()
     }
     QString lastHeading;
     QTreeWidgetItem *heading = nullptr;
-    while (topics.next()) {
+    const DbResult read = common::readRows(topics, [&] {
         const QString screenName = topics.value(0).toString();
         const QString group = topics.value(1).toString();
         if (!heading || group != lastHeading) {
@@ -145,6 +146,11 @@ bool frmHelp::Form_Load()
         auto *topic = new QTreeWidgetItem(heading, QStringList { screenName });
         if (screenName == lblName->text())
             tvwDisplay->setCurrentItem(topic);
+    });
+    if (!read) {
+        MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
+        closeConnection();
+        return false;
     }
     tvwDisplay->expandAll();
 

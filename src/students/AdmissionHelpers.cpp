@@ -190,26 +190,15 @@ bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &val
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QSqlQuery query = common::prepared(sql, values);
     QApplication::restoreOverrideCursor();
-    if (query.lastError().isValid()) {
-        model->clear();
-        common::showEngineError(query);
-        return false;
-    }
-    if (!query.first()) {
+    const common::GridFill filled = common::fillModel(model, std::move(query));
+    if (filled == common::GridFill::NoRows)
         MsgBox(QStringLiteral("No Record Exists"));
-        model->clear();
-        return false;
-    }
-    model->setQuery(std::move(query));
-    common::fetchAllRows(model);
-    return true;
+    return filled == common::GridFill::Rows;
 }
 
 QString nameFilter(const QString &column)
 {
-    return QStringLiteral("AND %1 LIKE %2 ESCAPE '\\' ")
-        .arg(common::dialect::foldedText(column),
-            common::dialect::foldedText(QStringLiteral(":name")));
+    return QStringLiteral("AND %1 ").arg(common::nameContains(column, QStringLiteral(":name")));
 }
 
 QString GenderText(const QVariant &sex)

@@ -60,16 +60,16 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
                 QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")),
         { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
             { QStringLiteral("d"), divisionCode } });
-    if (query.lastError().isValid()) {
-        *error = common::failureOf(query);
-        return std::nullopt;
-    }
     QList<PromotionStudent> students;
-    while (query.next()) {
+    const DbResult read = common::readRows(query, [&] {
         const long code = long(query.value(2).toLongLong());
         students.append({ code,
             PromotionItemText(
                 markerOf(code), query.value(1).toString(), query.value(0).toString()) });
+    });
+    if (!read) {
+        *error = read;
+        return std::nullopt;
     }
     return students;
 }

@@ -229,7 +229,7 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
     int n = 0;
-    while (students.next()) {
+    const bool read = common::readRowsOrTell(students, [&] {
         const int row = n++;
         msgDetails->setItem(row, SlNo, cell(QString::number(n)));
         msgDetails->setItem(row, Name, cell(students.value(0).toString()));
@@ -240,6 +240,12 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
         msgDetails->setItem(
             row, Code, cell(students.value(3).toString(), Qt::AlignRight | Qt::AlignVCenter));
         msgDetails->setRowCount(n + 1);
+    });
+    // Part of a division is not offered for a save.
+    if (!read) {
+        msgDetails->setRowCount(0);
+        msgDetails->setRowCount(1);
+        return;
     }
     if (n == 0) {
         MsgBox(QStringLiteral("'Student Admission Entry' Is Not Made For This Division"));
@@ -252,15 +258,16 @@ void frmMasOptionalAdmissionNoChange::LoadOptionalNumbers()
     QSqlQuery numbers = common::prepared(QString::fromLatin1(kAllNumbers));
     msgAdmissionNoDetails->setRowCount(0);
     msgAdmissionNoDetails->setRowCount(1);
-    if (numbers.lastError().isValid()) {
-        common::showEngineError(numbers);
-        return;
-    }
     int row = 0;
-    while (numbers.next()) {
-        msgAdmissionNoDetails->setItem(row, 0, new QTableWidgetItem(numbers.value(0).toString()));
-        msgAdmissionNoDetails->setItem(row, 1, new QTableWidgetItem(numbers.value(1).toString()));
-        msgAdmissionNoDetails->setRowCount(++row + 1);
+    if (!common::readRowsOrTell(numbers, [&] {
+            msgAdmissionNoDetails->setItem(
+                row, 0, new QTableWidgetItem(numbers.value(0).toString()));
+            msgAdmissionNoDetails->setItem(
+                row, 1, new QTableWidgetItem(numbers.value(1).toString()));
+            msgAdmissionNoDetails->setRowCount(++row + 1);
+        })) {
+        msgAdmissionNoDetails->setRowCount(0);
+        msgAdmissionNoDetails->setRowCount(1);
     }
 }
 

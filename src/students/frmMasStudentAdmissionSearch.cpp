@@ -174,7 +174,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
         values.insert(QStringLiteral("name"), common::containsPattern(name));
     } else {
         if (!admissionNo.isEmpty()) {
-            sql += QStringLiteral("AND upper(a.OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
+            sql += QStringLiteral("AND %1 ").arg(common::likeMatch(
+                QStringLiteral("upper(a.OptionalAdmissionNo)"), QStringLiteral(":adm")));
             values.insert(QStringLiteral("adm"), common::containsPattern(admissionNo.toUpper()));
         }
         if (classChosen) {

@@ -46,7 +46,6 @@ const char kSearch[]
       "a.CityCode AS \"cityCode\" "
       "FROM StudentMaster a, CityMaster b, StateMaster c "
       "WHERE a.CityCode = b.CityCode AND c.StateCode = b.StateCode ";
-const char kNumberFilter[] = "AND upper(a.OptionalAdmissionNo) LIKE upper(:number) ESCAPE '\\' ";
 const char kFromFilter[] = "AND a.AdmissionDate >= :from ";
 const char kToFilter[] = "AND a.AdmissionDate <= :to ";
 const char kStateFilter[] = "AND b.StateCode = :state ";
@@ -384,7 +383,8 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     QString sql = QString::fromLatin1(kSearch);
     QVariantMap values;
     if (!number.isEmpty()) {
-        sql += QString::fromLatin1(kNumberFilter);
+        sql += QStringLiteral("AND %1 ").arg(common::likeMatch(
+            QStringLiteral("upper(a.OptionalAdmissionNo)"), QStringLiteral("upper(:number)")));
         values.insert(QStringLiteral("number"), common::containsPattern(number));
     }
     if (!name.isEmpty()) {

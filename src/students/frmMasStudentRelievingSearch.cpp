@@ -327,7 +327,8 @@ void frmMasStudentRelievingSearch::FormQuery(QString &sql, QVariantMap &values) 
     const QString admissionNo = txtAdmissionNo->text().trimmed();
     const QString name = txtstudentName->text().trimmed();
     if (!admissionNo.isEmpty()) {
-        sql += QStringLiteral("AND upper(OptionalAdmissionNo) LIKE :adm ESCAPE '\\' ");
+        sql += QStringLiteral("AND %1 ").arg(common::likeMatch(
+            QStringLiteral("upper(OptionalAdmissionNo)"), QStringLiteral(":adm")));
         values.insert(QStringLiteral("adm"), common::containsPattern(admissionNo.toUpper()));
     }
     if (!name.isEmpty()) {

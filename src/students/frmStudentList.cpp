@@ -280,10 +280,10 @@ void frmStudentList::LoadClasses()
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
     QList<std::pair<QString, int>> classes;
-    while (query.next())
-        classes.append({ query.value(1).toString(), query.value(0).toInt() });
-    if (query.lastError().isValid())
-        common::showEngineError(query);
+    if (!common::readRowsOrTell(query, [&] {
+            classes.append({ query.value(1).toString(), query.value(0).toInt() });
+        }))
+        classes.clear();
     // The box keeps its entries in alphabetical order; the blank sorts first.
     std::stable_sort(classes.begin(), classes.end(), [](const auto &a, const auto &b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
@@ -304,16 +304,13 @@ void frmStudentList::LoadDivisionList()
         { { QStringLiteral("c"), cboClass->currentData().toInt() } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
-    while (query.next()) {
-        auto *item = new QListWidgetItem(query.value(1).toString(), Lstdivision);
-        item->setData(Qt::UserRole, query.value(0).toInt());
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    if (!common::readRowsOrTell(query, [&] {
+            auto *item = new QListWidgetItem(query.value(1).toString(), Lstdivision);
+            item->setData(Qt::UserRole, query.value(0).toInt());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }))
+        Lstdivision->clear();
 }
 
 QList<int> frmStudentList::tickedDivisions() const
@@ -404,15 +401,15 @@ void frmStudentList::LoadGrid(const QString &order)
                        "AND b.AcademicYearCode = :y AND b.ClassCode = :c AND b.DivisionCode IN (")
             + holders.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + order,
         values);
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     int row = 0;
-    while (query.next()) {
-        msgDetails->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
-        msgDetails->setItem(row, 1, new QTableWidgetItem(query.value(1).toString()));
-        msgDetails->setRowCount(++row + 1);
+    if (!common::readRowsOrTell(query, [&] {
+            msgDetails->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
+            msgDetails->setItem(row, 1, new QTableWidgetItem(query.value(1).toString()));
+            msgDetails->setRowCount(++row + 1);
+        })) {
+        msgDetails->setRowCount(1);
+        msgDetails->clearContents();
+        return;
     }
     const int extras = int(LeadingNumber(txtNoOfColumn->text()));
     if (extras > 0) {

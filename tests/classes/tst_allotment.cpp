@@ -54,6 +54,7 @@ private slots:
     void saveRefusals();
     void incompleteLastRowIsRefused();
     void vanishedSubjectRefusesTheSave();
+    void saveTheServerStopsKeepsTheStoredSet();
     void deleteNeedsRightNoMarksAndYes();
     void deleteRechecksMarksAtTheWrite();
     void addSubjectButtonEmptiesCurrentSubject();
@@ -817,6 +818,42 @@ void tst_allotment::vanishedSubjectRefusesTheSave()
     QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
     QCOMPARE(cell("msgDetails", 0, 3), QString("100"));
     QVERIFY(storedSet().isEmpty());
+}
+
+// A time limit set for the login on the server stops a save that takes
+// longer, after the stored set was deleted: told in the program's words,
+// the stored set is whole and the edit stays on the screen.
+void tst_allotment::saveTheServerStopsKeepsTheStoredSet()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite has no statement time limit");
+    QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 1, 1, 100, 90, "Yes", 1), QString());
+    QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
+    const QString stored = storedSet();
+    auto *screen = openAllotment();
+    QVERIFY(screen);
+    startOn("X", "A");
+    m_ui.click("cmdEdit");
+    clickCell("msgDetails", 1, 5);
+    m_ui.pick("cboRankYesNo", "Yes");
+    QCOMPARE(
+        m_folder->addTrigger("slow", "BEFORE INSERT", "ClassSubjectTeacher", "SELECT pg_sleep(5)"),
+        QString());
+    clearMessages();
+    m_ui.click("cmdSave");
+
+    QCOMPARE(texts(), QStringList { QString::fromLatin1(common::kStatementStoppedMessage) });
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(storedSet(), stored);
+    QVERIFY(screen->isEditMode());
+    QCOMPARE(cell("msgDetails", 1, 5), QString("Yes"));
+
+    QCOMPARE(m_folder->dropTrigger("slow", "ClassSubjectTeacher"), QString());
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(lastText(), QString("Record Updated"));
+    QCOMPARE(storedSet(), QString("1,1,100.0,90.0,Yes,1;2,2,50.0,50.0,Yes,2"));
 }
 
 void tst_allotment::deleteNeedsRightNoMarksAndYes()

@@ -8,6 +8,8 @@
 
 #include "classes/frmMasClassSectionEntry.h"
 
+#include "../ranklist/SqliteStatements.h"
+
 class tst_classesmeanwhile : public QObject, private ClassFixture
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void classStoredMeanwhileIsKept();
     void nameStoredMeanwhileIsRefused_data();
     void nameStoredMeanwhileIsRefused();
+    void namesReadCutShortAtTheSaveAreTold();
 
 private:
     // Every stored class with its divisions, in code order.
@@ -167,6 +170,44 @@ void tst_classesmeanwhile::nameStoredMeanwhileIsRefused()
         QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'VIII'"), 1);
         QCOMPARE(count("SELECT count(*) FROM ClassDivisionMaster WHERE ClassName = 'viii'"), 1);
     }
+}
+
+// The names the save compares are read whole, or the save is refused: a
+// name stored meanwhile and left unread would be stored a second time.
+void tst_classesmeanwhile::namesReadCutShortAtTheSaveAreTold()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("The server sends a statement's rows whole");
+    auto *screen = startEntry(false);
+    QVERIFY(screen);
+    clickCell("msgClassDetails", 1, 3);
+    enter("txtClassOrder");
+    typeEnter("txtClassName", "VIII");
+    typeEnter("txtNoOfDivisions", "1");
+    enter("txtClassOrder");
+    QCOMPARE(addClass(9, "VIII", 2, 9), QString());
+    const QString before = storedClasses();
+
+    clearMessages();
+    {
+        // X and IX read, then the read fails before VIII.
+        SqliteStatements watch(gobjConnection());
+        watch.cutStatementAfter("SELECT ClassCode, ClassName FROM ClassDivisionMaster", 2);
+        m_ui.click("cmdSave");
+        QVERIFY(watch.cut());
+    }
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains("interrupt"), qPrintable(texts().first()));
+    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(storedClasses(), before);
+    QCOMPARE(cell("msgClassDetails", 2, 1), QString("VIII"));
+    QVERIFY(m_ui.enabled("cmdSave"));
+
+    // Read whole, the clash is found.
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { "Class Name Already Exists" });
+    QCOMPARE(storedClasses(), before);
 }
 
 QTEST_MAIN(tst_classesmeanwhile)

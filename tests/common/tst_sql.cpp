@@ -7,8 +7,11 @@
 #include "common/modScorelens.h"
 #include "support/TestProgramFolder.h"
 
+#include "../ranklist/SqliteStatements.h"
+
 #include <QComboBox>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTest>
 
 // The statement, list and failure-report helpers every screen uses.
@@ -20,8 +23,12 @@ private slots:
     void oneRowWritesReportAVanishedRow();
     void duplicateKeysAreToldFromBrokenLinks_data();
     void duplicateKeysAreToldFromBrokenLinks();
+    void likePatternsKeepWildcardsPlain_data();
     void likePatternsKeepWildcardsPlain();
     void failedReadsAreShown();
+    void readsCutShortAreTold_data();
+    void readsCutShortAreTold();
+    void statementsTheServerStopsAreToldInTheProgramsWords();
     void saveAndDeleteFailures();
     void listsCarryCodes();
     void setsReadStraightFromTheEngineCompareAsQtReadsThem();
@@ -102,25 +109,41 @@ void tst_sql::duplicateKeysAreToldFromBrokenLinks()
     QVERIFY(!result.isDuplicateOf(QStringLiteral("CityMaster_StateCity")));
 }
 
+void tst_sql::likePatternsKeepWildcardsPlain_data()
+{
+    QTest::addColumn<bool>("backslashEscapes"); // the server's standard_conforming_strings off
+    QTest::newRow("standard strings") << false;
+    QTest::newRow("backslash escapes") << true;
+}
+
 void tst_sql::likePatternsKeepWildcardsPlain()
 {
+    QFETCH(bool, backslashEscapes);
+    if (backslashEscapes && !TestProgramFolder::onServer())
+        QSKIP("SQLite reads every quoted text one way");
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
+    if (backslashEscapes)
+        QCOMPARE(folder.setServerSetting("standard_conforming_strings", "off"), QString());
     int code = 1;
-    for (const char *name : { "50% Off", "500 Off", "A_B", "AXB", "C\\D" })
+    for (const char *name : { "50% Off", "500 Off", "A_B", "AXB", "C\\D", "E!F", "E!!F" })
         QVERIFY(folder
                     .exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (:c, :n)",
                         { { "c", code++ }, { "n", QString::fromLatin1(name) } })
                     .isEmpty());
-    const QString sql = QStringLiteral(
-        "SELECT count(*) FROM StateMaster WHERE StateCode > 0 AND StateName LIKE :p ESCAPE '\\'");
-    QCOMPARE(
-        common::countOf(sql, { { "p", common::containsPattern("0%") } }), std::optional<int>(1));
-    QCOMPARE(
-        common::countOf(sql, { { "p", common::containsPattern("_") } }), std::optional<int>(1));
-    QCOMPARE(
-        common::countOf(sql, { { "p", common::containsPattern("\\") } }), std::optional<int>(1));
-    QCOMPARE(common::countOf(sql, { { "p", common::containsPattern("") } }), std::optional<int>(5));
+    const QString sql = QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateCode > 0 AND ")
+        + common::likeMatch(QStringLiteral("StateName"), QStringLiteral(":p"));
+    const auto matching = [&sql](const char *text) {
+        return common::countOf(
+            sql, { { "p", common::containsPattern(QString::fromLatin1(text)) } });
+    };
+    QCOMPARE(matching("0%"), std::optional<int>(1));
+    QCOMPARE(matching("_"), std::optional<int>(1));
+    QCOMPARE(matching("\\"), std::optional<int>(1));
+    QCOMPARE(matching("!"), std::optional<int>(2));
+    QCOMPARE(matching("!!"), std::optional<int>(1));
+    QCOMPARE(matching(""), std::optional<int>(7));
+    QVERIFY(folder.messages.shown().isEmpty());
 }
 
 void tst_sql::failedReadsAreShown()
@@ -138,6 +161,123 @@ void tst_sql::failedReadsAreShown()
     QCOMPARE(common::boundCode(&box), 0);
     QCOMPARE(common::listText(&box), QString());
     QCOMPARE(folder.messages.shown().size(), 2);
+}
+
+void tst_sql::readsCutShortAreTold_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("a query") << "query";
+    QTest::newRow("a statement run once") << "once";
+    QTest::newRow("straight from SQLite") << "native";
+    QTest::newRow("statements read in turn") << "each";
+    QTest::newRow("a class's division list") << "list";
+    QTest::newRow("a grid") << "grid";
+}
+
+void tst_sql::readsCutShortAreTold()
+{
+    QFETCH(QString, reader);
+    if (TestProgramFolder::onServer())
+        QSKIP("The server sends a statement's rows whole");
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    QCOMPARE(folder.exec("INSERT INTO ClassDivisionMaster VALUES (1, 'X', 5, 1, 0)"), QString());
+    for (int division = 1; division <= 5; ++division)
+        QCOMPARE(folder.exec("INSERT INTO ClassDivisionDetails VALUES (1, :n, :d)",
+                     { { "n", QString(QChar('A' + division - 1)) }, { "d", division } }),
+            QString());
+    const QString sql = QStringLiteral(
+        "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails ORDER BY DivisionCode");
+    QStringList read;
+    DbResult result;
+    QComboBox box;
+    QSqlQueryModel model;
+    {
+        // Two rows read, then the read fails as a failing disk or an
+        // interrupted statement makes it fail.
+        SqliteStatements watch(gobjConnection());
+        watch.cutAfter("FROM ClassDivisionDetails", 2);
+        if (reader == QLatin1String("query")) {
+            QSqlQuery query = common::prepared(sql);
+            result = common::readRows(query, [&] { read << query.value(1).toString(); });
+        } else if (reader == QLatin1String("once")) {
+            common::Rows rows = common::runOnce(gobjConnection(), sql);
+            result = common::readRows(rows, [&] { read << rows.value(1).toString(); });
+        } else if (reader == QLatin1String("native")) {
+            common::NativeRows rows(gobjConnection(), sql, {});
+            result = common::readRows(rows, [&] { read << rows.text(1); });
+        } else if (reader == QLatin1String("each")) {
+            result = common::readEach(gobjConnection(), { { sql, {} } },
+                [&](int, const common::Rows &rows) { read << rows.value(1).toString(); });
+        } else if (reader == QLatin1String("list")) {
+            common::LoadDivisionList(&box, 1, true);
+        } else {
+            QCOMPARE(common::fillModel(&model, common::prepared(sql)), common::GridFill::Failed);
+        }
+        QVERIFY(watch.cut());
+    }
+    if (reader == QLatin1String("list") || reader == QLatin1String("grid")) {
+        // Shown: no part of the set stays for the whole of it.
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(folder.messages.shown().size(), 1);
+        QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+        QVERIFY2(folder.messages.lastText().contains("interrupt"),
+            qPrintable(folder.messages.lastText()));
+    } else {
+        QCOMPARE(read, QStringList({ "A", "B" }));
+        QVERIFY(!result);
+        QVERIFY2(result.error().contains("interrupt"), qPrintable(result.error()));
+        QVERIFY(folder.messages.shown().isEmpty());
+    }
+
+    // Read whole, the same read gives every row.
+    common::LoadDivisionList(&box, 1, true);
+    QCOMPARE(box.count(), 6);
+}
+
+void tst_sql::statementsTheServerStopsAreToldInTheProgramsWords()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite has no statement time limit");
+    TestProgramFolder folder;
+    QVERIFY(folder.isReady());
+    // A time limit the administrator set for the login's statements, and a
+    // write that takes longer.
+    QCOMPARE(folder.setServerSetting("statement_timeout", "1000"), QString());
+    QCOMPARE(folder.addTrigger(
+                 "Slow", "BEFORE INSERT", "StateMaster", "SELECT pg_sleep(5)", "NEW.StateCode = 2"),
+        QString());
+    const QString stopped = QString::fromLatin1(common::kStatementStoppedMessage);
+
+    // A save stopped at its second row: nothing of it is stored.
+    const DbResult saved = common::inWriteTransaction([] {
+        DbResult written = common::execute(
+            QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')"));
+        if (written)
+            written = common::execute(
+                QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (2, 'Goa')"));
+        return written;
+    });
+    QCOMPARE(saved.error(), stopped);
+    QVERIFY(!saved.isEngineRefusal());
+    QCOMPARE(
+        folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode IN (1, 2)").toInt(), 0);
+
+    // A read of a screen (Qt's driver) and a read run once (libpq) alike.
+    QCOMPARE(common::countOf(
+                 QStringLiteral("SELECT count(*) FROM StateMaster WHERE pg_sleep(5) IS NOT NULL")),
+        std::nullopt);
+    QCOMPARE(folder.messages.texts(), QStringList { stopped });
+    QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+    common::Rows rows = common::runOnce(gobjConnection(),
+        QStringLiteral("SELECT StateCode FROM StateMaster WHERE pg_sleep(5) IS NOT NULL"));
+    QCOMPARE(common::readRows(rows, [] {}).error(), stopped);
+
+    // The connection goes on: the same save without the slow row is stored.
+    QVERIFY(common::execute(
+        QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")));
+    QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 1").toInt(), 1);
 }
 
 void tst_sql::saveAndDeleteFailures()

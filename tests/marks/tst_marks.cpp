@@ -4,6 +4,7 @@
 
 #include "MarkFixture.h"
 
+#include "common/Database.h"
 #include "marks/MarkRules.h"
 #include "marks/frmexammarkentry.h"
 
@@ -578,6 +579,10 @@ void tst_marks::failedEditKeepsTheOldSet_data()
                                  << (TestProgramFolder::onServer() ? "does not exist"
                                                                    : "no such table")
                                  << int(frmexammarkentry::State::Editing);
+    // The server's time limit for the login stops a write that takes longer.
+    QTest::newRow("stopped by the server")
+        << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage
+        << int(frmexammarkentry::State::Editing);
 }
 
 // The old set is deleted before the new one is written: a failure on the way
@@ -587,6 +592,11 @@ void tst_marks::failedEditKeepsTheOldSet()
     QFETCH(QString, failure);
     QFETCH(QString, message);
     QFETCH(int, endState);
+    if (failure.contains("pg_sleep")) {
+        if (!TestProgramFolder::onServer())
+            QSKIP("SQLite has no statement time limit");
+        QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
+    }
     for (int subject : { 1, 2, 3 })
         QCOMPARE(storeMark(1, subject, 30), QString());
     QVERIFY(openEntry());

@@ -46,6 +46,8 @@ private slots:
     void listSearchFoldsEveryAlphabet();
     void listOrdersNamesAlikeOnBothEngines_data();
     void listOrdersNamesAlikeOnBothEngines();
+    void listSearchReadsAlikeWithBackslashEscapes_data();
+    void listSearchReadsAlikeWithBackslashEscapes();
 
     void cityNameUniqueWithinItsState();
     void cityListFollowsStateListAndPick();
@@ -233,6 +235,46 @@ void tst_CodeMasters::listOrdersNamesAlikeOnBothEngines()
     QCOMPARE(listed,
         QStringList({ QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("élan"),
             QStringLiteral("Éric") }));
+}
+
+void tst_CodeMasters::listSearchReadsAlikeWithBackslashEscapes_data()
+{
+    listSearchFoldsEveryAlphabet_data();
+}
+
+void tst_CodeMasters::listSearchReadsAlikeWithBackslashEscapes()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, insert);
+    QFETCH(QString, search);
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite reads every quoted text one way");
+    // A login whose sessions read a backslash in quoted text as an escape.
+    QCOMPARE(m_folder->setServerSetting("standard_conforming_strings", "off"), QString());
+    QVERIFY(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')")
+                .isEmpty());
+    // Short enough for every master's name.
+    const QStringList stored = { QStringLiteral("5%O"), QStringLiteral("A_B"),
+        QStringLiteral("C\\D"), QStringLiteral("E!F"), QStringLiteral("O'N") };
+    for (int i = 0; i < stored.size(); ++i)
+        QCOMPARE(m_folder->exec(insert, vals({ { "code", 2 + i }, { "name", stored.at(i) } })),
+            QString());
+    QVERIFY(open(form));
+    auto *grid = m_ui.child<QTableView>("dgdDetails");
+    auto *box = m_ui.child<QLineEdit>(search);
+    // Each character a pattern or a quote may take for its own finds its
+    // name alone.
+    for (const auto &[typed, found] : { std::pair { "%", "5%O" }, { "_", "A_B" }, { "\\", "C\\D" },
+             { "!", "E!F" }, { "'", "O'N" }, { "c\\d", "C\\D" } }) {
+        box->setText(QString::fromLatin1(typed));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QVERIFY2(gridColumn(grid, 0).contains(QString::fromLatin1(found))
+                || gridColumn(grid, 1).contains(QString::fromLatin1(found)),
+            typed);
+    }
+    box->clear();
+    QVERIFY(grid->model()->rowCount() >= stored.size());
+    QVERIFY2(m_folder->messages.shown().isEmpty(), qPrintable(m_folder->messages.lastText()));
 }
 
 // ---- City ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "MasterTestHelpers.h"
 
+#include "common/Database.h"
 #include "common/modScorelens.h"
 
 #include <QGroupBox>
@@ -32,6 +33,7 @@ private slots:
     void deleteFollowsTheAnswer();
     void deleteOfAStateInUseIsRefused();
     void updateOfAVanishedRowIsNotReportedAsSaved();
+    void saveTheServerStopsKeepsTheEntry();
     void keyStoredMeanwhileIsToldAsADuplicate_data();
     void keyStoredMeanwhileIsToldAsADuplicate();
     void rightsAreAsked_data();
@@ -329,6 +331,35 @@ void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
     // The State Master keeps the entry for another try.
     QCOMPARE(stateOf(m_screen), MasterState::Editing);
     QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Keralam"));
+}
+
+// A time limit set for the login on the server stops a save that takes
+// longer: the clerk is told so in the program's words, nothing is stored,
+// and the entry stays for another try.
+void tst_MasterScreen::saveTheServerStopsKeepsTheEntry()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite has no statement time limit");
+    QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
+    open();
+    m_ui.click("cmdNew");
+    m_ui.type("txtStateName", "Kerala");
+    QCOMPARE(m_folder->addTrigger("slow", "BEFORE INSERT", "StateMaster", "SELECT pg_sleep(5)"),
+        QString());
+    m_ui.click("cmdSave");
+
+    QCOMPARE(m_folder->messages.texts(),
+        QStringList { QString::fromLatin1(common::kStatementStoppedMessage) });
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(count("SELECT count(*) FROM StateMaster WHERE StateCode > 0"), 0);
+    QCOMPARE(stateOf(m_screen), MasterState::Adding);
+    QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Kerala"));
+
+    QCOMPARE(m_folder->dropTrigger("slow", "StateMaster"), QString());
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList { "Record Saved" });
+    QCOMPARE(count("SELECT count(*) FROM StateMaster WHERE StateCode > 0"), 1);
 }
 
 void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate_data()

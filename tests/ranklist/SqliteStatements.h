@@ -46,6 +46,14 @@ public:
     {
         m_fragment = fragment;
         m_rowsBeforeCut = rows;
+        m_whole = false;
+    }
+    // The same for the next statement whose whole text is `sql`, when other
+    // statements begin with it.
+    void cutStatementAfter(const QByteArray &sql, int rows)
+    {
+        cutAfter(sql, rows);
+        m_whole = true;
     }
     bool cut() const { return m_cut; }
 
@@ -61,7 +69,8 @@ private:
         }
         if (self->m_fragment.isEmpty() || self->m_cut)
             return 0;
-        if (!QByteArray(sqlite3_sql(running)).contains(self->m_fragment))
+        const QByteArray text(sqlite3_sql(running));
+        if (self->m_whole ? text != self->m_fragment : !text.contains(self->m_fragment))
             return 0;
         if (--self->m_rowsBeforeCut <= 0) {
             self->m_cut = true;
@@ -74,5 +83,6 @@ private:
     int m_statements = 0;
     QByteArray m_fragment;
     int m_rowsBeforeCut = 0;
+    bool m_whole = false;
     bool m_cut = false;
 };

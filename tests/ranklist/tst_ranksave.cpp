@@ -330,9 +330,10 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
         QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
     }
     clickButton("cmdUpdate");
-    QCOMPARE(texts().size(), 1);
-    if (!timeLimit)
-        QCOMPARE(texts(), QStringList { QString::fromLatin1(common::kDatabaseBusyMessage) });
+    // The time limit is told in the program's words, as the busy wait is.
+    QCOMPARE(texts(),
+        QStringList { QString::fromLatin1(
+            timeLimit ? common::kStatementStoppedMessage : common::kDatabaseBusyMessage) });
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
     QVERIFY(m_ui.child<QWidget>("Frame2")->isVisible());
 

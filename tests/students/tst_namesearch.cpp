@@ -30,6 +30,8 @@ private slots:
 
     void namesInEveryAlphabet_data();
     void namesInEveryAlphabet();
+    void searchesReadAlikeWithBackslashEscapes_data();
+    void searchesReadAlikeWithBackslashEscapes();
 
 private:
     // Typed key by key as a keyboard sends the keys, Shift on its own before
@@ -41,6 +43,32 @@ private:
         edit->setFocus();
         keyboard::type(edit, text);
         QCOMPARE(edit->text(), text);
+    }
+    // The columns of a table of searches: the screen, the field typed into,
+    // the text typed, and the heading of the column read back with the
+    // names it must hold.
+    static void searchColumns()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("names");
+    }
+    // The search of the case at hand, typed and run as a clerk does: no
+    // message, and the names found.
+    void searchAsTyped()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, names);
+        QVERIFY(open(screen));
+        typeLetters(field, typed);
+        m_ui.click("cmdSearch");
+        QCOMPARE(m_folder->messages.texts(), QStringList());
+        QCOMPARE(found(heading), names);
     }
     // The texts of the result grid's column headed `heading`, row by row.
     QStringList found(const QString &heading)
@@ -60,11 +88,7 @@ private:
 
 void tst_namesearch::namesInEveryAlphabet_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("heading");
-    QTest::addColumn<QStringList>("names");
+    searchColumns();
 
     const QString admission = QStringLiteral("frmMasStudentAdmissionSearch");
     const QString relieving = QStringLiteral("frmMasStudentRelievingSearch");
@@ -104,11 +128,6 @@ void tst_namesearch::namesInEveryAlphabet_data()
 
 void tst_namesearch::namesInEveryAlphabet()
 {
-    QFETCH(QString, screen);
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, heading);
-    QFETCH(QStringList, names);
     const QStringList stored = { QString::fromUtf8("Zoë Mathew"), QString::fromUtf8("Éva Nair"),
         QString::fromUtf8("Zoe Das"), QString::fromUtf8("Ирина Sen") };
     for (int i = 0; i < stored.size(); ++i) {
@@ -139,11 +158,40 @@ void tst_namesearch::namesInEveryAlphabet()
                          { "s", QStringLiteral("T%1").arg(i + 1) } })),
             QString());
 
-    QVERIFY(open(screen));
-    typeLetters(field, typed);
-    m_ui.click("cmdSearch");
-    QCOMPARE(m_folder->messages.texts(), QStringList());
-    QCOMPARE(found(heading), names);
+    searchAsTyped();
+}
+
+void tst_namesearch::searchesReadAlikeWithBackslashEscapes_data()
+{
+    searchColumns();
+
+    const QString student = QStringLiteral("Student Name");
+    // clang-format off
+    QTest::newRow("admission, name") << "frmMasStudentAdmissionSearch" << "txtSearchStudentName" << "rao" << student << QStringList{"Anu Rao"};
+    QTest::newRow("admission, number") << "frmMasStudentAdmissionSearch" << "txtAdmissionNo" << "A7" << student << QStringList{"Anu Rao"};
+    QTest::newRow("relieving, name") << "frmMasStudentRelievingSearch" << "txtstudentName" << "BRI" << student << QStringList{"Tom O'Brien"};
+    QTest::newRow("relieving, number") << "frmMasStudentRelievingSearch" << "txtAdmissionNo" << "B8" << student << QStringList{"Tom O'Brien"};
+    QTest::newRow("register, name") << "frmMasStudentMasterSearch" << "txtstudentName" << "bri" << student << QStringList{"Tom O'Brien"};
+    QTest::newRow("register, number") << "frmMasStudentMasterSearch" << "txtAdmissionNo" << "A7" << student << QStringList{"Anu Rao"};
+    QTest::newRow("teacher, name") << "frmTeacherSearch" << "txtTeacherName" << "mat" << "Teacher Name" << QStringList{"Joseph Mathew"};
+    // clang-format on
+}
+
+void tst_namesearch::searchesReadAlikeWithBackslashEscapes()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite reads every quoted text one way");
+    // A login whose sessions read a backslash in quoted text as an escape.
+    QCOMPARE(m_folder->setServerSetting("standard_conforming_strings", "off"), QString());
+    QCOMPARE(addStudent(7, 7, "A7", "Anu Rao"), QString());
+    QCOMPARE(place(7, 1, 1, 1), QString());
+    QCOMPARE(addStudent(8, 8, "B8", "Tom O'Brien", "TC-8"), QString());
+    QCOMPARE(m_folder->exec("INSERT INTO TeacherMaster (TeacherCode, TeacherName, "
+                            "TeacherShortName, CityCode, BloodGroupCode) "
+                            "VALUES (1, 'Joseph Mathew', 'JM', 1, 0)"),
+        QString());
+
+    searchAsTyped();
 }
 
 QTEST_MAIN(tst_namesearch)

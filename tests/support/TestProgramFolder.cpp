@@ -417,6 +417,24 @@ QString TestProgramFolder::setForeignKeys(bool on) const
                    : QStringLiteral("SET session_replication_role = replica"));
 }
 
+QString TestProgramFolder::setServerSetting(const QString &name, const QString &value) const
+{
+    if (!onServer())
+        return QString();
+    QString problem = runAdmin(
+        QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'").arg(m_serverDatabase, name, value));
+    if (!problem.isEmpty())
+        return problem;
+    QSqlDatabase main = gobjConnection();
+    main.close();
+    if (!main.open() || !common::configureConnection(main, &problem))
+        return problem.isEmpty() ? main.lastError().text() : problem;
+    QSqlQuery shown(main);
+    if (!shown.exec(QStringLiteral("SHOW %1").arg(name)) || !shown.next())
+        return shown.lastError().text();
+    return QString();
+}
+
 QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringList &statements) const
 {
     const QString copy = m_serverDatabase + QStringLiteral("_copy");

@@ -77,6 +77,12 @@ public:
     // or drop databases); empty on success.
     static QString serverAdmin(const QString &sql);
 
+    // On the server: a setting of the folder's database that every session
+    // takes at its start (ALTER DATABASE ... SET), as an administrator may
+    // set one for the login, with the main connection opened again to take
+    // it; nothing on SQLite. Empty on success.
+    QString setServerSetting(const QString &name, const QString &value) const;
+
     // Opens another connection to this folder's main database, as a second
     // workstation would; empty on success, else the engine's message.
     QString openOtherConnection(const QString &connectionName) const;
