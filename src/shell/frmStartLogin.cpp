@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Passwords.h"
 #include "common/ScreenProcedures.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "shell/EndProgram.h"
@@ -444,10 +445,15 @@ void frmStartLogin::ImgOK_Click()
             MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
             return;
         }
-        while (query.next()) {
+        // A read cut short must not turn into "Enter Correct Login ID And Password".
+        const DbResult read = common::readRows(query, [&] {
             if (VerifyLoginPassword(password, query.value(1).toString()))
                 matches.append({ query.value(0).toInt(), query.value(3).toString(),
                     query.value(2).toString() != QLatin1String("N") });
+        });
+        if (!read) {
+            MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
+            return;
         }
     }
     if (matches.isEmpty()) {
@@ -516,12 +522,13 @@ void frmStartLogin::LoadApplication()
         query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
                                      "WHERE UserCode = :user AND ButtonName = 'D'"));
         query.bindValue(QStringLiteral(":user"), gintUserCode);
-        if (query.exec()) {
-            while (query.next())
-                main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString());
-        } else {
-            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
-        }
+        query.exec();
+        // The menus of the rights read before a failure are still granted:
+        // the user is told, and holds no right he was not given.
+        const DbResult read = common::readRows(
+            query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
+        if (!read)
+            MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
     }
     main->showMainWindow();
     unloadLogin();
