@@ -739,7 +739,7 @@ void tst_ranklist::tickedDivisionsMustAgree_data()
     QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << false << subjects;
     QTest::newRow("rank flags swapped, all subjects") << swapped << true << subjects;
     QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << false << bands;
-    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << "";
+    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << bands;
     QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << false << "";
     // clang-format on
 }
@@ -1159,16 +1159,18 @@ void tst_ranklist::ordersOfTheList()
     QCOMPARE(
         shownNames(), (QStringList { "Asha", "Bala", "Chitra", "Devi", "Ezhil", "", "Average" }));
 
-    // Bands gone after the division was ticked: no group, every student in
-    // the closing part.
+    // Bands gone after the division was ticked: Proceed takes the tick back
+    // as the tick would, and makes no list without grades.
     m_ui.click("cmdCancel");
     choose("Terminal", "VII");
     tick("A");
     QCOMPARE(exec("DELETE FROM RankMaster"), QString());
+    clearMessages();
     m_ui.click("cmdUpdate");
-    m_ui.child<QRadioButton>("optGradeOrder")->click();
-    settle();
-    QCOMPARE(shownNames(), (QStringList { "Asha", "Bala", "Chitra", "", "Average" }));
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
+    QVERIFY(tickedNames().isEmpty());
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.enabled("cmdSave"));
 }
 
 // Alphabetic Order lists the names in the one name order of every other
@@ -1200,17 +1202,19 @@ void tst_ranklist::alphabeticOrderIsTheListsNameOrder()
                            << "Average");
 }
 
-// One ticked division with an extra band gives a grade two Status values,
-// or two texts that differ by a blank: each student is still listed once,
-// in the group of his trimmed grade, and counted once in the summary.
+// An extra band gives a grade two Status values, or two texts that differ
+// by a blank: each student is still listed once, in the group of his
+// trimmed grade, and counted once in the summary.
 void tst_ranklist::gradeOrderListsEachStudentOnce_data()
 {
-    QTest::addColumn<QStringList>("changes"); // to division B's bands
+    QTest::addColumn<QStringList>("changes"); // to the bands of A and B alike
     QTest::newRow("an extra top band shifts the Status")
-        << QStringList { "UPDATE RankMaster SET Status = Status + 10 WHERE DivisionCode = 2",
+        << QStringList { "UPDATE RankMaster SET Status = Status + 10",
+               "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 95, 95, 'A', 1, NULL)",
                "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A', 1, NULL)" };
     QTest::newRow("an extra band's grade with a trailing blank")
-        << QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A ', 5, NULL)" };
+        << QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 95, 95, 'A ', 5, NULL)",
+               "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A ', 5, NULL)" };
 }
 
 void tst_ranklist::gradeOrderListsEachStudentOnce()
