@@ -15,13 +15,6 @@ const char kAllotments[]
       "FROM ClassSubjectTeacher WHERE AcademicYearCode = :year AND ClassCode = :class "
       "AND DivisionCode IN (%1) AND %2 ORDER BY DivisionCode, SubjectCode";
 
-std::optional<qint64> hundredthsOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return common::ToHundredths(value.toDouble());
-}
-
 // The numbers of rows taken for rank and of the others.
 std::pair<qsizetype, qsizetype> rankCounts(const QList<AllottedSubject> &rows)
 {
@@ -31,6 +24,24 @@ std::pair<qsizetype, qsizetype> rankCounts(const QList<AllottedSubject> &rows)
 }
 
 } // namespace
+
+std::optional<qint64> ComparedHundredths(const QVariant &stored)
+{
+    if (stored.isNull())
+        return std::nullopt;
+    return common::ToHundredths(stored.toDouble());
+}
+
+QString NamedDivisions(const QList<int> &divisions, QVariantMap *values)
+{
+    QStringList marks;
+    for (int i = 0; i < divisions.size(); ++i) {
+        const QString name = QStringLiteral("d%1").arg(i);
+        marks << QLatin1Char(':') + name;
+        values->insert(name, divisions.at(i));
+    }
+    return marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QStringLiteral(", "));
+}
 
 QString ListedSubjectsCondition(ListedSubjects listed, const QString &alias)
 {
@@ -52,30 +63,19 @@ bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b)
         && a.takenForRank == b.takenForRank;
 }
 
-bool SameSubjects(const QList<AllottedSubject> &a, const QList<AllottedSubject> &b)
-{
-    return SameRows(a, b, SameAllotment);
-}
-
 common::Statement AllotmentsStatement(
     int year, int classCode, const QList<int> &divisions, ListedSubjects listed)
 {
     QVariantMap values { { QStringLiteral("year"), year }, { QStringLiteral("class"), classCode } };
-    QStringList marks;
-    for (int i = 0; i < divisions.size(); ++i) {
-        const QString name = QStringLiteral("d%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        values.insert(name, divisions.at(i));
-    }
-    // No division matches nothing rather than breaking the statement.
-    const QString in = marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QStringLiteral(", "));
+    const QString in = NamedDivisions(divisions, &values);
     return { QString::fromLatin1(kAllotments).arg(in, ListedSubjectsCondition(listed)), values };
 }
 
 void AddAllotmentRow(const common::Rows &row, Allotments *allotments)
 {
-    (*allotments)[row.value(0).toInt()].append({ row.value(1).toInt(), hundredthsOf(row.value(2)),
-        hundredthsOf(row.value(3)), row.value(4).toString() });
+    (*allotments)[row.value(0).toInt()].append(
+        { row.value(1).toInt(), ComparedHundredths(row.value(2)), ComparedHundredths(row.value(3)),
+            row.value(4).toString() });
 }
 
 TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotments &allotments)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -25,9 +26,18 @@ enum class ListedSubjects { TakenForRank, TakenOrNot, Every };
 // before the column; for every row, a condition that always holds.
 QString ListedSubjectsCondition(ListedSubjects listed, const QString &alias = QString());
 
+// A maximum or an average as the divisions ticked together compare it: in
+// hundredths as stored, none when stored as NULL, which agrees with nothing,
+// as in SQL.
+std::optional<qint64> ComparedHundredths(const QVariant &stored);
+
+// The divisions of a statement that reads them together, as named values
+// (":d0, :d1, ..."), each put in `values`; NULL, which matches nothing, when
+// there is none.
+QString NamedDivisions(const QList<int> &divisions, QVariantMap *values);
+
 // An allotment row of a division, as the divisions ticked together must
-// agree on it: the maxima in hundredths as stored (none when stored as NULL,
-// which agrees with nothing, as in SQL).
+// agree on it (ComparedHundredths).
 struct AllottedSubject
 {
     int subjectCode = 0;
@@ -54,9 +64,6 @@ template<class Row, class Same> bool SameRows(const QList<Row> &a, const QList<R
     };
     return a.size() == b.size() && within(a, b) && within(b, a);
 }
-
-// Whether two divisions' listed allotment rows agree.
-bool SameSubjects(const QList<AllottedSubject> &a, const QList<AllottedSubject> &b);
 
 // The listed allotment rows of divisions, by division; a division without
 // any is absent.

@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/ExactDecimal.h"
 #include "common/NativeRows.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -520,13 +519,6 @@ const char kSetupBands[]
       "WHERE AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = :class "
       "AND DivisionCode IN (%1) ORDER BY DivisionCode, Status";
 
-std::optional<qint64> hundredthsOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return common::ToHundredths(value.toDouble());
-}
-
 // The grade as compared: its folded text, or, when what is stored is not
 // UTF-8 (which only SQLite keeps), the stored bytes; the two kinds never
 // meet.
@@ -569,28 +561,24 @@ DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, Divisi
     QVariantMap bandValues { { QStringLiteral("year"), selection.academicYear },
         { QStringLiteral("exam"), selection.examCode },
         { QStringLiteral("class"), selection.classCode } };
-    QStringList marks;
-    for (int i = 0; i < selection.divisions.size(); ++i) {
-        const QString name = QStringLiteral("d%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        bandValues.insert(name, selection.divisions.at(i));
-    }
+    const QString in = classes::NamedDivisions(selection.divisions, &bandValues);
     // The grade as the name searches fold it; on SQLite its stored bytes as
     // well, which a text read through the driver does not keep when they
     // are not UTF-8. The server keeps no such text.
     const QString grade = QStringLiteral("Grade");
-    const QString bands
-        = QString::fromLatin1(kSetupBands)
-              .arg(marks.join(QStringLiteral(", ")), common::dialect::foldedText(grade),
-                  common::onServer() ? QStringLiteral("NULL")
-                                     : QStringLiteral("CAST(Grade AS BLOB)"));
+    const QString bands = QString::fromLatin1(kSetupBands)
+                              .arg(in, common::dialect::foldedText(grade),
+                                  common::onServer() ? QStringLiteral("NULL")
+                                                     : QStringLiteral("CAST(Grade AS BLOB)"));
     return common::readEach(gobjConnection(), { subjects, { bands, bandValues } },
         [setups](int statement, const common::Rows &row) {
             if (statement == 0)
                 classes::AddAllotmentRow(row, &setups->subjects);
             else
-                setups->bands[row.value(0).toInt()].append({ hundredthsOf(row.value(1)),
-                    hundredthsOf(row.value(2)), gradeKey(row.value(3), row.value(4)) });
+                setups->bands[row.value(0).toInt()].append(
+                    { classes::ComparedHundredths(row.value(1)),
+                        classes::ComparedHundredths(row.value(2)),
+                        gradeKey(row.value(3), row.value(4)) });
         });
 }
 

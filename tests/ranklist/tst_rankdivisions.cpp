@@ -32,17 +32,6 @@ private slots:
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
-    // A click on a check box or an option button, where its text is.
-    void clickBox(const QString &name);
-    // Opens the combo box's list with a click, goes down (or up) to the
-    // item with the arrow keys and takes it with Enter.
-    void chooseWithKeys(const QString &combo, const QString &text);
-    // Clicks the division and ticks it with Space, whatever the screen then
-    // does with the tick.
-    void clickToTick(const QString &division);
-    // Clicks the division and unticks it with Space.
-    void untickItem(const QString &division);
-    QStringList tickedNames() const;
     // The names of the students the shown list holds.
     QStringList listedStudents() const;
 };
@@ -105,66 +94,6 @@ void tst_rankdivisions::setUpClass(int classCode, const QString &name, int divis
                 QCOMPARE(addMark(student, classCode, d, k, 40 + 10 * d, exam), QString());
         }
     }
-}
-
-void tst_rankdivisions::clickBox(const QString &name)
-{
-    auto *box = m_ui.child<QAbstractButton>(name);
-    QVERIFY2(box->isEnabled() && box->isVisible(), qPrintable(name));
-    QTest::mouseClick(
-        box, Qt::LeftButton, {}, QPoint(box->sizeHint().width() / 2, box->height() / 2));
-    settle();
-}
-
-void tst_rankdivisions::chooseWithKeys(const QString &combo, const QString &text)
-{
-    auto *box = m_ui.child<QComboBox>(combo);
-    const int row = box->findText(text);
-    QVERIFY2(row >= 0, qPrintable(text));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QAbstractItemView *view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const int from = view->currentIndex().row();
-    for (int i = from; i != row; i += row > from ? 1 : -1)
-        keyboard::press(view, row > from ? Qt::Key_Down : Qt::Key_Up);
-    keyboard::press(view, Qt::Key_Return);
-    settle();
-    QCOMPARE(box->currentText(), text);
-}
-
-void tst_rankdivisions::clickToTick(const QString &division)
-{
-    auto *list = m_ui.child<QListWidget>("Lstdivision");
-    const QList<QListWidgetItem *> found = list->findItems(division, Qt::MatchEndsWith);
-    QVERIFY2(!found.isEmpty(), qPrintable(division));
-    QListWidgetItem *item = found.first();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    if (item->checkState() != Qt::Checked)
-        keyboard::press(list, Qt::Key_Space);
-    settle();
-}
-
-void tst_rankdivisions::untickItem(const QString &division)
-{
-    auto *list = m_ui.child<QListWidget>("Lstdivision");
-    const QList<QListWidgetItem *> found = list->findItems(division, Qt::MatchEndsWith);
-    QVERIFY2(!found.isEmpty(), qPrintable(division));
-    QListWidgetItem *item = found.first();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    if (item->checkState() == Qt::Checked)
-        keyboard::press(list, Qt::Key_Space);
-    settle();
-    QCOMPARE(item->checkState(), Qt::Unchecked);
-}
-
-QStringList tst_rankdivisions::tickedNames() const
-{
-    auto *list = m_ui.child<QListWidget>("Lstdivision");
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text().mid(2);
-    return out;
 }
 
 QStringList tst_rankdivisions::listedStudents() const
@@ -293,12 +222,12 @@ void tst_rankdivisions::bandsAgreeBothWays()
     for (const QStringList &order : { QStringList { "A", "B" }, QStringList { "B", "A" } }) {
         clearMessages();
         tickItem("Lstdivision", order.at(0));
-        clickToTick(order.at(1));
+        clickToTick("Lstdivision", order.at(1));
         QCOMPARE(texts(), agree ? QStringList() : QStringList { kBandsDiffer });
         QCOMPARE(tickedNames(), agree ? (QStringList { "A", "B" }) : QStringList { order.at(0) });
         // Every tick taken away starts a new comparison.
         for (const QString &division : tickedNames())
-            untickItem(division);
+            clickToTick("Lstdivision", division, false);
         QVERIFY(tickedNames().isEmpty());
     }
 }
@@ -353,10 +282,10 @@ void tst_rankdivisions::newClassOrExamStartsANewComparison()
         chooseWithKeys("Cboexamname", exam);
     chooseWithKeys("cboClass", className);
     QVERIFY(tickedNames().isEmpty());
-    clickToTick("B");
+    clickToTick("Lstdivision", "B");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(tickedNames(), QStringList { "B" });
-    clickToTick("C");
+    clickToTick("Lstdivision", "C");
     QCOMPARE(texts(), QStringList { differs == "bands" ? kBandsDiffer : kSubjectsDiffer });
     QCOMPARE(tickedNames(), QStringList { "B" });
 }

@@ -2,7 +2,7 @@
 // rank list screen with its division checks, result, orders, summary, save
 // and export.
 
-#include "classes/ClassTestHelpers.h"
+#include "RankScreenFixture.h"
 
 #include "common/ExactDecimal.h"
 #include "platform/WorkbookWriter.h"
@@ -65,7 +65,7 @@ const QStringList kBands { "1:0:0:E", "1:35:35:C", "1:60:60:B", "1:80:80:A" };
 
 } // namespace
 
-class tst_ranklist : public QObject, private ClassFixture
+class tst_ranklist : public QObject, private RankScreenFixture
 {
     Q_OBJECT
 
@@ -128,7 +128,6 @@ private:
     QListWidgetItem *division(const QString &name) const;
     void tick(const QString &name, bool ticked = true);
     QStringList itemTexts() const;
-    QStringList tickedNames() const;
     QString shown(int row, int col) const { return cell("msgDisplayDetails", row, col); }
     QStringList shownNames() const;
     void proceed(const QStringList &divisions);
@@ -563,16 +562,6 @@ QStringList tst_ranklist::itemTexts() const
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
-    return out;
-}
-
-QStringList tst_ranklist::tickedNames() const
-{
-    auto *list = m_ui.child<QListWidget>("Lstdivision");
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text().mid(2);
     return out;
 }
 
