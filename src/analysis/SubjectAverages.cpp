@@ -19,15 +19,8 @@ namespace {
 // The condition on the allotment rows (alias `alias`) for a subject option.
 QString rankCondition(SubjectOption option, const QString &alias)
 {
-    switch (option) {
-    case SubjectOption::RankOnly:
-        return QStringLiteral(" AND %1.TakenForRank = 'Yes'").arg(alias);
-    case SubjectOption::All:
-        return QStringLiteral(" AND %1.TakenForRank IN ('Yes', 'No')").arg(alias);
-    case SubjectOption::Unrestricted:
-        break;
-    }
-    return QString();
+    return QStringLiteral(" AND ")
+        + classes::ListedSubjectsCondition(ListedSubjectsOf(option), alias + QLatin1Char('.'));
 }
 
 // "(?, ?, ...)" for the codes, whose values follow in `values` in the same
@@ -430,29 +423,17 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
     return !complete || *complete != subjects;
 }
 
-bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option)
+classes::ListedSubjects ListedSubjectsOf(SubjectOption option)
 {
-    return allottedCount(year, classCode, first, option)
-        != allottedCount(year, classCode, second, option);
-}
-
-bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option)
-{
-    const int missing = countOrZero(
-        QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE a.ClassCode = :class AND "
-                       "a.DivisionCode = :reference AND a.AcademicYearCode = :year")
-            + rankCondition(option, QStringLiteral("a"))
-            + QStringLiteral(
-                " AND NOT EXISTS (SELECT 1 FROM ClassSubjectTeacher b WHERE "
-                "b.ClassCode = :class AND b.DivisionCode = :other AND "
-                "b.AcademicYearCode = :year AND b.SubjectCode = a.SubjectCode AND "
-                "b.MaximumMark = a.MaximumMark AND b.MaximumAllowed = a.MaximumAllowed AND "
-                "b.TakenForRank = a.TakenForRank)"),
-        { { "class", classCode }, { "reference", reference }, { "other", other },
-            { "year", year } });
-    if (missing > 0)
-        return false;
-    return !CompareSubjectCounts(year, classCode, reference, other, option);
+    switch (option) {
+    case SubjectOption::RankOnly:
+        return classes::ListedSubjects::TakenForRank;
+    case SubjectOption::All:
+        return classes::ListedSubjects::TakenOrNot;
+    case SubjectOption::Unrestricted:
+        break;
+    }
+    return classes::ListedSubjects::Every;
 }
 
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/DivisionAgreementRules.h"
 #include "common/Sql.h"
 
 #include <QHash>
@@ -134,12 +135,9 @@ bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption op
 // a mark row for every student who can have marks there (see
 // CountedPlacementSql).
 bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option);
-// True when the two divisions have different numbers of allotted subjects.
-bool CompareSubjectCounts(int year, int classCode, int first, int second, SubjectOption option);
-// True when every subject of the reference division (under the option) is
-// allotted to the other division with the same maximum mark, allowed mark
-// and rank flag, and the other division has no more subjects.
-bool AllotmentMatches(int year, int classCode, int reference, int other, SubjectOption option);
+// The allotment rows the option lists, which divisions compared side by
+// side must agree on (classes::CheckTickedDivisions).
+classes::ListedSubjects ListedSubjectsOf(SubjectOption option);
 
 // The subjects whose marks for the exam are complete over the ticked
 // divisions together: as many mark rows as placements counted (see

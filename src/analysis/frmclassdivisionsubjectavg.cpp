@@ -231,45 +231,53 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
 
 void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
 {
-    const QList<QListWidgetItem *> ticked = tickedItems(Lstdivision);
+    const QList<int> ticked = tickedCodes(Lstdivision);
     if (!mblnReferenceDivisionSet && !ticked.isEmpty()) {
-        mintReferenceDivision = itemCode(ticked.first());
+        mintReferenceDivision = ticked.first();
         mblnReferenceDivisionSet = true;
     }
     if (!mblnReferenceDivisionSet)
         return;
-    const SubjectOption option = subjectOption();
-    for (QListWidgetItem *item : ticked) {
-        if (itemCode(item) == mintReferenceDivision)
-            continue;
-        if (CompareSubjectCounts(
-                gintAcademicYearCode, classCode(), mintReferenceDivision, itemCode(item), option)) {
-            setTicked(item, false);
-            return;
-        }
+    // Every ticked division is compared, by the whole of the allotment the
+    // grid lists: the same subjects with the same maxima and rank flags.
+    DbResult failure;
+    const std::optional<classes::TickCheck> check
+        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), mintReferenceDivision,
+            ticked, ListedSubjectsOf(subjectOption()), &failure);
+    if (!check) {
+        common::showReadFailure(failure);
+        return;
     }
-    if (!CheckSubjectTeacher(gintAcademicYearCode, classCode(), mintReferenceDivision, option))
-        for (QListWidgetItem *item : tickedItems(Lstdivision))
+    const QList<int> untick = check->toUntick(ticked);
+    for (QListWidgetItem *item : tickedItems(Lstdivision))
+        if (untick.contains(itemCode(item)))
             setTicked(item, false);
 }
 
 QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
 {
-    QList<int> mismatches;
-    QStringList names;
+    // Every other division of the class, ticked or not, by its name.
+    QList<int> divisions;
+    QHash<int, QString> names;
     for (const auto &choice : DivisionChoices(classCode(), true)) {
-        const int division = choice.first;
-        if (division == reference
-            || AllotmentMatches(
-                gintAcademicYearCode, classCode(), reference, division, subjectOption()))
-            continue;
-        names << choice.second;
-        mismatches << division;
+        divisions << choice.first;
+        names.insert(choice.first, choice.second);
     }
-    if (!names.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+    DbResult failure;
+    const std::optional<classes::TickCheck> check
+        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), reference, divisions,
+            ListedSubjectsOf(subjectOption()), &failure);
+    if (!check) {
+        common::showReadFailure(failure);
+        return {};
+    }
+    QStringList differing;
+    for (int division : check->differing)
+        differing << names.value(division);
+    if (!differing.isEmpty())
+        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + differing.join(QStringLiteral(", "))
             + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
-    return mismatches;
+    return check->differing;
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -312,6 +320,10 @@ void frmclassdivisionsubjectavg::Optsubjectdisplayno_Click()
 void frmclassdivisionsubjectavg::Optsubjectdisplayyes_Click()
 {
     resetResult();
+    if (tickedCount(Lstdivision) > 0) {
+        // The subjects not taken for rank are now listed, and compared.
+        CheckSubjectsTakenForRank();
+    }
     if (tickedCount(Lstdivision) > 0) {
         LoadSubjects();
         untickBox(chkSelectSubjects);

@@ -730,30 +730,31 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
             return false;
     }
 
-    QString error;
-    const std::optional<BaseCheck> check = CheckAgainstBase(common::boundCode(cboClass),
-        gintAcademicYearCode, mintBaseDivisionCode, tickedCodes(Lstdivision), display(), &error);
+    // Every ticked division is compared with the base, and each that
+    // differs is unticked, with the message once.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    DbResult failure;
+    const std::optional<classes::TickCheck> check
+        = classes::CheckTickedDivisions(gintAcademicYearCode, common::boundCode(cboClass),
+            mintBaseDivisionCode, ticked, ListedSubjectsOf(display()), &failure);
     if (!check) {
-        common::showReadFailure(DbResult::failure(error));
+        common::showReadFailure(failure);
         return false;
     }
-    if (check->kind == BaseCheck::Matches)
+    const QList<int> untick = check->toUntick(ticked);
+    if (untick.isEmpty())
         return false;
-    if (check->kind == BaseCheck::BaseHasNoSubjects) {
-        for (int row = 0; row < Lstdivision->count(); ++row)
-            setTick(Lstdivision, row, false);
-        return true;
+    if (!check->differing.isEmpty()) {
+        const bool inNumberAlone = check->differingInNumber.size() == check->differing.size();
+        const bool withheld = mblnSelectAllDivisionClicked
+            || (inNumberAlone && m_twin.withholdCountMessageOnFocus && mblnSelectAllDivisionFocus);
+        if (!withheld)
+            MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                                  "With Already Selected Division(s)"),
+                MsgButtons::OK, MsgIcon::Information);
     }
-
-    const bool withheld = mblnSelectAllDivisionClicked
-        || (check->kind == BaseCheck::CountsDiffer && m_twin.withholdCountMessageOnFocus
-            && mblnSelectAllDivisionFocus);
-    if (!withheld)
-        MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match With "
-                              "Already Selected Division(s)"),
-            MsgButtons::OK, MsgIcon::Information);
     for (int row = 0; row < Lstdivision->count(); ++row)
-        if (Lstdivision->item(row)->data(Qt::UserRole).toInt() == check->division)
+        if (untick.contains(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
             setTick(Lstdivision, row, false);
     return true;
 }
@@ -1317,9 +1318,9 @@ void StudentsListScreen::reloadSubjects()
 
 void StudentsListScreen::checkTickedDivisions()
 {
-    // One check unticks at most one division; the subjects then follow the
-    // divisions still ticked, and the check runs again on them.
-    while (CheckSubjectsTakenForRank()) {
+    // The subjects follow the divisions still ticked once the check has
+    // unticked those that differ.
+    if (CheckSubjectsTakenForRank()) {
         resetResults();
         if (!anyDivisionTicked()) {
             mblnBaseDivisionSet = false;

@@ -2,7 +2,6 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/ExactDecimal.h"
 #include "common/NativeRows.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -439,14 +438,20 @@ bool readStored(const Selection &selection, QString *error, common::StatementCac
 
 } // namespace
 
-bool ReadRankInputs(
-    const Selection &selection, RankInputs *inputs, QString *error, common::StatementCache *cache)
+bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error,
+    common::StatementCache *cache, SetupsToCompare *compared)
 {
     RankInputs::Read &read = inputs->read;
     // Every set at one moment: the list shown is made of what one state of
     // the database held, and Save compares each set with that state.
     QString readError;
     const DbResult done = common::inReadTransaction(gobjConnection(), [&]() -> DbResult {
+        if (compared) {
+            const DbResult setups
+                = ReadDivisionSetups(compared->divisions, compared->allSubjects, &compared->setups);
+            if (!setups)
+                return setups;
+        }
         const bool whole = readBands(selection, &inputs->bands, &readError, cache, &read.bands)
             && readSubjects(selection, &inputs->subjects, &readError, cache, &read.subjects)
             && inputs->marks.load(selection, &readError, cache, &read.marks)
@@ -474,24 +479,12 @@ RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options)
 
 namespace {
 
-// The allotment rows and the bands of the divisions ticked together, each
-// division's rows together. The division list takes %1; the subject filter
-// %2; the grade's fold %2 and its stored bytes %3.
-const char kSetupSubjects[]
-    = "SELECT DivisionCode, SubjectCode, MaximumMark, MaximumAllowed, TakenForRank "
-      "FROM ClassSubjectTeacher WHERE AcademicYearCode = :year AND ClassCode = :class "
-      "AND DivisionCode IN (%1) AND %2 ORDER BY DivisionCode, SubjectCode";
+// The bands of the divisions ticked together, each division's together. The
+// division list takes %1; the grade's fold %2 and its stored bytes %3.
 const char kSetupBands[]
     = "SELECT DivisionCode, TotalAverage, SubjectAverage, %2, %3 FROM RankMaster "
       "WHERE AcademicYearCode = :year AND ExamCode = :exam AND ClassCode = :class "
       "AND DivisionCode IN (%1) ORDER BY DivisionCode, Status";
-
-std::optional<qint64> hundredthsOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return common::ToHundredths(value.toDouble());
-}
 
 // The grade as compared: its folded text, or, when what is stored is not
 // UTF-8 (which only SQLite keeps), the stored bytes; the two kinds never
@@ -508,42 +501,34 @@ std::optional<QByteArray> gradeKey(const QVariant &folded, const QVariant &store
 
 } // namespace
 
-bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b)
-{
-    return a.subjectCode == b.subjectCode && a.maximumMark && a.maximumMark == b.maximumMark
-        && a.maximumAllowed && a.maximumAllowed == b.maximumAllowed
-        && a.takenForRank == b.takenForRank;
-}
-
 bool SameBand(const BandSetup &a, const BandSetup &b)
 {
     return a.totalAverage && a.totalAverage == b.totalAverage && a.subjectAverage
         && a.subjectAverage == b.subjectAverage && a.grade && a.grade == b.grade;
 }
 
-QString SubjectFilter(bool allSubjects, const QString &alias)
+classes::ListedSubjects ListedSubjectsOf(bool allSubjects)
 {
-    return allSubjects ? alias + QStringLiteral("TakenForRank IN ('No', 'Yes')")
-                       : alias + QStringLiteral("TakenForRank = 'Yes'");
+    return allSubjects ? classes::ListedSubjects::TakenOrNot
+                       : classes::ListedSubjects::TakenForRank;
 }
 
-DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, QHash<int, DivisionSetup> *setups)
+QString SubjectFilter(bool allSubjects, const QString &alias)
 {
-    setups->clear();
+    return classes::ListedSubjectsCondition(ListedSubjectsOf(allSubjects), alias);
+}
+
+DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, DivisionSetups *setups)
+{
+    *setups = DivisionSetups();
     if (selection.divisions.isEmpty())
         return DbResult::ok();
-    QVariantMap subjectValues { { QStringLiteral("year"), selection.academicYear },
+    const common::Statement subjects = classes::AllotmentsStatement(selection.academicYear,
+        selection.classCode, selection.divisions, ListedSubjectsOf(allSubjects));
+    QVariantMap bandValues { { QStringLiteral("year"), selection.academicYear },
+        { QStringLiteral("exam"), selection.examCode },
         { QStringLiteral("class"), selection.classCode } };
-    QStringList marks;
-    for (int i = 0; i < selection.divisions.size(); ++i) {
-        const QString name = QStringLiteral("d%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        subjectValues.insert(name, selection.divisions.at(i));
-    }
-    QVariantMap bandValues = subjectValues;
-    bandValues.insert(QStringLiteral("exam"), selection.examCode);
-    const QString in = marks.join(QStringLiteral(", "));
+    const QString in = classes::NamedDivisions(selection.divisions, &bandValues);
     // The grade as the name searches fold it; on SQLite its stored bytes as
     // well, which a text read through the driver does not keep when they
     // are not UTF-8. The server keeps no such text.
@@ -552,20 +537,22 @@ DbResult ReadDivisionSetups(
                               .arg(in, common::dialect::foldedText(grade),
                                   common::onServer() ? QStringLiteral("NULL")
                                                      : QStringLiteral("CAST(Grade AS BLOB)"));
-    const QList<common::Statement> statements {
-        { QString::fromLatin1(kSetupSubjects).arg(in, SubjectFilter(allSubjects)), subjectValues },
-        { bands, bandValues },
-    };
-    return common::readEach(
-        gobjConnection(), statements, [setups](int statement, const common::Rows &row) {
-            DivisionSetup &setup = (*setups)[row.value(0).toInt()];
+    return common::readEach(gobjConnection(), { subjects, { bands, bandValues } },
+        [setups](int statement, const common::Rows &row) {
             if (statement == 0)
-                setup.subjects.append({ row.value(1).toInt(), hundredthsOf(row.value(2)),
-                    hundredthsOf(row.value(3)), row.value(4).toString() });
+                classes::AddAllotmentRow(row, &setups->subjects);
             else
-                setup.bands.append({ hundredthsOf(row.value(1)), hundredthsOf(row.value(2)),
-                    gradeKey(row.value(3), row.value(4)) });
+                setups->bands[row.value(0).toInt()].append(
+                    { classes::ComparedHundredths(row.value(1)),
+                        classes::ComparedHundredths(row.value(2)),
+                        gradeKey(row.value(3), row.value(4)) });
         });
+}
+
+classes::TickCheck CompareBands(
+    int reference, const QList<int> &ticked, const DivisionSetups &setups)
+{
+    return classes::CompareWithReference(reference, ticked, setups.bands, SameBand);
 }
 
 QString RankListChangedText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/DivisionAgreementRules.h"
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
 #include "common/Sql.h"
@@ -87,27 +88,16 @@ struct RankInputs
     };
     Read read;
 };
+struct SetupsToCompare;
 // With `cache` (the screen's), the statements stay prepared for the next
-// Proceed.
+// Proceed. With `compared`, its setups are read first, in the same read.
 bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *error,
-    common::StatementCache *cache = nullptr);
+    common::StatementCache *cache = nullptr, SetupsToCompare *compared = nullptr);
 
 // The rank list of the inputs.
 RankList ComputeRankList(const RankInputs &inputs, const RankOptions &options);
 
 // ---- Divisions ranked together ----------------------------------------------------
-
-// An allotment row of a division, as the divisions ticked together must
-// agree on it: the maxima in hundredths as stored (none when stored as NULL,
-// which agrees with nothing, as in SQL).
-struct AllottedSubject
-{
-    int subjectCode = 0;
-    std::optional<qint64> maximumMark;
-    std::optional<qint64> maximumAllowed;
-    QString takenForRank;
-};
-bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b);
 
 // A grade band of a division, as the divisions ticked together must agree
 // on it: its averages in hundredths as stored, and its grade without regard
@@ -123,25 +113,44 @@ struct BandSetup
 };
 bool SameBand(const BandSetup &a, const BandSetup &b);
 
-// A division's allotment rows (by subject code) and grade bands (by Status).
-struct DivisionSetup
+// The allotment rows (by subject code) and the grade bands (by Status) of
+// divisions, each by division; a division without any is absent.
+struct DivisionSetups
 {
-    QList<AllottedSubject> subjects;
-    QList<BandSetup> bands;
+    classes::Allotments subjects;
+    QHash<int, QList<BandSetup>> bands;
 };
 
-// The condition on an allotment row's rank flag of the subjects a rank list
-// shows: those taken for rank ('Yes'), or with `allSubjects` those not taken
-// as well ('No'); `alias` ("a.") stands before the column.
+// The subjects a rank list shows: those taken for rank, or with
+// `allSubjects` those not taken as well.
+classes::ListedSubjects ListedSubjectsOf(bool allSubjects);
+// The condition on an allotment row's rank flag of those subjects; `alias`
+// ("a.") stands before the column.
 QString SubjectFilter(bool allSubjects, const QString &alias = QString());
 
 // The allotment rows and the grade bands of the exam of every division of
 // the selection, read in one go (one round trip on a server) whatever the
-// number of divisions, subjects and bands. The rows taken for rank alone,
-// or with `allSubjects` those not taken for rank as well ('No'). A division
-// with neither is absent from `setups`.
-DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, QHash<int, DivisionSetup> *setups);
+// number of divisions, subjects and bands: the rows the list shows
+// (SubjectFilter).
+DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, DivisionSetups *setups);
+
+// What Proceed compares again of the divisions ticked together, read with
+// the list's inputs at the same moment: the list is then made of divisions
+// that agreed in the state it is made of. `divisions` are the ticked ones
+// and the references they are compared with.
+struct SetupsToCompare
+{
+    Selection divisions;
+    bool allSubjects = false;
+    DivisionSetups setups; // as read
+};
+
+// Compares every ticked division's grade bands with the reference's, by the
+// rule of divisions listed together: each student is graded by his own
+// division's bands, so divisions ranked together must have the same bands,
+// as many, each matched.
+classes::TickCheck CompareBands(
+    int reference, const QList<int> &ticked, const DivisionSetups &setups);
 
 // ---- The stored rank list ----------------------------------------------------------
 

@@ -672,6 +672,11 @@ void frmRankCalculation::cboClass_Click()
 {
     chkSelectAll->setChecked(false);
     cmdExport->setEnabled(false);
+    // A new class (or exam, which chooses the class anew) starts a new
+    // comparison: a reference of the list before is a division code of
+    // another class, or its bands those of another exam.
+    mblnSubjectReferenceSet = false;
+    mblnGradeReferenceSet = false;
 
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode() } });
@@ -776,12 +781,8 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     // Select All checks once for all the divisions it ticks.
     if (chkSelectAll->isChecked())
         return;
-    bool selectionMissing = false;
     SetupsRead setups;
-    if (CheckSubjectsTakenForRank(&setups, &selectionMissing))
-        info(QString::fromLatin1(kSubjectsDiffer));
-    else if (!selectionMissing && CheckRankGradeSetup(&setups))
-        info(QString::fromLatin1(kBandsDiffer));
+    checkTickedDivisions(&setups, kSubjectsDiffer, kBandsDiffer);
 }
 
 void frmRankCalculation::Lstdivision_Click()
@@ -810,12 +811,8 @@ void frmRankCalculation::chkSelectAll_Click()
         if (item->text().startsWith(QLatin1Char(' ')))
             setTick(item, true);
     }
-    bool selectionMissing = false;
     SetupsRead setups;
-    if (CheckSubjectsTakenForRank(&setups, &selectionMissing))
-        info(QString::fromLatin1(kAllSubjectsDiffer));
-    else if (!selectionMissing && CheckRankGradeSetup(&setups))
-        info(QString::fromLatin1(kAllBandsDiffer));
+    checkTickedDivisions(&setups, kAllSubjectsDiffer, kAllBandsDiffer);
     // Nothing could be ticked: the box does not stay ticked over an empty choice.
     if (tickedItems().isEmpty() && chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);
@@ -823,32 +820,68 @@ void frmRankCalculation::chkSelectAll_Click()
 
 void frmRankCalculation::Optsubjectdisplayyes_Click()
 {
+    // The subjects not taken for rank are now shown and compared as well.
     SetupsRead setups;
-    if (CheckSubjectsTakenForRank(&setups))
-        info(QString::fromLatin1(kAllSubjectsDiffer));
+    checkTickedDivisions(&setups, kAllSubjectsDiffer, kAllBandsDiffer);
 }
 
-const QHash<int, DivisionSetup> *frmRankCalculation::divisionSetups(SetupsRead *read)
+Selection frmRankCalculation::comparedDivisions() const
+{
+    // The ticked divisions and the references, which stay when they are
+    // unticked: the checks only untick, so whatever they compare is among
+    // these.
+    Selection divisions = selection();
+    for (const auto &[set, reference] :
+        { std::pair { mblnSubjectReferenceSet, mintSubjectReferenceDivision },
+            std::pair { mblnGradeReferenceSet, mintGradeReferenceDivision } })
+        if (set && !divisions.divisions.contains(reference))
+            divisions.divisions << reference;
+    return divisions;
+}
+
+const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
 {
     if (!read->done) {
         read->done = true;
-        // The ticked divisions and the references, which stay when they
-        // are unticked: the checks of a tick only untick, so whatever they
-        // compare is among these.
-        Selection divisions = selection();
-        for (const auto &[set, reference] :
-            { std::pair { mblnSubjectReferenceSet, mintSubjectReferenceDivision },
-                std::pair { mblnGradeReferenceSet, mintGradeReferenceDivision } })
-            if (set && !divisions.divisions.contains(reference))
-                divisions.divisions << reference;
-        const DbResult done
-            = ReadDivisionSetups(divisions, Optsubjectdisplayyes->isChecked(), &read->setups);
+        const DbResult done = ReadDivisionSetups(
+            comparedDivisions(), Optsubjectdisplayyes->isChecked(), &read->setups);
         if (!done) {
             read->failed = true;
             common::showReadFailure(done);
         }
     }
     return read->failed ? nullptr : &read->setups;
+}
+
+frmRankCalculation::TicksChecked frmRankCalculation::checkTickedDivisions(
+    SetupsRead *read, const char *subjectsDiffer, const char *bandsDiffer)
+{
+    const qsizetype before = tickedItems().size();
+    bool selectionMissing = false;
+    const bool subjects = CheckSubjectsTakenForRank(read, &selectionMissing);
+    if (selectionMissing)
+        return {};
+    // The bands of every division still ticked are compared too, whatever
+    // the subjects found: each check unticks every division that differs,
+    // and each says so once.
+    const bool bands = CheckRankGradeSetup(read);
+    if (subjects)
+        info(QString::fromLatin1(subjectsDiffer));
+    if (bands)
+        info(QString::fromLatin1(bandsDiffer));
+    return { tickedItems().size() != before, subjects || bands };
+}
+
+QList<int> frmRankCalculation::tickedCodes() const
+{
+    return selection().divisions;
+}
+
+void frmRankCalculation::untick(const QList<int> &divisions)
+{
+    for (QListWidgetItem *item : tickedItems())
+        if (divisions.contains(item->data(Qt::UserRole).toInt()))
+            setTick(item, false);
 }
 
 bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing)
@@ -865,7 +898,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
         cboClass->setFocus();
         return false;
     }
-    QList<QListWidgetItem *> ticked = tickedItems();
+    const QList<QListWidgetItem *> ticked = tickedItems();
     if (ticked.isEmpty()) {
         info(QStringLiteral("Select Division(s)"));
         Lstdivision->setFocus();
@@ -879,64 +912,20 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
         mblnSubjectReferenceSet = true;
     }
     const int reference = mintSubjectReferenceDivision;
-    const auto others = [&] {
-        QList<QListWidgetItem *> items;
-        for (QListWidgetItem *item : tickedItems())
-            if (item->data(Qt::UserRole).toInt() != reference)
-                items << item;
-        return items;
-    };
     // Each division's rows read once, compared here: a tick costs the same
     // few statements whatever the divisions, subjects and bands.
-    const QHash<int, DivisionSetup> *setups = divisionSetups(read);
+    const DivisionSetups *setups = divisionSetups(read);
     if (!setups) {
         // Nothing compared, nothing kept ticked beside the reference.
-        for (QListWidgetItem *item : others())
-            setTick(item, false);
+        QList<int> others = tickedCodes();
+        others.removeAll(reference);
+        untick(others);
         return false;
     }
-    const auto subjectsOf = [setups](int division) { return setups->value(division).subjects; };
-
-    bool mismatch = false;
-    QStringList rankValues { QStringLiteral("Yes") };
-    if (Optsubjectdisplayyes->isChecked())
-        rankValues << QStringLiteral("No");
-    for (const QString &rank : rankValues) {
-        const auto countOf = [&](int division) {
-            const QList<AllottedSubject> rows = subjectsOf(division);
-            return std::count_if(rows.cbegin(), rows.cend(),
-                [&rank](const AllottedSubject &row) { return row.takenForRank == rank; });
-        };
-        const auto referenceCount = countOf(reference);
-        for (QListWidgetItem *item : others()) {
-            if (countOf(item->data(Qt::UserRole).toInt()) != referenceCount) {
-                setTick(item, false);
-                mismatch = true;
-            }
-        }
-    }
-
-    const QList<AllottedSubject> referenceRows = subjectsOf(reference);
-    if (referenceRows.isEmpty()) {
-        for (QListWidgetItem *item : tickedItems())
-            setTick(item, false);
-        return mismatch;
-    }
-    // The same subject with the same maxima, taken for rank the same way:
-    // with all subjects shown, two divisions could otherwise swap which
-    // subjects count for rank.
-    for (QListWidgetItem *item : others()) {
-        const QList<AllottedSubject> rows = subjectsOf(item->data(Qt::UserRole).toInt());
-        for (const AllottedSubject &row : referenceRows) {
-            const bool found = std::any_of(rows.cbegin(), rows.cend(),
-                [&row](const AllottedSubject &other) { return SameAllotment(row, other); });
-            if (!found) {
-                setTick(item, false);
-                return true;
-            }
-        }
-    }
-    return mismatch;
+    const QList<int> codes = tickedCodes();
+    const classes::TickCheck check = classes::CompareSubjects(reference, codes, setups->subjects);
+    untick(check.toUntick(codes));
+    return !check.differing.isEmpty();
 }
 
 bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
@@ -948,37 +937,17 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
         mintGradeReferenceDivision = ticked.first()->data(Qt::UserRole).toInt();
         mblnGradeReferenceSet = true;
     }
-    const int reference = mintGradeReferenceDivision;
     // A read that failed was told, and left the reference alone ticked.
-    const QHash<int, DivisionSetup> *setups = divisionSetups(read);
+    const DivisionSetups *setups = divisionSetups(read);
     if (!setups)
         return false;
-    const QList<BandSetup> referenceBands = setups->value(reference).bands;
-    if (referenceBands.isEmpty()) {
-        for (QListWidgetItem *item : ticked)
-            if (item->data(Qt::UserRole).toInt() == reference)
-                setTick(item, false);
-        return false;
-    }
-    // Every band of the reference must be among the division's: a band of
-    // the same averages whose grade is the same without regard to letter
-    // case (the original engine matched grades with LIKE).
-    bool mismatch = false;
-    for (const BandSetup &band : referenceBands) {
-        for (QListWidgetItem *item : tickedItems()) {
-            const int division = item->data(Qt::UserRole).toInt();
-            if (division == reference)
-                continue;
-            const QList<BandSetup> bands = setups->value(division).bands;
-            const bool found = std::any_of(bands.cbegin(), bands.cend(),
-                [&band](const BandSetup &other) { return SameBand(band, other); });
-            if (!found) {
-                setTick(item, false);
-                mismatch = true;
-            }
-        }
-    }
-    return mismatch;
+    // The bands agree both ways, as many, each of the same averages and a
+    // grade the same without regard to letter case (the original engine
+    // matched grades with LIKE).
+    const QList<int> codes = tickedCodes();
+    const classes::TickCheck check = CompareBands(mintGradeReferenceDivision, codes, *setups);
+    untick(check.toUntick(codes));
+    return !check.differing.isEmpty();
 }
 
 // ---- Proceed: bands, computation, result table, display, summary ------------------
@@ -1001,16 +970,38 @@ void frmRankCalculation::cmdUpdate_Click()
         return;
     }
 
-    Hourglass hourglass;
     QString error;
     const Selection chosen = selection();
     RankInputs inputs;
+    // The ticked divisions are compared again, on what the list is made of
+    // (read with it, at one moment): another workstation may have changed
+    // an allotment or the bands since they were ticked.
+    SetupsToCompare compared { comparedDivisions(), Optsubjectdisplayyes->isChecked(), {} };
+    bool read = false;
+    {
+        Hourglass reading;
+        read = ReadRankInputs(chosen, &inputs, &error, &m_statements, &compared);
+    }
     // A list that could not be worked out whole is neither shown nor stored.
-    if (!ReadRankInputs(chosen, &inputs, &error, &m_statements)) {
-        hourglass.restore();
+    if (!read) {
         common::showReadFailure(DbResult::failure(error));
         return;
     }
+    SetupsRead setups;
+    setups.done = true;
+    setups.setups = std::move(compared.setups);
+    // Refused as the tick would refuse: the divisions that differ are
+    // unticked with the tick's words, and no list is made.
+    const TicksChecked checked = checkTickedDivisions(&setups, kSubjectsDiffer, kBandsDiffer);
+    if (checked.untickedAny) {
+        if (!checked.told && tickedItems().isEmpty()) {
+            info(QStringLiteral("Select Division(s)"));
+            Lstdivision->setFocus();
+        }
+        return;
+    }
+
+    Hourglass hourglass;
     LoadGradeBands(inputs.bands);
     CalculateRank(inputs);
     m_selection = chosen;

@@ -93,9 +93,21 @@ private:
     {
         bool done = false;
         bool failed = false; // told to the user
-        QHash<int, ranklist::DivisionSetup> setups;
+        ranklist::DivisionSetups setups;
     };
-    const QHash<int, ranklist::DivisionSetup> *divisionSetups(SetupsRead *read);
+    // The divisions the checks compare: the ticked ones and the references.
+    ranklist::Selection comparedDivisions() const;
+    const ranklist::DivisionSetups *divisionSetups(SetupsRead *read);
+    // Both checks over every ticked division, each difference said once
+    // with the words given: whether a tick was taken back, and whether it
+    // was said why.
+    struct TicksChecked
+    {
+        bool untickedAny = false;
+        bool told = false;
+    };
+    TicksChecked checkTickedDivisions(
+        SetupsRead *read, const char *subjectsDiffer, const char *bandsDiffer);
     bool CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing = nullptr);
     bool CheckRankGradeSetup(SetupsRead *read);
 
@@ -113,6 +125,8 @@ private:
     int examCode() const;
     int classCode() const;
     QList<QListWidgetItem *> tickedItems() const;
+    QList<int> tickedCodes() const;
+    void untick(const QList<int> &divisions);
     ranklist::Selection selection() const;
     QString subjectFilter(const QString &alias = QString()) const;
 

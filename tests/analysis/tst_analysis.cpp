@@ -7,6 +7,7 @@
 #include "analysis/ChartTable.h"
 #include "analysis/SubjectAverages.h"
 #include "common/Rounding.h"
+#include "support/Keyboard.h"
 
 using namespace analysis;
 
@@ -45,6 +46,7 @@ private slots:
     void divisionMarkers();
     void selectAllUnticksMismatchedDivisions();
     void handTicksKeepDivisionsComparable();
+    void allSubjectsShownCompareEveryTickedDivision();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
@@ -153,8 +155,13 @@ void tst_analysis::divisionChecks()
     QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
     QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::All), false);
     QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
-    QCOMPARE(CompareSubjectCounts(1, 1, 1, 3, rank), true);
-    QCOMPARE(CompareSubjectCounts(1, 1, 1, 4, rank), false);
+    // C, without an allotment, differs from A; D, with A's, agrees.
+    DbResult failure;
+    const auto check
+        = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, ListedSubjectsOf(rank), &failure);
+    QVERIFY2(check, qPrintable(failure.error()));
+    QCOMPARE(check->differing, QList<int> { 3 });
+    QCOMPARE(check->differingInNumber, QList<int> { 3 });
 }
 
 void tst_analysis::allotmentComparison_data()
@@ -187,8 +194,12 @@ void tst_analysis::allotmentComparison()
         QCOMPARE(
             allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
     }
-    QCOMPARE(AllotmentMatches(1, 1, 1, 2, SubjectOption::RankOnly), matches);
-    QCOMPARE(CompareSubjectCounts(1, 1, 1, 2, SubjectOption::RankOnly), countsDiffer);
+    DbResult failure;
+    const auto check = classes::CheckTickedDivisions(
+        1, 1, 1, { 1, 2 }, ListedSubjectsOf(SubjectOption::RankOnly), &failure);
+    QVERIFY2(check, qPrintable(failure.error()));
+    QCOMPARE(check->differing.isEmpty(), matches);
+    QCOMPARE(!check->differingInNumber.isEmpty(), countsDiffer);
 }
 
 void tst_analysis::chartTable()
@@ -750,13 +761,47 @@ void tst_analysis::handTicksKeepDivisionsComparable()
     // D has one subject more: its tick is taken back, without a message.
     tick("Lstdivision", "D");
     QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
-    // C has as many subjects (a different maximum only): accepted here.
+    // C has as many subjects, one with another maximum: taken back too, as
+    // Select All leaves it out.
     tick("Lstdivision", "C");
-    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B", "  C" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
     QCOMPARE(texts(), QStringList());
-    for (const QString &d : { "A", "B", "C" })
+    for (const QString &d : { "A", "B" })
         tick("Lstdivision", d, false);
     QCOMPARE(screen->referenceDivision(), -1);
+}
+
+// Drawing, not taken for rank, of 20 in B and C and of 25 in A and D: the
+// divisions agree while the subjects taken for rank alone are listed. Once
+// every subject is listed, each ticked division that differs from the
+// first one ticked goes, not the first of them only.
+void tst_analysis::allSubjectsShownCompareEveryTickedDivision()
+{
+    divisionSchool();
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 50, MaximumAllowed = 50 "
+                  "WHERE ClassCode = 5 AND SubjectCode = 1"),
+        QString());
+    QCOMPARE(
+        exec("DELETE FROM ClassSubjectTeacher WHERE ClassCode = 5 AND SubjectCode = 3"), QString());
+    for (int d = 1; d <= 4; ++d)
+        QCOMPARE(allot(5, d, 4, d == 2 || d == 3 ? 20 : 25, "No"), QString());
+    m_ui.pick("cboClass", "5");
+    auto *divisions = m_ui.child<QListWidget>("Lstdivision");
+    for (const QString &d : { "A", "B", "C", "D" }) {
+        QListWidgetItem *it = item("Lstdivision", d);
+        QTest::mouseClick(
+            divisions->viewport(), Qt::LeftButton, {}, divisions->visualItemRect(it).center());
+        keyboard::press(divisions, Qt::Key_Space);
+        settle();
+    }
+    QCOMPARE(tickedItems("Lstdivision").size(), 4);
+    auto *all = m_ui.child<QRadioButton>("Optsubjectdisplayyes");
+    QTest::mouseClick(
+        all, Qt::LeftButton, {}, QPoint(all->sizeHint().width() / 2, all->height() / 2));
+    settle();
+    QVERIFY(all->isChecked());
+    QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  D" }));
+    QCOMPARE(texts(), QStringList());
 }
 
 void tst_analysis::divisionAveragesChartAndExport()

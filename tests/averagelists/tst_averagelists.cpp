@@ -70,6 +70,8 @@ private slots:
     void divisionMarkersAndSelectAll();
     void inconsistentDivisionsAreUnticked();
     void untickingUnderSelectAllKeepsListWorking();
+    void allSubjectsShownCompareEveryTickedDivision_data();
+    void allSubjectsShownCompareEveryTickedDivision();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void longNameOutOfViewFitsItsColumn();
@@ -653,6 +655,51 @@ void tst_averagelists::inconsistentDivisionsAreUnticked()
     QVERIFY(!ticked("Lstdivision", "C"));
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectAllDivision")->isChecked());
     QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+}
+
+void tst_averagelists::allSubjectsShownCompareEveryTickedDivision_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("below the average") << "frmstudentslistbelow";
+    QTest::newRow("above the average") << "frmstudentslistabove";
+}
+
+// Division C like A, but Drawing, not taken for rank, out of 40 in B and C:
+// the three agree while the subjects taken for rank alone are shown. With
+// every subject shown, B and C both go at once, with the message once.
+void tst_averagelists::allSubjectsShownCompareEveryTickedDivision()
+{
+    QFETCH(QString, form);
+    QCOMPARE(
+        exec("UPDATE ClassDivisionMaster SET NoOfDivisions = 3 WHERE ClassCode = 1"), QString());
+    QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'C', 3)"), QString());
+    allot(1, 3, 1, 100, "Yes", 1);
+    allot(1, 3, 2, 50, "Yes", 2);
+    allot(1, 3, 3, 50, "No", 3);
+    QCOMPARE(addStudent(5, "Hari", 1, 3), QString());
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(addMark(5, 1, 3, k, 30), QString());
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 40, MaximumAllowed = 40 "
+                  "WHERE SubjectCode = 3 AND DivisionCode IN (2, 3)"),
+        QString());
+
+    QVERIFY(openList(form));
+    choose("Term 1", "X");
+    for (const char *d : { "A", "B", "C" })
+        clickItem("Lstdivision", d);
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(ticked("Lstdivision", "B") && ticked("Lstdivision", "C"));
+    auto *all = m_ui.child<QRadioButton>("Optsubjectdisplayyes");
+    QTest::mouseClick(
+        all, Qt::LeftButton, {}, QPoint(all->sizeHint().width() / 2, all->height() / 2));
+    settle();
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QVERIFY(!ticked("Lstdivision", "C"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science", "  Drawing" }));
 }
 
 void tst_averagelists::untickingUnderSelectAllKeepsListWorking()

@@ -41,15 +41,25 @@ protected:
         return error;
     }
 
+    // Opens the combo box's list with a click; `row` is the item's row.
+    QAbstractItemView *openList(const QString &combo, const QString &text, int *row)
+    {
+        auto *box = m_ui.child<QComboBox>(combo);
+        *row = box->findText(text);
+        if (*row < 0)
+            return nullptr;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView *view = box->view();
+        return QTest::qWaitFor([view] { return view->isVisible(); }) ? view : nullptr;
+    }
+
     // Opens the combo box's list with a click and clicks the item.
     void chooseFromList(const QString &combo, const QString &text)
     {
+        int row = -1;
+        QAbstractItemView *view = openList(combo, text, &row);
+        QVERIFY2(view, qPrintable(text));
         auto *box = m_ui.child<QComboBox>(combo);
-        const int row = box->findText(text);
-        QVERIFY2(row >= 0, qPrintable(text));
-        QTest::mouseClick(box, Qt::LeftButton);
-        QAbstractItemView *view = box->view();
-        QTRY_VERIFY(view->isVisible());
         const QModelIndex index = box->model()->index(row, box->modelColumn());
         view->scrollTo(index);
         const QPoint at = view->visualRect(index).center();
@@ -60,8 +70,24 @@ protected:
         QCOMPARE(box->currentText(), text);
     }
 
-    // Clicks the item whose text ends with `text`, then ticks it with Space.
-    void tickItem(const QString &list, const QString &text)
+    // Opens the combo box's list with a click, goes down (or up) to the
+    // item with the arrow keys and takes it with Enter.
+    void chooseWithKeys(const QString &combo, const QString &text)
+    {
+        int row = -1;
+        QAbstractItemView *view = openList(combo, text, &row);
+        QVERIFY2(view, qPrintable(text));
+        const int from = view->currentIndex().row();
+        for (int i = from; i != row; i += row > from ? 1 : -1)
+            keyboard::press(view, row > from ? Qt::Key_Down : Qt::Key_Up);
+        keyboard::press(view, Qt::Key_Return);
+        settle();
+        QCOMPARE(m_ui.child<QComboBox>(combo)->currentText(), text);
+    }
+
+    // Clicks the item whose text ends with `text`, then ticks (or unticks)
+    // it with Space, whatever the screen then does with the tick.
+    void clickToTick(const QString &list, const QString &text, bool ticked = true)
     {
         auto *items = m_ui.child<QListWidget>(list);
         const QList<QListWidgetItem *> found = items->findItems(text, Qt::MatchEndsWith);
@@ -70,10 +96,39 @@ protected:
         items->scrollToItem(item);
         QTest::mouseClick(
             items->viewport(), Qt::LeftButton, {}, items->visualItemRect(item).center());
-        if (item->checkState() != Qt::Checked)
+        if ((item->checkState() == Qt::Checked) != ticked)
             keyboard::press(items, Qt::Key_Space);
         settle();
-        QCOMPARE(item->checkState(), Qt::Checked);
+    }
+
+    // The same, for a tick the screen keeps.
+    void tickItem(const QString &list, const QString &text)
+    {
+        clickToTick(list, text);
+        const QList<QListWidgetItem *> found
+            = m_ui.child<QListWidget>(list)->findItems(text, Qt::MatchEndsWith);
+        QCOMPARE(found.first()->checkState(), Qt::Checked);
+    }
+
+    // A click on a check box or an option button, where its text is.
+    void clickBox(const QString &name)
+    {
+        auto *box = m_ui.child<QAbstractButton>(name);
+        QVERIFY2(box->isEnabled() && box->isVisible(), qPrintable(name));
+        QTest::mouseClick(
+            box, Qt::LeftButton, {}, QPoint(box->sizeHint().width() / 2, box->height() / 2));
+        settle();
+    }
+
+    // The names of the ticked divisions, in list order.
+    QStringList tickedNames() const
+    {
+        auto *list = m_ui.child<QListWidget>("Lstdivision");
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                out << list->item(i)->text().mid(2);
+        return out;
     }
 
     void clickButton(const QString &name)

@@ -2,7 +2,7 @@
 // rank list screen with its division checks, result, orders, summary, save
 // and export.
 
-#include "classes/ClassTestHelpers.h"
+#include "RankScreenFixture.h"
 
 #include "common/ExactDecimal.h"
 #include "platform/WorkbookWriter.h"
@@ -65,7 +65,7 @@ const QStringList kBands { "1:0:0:E", "1:35:35:C", "1:60:60:B", "1:80:80:A" };
 
 } // namespace
 
-class tst_ranklist : public QObject, private ClassFixture
+class tst_ranklist : public QObject, private RankScreenFixture
 {
     Q_OBJECT
 
@@ -128,7 +128,6 @@ private:
     QListWidgetItem *division(const QString &name) const;
     void tick(const QString &name, bool ticked = true);
     QStringList itemTexts() const;
-    QStringList tickedNames() const;
     QString shown(int row, int col) const { return cell("msgDisplayDetails", row, col); }
     QStringList shownNames() const;
     void proceed(const QStringList &divisions);
@@ -566,16 +565,6 @@ QStringList tst_ranklist::itemTexts() const
     return out;
 }
 
-QStringList tst_ranklist::tickedNames() const
-{
-    auto *list = m_ui.child<QListWidget>("Lstdivision");
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text().mid(2);
-    return out;
-}
-
 QStringList tst_ranklist::shownNames() const
 {
     QStringList names = column("msgDisplayDetails", 0).mid(1);
@@ -739,7 +728,7 @@ void tst_ranklist::tickedDivisionsMustAgree_data()
     QTest::newRow("allowed mark differs") << "UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE DivisionCode = 2 AND SubjectCode = 1" << false << subjects;
     QTest::newRow("rank flags swapped, all subjects") << swapped << true << subjects;
     QTest::newRow("a band missing")      << "DELETE FROM RankMaster WHERE DivisionCode = 2 AND Grade = 'B'" << false << bands;
-    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << "";
+    QTest::newRow("a band more")         << "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'A+', 5, NULL)" << false << bands;
     QTest::newRow("grade case ignored")  << "UPDATE RankMaster SET Grade = 'b' WHERE DivisionCode = 2 AND Grade = 'B'" << false << "";
     // clang-format on
 }
@@ -1159,16 +1148,18 @@ void tst_ranklist::ordersOfTheList()
     QCOMPARE(
         shownNames(), (QStringList { "Asha", "Bala", "Chitra", "Devi", "Ezhil", "", "Average" }));
 
-    // Bands gone after the division was ticked: no group, every student in
-    // the closing part.
+    // Bands gone after the division was ticked: Proceed takes the tick back
+    // as the tick would, and makes no list without grades.
     m_ui.click("cmdCancel");
     choose("Terminal", "VII");
     tick("A");
     QCOMPARE(exec("DELETE FROM RankMaster"), QString());
+    clearMessages();
     m_ui.click("cmdUpdate");
-    m_ui.child<QRadioButton>("optGradeOrder")->click();
-    settle();
-    QCOMPARE(shownNames(), (QStringList { "Asha", "Bala", "Chitra", "", "Average" }));
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
+    QVERIFY(tickedNames().isEmpty());
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.enabled("cmdSave"));
 }
 
 // Alphabetic Order lists the names in the one name order of every other
@@ -1200,17 +1191,19 @@ void tst_ranklist::alphabeticOrderIsTheListsNameOrder()
                            << "Average");
 }
 
-// One ticked division with an extra band gives a grade two Status values,
-// or two texts that differ by a blank: each student is still listed once,
-// in the group of his trimmed grade, and counted once in the summary.
+// An extra band gives a grade two Status values, or two texts that differ
+// by a blank: each student is still listed once, in the group of his
+// trimmed grade, and counted once in the summary.
 void tst_ranklist::gradeOrderListsEachStudentOnce_data()
 {
-    QTest::addColumn<QStringList>("changes"); // to division B's bands
+    QTest::addColumn<QStringList>("changes"); // to the bands of A and B alike
     QTest::newRow("an extra top band shifts the Status")
-        << QStringList { "UPDATE RankMaster SET Status = Status + 10 WHERE DivisionCode = 2",
+        << QStringList { "UPDATE RankMaster SET Status = Status + 10",
+               "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 95, 95, 'A', 1, NULL)",
                "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A', 1, NULL)" };
     QTest::newRow("an extra band's grade with a trailing blank")
-        << QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A ', 5, NULL)" };
+        << QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 95, 95, 'A ', 5, NULL)",
+               "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 95, 95, 'A ', 5, NULL)" };
 }
 
 void tst_ranklist::gradeOrderListsEachStudentOnce()

@@ -1,0 +1,356 @@
+// The divisions ranked together must agree, in their subjects taken for rank
+// with their maxima and in their grade bands: every ticked division is
+// compared, however it was ticked (one by one, Select All, or again when
+// every subject is shown), the bands both ways, a new class or exam starts a
+// new comparison, and Proceed compares them again on what it reads. The
+// screen is worked with the mouse and the keys.
+
+#include "RankScreenFixture.h"
+
+#include "ranklist/RankForms.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+class tst_rankdivisions : public QObject, private RankScreenFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyTickedDivisionIsCompared_data();
+    void everyTickedDivisionIsCompared();
+    void bandsAgreeBothWays_data();
+    void bandsAgreeBothWays();
+    void newClassOrExamStartsANewComparison_data();
+    void newClassOrExamStartsANewComparison();
+    void proceedComparesTheTickedDivisionsAgain_data();
+    void proceedComparesTheTickedDivisionsAgain();
+
+private:
+    void setUpClass(int classCode, const QString &name, int divisions);
+    // The names of the students the shown list holds.
+    QStringList listedStudents() const;
+};
+
+namespace {
+
+const QStringList kBands { "A:80:80", "B:60:60", "C:35:35", "E:0:0" };
+
+const QString kSubjectsDiffer = "Selected Division's 'Subjects Taken For Rank' Does Not Match With "
+                                "Already Selected Division(s)";
+const QString kBandsDiffer = "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match "
+                             "With Already Selected Division(s)";
+const QString kAllSubjectsDiffer = "Selected Divisions' 'Subject(s) Taken For Rank' Does Not "
+                                   "Match With The Non Selected Division(s)";
+const QString kAllBandsDiffer = "Selected Divisions' 'Classwise Rank-Grade Setup' Does Not Match "
+                                "With The Non Selected Division(s)";
+
+// The student of each division, by the division's name.
+const QStringList kStudents { "Asha", "Bala", "Chitra", "Devi" };
+
+} // namespace
+
+void tst_rankdivisions::init()
+{
+    startFolder();
+    if (!IsFormRegistered("frmRankCalculation"))
+        RegisterRankForms();
+}
+
+void tst_rankdivisions::cleanup()
+{
+    finishFolder();
+}
+
+// A class whose divisions agree: Maths and English out of 100 taken for
+// rank, Art out of 50 not, the same bands in the exams Terminal and Annual,
+// and one student in each division with every mark of both exams (class
+// code 1 names them as kStudents; another class's students by their code).
+void tst_rankdivisions::setUpClass(int classCode, const QString &name, int divisions)
+{
+    QCOMPARE(addClass(classCode, name, divisions, classCode), QString());
+    if (count("SELECT count(*) FROM SubjectMaster") == 0) {
+        QCOMPARE(addSubject(1, "Maths"), QString());
+        QCOMPARE(addSubject(2, "English"), QString());
+        QCOMPARE(addSubject(3, "Art"), QString());
+        QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+        QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Annual', 2, 1)"), QString());
+    }
+    for (int d = 1; d <= divisions; ++d) {
+        QCOMPARE(addAllotmentRow(classCode, d, 1, 0, 100, 100, "Yes", 1), QString());
+        QCOMPARE(addAllotmentRow(classCode, d, 2, 0, 100, 100, "Yes", 2), QString());
+        QCOMPARE(addAllotmentRow(classCode, d, 3, 0, 50, 50, "No", 3), QString());
+        const int student = classCode * 10 + d;
+        const QString studentName
+            = classCode == 1 ? kStudents.at(d - 1) : QStringLiteral("Student %1").arg(student);
+        QCOMPARE(addNamedStudent(student, studentName, classCode, d), QString());
+        for (int exam : { 1, 2 }) {
+            QCOMPARE(addBands(classCode, d, kBands, exam), QString());
+            for (int k = 1; k <= 3; ++k)
+                QCOMPARE(addMark(student, classCode, d, k, 40 + 10 * d, exam), QString());
+        }
+    }
+}
+
+QStringList tst_rankdivisions::listedStudents() const
+{
+    QStringList names = column("msgDisplayDetails", 0).mid(1);
+    // The students come before an empty row and the averages.
+    const qsizetype end = names.indexOf(QString());
+    if (end >= 0)
+        names = names.mid(0, end);
+    names.sort();
+    return names;
+}
+
+void tst_rankdivisions::everyTickedDivisionIsCompared_data()
+{
+    QTest::addColumn<QStringList>("before"); // the school as the divisions are ticked
+    QTest::addColumn<QString>("way"); // "Select All", or "Display All" after ticking each
+    QTest::addColumn<QStringList>("between"); // another workstation's, before Display All
+    QTest::addColumn<QStringList>("ticked"); // what stays ticked
+    QTest::addColumn<QStringList>("messages");
+
+    const QString mathsOf = "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                            "WHERE SubjectCode = 1 AND DivisionCode ";
+    const QString artOf = "UPDATE ClassSubjectTeacher SET MaximumMark = 40, MaximumAllowed = 40 "
+                          "WHERE SubjectCode = 3 AND DivisionCode ";
+    const QString bandOf = "DELETE FROM RankMaster WHERE Grade = 'B' AND DivisionCode ";
+    const QString bandMoreIn = "INSERT INTO RankMaster VALUES (1, 1, 1, %1, 70, 55, 'B+', 5, NULL)";
+    // clang-format off
+    QTest::newRow("Select All, Maths of A out of 90")
+        << QStringList{ mathsOf + "= 1" } << "Select All" << QStringList{}
+        << QStringList{ "A" } << QStringList{ kAllSubjectsDiffer };
+    QTest::newRow("Select All, Maths of B and C out of 90")
+        << QStringList{ mathsOf + "IN (2, 3)" } << "Select All" << QStringList{}
+        << QStringList{ "A", "D" } << QStringList{ kAllSubjectsDiffer };
+    QTest::newRow("Select All, the subjects of B and the bands of C")
+        << QStringList{ mathsOf + "= 2", bandOf + "= 3" } << "Select All" << QStringList{}
+        << QStringList{ "A", "D" } << QStringList{ kAllSubjectsDiffer, kAllBandsDiffer };
+    QTest::newRow("Select All, a band fewer in C and one more in D")
+        << QStringList{ bandOf + "= 3", bandMoreIn.arg(4) } << "Select All" << QStringList{}
+        << QStringList{ "A", "B" } << QStringList{ kAllBandsDiffer };
+    QTest::newRow("Select All, every division alike")
+        << QStringList{} << "Select All" << QStringList{}
+        << QStringList{ "A", "B", "C", "D" } << QStringList{};
+    QTest::newRow("Display All, Art of B, C and D out of 40")
+        << QStringList{ artOf + "IN (2, 3, 4)" } << "Display All" << QStringList{}
+        << QStringList{ "A" } << QStringList{ kAllSubjectsDiffer };
+    QTest::newRow("Display All, the bands of D changed meanwhile")
+        << QStringList{} << "Display All" << QStringList{ bandOf + "= 4" }
+        << QStringList{ "A", "B", "C" } << QStringList{ kAllBandsDiffer };
+    QTest::newRow("Display All, Art of C and the bands of B changed meanwhile")
+        << QStringList{ artOf + "= 3" } << "Display All" << QStringList{ bandMoreIn.arg(2) }
+        << QStringList{ "A", "D" } << QStringList{ kAllSubjectsDiffer, kAllBandsDiffer };
+    // clang-format on
+}
+
+// Class X, divisions A to D: each ticked division that differs from the
+// first is unticked, with one message for each kind of difference, and the
+// list is made of those that agree, each student out of his own maxima.
+void tst_rankdivisions::everyTickedDivisionIsCompared()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, way);
+    QFETCH(QStringList, between);
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, messages);
+    setUpClass(1, "X", 4);
+    for (const QString &change : before)
+        QCOMPARE(exec(change), QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    if (way == "Select All") {
+        clickBox("chkSelectAll");
+    } else {
+        for (const QString &division : { "A", "B", "C", "D" })
+            tickItem("Lstdivision", division);
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(otherWorkstationWrites(between), QString());
+        clickBox("Optsubjectdisplayyes");
+        QVERIFY(m_ui.child<QRadioButton>("Optsubjectdisplayyes")->isChecked());
+    }
+    QCOMPARE(texts(), messages);
+    QCOMPARE(tickedNames(), ticked);
+
+    clearMessages();
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(!m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QStringList students;
+    for (const QString &division : ticked)
+        students << kStudents.at(division.at(0).unicode() - 'A');
+    QCOMPARE(listedStudents(), students);
+}
+
+void tst_rankdivisions::bandsAgreeBothWays_data()
+{
+    QTest::addColumn<QStringList>("bandsOfA");
+    QTest::addColumn<QStringList>("bandsOfB");
+    QTest::addColumn<bool>("agree");
+
+    const QStringList bands { "A:80:60", "B:65:50", "C:0:0" };
+    // clang-format off
+    QTest::newRow("the same")                << bands << bands << true;
+    QTest::newRow("the same, in another order") << bands << QStringList{ "C:0:0", "A:80:60", "B:65:50" } << true;
+    QTest::newRow("a grade's letter case")   << bands << QStringList{ "a:80:60", "b:65:50", "c:0:0" } << true;
+    QTest::newRow("B has a band more")       << bands << QStringList(bands) + QStringList{ "B+:70:55" } << false;
+    QTest::newRow("B has a band fewer")      << bands << bands.mid(0, 2) << false;
+    QTest::newRow("as many, one differs")    << bands << QStringList{ "A:80:60", "B:65:55", "C:0:0" } << false;
+    // clang-format on
+}
+
+// Each student is graded by his own division's bands: divisions ranked
+// together have as many bands, each matched, whichever is ticked first.
+void tst_rankdivisions::bandsAgreeBothWays()
+{
+    QFETCH(QStringList, bandsOfA);
+    QFETCH(QStringList, bandsOfB);
+    QFETCH(bool, agree);
+    setUpClass(1, "X", 2);
+    QCOMPARE(exec("DELETE FROM RankMaster"), QString());
+    QCOMPARE(addBands(1, 1, bandsOfA), QString());
+    QCOMPARE(addBands(1, 2, bandsOfB), QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    for (const QStringList &order : { QStringList { "A", "B" }, QStringList { "B", "A" } }) {
+        clearMessages();
+        tickItem("Lstdivision", order.at(0));
+        clickToTick("Lstdivision", order.at(1));
+        QCOMPARE(texts(), agree ? QStringList() : QStringList { kBandsDiffer });
+        QCOMPARE(tickedNames(), agree ? (QStringList { "A", "B" }) : QStringList { order.at(0) });
+        // Every tick taken away starts a new comparison.
+        for (const QString &division : tickedNames())
+            clickToTick("Lstdivision", division, false);
+        QVERIFY(tickedNames().isEmpty());
+    }
+}
+
+void tst_rankdivisions::newClassOrExamStartsANewComparison_data()
+{
+    QTest::addColumn<QString>("exam"); // chosen after A of X Terminal was ticked
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("differs"); // in B there: "bands" or "subjects"
+
+    QTest::newRow("another class, B's bands differ") << "Terminal"
+                                                     << "Y"
+                                                     << "bands";
+    QTest::newRow("another class, B's subjects differ") << "Terminal"
+                                                        << "Y"
+                                                        << "subjects";
+    QTest::newRow("another exam, B's bands differ") << "Annual"
+                                                    << "X"
+                                                    << "bands";
+}
+
+// Division B of the new choice differs from A and C, which agree: its tick
+// is the first of a new comparison and is taken, and C, compared with B, is
+// refused. Compared with the A of the choice before, it was the other way
+// round.
+void tst_rankdivisions::newClassOrExamStartsANewComparison()
+{
+    QFETCH(QString, exam);
+    QFETCH(QString, className);
+    QFETCH(QString, differs);
+    setUpClass(1, "X", 3);
+    setUpClass(2, "Y", 3);
+    const QVariantMap where { { "c", className == "X" ? 1 : 2 },
+        { "e", exam == "Terminal" ? 1 : 2 } };
+    if (differs == "bands")
+        QCOMPARE(exec("UPDATE RankMaster SET TotalAverage = 55 WHERE ClassCode = :c AND "
+                      "ExamCode = :e AND DivisionCode = 2 AND Grade = 'B'",
+                     where),
+            QString());
+    else
+        QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumAllowed = 90 WHERE ClassCode = :c "
+                      "AND DivisionCode = 2 AND SubjectCode = 1",
+                     { { "c", where.value("c") } }),
+            QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    tickItem("Lstdivision", "A");
+    QCOMPARE(texts(), QStringList());
+
+    if (exam != "Terminal")
+        chooseWithKeys("Cboexamname", exam);
+    chooseWithKeys("cboClass", className);
+    QVERIFY(tickedNames().isEmpty());
+    clickToTick("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedNames(), QStringList { "B" });
+    clickToTick("Lstdivision", "C");
+    QCOMPARE(texts(), QStringList { differs == "bands" ? kBandsDiffer : kSubjectsDiffer });
+    QCOMPARE(tickedNames(), QStringList { "B" });
+}
+
+void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain_data()
+{
+    QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("Maths of B out of 90")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                        "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 1" }
+        << kSubjectsDiffer;
+    QTest::newRow("Art of B taken for rank")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' "
+                        "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 3" }
+        << kSubjectsDiffer;
+    QTest::newRow("a band more in B")
+        << QStringList{ "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 70, 55, 'B+', 5, NULL)" }
+        << kBandsDiffer;
+    QTest::newRow("a band of A, the first ticked, changed")
+        << QStringList{ "UPDATE RankMaster SET SubjectAverage = 55 WHERE ClassCode = 1 AND "
+                        "ExamCode = 1 AND DivisionCode = 1 AND Grade = 'B'" }
+        << kBandsDiffer;
+    QTest::newRow("the marks of B corrected")
+        << QStringList{ "UPDATE MarkMaster SET Mark = 45 WHERE DivisionCode = 2" } << "";
+    // clang-format on
+}
+
+// Another workstation changes an allotment or the bands between the ticks
+// and Proceed: Proceed compares the ticked divisions again on what it reads
+// for the list, unticks those that differ with the tick's words and makes
+// no list of them; the next Proceed makes the list of those that agree.
+void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, message);
+    setUpClass(1, "X", 2);
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    tickItem("Lstdivision", "A");
+    tickItem("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(otherWorkstationWrites(change), QString());
+
+    clickButton("cmdUpdate");
+    if (message.isEmpty()) {
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(listedStudents(), (QStringList { "Asha", "Bala" }));
+        return;
+    }
+    QCOMPARE(texts(), QStringList { message });
+    QCOMPARE(tickedNames(), QStringList { "A" });
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.child<QPushButton>("cmdSave")->isEnabled());
+
+    clearMessages();
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), QStringList { "Asha" });
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 1);
+}
+
+QTEST_MAIN(tst_rankdivisions)
+#include "tst_rankdivisions.moc"
