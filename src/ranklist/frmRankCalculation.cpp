@@ -683,12 +683,8 @@ void frmRankCalculation::cboClass_Click()
     m_quiet = true;
     Lstdivision->clear();
     m_quiet = false;
-    if (query.lastError().isValid()) {
-        common::showEngineError(query);
-        return;
-    }
     bool anyMarked = false;
-    while (query.next()) {
+    const bool read = common::readRowsOrTell(query, [&] {
         const int division = query.value(0).toInt();
         QString marker = QStringLiteral("  ");
         if (!CheckAdmission(division))
@@ -707,6 +703,13 @@ void frmRankCalculation::cboClass_Click()
         item->setData(Qt::UserRole + 1, false);
         item->setCheckState(Qt::Unchecked);
         m_quiet = false;
+    });
+    if (!read) {
+        // Part of the class's divisions is never offered as the whole of them.
+        m_quiet = true;
+        Lstdivision->clear();
+        m_quiet = false;
+        return;
     }
     chkSelectAll->setEnabled(!anyMarked);
 }

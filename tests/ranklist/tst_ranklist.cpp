@@ -103,6 +103,7 @@ private slots:
     void proceedComputesStoresAndShows();
     void proceedTellsAReadCutShort_data();
     void proceedTellsAReadCutShort();
+    void divisionListReadCutShortOffersNone();
     void namesThatNeedQuoting();
     void ordersOfTheList();
     void alphabeticOrderIsTheListsNameOrder();
@@ -1102,6 +1103,29 @@ void tst_ranklist::proceedTellsAReadCutShort()
     QVERIFY(texts().isEmpty());
     QVERIFY(screen->hasResult());
     QCOMPARE(shownNames().size(), 7);
+}
+
+void tst_ranklist::divisionListReadCutShortOffersNone()
+{
+    if (TestProgramFolder::onServer())
+        QSKIP("The server sends a statement's rows whole");
+    setUpClass();
+    QVERIFY(openScreen());
+    m_ui.pick("Cboexamname", "Terminal");
+    {
+        SqliteStatements watch(gobjConnection());
+        watch.cutAfter("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails", 1);
+        m_ui.pick("cboClass", "VII");
+        QVERIFY(watch.cut());
+    }
+    // The interruption reaches the counts read beside each division too.
+    QVERIFY(!m_folder->messages.shown().isEmpty());
+    for (const auto &message : m_folder->messages.shown()) {
+        QCOMPARE(message.icon, MsgIcon::Critical);
+        QVERIFY2(message.text.contains("interrupt"), qPrintable(message.text));
+    }
+    // One division read is not offered as the class's divisions.
+    QCOMPARE(itemTexts(), QStringList());
 }
 
 void tst_ranklist::namesThatNeedQuoting()
