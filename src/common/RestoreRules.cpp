@@ -3,8 +3,8 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
-#include "common/SqlMessages.h"
 #include "common/TextRules.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,9 +7,9 @@
 #include "common/RestoreRules.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/Lists.h"
 #include "common/Passwords.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 #include "security/RightsCatalogue.h"
 #include "security/UserRights.h"
 

@@ -2,12 +2,12 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 #include "students/StudentScreens.h"
 #include "students/StudentStore.h"
 

@@ -1,14 +1,14 @@
 #include "students/frmMasStudentMaster.h"
 
 #include "common/Database.h"
-#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/DateField.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 #include "students/StudentScreens.h"
 #include "students/StudentStore.h"
 
