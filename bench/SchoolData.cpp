@@ -1,11 +1,11 @@
 #include "SchoolData.h"
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerSettings.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
+#include "screenkit/ChildForms.h"
 
 #include <QCoreApplication>
 #include <QDate>

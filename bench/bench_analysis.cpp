@@ -13,8 +13,8 @@
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "shell/FormCatalogue.h"
 
 #include <benchmark/benchmark.h>

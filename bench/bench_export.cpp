@@ -3,10 +3,10 @@
 // grid bordered, the heading bold) into a file of its own. The ratio of the
 // two is what the export layer costs above the file writing itself.
 #include "BenchSupport.h"
-#include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ExcelExport.h"
 
 #include <benchmark/benchmark.h>
 

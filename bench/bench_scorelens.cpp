@@ -7,13 +7,13 @@
 #include "SchoolData.h"
 
 #include "averagelists/AverageListRules.h"
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "marks/MarkStore.h"
-#include "ranklist/RankCalculation.h"
 #include "ranklist/RankQueries.h"
+#include "ranklist/RankRules.h"
 #include "reports/RankCardBuilder.h"
+#include "screenkit/ChildForms.h"
 #include "shell/FormCatalogue.h"
 #include "support/RoundTrips.h"
 

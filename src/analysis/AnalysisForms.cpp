@@ -5,7 +5,7 @@
 #include "analysis/frmdivisionsubjectexamavg.h"
 #include "analysis/frmstudentexamavg.h"
 #include "analysis/frmstudentyearlyexamavg.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterAnalysisForms()
 {

@@ -2,13 +2,13 @@
 
 #include "analysis/frmStudentExamAvgChart.h"
 #include "common/Dialect.h"
-#include "common/ExcelExport.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/ChartTable.h"
-#include "analysis/SubjectAverages.h"
-#include "common/ChildForms.h"
+#include "analysis/SubjectAverageQueries.h"
+#include "screenkit/ChildForms.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "analysis/ExamAnalysisScreen.h"
 
-#include "common/Lists.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/ChartTable.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 #include <QColor>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "averagelists/frmstudentslistabove.h"
 #include "averagelists/frmstudentslistbelow.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterAverageForms()
 {

@@ -1,6 +1,6 @@
 #include "averagelists/AverageListRules.h"
 
-#include "analysis/SubjectAverages.h"
+#include "analysis/SubjectAverageQueries.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"

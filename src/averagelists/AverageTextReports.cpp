@@ -1,8 +1,8 @@
 #include "averagelists/AverageTextReports.h"
 
 #include "common/ExactDecimal.h"
-#include "common/TextColumns.h"
 #include "platform/PrivateFiles.h"
+#include "screenkit/TextColumns.h"
 
 #include <QSaveFile>
 #include <QStringConverter>

@@ -11,7 +11,7 @@ namespace averagelists {
 
 // A text cut to the width, or filled with blanks on the right up to it;
 // widths count the characters a reader sees, and a cut falls between two of
-// them (common/TextColumns).
+// them (screenkit/TextColumns).
 QString CutOrPad(const QString &text, int width);
 
 // The trimmed text after (width - length) / 2 blanks (halves to even, never

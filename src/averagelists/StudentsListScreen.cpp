@@ -1,18 +1,18 @@
 #include "averagelists/StudentsListScreen.h"
 
-#include "analysis/SubjectAverages.h"
-#include "averagelists/DivisionChecks.h"
+#include "analysis/SubjectAverageQueries.h"
+#include "averagelists/DivisionCheckRules.h"
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
-#include "common/ExcelExport.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>

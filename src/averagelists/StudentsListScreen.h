@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/SubjectAverages.h"
+#include "analysis/SubjectAverageQueries.h"
 #include "averagelists/AverageListRules.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 #include <QHash>
 

@@ -1,12 +1,12 @@
 #include "averagelists/frmstudentslistabove.h"
 
 #include "averagelists/AverageTextReports.h"
-#include "common/ExcelExport.h"
 #include "common/ProgramFolder.h"
-#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/ScreenProcedures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "classes/frmClassSubjectTeacher.h"
 #include "classes/frmClassSubjectTeacherTransfer.h"
 #include "classes/frmMasClassSectionEntry.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterClassForms()
 {

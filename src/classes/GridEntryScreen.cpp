@@ -1,10 +1,10 @@
 #include "classes/GridEntryScreen.h"
 
 #include "classes/GridScreen.h"
-#include "common/ScreenProcedures.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/Widgets.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

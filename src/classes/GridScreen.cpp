@@ -2,12 +2,12 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/DbResult.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
+#include "screenkit/Widgets.h"
 
 #include <QSqlQuery>
 #include <QString>

@@ -4,13 +4,13 @@
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

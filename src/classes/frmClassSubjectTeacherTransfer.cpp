@@ -5,12 +5,12 @@
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/Lists.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -2,11 +2,11 @@
 
 #include "classes/ClassStore.h"
 #include "classes/GridScreen.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -17,7 +17,7 @@
 // reads and writes, so that no value from the user or a table is ever joined
 // into the SQL text. Nothing here speaks to the user: a failure comes back
 // as a DbResult (or stays on the query) for the caller to report;
-// common/SqlMessages.h tells it.
+// screenkit/SqlMessages.h tells it.
 // libpq's result (PGresult).
 struct pg_result;
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Which characters a stored text may hold, whatever box or file it came
-// from; the text boxes' guard (common/Widgets) and the name searches
+// from; the text boxes' guard (screenkit/Widgets) and the name searches
 // (common/Dialect) follow them.
 namespace common {
 

@@ -1,9 +1,9 @@
 #include "marks/MarkForms.h"
 
-#include "common/ChildForms.h"
 #include "marks/frmClassRankSetup.h"
 #include "marks/frmClassRankTransferSetup.h"
 #include "marks/frmexammarkentry.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterMarkForms()
 {

@@ -1,7 +1,7 @@
 #include "marks/MarkLists.h"
 
-#include "common/Lists.h"
 #include "common/Sql.h"
+#include "screenkit/Lists.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
 #include "marks/frmClassRankSetup.h"
 
 #include "classes/GridScreen.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/GradeBandStore.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>

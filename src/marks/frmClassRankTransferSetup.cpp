@@ -3,16 +3,16 @@
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "marks/GradeBandCopyStore.h"
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

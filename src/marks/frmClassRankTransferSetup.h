@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes/CopyTargetStore.h"
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,5 @@
 #include "masters/MasterForms.h"
 
-#include "common/ChildForms.h"
 #include "masters/frmMasBloodGroupMaster.h"
 #include "masters/frmMasCityMaster.h"
 #include "masters/frmMasStateMaster.h"
@@ -9,6 +8,7 @@
 #include "masters/frmTeacherMaster.h"
 #include "masters/frmTeacherSearch.h"
 #include "masters/frmexamnamemaster.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterMasterForms()
 {

@@ -1,14 +1,14 @@
 #include "masters/MasterScreen.h"
 
 #include "common/Database.h"
-#include "common/Lists.h"
 #include "common/SavedTextRules.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>

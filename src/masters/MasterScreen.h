@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "common/DbResult.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 
 #include <QList>
 #include <QSqlQuery>

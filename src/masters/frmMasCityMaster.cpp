@@ -1,11 +1,11 @@
 #include "masters/frmMasCityMaster.h"
 
 #include "common/Dialect.h"
-#include "common/Lists.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
 
 #include <QComboBox>
 #include <QEvent>

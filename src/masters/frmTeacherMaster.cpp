@@ -1,16 +1,16 @@
 #include "masters/frmTeacherMaster.h"
 
-#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/DateField.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,14 +2,14 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "masters/frmTeacherMaster.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "ranklist/RankForms.h"
 
-#include "common/ChildForms.h"
 #include "ranklist/frmRankCalculation.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterRankForms()
 {

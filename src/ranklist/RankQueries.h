@@ -4,7 +4,7 @@
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
 #include "common/Sql.h"
-#include "ranklist/RankCalculation.h"
+#include "ranklist/RankRules.h"
 
 #include <QByteArray>
 #include <QHash>

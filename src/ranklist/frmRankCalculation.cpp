@@ -2,15 +2,15 @@
 
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
-#include "common/ExcelExport.h"
-#include "common/Lists.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/WaitCursor.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/WaitCursor.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>

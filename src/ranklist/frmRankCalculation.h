@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/ChildForms.h"
-#include "ranklist/RankCalculation.h"
 #include "ranklist/RankQueries.h"
+#include "ranklist/RankRules.h"
+#include "screenkit/ChildForms.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "reports/ReportForms.h"
 
-#include "common/ChildForms.h"
 #include "reports/frmRankCardPrinting.h"
 #include "reports/frmrptClassList.h"
 #include "reports/frmrptClasssubjectteacher.h"
+#include "screenkit/ChildForms.h"
 
 void RegisterReportForms()
 {

@@ -1,6 +1,6 @@
 #include "reports/ReportWidgets.h"
 
-#include "common/Widgets.h"
+#include "screenkit/Widgets.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

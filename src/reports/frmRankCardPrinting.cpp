@@ -2,15 +2,15 @@
 
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
-#include "common/ExcelExport.h"
-#include "common/Lists.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
 #include "reports/ReportWidgets.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ChildForms.h"
 
 #include <QDateTime>
 

@@ -1,11 +1,11 @@
 #include "security/RestoredState.h"
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 

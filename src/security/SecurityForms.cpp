@@ -1,6 +1,6 @@
 #include "security/SecurityForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "security/frmUtilBackupRestore.h"
 #include "security/frmUtilUserMaster.h"
 #include "security/frmUtilUserPrivileges.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "common/ShownSet.h"
+#include "screenkit/ChildForms.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #include "setup/SetupForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "setup/frmMasAcademicYearChange.h"
 #include "setup/frmMasAcademicYearSetup.h"
 #include "setup/frmMasSchoolSetup.h"

@@ -1,8 +1,8 @@
 #include "setup/SetupScreens.h"
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChildForms.h"
 #include "setup/ScreenRegistration.h"
 
 namespace setup {

@@ -1,6 +1,6 @@
 #include "setup/WorkingDateForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "setup/frmUtilApplicationDateChange.h"
 #include "setup/frmUtilApplicationDateSetup.h"
 #include "setup/frmUtilOptions.h"

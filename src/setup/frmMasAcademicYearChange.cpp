@@ -1,14 +1,14 @@
 #include "setup/frmMasAcademicYearChange.h"
 
 #include "common/Dates.h"
-#include "common/Lists.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "masters/MasterScreen.h"
 #include "platform/MessageService.h"
+#include "screenkit/Lists.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 #include "setup/AcademicYearDates.h"
 #include "setup/SetupScreens.h"
 

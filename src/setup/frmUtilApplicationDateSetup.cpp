@@ -1,9 +1,9 @@
 #include "setup/frmUtilApplicationDateSetup.h"
 
 #include "common/Dates.h"
-#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
 #include "setup/CalendarStore.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
 #include <QDate>
 

@@ -3,11 +3,11 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 #include "setup/OptionsStore.h"
 
 #include <QCalendarWidget>

@@ -1,13 +1,13 @@
 #include "shell/Compaction.h"
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
-#include "common/WaitCursor.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
+#include "screenkit/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>

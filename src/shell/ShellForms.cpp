@@ -1,6 +1,6 @@
 #include "shell/ShellForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "shell/AboutUs.h"
 #include "shell/frmHelp.h"
 

@@ -3,10 +3,10 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
-#include "common/ScreenProcedures.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 

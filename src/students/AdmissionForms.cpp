@@ -1,6 +1,6 @@
 #include "students/AdmissionForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "students/frmMasStudentAdmissionEntry.h"
 #include "students/frmMasStudentAdmissionSearch.h"
 #include "students/frmMasStudentRelievingMaster.h"

@@ -3,10 +3,10 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>

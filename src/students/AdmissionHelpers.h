@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Lists.h"
 #include "common/Sql.h"
-#include "common/Widgets.h"
 #include "masters/MasterScreen.h"
+#include "screenkit/Lists.h"
+#include "screenkit/Widgets.h"
 
 #include <QComboBox>
 #include <QDate>

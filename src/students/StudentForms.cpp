@@ -1,6 +1,6 @@
 #include "students/StudentForms.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "students/frmMasOptionalAdmissionNoChange.h"
 #include "students/frmMasStudentMaster.h"
 #include "students/frmMasStudentMasterSearch.h"

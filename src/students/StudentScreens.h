@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/Lists.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
-#include "common/Widgets.h"
 #include "masters/MasterScreen.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/Widgets.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "students/frmMasStudentAdmissionSearch.h"
 
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentAdmissionEntry.h"
 #include "students/frmMasStudentRelievingMaster.h"

@@ -1,11 +1,11 @@
 #include "students/frmMasStudentRelievingSearch.h"
 
-#include "common/DateField.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
-#include "common/ScreenProcedures.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/DateField.h"
+#include "screenkit/ScreenProcedures.h"
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentRelievingMaster.h"
 

@@ -1,9 +1,9 @@
 #include "students/frmPromotionEntry.h"
 
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionHelpers.h"
 #include "students/PlacementStore.h"

@@ -3,14 +3,14 @@
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
-#include "common/ScreenProcedures.h"
-#include "common/SqlMessages.h"
-#include "common/TextColumns.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
 #include "platform/PrivateFiles.h"
+#include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
+#include "screenkit/TextColumns.h"
+#include "screenkit/Widgets.h"
 #include "students/AdmissionHelpers.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ constexpr int kExtraWidth = 5;
 constexpr int kTwipsPerPixel = 15;
 
 // The first `width` characters of the text, padded with blanks to `width`
-// (a character as a reader sees it: see common/TextColumns).
+// (a character as a reader sees it: see screenkit/TextColumns).
 QString fitted(const QString &text, int width)
 {
     return common::FitToWidth(text, width);

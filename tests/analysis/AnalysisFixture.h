@@ -4,10 +4,10 @@
 #include "analysis/frmStudentExamAvgChart.h"
 #include "analysis/frmclassdivisionsubjectavg.h"
 #include "classes/ClassTestHelpers.h"
-#include "common/ChildForms.h"
 #include "common/Dialect.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ChildForms.h"
 
 #include <QCheckBox>
 #include <QListWidget>

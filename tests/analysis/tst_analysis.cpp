@@ -5,7 +5,7 @@
 #include "AnalysisFixture.h"
 
 #include "analysis/ChartTable.h"
-#include "analysis/SubjectAverages.h"
+#include "analysis/SubjectAverageQueries.h"
 #include "common/Rounding.h"
 #include "support/Keyboard.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "classes/ClassForms.h"
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 

@@ -1,10 +1,10 @@
 #include "common/Database.h"
-#include "common/Lists.h"
 #include "common/NativeRows.h"
 #include "common/ShownSet.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
+#include "screenkit/Lists.h"
+#include "screenkit/SqlMessages.h"
 #include "support/TestProgramFolder.h"
 
 #include "../ranklist/SqliteStatements.h"

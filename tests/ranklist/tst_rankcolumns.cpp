@@ -6,8 +6,8 @@
 #include "classes/ClassTestHelpers.h"
 #include "support/TestMainWindow.h"
 
-#include "common/Widgets.h"
 #include "ranklist/RankForms.h"
+#include "screenkit/Widgets.h"
 
 #include <QDir>
 #include <QHeaderView>

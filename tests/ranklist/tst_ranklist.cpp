@@ -6,8 +6,8 @@
 
 #include "common/ExactDecimal.h"
 #include "platform/WorkbookWriter.h"
-#include "ranklist/RankCalculation.h"
 #include "ranklist/RankForms.h"
+#include "ranklist/RankRules.h"
 #include "ranklist/frmRankCalculation.h"
 #include "support/RoundTrips.h"
 

@@ -3,11 +3,11 @@
 
 #include "classes/ClassTestHelpers.h"
 
-#include "common/ExcelExport.h"
 #include "platform/WorkbookWriter.h"
 #include "reports/RankCardBuilder.h"
 #include "reports/ReportForms.h"
 #include "reports/frmrptClasssubjectteacher.h"
+#include "screenkit/ExcelExport.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,7 +3,6 @@
 // next one reads. The steps share one program folder and run in order; each
 // step checks what the user is shown and what the database holds.
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "masters/frmTeacherMaster.h"
@@ -11,6 +10,7 @@
 #include "platform/FileOpener.h"
 #include "platform/SingleInstance.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ChildForms.h"
 #include "security/DatabaseFiles.h"
 #include "security/RightsCatalogue.h"
 #include "shell/EndProgram.h"

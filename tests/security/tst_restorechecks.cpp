@@ -3,14 +3,14 @@
 // schema is not the program's, a restored file in write-ahead mode, a full
 // destination, and the client programs of a server left running.
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
-#include "common/SqlMessages.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
+#include "screenkit/ChildForms.h"
+#include "screenkit/SqlMessages.h"
 #include "security/DatabaseFiles.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"

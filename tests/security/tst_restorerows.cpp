@@ -2,9 +2,9 @@
 // screen could have written are refused, naming the table and the row, and
 // a school saved into after the clerk was asked is not replaced.
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "security/DatabaseFiles.h"
 #include "security/SchoolFingerprintQueries.h"
 #include "security/frmUtilBackupRestore.h"

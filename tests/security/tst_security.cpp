@@ -1,4 +1,3 @@
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
@@ -9,6 +8,7 @@
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/SingleInstance.h"
+#include "screenkit/ChildForms.h"
 #include "security/DatabaseFiles.h"
 #include "security/RightsCatalogue.h"
 #include "security/UserRights.h"

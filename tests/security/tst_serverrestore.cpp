@@ -4,14 +4,14 @@
 // its rows, the rights of other logins, a restore by a login that may not
 // make one, and the scratch schema of a check cut short.
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Leftovers.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
+#include "screenkit/SqlMessages.h"
 #include "security/DatabaseFiles.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/EndProgram.h"

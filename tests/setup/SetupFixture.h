@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "masters/MasterForms.h"
+#include "screenkit/ChildForms.h"
 #include "setup/AcademicYearDates.h"
 #include "setup/SetupForms.h"
 #include "shell/EndProgram.h"

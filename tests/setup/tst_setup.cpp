@@ -7,8 +7,8 @@
 #include "SetupFixture.h"
 
 #include "classes/ClassForms.h"
-#include "common/ExcelExport.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ExcelExport.h"
 #include "setup/ScreenRegistration.h"
 #include "support/Keyboard.h"
 

@@ -2,9 +2,9 @@
 
 #include "SchoolData.h"
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "platform/SingleInstance.h"
+#include "screenkit/ChildForms.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"

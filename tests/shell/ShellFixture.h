@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "platform/SingleInstance.h"
+#include "screenkit/ChildForms.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
 #include "shell/frmStartLogin.h"

@@ -1,7 +1,7 @@
-#include "common/ExcelExport.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ExcelExport.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "SchoolWindowFixture.h"
 
-#include "common/ChildForms.h"
-#include "common/Widgets.h"
+#include "screenkit/ChildForms.h"
+#include "screenkit/Widgets.h"
 #include "support/ScreenDriver.h"
 
 #include <QCheckBox>

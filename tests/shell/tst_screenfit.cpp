@@ -6,7 +6,7 @@
 
 #include "SchoolWindowFixture.h"
 
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 #include "shell/mdiScorelens.h"
 
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "common/modScorelens.h"
 #include "masters/MasterForms.h"
+#include "screenkit/ChildForms.h"
 #include "students/AdmissionForms.h"
 #include "students/StudentForms.h"
 #include "support/ScreenDriver.h"

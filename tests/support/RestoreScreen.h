@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ChildForms.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChildForms.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/ScreenDriver.h"

@@ -1,6 +1,5 @@
 #include "support/TestProgramFolder.h"
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
@@ -10,6 +9,7 @@
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileOpener.h"
+#include "screenkit/ChildForms.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 // it sets, the allowance of the change, the exclusive-screen rules and the
 // registration across workstations, and the options stored in both tables.
 
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateCalendar.h"

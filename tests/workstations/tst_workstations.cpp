@@ -1,7 +1,7 @@
-#include "common/ChildForms.h"
 #include "common/Database.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
+#include "screenkit/ChildForms.h"
 #include "setup/ScreenRegistration.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"

@@ -37,14 +37,14 @@
 //       writes and never ends, as a write cut short by a kill.
 
 #include "analysis/ChartTable.h"
-#include "common/ChildForms.h"
-#include "common/ExcelExport.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "platform/WorkbookWriter.h"
+#include "screenkit/ChildForms.h"
+#include "screenkit/ExcelExport.h"
 #include "security/DatabaseFiles.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"

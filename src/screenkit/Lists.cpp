@@ -1,8 +1,8 @@
-#include "common/Lists.h"
+#include "screenkit/Lists.h"
 
 #include "common/Dialect.h"
 #include "common/Sql.h"
-#include "common/SqlMessages.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QComboBox>
 #include <QSqlError>

@@ -1,15 +1,15 @@
-#include "common/ExcelExport.h"
-#include "common/ScreenProcedures.h"
+#include "screenkit/ExcelExport.h"
+#include "screenkit/ScreenProcedures.h"
 
 #include "common/Dates.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
-#include "common/TextColumns.h"
-#include "common/WaitCursor.h"
 #include "common/modScorelens.h"
 #include "platform/FileOpener.h"
 #include "platform/MessageService.h"
 #include "platform/PrivateFiles.h"
+#include "screenkit/TextColumns.h"
+#include "screenkit/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>

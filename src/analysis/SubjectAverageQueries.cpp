@@ -1,4 +1,4 @@
-#include "analysis/SubjectAverages.h"
+#include "analysis/SubjectAverageQueries.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"

@@ -1,4 +1,4 @@
-#include "ranklist/RankCalculation.h"
+#include "ranklist/RankRules.h"
 
 #include "common/ExactDecimal.h"
 #include "common/Rounding.h"

@@ -1,9 +1,9 @@
-#include "common/ChildForms.h"
+#include "screenkit/ChildForms.h"
 
-#include "common/DateField.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/DateField.h"
+#include "screenkit/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,10 +1,10 @@
-#include "common/ScreenProcedures.h"
+#include "screenkit/ScreenProcedures.h"
 
-#include "common/DateField.h"
 #include "common/TextRules.h"
-#include "common/Widgets.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/DateField.h"
+#include "screenkit/Widgets.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "common/Widgets.h"
+#include "screenkit/Widgets.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "averagelists/DivisionChecks.h"
+#include "averagelists/DivisionCheckRules.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"

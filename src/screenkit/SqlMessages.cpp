@@ -1,4 +1,4 @@
-#include "common/SqlMessages.h"
+#include "screenkit/SqlMessages.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"

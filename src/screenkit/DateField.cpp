@@ -1,4 +1,4 @@
-#include "common/DateField.h"
+#include "screenkit/DateField.h"
 
 #include "common/Dates.h"
 #include "platform/MessageService.h"

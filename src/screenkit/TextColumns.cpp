@@ -1,4 +1,4 @@
-#include "common/TextColumns.h"
+#include "screenkit/TextColumns.h"
 
 #include <QTextBoundaryFinder>
 
