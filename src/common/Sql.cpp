@@ -432,8 +432,17 @@ QString nameContains(const QString &column, const QString &placeholder)
 
 DbResult readRows(QSqlQuery &query, const std::function<void()> &row)
 {
-    while (query.next())
+    return readRowsUntil(query, [&row] {
         row();
+        return true;
+    });
+}
+
+DbResult readRowsUntil(QSqlQuery &query, const std::function<bool()> &row)
+{
+    while (query.next())
+        if (!row())
+            return DbResult::ok();
     if (query.lastError().isValid())
         return failed(query);
     return DbResult::ok();

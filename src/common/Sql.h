@@ -172,6 +172,9 @@ QString nameContains(const QString &column, const QString &placeholder = QString
 DbResult readRows(QSqlQuery &query, const std::function<void()> &row);
 DbResult readRows(Rows &rows, const std::function<void()> &row);
 DbResult readRows(NativeRows &rows, const std::function<void()> &row);
+// The same for a reader that may stop early: `row` answers whether to read
+// on. Rows left unread once it has answered no are no read cut short.
+DbResult readRowsUntil(QSqlQuery &query, const std::function<bool()> &row);
 
 // Whether `result` is a success; if not, its message goes to `error` (when
 // given), for a caller that hands a failure on as its text.

@@ -1,6 +1,7 @@
 #include "security/EarlierTextRules.h"
 
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "common/TextRules.h"
 #include "security/KeptApartQueries.h"
 #include "security/RestoreRowQueries.h"
@@ -36,13 +37,14 @@ struct CleanedRow
 // (`query` reading them as t0, t1... after the line, the id and the key):
 // each row whose texts hold only pasted hidden characters, with its
 // cleaned texts; a fault when the cleaning leaves a required text empty.
-QList<CleanedRow> cleanedRows(QSqlQuery &query, const TableRules &table,
+// False when the read failed or was cut short, with `error` set: a row not
+// read would be restored uncleaned.
+bool cleanedRows(QSqlQuery &query, const TableRules &table,
     const QList<const ColumnRules *> &textColumns, const QList<const ColumnRules *> &keyColumns,
-    bool server, QString *fault)
+    bool server, QList<CleanedRow> *rows, QString *fault, QString *error)
 {
-    QList<CleanedRow> rows;
     const int firstText = 2 + int(keyColumns.size());
-    while (query.next()) {
+    const DbResult read = readRowsUntil(query, [&] {
         CleanedRow row;
         for (int i = 0; i < textColumns.size(); ++i) {
             // Bytes that are no text are refused with the rows' other faults.
@@ -54,7 +56,7 @@ QList<CleanedRow> cleanedRows(QSqlQuery &query, const TableRules &table,
             row.texts << CleanedAsPasted(text);
         }
         if (row.columns.isEmpty())
-            continue;
+            return true;
         row.line = query.value(0).toLongLong();
         row.id = query.value(1);
         row.key = KeyOf(query, keyColumns, 2);
@@ -70,13 +72,15 @@ QList<CleanedRow> cleanedRows(QSqlQuery &query, const TableRules &table,
                                         "program saves it empty.")
                              .arg(row.line)
                              .arg(table.name, KeyText(row.key), column.name);
-                return {};
+                rows->clear();
+                return false;
             }
         }
-        rows << row;
-    }
+        *rows << row;
+        return true;
+    });
     query.finish();
-    return rows;
+    return succeeded(read, error);
 }
 
 // Two rows whose cleaned texts would be one name that `table` keeps apart:
@@ -132,8 +136,9 @@ bool cleanTable(const QSqlDatabase &db, const TableRules &table, QStringList *ch
     QSqlQuery query(db);
     if (!ReadMarkedRows(query, table, inner, selected, anyText, error))
         return false;
-    const QList<CleanedRow> rows
-        = cleanedRows(query, table, cleaned.columns, keyColumns, server, fault);
+    QList<CleanedRow> rows;
+    if (!cleanedRows(query, table, cleaned.columns, keyColumns, server, &rows, fault, error))
+        return false;
     if (rows.isEmpty() || !fault->isEmpty())
         return true;
     QJsonArray json;

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/SavedTextRules.h"
+#include "common/Sql.h"
 #include "common/TextRules.h"
 #include "security/KeptApartQueries.h"
 #include "security/RestoreRowQueries.h"
@@ -174,7 +175,9 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
         return false;
     }
     const int firstText = 3 + int(keyColumns.size());
-    while (query.next()) {
+    // A read cut short before the faulty row would pass the backup: the
+    // rows are read to the first fault or to their end.
+    const DbResult read = readRowsUntil(query, [&] {
         const qint64 line = query.value(0).toLongLong();
         const QStringList key = KeyOf(query, keyColumns, 3);
         const int which = query.value(1).toInt();
@@ -183,14 +186,14 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
             *fault = RowFault(table, line, key,
                 QStringLiteral("holds %1 as its %2, %3")
                     .arg(Shortened(query.value(2).toString()), column.name, why(column)));
-            return true;
+            return false;
         }
         for (int i = 0; i < textColumns.size(); ++i) {
             bool utf8 = true;
             const QString text = ReadText(query.value(firstText + i), server, &utf8);
             if (!utf8) {
                 *fault = RowFault(table, line, key, notUtf8(textColumns.at(i)->name));
-                return true;
+                return false;
             }
             if (!HasHiddenCharacter(text))
                 continue;
@@ -204,10 +207,11 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
                         hidden ? QStringLiteral(" (U+%1)").arg(
                             quint32(hidden), 4, 16, QLatin1Char('0'))
                                : QString()));
-            return true;
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
+    return succeeded(read, error);
 }
 
 // The condition that a text of `column` may fail its screen's check, which
@@ -247,7 +251,7 @@ bool requiredFault(const QSqlDatabase &db, const TableRules &table, QString *fau
     if (!ReadMarkedRows(query, table, inner, selected, anyText, error))
         return false;
     const int firstText = 1 + int(keyColumns.size());
-    while (query.next()) {
+    const DbResult read = readRowsUntil(query, [&] {
         QStringList keyValues;
         for (int k = 0; k < keyColumns.size(); ++k)
             keyValues << query.value(1 + k).toString();
@@ -276,10 +280,11 @@ bool requiredFault(const QSqlDatabase &db, const TableRules &table, QString *fau
                          .arg(query.value(0).toLongLong())
                          .arg(table.name, KeyText(KeyOf(query, keyColumns, 1)), column.name, what,
                              QLatin1String(column.required->refusal));
-            return true;
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
+    return succeeded(read, error);
 }
 
 // The names `table`'s screens keep apart, on every row, cleaned or not:

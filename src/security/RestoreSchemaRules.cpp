@@ -2,6 +2,7 @@
 
 #include "classes/ClassDivisionRules.h"
 #include "common/Database.h"
+#include "common/Sql.h"
 #include "marks/MarkRules.h"
 #include "masters/MasterRules.h"
 #include "security/UserRules.h"
@@ -145,7 +146,7 @@ bool readColumns(QSqlQuery &query, TableRules *table, QString *error)
         *error = engineMessage(query.lastError());
         return false;
     }
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
         ColumnRules column;
         column.name = query.value(0).toString();
         column.kind = kindOf(query.value(1).toString(), &column.length);
@@ -155,7 +156,9 @@ bool readColumns(QSqlQuery &query, TableRules *table, QString *error)
             column.required = requiredText(table->name, column.name);
         }
         table->columns << column;
-    }
+    });
+    if (!succeeded(read, error))
+        return false;
     query.finish();
     return true;
 }
@@ -174,13 +177,15 @@ bool readKeptApart(QSqlQuery &query, TableRules *table, QString *error)
         return false;
     }
     QString keyName;
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
         if (query.value(0).toString() != keyName) {
             keyName = query.value(0).toString();
             table->keptApart << KeptApart();
         }
         table->keptApart.last().items << KeptItem { query.value(1).toString() };
-    }
+    });
+    if (!succeeded(read, error))
+        return false;
     query.finish();
     for (const KeptApartNames &rule : kKeptApartByScreens)
         if (table->name.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
@@ -194,17 +199,19 @@ bool readKeptApart(QSqlQuery &query, TableRules *table, QString *error)
     }
     // "CREATE UNIQUE INDEX name ON table (StateCode, upper(CityName))"
     static const QRegularExpression items(QStringLiteral("\\((.*)\\)\\s*$"));
-    while (query.next()) {
+    const DbResult indexes = readRows(query, [&] {
         const QString sql = query.value(0).toString();
         const QRegularExpressionMatch match
             = items.match(sql.mid(sql.indexOf(QLatin1String(" ON "))));
         if (!match.hasMatch())
-            continue;
+            return;
         KeptApart index;
         for (const QString &item : match.captured(1).split(QLatin1Char(',')))
             index.items << keptItem(item);
         table->keptApart << index;
-    }
+    });
+    if (!succeeded(indexes, error))
+        return false;
     query.finish();
     return true;
 }
@@ -226,12 +233,14 @@ bool readShippedRows(QSqlQuery &query, TableRules *table, QString *error)
         }
         return true;
     }
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
         QStringList key;
         for (int k = 0; k < keys.size(); ++k)
             key << query.value(k).toString();
         table->shippedRows.insert(key.join(QLatin1Char('\n')));
-    }
+    });
+    if (!succeeded(read, error))
+        return false;
     query.finish();
     return true;
 }
@@ -246,11 +255,13 @@ bool readShipped(QSqlDatabase db, QList<TableRules> *tables, QString *error)
         *error = engineMessage(query.lastError());
         return false;
     }
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
         TableRules table;
         table.name = query.value(0).toString();
         *tables << table;
-    }
+    });
+    if (!succeeded(read, error))
+        return false;
     query.finish();
     for (TableRules &table : *tables)
         if (!readColumns(query, &table, error) || !readKeptApart(query, &table, error)

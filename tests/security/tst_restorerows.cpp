@@ -2,10 +2,13 @@
 // screen could have written are refused, naming the table and the row, and
 // a school saved into after the clerk was asked is not replaced.
 
+#include "../ranklist/SqliteStatements.h"
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
 #include "security/DatabaseFiles.h"
+#include "security/EarlierTextRules.h"
+#include "security/RestoreRowRules.h"
 #include "security/SchoolFingerprintQueries.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
@@ -87,6 +90,8 @@ private slots:
     void restore_keepsTextsAnEarlierBuildTookWithAPaste();
     void restore_cleansByWholeCharactersWhatTheFirstBuildTook();
     void restore_refusesWhenTheSchoolChangedSinceTheQuestion();
+    void restore_checksReadCutShortAreTold_data();
+    void restore_checksReadCutShortAreTold();
 
 private:
     // A backup of the folder's school with `statements` run on it (on the
@@ -673,6 +678,50 @@ void tst_restorerows::restore_refusesWhenTheSchoolChangedSinceTheQuestion()
     // Asked again, the clerk agrees to replace the school as it now is.
     QCOMPARE(restore(backup).last(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 1);
+}
+
+void tst_restorerows::restore_checksReadCutShortAreTold_data()
+{
+    QTest::addColumn<bool>("cleaning"); // the cleaning's read, else the rows' checks
+    QTest::newRow("the rows' checks") << false;
+    QTest::newRow("the cleaning of pasted texts") << true;
+}
+
+void tst_restorerows::restore_checksReadCutShortAreTold()
+{
+    QFETCH(bool, cleaning);
+    if (TestProgramFolder::onServer())
+        QSKIP("The server sends a statement's rows whole");
+    // The row a check would stop at comes after two rows the read takes.
+    const QString last = cleaning ? QString::fromUtf8("Go\u200Ba") : QStringLiteral("Goa\x07");
+    for (const QString &name :
+        { QString::fromUtf8("K\u00e9rala"), QString::fromUtf8("G\u014da"), last })
+        QCOMPARE(m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) VALUES "
+                                "((SELECT COALESCE(max(StateCode), 0) + 1 FROM StateMaster), :n)",
+                     { { "n", name } }),
+            QString());
+    const auto check = [&](QString *error) {
+        QStringList changed;
+        QString fault;
+        if (cleaning && !common::CleanEarlierBuildTexts(gobjConnection(), &changed, &fault, error))
+            return QString();
+        return cleaning ? changed.join(QLatin1Char('\n'))
+                        : common::RestoredRowsFault(gobjConnection(), error);
+    };
+    QString error;
+    {
+        SqliteStatements watch(gobjConnection());
+        watch.cutAfter("FROM StateMaster) AS numbered", 1);
+        const QString found = check(&error);
+        QVERIFY(watch.cut());
+        // Read in part, the backup would pass as clean.
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        QVERIFY2(error.contains("interrupt"), qPrintable(error));
+    }
+    error.clear();
+    const QString found = check(&error);
+    QCOMPARE(error, QString());
+    QVERIFY2(found.contains("StateMaster"), qPrintable(found));
 }
 
 QTEST_MAIN(tst_restorerows)
