@@ -133,7 +133,8 @@ QString writtenName(const QString &name)
     return written.value(name.toLower(), name);
 }
 
-ScriptReader::ScriptReader(const QSet<QString> &schemas, const QSet<QString> &leftOut, RowSink *sink)
+ScriptReader::ScriptReader(
+    const QSet<QString> &schemas, const QSet<QString> &leftOut, RowSink *sink)
     : m_schemas(schemas)
     , m_leftOut(leftOut)
     , m_sink(sink)
@@ -217,8 +218,7 @@ void ScriptReader::line(const QByteArray &raw)
     if (m_leftOut.contains(text))
         return;
     m_read.statements << text;
-    if (text.startsWith(QLatin1String("COPY "))
-        && text.endsWith(QLatin1String(" FROM stdin;"))) {
+    if (text.startsWith(QLatin1String("COPY ")) && text.endsWith(QLatin1String(" FROM stdin;"))) {
         if (m_read.copies.contains(text)) {
             m_problem = QStringLiteral("The dump loads a table twice.");
             return;

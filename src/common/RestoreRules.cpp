@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include <utility>
 
@@ -965,7 +966,9 @@ struct NamedRow
 // Two rows of `table` whose names the screen of `rule` takes for one, on
 // every row: the fault naming both, or empty. Each name is compared as the
 // screen compares the one it shows (trimmed) with the others (trimmed, or
-// as stored), in one pass over the rows.
+// as stored), in one pass over the rows. The rows come group by group, so
+// that only one group's names are held whatever the school's size; of the
+// clashes, the one a pass in the rows' own order meets first is told.
 bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &rule, QString *fault,
     QString *error)
 {
@@ -978,36 +981,51 @@ bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &ru
     QStringList inner { QStringLiteral("%1 AS line").arg(lineOf(server)) };
     const QList<const Column *> keyColumns = readKeys(table, server, &inner);
     // Groups are whole numbers (checked before), names texts.
-    for (int i = 0; i + 1 < rule.items.size(); ++i)
+    QString order;
+    for (int i = 0; i + 1 < rule.items.size(); ++i) {
         inner << QStringLiteral("CAST(%1 AS TEXT) AS g%2").arg(rule.items.at(i)).arg(i);
+        order += QStringLiteral("g%1, ").arg(i);
+    }
     inner << QStringLiteral("%1 AS name").arg(nameColumn)
           << QStringLiteral("%1 AS compared").arg(compared);
     QSqlQuery query(db);
-    common::dialect::readOnce(query);
+    // Nothing else runs on the connection until the last row is read: on
+    // the server too the rows come one by one, not the whole table at once.
+    query.setForwardOnly(true);
     // The table's name and columns are the shipped schema's own.
     // The empty names that repeat are not read (every student's who is not
     // relieved).
-    if (!query.exec(QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) AS numbered%3 ORDER BY line")
-                        .arg(inner.join(QStringLiteral(", ")), table.name,
-                            rule.emptyRepeats ? QStringLiteral(" WHERE name <> ''") : QString()))) {
+    if (!query.exec(
+            QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) AS numbered%3 ORDER BY %4line")
+                .arg(inner.join(QStringLiteral(", ")), table.name,
+                    rule.emptyRepeats ? QStringLiteral(" WHERE name <> ''") : QString(), order))) {
         *error = common::engineMessage(query.lastError());
         return false;
     }
     const int groups = int(rule.items.size()) - 1;
     const int firstGroup = 1 + int(keyColumns.size());
-    QList<NamedRow> rows;
-    // The earlier rows by their group and name, as the others' are compared
+    QString current; // the group read
+    QList<NamedRow> rows; // of the group read
+    // The group's earlier rows by their name, as the others' are compared
     // and as the shown one is; the first row of each.
     QHash<QString, int> asOthers;
     QHash<QString, int> asShown;
+    // The clash met first so far: the row and the earlier one it clashes with.
+    std::optional<std::pair<NamedRow, NamedRow>> clash;
     while (query.next()) {
         QString group;
         for (int i = 0; i < groups; ++i)
             group += query.value(firstGroup + i).toString() + QLatin1Char('\n');
+        if (group != current) {
+            current = group;
+            rows.clear();
+            asOthers.clear();
+            asShown.clear();
+        }
         const QString stored = query.value(firstGroup + groups + 1).toString();
-        const QString other = group + (rule.storedTrimmed ? stored.trimmed() : stored);
-        const QString shown = group + stored.trimmed();
-        const bool empty = stored.trimmed().isEmpty();
+        const QString other = rule.storedTrimmed ? stored.trimmed() : stored;
+        const QString shown = stored.trimmed();
+        const bool empty = shown.isEmpty();
         int earlier = -1;
         if (!(empty && rule.emptyRepeats)) {
             earlier = asOthers.value(shown, -1);
@@ -1021,17 +1039,11 @@ bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &ru
         for (int k = 0; k < keyColumns.size(); ++k)
             row.key << keyColumns.at(k)->name + QLatin1Char(' ') + query.value(1 + k).toString();
         if (earlier >= 0) {
-            const NamedRow &first = rows.at(earlier);
-            *fault = QStringLiteral("Rows %1%2 and %3%4 of the table %5 in the backup hold in "
-                                    "their %6 '%7' and '%8', which its screen takes for one %6 "
-                                    "(\"%9\"), and the program keeps each %6 apart from the "
-                                    "others.")
-                         .arg(first.line)
-                         .arg(keyText(first.key))
-                         .arg(row.line)
-                         .arg(keyText(row.key), table.name, nameColumn, shortened(first.name),
-                             shortened(row.name), rule.refusal);
-            return true;
+            // The group's rows come in their order: its first clash is the
+            // one met first in it.
+            if (!clash || row.line < clash->first.line)
+                clash.emplace(row, rows.at(earlier));
+            continue;
         }
         rows << row;
         if (!(empty && rule.emptyRepeats)) {
@@ -1040,6 +1052,19 @@ bool screenClash(const QSqlDatabase &db, const Table &table, const KeptApart &ru
             if (!asShown.contains(shown))
                 asShown.insert(shown, int(rows.size()) - 1);
         }
+    }
+    if (clash) {
+        const NamedRow &first = clash->second;
+        const NamedRow &row = clash->first;
+        *fault = QStringLiteral("Rows %1%2 and %3%4 of the table %5 in the backup hold in "
+                                "their %6 '%7' and '%8', which its screen takes for one %6 "
+                                "(\"%9\"), and the program keeps each %6 apart from the "
+                                "others.")
+                     .arg(first.line)
+                     .arg(keyText(first.key))
+                     .arg(row.line)
+                     .arg(keyText(row.key), table.name, nameColumn, shortened(first.name),
+                         shortened(row.name), rule.refusal);
     }
     return true;
 }

@@ -180,8 +180,8 @@ void tst_dumpscript::piecesOfEverySizeReadAsTheWhole()
         const QByteArray at = "in pieces of " + QByteArray::number(piece);
         QVERIFY2(reading.problem == problem, at + ": " + reading.problem.toUtf8());
         QVERIFY2(reading.tables == tables, at + ": " + reading.tables.join("|").toUtf8());
-        QVERIFY2(reading.statements == statements,
-            at + ": " + reading.statements.join("|").toUtf8());
+        QVERIFY2(
+            reading.statements == statements, at + ": " + reading.statements.join("|").toUtf8());
     }
 }
 
