@@ -34,6 +34,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -122,39 +123,37 @@ int restoreAndMeasure(const QString &dump)
         return 1;
     }
     QList<Step> steps;
-    QElapsedTimer timer;
-
-    qint64 before = startPeak();
-    timer.start();
-    const QString refusal = security::RestoreRefusal(dump);
-    steps.append({ "check at the pick (RestoreRefusal)", timer.elapsed(),
-        statusBytes("VmHWM") - before });
-    if (!refusal.isEmpty()) {
-        std::fprintf(stderr, "the dump is refused: %s\n", qPrintable(refusal));
-        return 1;
-    }
-
-    before = startPeak();
-    timer.start();
-    QString error;
-    const QString asked = common::SchoolFingerprint(gobjConnection(), &error);
-    const DbResult restored = asked.isEmpty() ? DbResult::failure(error)
-                                              : security::RestoreMainDatabase(dump, asked);
-    steps.append({ "restore (RestoreMainDatabase)", timer.elapsed(),
-        statusBytes("VmHWM") - before });
-    if (!restored) {
-        std::fprintf(stderr, "the restore failed: %s\n", qPrintable(restored.error()));
-        return 1;
-    }
-    if (before < 0)
+    // Runs a step, noting its time and the peak it adds; false when the
+    // step fails (said on stderr) or the peak cannot be measured.
+    const auto measure = [&steps](const char *name, const std::function<QString()> &step) {
+        const qint64 before = startPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const QString failure = step();
+        steps.append({ name, timer.elapsed(), statusBytes("VmHWM") - before });
+        if (!failure.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(failure));
+        return before >= 0 && failure.isEmpty();
+    };
+    const bool measured = measure("check at the pick (RestoreRefusal)", [&dump] {
+        return security::RestoreRefusal(dump);
+    }) && measure("restore (RestoreMainDatabase)", [&dump] {
+        QString error;
+        const QString asked = common::SchoolFingerprint(gobjConnection(), &error);
+        if (asked.isEmpty())
+            return error;
+        const DbResult restored = security::RestoreMainDatabase(dump, asked);
+        return restored ? QString() : restored.error();
+    });
+    if (!measured)
         return 1;
 
     std::printf("school: %lld marks; dump %.1f MiB, its script %.1f MiB\n", markRows(),
         double(QFileInfo(dump).size()) / kMiB, double(script) / kMiB);
     std::printf("%-38s %9s %16s %14s\n", "step", "ms", "peak added MiB", "of the script");
     for (const Step &step : std::as_const(steps))
-        std::printf("%-38s %9lld %16.1f %13.1f%%\n", step.name, step.ms,
-            double(step.added) / kMiB, 100.0 * double(step.added) / double(script));
+        std::printf("%-38s %9lld %16.1f %13.1f%%\n", step.name, step.ms, double(step.added) / kMiB,
+            100.0 * double(step.added) / double(script));
     return 0;
 }
 
@@ -213,8 +212,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RegisterAllForms();
     if (!SchoolData::onServer()) {
-        std::fprintf(stderr, "the restore measured is a server's: set SCORELENS_BENCH_ENGINE=postgres "
-                             "and libpq's PG* variables\n");
+        std::fprintf(stderr,
+            "the restore measured is a server's: set SCORELENS_BENCH_ENGINE=postgres "
+            "and libpq's PG* variables\n");
         return 2;
     }
     int exams = 4;
