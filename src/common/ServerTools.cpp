@@ -511,8 +511,8 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
     QSet<QString> schemas;
     // The entries of the tables' rows, by their line and the shipped
     // order of their table.
-    QList<std::pair<qsizetype, qsizetype>> rows;
-    QList<QByteArray> lines = listing.split('\n');
+    QList<std::pair<qsizetype, qsizetype>> data;
+    const QList<QByteArray> lines = listing.split('\n');
     // "<id>; <catalog> <oid> <KIND> <schema> <name> <owner>"; lines
     // beginning with ';' are remarks.
     static const QRegularExpression entry(QStringLiteral("^\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"));
@@ -545,7 +545,7 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
             schemas.insert(words.at(0));
         } else if (kind == QLatin1String("TABLE DATA")) {
             const qsizetype order = shippedTables.indexOf(name);
-            rows.append({ at, order < 0 ? shippedTables.size() : order });
+            data.append({ at, order < 0 ? shippedTables.size() : order });
         } else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name)) {
             return fail(reason,
                 QStringLiteral("The dump holds a view this program does not make: %1").arg(name));
@@ -581,12 +581,12 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
     // The restore loads each table after the ones it refers to (the
     // shipped order), where pg_dump lists them by name: pg_restore writes
     // the entries in the order of a list it is given.
-    QList<std::pair<qsizetype, qsizetype>> ordered = rows;
+    QList<std::pair<qsizetype, qsizetype>> ordered = data;
     std::stable_sort(ordered.begin(), ordered.end(),
         [](const auto &a, const auto &b) { return a.second < b.second; });
     QList<QByteArray> inOrder = lines;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        inOrder[rows.at(i).first] = lines.at(ordered.at(i).first);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        inOrder[data.at(i).first] = lines.at(ordered.at(i).first);
     contents->loadOrder = inOrder.join('\n');
     contents->expected = std::move(expected);
     return true;
