@@ -1,6 +1,7 @@
 #include "common/ServerTools.h"
 
 #include "common/Database.h"
+#include "common/DumpScript.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Sql.h"
@@ -22,12 +23,15 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #ifdef Q_OS_LINUX
@@ -189,14 +193,12 @@ QString databaseOption(const ServerSettings &settings)
     return QStringLiteral("--dbname=dbname='%1' %2").arg(name, serverConnectionParameters());
 }
 
-// Runs a client program to its end. Its standard output goes to `output`
-// when given; a failure gives its own message (standard error).
-DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr)
+// Starts a client program with its standard output read by the program.
+DbResult startClient(QProcess &process, const QString &name, const QStringList &arguments)
 {
     const QString program = clientProgram(name);
     if (program.isEmpty())
         return DbResult::failure(missingProgram(name));
-    QProcess process;
 #ifdef Q_OS_LINUX
     // The client ends with the program, however the program ends (also
     // killed outright): a restore left running would finish unseen and
@@ -215,18 +217,73 @@ DbResult runClient(const QString &name, const QStringList &arguments, QByteArray
         return DbResult::failure(
             QStringLiteral("%1 could not be started: %2").arg(name, process.errorString()));
     process.closeWriteChannel();
-    // QProcess keeps reading both pipes while it waits, so a long listing
-    // never stalls the program.
-    process.waitForFinished(-1);
-    const QByteArray out = process.readAllStandardOutput();
+    return DbResult::ok();
+}
+
+// How a client program that ran to its end ended; a failure gives its own
+// message (standard error).
+DbResult clientEnded(QProcess &process, const QString &name)
+{
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return DbResult::failure(errors.isEmpty()
                 ? QStringLiteral("%1 failed (exit code %2).").arg(name).arg(process.exitCode())
                 : errors);
-    if (output)
-        *output = out;
     return DbResult::ok();
+}
+
+// Runs a client program to its end. Its standard output goes to `output`
+// when given; a failure gives its own message (standard error).
+DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    const DbResult started = startClient(process, name, arguments);
+    if (!started)
+        return started;
+    // QProcess keeps reading both pipes while it waits, so a long listing
+    // never stalls the program.
+    process.waitForFinished(-1);
+    const QByteArray out = process.readAllStandardOutput();
+    const DbResult ended = clientEnded(process, name);
+    if (ended && output)
+        *output = out;
+    return ended;
+}
+
+// Runs a client program to its end and hands its standard output to `take`
+// piece by piece as the program writes it, keeping none of it: a school's
+// dump is read through with no more of it in memory than a pipe holds.
+// `take` returns false when it wants no more; the program is then ended,
+// and that is no failure. A failure gives the program's own message.
+DbResult streamClient(const QString &name, const QStringList &arguments,
+    const std::function<bool(const char *, qsizetype)> &take)
+{
+    QProcess process;
+    const DbResult started = startClient(process, name, arguments);
+    if (!started)
+        return started;
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    bool wanted = true;
+    const auto takeWhatCame = [&] {
+        qint64 got = 0;
+        while (wanted && (got = process.read(piece.data(), kPiece)) > 0)
+            wanted = take(piece.constData(), qsizetype(got));
+    };
+    // QProcess reads the pipe only while it is waited for, as much as the
+    // pipe holds, and the piece is taken before the next wait.
+    do
+        takeWhatCame();
+    while (wanted && process.waitForReadyRead(-1));
+    // What came with the program's end.
+    takeWhatCame();
+    if (!wanted) {
+        process.kill();
+        process.waitForFinished(-1);
+        return DbResult::ok();
+    }
+    process.waitForFinished(-1);
+    return clientEnded(process, name);
 }
 
 } // namespace
@@ -293,197 +350,6 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
 
 namespace {
 
-// What a dump's script (pg_restore's, or pg_dump's, text output) would run,
-// in one spelling: the statements with remarks and the client's own
-// commands left out, the schema's name taken off the names and blanks
-// folded, sorted, as the order of a dump is no part of what it makes; and
-// the rows each COPY statement among them loads, by that statement.
-struct DumpScript
-{
-    QStringList statements;
-    QHash<QString, QByteArray> rows;
-};
-
-QString writtenName(const QString &name);
-QString copiedTable(const QString &copy);
-bool startsWithCommand(const QString &statement);
-
-// The COPY statements of a script are followed by their rows, up to a line
-// "\." (a value's own backslash is written doubled, so no row is that line).
-// pg_restore follows that line with blank lines and the remarks that head
-// the next entry: anything else there, or a statement after those remarks
-// that begins with no command, is rows after the end of a table's, which is
-// said without a word of them (they are a school's rows).
-bool readScript(const QByteArray &script, const QSet<QString> &schemas,
-    const QSet<QString> &leftOut, DumpScript *read, QString *problem)
-{
-    *read = DumpScript();
-    QString statement;
-    QByteArray *copying = nullptr;
-    QString ended; // the table whose rows ended last, until the next remark
-    QString before; // the same, until the next statement
-    for (const QByteArray &raw : script.split('\n')) {
-        if (copying) {
-            if (raw == "\\.")
-                copying = nullptr;
-            else
-                copying->append(raw).append('\n');
-            continue;
-        }
-        if (!ended.isEmpty()) {
-            if (raw.trimmed().isEmpty())
-                continue;
-            if (!raw.startsWith("--") && !raw.startsWith("\\restrict ")
-                && !raw.startsWith("\\unrestrict ")) {
-                *problem = QStringLiteral("The dump holds rows after the end of the rows of the "
-                                          "table %1, where only the next entry may come.")
-                               .arg(writtenName(ended));
-                return false;
-            }
-            ended.clear();
-        }
-        const QString line = QString::fromUtf8(raw);
-        const QString trimmed = line.trimmed();
-        // Between statements: blank lines, remarks, and the client's own
-        // commands ("\restrict" and the like, with a key of each dump's own).
-        if (statement.isEmpty()
-            && (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))
-                || trimmed.startsWith(QLatin1Char('\\'))))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (!trimmed.endsWith(QLatin1Char(';')))
-            continue;
-        QString text = statement.simplified();
-        statement.clear();
-        // Rows after a remark read as the next statement's beginning.
-        if (!before.isEmpty() && !startsWithCommand(text)) {
-            *problem = QStringLiteral("The dump holds rows after the end of the rows of the "
-                                      "table %1, where only the next entry may come.")
-                           .arg(writtenName(before));
-            return false;
-        }
-        before.clear();
-        for (const QString &schema : schemas)
-            text.replace(schema + QLatin1Char('.'), QString());
-        if (leftOut.contains(text))
-            continue;
-        read->statements << text;
-        if (text.startsWith(QLatin1String("COPY "))
-            && text.endsWith(QLatin1String(" FROM stdin;"))) {
-            if (read->rows.contains(text)) {
-                *problem = QStringLiteral("The dump loads a table twice.");
-                return false;
-            }
-            copying = &read->rows[text];
-            ended = copiedTable(text);
-            before = ended;
-        }
-    }
-    if (copying) {
-        *problem = QStringLiteral("The dump's rows end in the middle of a table.");
-        return false;
-    }
-    if (!statement.trimmed().isEmpty())
-        read->statements << statement.simplified();
-    std::sort(read->statements.begin(), read->statements.end());
-    return true;
-}
-
-// The shipped table a COPY statement of a script loads ("COPY name (...").
-QString copiedTable(const QString &copy)
-{
-    return copy.mid(5).section(QLatin1Char(' '), 0, 0);
-}
-
-// A statement of a dump told by the command words it begins with (CREATE
-// FUNCTION, ALTER TABLE ONLY...), never by the rest: the school's rows put
-// outside a table's rows read as a statement too, whatever lines stand
-// between, and no message quotes them.
-QStringList commandWordsOf(const QString &statement)
-{
-    static const QSet<QString> commandWords {
-        QStringLiteral("ACCESS"),
-        QStringLiteral("AGGREGATE"),
-        QStringLiteral("ALTER"),
-        QStringLiteral("CALL"),
-        QStringLiteral("CAST"),
-        QStringLiteral("COLLATION"),
-        QStringLiteral("COMMENT"),
-        QStringLiteral("CONCURRENTLY"),
-        QStringLiteral("CONSTRAINT"),
-        QStringLiteral("CONVERSION"),
-        QStringLiteral("COPY"),
-        QStringLiteral("CREATE"),
-        QStringLiteral("DATA"),
-        QStringLiteral("DEFAULT"),
-        QStringLiteral("DELETE"),
-        QStringLiteral("DO"),
-        QStringLiteral("DOMAIN"),
-        QStringLiteral("DROP"),
-        QStringLiteral("EVENT"),
-        QStringLiteral("EXISTS"),
-        QStringLiteral("EXTENSION"),
-        QStringLiteral("FOREIGN"),
-        QStringLiteral("FUNCTION"),
-        QStringLiteral("GRANT"),
-        QStringLiteral("IF"),
-        QStringLiteral("INDEX"),
-        QStringLiteral("INSERT"),
-        QStringLiteral("LANGUAGE"),
-        QStringLiteral("MATERIALIZED"),
-        QStringLiteral("METHOD"),
-        QStringLiteral("NOT"),
-        QStringLiteral("ONLY"),
-        QStringLiteral("OPERATOR"),
-        QStringLiteral("OR"),
-        QStringLiteral("POLICY"),
-        QStringLiteral("PRIVILEGES"),
-        QStringLiteral("PROCEDURE"),
-        QStringLiteral("PUBLICATION"),
-        QStringLiteral("REPLACE"),
-        QStringLiteral("REVOKE"),
-        QStringLiteral("ROLE"),
-        QStringLiteral("RULE"),
-        QStringLiteral("SCHEMA"),
-        QStringLiteral("SELECT"),
-        QStringLiteral("SEQUENCE"),
-        QStringLiteral("SERVER"),
-        QStringLiteral("SET"),
-        QStringLiteral("STATISTICS"),
-        QStringLiteral("SUBSCRIPTION"),
-        QStringLiteral("TABLE"),
-        QStringLiteral("TEMPORARY"),
-        QStringLiteral("TRIGGER"),
-        QStringLiteral("TRUNCATE"),
-        QStringLiteral("TYPE"),
-        QStringLiteral("UNIQUE"),
-        QStringLiteral("UNLOGGED"),
-        QStringLiteral("UPDATE"),
-        QStringLiteral("VIEW"),
-        QStringLiteral("WRAPPER"),
-    };
-    constexpr int kMostWords = 4;
-    QStringList words;
-    for (const QString &word : statement.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (words.size() == kMostWords || !commandWords.contains(word))
-            break;
-        words << word;
-    }
-    return words;
-}
-
-bool startsWithCommand(const QString &statement)
-{
-    return !commandWordsOf(statement).isEmpty();
-}
-
-QString statementKind(const QString &statement)
-{
-    const QStringList words = commandWordsOf(statement);
-    return words.isEmpty() ? QStringLiteral("text that begins with no command of SQL")
-                           : QStringLiteral("a statement %1 ...").arg(words.join(QLatin1Char(' ')));
-}
-
 // The options of every script: with the statements that drop what a dump
 // makes (--clean), ownership and rights left out as the restore leaves them.
 QStringList scriptOptions()
@@ -534,7 +400,11 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
                                     "the login that owns the database.\nThe server said: %3")
                          .arg(settings.describe(), right.value(1).toString(), *error);
     }
-    QByteArray script;
+    // The scratch schema's own making and dropping are no part of what a
+    // dump of the school makes.
+    ScriptReader reader({ schema },
+        { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
+            QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) });
     if (ok) {
         ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
         if (ok) {
@@ -548,10 +418,13 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
                 *error = applied.error();
         }
         if (ok) {
-            const DbResult dumped = runClient(QStringLiteral("pg_dump"),
+            const DbResult dumped = streamClient(QStringLiteral("pg_dump"),
                 scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
                     + connectionOptions(settings) + QStringList { databaseOption(settings) },
-                &script);
+                [&reader](const char *data, qsizetype size) {
+                    reader.read(data, size);
+                    return true;
+                });
             if (!dumped) {
                 *error = dumped.error();
                 ok = false;
@@ -562,30 +435,35 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
             qWarning("the schema %s made to compare dumps with was not dropped: %s",
                 qPrintable(schema), qPrintable(dropError));
     }
-    // The scratch schema's own making and dropping are no part of what a
-    // dump of the school makes.
-    if (ok)
-        ok = readScript(script, { schema },
-            { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
-                QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) },
-            shipped, error);
-    if (ok) {
-        // The shipped rows are not wanted: only which COPY statements there
-        // are.
-        for (QByteArray &rows : shipped->rows)
-            rows.clear();
-        made.insert(key, *shipped);
+    if (ok && !reader.finish(shipped)) {
+        *error = reader.problem();
+        ok = false;
     }
+    if (ok)
+        made.insert(key, *shipped);
     db = QSqlDatabase();
     closeDatabase(connection);
     return ok;
 }
 
-// The check isRestorableDump describes, on the server `server` names (or
-// else the program folder's settings); `rows` gets what each shipped
-// table's COPY statement loads.
-bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
-    bool *cannotCheck, DumpScript *rows = nullptr)
+// What a dump's check finds before its script is read, and a restore
+// reads the script with.
+struct DumpContents
+{
+    QString file; // the dump, by its absolute path
+    QSet<QString> schemas; // the one schema of its tables
+    // Its table of contents as pg_restore lists it, with the tables' rows
+    // in the shipped order.
+    QByteArray loadOrder;
+    DumpScript expected; // what the shipped schema's dump runs on the server
+};
+
+// The checks of isRestorableDump that come before the dump's script is
+// read: the file, its table of contents, and the shipped schema's script
+// made on the server `server` names (or else the program folder's
+// settings).
+bool checkContents(const ServerSettings *server, const QString &file, QString *reason,
+    bool *unreadable, bool *cannotCheck, DumpContents *contents)
 {
     if (unreadable)
         *unreadable = false;
@@ -633,11 +511,15 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
         return fail(reason, QStringLiteral("No server schema is shipped."));
     QSet<QString> tables;
     QSet<QString> schemas;
+    // The entries of the tables' rows, by their line and the shipped
+    // order of their table.
+    QList<std::pair<qsizetype, qsizetype>> data;
+    const QList<QByteArray> lines = listing.split('\n');
     // "<id>; <catalog> <oid> <KIND> <schema> <name> <owner>"; lines
     // beginning with ';' are remarks.
     static const QRegularExpression entry(QStringLiteral("^\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"));
-    for (const QByteArray &raw : listing.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QString line = QString::fromUtf8(lines.at(at)).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         const QRegularExpressionMatch match = entry.match(line);
@@ -663,6 +545,9 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
         if (kind == QLatin1String("TABLE")) {
             tables.insert(name);
             schemas.insert(words.at(0));
+        } else if (kind == QLatin1String("TABLE DATA")) {
+            const qsizetype order = shippedTables.indexOf(name);
+            data.append({ at, order < 0 ? shippedTables.size() : order });
         } else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name)) {
             return fail(reason,
                 QStringLiteral("The dump holds a view this program does not make: %1").arg(name));
@@ -693,18 +578,54 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
     DumpScript expected;
     if (!shippedScript(settings, &expected, &error))
         return uncheckable(error);
-    QByteArray script;
-    const DbResult scripted = runClient(QStringLiteral("pg_restore"),
-        scriptOptions() + QStringList { info.absoluteFilePath() }, &script);
+    contents->file = info.absoluteFilePath();
+    contents->schemas = std::move(schemas);
+    // The restore loads each table after the ones it refers to (the
+    // shipped order), where pg_dump lists them by name: pg_restore writes
+    // the entries in the order of a list it is given.
+    QList<std::pair<qsizetype, qsizetype>> ordered = data;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const auto &a, const auto &b) { return a.second < b.second; });
+    QList<QByteArray> inOrder = lines;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        inOrder[data.at(i).first] = lines.at(ordered.at(i).first);
+    contents->loadOrder = inOrder.join('\n');
+    contents->expected = std::move(expected);
+    return true;
+}
+
+// Reads the script pg_restore writes for `file` (with `options`) as it
+// comes: its statements go to `found`, the rows to `sink` (or nowhere).
+// Every row is read through, so a dump cut short or damaged is found. On
+// failure `problem` says why, and `unreadable` tells a dump pg_restore
+// cannot read through.
+bool readDump(const QString &file, const QStringList &options, const QSet<QString> &schemas,
+    RowSink *sink, DumpScript *found, QString *problem, bool *unreadable)
+{
+    *unreadable = false;
+    ScriptReader reader(schemas, {}, sink);
+    const DbResult scripted = streamClient(QStringLiteral("pg_restore"),
+        scriptOptions() + options + QStringList { file },
+        [&reader, sink](const char *data, qsizetype size) {
+            reader.read(data, size);
+            return !sink || sink->wantsMore();
+        });
     if (!scripted) {
-        if (unreadable)
-            *unreadable = true;
-        return fail(reason, scripted.error());
+        *unreadable = true;
+        *problem = scripted.error();
+        return false;
     }
-    DumpScript found;
-    if (!readScript(script, schemas, {}, &found, &error))
-        return fail(reason, error);
-    script.clear();
+    if (!reader.finish(found)) {
+        *problem = reader.problem();
+        return false;
+    }
+    return true;
+}
+
+// Whether a dump's statements are those of the shipped schema's dump,
+// every one of them and no other.
+bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason)
+{
     for (const QString &statement : std::as_const(found.statements))
         if (!expected.statements.contains(statement))
             return fail(reason,
@@ -715,9 +636,26 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
             return fail(reason,
                 QStringLiteral("The dump lacks what this program makes: %1")
                     .arg(statement.left(300)));
-    if (rows)
-        *rows = std::move(found);
     return true;
+}
+
+// The check isRestorableDump describes, on the server `server` names (or
+// else the program folder's settings). The rows are read and let go.
+bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
+    bool *cannotCheck)
+{
+    DumpContents contents;
+    if (!checkContents(server, file, reason, unreadable, cannotCheck, &contents))
+        return false;
+    DumpScript found;
+    QString problem;
+    bool cannotRead = false;
+    if (!readDump(contents.file, {}, contents.schemas, nullptr, &found, &problem, &cannotRead)) {
+        if (unreadable)
+            *unreadable = cannotRead;
+        return fail(reason, problem);
+    }
+    return sameStatements(found, contents.expected, reason);
 }
 
 QString resultError(PGconn *connection, const PGresult *result)
@@ -733,23 +671,6 @@ DbResult restoreFailure(const QSqlError &error)
     if (isBusy(error))
         return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
     return DbResult::failure(engineMessage(error));
-}
-
-// The shipped names as the schema writes them ("UserMaster"), by the names
-// the server keeps (in lower case).
-QString writtenName(const QString &name)
-{
-    static const QHash<QString, QString> written = [] {
-        QHash<QString, QString> names;
-        static const QRegularExpression create(
-            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
-        for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
-            const QString found = it.next().captured(1);
-            names.insert(found.toLower(), found);
-        }
-        return names;
-    }();
-    return written.value(name.toLower(), name);
 }
 
 DbResult runStatement(const QSqlDatabase &db, const QString &sql)
@@ -775,29 +696,68 @@ QStringList copiedColumns(const QString &statement)
     return columns;
 }
 
-// The fields of row `line` (from 1) of `rows` in COPY's text format, as
-// they stand.
-QList<QByteArray> copiedFields(const QByteArray &rows, qint64 line)
+// Row `line` (from 1) of the rows a COPY statement loads, taken as the
+// script is read: its fields as they stand.
+class RowFinder final : public RowSink
 {
-    qsizetype at = 0;
-    for (qint64 i = 1; i < line && at >= 0; ++i) {
-        at = rows.indexOf('\n', at);
-        if (at >= 0)
-            ++at;
+public:
+    RowFinder(const QString &copy, qint64 line)
+        : m_copy(copy)
+        , m_line(line)
+    {
     }
-    if (at < 0)
-        return {};
-    const qsizetype end = rows.indexOf('\n', at);
-    return rows.mid(at, end < 0 ? -1 : end - at).split('\t');
+
+    void begin(const QString &copy) override
+    {
+        m_in = copy == m_copy;
+        m_at = 1;
+    }
+    void rows(const char *data, qsizetype size) override
+    {
+        for (qsizetype i = 0; m_in && !m_found && i < size;) {
+            const auto *newline = static_cast<const char *>(std::memchr(data + i, '\n', size - i));
+            const qsizetype end = newline ? newline - data : size;
+            if (m_at == m_line)
+                m_row.append(data + i, end - i);
+            if (newline && m_at++ == m_line)
+                m_found = true;
+            i = end + (newline ? 1 : 0);
+        }
+    }
+    void end() override { m_in = false; }
+    bool wantsMore() const override { return !m_found; }
+
+    QList<QByteArray> fields() const { return m_found ? m_row.split('\t') : QList<QByteArray>(); }
+
+private:
+    const QString m_copy;
+    const qint64 m_line;
+    bool m_in = false;
+    bool m_found = false;
+    qint64 m_at = 1;
+    QByteArray m_row;
+};
+
+// The fields of row `line` (from 1) of the rows `copy` loads in the dump
+// `file`, as they stand: read from the dump again, as the restore keeps
+// no rows.
+QList<QByteArray> dumpRow(
+    const QString &file, const QSet<QString> &schemas, const QString &copy, qint64 line)
+{
+    RowFinder finder(copy, line);
+    DumpScript script;
+    QString problem;
+    bool unreadable = false;
+    readDump(file, {}, schemas, &finder, &script, &problem, &unreadable);
+    return finder.fields();
 }
 
-// Row `line` (from 1) of `rows` in COPY's text format, by the columns (lower
-// case) of the COPY statement that loads them; NULL is written "NULL".
-QHash<QString, QString> copiedRow(const QString &statement, const QByteArray &rows, qint64 line)
+// A row by the columns (lower case) of the COPY statement that loads it,
+// from its fields; NULL is written "NULL".
+QHash<QString, QString> copiedRow(const QString &statement, const QList<QByteArray> &fields)
 {
     QHash<QString, QString> row;
     const QStringList columns = copiedColumns(statement);
-    const QList<QByteArray> fields = copiedFields(rows, line);
     for (int i = 0; i < columns.size() && i < fields.size(); ++i) {
         const QByteArray &field = fields.at(i);
         row.insert(columns.at(i),
@@ -871,12 +831,11 @@ QByteArray copiedValue(const QByteArray &field)
     return value;
 }
 
-// The column of row `line` of `rows` whose bytes are no text in UTF-8, or
+// The column of a row (its fields) whose bytes are no text in UTF-8, or
 // empty.
-QString notUtf8Column(const QString &statement, const QByteArray &rows, qint64 line)
+QString notUtf8Column(const QString &statement, const QList<QByteArray> &fields)
 {
     const QStringList columns = copiedColumns(statement);
-    const QList<QByteArray> fields = copiedFields(rows, line);
     for (int i = 0; i < columns.size() && i < fields.size(); ++i) {
         QStringDecoder decoder(QStringDecoder::Utf8,
             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -887,77 +846,147 @@ QString notUtf8Column(const QString &statement, const QByteArray &rows, qint64 l
     return QString();
 }
 
-// Loads `rows` (COPY's text format) with the program's own COPY statement.
-DbResult copyRows(const QSqlDatabase &db, const QString &statement, const QByteArray &rows)
+// How a COPY of a table's rows ended: empty `error` when they were all
+// loaded.
+struct CopyEnd
 {
-    PGconn *connection = serverHandle(db);
-    if (!connection)
-        return DbResult::failure(QStringLiteral("The database is not open."));
-    PGresult *started = PQexec(connection, statement.toUtf8().constData());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
-    QString error = copying ? QString() : resultError(connection, started);
-    PQclear(started);
-    if (!copying)
-        return DbResult::failure(error);
-    constexpr qsizetype kPiece = 1 << 20;
-    bool sent = true;
-    for (qsizetype at = 0; sent && at < rows.size(); at += kPiece)
-        sent = PQputCopyData(connection, rows.constData() + at, int(qMin(kPiece, rows.size() - at)))
-            == 1;
-    if (!sent)
-        error = resultError(connection, nullptr);
-    if (PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent") != 1
-        && error.isEmpty())
-        error = resultError(connection, nullptr);
+    QString statement; // the program's own COPY statement
+    QString copy; // the dump's, as DumpScript spells it
+    QString error;
     QString context;
     QByteArray state;
-    while (PGresult *result = PQgetResult(connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty()) {
-            error = resultError(connection, result);
-            context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
-            state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        }
-        PQclear(result);
+    bool started = false;
+};
+
+// Loads a script's rows into the school's tables as they are read, each
+// table's with the program's own COPY statement, the checked one with the
+// program's schema: nothing of the script runs but its rows, which COPY
+// takes as values. A COPY statement the shipped schema's dump does not
+// hold loads nothing (the check of the statements then refuses the dump),
+// and after the first table whose rows fail, none is loaded.
+class TableLoader final : public RowSink
+{
+public:
+    TableLoader(PGconn *connection, const DumpScript &expected)
+        : m_connection(connection)
+        , m_expected(expected)
+    {
     }
-    if (error.isEmpty())
-        return DbResult::ok();
+    ~TableLoader() override { close(); }
+    TableLoader(const TableLoader &) = delete;
+    TableLoader &operator=(const TableLoader &) = delete;
+
+    void begin(const QString &copy) override
+    {
+        if (failed() || !m_expected.copies.contains(copy))
+            return;
+        m_end = CopyEnd();
+        m_end.copy = copy;
+        m_end.statement = QStringLiteral("COPY %1.%2")
+                              .arg(QLatin1String(kServerSchema),
+                                  copy.mid(5).chopped(1)); // without the closing semicolon
+        PGresult *started = PQexec(m_connection, m_end.statement.toUtf8().constData());
+        m_copying = PQresultStatus(started) == PGRES_COPY_IN;
+        m_end.started = m_copying;
+        if (!m_copying)
+            m_end.error = resultError(m_connection, started);
+        PQclear(started);
+        m_sent = true;
+    }
+    void rows(const char *data, qsizetype size) override
+    {
+        if (!m_copying || !m_sent)
+            return;
+        m_sent = PQputCopyData(m_connection, data, int(size)) == 1;
+        if (!m_sent)
+            m_end.error = resultError(m_connection, nullptr);
+    }
+    void end() override
+    {
+        if (!m_copying)
+            return;
+        m_copying = false;
+        if (PQputCopyEnd(m_connection, m_sent ? nullptr : "the rows could not be sent") != 1
+            && m_end.error.isEmpty())
+            m_end.error = resultError(m_connection, nullptr);
+        while (PGresult *result = PQgetResult(m_connection)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && m_end.error.isEmpty()) {
+                m_end.error = resultError(m_connection, result);
+                m_end.context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
+                m_end.state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            }
+            PQclear(result);
+        }
+    }
+    // Ends a COPY whose rows the script broke off: the server undoes it.
+    void close()
+    {
+        if (!m_copying)
+            return;
+        m_copying = false;
+        PQputCopyEnd(m_connection, "the dump's rows end in the middle of a table");
+        while (PGresult *result = PQgetResult(m_connection))
+            PQclear(result);
+    }
+
+    bool failed() const { return !m_end.error.isEmpty(); }
+    // The COPY that failed.
+    const CopyEnd &failure() const { return m_end; }
+
+private:
+    PGconn *const m_connection;
+    const DumpScript &m_expected;
+    CopyEnd m_end;
+    bool m_copying = false;
+    bool m_sent = true;
+};
+
+// What a failed COPY of a table's rows says. The row the server names is
+// read again from the dump `file` (`schemas` its schema), to be told in
+// the words of the checks.
+DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QString> &schemas)
+{
+    if (!copy.started)
+        return DbResult::failure(copy.error);
+    const QString &statement = copy.statement;
     // The server names the row by its line among the table's rows ("COPY
     // usermaster, line 3, column username: ...").
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
-    const QRegularExpressionMatch where = line.match(context);
+    const QRegularExpressionMatch where = line.match(copy.context);
     const QString table = writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
     // A value the column's type refuses (class 22), or a key, a NOT NULL or
     // a reference the rows break (class 23): the backup's rows are at fault.
-    const bool rowsAtFault = state.startsWith("22") || state.startsWith("23");
+    const bool rowsAtFault = copy.state.startsWith("22") || copy.state.startsWith("23");
     // A value its column's type refuses (a day the month has not, a text
     // too long) is told as a value no screen writes is.
     static const QRegularExpression value(
         QStringLiteral("COPY \\S+, line (\\d+), column (\\w+): \"(.*)\"$"),
         QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch refused = value.match(context.trimmed());
-    if (state.startsWith("22") && refused.hasMatch()) {
+    const QRegularExpressionMatch refused = value.match(copy.context.trimmed());
+    if (copy.state.startsWith("22") && refused.hasMatch()) {
         const qint64 number = refused.captured(1).toLongLong();
         const QString fault = RefusedValueFault(table, number, refused.captured(2),
-            refused.captured(3), copiedRow(statement, rows, number));
+            refused.captured(3), copiedRow(statement, dumpRow(file, schemas, copy.copy, number)));
         if (!fault.isEmpty())
             return DbResult::failure(fault, true);
     }
     // Bytes that are no text in UTF-8 are refused before a column is named:
     // told as the file's restore tells them.
-    if (state == "22021" && where.hasMatch()) {
+    if (copy.state == "22021" && where.hasMatch()) {
         const qint64 number = where.captured(1).toLongLong();
-        const QString column = notUtf8Column(statement, rows, number);
+        const QList<QByteArray> fields = dumpRow(file, schemas, copy.copy, number);
+        const QString column = notUtf8Column(statement, fields);
         const QString fault = column.isEmpty()
             ? QString()
-            : NotUtf8Fault(table, number, column, copiedRow(statement, rows, number));
+            : NotUtf8Fault(table, number, column, copiedRow(statement, fields));
         if (!fault.isEmpty())
             return DbResult::failure(fault, true);
     }
     return DbResult::failure(where.hasMatch()
             ? QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: %3")
-                  .arg(where.captured(1), table, error)
+                  .arg(where.captured(1), table, copy.error)
             : QStringLiteral("The rows of the table %1 in the backup cannot be loaded: %2")
-                  .arg(table, error),
+                  .arg(table, copy.error),
         rowsAtFault);
 }
 
@@ -973,7 +1002,12 @@ QString qualifiedNames(const QStringList &names)
 // the caller's transaction: nothing of the dump's text runs but its rows,
 // which COPY takes as values. No table is dropped or made: each keeps its
 // owner and every right given on it, table or column, with its grantor.
-DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump, QStringList *cleaned)
+// The dump is read as a stream and checked again as its rows are loaded
+// (pg_restore writing its entries in the order of the list `loadOrder`):
+// no more of it is held than a piece of the script, whatever the school's
+// size.
+DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const QString &loadOrder,
+    QStringList *cleaned)
 {
     const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
     // From here to the end no workstation reads the school half replaced.
@@ -985,22 +1019,32 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpScript &dump, QStringLi
             db, QStringLiteral("DELETE FROM %1.%2").arg(QLatin1String(kServerSchema), *it));
     if (!result)
         return result;
-    QHash<QString, QString> copies;
-    for (auto it = dump.rows.constBegin(); it != dump.rows.constEnd(); ++it)
-        copies.insert(copiedTable(it.key()), it.key());
+    PGconn *connection = serverHandle(db);
+    if (!connection)
+        return DbResult::failure(QStringLiteral("The database is not open."));
     // In the shipped schema's order, each table after the ones it refers to.
+    TableLoader loader(connection, dump.expected);
+    DumpScript found;
+    QString problem;
+    bool unreadable = false;
+    const bool read = readDump(dump.file, { QStringLiteral("--use-list=") + loadOrder },
+        dump.schemas, &loader, &found, &problem, &unreadable);
+    loader.close();
+    // What the check of the dump refuses comes before any row.
+    if (!read || !sameStatements(found, dump.expected, &problem))
+        return DbResult::failure(problem);
+    QSet<QString> copied;
+    for (const QString &copy : std::as_const(found.copies))
+        copied.insert(copiedTable(copy));
+    const QString failed = loader.failed() ? copiedTable(loader.failure().copy) : QString();
     for (const QString &table : tables) {
-        const QString copy = copies.value(table);
-        if (copy.isEmpty())
+        if (table == failed)
+            return copyFailure(loader.failure(), dump.file, dump.schemas);
+        if (!copied.contains(table))
             return DbResult::failure(QStringLiteral("The dump has no rows of %1.").arg(table));
-        // The checked statement, with the program's schema and without its
-        // closing semicolon.
-        const QString statement = QStringLiteral("COPY %1.%2")
-                                      .arg(QLatin1String(kServerSchema), copy.mid(5).chopped(1));
-        result = copyRows(db, statement, dump.rows.value(copy));
-        if (!result)
-            return result;
     }
+    if (loader.failed())
+        return copyFailure(loader.failure(), dump.file, dump.schemas);
     // What an earlier build's boxes took with a paste, as today's take it.
     QString error;
     QString fault;
@@ -1126,10 +1170,18 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     QStringList changed;
     // The dump is checked again as it is loaded, and only its rows are
     // taken from it: the tables stay as they stand.
-    DumpScript dump;
+    DumpContents dump;
     QString error;
-    if (!checkDump(&settings, file, &error, nullptr, nullptr, &dump))
+    if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
         return DbResult::failure(error);
+    // Only the names of the dump's entries: no row goes into the list.
+    QTemporaryFile loadOrder(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
+    if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
+        || !loadOrder.flush())
+        return DbResult::failure(
+            QStringLiteral("Cannot write the file %1. %2")
+                .arg(QDir::toNativeSeparators(loadOrder.fileName()), loadOrder.errorString()));
     const QString connection
         = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
     if (!openServerDatabase(connection, settings, &error))
@@ -1162,7 +1214,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
             if (step && !staged.isEmpty())
                 step = dumpDatabase(settings, staged);
             if (step)
-                step = replaceTables(db, dump, &changed);
+                step = replaceTables(db, dump, loadOrder.fileName(), &changed);
             return step;
         });
     // The server ended the restore's session (an administrator, a restart):

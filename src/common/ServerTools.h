@@ -41,8 +41,9 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // in the database the program folder's settings name, and dropped again):
 // the settings, the statements that drop and create the tables, columns and
 // types, defaults, checks, keys, indexes and the view's text, and the COPY
-// statement of each table's rows. Every row is read with them, so a dump
-// cut short is refused before anything is asked. `unreadable` tells a file
+// statement of each table's rows. Every row is read with them (as they
+// come, none kept), so a dump cut short is refused before anything is
+// asked. `unreadable` tells a file
 // that cannot be read, or a dump that pg_restore cannot read through, from
 // one that is no dump or another schema's. On refusal `reason` says why.
 // `cannotCheck` tells a check that this workstation or login cannot make
@@ -52,12 +53,13 @@ bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unre
     bool *cannotCheck = nullptr);
 
 // Replaces the rows of the database's tables by a dump's, in one
-// transaction: the dump is checked again (isRestorableDump), the school's
-// tables are emptied as they stand and the dump's rows alone are loaded
-// into them, with the program's own COPY statements; nothing of the dump's
-// text runs as SQL, and no table is dropped or made, so each keeps its
-// owner and every right given on it (tables and columns, with their
-// grantors; no default privilege comes into play). The rows loaded are then
+// transaction: the school's tables are emptied as they stand and the dump's
+// rows alone are loaded into them, with the program's own COPY statements,
+// as the dump is read and checked again (isRestorableDump) a piece at a
+// time, so that no more of it is held than a piece whatever its size;
+// nothing of the dump's text runs as SQL, and no table is dropped or made,
+// so each keeps its owner and every right given on it (tables and columns,
+// with their grantors; no default privilege comes into play). The rows loaded are then
 // checked as the screens check what a clerk types (RestoredRowsFault), after
 // the texts an earlier build stored with characters its boxes took from a
 // paste are kept as today's boxes take them (CleanEarlierBuildTexts; the

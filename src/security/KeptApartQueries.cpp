@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/Sql.h"
 #include "security/RestoreRowQueries.h"
 
 #include <QHash>
@@ -99,17 +100,26 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
     // The names are the shipped schema's own; the texts come bound. The
     // empty names that repeat are not read (every student's who is not
     // relieved).
+    // Two rows clash only where every item but the last is the same: the rows
+    // come set by set (a class's divisions, a set of bands), so that only one
+    // set's names are held, whatever the school's size.
+    QString sets;
+    for (int i = 0; i + 1 < apart.items.size(); ++i)
+        sets += QStringLiteral("i%1, ").arg(i);
     const QString sql
-        = QStringLiteral("SELECT %1 FROM (SELECT %2, * FROM %3) AS t%4%5 ORDER BY t.line")
+        = QStringLiteral("SELECT %1 FROM (SELECT %2, * FROM %3) AS t%4%5 ORDER BY %6t.line")
               .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
                   table.name,
                   cleaned ? QStringLiteral(" LEFT JOIN %1 ON t.id = v.id")
                                 .arg(CleanedSource(server, int(cleaned->columns.size())))
                           : QString(),
                   screen && screen->blankRepeats ? QStringLiteral(" WHERE %1 <> ''").arg(name)
-                                                 : QString());
+                                                 : QString(),
+                  sets);
     QSqlQuery query(db);
-    dialect::readOnce(query);
+    // Nothing else runs on the connection until the last row is read: on the
+    // server too the rows come one by one, not the whole table at once.
+    query.setForwardOnly(true);
     query.prepare(sql);
     if (cleaned)
         query.bindValue(QStringLiteral(":rows"), cleaned->rows);
@@ -120,12 +130,22 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
     const int firstItem = 1 + int(keys.size());
     const int items = int(apart.items.size());
     const int afterItems = firstItem + items + (server ? 0 : 1);
-    QList<NamedRow> rows;
-    // The rows' items in the form the others' are compared in, and in the
-    // form the shown one is: a screen compares the name it shows trimmed.
+    QString set; // the set read
+    QList<NamedRow> rows; // of the set read
+    // The set's rows' items in the form the others' are compared in, and in
+    // the form the shown one is: a screen compares the name it shows trimmed.
     QHash<QString, Earliest> asOthers;
     QHash<QString, Earliest> asShown;
-    while (query.next()) {
+    const DbResult read = readRows(query, [&] {
+        QString thisSet;
+        for (int i = 0; i + 1 < items; ++i)
+            thisSet += part(query.value(firstItem + i).toString(), true);
+        if (thisSet != set) {
+            set = thisSet;
+            rows.clear();
+            asOthers.clear();
+            asShown.clear();
+        }
         QString other = server ? QString() : query.value(firstItem + items).toString();
         QString shown = other;
         bool apartFromAll = false;
@@ -157,10 +177,14 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
             const int first = cleaned && !changed ? earliestOf(asOther.changed, alike.changed)
                                                   : earliestOf(asOther.any, alike.any);
             if (first >= 0) {
+                // A set's rows come in their order: its first clash is the
+                // one met first in it, and of the sets' the one a pass in
+                // the rows' own order meets first is told.
                 const NamedRow &earlier = rows.at(first);
-                *clash = NamesClash { { earlier.line, row.line }, { earlier.key, row.key },
-                    { earlier.name, row.name } };
-                return true;
+                if (!*clash || row.line < (*clash)->lines[1])
+                    *clash = NamesClash { { earlier.line, row.line }, { earlier.key, row.key },
+                        { earlier.name, row.name } };
+                return;
             }
         }
         rows << row;
@@ -168,6 +192,10 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
             remember(&asOthers[other], int(rows.size()) - 1, changed);
             remember(&asShown[shown], int(rows.size()) - 1, changed);
         }
+    });
+    if (!read) {
+        *error = read.error();
+        return false;
     }
     return true;
 }

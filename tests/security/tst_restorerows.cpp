@@ -216,6 +216,17 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
     const QStringList twoGradesA = studentWithMark("50")
         + QStringList { "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 90, 90, 'A', 1, 0)",
               "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 80, 80, 'A', 2, 0)" };
+    // Grades alike in two sets of bands, the set that comes first by its
+    // division clashing later among the rows.
+    const QStringList gradesAlikeInTwoSets = studentWithMark("50")
+        + QStringList { "INSERT INTO ClassDivisionDetails VALUES (1, 'B', 2)",
+              "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 90, 90, 'A', 1, 0)",
+              "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 90, 90, 'B', 1, 0)",
+              "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 80, 80, 'B', 2, 0)",
+              "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 80, 80, 'A', 2, 0)" };
+    const QString gradesB = "2 (AcademicYearCode 1, ExamCode 1, ClassCode 1, DivisionCode 2, "
+                            "Status 1) and 3 (AcademicYearCode 1, ExamCode 1, ClassCode 1, "
+                            "DivisionCode 2, Status 2)";
     const QString gradesA = "1 (AcademicYearCode 1, ExamCode 1, ClassCode 1, DivisionCode 1, "
                             "Status 1) and 2 (AcademicYearCode 1, ExamCode 1, ClassCode 1, "
                             "DivisionCode 1, Status 2)";
@@ -340,6 +351,9 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
     QTest::newRow("two grades A in one set of bands")
         << twoGradesA << takenForOne(gradesA, "RankMaster", "Grade", "'A' and 'A'", "Grade Already Exists")
         << twoGradesA << takenForOne(gradesA, "RankMaster", "Grade", "'A' and 'A'", "Grade Already Exists");
+    QTest::newRow("grades alike in two sets of bands: the first among the rows told")
+        << gradesAlikeInTwoSets << takenForOne(gradesB, "RankMaster", "Grade", "'B' and 'B'", "Grade Already Exists")
+        << gradesAlikeInTwoSets << takenForOne(gradesB, "RankMaster", "Grade", "'B' and 'B'", "Grade Already Exists");
     QTest::newRow("TC numbers alike but for letter case")
         << twoTcNumbers
         << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists")

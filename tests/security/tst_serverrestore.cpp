@@ -84,6 +84,7 @@ private slots:
     void restore_refusesACopyThatStartedWhileTheUserWasAsked();
     void restore_holdsOffCopiesWhileItReplaces();
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
+    void restore_loadsEveryRowAsTheBackupHoldsIt();
     void restore_keepsTheRightsOfOtherLogins();
     void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
@@ -280,6 +281,55 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
         QStringLiteral("Live"));
     QCOMPARE(
         QDir(m_folder->path()).entryList({ "Scorelens.before-restore.dump.*" }), QStringList());
+}
+
+// A school whose rows run through many pieces of the dump's script, with
+// texts that COPY writes escaped (backslashes, one that reads as the end of
+// a table's rows, quotes, letters of other scripts) and cities loaded after
+// the states they refer to although the dump holds them first: every row
+// comes back as it was backed up.
+void tst_serverrestore::restore_loadsEveryRowAsTheBackupHoldsIt()
+{
+    const QString digests
+        = QStringLiteral("SELECT (SELECT count(*) FROM %1 t)::text || ' ' || "
+                         "(SELECT md5(string_agg(t::text, E'\\n' ORDER BY t::text)) FROM %1 t)");
+    const QStringList tables { "StateMaster", "CityMaster", "UserMaster" };
+    for (const QString &sql :
+        { QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) SELECT g, 'State ' || g "
+                         "|| E' \\\\.' FROM generate_series(1000, 3999) AS g"),
+            QStringLiteral("INSERT INTO CityMaster (CityCode, StateCode, CityName) SELECT g, "
+                           "1000 + g % 3000, E'\\\\.\\\\ City ' || g || ' ക''s' FROM "
+                           "generate_series(1000, 30999) AS g"),
+            QStringLiteral(
+                "INSERT INTO UserMaster (UserCode, UserName) SELECT g, 'User ' || g "
+                "|| E' back\\\\slash \u00e9\u0d2e' FROM generate_series(100, 40099) AS g") })
+        QCOMPARE(m_folder->exec(sql), QString());
+    QStringList before;
+    for (const QString &table : tables)
+        before << m_folder->scalar(digests.arg(table)).toString();
+    QVERIFY2(before.at(1).startsWith("30002 "), qPrintable(before.at(1)));
+
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    m_ui.type("txtDestinationPath", saved);
+    m_ui.click("cmdBackup");
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    for (const QString &sql : { "DELETE FROM CityMaster WHERE CityCode >= 1000",
+             "DELETE FROM StateMaster WHERE StateCode >= 1000",
+             "DELETE FROM UserMaster WHERE UserCode >= 100",
+             "INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')" })
+        QCOMPARE(m_folder->exec(sql), QString());
+
+    QCOMPARE(restore(saved), QString::fromLatin1(kRestoreCompleted));
+    QStringList after;
+    for (const QString &table : tables)
+        after << m_folder->scalar(digests.arg(table)).toString();
+    QCOMPARE(after, before);
+    QCOMPARE(m_folder
+                 ->scalar("SELECT count(*) FROM CityMaster WHERE CityName LIKE "
+                          "E'\\\\\\\\.\\\\\\\\ City 1000 %'")
+                 .toInt(),
+        1);
 }
 
 // The owner's restore gives the tables made again the rights other logins
