@@ -3,7 +3,8 @@
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
-#include "common/ServerTools.h"
+#include "security/DumpCheckRules.h"
+#include "security/ServerDumpStore.h"
 
 #include <QDateTime>
 #include <QDir>

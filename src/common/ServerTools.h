@@ -3,21 +3,20 @@
 #include "common/DbResult.h"
 #include "common/ServerSettings.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
-// Backup and restore of a main database that lives on a PostgreSQL server
-// go through the server's own client programs (pg_dump, pg_restore), found
-// on PATH and run with an argument list, never through a shell. They reach
-// the server named by the settings file; the password comes to them as it
-// comes to the program (a .pgpass file or PGPASSWORD in the environment
-// they inherit), never on their command line.
-namespace common::server {
+#include <functional>
 
-// The lock a restore's connection holds while its safety copy is written
-// beside the last one, until the copy is in its place ("Scoresaf").
-inline constexpr qint64 kSafetyCopyLockKey = 0x53636f7265736166;
+// The server's own client programs (pg_dump, pg_restore), which the backup
+// and the restore of a main database on a PostgreSQL server go through
+// (security/ServerDumpStore), found on PATH and run with an argument list,
+// never through a shell. They reach the server named by the settings file;
+// the password comes to them as it comes to the program (a .pgpass file or
+// PGPASSWORD in the environment they inherit), never on their command line.
+namespace common::server {
 
 // The settings file of the program folder; false with a message when there
 // is none or it cannot be used.
@@ -26,79 +25,30 @@ bool folderSettings(ServerSettings *settings, QString *error);
 // The full path of a client program on PATH; empty when it is not there.
 QString clientProgram(const QString &name);
 
-// Writes a dump of the whole database (pg_dump's custom format) to `file`.
-// The dump is written beside it, owner-only, and takes its place only when
-// pg_dump succeeded: a failure leaves no file, or the one that was there.
-DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
+// What a workstation without the client program `name` is told.
+QString missingProgram(const QString &name);
 
-// Whether `file` is a dump this program can restore: pg_restore reads its
-// table of contents, every table the program ships is in it, and it holds
-// nothing but the kinds of object the shipped schema is made of (tables,
-// their rows, keys and indexes, and the shipped views); a function, trigger,
-// rule or extension in it is refused. Every statement pg_restore would run
-// for it must be one that a dump of the shipped schema runs on this server
-// (compared with a dump of the shipped schema made in a schema of its own
-// in the database the program folder's settings name, and dropped again):
-// the settings, the statements that drop and create the tables, columns and
-// types, defaults, checks, keys, indexes and the view's text, and the COPY
-// statement of each table's rows. Every row is read with them (as they
-// come, none kept), so a dump cut short is refused before anything is
-// asked. `unreadable` tells a file
-// that cannot be read, or a dump that pg_restore cannot read through, from
-// one that is no dump or another schema's. On refusal `reason` says why.
-// `cannotCheck` tells a check that this workstation or login cannot make
-// (a client program missing, no right to make the check's schema) from a
-// refusal of the file.
-bool isRestorableDump(const QString &file, QString *reason = nullptr, bool *unreadable = nullptr,
-    bool *cannotCheck = nullptr);
+// The options that name the server, as every client program takes them.
+// --no-password: with no password found, fail rather than wait for one
+// typed on a terminal nobody sees.
+QStringList connectionOptions(const ServerSettings &settings);
 
-// Replaces the rows of the database's tables by a dump's, in one
-// transaction: the school's tables are emptied as they stand and the dump's
-// rows alone are loaded into them, with the program's own COPY statements,
-// as the dump is read and checked again (isRestorableDump) a piece at a
-// time, so that no more of it is held than a piece whatever its size;
-// nothing of the dump's text runs as SQL, and no table is dropped or made,
-// so each keeps its owner and every right given on it (tables and columns,
-// with their grantors; no default privilege comes into play). The rows loaded are then
-// checked as the screens check what a clerk types (RestoredRowsFault), after
-// the texts an earlier build stored with characters its boxes took from a
-// paste are kept as today's boxes take them (CleanEarlierBuildTexts; the
-// rows changed so go to `cleaned` when the restore is done).
-// Only a login with the rights restoreRights asks for may restore.
-//
-// The transaction holds the running copies' tables (and kRestoreLockKey)
-// from its first statement to its end: the other workstations are looked at
-// again there, and one found open refuses the restore; a copy that starts
-// or saves meanwhile waits, and is told a restore is under way when the
-// wait runs out. With `asked` (the SchoolFingerprint taken when the user
-// was asked), a school changed since then refuses the restore
-// (changedMeanwhile). With `safetyCopy`, the database as it is then is
-// dumped there inside the transaction, taking the place of the file there
-// only when the restore is done.
-//
-// A failure leaves the database (and `safetyCopy`) as it was and says why;
-// a row of the dump the server refuses is named by its table and its line
-// among that table's rows, and such a refusal, like a row no screen writes,
-// is an engine refusal (isEngineRefusal). A session the server ended says
-// in the program's words that the connection was lost. Waits for a lock
-// another connection holds no longer than the program's busy timeout.
-DbResult restoreDump(const ServerSettings &settings, const QString &file,
-    const QString &safetyCopy = QString(), const QString &asked = QString(),
-    QStringList *cleaned = nullptr);
+// The database to connect to, as a connection string with the program's
+// own connection parameters: a client program on a silent network stops
+// waiting as the program does.
+QString databaseOption(const ServerSettings &settings);
 
-// Whether the login of `db` may restore: it needs SELECT, INSERT, UPDATE and DELETE
-// on every shipped table. A failure names the login and what it lacks.
-DbResult restoreRights(const QSqlDatabase &db);
+// Runs a client program to its end. Its standard output goes to `output`
+// when given; a failure gives its own message (standard error).
+DbResult runClient(const QString &name, const QStringList &arguments, QByteArray *output = nullptr);
 
-// The safety copies (Scorelens.before-restore.dump.partial-<id>) that a
-// restore killed before it was done left in the program folder: they go at
-// once when no restore on the server is writing one.
-void removeLeftSafetyCopies(QSqlDatabase db);
-
-// The scratch schemas (scorelens_reference_<id>) that copies killed while
-// checking a restore left in the database on `db`: each goes once the
-// connection that made it is gone. Schemas of another login stay.
-void removeLeftReferenceSchemas(QSqlDatabase db);
+// Runs a client program to its end and hands its standard output to `take`
+// piece by piece as the program writes it, keeping none of it: a school's
+// dump is read through with no more of it in memory than a pipe holds.
+// `take` returns false when it wants no more; the program is then ended,
+// and that is no failure. A failure gives the program's own message.
+DbResult streamClient(const QString &name, const QStringList &arguments,
+    const std::function<bool(const char *, qsizetype)> &take);
 
 // Compacts the school's tables in place on the open server connection `db`
 // (VACUUM (FULL, ANALYZE), outside any transaction, one table at a time):

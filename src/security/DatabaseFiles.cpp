@@ -9,10 +9,12 @@
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "screenkit/SqlMessages.h"
+#include "security/DumpCheckRules.h"
 #include "security/EarlierTextRules.h"
 #include "security/RestoreRowRules.h"
 #include "security/RestoreSchemaRules.h"
 #include "security/SchoolFingerprintQueries.h"
+#include "security/ServerDumpStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "platform/SingleInstance.h"
 #include "screenkit/ChildForms.h"
 #include "security/DatabaseFiles.h"
+#include "security/DumpCheckRules.h"
 #include "security/RightsCatalogue.h"
 #include "security/UserRights.h"
 #include "security/frmUtilBackupRestore.h"

@@ -13,6 +13,7 @@
 #include "screenkit/ChildForms.h"
 #include "screenkit/SqlMessages.h"
 #include "security/DatabaseFiles.h"
+#include "security/ServerDumpStore.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"

@@ -3,7 +3,8 @@
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerSettings.h"
-#include "common/ServerTools.h"
+#include "security/DumpCheckRules.h"
+#include "security/ServerDumpStore.h"
 #include "shell/Compaction.h"
 #include "shell/FormCatalogue.h"
 

@@ -4,12 +4,12 @@
 #include "common/Passwords.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerSettings.h"
-#include "common/ServerTools.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileOpener.h"
 #include "screenkit/ChildForms.h"
+#include "security/ServerDumpStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

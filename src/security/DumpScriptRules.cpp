@@ -1,4 +1,4 @@
-#include "common/DumpScript.h"
+#include "security/DumpScriptRules.h"
 
 #include "common/Database.h"
 

@@ -1,0 +1,467 @@
+#include "security/DumpCheckRules.h"
+
+#include "common/Database.h"
+#include "common/ServerTools.h"
+#include "common/Sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace common::server {
+
+namespace {
+
+// The connection that makes a scratch schema holds a lock of the server
+// named after it (its two keys from the schema's own id) for as long as the
+// schema may exist: a schema whose lock nobody holds was left by a copy
+// whose connection is gone (killed during the check), and goes.
+QString referenceLockKeys(const QString &schema)
+{
+    const QString id = schema.mid(int(qstrlen(kReferenceSchemaPrefix)));
+    bool first = false;
+    bool second = false;
+    const qint32 high = qint32(id.mid(0, 8).toUInt(&first, 16));
+    const qint32 low = qint32(id.mid(8, 8).toUInt(&second, 16));
+    return first && second ? QStringLiteral("%1, %2").arg(high).arg(low) : QString();
+}
+
+const QRegularExpression &referenceSchemaName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^%1[0-9a-f]{32}$").arg(QLatin1String(kReferenceSchemaPrefix)));
+    return name;
+}
+
+// What pg_dump calls the kinds of object in a table of contents, longest
+// first where one begins with another ("TABLE DATA", "TABLE").
+const char *const kKinds[] = {
+    "PUBLICATION TABLES IN SCHEMA",
+    "TEXT SEARCH CONFIGURATION",
+    "TEXT SEARCH DICTIONARY",
+    "MATERIALIZED VIEW DATA",
+    "FOREIGN DATA WRAPPER",
+    "TEXT SEARCH TEMPLATE",
+    "PROCEDURAL LANGUAGE",
+    "DATABASE PROPERTIES",
+    "SUBSCRIPTION TABLE",
+    "TEXT SEARCH PARSER",
+    "SEQUENCE OWNED BY",
+    "MATERIALIZED VIEW",
+    "PUBLICATION TABLE",
+    "OPERATOR FAMILY",
+    "CHECK CONSTRAINT",
+    "OPERATOR CLASS",
+    "SECURITY LABEL",
+    "FOREIGN SERVER",
+    "ACCESS METHOD",
+    "BLOB METADATA",
+    "EVENT TRIGGER",
+    "FK CONSTRAINT",
+    "FOREIGN TABLE",
+    "INDEX ATTACH",
+    "LARGE OBJECT",
+    "ROW SECURITY",
+    "SEQUENCE SET",
+    "TABLE ATTACH",
+    "USER MAPPING",
+    "DEFAULT ACL",
+    "PUBLICATION",
+    "SUBSCRIPTION",
+    "CONSTRAINT",
+    "CONVERSION",
+    "SEARCHPATH",
+    "SHELL TYPE",
+    "STATISTICS",
+    "STDSTRINGS",
+    "TABLE DATA",
+    "AGGREGATE",
+    "COLLATION",
+    "EXTENSION",
+    "PROCEDURE",
+    "TRANSFORM",
+    "DATABASE",
+    "ENCODING",
+    "FUNCTION",
+    "OPERATOR",
+    "SEQUENCE",
+    "COMMENT",
+    "DEFAULT",
+    "TRIGGER",
+    "DOMAIN",
+    "POLICY",
+    "SCHEMA",
+    "SERVER",
+    "BLOBS",
+    "INDEX",
+    "TABLE",
+    "BLOB",
+    "CAST",
+    "RULE",
+    "TYPE",
+    "VIEW",
+    "ACL",
+};
+
+// The kinds the shipped schema's dump is made of. The rights an office gave
+// other roles on the tables (ACL) and the default privileges its owner set
+// for tables made later (DEFAULT ACL) are listed too: they are no rows, and
+// the restore neither runs nor reads them (--no-privileges); the tables keep
+// the rights they have.
+const QSet<QString> &allowedKinds()
+{
+    static const QSet<QString> kinds { QStringLiteral("TABLE"), QStringLiteral("TABLE DATA"),
+        QStringLiteral("CONSTRAINT"), QStringLiteral("FK CONSTRAINT"), QStringLiteral("INDEX"),
+        QStringLiteral("VIEW"), QStringLiteral("ACL"), QStringLiteral("DEFAULT ACL") };
+    return kinds;
+}
+
+bool fail(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// The options of every script: with the statements that drop what a dump
+// makes (--clean), ownership and rights left out as the restore leaves them.
+QStringList scriptOptions()
+{
+    return { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+        QStringLiteral("--no-privileges"), QStringLiteral("--file=-") };
+}
+
+// What the shipped schema's dump runs on this server, from a schema of its
+// own made for the purpose in the database and dropped again. Made once a
+// run for each server: the text depends on the server's version.
+bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString *error)
+{
+    static QHash<QString, DumpScript> made;
+    const QString key = settings.describe();
+    const auto known = made.constFind(key);
+    if (known != made.constEnd()) {
+        *shipped = known.value();
+        return true;
+    }
+    const QString schemaText = shippedServerSchema();
+    if (schemaText.isEmpty()) {
+        *error = QStringLiteral("No server schema is shipped.");
+        return false;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString connection = QStringLiteral("restore-reference-") + id;
+    // A name of this run's own; the server keeps unquoted names in lower case.
+    const QString schema = QLatin1String(kReferenceSchemaPrefix) + id.toLower();
+    if (!openServerDatabase(connection, settings, error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    // Held until the connection closes, after the schema is dropped.
+    bool ok = execStatement(
+        db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(referenceLockKeys(schema)), error);
+    if (ok && !execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
+        ok = false;
+        // A login without the CREATE right on the database cannot check a
+        // backup: that is no fault of the backup.
+        QSqlQuery right(db);
+        if (right.exec(QStringLiteral(
+                "SELECT has_database_privilege(current_database(), 'CREATE'), current_user"))
+            && right.next() && !right.value(0).toBool())
+            *error = QStringLiteral("The backup could not be checked: the check makes the "
+                                    "program's tables in a schema of its own in the database "
+                                    "%1, and the login %2 may not make a schema there (it "
+                                    "lacks the CREATE right on the database). Restore with "
+                                    "the login that owns the database.\nThe server said: %3")
+                         .arg(settings.describe(), right.value(1).toString(), *error);
+    }
+    // The scratch schema's own making and dropping are no part of what a
+    // dump of the school makes.
+    ScriptReader reader({ schema },
+        { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
+            QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) });
+    if (ok) {
+        ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
+        if (ok) {
+            const DbResult applied = inWriteTransaction(db, [&]() {
+                QString failure;
+                return applySchema(db, schemaText, &failure) ? DbResult::ok()
+                                                             : DbResult::failure(failure);
+            });
+            ok = bool(applied);
+            if (!ok)
+                *error = applied.error();
+        }
+        if (ok) {
+            const DbResult dumped = streamClient(QStringLiteral("pg_dump"),
+                scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
+                    + connectionOptions(settings) + QStringList { databaseOption(settings) },
+                [&reader](const char *data, qsizetype size) {
+                    reader.read(data, size);
+                    return true;
+                });
+            if (!dumped) {
+                *error = dumped.error();
+                ok = false;
+            }
+        }
+        QString dropError;
+        if (!execStatement(db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
+            qWarning("the schema %s made to compare dumps with was not dropped: %s",
+                qPrintable(schema), qPrintable(dropError));
+    }
+    if (ok && !reader.finish(shipped)) {
+        *error = reader.problem();
+        ok = false;
+    }
+    if (ok)
+        made.insert(key, *shipped);
+    db = QSqlDatabase();
+    closeDatabase(connection);
+    return ok;
+}
+
+} // namespace
+
+bool checkContents(const ServerSettings *server, const QString &file, QString *reason,
+    bool *unreadable, bool *cannotCheck, DumpContents *contents)
+{
+    if (unreadable)
+        *unreadable = false;
+    if (cannotCheck)
+        *cannotCheck = false;
+    // What the check needs of this workstation and this login, which no
+    // backup can make good.
+    const auto uncheckable = [cannotCheck, reason](const QString &text) {
+        if (cannotCheck)
+            *cannotCheck = true;
+        return fail(reason, text);
+    };
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return fail(reason, QStringLiteral("The file does not exist."));
+    {
+        // pg_dump's custom format begins with its mark; any other file is
+        // no dump at all, where a dump that pg_restore cannot read through
+        // is damaged or cut short.
+        QFile dump(info.absoluteFilePath());
+        if (!dump.open(QIODevice::ReadOnly)) {
+            if (unreadable)
+                *unreadable = true;
+            return fail(reason, dump.errorString());
+        }
+        if (dump.read(5) != QByteArrayLiteral("PGDMP"))
+            return fail(
+                reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
+    }
+    for (const char *client : { "pg_restore", "pg_dump" })
+        if (clientProgram(QLatin1String(client)).isEmpty())
+            return uncheckable(missingProgram(QLatin1String(client)));
+    QByteArray listing;
+    const DbResult listed = runClient(QStringLiteral("pg_restore"),
+        { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
+    if (!listed) {
+        if (unreadable)
+            *unreadable = true;
+        return fail(reason, listed.error());
+    }
+
+    static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
+    static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
+    if (shippedTables.isEmpty())
+        return fail(reason, QStringLiteral("No server schema is shipped."));
+    QSet<QString> tables;
+    QSet<QString> schemas;
+    // The entries of the tables' rows, by their line and the shipped
+    // order of their table.
+    QList<std::pair<qsizetype, qsizetype>> data;
+    const QList<QByteArray> lines = listing.split('\n');
+    // "<id>; <catalog> <oid> <KIND> <schema> <name> <owner>"; lines
+    // beginning with ';' are remarks.
+    static const QRegularExpression entry(QStringLiteral("^\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"));
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QString line = QString::fromUtf8(lines.at(at)).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const QRegularExpressionMatch match = entry.match(line);
+        if (!match.hasMatch())
+            return fail(
+                reason, QStringLiteral("An entry of the dump cannot be read: %1").arg(line));
+        const QString rest = match.captured(1);
+        QString kind;
+        for (const char *known : kKinds) {
+            const QString name = QString::fromLatin1(known);
+            if (rest.startsWith(name + QLatin1Char(' '))) {
+                kind = name;
+                break;
+            }
+        }
+        if (kind.isEmpty() || !allowedKinds().contains(kind))
+            return fail(reason,
+                QStringLiteral("The dump holds an object this program does not make: %1")
+                    .arg(rest));
+        const QStringList words
+            = rest.mid(kind.size() + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString name = words.size() > 1 ? words.at(1).toLower() : QString();
+        if (kind == QLatin1String("TABLE")) {
+            tables.insert(name);
+            schemas.insert(words.at(0));
+        } else if (kind == QLatin1String("TABLE DATA")) {
+            const qsizetype order = shippedTables.indexOf(name);
+            data.append({ at, order < 0 ? shippedTables.size() : order });
+        } else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name)) {
+            return fail(reason,
+                QStringLiteral("The dump holds a view this program does not make: %1").arg(name));
+        }
+    }
+    for (const QString &table : shippedTables)
+        if (!tables.contains(table))
+            return fail(reason, QStringLiteral("The dump has no table %1.").arg(table));
+    // The tables of one schema only: the restore puts them in place of the
+    // database's own.
+    if (schemas.size() != 1)
+        return fail(reason, QStringLiteral("The dump's tables are in more than one schema."));
+
+    // Every statement the dump holds must be one the program's own dump
+    // holds: the tables with their columns, types, defaults and checks, the
+    // keys, the indexes and the view's text (a check or a changed type
+    // refuses saves the screens make; a view's text runs whenever the view
+    // is read), but also the statements that drop them, the settings and
+    // the COPY statement of every table's rows, each of which pg_restore
+    // would run as it stands. Every row is read with them, so a dump cut
+    // short or damaged is found now and not halfway through the restore.
+    QString error;
+    ServerSettings settings;
+    if (server)
+        settings = *server;
+    else if (!folderSettings(&settings, &error))
+        return uncheckable(error);
+    DumpScript expected;
+    if (!shippedScript(settings, &expected, &error))
+        return uncheckable(error);
+    contents->file = info.absoluteFilePath();
+    contents->schemas = std::move(schemas);
+    // The restore loads each table after the ones it refers to (the
+    // shipped order), where pg_dump lists them by name: pg_restore writes
+    // the entries in the order of a list it is given.
+    QList<std::pair<qsizetype, qsizetype>> ordered = data;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const auto &a, const auto &b) { return a.second < b.second; });
+    QList<QByteArray> inOrder = lines;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        inOrder[data.at(i).first] = lines.at(ordered.at(i).first);
+    contents->loadOrder = inOrder.join('\n');
+    contents->expected = std::move(expected);
+    return true;
+}
+
+bool readDump(const QString &file, const QStringList &options, const QSet<QString> &schemas,
+    RowSink *sink, DumpScript *found, QString *problem, bool *unreadable)
+{
+    *unreadable = false;
+    ScriptReader reader(schemas, {}, sink);
+    const DbResult scripted = streamClient(QStringLiteral("pg_restore"),
+        scriptOptions() + options + QStringList { file },
+        [&reader, sink](const char *data, qsizetype size) {
+            reader.read(data, size);
+            return !sink || sink->wantsMore();
+        });
+    if (!scripted) {
+        *unreadable = true;
+        *problem = scripted.error();
+        return false;
+    }
+    if (!reader.finish(found)) {
+        *problem = reader.problem();
+        return false;
+    }
+    return true;
+}
+
+bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason)
+{
+    for (const QString &statement : std::as_const(found.statements))
+        if (!expected.statements.contains(statement))
+            return fail(reason,
+                QStringLiteral("The dump makes something this program does not make: %1")
+                    .arg(statementKind(statement)));
+    for (const QString &statement : std::as_const(expected.statements))
+        if (!found.statements.contains(statement))
+            return fail(reason,
+                QStringLiteral("The dump lacks what this program makes: %1")
+                    .arg(statement.left(300)));
+    return true;
+}
+
+namespace {
+
+// The check isRestorableDump describes, on the server `server` names (or
+// else the program folder's settings). The rows are read and let go.
+bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
+    bool *cannotCheck)
+{
+    DumpContents contents;
+    if (!checkContents(server, file, reason, unreadable, cannotCheck, &contents))
+        return false;
+    DumpScript found;
+    QString problem;
+    bool cannotRead = false;
+    if (!readDump(contents.file, {}, contents.schemas, nullptr, &found, &problem, &cannotRead)) {
+        if (unreadable)
+            *unreadable = cannotRead;
+        return fail(reason, problem);
+    }
+    return sameStatements(found, contents.expected, reason);
+}
+
+} // namespace
+
+bool isRestorableDump(const QString &file, QString *reason, bool *unreadable, bool *cannotCheck)
+{
+    return checkDump(nullptr, file, reason, unreadable, cannotCheck);
+}
+
+void removeLeftReferenceSchemas(QSqlDatabase db)
+{
+    // The LIKE only narrows what is read ('_' matches any character): each
+    // name is held to the schemas' own pattern below. Nothing in it is
+    // escaped, so it reads the same whatever the login's
+    // standard_conforming_strings.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE "
+                                   "'scorelens_reference_%' AND pg_has_role(nspowner, 'USAGE')")))
+        return;
+    QStringList schemas;
+    const DbResult read = readRows(query, [&] { schemas << query.value(0).toString(); });
+    query.finish();
+    // A list cut short is left for the next start, which reads it whole.
+    if (!read) {
+        qWarning("the schemas a restore's check left were not read: %s",
+            qPrintable(read.error()));
+        return;
+    }
+    for (const QString &schema : std::as_const(schemas)) {
+        const QString keys = referenceLockKeys(schema);
+        if (!referenceSchemaName().match(schema).hasMatch() || keys.isEmpty())
+            continue;
+        // Free: the copy that made it is gone; taken, it stays this copy's
+        // until the schema is dropped, so no two copies drop it at once.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys)) || !lock.next()
+            || !lock.value(0).toBool())
+            continue;
+        lock.finish();
+        QString error;
+        if (!execStatement(
+                db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &error))
+            qWarning("the schema %s a restore's check left was not dropped: %s", qPrintable(schema),
+                qPrintable(error));
+        execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
+    }
+}
+
+} // namespace common::server

@@ -1,0 +1,269 @@
+#include "security/ServerDumpStore.h"
+
+#include "common/Database.h"
+#include "common/Leftovers.h"
+#include "common/ProgramFolder.h"
+#include "common/ServerTools.h"
+#include "common/Sql.h"
+#include "common/Workstations.h"
+#include "security/DumpCheckRules.h"
+#include "security/DumpLoadStore.h"
+#include "security/SchoolFingerprintQueries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <libpq-fe.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace common::server {
+
+DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
+{
+    const QString target = QFileInfo(file).absoluteFilePath();
+    if (clientProgram(QStringLiteral("pg_dump")).isEmpty())
+        return DbResult::failure(missingProgram(QStringLiteral("pg_dump")));
+    // Every mark and login hash is in the dump: owner-only before pg_dump
+    // writes a byte (it writes into the file as it finds it).
+    const QString partial
+        = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A copy killed while dumping leaves it to the next start to remove.
+    const PartialCopyNote note(partial);
+    {
+        QFile created(partial);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return DbResult::failure(
+                QStringLiteral("Cannot create the file %1. %2")
+                    .arg(QDir::toNativeSeparators(partial), created.errorString()));
+    }
+    struct Cleanup
+    {
+        QString path;
+        ~Cleanup() { QFile::remove(path); }
+    } cleanup { partial };
+
+    // A reference schema left by a copy killed during a restore's check is
+    // no part of the school: kept out, it cannot make the dump unrestorable.
+    const DbResult dumped = runClient(QStringLiteral("pg_dump"),
+        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
+            QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
+            + connectionOptions(settings) + QStringList { databaseOption(settings) });
+    if (!dumped)
+        return dumped;
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
+        std::filesystem::path(QFile::encodeName(target).toStdString()), code);
+    if (code)
+        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                     .arg(QDir::toNativeSeparators(target),
+                                         QString::fromLocal8Bit(code.message().c_str())));
+    return DbResult::ok();
+}
+
+namespace {
+
+// The shipped tables (lower case) as the catalog knows them, in the
+// program's schema.
+const char kShippedTables[] = "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = '%1' AND c.relkind IN ('r', 'p') "
+                              "AND c.relname IN (%2)";
+
+QString shippedTablesClause()
+{
+    QStringList names;
+    for (const QString &name : shippedServerNames(QStringLiteral("TABLE")))
+        names << QLatin1Char('\'') + name + QLatin1Char('\''); // the shipped schema's own
+    return QString::fromLatin1(kShippedTables)
+        .arg(QLatin1String(kServerSchema), names.join(QStringLiteral(", ")));
+}
+
+// The rights a restore needs on each of the school's tables: it reads them
+// (the safety copy, the checks), empties them, fills them again and keeps
+// the texts an earlier build took with a paste as today's boxes take them. The
+// owner holds them, and so does a member of its role; a login given them
+// may restore too.
+const char *const kRestoreRights[] = { "SELECT", "INSERT", "UPDATE", "DELETE" };
+
+} // namespace
+
+DbResult restoreRights(const QSqlDatabase &db)
+{
+    QStringList checks;
+    for (const char *right : kRestoreRights)
+        checks << QStringLiteral("has_table_privilege(c.oid, '%1')").arg(QLatin1String(right));
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT c.relname, current_user, %1 ")
+                        .arg(checks.join(QStringLiteral(", ")))
+            + shippedTablesClause() + QStringLiteral(" ORDER BY c.relname")))
+        return restoreFailure(query.lastError());
+    QStringList lacking;
+    QString login;
+    // A list cut short would let a login lacking a right on a table not
+    // read pass for one that may restore.
+    const DbResult read = readRows(query, [&] {
+        login = query.value(1).toString();
+        QStringList rights;
+        for (int i = 0; i < int(std::size(kRestoreRights)); ++i)
+            if (!query.value(2 + i).toBool())
+                rights << QLatin1String(kRestoreRights[i]);
+        if (!rights.isEmpty())
+            lacking << QStringLiteral("%1 on %2")
+                           .arg(rights.join(QStringLiteral(", ")),
+                               writtenName(query.value(0).toString()));
+    });
+    if (!read)
+        return read;
+    if (lacking.isEmpty())
+        return DbResult::ok();
+    constexpr int kNamed = 5;
+    QStringList named = lacking.mid(0, kNamed);
+    if (lacking.size() > kNamed)
+        named << QStringLiteral("and %1 more tables").arg(lacking.size() - kNamed);
+    return DbResult::failure(
+        QStringLiteral("The login %1 may not restore the database: a restore empties the "
+                       "school's tables and fills them again with the backup's rows, which "
+                       "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, "
+                       "and the login lacks %2. Restore with the login that owns the tables, "
+                       "or give this one those rights.")
+            .arg(login, named.join(QStringLiteral("; "))));
+}
+
+namespace {
+
+// Inside the restore's transaction, before anything is replaced: the
+// running copies' tables are held until the end, so that no copy can start
+// or end meanwhile, and the other copies are looked at again, as they were
+// before the user was asked; a copy that started since makes the restore
+// refuse, as it would have then. The restore's own lock tells a copy kept
+// waiting meanwhile that a restore is under way.
+DbResult holdTheWorkstations(const QSqlDatabase &db)
+{
+    DbResult result = runStatement(db,
+        QStringLiteral("LOCK TABLE %1.ExamBoardMaster, %1.ScreenStatus IN EXCLUSIVE MODE")
+            .arg(QLatin1String(kServerSchema)));
+    if (result)
+        result = runStatement(
+            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kRestoreLockKey));
+    if (!result)
+        return result;
+    QString error;
+    const std::optional<QStringList> others = OtherLiveWorkstations(db, &error);
+    if (!others)
+        return DbResult::failure(error);
+    if (!others->isEmpty())
+        return DbResult::failure(
+            QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
+                           "Close It There And Try Again.")
+                .arg(others->join(QStringLiteral(", "))));
+    return DbResult::ok();
+}
+
+} // namespace
+
+DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy,
+    const QString &asked, QStringList *cleaned)
+{
+    QStringList changed;
+    // The dump is checked again as it is loaded, and only its rows are
+    // taken from it: the tables stay as they stand.
+    DumpContents dump;
+    QString error;
+    if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
+        return DbResult::failure(error);
+    // Only the names of the dump's entries: no row goes into the list.
+    QTemporaryFile loadOrder(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
+    if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
+        || !loadOrder.flush())
+        return DbResult::failure(
+            QStringLiteral("Cannot write the file %1. %2")
+                .arg(QDir::toNativeSeparators(loadOrder.fileName()), loadOrder.errorString()));
+    const QString connection
+        = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!openServerDatabase(connection, settings, &error))
+        return DbResult::failure(error);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    // The safety copy is written beside the one the last restore left, and
+    // takes its place only once this restore is done: a restore refused on
+    // the backup's rows keeps the earlier one. This connection holds the
+    // lock of safety copies being written until the copy is in its place,
+    // so a start finds the lock free only when the copy's writer is gone.
+    const QString staged = safetyCopy.isEmpty()
+        ? QString()
+        : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    DbResult result = restoreRights(db);
+    if (result && !staged.isEmpty())
+        result = runStatement(
+            db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSafetyCopyLockKey));
+    // One write transaction: a failure leaves the database as it was, and
+    // a table another workstation holds makes it wait no longer than a
+    // save would (the connection's lock timeout).
+    if (result)
+        result = inWriteTransaction(db, [&] {
+            changed.clear();
+            DbResult step = holdTheWorkstations(db);
+            // No write can come between this look and the replacement.
+            if (step)
+                step = SchoolStillAsAsked(db, asked);
+            // The school as it is now, none of its saves left out: every
+            // write waits for this transaction.
+            if (step && !staged.isEmpty())
+                step = dumpDatabase(settings, staged);
+            if (step)
+                step = replaceTables(db, dump, loadOrder.fileName(), &changed);
+            return step;
+        });
+    // The server ended the restore's session (an administrator, a restart):
+    // it undid the restore whole.
+    const PGconn *handle = serverHandle(db);
+    if (!result && (!handle || PQstatus(handle) == CONNECTION_BAD))
+        result = DbResult::failure(
+            QStringLiteral("The connection to the database server was lost during the restore."));
+    if (!staged.isEmpty() && result) {
+        std::error_code code;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
+            std::filesystem::path(QFile::encodeName(safetyCopy).toStdString()), code);
+        if (code)
+            qWarning("the safety copy of the restore stays as %s: %s", qPrintable(staged),
+                code.message().c_str());
+    }
+    if (!staged.isEmpty() && !result)
+        QFile::remove(staged);
+    db = QSqlDatabase();
+    closeDatabase(connection);
+    if (result && cleaned)
+        *cleaned = changed;
+    return result;
+}
+
+void removeLeftSafetyCopies(QSqlDatabase db)
+{
+    const QDir folder(ProgramFolder());
+    const QStringList left = folder.entryList(
+        { QStringLiteral("Scorelens.before-restore.dump.partial-*") }, QDir::Files | QDir::Hidden);
+    if (left.isEmpty())
+        return;
+    // Free: no restore is writing its safety copy anywhere.
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kSafetyCopyLockKey))
+        || !lock.next() || !lock.value(0).toBool())
+        return;
+    lock.finish();
+    static const QRegularExpression partial(QStringLiteral(
+        "^Scorelens\\.before-restore\\.dump\\.partial-[0-9a-f]{32}(?:\\.partial-[0-9a-f]{32})?$"));
+    for (const QString &name : left)
+        if (partial.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
+}
+
+} // namespace common::server
