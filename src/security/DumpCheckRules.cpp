@@ -440,8 +440,7 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
     query.finish();
     // A list cut short is left for the next start, which reads it whole.
     if (!read) {
-        qWarning("the schemas a restore's check left were not read: %s",
-            qPrintable(read.error()));
+        qWarning("the schemas a restore's check left were not read: %s", qPrintable(read.error()));
         return;
     }
     for (const QString &schema : std::as_const(schemas)) {

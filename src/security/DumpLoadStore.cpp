@@ -27,7 +27,6 @@ QString resultError(PGconn *connection, const PGresult *result)
     return QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
 }
 
-
 // Row `line` (from 1) of the rows a COPY statement loads, taken as the
 // script is read: its fields as they stand.
 class RowFinder final : public RowSink
