@@ -2,9 +2,9 @@
 
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
-#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/SqlMessages.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -125,15 +125,11 @@ bool frmHelp::Form_Load()
     // The rows of one heading follow each other in topic order: a new
     // heading starts wherever the group name changes.
     QSqlQuery topics(helpConnection());
-    if (!topics.exec(QStringLiteral("SELECT ScreenName, GroupName FROM ScorelensDetails "
-                                    "ORDER BY Scrno"))) {
-        MsgBox(common::engineMessage(topics.lastError()), MsgButtons::OK, MsgIcon::Critical);
-        closeConnection();
-        return false;
-    }
+    topics.exec(QStringLiteral("SELECT ScreenName, GroupName FROM ScorelensDetails "
+                               "ORDER BY Scrno"));
     QString lastHeading;
     QTreeWidgetItem *heading = nullptr;
-    const DbResult read = common::readRows(topics, [&] {
+    const bool read = common::readRowsOrTell(topics, [&] {
         const QString screenName = topics.value(0).toString();
         const QString group = topics.value(1).toString();
         if (!heading || group != lastHeading) {
@@ -148,7 +144,6 @@ bool frmHelp::Form_Load()
             tvwDisplay->setCurrentItem(topic);
     });
     if (!read) {
-        MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
         closeConnection();
         return false;
     }

@@ -3,10 +3,10 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Passwords.h"
-#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
@@ -441,20 +441,14 @@ void frmStartLogin::ImgOK_Click()
                            "WHERE upper(a.LoginId) = upper(:login) AND a.UserCode = b.UserCode "
                            "ORDER BY a.UserCode"));
         query.bindValue(QStringLiteral(":login"), loginId);
-        if (!query.exec()) {
-            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
-            return;
-        }
+        query.exec();
         // A read cut short must not turn into "Enter Correct Login ID And Password".
-        const DbResult read = common::readRows(query, [&] {
-            if (VerifyLoginPassword(password, query.value(1).toString()))
-                matches.append({ query.value(0).toInt(), query.value(3).toString(),
-                    query.value(2).toString() != QLatin1String("N") });
-        });
-        if (!read) {
-            MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
+        if (!common::readRowsOrTell(query, [&] {
+                if (VerifyLoginPassword(password, query.value(1).toString()))
+                    matches.append({ query.value(0).toInt(), query.value(3).toString(),
+                        query.value(2).toString() != QLatin1String("N") });
+            }))
             return;
-        }
     }
     if (matches.isEmpty()) {
         MsgBox(QStringLiteral("Enter Correct Login ID And Password"), MsgButtons::OK,
@@ -525,10 +519,8 @@ void frmStartLogin::LoadApplication()
         query.exec();
         // The menus of the rights read before a failure are still granted:
         // the user is told, and holds no right he was not given.
-        const DbResult read = common::readRows(
+        common::readRowsOrTell(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
-        if (!read)
-            MsgBox(read.error(), MsgButtons::OK, MsgIcon::Critical);
     }
     main->showMainWindow();
     unloadLogin();
