@@ -25,6 +25,8 @@ private slots:
     void gradeOfAnyBytes_savedAsProceedRead();
     void readKeptWaiting_toldBusy_nextProceedWorks_data();
     void readKeptWaiting_toldBusy_nextProceedWorks();
+    void failedSave_savedAgainOnceItsCauseIsGone_data();
+    void failedSave_savedAgainOnceItsCauseIsGone();
 
 private:
     void setUpClass();
@@ -343,6 +345,65 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(cell("msgDisplayDetails", 1, 0), QString("Asha"));
     QCOMPARE(cell("msgDisplayDetails", 3, 0), QString("Chitra"));
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedList(), QString(kListOfProceed));
+}
+
+// A Save that fails inside its write (the engine refuses a row, the
+// server's time limit stops it, another workstation holds the stored lists
+// longer than this one waits) stores nothing; once the cause is gone, Save
+// of the same list shown stores it, with no Proceed between.
+void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone_data()
+{
+    QTest::addColumn<QString>("failure"); // a trigger's statement; empty: a lock held
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused by the engine") << TestProgramFolder::raise("disk full") << "disk full";
+    QTest::newRow("stopped by the server")
+        << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage;
+    QTest::newRow("held by another workstation") << "" << common::kDatabaseBusyMessage;
+}
+
+void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    const bool onServer = TestProgramFolder::onServer();
+    const bool held = failure.isEmpty();
+    if (failure.contains("pg_sleep")) {
+        if (!onServer)
+            QSKIP("SQLite has no statement time limit.");
+        QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
+    }
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    proceed("Terminal", "X", { "A" });
+    QVERIFY(texts().isEmpty());
+
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    if (held) {
+        QCOMPARE(other.run(onServer ? QStringList { "BEGIN",
+                               "LOCK TABLE TempRankTotal IN ACCESS EXCLUSIVE MODE" }
+                                    : QStringList { "BEGIN EXCLUSIVE" }),
+            QString());
+        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+    } else {
+        QCOMPARE(m_folder->addTrigger(
+                     "refuse", "BEFORE INSERT", "TempRankTotal", failure, "NEW.StudentCode = 3"),
+            QString());
+    }
+    clickButton("cmdSave");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
+    QVERIFY(m_ui.enabled("cmdSave"));
+    if (held)
+        QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    else
+        QCOMPARE(m_folder->dropTrigger("refuse", "TempRankTotal"), QString());
+    QCOMPARE(storedList(), QString());
+
+    clearMessages();
     clickButton("cmdSave");
     QCOMPARE(texts(), QStringList { "Record Saved" });
     QCOMPARE(storedList(), QString(kListOfProceed));
