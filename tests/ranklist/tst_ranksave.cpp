@@ -9,6 +9,7 @@
 #include "common/modScorelens.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/RankQueries.h"
+#include "support/RoundTrips.h"
 
 class tst_ranksave : public QObject, private RankScreenFixture
 {
@@ -27,6 +28,7 @@ private slots:
     void readKeptWaiting_toldBusy_nextProceedWorks();
     void failedSave_savedAgainOnceItsCauseIsGone_data();
     void failedSave_savedAgainOnceItsCauseIsGone();
+    void saveTripsDoNotGrowWithTheClass();
 
 private:
     void setUpClass();
@@ -407,6 +409,40 @@ void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone()
     clickButton("cmdSave");
     QCOMPARE(texts(), QStringList { "Record Saved" });
     QCOMPARE(storedList(), QString(kListOfProceed));
+}
+
+// On a server every statement is a trip over the network and back: the
+// Save of a class's list takes the same few whatever the class's size.
+// Counted from libpq's trace of the connection.
+void tst_ranksave::saveTripsDoNotGrowWithTheClass()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite runs in process: no round trips");
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    QList<int> trips;
+    int placed = 3; // setUpClass's students in X-A
+    for (int size : { 3, 40, 80 }) {
+        for (; placed < size; ++placed) {
+            const int code = placed + 10;
+            QCOMPARE(
+                addNamedStudent(code, QStringLiteral("Student %1").arg(code), 1, 1), QString());
+            for (int subject : { 1, 2 })
+                QCOMPARE(addMark(code, 1, 1, subject, 40 + placed % 50), QString());
+        }
+        clearMessages();
+        proceed("Terminal", "X", { "A" });
+        QVERIFY(texts().isEmpty());
+        RoundTrips counted(gobjConnection());
+        clickButton("cmdSave");
+        trips << counted.count();
+        QCOMPARE(texts(), QStringList { "Record Saved" });
+        QCOMPARE(count("SELECT count(*) FROM TempRankTotal WHERE ExamCode = 1"), size);
+        clickButton("cmdCancel");
+    }
+    // The begin and its write lock, the five sets Proceed read compared
+    // again, the delete, the insert and the commit.
+    QCOMPARE(trips, (QList<int> { 10, 10, 10 }));
 }
 
 QTEST_MAIN(tst_ranksave)
