@@ -155,10 +155,10 @@ void tst_settrips::allotmentSaveDoesNotGrowWithItsSubjects()
         }
     }
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE MaximumAllowed = 90"), 22);
-    // New: the begin and its lock, the set counted, the highest marks, the
-    // insert and the commit; edited: the set shown read again in place of
-    // the count, the subjects with marks, and the delete, besides.
-    QCOMPARE(trips, (QList<int> { 6, 6, 8, 8 }));
+    // New: the begin and its lock, the set counted, the subjects with marks
+    // and their highest marks, the insert and the commit; edited: the set
+    // shown read again in place of the count, and the delete, besides.
+    QCOMPARE(trips, (QList<int> { 6, 6, 7, 7 }));
 }
 
 // The next year's roster of a division: students moved in.
