@@ -584,6 +584,10 @@ void tst_marks::failedEditKeepsTheOldSet_data()
     QTest::newRow("stopped by the server")
         << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage
         << int(frmexammarkentry::State::Editing);
+    // The server's administrator cancels it.
+    QTest::newRow("cancelled on the server")
+        << "SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(1)"
+        << common::kStatementStoppedMessage << int(frmexammarkentry::State::Editing);
     // Another workstation holds the marks for longer than this one waits.
     QTest::newRow("held by another workstation")
         << "" << common::kDatabaseBusyMessage << int(frmexammarkentry::State::Editing);
@@ -597,11 +601,10 @@ void tst_marks::failedEditKeepsTheOldSet()
     QFETCH(QString, failure);
     QFETCH(QString, message);
     QFETCH(int, endState);
-    if (failure.contains("pg_sleep")) {
-        if (!TestProgramFolder::onServer())
-            QSKIP("SQLite has no statement time limit");
+    if (failure.contains("pg_") && !TestProgramFolder::onServer())
+        QSKIP("SQLite has no statement time limit, nor a cancel");
+    if (failure.contains("pg_sleep(5)"))
         QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
-    }
     const bool held = failure.isEmpty();
     for (int subject : { 1, 2, 3 })
         QCOMPARE(storeMark(1, subject, 30), QString());

@@ -353,9 +353,10 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
 }
 
 // A Save that fails inside its write (the engine refuses a row, the
-// server's time limit stops it, another workstation holds the stored lists
-// longer than this one waits) stores nothing; once the cause is gone, Save
-// of the same list shown stores it, with no Proceed between.
+// server's time limit or its administrator stops it, another workstation
+// holds the stored lists longer than this one waits) stores nothing; once
+// the cause is gone, Save of the same list shown stores it, with no
+// Proceed between.
 void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone_data()
 {
     QTest::addColumn<QString>("failure"); // a trigger's statement; empty: a lock held
@@ -363,6 +364,9 @@ void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone_data()
     QTest::newRow("refused by the engine") << TestProgramFolder::raise("disk full") << "disk full";
     QTest::newRow("stopped by the server")
         << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage;
+    QTest::newRow("cancelled on the server")
+        << "SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(1)"
+        << common::kStatementStoppedMessage;
     QTest::newRow("held by another workstation") << "" << common::kDatabaseBusyMessage;
 }
 
@@ -372,11 +376,10 @@ void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone()
     QFETCH(QString, message);
     const bool onServer = TestProgramFolder::onServer();
     const bool held = failure.isEmpty();
-    if (failure.contains("pg_sleep")) {
-        if (!onServer)
-            QSKIP("SQLite has no statement time limit.");
+    if (failure.contains("pg_") && !onServer)
+        QSKIP("SQLite has no statement time limit, nor a cancel.");
+    if (failure.contains("pg_sleep(5)"))
         QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
-    }
     setUpClass();
     QVERIFY(open("frmRankCalculation"));
     proceed("Terminal", "X", { "A" });
