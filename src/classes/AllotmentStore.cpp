@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace classes {
 
 namespace {
@@ -32,10 +34,6 @@ const char kShownSet[] = "SELECT SubjectCode, TeacherCode, MaximumMark, MaximumA
                          "AND DivisionCode = :division AND AcademicYearCode = :year";
 const char kMarksOfDivision[] = "SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = :year "
                                 "AND ClassCode = :class AND DivisionCode = :division";
-const char kSubjectsWithMarks[] = "SELECT DISTINCT SubjectCode FROM MarkMaster "
-                                  "WHERE AcademicYearCode = :year AND ClassCode = :class "
-                                  "AND DivisionCode = :division";
-
 QVariantMap valuesOf(const AllotmentSet &set)
 {
     return { { QStringLiteral("class"), set.classCode },
@@ -43,42 +41,49 @@ QVariantMap valuesOf(const AllotmentSet &set)
         { QStringLiteral("year"), set.academicYear } };
 }
 
+// The highest mark of each subject with marks stored for the class-division
+// (none when every mark of it is empty), read in one statement.
+struct MarkedSubjects
+{
+    QSet<int> subjects;
+    QHash<int, double> highest;
+};
+
+MarkedSubjects markedSubjects(const QVariantMap &set, DbResult *error)
+{
+    MarkedSubjects marked;
+    *error = common::readEach(gobjConnection(), { { QString::fromLatin1(kHighestMarks), set } },
+        [&](int, const common::Rows &row) {
+            const int subject = row.value(0).toInt();
+            marked.subjects.insert(subject);
+            if (!row.value(1).isNull())
+                marked.highest.insert(subject, row.value(1).toDouble());
+        });
+    return marked;
+}
+
 // A subject's row was let go from the grid while it had no marks; marks
 // stored for it since then must keep their subject.
-bool subjectWithMarksLeftOut(
-    const QVariantMap &set, const QList<AllotmentRow> &rows, DbResult *error)
+bool subjectWithMarksLeftOut(const MarkedSubjects &marked, const QList<AllotmentRow> &rows)
 {
     QSet<int> kept;
     for (const AllotmentRow &row : rows)
         if (row.isSubjectRow())
             kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
-    bool leftOut = false;
-    *error = common::readEach(gobjConnection(),
-        { { QString::fromLatin1(kSubjectsWithMarks), set } }, [&](int, const common::Rows &marked) {
-            if (!kept.contains(marked.value(0).toInt()))
-                leftOut = true;
-        });
-    return *error && leftOut;
+    return std::any_of(marked.subjects.cbegin(), marked.subjects.cend(),
+        [&kept](int subject) { return !kept.contains(subject); });
 }
 
 // The allowed maximum was weighed against the marks stored when it was typed;
 // a higher mark may have been stored since. The first such row, or -1.
 int rowAllowingLessThanMarks(
-    const QVariantMap &set, const QList<AllotmentRow> &rows, double *highestMark, DbResult *error)
+    const MarkedSubjects &marked, const QList<AllotmentRow> &rows, double *highestMark)
 {
-    QHash<int, double> highestOf;
-    *error = common::readEach(gobjConnection(), { { QString::fromLatin1(kHighestMarks), set } },
-        [&](int, const common::Rows &highest) {
-            if (!highest.value(1).isNull())
-                highestOf.insert(highest.value(0).toInt(), highest.value(1).toDouble());
-        });
-    if (!*error)
-        return -1;
     for (int r = 0; r < rows.size(); ++r) {
         if (!rows.at(r).isSubjectRow())
             continue;
-        const auto found = highestOf.constFind(int(LeadingNumber(rows.at(r).subjectCode)));
-        if (found == highestOf.constEnd())
+        const auto found = marked.highest.constFind(int(LeadingNumber(rows.at(r).subjectCode)));
+        if (found == marked.highest.constEnd())
             continue;
         const double mark = *found;
         if (common::ToHundredths(mark)
@@ -176,12 +181,18 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
             const auto stored = common::countRows(QString::fromLatin1(kSetCount), set, &result);
             storedMeanwhile = stored && *stored > 0;
         }
-        if (result && editing)
-            marksLost = subjectWithMarksLeftOut(set, rows, &result);
-        if (result && !storedMeanwhile && !marksLost)
-            rowBelowMarks = rowAllowingLessThanMarks(set, rows, &outcome.highestMark, &result);
         if (!result)
             return result;
+        if (!storedMeanwhile) {
+            // The subjects with marks and their highest marks: one read for
+            // both checks.
+            const MarkedSubjects marked = markedSubjects(set, &result);
+            if (!result)
+                return result;
+            marksLost = editing && subjectWithMarksLeftOut(marked, rows);
+            if (!marksLost)
+                rowBelowMarks = rowAllowingLessThanMarks(marked, rows, &outcome.highestMark);
+        }
         if (storedMeanwhile || marksLost || rowBelowMarks >= 0)
             return DbResult::failure(QString()); // refused: rolled back, nothing written
         return WriteAllotmentRows(set, rows, editing);

@@ -174,17 +174,23 @@ bool serverConnectionLost(const QSqlDatabase &db)
     return PQstatus(connection) == CONNECTION_BAD;
 }
 
+// Runs `sql` and steps onto its row; false with the engine's message when it
+// fails or has none.
+bool readRow(QSqlQuery &query, const QString &sql, QString *error)
+{
+    if (query.exec(sql) && query.next())
+        return true;
+    if (error)
+        *error = engineMessage(query.lastError());
+    return false;
+}
+
 // Reads one row so that a file that is not a database (or is damaged) fails
 // here, at open, and not at the first screen that touches it.
 bool probe(QSqlDatabase db, QString *error)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
-        if (error)
-            *error = engineMessage(query.lastError());
-        return false;
-    }
-    return true;
+    return readRow(query, QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
 }
 
 // Whether the server connection has a transaction open already. The server
@@ -827,17 +833,6 @@ QString shippedSchema(const QString &databaseFile)
 }
 
 namespace {
-
-// Runs `sql` and steps onto its row; false with the engine's message when it
-// fails or has none.
-bool readRow(QSqlQuery &query, const QString &sql, QString *error)
-{
-    if (query.exec(sql) && query.next())
-        return true;
-    if (error)
-        *error = engineMessage(query.lastError());
-    return false;
-}
 
 // What the server's postgres account runs to put an empty database that
 // will do in the place of one the maker refuses.

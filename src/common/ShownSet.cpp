@@ -32,7 +32,8 @@ QString rowText(const Rows &row)
     return text;
 }
 
-std::optional<QStringList> readRows(
+// The rows of a statement as texts, in one order whatever the order read.
+std::optional<QStringList> sortedRowTexts(
     const QSqlDatabase &db, const QString &sql, const QVariantMap &values, DbResult *error)
 {
     Rows read = runOnce(db, sql, values);
@@ -178,7 +179,7 @@ void ShownSet::Digest::addBytes(const char *bytes, qsizetype size)
 std::optional<ShownSet> ShownSet::read(
     const QSqlDatabase &db, const QString &sql, const QVariantMap &values, DbResult *error)
 {
-    const std::optional<QStringList> rows = readRows(db, sql, values, error);
+    const std::optional<QStringList> rows = sortedRowTexts(db, sql, values, error);
     if (!rows)
         return std::nullopt;
     ShownSet set;
@@ -246,7 +247,7 @@ DbResult StillAsShown(const QSqlDatabase &db, const ShownSet &shown, const QStri
         return DbResult::ok();
     }
     DbResult error;
-    const std::optional<QStringList> rows = readRows(db, shown.m_sql, shown.m_values, &error);
+    const std::optional<QStringList> rows = sortedRowTexts(db, shown.m_sql, shown.m_values, &error);
     if (!rows)
         return error;
     if (*rows != shown.m_rows)

@@ -66,12 +66,11 @@ GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
 
 std::optional<int> countOf(const QString &sql, const QVariantMap &values)
 {
-    QSqlQuery query = prepared(sql, values);
-    if (query.lastError().isValid() || !query.next()) {
-        showEngineError(query);
-        return std::nullopt;
-    }
-    return query.value(0).toInt();
+    DbResult error;
+    const std::optional<int> counted = countRows(sql, values, &error);
+    if (!counted)
+        showReadFailure(error);
+    return counted;
 }
 
 void showSaveFailure(const DbResult &result, const QString &duplicateText)

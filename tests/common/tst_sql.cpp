@@ -553,12 +553,36 @@ void tst_sql::wholeNumbersHeldAsDoublesReachIntegerColumns()
             { { code - 1, code - 2 } });
     }).error(),
         QString());
+    // Through Qt's driver too: a statement a screen keeps prepared, and one
+    // prepared on a save's first row.
+    common::StatementCache kept;
+    QSqlQuery row(db);
+    QCOMPARE(common::inWriteTransaction([&] {
+        const QSqlQuery &insert
+            = kept.run(QStringLiteral("INSERT INTO SubjectMaster VALUES (?, 'Kept', 'Kept', ?)"),
+                QVariantList { code - 3, code });
+        if (insert.lastError().isValid())
+            return common::failed(insert);
+        return common::executeRow(row,
+            QStringLiteral("INSERT INTO SubjectMaster VALUES (:code, 'Row', 'Row', :user)"),
+            { { QStringLiteral("code"), code - 4 }, { QStringLiteral("user"), code } });
+    }).error(),
+        QString());
+    QSqlQuery &found = kept.run(
+        QStringLiteral("SELECT count(*) FROM SubjectMaster WHERE SubjectCode = ? AND UserCode = ?"),
+        QVariantList { code - 3, code });
+    QVERIFY2(!found.lastError().isValid(), qPrintable(found.lastError().text()));
+    QVERIFY(found.next());
+    QCOMPARE(found.value(0).toInt(), 1);
+    found.finish();
     QCOMPARE(folder.joinedRows("SELECT SubjectCode || '/' || UserCode FROM SubjectMaster "
                                "WHERE SubjectCode > 0 ORDER BY SubjectCode"),
-        QStringLiteral("%1/%2;%3/%3")
+        QStringLiteral("%4/%3;%5/%3;%1/%2;%3/%3")
             .arg(qlonglong(code) - 1)
             .arg(qlonglong(code) - 2)
-            .arg(qlonglong(code)));
+            .arg(qlonglong(code))
+            .arg(qlonglong(code) - 4)
+            .arg(qlonglong(code) - 3));
 }
 
 // A value is never taken for a part of the statement, nor a part of the

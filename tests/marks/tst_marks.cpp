@@ -3,6 +3,7 @@
 // floating editors and saves or deletes whole mark sets.
 
 #include "MarkFixture.h"
+#include "support/OtherWorkstation.h"
 
 #include "common/Database.h"
 #include "marks/MarkRules.h"
@@ -583,20 +584,28 @@ void tst_marks::failedEditKeepsTheOldSet_data()
     QTest::newRow("stopped by the server")
         << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage
         << int(frmexammarkentry::State::Editing);
+    // The server's administrator cancels it.
+    QTest::newRow("cancelled on the server")
+        << "SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(1)"
+        << common::kStatementStoppedMessage << int(frmexammarkentry::State::Editing);
+    // Another workstation holds the marks for longer than this one waits.
+    QTest::newRow("held by another workstation")
+        << "" << common::kDatabaseBusyMessage << int(frmexammarkentry::State::Editing);
 }
 
 // The old set is deleted before the new one is written: a failure on the way
-// must leave the old set whole.
+// must leave the old set whole. Once its cause is gone, the same Save of the
+// same entry stores it.
 void tst_marks::failedEditKeepsTheOldSet()
 {
     QFETCH(QString, failure);
     QFETCH(QString, message);
     QFETCH(int, endState);
-    if (failure.contains("pg_sleep")) {
-        if (!TestProgramFolder::onServer())
-            QSKIP("SQLite has no statement time limit");
+    if (failure.contains("pg_") && !TestProgramFolder::onServer())
+        QSKIP("SQLite has no statement time limit, nor a cancel");
+    if (failure.contains("pg_sleep(5)"))
         QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
-    }
+    const bool held = failure.isEmpty();
     for (int subject : { 1, 2, 3 })
         QCOMPARE(storeMark(1, subject, 30), QString());
     QVERIFY(openEntry());
@@ -610,15 +619,36 @@ void tst_marks::failedEditKeepsTheOldSet()
     clickCell("msgDetails", 0, 2);
     typeEnter("txtmarkobtained", "91");
     clearMessages();
-    QCOMPARE(m_folder->addTrigger("FailSecond", "BEFORE INSERT", "MarkMaster", failure,
-                 "(SELECT count(*) FROM MarkMaster) >= 1"),
-        QString());
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    if (held) {
+        QCOMPARE(other.run(TestProgramFolder::onServer()
+                         ? QStringList { "BEGIN", "LOCK TABLE MarkMaster IN ACCESS EXCLUSIVE MODE" }
+                         : QStringList { "BEGIN EXCLUSIVE" }),
+            QString());
+        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+    } else {
+        QCOMPARE(m_folder->addTrigger("FailSecond", "BEFORE INSERT", "MarkMaster", failure,
+                     "(SELECT count(*) FROM MarkMaster) >= 1"),
+            QString());
+    }
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
     QCOMPARE(int(state()), endState);
+    if (held)
+        QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    else
+        QCOMPARE(m_folder->dropTrigger("FailSecond", "MarkMaster"), QString());
     QCOMPARE(storedMarks("1 = 1"), QString("1/1:30.0:P:1:1;1/2:30.0:P:1:1;1/3:30.0:P:1:1"));
+
+    clearMessages();
+    m_ui.click("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Updated" });
+    // Every row shown replaced, with the allotment's teachers.
+    QCOMPARE(storedMarks("1 = 1"), QString("1/1:91.0:P:1:0;1/2:30.0:P:2:0;1/3:30.0:P:1:0"));
+    QCOMPARE(int(state()), int(frmexammarkentry::State::Idle));
 }
 
 void tst_marks::saveRefusals()

@@ -5,10 +5,15 @@
 
 #include "MarkFixture.h"
 
+#include "classes/AllotmentStore.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "marks/GradeBandStore.h"
 #include "marks/MarkStore.h"
+#include "students/PlacementStore.h"
 #include "support/RoundTrips.h"
+
+#include <tuple>
 
 class tst_settrips : public QObject, private MarkFixture
 {
@@ -20,13 +25,16 @@ private slots:
         if (!TestProgramFolder::onServer())
             QSKIP("SQLite runs in process: no round trips");
         startMarks();
-        for (int code = 1; code <= 40; ++code)
+        for (int code = 1; code <= 80; ++code)
             QCOMPARE(addStudent(code, QStringLiteral("Student %1").arg(code, 2, 10, QChar('0'))),
                 QString());
     }
     void cleanup() { finishFolder(); }
 
     void markSetSaveDoesNotGrowWithItsRows();
+    void gradeBandSaveDoesNotGrowWithItsBands();
+    void allotmentSaveDoesNotGrowWithItsSubjects();
+    void promotionSaveDoesNotGrowWithItsStudents();
     void valuesGoInAsTyped();
 
 private:
@@ -44,7 +52,7 @@ private:
         key.chosenCode = 3;
         QList<marks::MarkSetRow> rows;
         for (int code = 1; code <= students; ++code)
-            rows.append({ code - 1, code, 50 + code + (replace ? 0.25 : 0.5), "P" });
+            rows.append({ code - 1, code, 50 + code % 50 + (replace ? 0.25 : 0.5), "P" });
         common::ShownSet shown;
         if (replace) {
             DbResult error;
@@ -63,14 +71,19 @@ private:
 
 void tst_settrips::markSetSaveDoesNotGrowWithItsRows()
 {
+    QCOMPARE(addExam(3, "Final", 3), QString());
     const int few = tripsOfSave(1, 2, false);
     const int many = tripsOfSave(2, 40, false);
+    const int most = tripsOfSave(3, 80, false);
     QVERIFY(few > 0);
     QCOMPARE(many, few);
+    QCOMPARE(most, few);
     const int fewAgain = tripsOfSave(1, 2, true);
     const int manyAgain = tripsOfSave(2, 40, true);
+    const int mostAgain = tripsOfSave(3, 80, true);
     QVERIFY(fewAgain > 0);
     QCOMPARE(manyAgain, fewAgain);
+    QCOMPARE(mostAgain, fewAgain);
     // The begin and its lock, the allotment, the placements and the set
     // shown read again, the delete, the insert and the commit.
     QCOMPARE(manyAgain, 8);
@@ -78,6 +91,106 @@ void tst_settrips::markSetSaveDoesNotGrowWithItsRows()
     QCOMPARE(count("SELECT count(*) FROM MarkMaster WHERE ExamCode = 2 AND SubjectCode = 3 "
                    "AND TeacherCode = 1 AND Mark = StudentCode + 50.25"),
         40);
+}
+
+// A division's grade bands for an exam: a new set, then the set replaced.
+void tst_settrips::gradeBandSaveDoesNotGrowWithItsBands()
+{
+    QList<int> trips;
+    for (bool replace : { false, true }) {
+        for (int division : { 1, 2 }) {
+            const marks::GradeBandSet set { 1, 1, 1, division };
+            QList<marks::GradeBand> bands;
+            const int size = division == 1 ? 2 : 10;
+            for (int b = 0; b < size; ++b)
+                bands.append(
+                    { double(90 - 10 * b), double(90 - 10 * b), QString(QChar(u'A' + b)), b + 1 });
+            common::ShownSet shown;
+            if (replace) {
+                DbResult error;
+                QVERIFY2(marks::LoadGradeBands(set, &error, &shown), qPrintable(error.error()));
+            }
+            RoundTrips counted(gobjConnection());
+            const marks::GradeBandWrite write = marks::SaveGradeBands(set, bands, replace, shown);
+            trips << counted.count();
+            QVERIFY2(write.result && !write.marksStored, qPrintable(write.result.error()));
+        }
+    }
+    QCOMPARE(count("SELECT count(*) FROM RankMaster WHERE ExamCode = 1"), 12);
+    // New: the begin and its lock, the insert and the commit; replaced: the
+    // marks counted, the set shown read again and the delete, besides.
+    QCOMPARE(trips, (QList<int> { 4, 4, 7, 7 }));
+}
+
+// A division's allotment: a new set, then the set edited.
+void tst_settrips::allotmentSaveDoesNotGrowWithItsSubjects()
+{
+    for (int code = 4; code <= 20; ++code)
+        QCOMPARE(
+            addSubject(code, QStringLiteral("%1 Arts").arg(code, 3, 10, QChar('0'))), QString());
+    QList<int> trips;
+    for (bool editing : { false, true }) {
+        // X-B with two subjects, IX-A with twenty.
+        for (const classes::AllotmentSet &set :
+            { classes::AllotmentSet { 1, 2, 1 }, classes::AllotmentSet { 2, 1, 1 } }) {
+            QList<classes::AllotmentRow> rows;
+            const int size = set.classCode == 1 ? 2 : 20;
+            for (int subject = 1; subject <= size; ++subject)
+                rows.append({ QStringLiteral("Subject %1").arg(subject), QStringLiteral("Anil"),
+                    "100", editing ? "90" : "100", "Yes", QString::number(subject),
+                    QString::number(subject), "1" });
+            common::ShownSet shown;
+            if (editing) {
+                DbResult error;
+                const auto read = classes::ReadShownAllotment(set, &error);
+                QVERIFY2(read, qPrintable(error.error()));
+                shown = *read;
+            }
+            RoundTrips counted(gobjConnection());
+            const classes::AllotmentSaveOutcome saved
+                = classes::SaveAllotment(set, editing, rows, shown);
+            trips << counted.count();
+            QVERIFY2(saved.result && saved.refusal == classes::AllotmentSaveRefusal::None,
+                qPrintable(saved.result.error()));
+        }
+    }
+    QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE MaximumAllowed = 90"), 22);
+    // New: the begin and its lock, the set counted, the subjects with marks
+    // and their highest marks, the insert and the commit; edited: the set
+    // shown read again in place of the count, and the delete, besides.
+    QCOMPARE(trips, (QList<int> { 6, 6, 7, 7 }));
+}
+
+// The next year's roster of a division: students moved in.
+void tst_settrips::promotionSaveDoesNotGrowWithItsStudents()
+{
+    QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES "
+                  "(2, 2027, 2028, '2027-06-01', '2028-03-31', 'N', 'N', 0)"),
+        QString());
+    QList<int> trips;
+    // Two of X-A into IX-A, the other 78 into X-B.
+    for (const auto &[first, last, toClass, toDivision] :
+        { std::tuple { 1, 2, 2, 1 }, std::tuple { 3, 80, 1, 2 } }) {
+        students::PromotionRoster roster;
+        roster.fromYear = 1;
+        roster.toYear = 2;
+        roster.fromClass = 1;
+        roster.fromDivision = 1;
+        roster.toClass = toClass;
+        roster.toDivision = toDivision;
+        roster.userCode = 1;
+        for (long code = first; code <= last; ++code)
+            roster.movedIn.append(code);
+        RoundTrips counted(gobjConnection());
+        const students::RosterSave saved = students::SavePromotionRoster(roster);
+        trips << counted.count();
+        QVERIFY2(saved.result && saved.refusal == students::RosterRefusal::None,
+            qPrintable(saved.result.error()));
+    }
+    QCOMPARE(count("SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = 2"), 80);
+    // The begin and its lock, the checks' three reads in one, the From
+    // placements left, the new placements and the commit.
+    QCOMPARE(trips, (QList<int> { 6, 6 }));
 }
 
 // The values sent apart from the statement arrive as typed: apostrophes,

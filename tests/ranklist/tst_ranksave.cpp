@@ -9,6 +9,7 @@
 #include "common/modScorelens.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/RankQueries.h"
+#include "support/RoundTrips.h"
 
 class tst_ranksave : public QObject, private RankScreenFixture
 {
@@ -25,6 +26,9 @@ private slots:
     void gradeOfAnyBytes_savedAsProceedRead();
     void readKeptWaiting_toldBusy_nextProceedWorks_data();
     void readKeptWaiting_toldBusy_nextProceedWorks();
+    void failedSave_savedAgainOnceItsCauseIsGone_data();
+    void failedSave_savedAgainOnceItsCauseIsGone();
+    void saveTripsDoNotGrowWithTheClass();
 
 private:
     void setUpClass();
@@ -346,6 +350,102 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
     clickButton("cmdSave");
     QCOMPARE(texts(), QStringList { "Record Saved" });
     QCOMPARE(storedList(), QString(kListOfProceed));
+}
+
+// A Save that fails inside its write (the engine refuses a row, the
+// server's time limit or its administrator stops it, another workstation
+// holds the stored lists longer than this one waits) stores nothing; once
+// the cause is gone, Save of the same list shown stores it, with no
+// Proceed between.
+void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone_data()
+{
+    QTest::addColumn<QString>("failure"); // a trigger's statement; empty: a lock held
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused by the engine") << TestProgramFolder::raise("disk full") << "disk full";
+    QTest::newRow("stopped by the server")
+        << "SELECT pg_sleep(5)" << common::kStatementStoppedMessage;
+    QTest::newRow("cancelled on the server")
+        << "SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(1)"
+        << common::kStatementStoppedMessage;
+    QTest::newRow("held by another workstation") << "" << common::kDatabaseBusyMessage;
+}
+
+void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    const bool onServer = TestProgramFolder::onServer();
+    const bool held = failure.isEmpty();
+    if (failure.contains("pg_") && !onServer)
+        QSKIP("SQLite has no statement time limit, nor a cancel.");
+    if (failure.contains("pg_sleep(5)"))
+        QCOMPARE(m_folder->setServerSetting("statement_timeout", "1000"), QString());
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    proceed("Terminal", "X", { "A" });
+    QVERIFY(texts().isEmpty());
+
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    if (held) {
+        QCOMPARE(other.run(onServer ? QStringList { "BEGIN",
+                               "LOCK TABLE TempRankTotal IN ACCESS EXCLUSIVE MODE" }
+                                    : QStringList { "BEGIN EXCLUSIVE" }),
+            QString());
+        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+    } else {
+        QCOMPARE(m_folder->addTrigger(
+                     "refuse", "BEFORE INSERT", "TempRankTotal", failure, "NEW.StudentCode = 3"),
+            QString());
+    }
+    clickButton("cmdSave");
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
+    QVERIFY(m_ui.enabled("cmdSave"));
+    if (held)
+        QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    else
+        QCOMPARE(m_folder->dropTrigger("refuse", "TempRankTotal"), QString());
+    QCOMPARE(storedList(), QString());
+
+    clearMessages();
+    clickButton("cmdSave");
+    QCOMPARE(texts(), QStringList { "Record Saved" });
+    QCOMPARE(storedList(), QString(kListOfProceed));
+}
+
+// On a server every statement is a trip over the network and back: the
+// Save of a class's list takes the same few whatever the class's size.
+// Counted from libpq's trace of the connection.
+void tst_ranksave::saveTripsDoNotGrowWithTheClass()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("SQLite runs in process: no round trips");
+    setUpClass();
+    QVERIFY(open("frmRankCalculation"));
+    QList<int> trips;
+    int placed = 3; // setUpClass's students in X-A
+    for (int size : { 3, 40, 80 }) {
+        for (; placed < size; ++placed) {
+            const int code = placed + 10;
+            QCOMPARE(
+                addNamedStudent(code, QStringLiteral("Student %1").arg(code), 1, 1), QString());
+            for (int subject : { 1, 2 })
+                QCOMPARE(addMark(code, 1, 1, subject, 40 + placed % 50), QString());
+        }
+        clearMessages();
+        proceed("Terminal", "X", { "A" });
+        QVERIFY(texts().isEmpty());
+        RoundTrips counted(gobjConnection());
+        clickButton("cmdSave");
+        trips << counted.count();
+        QCOMPARE(texts(), QStringList { "Record Saved" });
+        QCOMPARE(count("SELECT count(*) FROM TempRankTotal WHERE ExamCode = 1"), size);
+        clickButton("cmdCancel");
+    }
+    // The begin and its write lock, the five sets Proceed read compared
+    // again, the delete, the insert and the commit.
+    QCOMPARE(trips, (QList<int> { 10, 10, 10 }));
 }
 
 QTEST_MAIN(tst_ranksave)
