@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/FileMoves.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
 #include "common/Workstations.h"
@@ -17,9 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace shell {
@@ -90,13 +89,10 @@ bool copyFile(const QString &from, const QString &to, QString *error)
 // old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-        std::filesystem::path(QFile::encodeName(to).toStdString()), code);
-    if (code)
+    const QString moveError = common::MoveInPlace(from, to);
+    if (!moveError.isEmpty())
         return fail(error,
-            QStringLiteral("Cannot replace %1 by %2. %3")
-                .arg(native(to), native(from), QString::fromLocal8Bit(code.message().c_str())));
+            QStringLiteral("Cannot replace %1 by %2. %3").arg(native(to), native(from), moveError));
     return true;
 }
 
