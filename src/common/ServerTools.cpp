@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
 
 #include <QHash>
 #include <QProcess>
@@ -22,13 +23,6 @@
 namespace common::server {
 
 namespace {
-
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
 
 // Starts a client program with its standard output read by the program.
 DbResult startClient(QProcess &process, const QString &name, const QStringList &arguments)

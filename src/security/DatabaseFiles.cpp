@@ -47,12 +47,7 @@ namespace security {
 
 namespace {
 
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
+using common::fail;
 
 // Names are told apart as the engine tells them: only A-Z fold.
 QString foldAscii(QString text)

@@ -122,13 +122,6 @@ const QSet<QString> &allowedKinds()
     return kinds;
 }
 
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
 // The options of every script: with the statements that drop what a dump
 // makes (--clean), ownership and rights left out as the restore leaves them.
 QStringList scriptOptions()

@@ -5,6 +5,7 @@
 #include "common/FileMoves.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
+#include "common/Sql.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
@@ -40,12 +41,7 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using common::fail;
 
 // The files of the program folder named `name` without regard to letter
 // case (one at most where the file system ignores case).
