@@ -1087,11 +1087,6 @@ QString MainDatabaseName()
     return common::server::folderSettings(&settings, &error) ? settings.describe() : error;
 }
 
-bool IsRestorableBackup(const QString &path)
-{
-    return RestoreRefusal(path).isEmpty();
-}
-
 DbResult BackupMainDatabase(const QString &destination)
 {
     if (!common::onServer())
