@@ -806,6 +806,21 @@ QStringList shippedServerNames(const QString &kind)
     return names;
 }
 
+QString writtenName(const QString &name)
+{
+    static const QHash<QString, QString> written = [] {
+        QHash<QString, QString> names;
+        static const QRegularExpression create(
+            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
+        for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
+            const QString found = it.next().captured(1);
+            names.insert(found.toLower(), found);
+        }
+        return names;
+    }();
+    return written.value(name.toLower(), name);
+}
+
 QString shippedServerSchema()
 {
     InitScorelensResources();

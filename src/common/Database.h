@@ -220,6 +220,10 @@ QString shippedServerSchema();
 // case as the server keeps unquoted names.
 QStringList shippedServerNames(const QString &kind);
 
+// A shipped table's or view's name as the schema writes it ("UserMaster"),
+// by the name the server keeps (in lower case); any other name as it is.
+QString writtenName(const QString &name);
+
 // Creates the schema and shipped rows of the main database on the server
 // database `settings` names, which must have no table yet: one that has any
 // is refused untouched, and so is one that does not hold its text in UTF-8
