@@ -217,7 +217,7 @@ QString shippedSchema(const QString &databaseFile);
 QString shippedServerSchema();
 
 // The names it creates with `CREATE <kind>` ("TABLE", "VIEW"), in lower
-// case as the server keeps unquoted names.
+// case as the server keeps unquoted names; the tables and views read once.
 QStringList shippedServerNames(const QString &kind);
 
 // A shipped table's or view's name as the schema writes it ("UserMaster"),

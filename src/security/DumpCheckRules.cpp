@@ -263,8 +263,8 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
         return fail(reason, listed.error());
     }
 
-    static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
-    static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
+    const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
     if (shippedTables.isEmpty())
         return fail(reason, QStringLiteral("No server schema is shipped."));
     QSet<QString> tables;
