@@ -802,7 +802,9 @@ bool applySchema(QSqlDatabase db, const QString &schemaText, QString *error)
     return true;
 }
 
-QStringList shippedServerNames(const QString &kind)
+namespace {
+
+QStringList namesOfKind(const QString &kind)
 {
     QStringList names;
     const QRegularExpression create(
@@ -810,6 +812,36 @@ QStringList shippedServerNames(const QString &kind)
     for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();)
         names << it.next().captured(1).toLower();
     return names;
+}
+
+} // namespace
+
+QStringList shippedServerNames(const QString &kind)
+{
+    // The shipped schema is the same for the whole run: its tables and
+    // views, which every restore and compaction asks for, are read once.
+    static const QStringList tables = namesOfKind(QStringLiteral("TABLE"));
+    static const QStringList views = namesOfKind(QStringLiteral("VIEW"));
+    if (kind == QLatin1String("TABLE"))
+        return tables;
+    if (kind == QLatin1String("VIEW"))
+        return views;
+    return namesOfKind(kind);
+}
+
+QString writtenName(const QString &name)
+{
+    static const QHash<QString, QString> written = [] {
+        QHash<QString, QString> names;
+        static const QRegularExpression create(
+            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
+        for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
+            const QString found = it.next().captured(1);
+            names.insert(found.toLower(), found);
+        }
+        return names;
+    }();
+    return written.value(name.toLower(), name);
 }
 
 QString shippedServerSchema()

@@ -217,8 +217,12 @@ QString shippedSchema(const QString &databaseFile);
 QString shippedServerSchema();
 
 // The names it creates with `CREATE <kind>` ("TABLE", "VIEW"), in lower
-// case as the server keeps unquoted names.
+// case as the server keeps unquoted names; the tables and views read once.
 QStringList shippedServerNames(const QString &kind);
+
+// A shipped table's or view's name as the schema writes it ("UserMaster"),
+// by the name the server keeps (in lower case); any other name as it is.
+QString writtenName(const QString &name);
 
 // Creates the schema and shipped rows of the main database on the server
 // database `settings` names, which must have no table yet: one that has any

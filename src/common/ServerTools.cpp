@@ -2,10 +2,9 @@
 
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
+#include "common/Sql.h"
 
-#include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,13 +21,6 @@
 namespace common::server {
 
 namespace {
-
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
 
 // Starts a client program with its standard output read by the program.
 DbResult startClient(QProcess &process, const QString &name, const QStringList &arguments)
@@ -251,16 +243,9 @@ DbResult compactDatabase(QSqlDatabase db)
                            "the tables.\nThe server said:\n%2")
                 .arg(user, said.join(QLatin1Char('\n'))));
     // Named as the schema writes them.
-    QHash<QString, QString> written;
-    static const QRegularExpression create(
-        QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::MultilineOption);
-    for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        written.insert(name.toLower(), name);
-    }
     QStringList names;
     for (const QString &table : std::as_const(skipped))
-        names << written.value(table, table);
+        names << writtenName(table);
     return DbResult::failure(
         QStringLiteral("The database was compacted except for %1 of its %2 tables, which the "
                        "login %3 may not compact: %4. Compact those with the login that owns "

@@ -469,6 +469,13 @@ bool succeeded(const DbResult &result, QString *error)
     return bool(result);
 }
 
+bool fail(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
 DbResult fetchAllRows(QSqlQueryModel *model)
 {
     while (model->canFetchMore())

@@ -180,6 +180,10 @@ DbResult readRowsUntil(QSqlQuery &query, const std::function<bool()> &row);
 // given), for a caller that hands a failure on as its text.
 bool succeeded(const DbResult &result, QString *error);
 
+// A refusal told as a text: `text` goes to `reason` (when given), and the
+// answer is false.
+bool fail(QString *reason, const QString &text);
+
 // Reads every row of a list at once. Rows left unread keep the statement
 // open, and with it a read lock on the database file that makes every other
 // workstation's save wait until it gives up. A read cut short is the result,

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/FileMoves.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
@@ -46,12 +47,7 @@ namespace security {
 
 namespace {
 
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
+using common::fail;
 
 // Names are told apart as the engine tells them: only A-Z fold.
 QString foldAscii(QString text)
@@ -444,13 +440,10 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
             return DbResult::failure(QString::fromLocal8Bit(std::strerror(errno)));
     }
 #endif
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
-        std::filesystem::path(QFile::encodeName(target).toStdString()), code);
-    if (code)
+    const QString moveError = common::MoveInPlace(partial, target);
+    if (!moveError.isEmpty())
         return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(target),
-                                         QString::fromLocal8Bit(code.message().c_str())));
+                                     .arg(QDir::toNativeSeparators(target), moveError));
     cleanup.path.clear();
     return DbResult::ok();
 }
@@ -947,13 +940,10 @@ DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live
     DbResult result = CopyWholeFile(live, safetyCopy);
     if (!result)
         return result;
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
-        std::filesystem::path(QFile::encodeName(live).toStdString()), code);
-    if (code)
-        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(live),
-                                         QString::fromLocal8Bit(code.message().c_str())));
+    const QString moveError = common::MoveInPlace(staged, live);
+    if (!moveError.isEmpty())
+        return DbResult::failure(
+            QStringLiteral("Cannot replace %1. %2").arg(QDir::toNativeSeparators(live), moveError));
     return DbResult::ok();
 }
 
@@ -1095,11 +1085,6 @@ QString MainDatabaseName()
     common::ServerSettings settings;
     QString error;
     return common::server::folderSettings(&settings, &error) ? settings.describe() : error;
-}
-
-bool IsRestorableBackup(const QString &path)
-{
-    return RestoreRefusal(path).isEmpty();
 }
 
 DbResult BackupMainDatabase(const QString &destination)

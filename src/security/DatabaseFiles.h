@@ -133,11 +133,6 @@ QString BackupSuffix();
 // server's database ("name" on host:port).
 QString MainDatabaseName();
 
-// Whether `path` is a backup that a restore of the main database accepts:
-// a file IsScorelensDatabase accepts (of this or an earlier build), or a
-// dump common::server::isRestorableDump accepts.
-bool IsRestorableBackup(const QString &path);
-
 // What the user is told when `path` is no backup a restore accepts: that it
 // cannot be read, that another program holds it locked (kFileInUse), or
 // kNotADatabaseFile, each with the reason on a line of its own; on a

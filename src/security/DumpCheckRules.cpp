@@ -122,13 +122,6 @@ const QSet<QString> &allowedKinds()
     return kinds;
 }
 
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
 // The options of every script: with the statements that drop what a dump
 // makes (--clean), ownership and rights left out as the restore leaves them.
 QStringList scriptOptions()
@@ -270,8 +263,8 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
         return fail(reason, listed.error());
     }
 
-    static const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
-    static const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
+    const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
     if (shippedTables.isEmpty())
         return fail(reason, QStringLiteral("No server schema is shipped."));
     QSet<QString> tables;

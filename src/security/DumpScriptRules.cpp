@@ -2,9 +2,6 @@
 
 #include "common/Database.h"
 
-#include <QHash>
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cstring>
 
@@ -114,23 +111,6 @@ QString statementKind(const QString &statement)
 QString copiedTable(const QString &copy)
 {
     return copy.mid(5).section(QLatin1Char(' '), 0, 0);
-}
-
-// The shipped names as the schema writes them ("UserMaster"), by the names
-// the server keeps (in lower case).
-QString writtenName(const QString &name)
-{
-    static const QHash<QString, QString> written = [] {
-        QHash<QString, QString> names;
-        static const QRegularExpression create(
-            QStringLiteral("^CREATE (?:TABLE|VIEW) (\\w+)"), QRegularExpression::MultilineOption);
-        for (auto it = create.globalMatch(shippedServerSchema()); it.hasNext();) {
-            const QString found = it.next().captured(1);
-            names.insert(found.toLower(), found);
-        }
-        return names;
-    }();
-    return written.value(name.toLower(), name);
 }
 
 ScriptReader::ScriptReader(

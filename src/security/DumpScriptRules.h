@@ -89,8 +89,4 @@ QString copiedTable(const QString &copy);
 // begins with (CREATE FUNCTION, ALTER TABLE ONLY...), never by the rest.
 QString statementKind(const QString &statement);
 
-// The shipped names as the schema writes them ("UserMaster"), by the names
-// the server keeps (in lower case).
-QString writtenName(const QString &name);
-
 } // namespace common::server

@@ -153,27 +153,18 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
             ? QStringLiteral("NULL AS value")
             : QStringLiteral("CASE %1 END AS value").arg(valueCases.join(QLatin1Char(' '))),
     };
-    QStringList anyText;
+    // The rows with a faulty value, or with a text that may hold a
+    // character no box takes.
+    QStringList marked { QStringLiteral("fault <> 0") };
     const QList<const ColumnRules *> keyColumns = ReadKeys(table, server, &inner, &selected);
     for (int i = 0; i < texts.size(); ++i) {
         inner << QStringLiteral("%1 AS t%2").arg(texts.at(i)).arg(i);
         selected << QStringLiteral("t%1").arg(i);
-        anyText << QStringLiteral("t%1 IS NOT NULL").arg(i);
+        marked << QStringLiteral("t%1 IS NOT NULL").arg(i);
     }
-    // The table's name is the shipped schema's own.
-    const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered "
-                                       "WHERE fault <> 0%4 ORDER BY line")
-                            .arg(selected.join(QStringLiteral(", ")),
-                                inner.join(QStringLiteral(", ")), table.name,
-                                anyText.isEmpty() ? QString()
-                                                  : QStringLiteral(" OR ")
-                                        + anyText.join(QStringLiteral(" OR ")));
     QSqlQuery query(db);
-    dialect::readOnce(query);
-    if (!query.exec(sql)) {
-        *error = engineMessage(query.lastError());
+    if (!ReadMarkedRows(query, table, inner, selected, marked, error))
         return false;
-    }
     const int firstText = 3 + int(keyColumns.size());
     // A read cut short before the faulty row would pass the backup: the
     // rows are read to the first fault or to their end.

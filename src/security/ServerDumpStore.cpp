@@ -1,6 +1,7 @@
 #include "security/ServerDumpStore.h"
 
 #include "common/Database.h"
+#include "common/FileMoves.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
@@ -20,9 +21,6 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace common::server {
 
@@ -59,13 +57,10 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
             + connectionOptions(settings) + QStringList { databaseOption(settings) });
     if (!dumped)
         return dumped;
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
-        std::filesystem::path(QFile::encodeName(target).toStdString()), code);
-    if (code)
+    const QString moveError = MoveInPlace(partial, target);
+    if (!moveError.isEmpty())
         return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(target),
-                                         QString::fromLocal8Bit(code.message().c_str())));
+                                     .arg(QDir::toNativeSeparators(target), moveError));
     return DbResult::ok();
 }
 
@@ -229,12 +224,10 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
         result = DbResult::failure(
             QStringLiteral("The connection to the database server was lost during the restore."));
     if (!staged.isEmpty() && result) {
-        std::error_code code;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(staged).toStdString()),
-            std::filesystem::path(QFile::encodeName(safetyCopy).toStdString()), code);
-        if (code)
+        const QString moveError = MoveInPlace(staged, safetyCopy);
+        if (!moveError.isEmpty())
             qWarning("the safety copy of the restore stays as %s: %s", qPrintable(staged),
-                code.message().c_str());
+                qPrintable(moveError));
     }
     if (!staged.isEmpty() && !result)
         QFile::remove(staged);

@@ -2,8 +2,10 @@
 
 #include "common/Database.h"
 #include "common/Dialect.h"
+#include "common/FileMoves.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
+#include "common/Sql.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
@@ -17,9 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace shell {
@@ -41,12 +41,7 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using common::fail;
 
 // The files of the program folder named `name` without regard to letter
 // case (one at most where the file system ignores case).
@@ -90,13 +85,10 @@ bool copyFile(const QString &from, const QString &to, QString *error)
 // old file or the new one, never a part of either.
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
-    std::error_code code;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-        std::filesystem::path(QFile::encodeName(to).toStdString()), code);
-    if (code)
+    const QString moveError = common::MoveInPlace(from, to);
+    if (!moveError.isEmpty())
         return fail(error,
-            QStringLiteral("Cannot replace %1 by %2. %3")
-                .arg(native(to), native(from), QString::fromLocal8Bit(code.message().c_str())));
+            QStringLiteral("Cannot replace %1 by %2. %3").arg(native(to), native(from), moveError));
     return true;
 }
 
