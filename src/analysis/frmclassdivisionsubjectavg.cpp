@@ -229,7 +229,7 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
     Optsubjectdisplayno_Click();
 }
 
-void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
+QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
 {
     const QList<int> ticked = tickedCodes(Lstdivision);
     if (!mblnReferenceDivisionSet && !ticked.isEmpty()) {
@@ -237,7 +237,7 @@ void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
         mblnReferenceDivisionSet = true;
     }
     if (!mblnReferenceDivisionSet)
-        return;
+        return {};
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
     DbResult failure;
@@ -246,12 +246,13 @@ void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
             ticked, ListedSubjectsOf(subjectOption()), &failure);
     if (!check) {
         common::showReadFailure(failure);
-        return;
+        return {};
     }
     const QList<int> untick = check->toUntick(ticked);
     for (QListWidgetItem *item : tickedItems(Lstdivision))
         if (untick.contains(itemCode(item)))
             setTicked(item, false);
+    return untick;
 }
 
 QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
@@ -274,10 +275,15 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
     QStringList differing;
     for (int division : check->differing)
         differing << names.value(division);
-    if (!differing.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + differing.join(QStringLiteral(", "))
-            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+    tellDiffering(differing);
     return check->differing;
+}
+
+void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
+{
+    if (!names.isEmpty())
+        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -355,6 +361,22 @@ void frmclassdivisionsubjectavg::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
+    // Another workstation may have changed an allotment since the ticks: the
+    // ticked divisions are compared again, and no grid is made of divisions
+    // that differ. Those go, as their ticks would have gone.
+    QHash<int, QString> names;
+    for (QListWidgetItem *item : tickedItems(Lstdivision))
+        names.insert(itemCode(item), item->text().mid(2));
+    const QList<int> unticked = CheckSubjectsTakenForRank();
+    if (!unticked.isEmpty()) {
+        QStringList differing;
+        for (int division : unticked)
+            differing << names.value(division);
+        tellDiffering(differing);
+        untickBox(chkSelectSubjects);
+        reloadSubjectsUnderOption();
+        return;
+    }
     showResult([this] { BuildGrid(); });
     cmdPrint->setEnabled(true);
 }

@@ -18,10 +18,14 @@ public:
     void cmdCancel_Click() override;
 
     void LoadSubjects();
-    void CheckSubjectsTakenForRank();
+    // Unticks every ticked division whose allotment differs from the
+    // reference's, and gives them.
+    QList<int> CheckSubjectsTakenForRank();
     // The divisions whose allotment differs from the reference division's,
     // named in a message; returns their codes.
     QList<int> CheckMaximumMarks(int reference);
+    // Says which divisions' maxima differ from the selected divisions'.
+    void tellDiffering(const QStringList &names);
 
     int referenceDivision() const { return mblnReferenceDivisionSet ? mintReferenceDivision : -1; }
 

@@ -941,6 +941,13 @@ void StudentsListScreen::cmdView_Click()
             QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("Select Report Type"), cboReportType);
+    // Another workstation may have changed an allotment since the ticks:
+    // the ticked divisions are compared again, and no list is made of
+    // divisions that differ; those go, as their ticks would have gone.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    checkTickedDivisions();
+    if (tickedCodes(Lstdivision) != ticked)
+        return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

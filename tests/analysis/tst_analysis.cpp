@@ -8,6 +8,7 @@
 #include "analysis/SubjectAverageQueries.h"
 #include "common/Rounding.h"
 #include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 
 using namespace analysis;
 
@@ -47,6 +48,7 @@ private slots:
     void selectAllUnticksMismatchedDivisions();
     void handTicksKeepDivisionsComparable();
     void allSubjectsShownCompareEveryTickedDivision();
+    void viewComparesTheTickedDivisionsAgain();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
@@ -802,6 +804,36 @@ void tst_analysis::allSubjectsShownCompareEveryTickedDivision()
     QVERIFY(all->isChecked());
     QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  D" }));
     QCOMPARE(texts(), QStringList());
+}
+
+// Another workstation gives B's Maths another maximum after A and B were
+// ticked: View compares the ticked divisions again and makes no list of
+// divisions that differ; B goes, as its tick would have gone.
+void tst_analysis::viewComparesTheTickedDivisionsAgain()
+{
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    check("chkSelectSubjects", true);
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                   "WHERE ClassCode = 5 AND DivisionCode = 2 AND SubjectCode = 2" }),
+        QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(),
+        QStringList({ "Subjects' Maximum Mark For B Division(s) Does Not Match "
+                      "With The Selected Division(s)" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A" }));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QCOMPARE(visibleRow(0), QStringList { QString() }); // no grid made
+
+    clearMessages();
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  A", "50.00", "69.50" }));
+    QCOMPARE(gridRows(), 3);
 }
 
 void tst_analysis::divisionAveragesChartAndExport()

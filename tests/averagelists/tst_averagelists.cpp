@@ -3,6 +3,7 @@
 // the grids, the export and the text reports they leave behind.
 
 #include "classes/ClassTestHelpers.h"
+#include "support/OtherWorkstation.h"
 #include "support/TestMainWindow.h"
 
 #include "averagelists/AverageForms.h"
@@ -72,6 +73,8 @@ private slots:
     void untickingUnderSelectAllKeepsListWorking();
     void allSubjectsShownCompareEveryTickedDivision_data();
     void allSubjectsShownCompareEveryTickedDivision();
+    void viewComparesTheTickedDivisionsAgain_data();
+    void viewComparesTheTickedDivisionsAgain();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void longNameOutOfViewFitsItsColumn();
@@ -743,6 +746,34 @@ void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
     settle();
     clickBox("chkSelectAllDivision");
     QVERIFY(!ticked("Lstdivision", "A") && !ticked("Lstdivision", "B"));
+}
+
+void tst_averagelists::viewComparesTheTickedDivisionsAgain_data()
+{
+    allSubjectsShownCompareEveryTickedDivision_data();
+}
+
+// Another workstation gives B's Maths another maximum after A and B were
+// ticked: View compares the ticked divisions again and makes no list of
+// them; B goes, as its tick would have gone, and the next View lists A.
+void tst_averagelists::viewComparesTheTickedDivisionsAgain()
+{
+    QFETCH(QString, form);
+    QVERIFY(openList(form));
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                   "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 1" }),
+        QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
 }
 
 void tst_averagelists::subjectListFollowsMarksAndOption()
