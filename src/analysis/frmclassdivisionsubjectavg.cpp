@@ -123,7 +123,7 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     untickBox(chkSelectSubjects);
     ChkSelectDivision->setEnabled(true);
     // A new class starts without a reference division.
-    mblnReferenceDivisionSet = false;
+    m_reference.reset();
     {
         const QSignalBlocker blocker(Lstdivision);
         Lstdivision->clear();
@@ -159,8 +159,9 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
 {
     if (ChkSelectDivision->isChecked() || mblnSelectAllDivisions)
         return;
-    if (tickedCount(Lstdivision) == 0)
-        mblnReferenceDivisionSet = false;
+    // A tick taken away: the next tick is compared with one still ticked.
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -181,7 +182,7 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
         }
         untickBox(chkSelectSubjects);
         if (tickedCount(Lstdivision) == 0)
-            mblnReferenceDivisionSet = false;
+            m_reference.reset();
         else
             reloadSubjectsUnderOption();
         return;
@@ -224,26 +225,24 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
             ChkSelectDivision->setChecked(false);
     }
     mblnSelectAllDivisions = false;
-    if (tickedCount(Lstdivision) == 0)
-        mblnReferenceDivisionSet = false;
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
     Optsubjectdisplayno_Click();
 }
 
 QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
 {
     const QList<int> ticked = tickedCodes(Lstdivision);
-    if (!mblnReferenceDivisionSet && !ticked.isEmpty()) {
-        mintReferenceDivision = ticked.first();
-        mblnReferenceDivisionSet = true;
-    }
-    if (!mblnReferenceDivisionSet)
+    if (!m_reference && !ticked.isEmpty())
+        m_reference = ticked.first();
+    if (!m_reference)
         return {};
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
     DbResult failure;
     const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), mintReferenceDivision,
-            ticked, ListedSubjectsOf(subjectOption()), &failure);
+        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), *m_reference, ticked,
+            ListedSubjectsOf(subjectOption()), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return {};
@@ -367,6 +366,7 @@ void frmclassdivisionsubjectavg::cmdView_Click()
     QHash<int, QString> names;
     for (QListWidgetItem *item : tickedItems(Lstdivision))
         names.insert(itemCode(item), item->text().mid(2));
+    m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
     const QList<int> unticked = CheckSubjectsTakenForRank();
     if (!unticked.isEmpty()) {
         QStringList differing;
@@ -469,7 +469,7 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
     untickBox(chkSelectSubjects);
     Optsubjectdisplayno->setChecked(true);
     Optsubjectdisplayyes->setChecked(false);
-    mblnReferenceDivisionSet = false;
+    m_reference.reset();
     mblnSkipDivisionSelectAll = false;
     mblnSkipSubjectSelectAll = false;
     cboClass->setEnabled(false);

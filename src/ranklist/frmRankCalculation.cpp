@@ -789,11 +789,9 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
 void frmRankCalculation::Lstdivision_Click()
 {
     cmdExport->setEnabled(false);
-    // A division no longer ticked is no longer compared with: the next
-    // tick is compared with one still ticked.
-    const QList<int> ticked = tickedCodes();
-    if (m_reference && !ticked.contains(*m_reference))
-        m_reference = ticked.isEmpty() ? std::nullopt : std::optional<int>(ticked.first());
+    // A tick taken away: the next tick is compared with one still ticked.
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes());
 }
 
 void frmRankCalculation::chkSelectAll_Click()

@@ -48,6 +48,7 @@ private slots:
     void selectAllUnticksMismatchedDivisions();
     void handTicksKeepDivisionsComparable();
     void allSubjectsShownCompareEveryTickedDivision();
+    void viewComparesTheTickedDivisionsAgain_data();
     void viewComparesTheTickedDivisionsAgain();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
@@ -806,21 +807,41 @@ void tst_analysis::allSubjectsShownCompareEveryTickedDivision()
     QCOMPARE(texts(), QStringList());
 }
 
-// Another workstation gives B's Maths another maximum after A and B were
-// ticked: View compares the ticked divisions again and makes no list of
-// divisions that differ; B goes, as its tick would have gone.
+void tst_analysis::viewComparesTheTickedDivisionsAgain_data()
+{
+    QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
+    QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
+    QTest::newRow("Maths of B out of 90") << false << 2;
+    QTest::newRow("Maths of A, no longer ticked, out of 90") << true << 1;
+}
+
+// Another workstation gives a division's Maths another maximum after A and
+// B were ticked: View compares the ticked divisions again and makes no
+// grid of divisions that differ; B goes, as its tick would have gone. A
+// division no longer ticked is not compared with.
 void tst_analysis::viewComparesTheTickedDivisionsAgain()
 {
+    QFETCH(bool, untickA);
+    QFETCH(int, changed);
     divisionSchool();
     m_ui.pick("cboClass", "5");
     tick("Lstdivision", "A");
     tick("Lstdivision", "B");
+    if (untickA)
+        tick("Lstdivision", "A", false);
     check("chkSelectSubjects", true);
     QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
-                   "WHERE ClassCode = 5 AND DivisionCode = 2 AND SubjectCode = 2" }),
+                 { QString("UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                           "WHERE ClassCode = 5 AND DivisionCode = %1 AND SubjectCode = 2")
+                         .arg(changed) }),
         QString());
     m_ui.click("cmdView");
+    if (untickA) {
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  B", "50.00", "85.00" }));
+        QCOMPARE(gridRows(), 3);
+        return;
+    }
     QCOMPARE(texts(),
         QStringList({ "Subjects' Maximum Mark For B Division(s) Does Not Match "
                       "With The Selected Division(s)" }));

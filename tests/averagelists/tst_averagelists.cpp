@@ -750,23 +750,47 @@ void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
 
 void tst_averagelists::viewComparesTheTickedDivisionsAgain_data()
 {
-    allSubjectsShownCompareEveryTickedDivision_data();
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
+    QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
+    for (const auto &[row, form] : { std::pair { "below", "frmstudentslistbelow" },
+             std::pair { "above", "frmstudentslistabove" } }) {
+        QTest::addRow("%s, Maths of B out of 90", row) << form << false << 2;
+        QTest::addRow("%s, Maths of A, no longer ticked, out of 90", row) << form << true << 1;
+    }
 }
 
-// Another workstation gives B's Maths another maximum after A and B were
-// ticked: View compares the ticked divisions again and makes no list of
-// them; B goes, as its tick would have gone, and the next View lists A.
+// Another workstation gives a division's Maths another maximum after A and
+// B were ticked: View compares the ticked divisions again and makes no list
+// of divisions that differ; B goes, as its tick would have gone. A division
+// no longer ticked is not compared with.
 void tst_averagelists::viewComparesTheTickedDivisionsAgain()
 {
     QFETCH(QString, form);
+    QFETCH(bool, untickA);
+    QFETCH(int, changed);
     QVERIFY(openList(form));
     prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    if (untickA) {
+        // The subjects follow the divisions still ticked: ticked again.
+        clickItem("Lstdivision", "A");
+        for (const char *subject : { "Maths", "Science" })
+            clickItem("Lstsubjects", subject);
+    }
+    QVERIFY(ticked("Lstdivision", "A") != untickA);
     QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
-                   "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 1" }),
+                 { QString("UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                           "WHERE ClassCode = 1 AND DivisionCode = %1 AND SubjectCode = 1")
+                         .arg(changed) }),
         QString());
     clearMessages();
     m_ui.click("cmdView");
+    if (untickA) {
+        QCOMPARE(texts(), QStringList());
+        QVERIFY(ticked("Lstdivision", "B"));
+        QVERIFY(m_ui.enabled("cmdExport"));
+        return;
+    }
     QCOMPARE(texts(),
         QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
                       "With Already Selected Division(s)" });
