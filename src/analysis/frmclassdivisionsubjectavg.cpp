@@ -240,9 +240,8 @@ QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), *m_reference, ticked,
-            ListedSubjectsOf(subjectOption()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return {};
@@ -264,9 +263,8 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
         names.insert(choice.first, choice.second);
     }
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), reference, divisions,
-            ListedSubjectsOf(subjectOption()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, classCode(), reference, divisions, subjectOption(), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return {};
@@ -385,9 +383,9 @@ void frmclassdivisionsubjectavg::BuildGrid()
 {
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
     const QList<int> subjects = tickedCodes(Lstsubjects);
-    const SubjectOption option = subjectOption() == SubjectOption::RankOnly
-        ? SubjectOption::RankOnly
-        : SubjectOption::Unrestricted;
+    const SubjectOption option = subjectOption() == SubjectOption::TakenForRank
+        ? SubjectOption::TakenForRank
+        : SubjectOption::Every;
     // The subject columns come from the first ticked division; the heading
     // row, a row per division and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),

@@ -727,9 +727,8 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
     if (!m_base)
         return false;
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, common::boundCode(cboClass), *m_base,
-            ticked, ListedSubjectsOf(display()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, common::boundCode(cboClass), *m_base, ticked, display(), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return false;
@@ -1391,10 +1390,10 @@ QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
 SubjectDisplay StudentsListScreen::display() const
 {
     if (Optsubjectdisplayno->isChecked())
-        return SubjectDisplay::RankOnly;
+        return SubjectDisplay::TakenForRank;
     if (Optsubjectdisplayyes->isChecked())
-        return SubjectDisplay::All;
-    return SubjectDisplay::None;
+        return SubjectDisplay::TakenOrNot;
+    return SubjectDisplay::Every;
 }
 
 Selection StudentsListScreen::selection() const

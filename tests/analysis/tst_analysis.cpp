@@ -116,10 +116,10 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(
-        firstPercentage(DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::RankOnly)),
+    QCOMPARE(firstPercentage(
+                 DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank)),
         percent);
-    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
+    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank)), mean);
     QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
     QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
     QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
@@ -147,21 +147,20 @@ void tst_analysis::divisionChecks()
                     QString());
         }
     }
-    const auto rank = SubjectOption::RankOnly;
+    const auto rank = SubjectOption::TakenForRank;
     QCOMPARE(CheckAdmission(1, 1, 1), false);
     QCOMPARE(CheckAdmission(1, 1, 2), true);
     QCOMPARE(CheckSubjectTeacher(1, 1, 3, rank), false);
     QCOMPARE(CheckSubjectTeacher(1, 1, 5, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::All), true);
+    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot), true);
     QCOMPARE(MarksIncomplete(1, 1, 1, 1, rank), false);
     QCOMPARE(MarksIncomplete(1, 1, 1, 4, rank), true);
     QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::All), false);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot), false);
     QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
     // C, without an allotment, differs from A; D, with A's, agrees.
     DbResult failure;
-    const auto check
-        = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, ListedSubjectsOf(rank), &failure);
+    const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing, QList<int> { 3 });
     QCOMPARE(check->differingInNumber, QList<int> { 3 });
@@ -198,8 +197,8 @@ void tst_analysis::allotmentComparison()
             allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
     }
     DbResult failure;
-    const auto check = classes::CheckTickedDivisions(
-        1, 1, 1, { 1, 2 }, ListedSubjectsOf(SubjectOption::RankOnly), &failure);
+    const auto check
+        = classes::CheckTickedDivisions(1, 1, 1, { 1, 2 }, SubjectOption::TakenForRank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing.isEmpty(), matches);
     QCOMPARE(!check->differingInNumber.isEmpty(), countsDiffer);
@@ -964,7 +963,7 @@ void tst_analysis::relievedStudentsCountOnlyWithMarks()
     QCOMPARE(mark(2, 2, 1, 40, 7, 1), QString());
 
     QStringList names;
-    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::RankOnly))
+    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank))
         names << subject.name;
     QCOMPARE(names, complete);
     QVERIFY(open("frmclassdivisionsubjectavg"));
