@@ -178,6 +178,7 @@ void tst_analysis::allotmentComparison_data()
     QTest::newRow("rank flag differs")<< QStringList{"1/100/100/Yes", "2/50/50/No"} << false << true;
     QTest::newRow("other subject")    << QStringList{"1/100/100/Yes", "3/50/50/Yes"} << false << false;
     QTest::newRow("one subject more") << QStringList{"1/100/100/Yes", "2/50/50/Yes", "3/50/50/Yes"} << false << true;
+    QTest::newRow("one subject fewer")<< QStringList{"1/100/100/Yes"} << false << true;
     // clang-format on
 }
 

@@ -75,6 +75,8 @@ private slots:
     void allSubjectsShownCompareEveryTickedDivision();
     void viewComparesTheTickedDivisionsAgain_data();
     void viewComparesTheTickedDivisionsAgain();
+    void newClassStartsANewComparison_data();
+    void newClassStartsANewComparison();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void longNameOutOfViewFitsItsColumn();
@@ -798,6 +800,46 @@ void tst_averagelists::viewComparesTheTickedDivisionsAgain()
     QVERIFY(!ticked("Lstdivision", "B"));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
+}
+
+void tst_averagelists::newClassStartsANewComparison_data()
+{
+    QTest::addColumn<QString>("way"); // how class Y comes to be chosen
+    QTest::newRow("another class") << "class";
+    QTest::newRow("another exam, then the class") << "exam";
+}
+
+// Class Y, whose B has Maths out of 90: after A of X was ticked, B of Y is
+// the first tick of a new comparison and is taken, and A of Y, compared
+// with it, is refused. Compared with the A of the choice before, it was
+// the other way round.
+void tst_averagelists::newClassStartsANewComparison()
+{
+    QFETCH(QString, way);
+    QCOMPARE(addClass(2, "Y", 2, 2), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Term 2', 2, 1)"), QString());
+    for (int d = 1; d <= 2; ++d) {
+        allot(2, d, 1, d == 2 ? 90 : 100, "Yes", 1);
+        allot(2, d, 2, 50, "Yes", 2);
+        QCOMPARE(addStudent(20 + d, QString("Student %1").arg(d), 2, d), QString());
+    }
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    QVERIFY(ticked("Lstdivision", "A"));
+    if (way == "exam")
+        m_ui.pick("Cboexamname", "Term 2");
+    m_ui.pick("cboClass", "Y");
+    clearMessages();
+    clickItem("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(ticked("Lstdivision", "B"));
+    clickItem("Lstdivision", "A");
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
+    QVERIFY(!ticked("Lstdivision", "A"));
+    QVERIFY(ticked("Lstdivision", "B"));
 }
 
 void tst_averagelists::subjectListFollowsMarksAndOption()
