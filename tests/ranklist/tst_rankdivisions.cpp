@@ -134,6 +134,9 @@ void tst_rankdivisions::everyTickedDivisionIsCompared_data()
     QTest::newRow("Select All, a band fewer in C and one more in D")
         << QStringList{ bandOf + "= 3", bandMoreIn.arg(4) } << "Select All" << QStringList{}
         << QStringList{ "A", "B" } << QStringList{ kAllBandsDiffer };
+    QTest::newRow("Select All, Maths of B, a band more in C and one fewer in D")
+        << QStringList{ mathsOf + "= 2", bandMoreIn.arg(3), bandOf + "= 4" } << "Select All"
+        << QStringList{} << QStringList{ "A" } << QStringList{ kAllSubjectsDiffer, kAllBandsDiffer };
     QTest::newRow("Select All, every division alike")
         << QStringList{} << "Select All" << QStringList{}
         << QStringList{ "A", "B", "C", "D" } << QStringList{};
