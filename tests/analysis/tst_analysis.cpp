@@ -811,8 +811,10 @@ void tst_analysis::viewComparesTheTickedDivisionsAgain_data()
 {
     QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
     QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
-    QTest::newRow("Maths of B out of 90") << false << 2;
-    QTest::newRow("Maths of A, no longer ticked, out of 90") << true << 1;
+    QTest::addColumn<bool>("selectAll"); // A and B ticked by Select All (C and D differ)
+    QTest::newRow("Maths of B out of 90") << false << 2 << false;
+    QTest::newRow("Maths of A, no longer ticked, out of 90") << true << 1 << false;
+    QTest::newRow("Select All, Maths of B out of 90") << false << 2 << true;
 }
 
 // Another workstation gives a division's Maths another maximum after A and
@@ -823,10 +825,17 @@ void tst_analysis::viewComparesTheTickedDivisionsAgain()
 {
     QFETCH(bool, untickA);
     QFETCH(int, changed);
+    QFETCH(bool, selectAll);
     divisionSchool();
     m_ui.pick("cboClass", "5");
-    tick("Lstdivision", "A");
-    tick("Lstdivision", "B");
+    if (selectAll) {
+        check("ChkSelectDivision", true);
+        clearMessages();
+    } else {
+        tick("Lstdivision", "A");
+        tick("Lstdivision", "B");
+    }
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
     if (untickA)
         tick("Lstdivision", "A", false);
     check("chkSelectSubjects", true);

@@ -755,10 +755,13 @@ void tst_averagelists::viewComparesTheTickedDivisionsAgain_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
     QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
+    QTest::addColumn<bool>("selectAll"); // the divisions ticked by Select All
     for (const auto &[row, form] : { std::pair { "below", "frmstudentslistbelow" },
              std::pair { "above", "frmstudentslistabove" } }) {
-        QTest::addRow("%s, Maths of B out of 90", row) << form << false << 2;
-        QTest::addRow("%s, Maths of A, no longer ticked, out of 90", row) << form << true << 1;
+        QTest::addRow("%s, Maths of B out of 90", row) << form << false << 2 << false;
+        QTest::addRow("%s, Maths of A, no longer ticked, out of 90", row)
+            << form << true << 1 << false;
+        QTest::addRow("%s, Select All, Maths of B out of 90", row) << form << false << 2 << true;
     }
 }
 
@@ -771,8 +774,18 @@ void tst_averagelists::viewComparesTheTickedDivisionsAgain()
     QFETCH(QString, form);
     QFETCH(bool, untickA);
     QFETCH(int, changed);
+    QFETCH(bool, selectAll);
     QVERIFY(openList(form));
-    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    if (selectAll) {
+        choose("Term 1", "X");
+        clickBox("chkSelectAllDivision");
+        for (const char *subject : { "Maths", "Science" })
+            clickItem("Lstsubjects", subject);
+        m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    } else {
+        prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    }
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
     if (untickA) {
         // The subjects follow the divisions still ticked: ticked again.
         clickItem("Lstdivision", "A");
