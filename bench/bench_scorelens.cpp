@@ -801,7 +801,7 @@ void BM_ClassAverageList_Build(benchmark::State &state)
         QString error;
         QList<averagelists::SubjectItem> subjects;
         if (!averagelists::CompleteSubjects(
-                s, averagelists::SubjectDisplay::All, &subjects, &error)) {
+                s, averagelists::SubjectDisplay::TakenOrNot, &subjects, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }

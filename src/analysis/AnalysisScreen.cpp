@@ -700,15 +700,15 @@ void AnalysisScreen::itemUntickedByHand(
 SubjectOption AnalysisScreen::subjectOption() const
 {
     if (Optsubjectdisplayno && Optsubjectdisplayno->isChecked())
-        return SubjectOption::RankOnly;
+        return SubjectOption::TakenForRank;
     if (Optsubjectdisplayyes && Optsubjectdisplayyes->isChecked())
-        return SubjectOption::All;
-    return SubjectOption::Unrestricted;
+        return SubjectOption::TakenOrNot;
+    return SubjectOption::Every;
 }
 
 bool AnalysisScreen::anySubjectOption() const
 {
-    return subjectOption() != SubjectOption::Unrestricted;
+    return subjectOption() != SubjectOption::Every;
 }
 
 void AnalysisScreen::selectOption(QRadioButton *option)

@@ -82,8 +82,8 @@ int ExamAnalysisScreen::studentCode() const
 SubjectOption ExamAnalysisScreen::allotmentOption() const
 {
     // Only the first option restricts these screens' subjects.
-    return subjectOption() == SubjectOption::RankOnly ? SubjectOption::RankOnly
-                                                      : SubjectOption::Unrestricted;
+    return subjectOption() == SubjectOption::TakenForRank ? SubjectOption::TakenForRank
+                                                          : SubjectOption::Every;
 }
 
 void ExamAnalysisScreen::setBlank(QComboBox *box)

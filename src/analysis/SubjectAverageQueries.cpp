@@ -20,7 +20,7 @@ namespace {
 QString rankCondition(SubjectOption option, const QString &alias)
 {
     return QStringLiteral(" AND ")
-        + classes::ListedSubjectsCondition(ListedSubjectsOf(option), alias + QLatin1Char('.'));
+        + classes::ListedSubjectsCondition(option, alias + QLatin1Char('.'));
 }
 
 // "(?, ?, ...)" for the codes, whose values follow in `values` in the same
@@ -421,19 +421,6 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
         { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
         &failure);
     return !complete || *complete != subjects;
-}
-
-classes::ListedSubjects ListedSubjectsOf(SubjectOption option)
-{
-    switch (option) {
-    case SubjectOption::RankOnly:
-        return classes::ListedSubjects::TakenForRank;
-    case SubjectOption::All:
-        return classes::ListedSubjects::TakenOrNot;
-    case SubjectOption::Unrestricted:
-        break;
-    }
-    return classes::ListedSubjects::Every;
 }
 
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,

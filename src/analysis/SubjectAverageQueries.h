@@ -23,8 +23,9 @@ namespace analysis {
 using common::StatementCache;
 
 // Which allotted subjects take part: only those taken for rank, every one
-// ("Yes" or "No"), or no condition at all (neither option chosen).
-enum class SubjectOption { RankOnly, All, Unrestricted };
+// ("Yes" or "No"), or no condition at all (neither option chosen); the same
+// rows the divisions compared side by side must agree on.
+using SubjectOption = classes::ListedSubjects;
 
 // One subject's mark rows taken together, exactly: marks hold at most two
 // decimals, so their sum in hundredths is a whole number, and an average or
@@ -135,9 +136,6 @@ bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption op
 // a mark row for every student who can have marks there (see
 // CountedPlacementSql).
 bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option);
-// The allotment rows the option lists, which divisions compared side by
-// side must agree on (classes::CheckTickedDivisions).
-classes::ListedSubjects ListedSubjectsOf(SubjectOption option);
 
 // The subjects whose marks for the exam are complete over the ticked
 // divisions together: as many mark rows as placements counted (see

@@ -123,7 +123,7 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     untickBox(chkSelectSubjects);
     ChkSelectDivision->setEnabled(true);
     // A new class starts without a reference division.
-    mblnReferenceDivisionSet = false;
+    m_reference.reset();
     {
         const QSignalBlocker blocker(Lstdivision);
         Lstdivision->clear();
@@ -159,8 +159,9 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
 {
     if (ChkSelectDivision->isChecked() || mblnSelectAllDivisions)
         return;
-    if (tickedCount(Lstdivision) == 0)
-        mblnReferenceDivisionSet = false;
+    // A tick taken away: the next tick is compared with one still ticked.
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -181,7 +182,7 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
         }
         untickBox(chkSelectSubjects);
         if (tickedCount(Lstdivision) == 0)
-            mblnReferenceDivisionSet = false;
+            m_reference.reset();
         else
             reloadSubjectsUnderOption();
         return;
@@ -224,34 +225,32 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
             ChkSelectDivision->setChecked(false);
     }
     mblnSelectAllDivisions = false;
-    if (tickedCount(Lstdivision) == 0)
-        mblnReferenceDivisionSet = false;
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
     Optsubjectdisplayno_Click();
 }
 
-void frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
+QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
 {
     const QList<int> ticked = tickedCodes(Lstdivision);
-    if (!mblnReferenceDivisionSet && !ticked.isEmpty()) {
-        mintReferenceDivision = ticked.first();
-        mblnReferenceDivisionSet = true;
-    }
-    if (!mblnReferenceDivisionSet)
-        return;
+    if (!m_reference && !ticked.isEmpty())
+        m_reference = ticked.first();
+    if (!m_reference)
+        return {};
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), mintReferenceDivision,
-            ticked, ListedSubjectsOf(subjectOption()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
     if (!check) {
         common::showReadFailure(failure);
-        return;
+        return {};
     }
     const QList<int> untick = check->toUntick(ticked);
     for (QListWidgetItem *item : tickedItems(Lstdivision))
         if (untick.contains(itemCode(item)))
             setTicked(item, false);
+    return untick;
 }
 
 QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
@@ -264,9 +263,8 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
         names.insert(choice.first, choice.second);
     }
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, classCode(), reference, divisions,
-            ListedSubjectsOf(subjectOption()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, classCode(), reference, divisions, subjectOption(), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return {};
@@ -274,10 +272,15 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
     QStringList differing;
     for (int division : check->differing)
         differing << names.value(division);
-    if (!differing.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + differing.join(QStringLiteral(", "))
-            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+    tellDiffering(differing);
     return check->differing;
+}
+
+void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
+{
+    if (!names.isEmpty())
+        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -355,6 +358,23 @@ void frmclassdivisionsubjectavg::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
+    // Another workstation may have changed an allotment since the ticks: the
+    // ticked divisions are compared again, and no grid is made of divisions
+    // that differ. Those go, as their ticks would have gone.
+    QHash<int, QString> names;
+    for (QListWidgetItem *item : tickedItems(Lstdivision))
+        names.insert(itemCode(item), item->text().mid(2));
+    m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
+    const QList<int> unticked = CheckSubjectsTakenForRank();
+    if (!unticked.isEmpty()) {
+        QStringList differing;
+        for (int division : unticked)
+            differing << names.value(division);
+        tellDiffering(differing);
+        untickBox(chkSelectSubjects);
+        reloadSubjectsUnderOption();
+        return;
+    }
     showResult([this] { BuildGrid(); });
     cmdPrint->setEnabled(true);
 }
@@ -363,9 +383,9 @@ void frmclassdivisionsubjectavg::BuildGrid()
 {
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
     const QList<int> subjects = tickedCodes(Lstsubjects);
-    const SubjectOption option = subjectOption() == SubjectOption::RankOnly
-        ? SubjectOption::RankOnly
-        : SubjectOption::Unrestricted;
+    const SubjectOption option = subjectOption() == SubjectOption::TakenForRank
+        ? SubjectOption::TakenForRank
+        : SubjectOption::Every;
     // The subject columns come from the first ticked division; the heading
     // row, a row per division and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),
@@ -447,7 +467,7 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
     untickBox(chkSelectSubjects);
     Optsubjectdisplayno->setChecked(true);
     Optsubjectdisplayyes->setChecked(false);
-    mblnReferenceDivisionSet = false;
+    m_reference.reset();
     mblnSkipDivisionSelectAll = false;
     mblnSkipSubjectSelectAll = false;
     cboClass->setEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "analysis/AnalysisScreen.h"
 
 // The divisions of one class side by side in one exam: per ticked division
@@ -18,12 +20,16 @@ public:
     void cmdCancel_Click() override;
 
     void LoadSubjects();
-    void CheckSubjectsTakenForRank();
+    // Unticks every ticked division whose allotment differs from the
+    // reference's, and gives them.
+    QList<int> CheckSubjectsTakenForRank();
     // The divisions whose allotment differs from the reference division's,
     // named in a message; returns their codes.
     QList<int> CheckMaximumMarks(int reference);
+    // Says which divisions' maxima differ from the selected divisions'.
+    void tellDiffering(const QStringList &names);
 
-    int referenceDivision() const { return mblnReferenceDivisionSet ? mintReferenceDivision : -1; }
+    int referenceDivision() const { return m_reference.value_or(-1); }
 
 protected:
     QString markedSubjectRefusal(const QString &) const override { return QString(); }
@@ -53,7 +59,7 @@ private:
 
     bool mblnSkipDivisionSelectAll = false;
     bool mblnSelectAllDivisions = false;
-    int mintReferenceDivision = 0;
-    bool mblnReferenceDivisionSet = false;
+    // The ticked division the others are compared with (KeptReference).
+    std::optional<int> m_reference;
     QList<int> mvarMismatchDivisions;
 };

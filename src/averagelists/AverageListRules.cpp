@@ -223,11 +223,9 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
         { QStringLiteral("class"), selection.classCode },
         { QStringLiteral("year"), selection.year } };
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    QString filter;
-    if (display == SubjectDisplay::RankOnly)
-        filter = QStringLiteral(" AND e.TakenForRank = 'Yes'");
-    else if (display == SubjectDisplay::All)
-        filter = QStringLiteral(" AND (e.TakenForRank = 'No' OR e.TakenForRank = 'Yes')");
+    const QString filter = display == SubjectDisplay::Every
+        ? QString()
+        : QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kCompleteSubjects)
             .arg(divisions, filter,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/DivisionAgreementRules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ namespace averagelists {
 // Which screen: students below, or above, the threshold.
 enum class ListSide { Below, Above };
 
-// The taken-for-rank filter of the subject queries.
-enum class SubjectDisplay { None, RankOnly, All };
+// The taken-for-rank filter of the subject queries: the rows the divisions
+// ticked together must agree on.
+using SubjectDisplay = classes::ListedSubjects;
 
 // What a View works on: one exam, one class, the ticked divisions and the
 // ticked subjects (both in list order), in one academic year.

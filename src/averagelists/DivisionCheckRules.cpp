@@ -22,7 +22,7 @@ const char kOtherDivisions[] = "SELECT DivisionName, DivisionCode FROM ClassDivi
 
 QString flagFilter(SubjectDisplay display)
 {
-    return QStringLiteral(" AND ") + classes::ListedSubjectsCondition(ListedSubjectsOf(display));
+    return QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display);
 }
 
 std::optional<int> count(const QString &sql, const QVariantMap &values, QString *error)
@@ -59,19 +59,6 @@ std::optional<bool> HasSubjectTeacher(
     return *n > 0;
 }
 
-classes::ListedSubjects ListedSubjectsOf(SubjectDisplay display)
-{
-    switch (display) {
-    case SubjectDisplay::RankOnly:
-        return classes::ListedSubjects::TakenForRank;
-    case SubjectDisplay::All:
-        return classes::ListedSubjects::TakenOrNot;
-    case SubjectDisplay::None:
-        break;
-    }
-    return classes::ListedSubjects::Every;
-}
-
 std::optional<QList<DivisionName>> DivisionsDifferingFrom(
     int classCode, int year, int reference, SubjectDisplay display, QString *error)
 {
@@ -88,8 +75,8 @@ std::optional<QList<DivisionName>> DivisionsDifferingFrom(
         return std::nullopt;
 
     DbResult failure;
-    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        year, classCode, reference, codes, ListedSubjectsOf(display), &failure);
+    const std::optional<classes::TickCheck> check
+        = classes::CheckTickedDivisions(year, classCode, reference, codes, display, &failure);
     if (!check) {
         if (error)
             *error = failure.error();

@@ -18,9 +18,6 @@ namespace averagelists {
 std::optional<bool> NoStudentsAdmitted(int classCode, int division, int year, QString *error);
 std::optional<bool> HasSubjectTeacher(
     int classCode, int division, int year, SubjectDisplay display, QString *error);
-// The allotment rows the subject display lists, which the divisions ticked
-// together must agree on (classes::CheckTickedDivisions).
-classes::ListedSubjects ListedSubjectsOf(SubjectDisplay display);
 
 // Every other division of the class whose allotment differs from the
 // reference's, in the order of their names.

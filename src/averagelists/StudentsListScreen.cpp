@@ -518,7 +518,7 @@ void StudentsListScreen::cboClass_Click()
         const QSignalBlocker blocker(Lstdivision);
         Lstdivision->clear();
     }
-    mblnBaseDivisionSet = false;
+    m_base.reset();
     mblnRecordsFound = false;
     mblnSelectAllDivisionFocus = false;
     if (!cboClass->currentText().trimmed().isEmpty())
@@ -552,8 +552,9 @@ void StudentsListScreen::Lstdivision_Click()
 {
     if (mblnCleared || chkSelectAllDivision->isChecked() || mblnSelectAllDivisionFocus)
         return;
-    if (!anyDivisionTicked())
-        mblnBaseDivisionSet = false;
+    // A tick taken away: the next tick is compared with one still ticked.
+    if (m_base)
+        m_base = classes::KeptReference(m_base, tickedCodes(Lstdivision));
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -718,25 +719,16 @@ void StudentsListScreen::chkSelectAll_Click()
 
 bool StudentsListScreen::CheckSubjectsTakenForRank()
 {
-    if (!mblnBaseDivisionSet) {
-        for (int row = 0; row < Lstdivision->count(); ++row) {
-            if (isTicked(Lstdivision->item(row))) {
-                mintBaseDivisionCode = Lstdivision->item(row)->data(Qt::UserRole).toInt();
-                mblnBaseDivisionSet = true;
-                break;
-            }
-        }
-        if (!mblnBaseDivisionSet)
-            return false;
-    }
-
     // Every ticked division is compared with the base, and each that
     // differs is unticked, with the message once.
     const QList<int> ticked = tickedCodes(Lstdivision);
+    if (!m_base && !ticked.isEmpty())
+        m_base = ticked.first();
+    if (!m_base)
+        return false;
     DbResult failure;
-    const std::optional<classes::TickCheck> check
-        = classes::CheckTickedDivisions(gintAcademicYearCode, common::boundCode(cboClass),
-            mintBaseDivisionCode, ticked, ListedSubjectsOf(display()), &failure);
+    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
+        gintAcademicYearCode, common::boundCode(cboClass), *m_base, ticked, display(), &failure);
     if (!check) {
         common::showReadFailure(failure);
         return false;
@@ -941,6 +933,14 @@ void StudentsListScreen::cmdView_Click()
             QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("Select Report Type"), cboReportType);
+    // Another workstation may have changed an allotment since the ticks:
+    // the ticked divisions are compared again, and no list is made of
+    // divisions that differ; those go, as their ticks would have gone.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    m_base = classes::KeptReference(m_base, ticked);
+    checkTickedDivisions();
+    if (tickedCodes(Lstdivision) != ticked)
+        return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -1213,7 +1213,7 @@ void StudentsListScreen::cmdCancel_Click()
     cmdExport->setEnabled(false);
     mblnDivisionItemUnchecked = false;
     mblnSubjectItemUnchecked = false;
-    mblnBaseDivisionSet = false;
+    m_base.reset();
     optAll->setChecked(true);
     Cboexamname->setFocus();
     Frame2->show();
@@ -1323,7 +1323,7 @@ void StudentsListScreen::checkTickedDivisions()
     if (CheckSubjectsTakenForRank()) {
         resetResults();
         if (!anyDivisionTicked()) {
-            mblnBaseDivisionSet = false;
+            m_base.reset();
             {
                 const QSignalBlocker blocker(Lstsubjects);
                 Lstsubjects->clear();
@@ -1390,10 +1390,10 @@ QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
 SubjectDisplay StudentsListScreen::display() const
 {
     if (Optsubjectdisplayno->isChecked())
-        return SubjectDisplay::RankOnly;
+        return SubjectDisplay::TakenForRank;
     if (Optsubjectdisplayyes->isChecked())
-        return SubjectDisplay::All;
-    return SubjectDisplay::None;
+        return SubjectDisplay::TakenOrNot;
+    return SubjectDisplay::Every;
 }
 
 Selection StudentsListScreen::selection() const

@@ -184,8 +184,8 @@ private:
     bool mblnSelectAllDivisionClicked = false;
     bool mblnDivisionItemUnchecked = false;
     bool mblnSubjectItemUnchecked = false;
-    bool mblnBaseDivisionSet = false;
-    int mintBaseDivisionCode = 0;
+    // The ticked division the others are compared with (KeptReference).
+    std::optional<int> m_base;
     QList<std::optional<int>> mvarMismatchDivisions { std::nullopt };
     int mlngMismatchCount = 0;
     bool mblnRecordsFound = false;

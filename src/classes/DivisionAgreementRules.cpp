@@ -78,6 +78,15 @@ void AddAllotmentRow(const common::Rows &row, Allotments *allotments)
             row.value(4).toString() });
 }
 
+std::optional<int> KeptReference(std::optional<int> reference, const QList<int> &ticked)
+{
+    if (reference && ticked.contains(*reference))
+        return reference;
+    if (ticked.isEmpty())
+        return std::nullopt;
+    return ticked.first();
+}
+
 TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotments &allotments)
 {
     TickCheck check = CompareWithReference(reference, ticked, allotments, SameAllotment);

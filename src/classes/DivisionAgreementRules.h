@@ -111,6 +111,12 @@ TickCheck CompareWithReference(
     return check;
 }
 
+// The reference once ticks may have been taken away: kept while it is
+// ticked, else the first division still ticked (the ticked divisions agree
+// with one another), none when none is. A division no longer ticked is not
+// compared with: it may have changed since.
+std::optional<int> KeptReference(std::optional<int> reference, const QList<int> &ticked);
+
 // The same by the allotment rows, telling those that differ in number too.
 TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotments &allotments);
 

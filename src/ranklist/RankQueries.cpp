@@ -448,7 +448,7 @@ bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *err
     const DbResult done = common::inReadTransaction(gobjConnection(), [&]() -> DbResult {
         if (compared) {
             const DbResult setups
-                = ReadDivisionSetups(compared->divisions, compared->allSubjects, &compared->setups);
+                = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups);
             if (!setups)
                 return setups;
         }

@@ -136,11 +136,9 @@ DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, Divisi
 
 // What Proceed compares again of the divisions ticked together, read with
 // the list's inputs at the same moment: the list is then made of divisions
-// that agreed in the state it is made of. `divisions` are the ticked ones
-// and the references they are compared with.
+// that agreed in the state it is made of.
 struct SetupsToCompare
 {
-    Selection divisions;
     bool allSubjects = false;
     DivisionSetups setups; // as read
 };

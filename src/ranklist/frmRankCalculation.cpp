@@ -571,8 +571,7 @@ void frmRankCalculation::cmdCancel_Click()
     LoadExamName();
     LoadClassName();
     m_quiet = false;
-    mblnSubjectReferenceSet = false;
-    mblnGradeReferenceSet = false;
+    m_reference.reset();
 
     emptyGrid(msgDetails);
     msgDetails->setColumnCount(4);
@@ -675,8 +674,7 @@ void frmRankCalculation::cboClass_Click()
     // A new class (or exam, which chooses the class anew) starts a new
     // comparison: a reference of the list before is a division code of
     // another class, or its bands those of another exam.
-    mblnSubjectReferenceSet = false;
-    mblnGradeReferenceSet = false;
+    m_reference.reset();
 
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode() } });
@@ -791,10 +789,9 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
 void frmRankCalculation::Lstdivision_Click()
 {
     cmdExport->setEnabled(false);
-    if (tickedItems().isEmpty()) {
-        mblnSubjectReferenceSet = false;
-        mblnGradeReferenceSet = false;
-    }
+    // A tick taken away: the next tick is compared with one still ticked.
+    if (m_reference)
+        m_reference = classes::KeptReference(m_reference, tickedCodes());
 }
 
 void frmRankCalculation::chkSelectAll_Click()
@@ -802,8 +799,7 @@ void frmRankCalculation::chkSelectAll_Click()
     if (!chkSelectAll->isChecked() && mblnSkipDivisionSelectAll)
         return;
     mblnSkipDivisionSelectAll = false;
-    mblnSubjectReferenceSet = false;
-    mblnGradeReferenceSet = false;
+    m_reference.reset();
     if (!chkSelectAll->isChecked()) {
         for (int i = 0; i < Lstdivision->count(); ++i)
             setTick(Lstdivision->item(i), false);
@@ -828,26 +824,12 @@ void frmRankCalculation::Optsubjectdisplayyes_Click()
     checkTickedDivisions(&setups, kAllSubjectsDiffer, kAllBandsDiffer);
 }
 
-Selection frmRankCalculation::comparedDivisions() const
-{
-    // The ticked divisions and the references, which stay when they are
-    // unticked: the checks only untick, so whatever they compare is among
-    // these.
-    Selection divisions = selection();
-    for (const auto &[set, reference] :
-        { std::pair { mblnSubjectReferenceSet, mintSubjectReferenceDivision },
-            std::pair { mblnGradeReferenceSet, mintGradeReferenceDivision } })
-        if (set && !divisions.divisions.contains(reference))
-            divisions.divisions << reference;
-    return divisions;
-}
-
 const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
 {
     if (!read->done) {
         read->done = true;
-        const DbResult done = ReadDivisionSetups(
-            comparedDivisions(), Optsubjectdisplayyes->isChecked(), &read->setups);
+        const DbResult done
+            = ReadDivisionSetups(selection(), Optsubjectdisplayyes->isChecked(), &read->setups);
         if (!done) {
             read->failed = true;
             common::showReadFailure(done);
@@ -910,11 +892,9 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
     if (selectionMissing)
         *selectionMissing = false;
 
-    if (!mblnSubjectReferenceSet) {
-        mintSubjectReferenceDivision = ticked.first()->data(Qt::UserRole).toInt();
-        mblnSubjectReferenceSet = true;
-    }
-    const int reference = mintSubjectReferenceDivision;
+    if (!m_reference)
+        m_reference = ticked.first()->data(Qt::UserRole).toInt();
+    const int reference = *m_reference;
     // Each division's rows read once, compared here: a tick costs the same
     // few statements whatever the divisions, subjects and bands.
     const DivisionSetups *setups = divisionSetups(read);
@@ -936,10 +916,8 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     const QList<QListWidgetItem *> ticked = tickedItems();
     if (ticked.isEmpty())
         return false;
-    if (!mblnGradeReferenceSet) {
-        mintGradeReferenceDivision = ticked.first()->data(Qt::UserRole).toInt();
-        mblnGradeReferenceSet = true;
-    }
+    if (!m_reference)
+        m_reference = ticked.first()->data(Qt::UserRole).toInt();
     // A read that failed was told, and left the reference alone ticked.
     const DivisionSetups *setups = divisionSetups(read);
     if (!setups)
@@ -948,7 +926,7 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     // grade the same without regard to letter case (the original engine
     // matched grades with LIKE).
     const QList<int> codes = tickedCodes();
-    const classes::TickCheck check = CompareBands(mintGradeReferenceDivision, codes, *setups);
+    const classes::TickCheck check = CompareBands(*m_reference, codes, *setups);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();
 }
@@ -979,7 +957,7 @@ void frmRankCalculation::cmdUpdate_Click()
     // The ticked divisions are compared again, on what the list is made of
     // (read with it, at one moment): another workstation may have changed
     // an allotment or the bands since they were ticked.
-    SetupsToCompare compared { comparedDivisions(), Optsubjectdisplayyes->isChecked(), {} };
+    SetupsToCompare compared { Optsubjectdisplayyes->isChecked(), {} };
     bool read = false;
     {
         Hourglass reading;

@@ -95,8 +95,6 @@ private:
         bool failed = false; // told to the user
         ranklist::DivisionSetups setups;
     };
-    // The divisions the checks compare: the ticked ones and the references.
-    ranklist::Selection comparedDivisions() const;
     const ranklist::DivisionSetups *divisionSetups(SetupsRead *read);
     // Both checks over every ticked division, each difference said once
     // with the words given: whether a tick was taken back, and whether it
@@ -174,10 +172,10 @@ private:
 
     bool mblnResultTable = false; // a computed list is held (m_rows)
     bool mblnSkipDivisionSelectAll = false;
-    bool mblnSubjectReferenceSet = false;
-    int mintSubjectReferenceDivision = 0;
-    bool mblnGradeReferenceSet = false;
-    int mintGradeReferenceDivision = 0;
+    // The ticked division the others are compared with: the first ticked
+    // since none was, or, once its tick is taken away, the first still
+    // ticked (the ticked divisions agree with one another).
+    std::optional<int> m_reference;
 
     // The last computed list, kept in memory only: the selection it was
     // computed for, its subject columns, its rows and its distinct grades.

@@ -8,6 +8,7 @@
 #include "analysis/SubjectAverageQueries.h"
 #include "common/Rounding.h"
 #include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 
 using namespace analysis;
 
@@ -47,6 +48,8 @@ private slots:
     void selectAllUnticksMismatchedDivisions();
     void handTicksKeepDivisionsComparable();
     void allSubjectsShownCompareEveryTickedDivision();
+    void viewComparesTheTickedDivisionsAgain_data();
+    void viewComparesTheTickedDivisionsAgain();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
@@ -113,10 +116,10 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(
-        firstPercentage(DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::RankOnly)),
+    QCOMPARE(firstPercentage(
+                 DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank)),
         percent);
-    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::RankOnly)), mean);
+    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank)), mean);
     QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
     QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
     QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
@@ -144,21 +147,20 @@ void tst_analysis::divisionChecks()
                     QString());
         }
     }
-    const auto rank = SubjectOption::RankOnly;
+    const auto rank = SubjectOption::TakenForRank;
     QCOMPARE(CheckAdmission(1, 1, 1), false);
     QCOMPARE(CheckAdmission(1, 1, 2), true);
     QCOMPARE(CheckSubjectTeacher(1, 1, 3, rank), false);
     QCOMPARE(CheckSubjectTeacher(1, 1, 5, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::All), true);
+    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot), true);
     QCOMPARE(MarksIncomplete(1, 1, 1, 1, rank), false);
     QCOMPARE(MarksIncomplete(1, 1, 1, 4, rank), true);
     QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::All), false);
+    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot), false);
     QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
     // C, without an allotment, differs from A; D, with A's, agrees.
     DbResult failure;
-    const auto check
-        = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, ListedSubjectsOf(rank), &failure);
+    const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing, QList<int> { 3 });
     QCOMPARE(check->differingInNumber, QList<int> { 3 });
@@ -176,6 +178,7 @@ void tst_analysis::allotmentComparison_data()
     QTest::newRow("rank flag differs")<< QStringList{"1/100/100/Yes", "2/50/50/No"} << false << true;
     QTest::newRow("other subject")    << QStringList{"1/100/100/Yes", "3/50/50/Yes"} << false << false;
     QTest::newRow("one subject more") << QStringList{"1/100/100/Yes", "2/50/50/Yes", "3/50/50/Yes"} << false << true;
+    QTest::newRow("one subject fewer")<< QStringList{"1/100/100/Yes"} << false << true;
     // clang-format on
 }
 
@@ -195,8 +198,8 @@ void tst_analysis::allotmentComparison()
             allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
     }
     DbResult failure;
-    const auto check = classes::CheckTickedDivisions(
-        1, 1, 1, { 1, 2 }, ListedSubjectsOf(SubjectOption::RankOnly), &failure);
+    const auto check
+        = classes::CheckTickedDivisions(1, 1, 1, { 1, 2 }, SubjectOption::TakenForRank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing.isEmpty(), matches);
     QCOMPARE(!check->differingInNumber.isEmpty(), countsDiffer);
@@ -804,6 +807,65 @@ void tst_analysis::allSubjectsShownCompareEveryTickedDivision()
     QCOMPARE(texts(), QStringList());
 }
 
+void tst_analysis::viewComparesTheTickedDivisionsAgain_data()
+{
+    QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
+    QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
+    QTest::addColumn<bool>("selectAll"); // A and B ticked by Select All (C and D differ)
+    QTest::newRow("Maths of B out of 90") << false << 2 << false;
+    QTest::newRow("Maths of A, no longer ticked, out of 90") << true << 1 << false;
+    QTest::newRow("Select All, Maths of B out of 90") << false << 2 << true;
+}
+
+// Another workstation gives a division's Maths another maximum after A and
+// B were ticked: View compares the ticked divisions again and makes no
+// grid of divisions that differ; B goes, as its tick would have gone. A
+// division no longer ticked is not compared with.
+void tst_analysis::viewComparesTheTickedDivisionsAgain()
+{
+    QFETCH(bool, untickA);
+    QFETCH(int, changed);
+    QFETCH(bool, selectAll);
+    divisionSchool();
+    m_ui.pick("cboClass", "5");
+    if (selectAll) {
+        check("ChkSelectDivision", true);
+        clearMessages();
+    } else {
+        tick("Lstdivision", "A");
+        tick("Lstdivision", "B");
+    }
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A", "  B" }));
+    if (untickA)
+        tick("Lstdivision", "A", false);
+    check("chkSelectSubjects", true);
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { QString("UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                           "WHERE ClassCode = 5 AND DivisionCode = %1 AND SubjectCode = 2")
+                         .arg(changed) }),
+        QString());
+    m_ui.click("cmdView");
+    if (untickA) {
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  B", "50.00", "85.00" }));
+        QCOMPARE(gridRows(), 3);
+        return;
+    }
+    QCOMPARE(texts(),
+        QStringList({ "Subjects' Maximum Mark For B Division(s) Does Not Match "
+                      "With The Selected Division(s)" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList({ "  A" }));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QCOMPARE(visibleRow(0), QStringList { QString() }); // no grid made
+
+    clearMessages();
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  A", "50.00", "69.50" }));
+    QCOMPARE(gridRows(), 3);
+}
+
 void tst_analysis::divisionAveragesChartAndExport()
 {
     divisionSchool();
@@ -911,7 +973,7 @@ void tst_analysis::relievedStudentsCountOnlyWithMarks()
     QCOMPARE(mark(2, 2, 1, 40, 7, 1), QString());
 
     QStringList names;
-    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::RankOnly))
+    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank))
         names << subject.name;
     QCOMPARE(names, complete);
     QVERIFY(open("frmclassdivisionsubjectavg"));

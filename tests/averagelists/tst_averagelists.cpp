@@ -3,6 +3,7 @@
 // the grids, the export and the text reports they leave behind.
 
 #include "classes/ClassTestHelpers.h"
+#include "support/OtherWorkstation.h"
 #include "support/TestMainWindow.h"
 
 #include "averagelists/AverageForms.h"
@@ -72,6 +73,10 @@ private slots:
     void untickingUnderSelectAllKeepsListWorking();
     void allSubjectsShownCompareEveryTickedDivision_data();
     void allSubjectsShownCompareEveryTickedDivision();
+    void viewComparesTheTickedDivisionsAgain_data();
+    void viewComparesTheTickedDivisionsAgain();
+    void newClassStartsANewComparison_data();
+    void newClassStartsANewComparison();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void longNameOutOfViewFitsItsColumn();
@@ -743,6 +748,111 @@ void tst_averagelists::untickingUnderSelectAllKeepsListWorking()
     settle();
     clickBox("chkSelectAllDivision");
     QVERIFY(!ticked("Lstdivision", "A") && !ticked("Lstdivision", "B"));
+}
+
+void tst_averagelists::viewComparesTheTickedDivisionsAgain_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
+    QTest::addColumn<int>("changed"); // the division whose Maths is then out of 90
+    QTest::addColumn<bool>("selectAll"); // the divisions ticked by Select All
+    for (const auto &[row, form] : { std::pair { "below", "frmstudentslistbelow" },
+             std::pair { "above", "frmstudentslistabove" } }) {
+        QTest::addRow("%s, Maths of B out of 90", row) << form << false << 2 << false;
+        QTest::addRow("%s, Maths of A, no longer ticked, out of 90", row)
+            << form << true << 1 << false;
+        QTest::addRow("%s, Select All, Maths of B out of 90", row) << form << false << 2 << true;
+    }
+}
+
+// Another workstation gives a division's Maths another maximum after A and
+// B were ticked: View compares the ticked divisions again and makes no list
+// of divisions that differ; B goes, as its tick would have gone. A division
+// no longer ticked is not compared with.
+void tst_averagelists::viewComparesTheTickedDivisionsAgain()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, untickA);
+    QFETCH(int, changed);
+    QFETCH(bool, selectAll);
+    QVERIFY(openList(form));
+    if (selectAll) {
+        choose("Term 1", "X");
+        clickBox("chkSelectAllDivision");
+        for (const char *subject : { "Maths", "Science" })
+            clickItem("Lstsubjects", subject);
+        m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    } else {
+        prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    }
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    if (untickA) {
+        // The subjects follow the divisions still ticked: ticked again.
+        clickItem("Lstdivision", "A");
+        for (const char *subject : { "Maths", "Science" })
+            clickItem("Lstsubjects", subject);
+    }
+    QVERIFY(ticked("Lstdivision", "A") != untickA);
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { QString("UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                           "WHERE ClassCode = 1 AND DivisionCode = %1 AND SubjectCode = 1")
+                         .arg(changed) }),
+        QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    if (untickA) {
+        QCOMPARE(texts(), QStringList());
+        QVERIFY(ticked("Lstdivision", "B"));
+        QVERIFY(m_ui.enabled("cmdExport"));
+        return;
+    }
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+}
+
+void tst_averagelists::newClassStartsANewComparison_data()
+{
+    QTest::addColumn<QString>("way"); // how class Y comes to be chosen
+    QTest::newRow("another class") << "class";
+    QTest::newRow("another exam, then the class") << "exam";
+}
+
+// Class Y, whose B has Maths out of 90: after A of X was ticked, B of Y is
+// the first tick of a new comparison and is taken, and A of Y, compared
+// with it, is refused. Compared with the A of the choice before, it was
+// the other way round.
+void tst_averagelists::newClassStartsANewComparison()
+{
+    QFETCH(QString, way);
+    QCOMPARE(addClass(2, "Y", 2, 2), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Term 2', 2, 1)"), QString());
+    for (int d = 1; d <= 2; ++d) {
+        allot(2, d, 1, d == 2 ? 90 : 100, "Yes", 1);
+        allot(2, d, 2, 50, "Yes", 2);
+        QCOMPARE(addStudent(20 + d, QString("Student %1").arg(d), 2, d), QString());
+    }
+    QVERIFY(openList("frmstudentslistbelow"));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "A");
+    QVERIFY(ticked("Lstdivision", "A"));
+    if (way == "exam")
+        m_ui.pick("Cboexamname", "Term 2");
+    m_ui.pick("cboClass", "Y");
+    clearMessages();
+    clickItem("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(ticked("Lstdivision", "B"));
+    clickItem("Lstdivision", "A");
+    QCOMPARE(texts(),
+        QStringList { "Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                      "With Already Selected Division(s)" });
+    QVERIFY(!ticked("Lstdivision", "A"));
+    QVERIFY(ticked("Lstdivision", "B"));
 }
 
 void tst_averagelists::subjectListFollowsMarksAndOption()

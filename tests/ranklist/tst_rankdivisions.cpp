@@ -134,6 +134,9 @@ void tst_rankdivisions::everyTickedDivisionIsCompared_data()
     QTest::newRow("Select All, a band fewer in C and one more in D")
         << QStringList{ bandOf + "= 3", bandMoreIn.arg(4) } << "Select All" << QStringList{}
         << QStringList{ "A", "B" } << QStringList{ kAllBandsDiffer };
+    QTest::newRow("Select All, Maths of B, a band more in C and one fewer in D")
+        << QStringList{ mathsOf + "= 2", bandMoreIn.arg(3), bandOf + "= 4" } << "Select All"
+        << QStringList{} << QStringList{ "A" } << QStringList{ kAllSubjectsDiffer, kAllBandsDiffer };
     QTest::newRow("Select All, every division alike")
         << QStringList{} << "Select All" << QStringList{}
         << QStringList{ "A", "B", "C", "D" } << QStringList{};
@@ -293,25 +296,33 @@ void tst_rankdivisions::newClassOrExamStartsANewComparison()
 void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain_data()
 {
     QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<bool>("untickA"); // A's tick taken away before the change
     QTest::addColumn<QString>("message");
     // clang-format off
     QTest::newRow("Maths of B out of 90")
         << QStringList{ "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
                         "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 1" }
-        << kSubjectsDiffer;
+        << false << kSubjectsDiffer;
     QTest::newRow("Art of B taken for rank")
         << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'Yes' "
                         "WHERE ClassCode = 1 AND DivisionCode = 2 AND SubjectCode = 3" }
-        << kSubjectsDiffer;
+        << false << kSubjectsDiffer;
     QTest::newRow("a band more in B")
         << QStringList{ "INSERT INTO RankMaster VALUES (1, 1, 1, 2, 70, 55, 'B+', 5, NULL)" }
-        << kBandsDiffer;
+        << false << kBandsDiffer;
     QTest::newRow("a band of A, the first ticked, changed")
         << QStringList{ "UPDATE RankMaster SET SubjectAverage = 55 WHERE ClassCode = 1 AND "
                         "ExamCode = 1 AND DivisionCode = 1 AND Grade = 'B'" }
-        << kBandsDiffer;
+        << false << kBandsDiffer;
     QTest::newRow("the marks of B corrected")
-        << QStringList{ "UPDATE MarkMaster SET Mark = 45 WHERE DivisionCode = 2" } << "";
+        << QStringList{ "UPDATE MarkMaster SET Mark = 45 WHERE DivisionCode = 2" } << false << "";
+    QTest::newRow("Maths of A, no longer ticked, out of 90")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                        "WHERE ClassCode = 1 AND DivisionCode = 1 AND SubjectCode = 1" }
+        << true << "";
+    QTest::newRow("a band more in A, no longer ticked")
+        << QStringList{ "INSERT INTO RankMaster VALUES (1, 1, 1, 1, 70, 55, 'B+', 5, NULL)" }
+        << true << "";
     // clang-format on
 }
 
@@ -322,6 +333,7 @@ void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain_data()
 void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain()
 {
     QFETCH(QStringList, change);
+    QFETCH(bool, untickA);
     QFETCH(QString, message);
     setUpClass(1, "X", 2);
     QVERIFY(open("frmRankCalculation"));
@@ -329,13 +341,18 @@ void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain()
     chooseFromList("cboClass", "X");
     tickItem("Lstdivision", "A");
     tickItem("Lstdivision", "B");
+    if (untickA)
+        clickToTick("Lstdivision", "A", false);
     QCOMPARE(texts(), QStringList());
     QCOMPARE(otherWorkstationWrites(change), QString());
 
     clickButton("cmdUpdate");
     if (message.isEmpty()) {
         QCOMPARE(texts(), QStringList());
-        QCOMPARE(listedStudents(), (QStringList { "Asha", "Bala" }));
+        // A division no longer ticked is not compared: B alone is listed.
+        const QStringList listed
+            = untickA ? QStringList { "Bala" } : QStringList { "Asha", "Bala" };
+        QCOMPARE(listedStudents(), listed);
         return;
     }
     QCOMPARE(texts(), QStringList { message });
