@@ -1,12 +1,12 @@
 #include "classes/frmClassSubjectTeacher.h"
 
 #include "classes/AllotmentStore.h"
-#include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "classes/GridEntryScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
+#include "screenkit/GridEntryScreen.h"
 
 #include <QVariantMap>
 

@@ -1,10 +1,10 @@
 #include "classes/frmMasClassSectionEntry.h"
 
 #include "classes/ClassStore.h"
-#include "classes/GridScreen.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 

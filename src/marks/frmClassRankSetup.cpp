@@ -1,10 +1,10 @@
 #include "marks/frmClassRankSetup.h"
 
-#include "classes/GridScreen.h"
 #include "common/modScorelens.h"
 #include "marks/GradeBandStore.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "classes/GridEntryScreen.h"
 #include "marks/GradeBandStore.h"
 #include "marks/MarkRules.h"
+#include "screenkit/GridEntryScreen.h"
 
 class QComboBox;
 class QGroupBox;

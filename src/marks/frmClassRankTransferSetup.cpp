@@ -1,6 +1,5 @@
 #include "marks/frmClassRankTransferSetup.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -9,6 +8,7 @@
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"

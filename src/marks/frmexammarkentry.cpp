@@ -1,6 +1,5 @@
 #include "marks/frmexammarkentry.h"
 
-#include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -8,6 +7,7 @@
 #include "marks/MarkLists.h"
 #include "marks/MarkStore.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"

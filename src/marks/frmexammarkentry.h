@@ -1,9 +1,9 @@
 #pragma once
 
-#include "classes/GridEntryScreen.h"
 #include "common/DbResult.h"
 #include "marks/MarkRules.h"
 #include "marks/MarkStore.h"
+#include "screenkit/GridEntryScreen.h"
 
 #include <optional>
 

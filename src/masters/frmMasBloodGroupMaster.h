@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/SingleNameMaster.h"
+#include "screenkit/SingleNameMaster.h"
 
 // The blood groups offered by the teacher and student records.
 class frmMasBloodGroupMaster final : public masters::SingleNameMaster

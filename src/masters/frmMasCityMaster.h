@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/MasterScreen.h"
+#include "screenkit/MasterScreen.h"
 
 class QComboBox;
 class QLineEdit;

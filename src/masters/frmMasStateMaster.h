@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/SingleNameMaster.h"
+#include "screenkit/SingleNameMaster.h"
 
 // The states, to which cities belong.
 class frmMasStateMaster final : public masters::SingleNameMaster

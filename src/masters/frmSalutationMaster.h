@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/SingleNameMaster.h"
+#include "screenkit/SingleNameMaster.h"
 
 // The salutations put before a teacher's name.
 class frmSalutationMaster final : public masters::SingleNameMaster

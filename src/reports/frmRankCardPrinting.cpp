@@ -1,6 +1,5 @@
 #include "reports/frmRankCardPrinting.h"
 
-#include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -8,6 +7,7 @@
 #include "reports/RankCardBuilder.h"
 #include "reports/ReportWidgets.h"
 #include "screenkit/ExcelExport.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"

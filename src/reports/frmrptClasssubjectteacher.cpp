@@ -1,11 +1,11 @@
 #include "reports/frmrptClasssubjectteacher.h"
 
-#include "classes/GridScreen.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "reports/ReportWidgets.h"
 #include "screenkit/ExcelExport.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"

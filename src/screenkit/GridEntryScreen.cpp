@@ -1,8 +1,8 @@
-#include "classes/GridEntryScreen.h"
+#include "screenkit/GridEntryScreen.h"
 
-#include "classes/GridScreen.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/GridScreen.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/Widgets.h"
 

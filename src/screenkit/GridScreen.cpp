@@ -1,4 +1,4 @@
-#include "classes/GridScreen.h"
+#include "screenkit/GridScreen.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"

@@ -1,4 +1,4 @@
-#include "masters/MasterScreen.h"
+#include "screenkit/MasterScreen.h"
 
 #include "common/Database.h"
 #include "common/SavedTextRules.h"

@@ -1,4 +1,4 @@
-#include "masters/SingleNameMaster.h"
+#include "screenkit/SingleNameMaster.h"
 
 #include "common/Dialect.h"
 #include "common/Sql.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/SingleNameMaster.h"
+#include "screenkit/SingleNameMaster.h"
 
 // The names of the people who use the program; their logins and rights are
 // given on the privileges screen.

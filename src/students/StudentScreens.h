@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Sql.h"
-#include "masters/MasterScreen.h"
 #include "screenkit/Lists.h"
+#include "screenkit/MasterScreen.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
 

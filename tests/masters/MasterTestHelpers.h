@@ -1,8 +1,8 @@
 #pragma once
 
 #include "masters/MasterForms.h"
-#include "masters/MasterScreen.h"
 #include "screenkit/ChildForms.h"
+#include "screenkit/MasterScreen.h"
 #include "support/ScreenDriver.h"
 #include "support/TestProgramFolder.h"
 

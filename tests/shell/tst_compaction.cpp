@@ -3,7 +3,7 @@
 #include "common/Database.h"
 #include "common/ServerTools.h"
 #include "masters/MasterForms.h"
-#include "masters/MasterScreen.h"
+#include "screenkit/MasterScreen.h"
 #include "shell/Compaction.h"
 
 #include <QApplication>
