@@ -104,7 +104,7 @@ MsgAnswer QuietMessages::show(const MsgRequest &request)
 SchoolData::SchoolData(const SchoolShape &shape)
     : m_shape(shape)
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     CloseDatabases();
     ResetRuntimeState();
     platform::setMessageService(&messages);
@@ -162,7 +162,7 @@ SchoolData::SchoolData(const SchoolShape &shape)
 
 SchoolData::~SchoolData()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDatabases();
     if (!m_serverDatabase.isEmpty())
@@ -170,7 +170,7 @@ SchoolData::~SchoolData()
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
     common::closeDatabase(QString::fromLatin1(kAdminConnection));
     ResetRuntimeState();
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
     common::SetProgramFolder(QString());
     platform::setMessageService(nullptr);
     platform::setFileOpener({});

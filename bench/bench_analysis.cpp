@@ -213,16 +213,16 @@ void timeView(benchmark::State &state, const char *name, BareRead &floor, QPushB
 
 QWidget *openScreen(const char *form)
 {
-    if (!ShowChildForm(QString::fromLatin1(form)))
+    if (!screenkit::ShowChildForm(QString::fromLatin1(form)))
         qFatal("%s did not open", form);
-    QWidget *screen = LoadedForm(QString::fromLatin1(form));
+    QWidget *screen = screenkit::LoadedForm(QString::fromLatin1(form));
     settle();
     return screen;
 }
 
 void closeScreens()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -68,7 +68,7 @@ void BM_Export_Program(benchmark::State &state)
     for (auto _ : state) {
         QString error;
         QString written;
-        if (!ExportFlexGridToExcel(grid.get(), grid->rowCount(), grid->columnCount() - 1,
+        if (!screenkit::ExportFlexGridToExcel(grid.get(), grid->rowCount(), grid->columnCount() - 1,
                 QStringLiteral("Rank List"), QStringLiteral("VII"), &error, &written)) {
             state.SkipWithError(qPrintable(error));
             break;

@@ -339,9 +339,9 @@ struct RankScreen
 
     bool open()
     {
-        if (!ShowChildForm(QStringLiteral("frmRankCalculation")))
+        if (!screenkit::ShowChildForm(QStringLiteral("frmRankCalculation")))
             return false;
-        screen = LoadedForm(QStringLiteral("frmRankCalculation"));
+        screen = screenkit::LoadedForm(QStringLiteral("frmRankCalculation"));
         settle();
         cancel = control<QPushButton>(screen, "cmdCancel");
         exam = control<QComboBox>(screen, "Cboexamname");
@@ -371,7 +371,7 @@ struct RankScreen
     }
     void close()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -575,9 +575,9 @@ struct MarkEntry
 
     bool open()
     {
-        if (!ShowChildForm(QStringLiteral("frmexammarkentry")))
+        if (!screenkit::ShowChildForm(QStringLiteral("frmexammarkentry")))
             return false;
-        screen = LoadedForm(QStringLiteral("frmexammarkentry"));
+        screen = screenkit::LoadedForm(QStringLiteral("frmexammarkentry"));
         settle();
         exam = control<QComboBox>(screen, "dbcExam");
         classes = control<QComboBox>(screen, "cboClass");
@@ -601,7 +601,7 @@ struct MarkEntry
     }
     void close()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -900,13 +900,13 @@ void BM_ShowChildForm(benchmark::State &state, const char *formName)
 {
     const QString name = QString::fromLatin1(formName);
     for (auto _ : state) {
-        if (!ShowChildForm(name)) {
+        if (!screenkit::ShowChildForm(name)) {
             state.SkipWithError("the screen did not open");
             break;
         }
         settle();
         state.PauseTiming();
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }

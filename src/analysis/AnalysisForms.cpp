@@ -9,13 +9,14 @@
 
 void RegisterAnalysisForms()
 {
-    RegisterForm(QStringLiteral("frmstudentexamavg"), [] { return new frmstudentexamavg; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmstudentexamavg"), [] { return new frmstudentexamavg; });
+    screenkit::RegisterForm(
         QStringLiteral("frmstudentyearlyexamavg"), [] { return new frmstudentyearlyexamavg; });
-    RegisterForm(QStringLiteral("frmclassdivisionsubjectavg"),
+    screenkit::RegisterForm(QStringLiteral("frmclassdivisionsubjectavg"),
         [] { return new frmclassdivisionsubjectavg; });
-    RegisterForm(
+    screenkit::RegisterForm(
         QStringLiteral("frmdivisionsubjectexamavg"), [] { return new frmdivisionsubjectexamavg; });
-    RegisterForm(
+    screenkit::RegisterForm(
         QStringLiteral("frmStudentExamAvgChart"), [] { return new frmStudentExamAvgChart; });
 }

@@ -122,7 +122,7 @@ namespace {
 QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 {
     QList<QPair<int, QString>> items;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             items.append({ query.value(0).toInt(), query.value(1).toString() });
         }))
         items.clear();
@@ -161,7 +161,7 @@ using namespace analysis;
 
 AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
     bool subjectOptions, bool printButton, QWidget *parent)
-    : ChildForm(formName, parent)
+    : screenkit::ChildForm(formName, parent)
 {
     setWindowTitle(caption);
     setHelpTopic(helpTopic);
@@ -238,7 +238,7 @@ void AnalysisScreen::buildResultGrid(QVBoxLayout *gridLayout)
     msgDetails->horizontalHeader()->setHighlightSections(false);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     msgDetails->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    common::makeGridReadable(msgDetails);
+    screenkit::makeGridReadable(msgDetails);
     msgDetails->setMinimumHeight(200);
     gridLayout->addWidget(msgDetails);
 }
@@ -385,7 +385,7 @@ QCheckBox *AnalysisScreen::makeSelectAll(const QString &name)
 {
     auto *box = new QCheckBox(QStringLiteral("Select All"), Frame1);
     box->setObjectName(name);
-    common::makeBoxVisible(box);
+    screenkit::makeBoxVisible(box);
     return box;
 }
 
@@ -395,17 +395,17 @@ void AnalysisScreen::cmdExit_Click()
         ExitForm();
         return;
     }
-    if (!ConfirmExit(m_exitCaption))
+    if (!screenkit::ConfirmExit(m_exitCaption))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 // ---- The result grid -----------------------------------------------------------------
 
 void AnalysisScreen::resetResult()
 {
-    ResetGrid(msgDetails);
+    screenkit::ResetGrid(msgDetails);
     m_alignments.clear();
     m_codeColumns.clear();
     Frame3->setEnabled(false);
@@ -435,7 +435,7 @@ int AnalysisScreen::appendGridRow()
 
 QString AnalysisScreen::gridText(int row, int col) const
 {
-    return common::GridCellText(msgDetails, row, col);
+    return screenkit::GridCellText(msgDetails, row, col);
 }
 
 void AnalysisScreen::setGridText(int row, int col, const QString &text)
@@ -483,7 +483,7 @@ void AnalysisScreen::setGridText(int row, int col, const QString &text)
 
 bool AnalysisScreen::isGridColumnVisible(int col) const
 {
-    return !common::IsGridColumnHidden(msgDetails, col);
+    return !screenkit::IsGridColumnHidden(msgDetails, col);
 }
 
 void AnalysisScreen::layoutColumns(const QStringList &headers, const QList<int> &twips,
@@ -745,14 +745,14 @@ void AnalysisScreen::showChart(
     const QString &title, const QString &categoryAxis, const QString &valueAxis)
 {
     const QString name = QStringLiteral("frmStudentExamAvgChart");
-    const bool open = LoadedForm(name) != nullptr;
-    auto *chart = Form<frmStudentExamAvgChart>(name);
+    const bool open = screenkit::LoadedForm(name) != nullptr;
+    auto *chart = screenkit::Form<frmStudentExamAvgChart>(name);
     if (!chart)
         return;
     // A tool window of the main window, kept in front of it; the lock hides
     // it with the program's other windows.
-    if (!chart->parentWidget() && MainWindow() && MainWindow()->mdiArea())
-        chart->setParent(MainWindow()->mdiArea()->window(), chart->windowFlags());
+    if (!chart->parentWidget() && screenkit::MainWindow() && screenkit::MainWindow()->mdiArea())
+        chart->setParent(screenkit::MainWindow()->mdiArea()->window(), chart->windowFlags());
     // A window still open from an earlier chart shows the new table too.
     if (open)
         chart->BindChart();
@@ -770,7 +770,7 @@ void AnalysisScreen::showChart(
 
 void AnalysisScreen::exportGrid(const QString &title, const QString &subTitle)
 {
-    ExportReportGrid(formName(), msgDetails, title, subTitle);
+    screenkit::ExportReportGrid(formName(), msgDetails, title, subTitle);
 }
 
 QString AnalysisScreen::chartValue(const QString &cellText)
@@ -826,7 +826,7 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
                 QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode")),
         { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             students.append({ query.value(0).toInt(),
                 query.value(2).toString().trimmed() + QStringLiteral(" (")
                     + query.value(1).toString() + QLatin1Char(')') });

@@ -55,7 +55,7 @@ QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName);
 // subject, the subject list with its "Select All" box and subject options,
 // the chart frame, Export, Cancel and Exit. Grid rows are counted as the
 // report grid counts them: row 0 is the heading row.
-class AnalysisScreen : public ChildForm
+class AnalysisScreen : public screenkit::ChildForm
 {
     Q_OBJECT
 

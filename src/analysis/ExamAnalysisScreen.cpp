@@ -56,7 +56,7 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
         connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(true);
     optLineGrph->setEnabled(false);
     LoadExams();
@@ -66,17 +66,17 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
 
 int ExamAnalysisScreen::classCode() const
 {
-    return common::boundCode(cboClass);
+    return screenkit::boundCode(cboClass);
 }
 
 int ExamAnalysisScreen::divisionCode() const
 {
-    return common::boundCode(cboDivision);
+    return screenkit::boundCode(cboDivision);
 }
 
 int ExamAnalysisScreen::studentCode() const
 {
-    return cbostudent ? common::boundCode(cbostudent) : 0;
+    return cbostudent ? screenkit::boundCode(cbostudent) : 0;
 }
 
 SubjectOption ExamAnalysisScreen::allotmentOption() const
@@ -152,7 +152,7 @@ void ExamAnalysisScreen::cboClass_Click()
     mblnDivisionMessageShown = false;
     // The student screen lists divisions by name, the other by code.
     if (m_withStudent)
-        common::LoadDivisionList(cboDivision, classCode());
+        screenkit::LoadDivisionList(cboDivision, classCode());
     else
         fillChoices(cboDivision, DivisionChoices(classCode(), false), false);
 }
@@ -294,7 +294,7 @@ void ExamAnalysisScreen::BuildGrid()
             shown << value;
     }
     if (!error.isEmpty())
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
     afterBuild(shown);
 }
 
@@ -318,7 +318,7 @@ ChartTable ExamAnalysisScreen::examChartTable(int lastRow) const
 
 void ExamAnalysisScreen::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     LoadExams();
     LoadClasses();
     fraMain->setEnabled(true);

@@ -80,7 +80,7 @@ void setChartPrinter(ChartPrinterFn printer)
 } // namespace analysis
 
 frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
-    : ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
 {
     // A tool window of the main window (its parent, given by the caller):
     // the window manager keeps it above the main window however often that
@@ -157,7 +157,7 @@ void frmStudentExamAvgChart::setChartType(int type)
 
 void frmStudentExamAvgChart::placeOverWorkingArea()
 {
-    MainWindowHost *host = MainWindow();
+    screenkit::MainWindowHost *host = screenkit::MainWindow();
     QMdiArea *area = host ? host->mdiArea() : nullptr;
     if (!area)
         return;
@@ -243,7 +243,7 @@ void frmStudentExamAvgChart::redraw()
 
 void frmStudentExamAvgChart::paintEvent(QPaintEvent *event)
 {
-    ChildForm::paintEvent(event);
+    screenkit::ChildForm::paintEvent(event);
     // Without a title bar, a thin line keeps the window apart from the
     // main window behind it.
     QPainter painter(this);

@@ -34,7 +34,7 @@ void setChartPrinter(ChartPrinterFn printer); // empty restores the default prin
 // table, one category per row and one series per subject. A tool window
 // without a title bar, kept above the main window that the calling screen
 // gives it as parent; the calling screen sets its titles and chart type.
-class frmStudentExamAvgChart : public ChildForm
+class frmStudentExamAvgChart : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -69,7 +69,7 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     connect(ChkSelectDivision, &QCheckBox::toggled, this, [this] { ChkSelectDivision_Click(); });
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(true);
     cmdPrint->setEnabled(false);
     LoadExams();
@@ -79,12 +79,12 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
 
 int frmclassdivisionsubjectavg::examCode() const
 {
-    return common::boundCode(Cboexamname);
+    return screenkit::boundCode(Cboexamname);
 }
 
 int frmclassdivisionsubjectavg::classCode() const
 {
-    return common::boundCode(cboClass);
+    return screenkit::boundCode(cboClass);
 }
 
 void frmclassdivisionsubjectavg::LoadExams()
@@ -99,7 +99,7 @@ void frmclassdivisionsubjectavg::LoadClasses()
 
 void frmclassdivisionsubjectavg::gridToOneColumn()
 {
-    ResetGrid(msgDetails);
+    screenkit::ResetGrid(msgDetails);
 }
 
 void frmclassdivisionsubjectavg::Cboexamname_Click()
@@ -166,7 +166,7 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
     }
-    ResetGrid(msgDetails);
+    screenkit::ResetGrid(msgDetails);
     cmdExport->setEnabled(false);
     if (!isTicked(item)) {
         untickBox(chkSelectSubjects);
@@ -243,7 +243,7 @@ QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
         gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
     if (!check) {
-        common::showReadFailure(failure);
+        screenkit::showReadFailure(failure);
         return {};
     }
     const QList<int> untick = check->toUntick(ticked);
@@ -266,7 +266,7 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
         gintAcademicYearCode, classCode(), reference, divisions, subjectOption(), &failure);
     if (!check) {
-        common::showReadFailure(failure);
+        screenkit::showReadFailure(failure);
         return {};
     }
     QStringList differing;
@@ -417,7 +417,7 @@ void frmclassdivisionsubjectavg::BuildGrid()
             placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
     if (!error.isEmpty())
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
 }
 
 void frmclassdivisionsubjectavg::cmdChart_Click()
@@ -453,7 +453,7 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
         const QSignalBlocker blocker(Cboexamname);
         Cboexamname->setCurrentIndex(0);
     }
-    ClearControls(this);
+    screenkit::ClearControls(this);
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();

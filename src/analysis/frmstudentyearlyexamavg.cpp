@@ -74,7 +74,7 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     });
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(true);
     cmdPrint->setEnabled(false);
     cmdExport->setEnabled(false);
@@ -85,7 +85,7 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
 
 int frmstudentyearlyexamavg::code(const QComboBox *box) const
 {
-    return common::boundCode(box);
+    return screenkit::boundCode(box);
 }
 
 void frmstudentyearlyexamavg::ClearSelection()
@@ -119,7 +119,7 @@ void frmstudentyearlyexamavg::cboClass_Click()
 {
     resetResult();
     ClearSelection();
-    common::LoadDivisionList(cboDivision, code(cboClass));
+    screenkit::LoadDivisionList(cboDivision, code(cboClass));
     fillChoices(cbostudent, {}, false);
 }
 
@@ -178,7 +178,7 @@ void frmstudentyearlyexamavg::loadYears()
                        "d.DivisionCode = a.DivisionCode WHERE a.StudentCode = :student "
                        "ORDER BY y.YearFrom, a.AcademicYearCode"),
         { { "student", code(cbostudent) } });
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             addCheckItem(Lstacademicyear,
                 query.value(1).toString() + QStringLiteral(" - ") + query.value(2).toString()
                     + QLatin1Char(' ') + query.value(3).toString() + QLatin1Char('/')
@@ -283,7 +283,7 @@ void frmstudentyearlyexamavg::BuildGrid()
                 MeanAsMark(value, gblnFractionMarks, gblnRoundedMarks));
     }
     if (!error.isEmpty())
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
 }
 
 void frmstudentyearlyexamavg::BuildChartTable()
@@ -333,7 +333,7 @@ void frmstudentyearlyexamavg::cmdExport_Click()
 
 void frmstudentyearlyexamavg::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     fraMain->setEnabled(true);
     Frame1->setEnabled(true);
     Frame4->setEnabled(true);

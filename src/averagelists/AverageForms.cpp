@@ -6,6 +6,8 @@
 
 void RegisterAverageForms()
 {
-    RegisterForm(QStringLiteral("frmstudentslistbelow"), [] { return new frmstudentslistbelow; });
-    RegisterForm(QStringLiteral("frmstudentslistabove"), [] { return new frmstudentslistabove; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmstudentslistbelow"), [] { return new frmstudentslistbelow; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmstudentslistabove"), [] { return new frmstudentslistabove; });
 }

@@ -22,13 +22,13 @@ int halfGap(int width, int length)
 
 QString CutOrPad(const QString &text, int width)
 {
-    return common::FitToWidth(text, width);
+    return screenkit::FitToWidth(text, width);
 }
 
 QString Centred(const QString &text, int width)
 {
     const QString trimmed = text.trimmed();
-    const int blanks = qMax(0, halfGap(width, common::CharacterCount(trimmed)));
+    const int blanks = qMax(0, halfGap(width, screenkit::CharacterCount(trimmed)));
     return CutOrPad(QString(blanks, QLatin1Char(' ')) + trimmed, width);
 }
 
@@ -39,8 +39,8 @@ QStringList SummaryTableLines(const QList<QStringList> &rows)
     int subjectWidth = 10;
     int countWidth = 15;
     for (const QStringList &row : rows) {
-        subjectWidth = qMax(subjectWidth, common::CharacterCount(row.value(0).trimmed()));
-        countWidth = qMax(countWidth, common::CharacterCount(row.value(1).trimmed()));
+        subjectWidth = qMax(subjectWidth, screenkit::CharacterCount(row.value(0).trimmed()));
+        countWidth = qMax(countWidth, screenkit::CharacterCount(row.value(1).trimmed()));
     }
     QStringList lines;
     for (const QStringList &row : rows) {
@@ -57,7 +57,7 @@ int DetailMarkWidth(const QList<QStringList> &rows)
     int width = 5;
     for (const QStringList &row : rows)
         for (int c = 1; c < row.size(); ++c)
-            width = qMax(width, common::CharacterCount(row.at(c).trimmed()));
+            width = qMax(width, screenkit::CharacterCount(row.at(c).trimmed()));
     return width;
 }
 
@@ -77,13 +77,13 @@ QStringList DetailTableLines(const QList<QStringList> &rows)
 QStringList TextReportLines(
     const QStringList &headerLines, const QString &title, const QStringList &tableLines)
 {
-    const int width = tableLines.isEmpty() ? 0 : common::CharacterCount(tableLines.first());
+    const int width = tableLines.isEmpty() ? 0 : screenkit::CharacterCount(tableLines.first());
     const QString rule(width, QLatin1Char('-'));
     QStringList lines;
     // Each text starts at its print position n, in column n; below 1 it
     // starts in column 1.
     for (const QString &text : headerLines + QStringList { title }) {
-        const int position = halfGap(width, common::CharacterCount(text));
+        const int position = halfGap(width, screenkit::CharacterCount(text));
         lines << QString(qMax(0, position - 1), QLatin1Char(' ')) + text;
     }
     lines << rule;

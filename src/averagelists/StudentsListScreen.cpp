@@ -78,7 +78,7 @@ void setGridText(QTableWidget *grid, int row, int column, const QString &text)
         header->setText(text);
         return;
     }
-    classes::setCellText(grid, row - 1, column, text);
+    screenkit::setCellText(grid, row - 1, column, text);
 }
 
 // A new cell of an empty row, made whole before the grid takes it (one
@@ -98,13 +98,13 @@ QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *p
     return option;
 }
 
-using common::makeCheck;
-using common::makeLabel;
+using screenkit::makeCheck;
+using screenkit::makeLabel;
 
 // A blank entry, then the (code, name) rows of the query; nothing is picked.
 void fillChoiceList(QComboBox *box, const QString &sql)
 {
-    common::fillList(box, common::prepared(sql), true);
+    screenkit::fillList(box, common::prepared(sql), true);
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(-1);
 }
@@ -122,7 +122,7 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent)
 } // namespace
 
 StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin, QWidget *parent)
-    : ChildForm(formName, parent)
+    : screenkit::ChildForm(formName, parent)
     , m_twin(twin)
 {
     setWindowTitle(m_twin.caption);
@@ -239,14 +239,14 @@ QVBoxLayout *StudentsListScreen::buildReportChoice()
     Txtgivenvalue->setMaxLength(3);
     Txtgivenvalue->setMaximumWidth(56);
     Txtgivenvalue->setAlignment(Qt::AlignCenter);
-    InstallKeyFilter(Txtgivenvalue, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(Txtgivenvalue, KeyFilter::Decimal);
     reference->addWidget(optClassAverage);
     reference->addWidget(optGivenValue);
     reference->addWidget(Txtgivenvalue);
     reference->addStretch();
     right->addWidget(Frame3);
 
-    cmdView = common::makeButton(
+    cmdView = screenkit::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame1);
     cmdView->setMinimumHeight(34);
     right->addWidget(cmdView);
@@ -259,7 +259,7 @@ void StudentsListScreen::buildResultGrids(QVBoxLayout *root)
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *detailLayout = new QVBoxLayout(Frame2);
-    msgDetails = classes::makeGrid(
+    msgDetails = screenkit::makeGrid(
         QStringLiteral("msgDetails"), { QString(), QString() }, { 0, kNameColumnWidth }, Frame2);
     msgDetails->setMinimumHeight(240);
     // The grid fits its columns to the rows in view only: measured through
@@ -269,10 +269,10 @@ void StudentsListScreen::buildResultGrids(QVBoxLayout *root)
     msgDetails->horizontalHeader()->setResizeContentsPrecision(0);
     detailLayout->addWidget(msgDetails);
     // Work grids of the computation; never shown.
-    msgStudentDetails = classes::makeGrid(
+    msgStudentDetails = screenkit::makeGrid(
         QStringLiteral("msgStudentDetails"), { QStringLiteral("StudentCode") }, { 90 }, Frame2);
     msgStudentDetails->hide();
-    msgClassAvgDetails = classes::makeGrid(QStringLiteral("msgClassAvgDetails"),
+    msgClassAvgDetails = screenkit::makeGrid(QStringLiteral("msgClassAvgDetails"),
         { QStringLiteral("SubjectCode "), QStringLiteral("SubjectTotal"),
             QStringLiteral(" Average") },
         { 90, 90, 90 }, Frame2);
@@ -285,11 +285,11 @@ void StudentsListScreen::buildSummaryFrame(QVBoxLayout *root)
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
     auto *summaryLayout = new QHBoxLayout(Frame6);
-    msgSummary = classes::makeGrid(QStringLiteral("msgSummary"),
+    msgSummary = screenkit::makeGrid(QStringLiteral("msgSummary"),
         { QStringLiteral("Subject") + QString(36, QLatin1Char(' ')),
             QStringLiteral("No. Of Students  "), QStringLiteral("SubjectCode") },
         { 260, 150, 90 }, Frame6);
-    classes::setCentredColumns(msgSummary, { 1 });
+    screenkit::setCentredColumns(msgSummary, { 1 });
     msgSummary->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgSummary->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     msgSummary->setMinimumHeight(240);
@@ -307,11 +307,13 @@ void StudentsListScreen::buildButtons(QVBoxLayout *root)
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdExport = common::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
+    cmdExport
+        = screenkit::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), Frame4);
     cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
-    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdPrint = screenkit::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     cmdExit->setToolTip(QStringLiteral("Exit"));
     for (QPushButton *button : { cmdExport, cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(button);
@@ -459,14 +461,14 @@ void StudentsListScreen::LoadClasses()
 
 void StudentsListScreen::LoadDivisionList()
 {
-    const int classCode = common::boundCode(cboClass);
+    const int classCode = screenkit::boundCode(cboClass);
     QSqlQuery query = common::prepared(QString::fromLatin1(kDivisions)
             + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     QList<QPair<int, QString>> divisions;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             divisions.append({ query.value(0).toInt(), query.value(1).toString() });
         })) {
         sizeMismatchDivisions();
@@ -481,7 +483,7 @@ void StudentsListScreen::LoadDivisionList()
             allotted
                 = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
         if (!noStudents || !allotted) {
-            common::showReadFailure(DbResult::failure(error));
+            screenkit::showReadFailure(DbResult::failure(error));
             break;
         }
         const char *marker = *noStudents ? kNoStudentsMarker
@@ -728,9 +730,9 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         return false;
     DbResult failure;
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        gintAcademicYearCode, common::boundCode(cboClass), *m_base, ticked, display(), &failure);
+        gintAcademicYearCode, screenkit::boundCode(cboClass), *m_base, ticked, display(), &failure);
     if (!check) {
-        common::showReadFailure(failure);
+        screenkit::showReadFailure(failure);
         return false;
     }
     const QList<int> untick = check->toUntick(ticked);
@@ -757,9 +759,9 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
         entry = std::nullopt;
     QString error;
     const std::optional<QList<DivisionName>> differing = DivisionsDifferingFrom(
-        common::boundCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
+        screenkit::boundCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
     if (!differing) {
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
         return;
     }
     QStringList names;
@@ -790,7 +792,7 @@ void StudentsListScreen::LoadSubjectList()
     QList<SubjectItem> subjects;
     QString error;
     if (!CompleteSubjects(current, display(), &subjects, &error)) {
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
         return;
     }
     {
@@ -967,7 +969,7 @@ void StudentsListScreen::cmdView_Click()
         msgDetails->setUpdatesEnabled(true);
         resetResults();
         cmdPrint->setEnabled(false);
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
         return;
     }
     LoadClassAverage();
@@ -1021,8 +1023,8 @@ double StudentsListScreen::GetClassAverage(int subjectCode) const
 {
     double value = 0;
     for (int row = 1; row <= msgClassAvgDetails->rowCount(); ++row)
-        if (LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 0)) == subjectCode)
-            value = LeadingNumber(common::GridCellText(msgClassAvgDetails, row, 2));
+        if (LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 0)) == subjectCode)
+            value = LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 2));
     return value;
 }
 
@@ -1086,11 +1088,11 @@ void StudentsListScreen::LoadDetails(
         msgDetails->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
         markColumns << column;
     }
-    classes::setCentredColumns(msgDetails, markColumns);
+    screenkit::setCentredColumns(msgDetails, markColumns);
     setGridText(msgDetails, 0, 1, QString::fromLatin1(kNameHeading));
     msgDetails->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     msgDetails->setColumnWidth(1, kNameColumnWidth);
-    classes::appendRow(msgDetails);
+    screenkit::appendRow(msgDetails);
 
     // Each mark as shown is compared with the threshold as the closing row
     // writes it: the class average in marks with two decimals, or the given
@@ -1136,25 +1138,25 @@ void StudentsListScreen::LoadDetails(
     // marks as the marks above it.
     const int lastRow = msgDetails->rowCount();
     for (int column = 2; column < msgDetails->columnCount(); ++column) {
-        const QString heading = common::GridCellText(msgDetails, 0, column);
+        const QString heading = screenkit::GridCellText(msgDetails, 0, column);
         if (heading.isEmpty())
             continue;
         for (int r = 1; r <= msgClassAvgDetails->rowCount(); ++r) {
-            const QString code = common::GridCellText(msgClassAvgDetails, r, 0);
+            const QString code = screenkit::GridCellText(msgClassAvgDetails, r, 0);
             if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
                 continue;
             setGridText(msgDetails, lastRow, column,
                 ThresholdText(ThresholdHundredths(
-                    LeadingNumber(common::GridCellText(msgClassAvgDetails, r, 2)))));
+                    LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, r, 2)))));
         }
     }
 
-    ResetGrid(msgSummary);
+    screenkit::ResetGrid(msgSummary);
     msgSummary->setRowCount(msgDetails->columnCount() - 1);
     for (int column = 2; column < msgDetails->columnCount(); ++column) {
         const int summaryRow = column - 1;
         const int count = comparison.counts.value(column - 2);
-        setGridText(msgSummary, summaryRow, 0, common::GridCellText(msgDetails, 0, column));
+        setGridText(msgSummary, summaryRow, 0, screenkit::GridCellText(msgDetails, 0, column));
         setGridText(msgSummary, summaryRow, 1, count > 0 ? QString::number(count) : QString());
         setGridText(msgSummary, summaryRow, 2, QString::number(selection.subjects.at(column - 2)));
     }
@@ -1180,7 +1182,7 @@ void StudentsListScreen::cmdExport_Click()
 {
     const int type = reportType();
     if (type != 1 && type != 2) {
-        AskPrivilege(formName(), QStringLiteral("P"));
+        screenkit::AskPrivilege(formName(), QStringLiteral("P"));
         return;
     }
     QStringList divisions;
@@ -1199,14 +1201,14 @@ void StudentsListScreen::cmdExport_Click()
     const QString subtitle = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
         + QStringLiteral(" Class :") + cboClass->currentText().trimmed() + m_twin.divisionLabel
         + divisions.join(QLatin1Char(','));
-    ExportReportGrid(formName(), type == 2 ? msgSummary : msgDetails, title, subtitle);
+    screenkit::ExportReportGrid(formName(), type == 2 ? msgSummary : msgDetails, title, subtitle);
 }
 
 void StudentsListScreen::cmdCancel_Click()
 {
     mblnCleared = true;
     Cboexamname->setCurrentIndex(0);
-    ClearControls(this);
+    screenkit::ClearControls(this);
     optClassAverage->setChecked(true);
     Optsubjectdisplayno->setChecked(true);
     cboClass->setEnabled(false);
@@ -1224,10 +1226,10 @@ void StudentsListScreen::cmdCancel_Click()
 
 void StudentsListScreen::cmdExit_Click()
 {
-    if (!ConfirmExit(m_twin.exitCaption))
+    if (!screenkit::ConfirmExit(m_twin.exitCaption))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 // ---- Keys and focus
@@ -1268,7 +1270,7 @@ bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             chkSelectAllDivision_Validate();
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- Small helpers
@@ -1276,13 +1278,13 @@ bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
 
 int StudentsListScreen::reportType() const
 {
-    return common::boundCode(cboReportType);
+    return screenkit::boundCode(cboReportType);
 }
 
 void StudentsListScreen::resetResults()
 {
-    ResetGrid(msgDetails);
-    ResetGrid(msgSummary);
+    screenkit::ResetGrid(msgDetails);
+    screenkit::ResetGrid(msgSummary);
     // Print, as Export, only ever writes the result of the last View.
     cmdExport->setEnabled(false);
     cmdPrint->setEnabled(false);
@@ -1292,14 +1294,14 @@ int StudentsListScreen::referenceDivision()
 {
     // A division without any allotment cannot stand for the others: with it
     // as the reference every other division would differ from it.
-    const int classCode = common::boundCode(cboClass);
+    const int classCode = screenkit::boundCode(cboClass);
     for (int row = 0; row < Lstdivision->count(); ++row) {
         const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
         QString error;
         const std::optional<bool> allotted
             = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
         if (!allotted) {
-            common::showReadFailure(DbResult::failure(error));
+            screenkit::showReadFailure(DbResult::failure(error));
             break;
         }
         if (*allotted)
@@ -1400,8 +1402,8 @@ Selection StudentsListScreen::selection() const
 {
     Selection current;
     current.year = gintAcademicYearCode;
-    current.examCode = common::boundCode(Cboexamname);
-    current.classCode = common::boundCode(cboClass);
+    current.examCode = screenkit::boundCode(Cboexamname);
+    current.classCode = screenkit::boundCode(cboClass);
     current.divisions = tickedCodes(Lstdivision);
     current.fractionMarks = gblnFractionMarks;
     current.roundedMarks = gblnRoundedMarks;

@@ -25,7 +25,7 @@ class QVBoxLayout;
 // the class average of each chosen subject or a value typed by the user,
 // shown in detail or as a summary and exported. One design serves both
 // lists; the side decides the few points where they part.
-class StudentsListScreen : public ChildForm
+class StudentsListScreen : public screenkit::ChildForm
 {
     Q_OBJECT
 

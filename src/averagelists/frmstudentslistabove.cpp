@@ -27,7 +27,7 @@ QList<QStringList> gridRows(
     for (int row : rows) {
         QStringList texts;
         for (int column = fromColumn; column <= toColumn; ++column)
-            texts << common::GridCellText(grid, row, column);
+            texts << screenkit::GridCellText(grid, row, column);
         out << texts;
     }
     return out;
@@ -47,7 +47,7 @@ frmstudentslistabove::frmstudentslistabove(QWidget *parent)
 
 void frmstudentslistabove::cmdPrint_Click()
 {
-    if (!AskPrivilege(QStringLiteral("frmstudentslistabove"), QStringLiteral("P")))
+    if (!screenkit::AskPrivilege(QStringLiteral("frmstudentslistabove"), QStringLiteral("P")))
         return;
     const int type = reportType();
     if (type == 2)

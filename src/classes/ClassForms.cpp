@@ -7,10 +7,10 @@
 
 void RegisterClassForms()
 {
-    RegisterForm(
+    screenkit::RegisterForm(
         QStringLiteral("frmMasClassSectionEntry"), [] { return new frmMasClassSectionEntry; });
-    RegisterForm(
+    screenkit::RegisterForm(
         QStringLiteral("frmClassSubjectTeacher"), [] { return new frmClassSubjectTeacher; });
-    RegisterForm(QStringLiteral("frmClassSubjectTeacherTransfer"),
+    screenkit::RegisterForm(QStringLiteral("frmClassSubjectTeacherTransfer"),
         [] { return new frmClassSubjectTeacherTransfer; });
 }

@@ -61,12 +61,12 @@ bool isTypedKey(const QKeyEvent *event)
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab
         || event->key() == Qt::Key_Backtab)
         return false;
-    return !event->text().isEmpty() || IsEnterKey(event);
+    return !event->text().isEmpty() || screenkit::IsEnterKey(event);
 }
 
 bool passesNumericFilter(const QKeyEvent *event)
 {
-    if (IsEnterKey(event) || event->key() == Qt::Key_Backspace)
+    if (screenkit::IsEnterKey(event) || event->key() == Qt::Key_Backspace)
         return true;
     const QString text = event->text();
     return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
@@ -76,7 +76,7 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    limitEditor(edit, 3, KeyFilter::Numeric);
+    screenkit::limitEditor(edit, 3, KeyFilter::Numeric);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
@@ -160,12 +160,12 @@ void fillNames(QComboBox *box, const QString &sql)
 {
     QSqlQuery query = common::prepared(sql);
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return;
     }
     const QSignalBlocker blocker(box);
     box->clear();
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             if (box->count() == 0)
                 box->addItem(QStringLiteral(" "), 0);
             box->addItem(query.value(1).toString(), query.value(0));
@@ -177,7 +177,7 @@ void fillNames(QComboBox *box, const QString &sql)
 } // namespace
 
 frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
-    : GridEntryScreen(QStringLiteral("frmClassSubjectTeacher"), parent)
+    : screenkit::GridEntryScreen(QStringLiteral("frmClassSubjectTeacher"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(15);
@@ -196,9 +196,9 @@ frmClassSubjectTeacher::frmClassSubjectTeacher(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(false);
-    blankList(cboDivision);
+    screenkit::blankList(cboDivision);
     LoadClasses();
     {
         const QSignalBlocker blocker(cboRankYesNo);
@@ -250,7 +250,7 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
-    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+    msgDetails = screenkit::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No. "), QStringLiteral("Subject Name"), QStringLiteral("Teacher Name"),
             QStringLiteral("Maximum Mark "), QStringLiteral("Maximum Allowed"),
             QStringLiteral("Taken For Rank "), QStringLiteral("Subject Order "),
@@ -258,7 +258,7 @@ void frmClassSubjectTeacher::buildGrid(QVBoxLayout *mainLayout)
         { 48, 220, 200, 105, 120, 110, 105, 0, 0 }, Frame2);
     setEntryGrid(msgDetails);
     msgDetails->setMinimumHeight(260);
-    setCentredColumns(
+    screenkit::setCentredColumns(
         msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
     for (int c = colMaximumMark; c <= colSubjectOrder; ++c)
         msgDetails->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
@@ -366,9 +366,9 @@ void frmClassSubjectTeacher::connectHandlers()
     connect(
         msgDetails, &QTableWidget::cellClicked, this, &frmClassSubjectTeacher::msgDetails_Click);
     hideEditorsOnScroll(msgDetails);
-    common::connectUserChange(cboClass, &QComboBox::currentIndexChanged, this, m_quiet,
+    screenkit::connectUserChange(cboClass, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboClass_Click);
-    common::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
+    screenkit::connectUserChange(cboDivision, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboDivision_Click);
     // A subject is taken when the clerk commits it (Enter, a pick in the
     // open list, leaving the cell), not at each letter typed.
@@ -376,9 +376,9 @@ void frmClassSubjectTeacher::connectHandlers()
         if (!m_quiet && !static_cast<ChoiceList *>(dbcSubject)->browsing())
             dbcSubject_Commit();
     });
-    common::connectUserChange(dbcTeacher, &QComboBox::currentIndexChanged, this, m_quiet,
+    screenkit::connectUserChange(dbcTeacher, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::dbcTeacher_Change);
-    common::connectUserChange(cboRankYesNo, &QComboBox::currentIndexChanged, this, m_quiet,
+    screenkit::connectUserChange(cboRankYesNo, &QComboBox::currentIndexChanged, this, m_quiet,
         &frmClassSubjectTeacher::cboRankYesNo_Click);
     connect(txtmaximummark, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_quiet)
@@ -419,7 +419,7 @@ QList<AllotmentRow> frmClassSubjectTeacher::gridRows() const
 
 void frmClassSubjectTeacher::resetDetails()
 {
-    resetGrid(msgDetails);
+    screenkit::resetGrid(msgDetails);
     m_shown = common::ShownSet();
 }
 
@@ -432,7 +432,7 @@ void frmClassSubjectTeacher::setState(State state)
 
 void frmClassSubjectTeacher::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
@@ -441,8 +441,8 @@ void frmClassSubjectTeacher::Form_Activate()
 void frmClassSubjectTeacher::LoadClasses()
 {
     quietly([this] {
-        blankList(cboDivision);
-        common::LoadClassList(cboClass);
+        screenkit::blankList(cboDivision);
+        screenkit::LoadClassList(cboClass);
     });
 }
 
@@ -467,11 +467,11 @@ void frmClassSubjectTeacher::cboClass_Click()
     lblMaximumMark->clear();
     HideEditors();
     resetDetails();
-    if (common::listText(cboClass).trimmed().isEmpty()) {
-        blankList(cboDivision);
+    if (screenkit::listText(cboClass).trimmed().isEmpty()) {
+        screenkit::blankList(cboDivision);
         return;
     }
-    common::LoadDivisionList(cboDivision, common::boundCode(cboClass));
+    screenkit::LoadDivisionList(cboDivision, screenkit::boundCode(cboClass));
 }
 
 void frmClassSubjectTeacher::cboDivision_Click()
@@ -483,9 +483,9 @@ void frmClassSubjectTeacher::cboDivision_Click()
 
 void frmClassSubjectTeacher::cboDivision_KeyPress()
 {
-    if (common::listText(cboDivision).trimmed().isEmpty())
+    if (screenkit::listText(cboDivision).trimmed().isEmpty())
         return;
-    if (common::listText(cboClass).trimmed().isEmpty()) {
+    if (screenkit::listText(cboClass).trimmed().isEmpty()) {
         HideEditors();
         resetDetails();
         return;
@@ -499,24 +499,24 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     // refused at the save rather than written over.
     DbResult readError;
     const std::optional<common::ShownSet> shown = ReadShownAllotment(
-        { common::boundCode(cboClass), common::boundCode(cboDivision), gintAcademicYearCode },
+        { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision), gintAcademicYearCode },
         &readError);
     if (!shown) {
-        common::showReadFailure(readError);
+        screenkit::showReadFailure(readError);
         return;
     }
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), common::boundCode(cboClass) },
-            { QStringLiteral("division"), common::boundCode(cboDivision) },
+        { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
+            { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return;
     }
     m_shown = *shown;
     int row = 0;
     // A set shown cut short would be saved as the whole of it.
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             setCell(row, colSlNo, QString::number(row + 1));
             setCell(row, colSubject, query.value(6).toString());
             setCell(row, colTeacher, query.value(7).toString());
@@ -526,7 +526,7 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
             setCell(row, colSubjectOrder, query.value(0).toString());
             setCell(row, colSubjectCode, query.value(1).toString());
             setCell(row, colTeacherCode, query.value(2).toString());
-            row = appendRow(msgDetails);
+            row = screenkit::appendRow(msgDetails);
         })) {
         resetDetails();
         return;
@@ -544,8 +544,8 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
 void frmClassSubjectTeacher::cboDivision_LostFocus()
 {
     cboDivision_KeyPress();
-    if (cmdSave->isEnabled() && !common::listText(cboClass).trimmed().isEmpty()
-        && !common::listText(cboDivision).trimmed().isEmpty())
+    if (cmdSave->isEnabled() && !screenkit::listText(cboClass).trimmed().isEmpty()
+        && !screenkit::listText(cboDivision).trimmed().isEmpty())
         PlaceEditor(dbcSubject, 0, colSubject);
 }
 
@@ -563,7 +563,7 @@ void frmClassSubjectTeacher::PlaceEditor(QWidget *editor, int row, int column)
         setListEditorText(box, text.isEmpty() ? QStringLiteral(" ") : text);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
-        SelectText(edit);
+        screenkit::SelectText(edit);
     }
     showEditor(editor);
     // What is typed into the subject's box replaces the name it shows.
@@ -579,12 +579,12 @@ void frmClassSubjectTeacher::ComputeRankTotal()
 bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kMarksOfSubject),
-        { { QStringLiteral("class"), common::boundCode(cboClass) },
-            { QStringLiteral("division"), common::boundCode(cboDivision) },
+        { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
+            { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         // Unsure whether marks exist: protect the subject as if they did.
         return true;
     }
@@ -594,12 +594,12 @@ bool frmClassSubjectTeacher::MarksExist(int subjectCode)
 bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kHighestMark),
-        { { QStringLiteral("class"), common::boundCode(cboClass) },
-            { QStringLiteral("division"), common::boundCode(cboDivision) },
+        { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
+            { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return false;
     }
     const double highest = query.next() ? query.value(0).toDouble() : 0.0;
@@ -613,8 +613,8 @@ bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
 void frmClassSubjectTeacher::msgDetails_Click(int row, int column)
 {
     HideEditors();
-    if (common::listText(cboClass).trimmed().isEmpty()
-        || common::listText(cboDivision).trimmed().isEmpty())
+    if (screenkit::listText(cboClass).trimmed().isEmpty()
+        || screenkit::listText(cboDivision).trimmed().isEmpty())
         return;
     if (cell(row, colSubject).trimmed().isEmpty() && column != colSubject)
         return;
@@ -661,7 +661,7 @@ bool frmClassSubjectTeacher::subjectTakenElsewhere() const
 void frmClassSubjectTeacher::dbcSubject_Change()
 {
     const int row = currentRow();
-    const QString text = common::listText(dbcSubject);
+    const QString text = screenkit::listText(dbcSubject);
     if (text.trimmed().isEmpty()) {
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
@@ -706,7 +706,7 @@ void frmClassSubjectTeacher::dbcSubject_Commit()
     if (!dbcSubject_Typed())
         return;
     const int row = currentRow();
-    const QString text = common::listText(dbcSubject).trimmed();
+    const QString text = screenkit::listText(dbcSubject).trimmed();
     const bool taken = text == cell(row, colSubject).trimmed()
         && (text.isEmpty() || dbcSubject->currentData().toInt() == codeOfRow(row));
     if (!taken)
@@ -715,7 +715,7 @@ void frmClassSubjectTeacher::dbcSubject_Commit()
 
 void frmClassSubjectTeacher::dbcSubject_Enter()
 {
-    if (!dbcSubject_Typed() || common::listText(dbcSubject).trimmed().isEmpty())
+    if (!dbcSubject_Typed() || screenkit::listText(dbcSubject).trimmed().isEmpty())
         return;
     dbcSubject_Change();
     if (!cell(currentRow(), colSubject).trimmed().isEmpty())
@@ -724,7 +724,7 @@ void frmClassSubjectTeacher::dbcSubject_Enter()
 
 void frmClassSubjectTeacher::dbcTeacher_Change()
 {
-    const QString text = common::listText(dbcTeacher);
+    const QString text = screenkit::listText(dbcTeacher);
     if (text.trimmed().isEmpty())
         return;
     setCell(currentRow(), colTeacher, text);
@@ -746,7 +746,7 @@ void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
         MsgBox(QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
                               "Entered"));
         txtmaximumallowed->clear();
-        SelectText(txtmaximumallowed);
+        screenkit::SelectText(txtmaximumallowed);
         return;
     }
     setCell(row, colMaximumAllowed, NumberText(text));
@@ -756,7 +756,7 @@ void frmClassSubjectTeacher::showHighestMarkRefusal()
 {
     MsgBox(highestMarkRefusal());
     txtmaximumallowed->clear();
-    SelectText(txtmaximumallowed);
+    screenkit::SelectText(txtmaximumallowed);
 }
 
 void frmClassSubjectTeacher::txtmaximumallowed_Enter()
@@ -790,7 +790,7 @@ bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
 void frmClassSubjectTeacher::cboRankYesNo_Click()
 {
     const int row = currentRow();
-    setCell(row, colTakenForRank, common::listText(cboRankYesNo));
+    setCell(row, colTakenForRank, screenkit::listText(cboRankYesNo));
     ComputeRankTotal();
     const double order = LeadingNumber(cell(row, colSubjectOrder));
     if (order > 0)
@@ -799,7 +799,7 @@ void frmClassSubjectTeacher::cboRankYesNo_Click()
 
 void frmClassSubjectTeacher::cboRankYesNo_Enter()
 {
-    if (common::listText(cboRankYesNo).trimmed().isEmpty()) {
+    if (screenkit::listText(cboRankYesNo).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Rank"));
         cboRankYesNo->setFocus();
         return;
@@ -855,14 +855,14 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
         return true;
     if (!isTypedKey(event))
         return false;
-    const bool enter = IsEnterKey(event);
+    const bool enter = screenkit::IsEnterKey(event);
 
     if (control == dbcSubject || control == dbcTeacher) {
         if (!enter)
             return false;
         if (control == dbcSubject) {
             dbcSubject_Enter();
-        } else if (!common::listText(dbcTeacher).trimmed().isEmpty()) {
+        } else if (!screenkit::listText(dbcTeacher).trimmed().isEmpty()) {
             dbcTeacher_Change();
             PlaceEditor(txtmaximummark, currentRow(), colMaximumMark);
         }
@@ -902,7 +902,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
         return !passesNumericFilter(event);
     }
     if (control == cboClass) {
-        if (enter && !common::listText(cboClass).trimmed().isEmpty()) {
+        if (enter && !screenkit::listText(cboClass).trimmed().isEmpty()) {
             cboClass_Click();
             cboDivision->setFocus(Qt::TabFocusReason);
         }
@@ -931,7 +931,7 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
         else if (watched == txtOrder && widget->isVisible())
             keep = txtOrder_Validate();
         else if (watched == cboRankYesNo && widget->isVisible()
-            && common::listText(cboRankYesNo).trimmed().isEmpty()) {
+            && screenkit::listText(cboRankYesNo).trimmed().isEmpty()) {
             MsgBox(QStringLiteral("Select Rank"));
             keep = true;
         } else if (watched == cboDivision) {
@@ -962,7 +962,7 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
                     widget->setFocus();
             });
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- Row deletion ---------------------------------------------------------------------
@@ -989,7 +989,7 @@ void frmClassSubjectTeacher::cmdDeleteRow_Click()
 
 void frmClassSubjectTeacher::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setState(State::Adding);
     setCell(0, colSlNo, QStringLiteral("1"));
@@ -997,7 +997,7 @@ void frmClassSubjectTeacher::cmdNew_Click()
 
 void frmClassSubjectTeacher::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     mblnEditMode = true;
     setState(State::Editing);
@@ -1006,12 +1006,12 @@ void frmClassSubjectTeacher::cmdEdit_Click()
 
 void frmClassSubjectTeacher::cmdCancel_Click()
 {
-    quietly([this] { ClearControls(this); });
+    quietly([this] { screenkit::ClearControls(this); });
     resetDetails();
     LoadClasses();
     LoadSubjects();
     LoadTeachers();
-    blankList(cboDivision);
+    screenkit::blankList(cboDivision);
     lblMaximumMark->clear();
     mblnEditMode = false;
     HideEditors();
@@ -1026,28 +1026,28 @@ void frmClassSubjectTeacher::cmdExit_Click()
 
 void frmClassSubjectTeacher::cmdAddClass_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
 }
 
 void frmClassSubjectTeacher::cmdAddSubject_Click()
 {
-    ShowChildForm(QStringLiteral("frmSubjectMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmSubjectMaster"));
 }
 
 void frmClassSubjectTeacher::cmdAddTeacher_Click()
 {
-    ShowChildForm(QStringLiteral("frmTeacherMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmTeacherMaster"));
 }
 
 void frmClassSubjectTeacher::cmdSave_Click()
 {
     HideEditors();
-    if (common::listText(cboClass).trimmed().isEmpty()) {
+    if (screenkit::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         cboClass->setFocus();
         return;
     }
-    if (common::listText(cboDivision).trimmed().isEmpty()) {
+    if (screenkit::listText(cboDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         cboDivision->setFocus();
         return;
@@ -1062,7 +1062,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
     }
 
     const bool editing = mblnEditMode;
-    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+    const AllotmentSet set { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision),
         gintAcademicYearCode };
     const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows(), m_shown);
     const DbResult &result = outcome.result;
@@ -1082,7 +1082,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, QString::fromLatin1(kSetExists));
+        screenkit::showSaveFailure(result, QString::fromLatin1(kSetExists));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -1091,9 +1091,9 @@ void frmClassSubjectTeacher::cmdSave_Click()
 
 void frmClassSubjectTeacher::cmdDelete_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    const AllotmentSet set { common::boundCode(cboClass), common::boundCode(cboDivision),
+    const AllotmentSet set { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision),
         gintAcademicYearCode };
     DbResult readError;
     const auto marks = CountDivisionMarks(set, &readError);
@@ -1117,7 +1117,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         return;
     }
     if (!result) {
-        common::showDeleteFailure(result);
+        screenkit::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

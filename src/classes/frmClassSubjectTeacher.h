@@ -18,7 +18,7 @@ class QVBoxLayout;
 // The subject allotment of one class-division in the current academic year:
 // subjects, teachers, maximum and allowed marks, rank flags and order, edited
 // in a grid through six floating editors and saved as one set.
-class frmClassSubjectTeacher : public classes::GridEntryScreen
+class frmClassSubjectTeacher : public screenkit::GridEntryScreen
 {
     Q_OBJECT
 

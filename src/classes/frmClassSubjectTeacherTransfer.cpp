@@ -74,13 +74,13 @@ void fillSorted(QComboBox *box, QList<QPair<QString, int>> items)
 
 bool isBlank(const QComboBox *box)
 {
-    return common::listText(box).trimmed().isEmpty();
+    return screenkit::listText(box).trimmed().isEmpty();
 }
 
 } // namespace
 
 frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassSubjectTeacherTransfer"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmClassSubjectTeacherTransfer"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(16);
@@ -94,13 +94,13 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
     connectHandlers();
 
     // Form_Load: the source side always works in the current academic year.
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fillSorted(
         cboFromAcademicyear, { { yearText(gintYearFrom, gintYearTo), gintAcademicYearCode } });
     LoadAcademicYears();
     LoadClasses();
-    blankList(cboDivision);
-    blankList(cboDivisionTo);
+    screenkit::blankList(cboDivision);
+    screenkit::blankList(cboDivisionTo);
     fraMain->setEnabled(false);
     resize(900, 640);
     // Opened into the main window the screen starts on New, so its keys work
@@ -163,15 +163,15 @@ void frmClassSubjectTeacherTransfer::buildGrids(QGridLayout *mainLayout)
     const QList<int> widths { 48, 200, 190, 105, 120, 110, 105, 0, 0 };
     auto *frame2 = new QGroupBox(QStringLiteral("From"), fraMain);
     frame2->setObjectName(QStringLiteral("Frame2"));
-    msgDetails = makeGrid(QStringLiteral("msgDetails"), headings, widths, frame2);
-    setCentredColumns(
+    msgDetails = screenkit::makeGrid(QStringLiteral("msgDetails"), headings, widths, frame2);
+    screenkit::setCentredColumns(
         msgDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
     (new QVBoxLayout(frame2))->addWidget(msgDetails);
     mainLayout->addWidget(frame2, 1, 0);
     auto *frame3 = new QGroupBox(QStringLiteral("To"), fraMain);
     frame3->setObjectName(QStringLiteral("Frame3"));
-    msgToDetails = makeGrid(QStringLiteral("msgToDetails"), headings, widths, frame3);
-    setCentredColumns(
+    msgToDetails = screenkit::makeGrid(QStringLiteral("msgToDetails"), headings, widths, frame3);
+    screenkit::setCentredColumns(
         msgToDetails, { colMaximumMark, colMaximumAllowed, colTakenForRank, colSubjectOrder });
     (new QVBoxLayout(frame3))->addWidget(msgToDetails);
     mainLayout->addWidget(frame3, 3, 0);
@@ -189,7 +189,7 @@ QHBoxLayout *frmClassSubjectTeacherTransfer::buildCopyRow()
         fraMain);
     noteEnd->setObjectName(QStringLiteral("Label4"));
     cmdTransfer
-        = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), fraMain);
+        = screenkit::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), fraMain);
     cmdTransfer->setEnabled(false);
     copyRow->addWidget(Label2);
     copyRow->addWidget(sample);
@@ -204,10 +204,11 @@ QGroupBox *frmClassSubjectTeacherTransfer::buildButtons()
     auto *frame5 = new QGroupBox(this);
     frame5->setObjectName(QStringLiteral("Frame5"));
     auto *buttons = new QHBoxLayout(frame5);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), frame5);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame5);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame5);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame5);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), frame5);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame5);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame5);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame5);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -234,7 +235,7 @@ void frmClassSubjectTeacherTransfer::connectHandlers()
         cmdCancel, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmClassSubjectTeacherTransfer::cmdExit_Click);
     const auto onPick = [this](QComboBox *box, void (frmClassSubjectTeacherTransfer::*handler)()) {
-        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
+        screenkit::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onPick(cboFromAcademicyear, &frmClassSubjectTeacherTransfer::cboFromAcademicyear_Click);
     onPick(cboClassFrom, &frmClassSubjectTeacherTransfer::cboClassFrom_Click);
@@ -264,10 +265,10 @@ void frmClassSubjectTeacherTransfer::pickBlank(QComboBox *list)
 
 void frmClassSubjectTeacherTransfer::LoadClasses()
 {
-    common::LoadClassList(cboClassFrom);
+    screenkit::LoadClassList(cboClassFrom);
     // A failed read has been told once and left the list empty.
     if (cboClassFrom->count() > 0)
-        common::LoadClassList(cboClassTo);
+        screenkit::LoadClassList(cboClassTo);
 }
 
 void frmClassSubjectTeacherTransfer::LoadAcademicYears()
@@ -276,7 +277,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
                                                         "WHERE AcademicYearCode = :year"),
         { { QStringLiteral("year"), gintAcademicYearCode } });
     if (current.lastError().isValid()) {
-        common::showEngineError(current);
+        screenkit::showEngineError(current);
         return;
     }
     const QDate currentTo = current.next() ? current.value(0).toDate() : QDate();
@@ -287,7 +288,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
     QSqlQuery all
         = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
                                           "FROM AcademicYearSetup"));
-    if (!common::readRowsOrTell(all, [&] {
+    if (!screenkit::readRowsOrTell(all, [&] {
             if (IsFollowingYear(all.value(3).toDate(), currentTo))
                 years.append(
                     { yearText(all.value(1).toInt(), all.value(2).toInt()), all.value(0).toInt() });
@@ -304,10 +305,10 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
         // to it may replace.
         DbResult error;
         const auto targets = ReadCopyTargets(classCode,
-            AllotmentCopyTargets(common::boundCode(cboAcademicYearTo), classCode), &error);
+            AllotmentCopyTargets(screenkit::boundCode(cboAcademicYearTo), classCode), &error);
         m_targets = targets.value_or(QList<CopyTarget>());
         if (!targets)
-            common::showReadFailure(error);
+            screenkit::showReadFailure(error);
         for (const CopyTarget &target : m_targets)
             divisions.append(
                 { TargetDivisionText(target.divisionName, IsAllotmentMarked(target.storedRows())),
@@ -321,7 +322,7 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
                                           "ORDER BY ")
                 + common::dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("class"), classCode } });
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             divisions.append({ query.value(1).toString(), query.value(0).toInt() });
         }))
         divisions.clear();
@@ -331,24 +332,26 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
 bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     int classCode, int divisionCode, QTableWidget *grid)
 {
-    resetGrid(grid);
+    screenkit::resetGrid(grid);
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("year"), gintAcademicYearCode } });
     int row = 0;
-    if (!common::readRowsOrTell(query, [&] {
-            setCellText(grid, row, colSlNo, QString::number(row + 1));
-            setCellText(grid, row, colSubject, query.value(6).toString());
-            setCellText(grid, row, colTeacher, query.value(7).toString());
-            setCellText(grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
-            setCellText(grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
-            setCellText(grid, row, colTakenForRank, query.value(5).toString());
-            setCellText(grid, row, colSubjectOrder, query.value(0).toString());
-            setCellText(grid, row, colSubjectCode, query.value(1).toString());
-            setCellText(grid, row, colTeacherCode, query.value(2).toString());
-            row = appendRow(grid);
+    if (!screenkit::readRowsOrTell(query, [&] {
+            screenkit::setCellText(grid, row, colSlNo, QString::number(row + 1));
+            screenkit::setCellText(grid, row, colSubject, query.value(6).toString());
+            screenkit::setCellText(grid, row, colTeacher, query.value(7).toString());
+            screenkit::setCellText(
+                grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+            screenkit::setCellText(
+                grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+            screenkit::setCellText(grid, row, colTakenForRank, query.value(5).toString());
+            screenkit::setCellText(grid, row, colSubjectOrder, query.value(0).toString());
+            screenkit::setCellText(grid, row, colSubjectCode, query.value(1).toString());
+            screenkit::setCellText(grid, row, colTeacherCode, query.value(2).toString());
+            row = screenkit::appendRow(grid);
         })) {
-        resetGrid(grid);
+        screenkit::resetGrid(grid);
         return false;
     }
     return row > 0;
@@ -356,22 +359,22 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
 
 void frmClassSubjectTeacherTransfer::ClearFromGrid()
 {
-    resetGrid(msgDetails);
+    screenkit::resetGrid(msgDetails);
 }
 
 void frmClassSubjectTeacherTransfer::ClearToGrid()
 {
-    resetGrid(msgToDetails);
+    screenkit::resetGrid(msgToDetails);
 }
 
 void frmClassSubjectTeacherTransfer::ResetFromDivisions()
 {
-    blankList(cboDivision);
+    screenkit::blankList(cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::ResetToDivisions()
 {
-    blankList(cboDivisionTo);
+    screenkit::blankList(cboDivisionTo);
 }
 
 // ---- The source side -------------------------------------------------------------------
@@ -397,14 +400,14 @@ void frmClassSubjectTeacherTransfer::cboClassFrom_Click()
     ResetFromDivisions();
     cmdTransfer->setEnabled(false);
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(screenkit::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassFrom_LostFocus()
 {
     ResetFromDivisions();
     if (!isBlank(cboClassFrom))
-        LoadDivisionsCombo(common::boundCode(cboClassFrom), cboDivision);
+        LoadDivisionsCombo(screenkit::boundCode(cboClassFrom), cboDivision);
 }
 
 void frmClassSubjectTeacherTransfer::cboDivision_Click()
@@ -416,7 +419,7 @@ void frmClassSubjectTeacherTransfer::cboDivision_Click()
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
     if (!LoadFromGrid(
-            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
+            screenkit::boundCode(cboClassFrom), screenkit::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         pickBlank(cboDivision);
         cboDivision->setFocus();
@@ -428,7 +431,7 @@ void frmClassSubjectTeacherTransfer::cboDivision_LostFocus()
     if (isBlank(cboClassFrom) || isBlank(cboDivision))
         return;
     if (!LoadFromGrid(
-            common::boundCode(cboClassFrom), common::boundCode(cboDivision), msgDetails)) {
+            screenkit::boundCode(cboClassFrom), screenkit::boundCode(cboDivision), msgDetails)) {
         MsgBox(QString::fromLatin1(kNotMade));
         cboDivision->setFocus();
     }
@@ -446,7 +449,7 @@ void frmClassSubjectTeacherTransfer::cboAcademicYearTo_Click()
 void frmClassSubjectTeacherTransfer::refillToDivisions()
 {
     ResetToDivisions();
-    LoadDivisionsCombo(common::boundCode(cboClassTo), cboDivisionTo);
+    LoadDivisionsCombo(screenkit::boundCode(cboClassTo), cboDivisionTo);
 }
 
 void frmClassSubjectTeacherTransfer::cboClassTo_Click()
@@ -471,15 +474,15 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
              cboClassTo, cboDivisionTo })
         if (isBlank(box))
             return;
-    if (IsSameCombination(common::listText(cboFromAcademicyear),
-            common::listText(cboAcademicYearTo), common::listText(cboClassFrom),
-            common::listText(cboClassTo), common::boundCode(cboDivision),
-            common::boundCode(cboDivisionTo))) {
+    if (IsSameCombination(screenkit::listText(cboFromAcademicyear),
+            screenkit::listText(cboAcademicYearTo), screenkit::listText(cboClassFrom),
+            screenkit::listText(cboClassTo), screenkit::boundCode(cboDivision),
+            screenkit::boundCode(cboDivisionTo))) {
         MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
                               "'Academic Year-Class-Division'"));
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
-    } else if (IsMarkedDivisionText(common::listText(cboDivisionTo))) {
+    } else if (IsMarkedDivisionText(screenkit::listText(cboDivisionTo))) {
         MsgBox(QString::fromLatin1(kAlreadyExists));
         cmdTransfer->setEnabled(false);
     }
@@ -517,7 +520,7 @@ bool frmClassSubjectTeacherTransfer::eventFilter(QObject *watched, QEvent *event
                 cboDivisionTo_LostFocus();
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons -----------------------------------------------------------------------------
@@ -535,11 +538,11 @@ void frmClassSubjectTeacherTransfer::cmdTransfer_Click()
     ClearToGrid();
     int target = 0;
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
-        if (cellText(msgDetails, r, colSubject).trimmed().isEmpty())
+        if (screenkit::cellText(msgDetails, r, colSubject).trimmed().isEmpty())
             continue;
         for (int c = 0; c < kAllotmentColumns; ++c)
-            setCellText(msgToDetails, target, c, cellText(msgDetails, r, c));
-        target = appendRow(msgToDetails);
+            screenkit::setCellText(msgToDetails, target, c, screenkit::cellText(msgDetails, r, c));
+        target = screenkit::appendRow(msgToDetails);
     }
 }
 
@@ -560,32 +563,36 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             return;
         }
     }
-    if (cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
+    if (screenkit::cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
         return;
     }
 
     QList<AllotmentRow> rows;
     for (int r = 0; r < msgToDetails->rowCount(); ++r)
-        rows.append({ cellText(msgToDetails, r, colSubject), cellText(msgToDetails, r, colTeacher),
-            cellText(msgToDetails, r, colMaximumMark), cellText(msgToDetails, r, colMaximumAllowed),
-            cellText(msgToDetails, r, colTakenForRank), cellText(msgToDetails, r, colSubjectOrder),
-            cellText(msgToDetails, r, colSubjectCode), cellText(msgToDetails, r, colTeacherCode) });
+        rows.append({ screenkit::cellText(msgToDetails, r, colSubject),
+            screenkit::cellText(msgToDetails, r, colTeacher),
+            screenkit::cellText(msgToDetails, r, colMaximumMark),
+            screenkit::cellText(msgToDetails, r, colMaximumAllowed),
+            screenkit::cellText(msgToDetails, r, colTakenForRank),
+            screenkit::cellText(msgToDetails, r, colSubjectOrder),
+            screenkit::cellText(msgToDetails, r, colSubjectCode),
+            screenkit::cellText(msgToDetails, r, colTeacherCode) });
     // The division as the list offered it; one not found there stands for a
     // set never read, which the copy refuses.
     CopyTarget target;
-    target.divisionCode = common::boundCode(cboDivisionTo);
+    target.divisionCode = screenkit::boundCode(cboDivisionTo);
     for (const CopyTarget &listed : std::as_const(m_targets))
         if (listed.divisionCode == target.divisionCode)
             target = listed;
     const AllotmentCopyOutcome outcome = CopyAllotment(
-        common::boundCode(cboAcademicYearTo), common::boundCode(cboClassTo), target, rows);
+        screenkit::boundCode(cboAcademicYearTo), screenkit::boundCode(cboClassTo), target, rows);
     if (outcome.result.isChangedMeanwhile()) {
         // Told as the grade bands' copy tells it: an unmarked division that
         // got a set meanwhile already exists; a marked one changed. The list
         // is read again, so the division shows its set as it is now.
         if (IsAllotmentMarked(target.storedRows()))
-            common::showSaveFailure(outcome.result, QString());
+            screenkit::showSaveFailure(outcome.result, QString());
         else
             MsgBox(QString::fromLatin1(kAlreadyExists));
         refillToDivisions();
@@ -603,7 +610,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     }
     const DbResult &result = outcome.result;
     if (!result) {
-        common::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
+        screenkit::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));
@@ -626,7 +633,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
 void frmClassSubjectTeacherTransfer::cmdCancel_Click()
 {
     m_quiet = true;
-    ClearControls(this);
+    screenkit::ClearControls(this);
     m_quiet = false;
     ResetFromDivisions();
     ResetToDivisions();

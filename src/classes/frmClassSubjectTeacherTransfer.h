@@ -14,7 +14,7 @@ class QTableWidget;
 // Copies the subject allotment of one class-division of the current academic
 // year to another class-division of the current or the following year,
 // replacing whatever the target had.
-class frmClassSubjectTeacherTransfer : public ChildForm
+class frmClassSubjectTeacherTransfer : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -44,7 +44,7 @@ bool isTypedKey(const QKeyEvent *event)
 bool isDigitOrControl(const QKeyEvent *event)
 {
     const QString text = event->text();
-    if (IsEnterKey(event) || event->key() == Qt::Key_Backspace)
+    if (screenkit::IsEnterKey(event) || event->key() == Qt::Key_Backspace)
         return true;
     return text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128;
 }
@@ -54,7 +54,7 @@ QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent,
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    classes::limitEditor(edit, maxLength, filter);
+    screenkit::limitEditor(edit, maxLength, filter);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
     return edit;
@@ -63,7 +63,7 @@ QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent,
 } // namespace
 
 frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
-    : GridEntryScreen(QStringLiteral("frmMasClassSectionEntry"), parent)
+    : screenkit::GridEntryScreen(QStringLiteral("frmMasClassSectionEntry"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(4);
@@ -90,7 +90,7 @@ frmMasClassSectionEntry::frmMasClassSectionEntry(QWidget *parent)
     connectHandlers();
 
     // Form_Load: nothing can be entered until the guidance panel is closed.
-    CenterForm(this);
+    screenkit::CenterForm(this);
     Frame1->setEnabled(false);
     fraButtons->setEnabled(false);
     fraClassDetails->setEnabled(false);
@@ -105,14 +105,14 @@ void frmMasClassSectionEntry::buildClassGrid(QHBoxLayout *grids)
 {
     fraClassDetails = new QGroupBox(QStringLiteral("Class Details"), this);
     fraClassDetails->setObjectName(QStringLiteral("fraClassDetails"));
-    msgClassDetails = makeGrid(QStringLiteral("msgClassDetails"),
+    msgClassDetails = screenkit::makeGrid(QStringLiteral("msgClassDetails"),
         { QStringLiteral("S.No"), QStringLiteral("Class Name"), QStringLiteral("No. Of Divisions"),
             QStringLiteral("Class Order"), QStringLiteral("OldNoofdivisions"),
             QStringLiteral("OldDivision"), QStringLiteral("Classcode") },
         { 50, 120, 120, 110, 0, 0, 0 }, fraClassDetails);
     setEntryGrid(msgClassDetails);
     msgClassDetails->setMinimumHeight(300);
-    setCentredColumns(msgClassDetails, { colDivisions, colOrder });
+    screenkit::setCentredColumns(msgClassDetails, { colDivisions, colOrder });
     auto *classLayout = new QVBoxLayout(fraClassDetails);
     classLayout->addWidget(msgClassDetails);
     txtClassName = makeEditor(QStringLiteral("txtClassName"), 4, msgClassDetails->viewport());
@@ -129,7 +129,7 @@ void frmMasClassSectionEntry::buildDivisionGrid(QHBoxLayout *grids)
     auto *right = new QVBoxLayout;
     fraDivisionDetails = new QGroupBox(QStringLiteral("Division Details"), this);
     fraDivisionDetails->setObjectName(QStringLiteral("fraDivisionDetails"));
-    msgDivisionDetails = makeGrid(QStringLiteral("msgDivisionDetails"),
+    msgDivisionDetails = screenkit::makeGrid(QStringLiteral("msgDivisionDetails"),
         { QStringLiteral("Sl.No."), QStringLiteral("Division Name"), QStringLiteral("ClassCode") },
         { 60, 140, 0 }, fraDivisionDetails);
     auto *divisionLayout = new QVBoxLayout(fraDivisionDetails);
@@ -218,8 +218,8 @@ void frmMasClassSectionEntry::buildGuidance()
         "<p><b>This order is very important: promoting and detaining students does not work "
         "properly without it.</b></p>"));
     layout->addWidget(Image1, 1);
-    cmdClose
-        = common::makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
+    cmdClose = screenkit::makeButton(
+        QStringLiteral("cmdClose"), QStringLiteral("C&lose"), fraAboutEntry);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdClose);
@@ -229,7 +229,7 @@ void frmMasClassSectionEntry::buildGuidance()
 
 void frmMasClassSectionEntry::resizeEvent(QResizeEvent *event)
 {
-    ChildForm::resizeEvent(event);
+    screenkit::ChildForm::resizeEvent(event);
     if (fraAboutEntry)
         fraAboutEntry->setGeometry(rect().adjusted(20, 20, -20, -20));
 }
@@ -243,12 +243,12 @@ int frmMasClassSectionEntry::currentClassRow() const
 
 int frmMasClassSectionEntry::classCodeOf(int row) const
 {
-    return CellNumber(cellText(msgClassDetails, row, colClassCode));
+    return CellNumber(screenkit::cellText(msgClassDetails, row, colClassCode));
 }
 
 QString frmMasClassSectionEntry::className(int row) const
 {
-    return cellText(msgClassDetails, row, colName);
+    return screenkit::cellText(msgClassDetails, row, colName);
 }
 
 // A new row's code on the screen follows the largest code on the screen and
@@ -270,8 +270,8 @@ QList<ClassRow> frmMasClassSectionEntry::classRows() const
 {
     QList<ClassRow> rows;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
-        rows.append({ className(r), cellText(msgClassDetails, r, colDivisions),
-            cellText(msgClassDetails, r, colOrder), classCodeOf(r) });
+        rows.append({ className(r), screenkit::cellText(msgClassDetails, r, colDivisions),
+            screenkit::cellText(msgClassDetails, r, colOrder), classCodeOf(r) });
     return rows;
 }
 
@@ -279,7 +279,7 @@ QStringList frmMasClassSectionEntry::classOrders() const
 {
     QStringList orders;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
-        orders << cellText(msgClassDetails, r, colOrder);
+        orders << screenkit::cellText(msgClassDetails, r, colOrder);
     return orders;
 }
 
@@ -292,7 +292,7 @@ void frmMasClassSectionEntry::MoveControls(
     if (!placeOver(gridname, ctrl, lngRowno, lngColno))
         return;
     // Loading the editor runs its change rule on the row it now stands on.
-    ctrl->setText(cellText(gridname, lngRowno, lngColno));
+    ctrl->setText(screenkit::cellText(gridname, lngRowno, lngColno));
     showEditor(ctrl);
 }
 
@@ -324,7 +324,7 @@ void frmMasClassSectionEntry::txtClassName_Change(const QString &text)
 {
     if (m_quiet || text.trimmed().isEmpty())
         return;
-    setCellText(msgClassDetails, currentClassRow(), colName, text.trimmed());
+    screenkit::setCellText(msgClassDetails, currentClassRow(), colName, text.trimmed());
 }
 
 bool frmMasClassSectionEntry::txtClassName_Validate()
@@ -336,7 +336,7 @@ bool frmMasClassSectionEntry::txtClassName_Validate()
         if (r == current || !kClassNamesApart.same(className(r), name))
             continue;
         MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
-        SelectText(txtClassName);
+        screenkit::SelectText(txtClassName);
         refused = true;
         mblnNameRefused = true;
         if (txtClassName->isVisible())
@@ -350,15 +350,15 @@ void frmMasClassSectionEntry::txtNoOfDivisions_Change(const QString &text)
     if (m_quiet)
         return;
     const int row = currentClassRow();
-    setCellText(msgClassDetails, row, colDivisions, text);
+    screenkit::setCellText(msgClassDetails, row, colDivisions, text);
     if (CellNumber(text) == 0) {
         LoadDivisions();
-        setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
+        screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
     }
-    const int count = CellNumber(cellText(msgClassDetails, row, colDivisions));
-    if (count != CellNumber(cellText(msgClassDetails, row, colOldNoOfDivisions))) {
+    const int count = CellNumber(screenkit::cellText(msgClassDetails, row, colDivisions));
+    if (count != CellNumber(screenkit::cellText(msgClassDetails, row, colOldNoOfDivisions))) {
         LoadDivisions();
-        setCellText(msgClassDetails, row, colOldNoOfDivisions, QString::number(count));
+        screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions, QString::number(count));
     } else {
         LoadOldDetails();
     }
@@ -370,15 +370,15 @@ void frmMasClassSectionEntry::LoadDivisions()
     const int code = classCodeOf(row);
     msgDivisionDetails->setRowCount(0);
     m_store.removeClass(code);
-    if (CellNumber(cellText(msgClassDetails, row, colDivisions)) <= 0)
+    if (CellNumber(screenkit::cellText(msgClassDetails, row, colDivisions)) <= 0)
         return;
     const int count = CellNumber(txtNoOfDivisions->text());
     m_store.setDefaultDivisions(code, count);
     for (int k = 1; k <= count; ++k) {
-        const int r = appendRow(msgDivisionDetails);
-        setCellText(msgDivisionDetails, r, 0, QString::number(k));
-        setCellText(msgDivisionDetails, r, 1, DefaultDivisionName(k));
-        setCellText(msgDivisionDetails, r, 2, QString::number(code));
+        const int r = screenkit::appendRow(msgDivisionDetails);
+        screenkit::setCellText(msgDivisionDetails, r, 0, QString::number(k));
+        screenkit::setCellText(msgDivisionDetails, r, 1, DefaultDivisionName(k));
+        screenkit::setCellText(msgDivisionDetails, r, 2, QString::number(code));
     }
 }
 
@@ -388,10 +388,10 @@ void frmMasClassSectionEntry::LoadOldDetails()
     msgDivisionDetails->setRowCount(0);
     int k = 0;
     for (const DivisionRow &division : m_store.divisionsOf(code)) {
-        const int r = appendRow(msgDivisionDetails);
-        setCellText(msgDivisionDetails, r, 0, QString::number(++k));
-        setCellText(msgDivisionDetails, r, 1, division.name);
-        setCellText(msgDivisionDetails, r, 2, QString::number(code));
+        const int r = screenkit::appendRow(msgDivisionDetails);
+        screenkit::setCellText(msgDivisionDetails, r, 0, QString::number(++k));
+        screenkit::setCellText(msgDivisionDetails, r, 1, division.name);
+        screenkit::setCellText(msgDivisionDetails, r, 2, QString::number(code));
     }
 }
 
@@ -399,7 +399,7 @@ void frmMasClassSectionEntry::txtClassOrder_Change(const QString &text)
 {
     if (m_quiet)
         return;
-    setCellText(msgClassDetails, currentClassRow(), colOrder, text);
+    screenkit::setCellText(msgClassDetails, currentClassRow(), colOrder, text);
 }
 
 void frmMasClassSectionEntry::ShiftClassOrders()
@@ -407,15 +407,16 @@ void frmMasClassSectionEntry::ShiftClassOrders()
     QStringList orders = classOrders();
     classes::ShiftClassOrders(orders, currentClassRow());
     for (int r = 0; r < orders.size(); ++r)
-        if (orders.at(r) != cellText(msgClassDetails, r, colOrder))
-            setCellText(msgClassDetails, r, colOrder, orders.at(r));
+        if (orders.at(r) != screenkit::cellText(msgClassDetails, r, colOrder))
+            screenkit::setCellText(msgClassDetails, r, colOrder, orders.at(r));
 }
 
 bool frmMasClassSectionEntry::divisionNameTaken(const QString &text) const
 {
     const int current = msgDivisionDetails->currentRow();
     for (int r = 0; r < msgDivisionDetails->rowCount(); ++r)
-        if (r != current && kDivisionNamesApart.same(cellText(msgDivisionDetails, r, 1), text))
+        if (r != current
+            && kDivisionNamesApart.same(screenkit::cellText(msgDivisionDetails, r, 1), text))
             return true;
     return false;
 }
@@ -426,15 +427,16 @@ void frmMasClassSectionEntry::txtDivisionName_Change(const QString &text)
         return;
     if (divisionNameTaken(text)) {
         MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
-        SelectText(txtDivisionName);
+        screenkit::SelectText(txtDivisionName);
         txtDivisionName->setFocus();
         return;
     }
     const int row = msgDivisionDetails->currentRow();
     if (row < 0)
         return;
-    setCellText(msgDivisionDetails, row, 1, text.trimmed());
-    m_store.rename(CellNumber(cellText(msgDivisionDetails, row, 2)), row + 1, text.trimmed());
+    screenkit::setCellText(msgDivisionDetails, row, 1, text.trimmed());
+    m_store.rename(
+        CellNumber(screenkit::cellText(msgDivisionDetails, row, 2)), row + 1, text.trimmed());
 }
 
 void frmMasClassSectionEntry::txtDeleteSlNo_Change()
@@ -469,7 +471,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     const int row = currentClassRow();
 
     if (control == txtClassName) {
-        if (!IsEnterKey(event))
+        if (!screenkit::IsEnterKey(event))
             return false;
         if (!txtClassName->text().trimmed().isEmpty()) {
             mblnNameRefused = false;
@@ -484,14 +486,15 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
             return true;
         if (!isDigitOrControl(event))
             return true;
-        if (!IsEnterKey(event))
+        if (!screenkit::IsEnterKey(event))
             return false;
         const int count = CellNumber(txtNoOfDivisions->text());
         if (count > 0) {
-            setCellText(msgClassDetails, row, colOldNoOfDivisions,
-                QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
-            if (CellNumber(cellText(msgClassDetails, row, colOrder)) == 0)
-                setCellText(
+            screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions,
+                QString::number(
+                    CellNumber(screenkit::cellText(msgClassDetails, row, colDivisions))));
+            if (CellNumber(screenkit::cellText(msgClassDetails, row, colOrder)) == 0)
+                screenkit::setCellText(
                     msgClassDetails, row, colOrder, QString::number(NextClassOrder(classOrders())));
             MoveControls(msgClassDetails, txtClassOrder, row, colOrder);
         }
@@ -503,7 +506,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
             return true;
         if (!isDigitOrControl(event))
             return true;
-        if (!IsEnterKey(event))
+        if (!screenkit::IsEnterKey(event))
             return false;
         ShiftClassOrders();
         if (row == msgClassDetails->rowCount() - 1) {
@@ -513,7 +516,8 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
             }
             const int added = addNumberedRow();
             if (classCodeOf(added) == 0)
-                setCellText(msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
+                screenkit::setCellText(
+                    msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
             txtDeleteSlNo_Change();
         }
         MoveControls(msgClassDetails, txtClassName, row + 1, colName);
@@ -521,7 +525,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     }
 
     if (control == txtDivisionName) {
-        if (!IsEnterKey(event))
+        if (!screenkit::IsEnterKey(event))
             return false;
         const int next
             = qMin(msgDivisionDetails->currentRow() + 1, msgDivisionDetails->rowCount() - 1);
@@ -532,7 +536,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
     if (control == txtDeleteSlNo) {
         if (cmdNew->isEnabled() || cmdEdit->isEnabled())
             return true;
-        if (IsEnterKey(event)) {
+        if (screenkit::IsEnterKey(event)) {
             if (cmdDeleteRow->isEnabled())
                 cmdDeleteRow->setFocus();
             return true;
@@ -540,7 +544,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
         return false;
     }
 
-    return IsEnterKey(event) && pressButton(control);
+    return screenkit::IsEnterKey(event) && pressButton(control);
 }
 
 // The editors' checks run when the focus leaves them for another control of
@@ -555,13 +559,14 @@ bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
         } else if (editor == txtNoOfDivisions) {
             LoadOldDetails();
             const int row = currentClassRow();
-            setCellText(msgClassDetails, row, colOldNoOfDivisions,
-                QString::number(CellNumber(cellText(msgClassDetails, row, colDivisions))));
+            screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions,
+                QString::number(
+                    CellNumber(screenkit::cellText(msgClassDetails, row, colDivisions))));
         } else if (editor == txtClassOrder) {
             ShiftClassOrders();
         } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
             MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
-            SelectText(txtDivisionName);
+            screenkit::SelectText(txtDivisionName);
             keep = true;
         }
         if (keep)
@@ -570,7 +575,7 @@ bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
                     editor->setFocus();
             });
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons ---------------------------------------------------------------
@@ -579,9 +584,9 @@ void frmMasClassSectionEntry::cmdClose_Click()
 {
     fraAboutEntry->hide();
     fraButtons->setEnabled(true);
-    setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
-    setCellText(msgClassDetails, 0, colClassCode, QStringLiteral("1"));
-    setCellText(msgDivisionDetails, 0, 0, QStringLiteral("1"));
+    screenkit::setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
+    screenkit::setCellText(msgClassDetails, 0, colClassCode, QStringLiteral("1"));
+    screenkit::setCellText(msgDivisionDetails, 0, 0, QStringLiteral("1"));
     fraClassDetails->setEnabled(false);
     fraDivisionDetails->setEnabled(false);
     HideControls();
@@ -599,33 +604,33 @@ void frmMasClassSectionEntry::LoadData()
     DbResult readError;
     const std::optional<common::ShownSet> shown = ReadShownClasses(&highestShown, &readError);
     if (!shown) {
-        common::showReadFailure(readError);
+        screenkit::showReadFailure(readError);
         return;
     }
     QSqlQuery classes = common::prepared(QString::fromLatin1(kLoadClasses));
     if (classes.lastError().isValid()) {
-        common::showEngineError(classes);
+        screenkit::showEngineError(classes);
         return;
     }
     m_shown = *shown;
     int loaded = 0;
     bool tooMany = false;
-    const bool read = common::readRowsOrTell(classes, [&] {
+    const bool read = screenkit::readRowsOrTell(classes, [&] {
         if (loaded == 0)
             msgClassDetails->setRowCount(0);
         if (loaded == kMaxClassRows || tooMany) {
             tooMany = true;
             return;
         }
-        const int r = appendRow(msgClassDetails);
+        const int r = screenkit::appendRow(msgClassDetails);
         const QString divisions = classes.value(2).toString();
-        setCellText(msgClassDetails, r, colSNo, QString::number(r + 1));
-        setCellText(msgClassDetails, r, colName, classes.value(1).toString().trimmed());
-        setCellText(msgClassDetails, r, colDivisions, divisions);
-        setCellText(msgClassDetails, r, colOrder, classes.value(3).toString());
-        setCellText(msgClassDetails, r, colOldNoOfDivisions, divisions);
-        setCellText(msgClassDetails, r, colOldDivision, divisions);
-        setCellText(msgClassDetails, r, colClassCode, classes.value(0).toString());
+        screenkit::setCellText(msgClassDetails, r, colSNo, QString::number(r + 1));
+        screenkit::setCellText(msgClassDetails, r, colName, classes.value(1).toString().trimmed());
+        screenkit::setCellText(msgClassDetails, r, colDivisions, divisions);
+        screenkit::setCellText(msgClassDetails, r, colOrder, classes.value(3).toString());
+        screenkit::setCellText(msgClassDetails, r, colOldNoOfDivisions, divisions);
+        screenkit::setCellText(msgClassDetails, r, colOldDivision, divisions);
+        screenkit::setCellText(msgClassDetails, r, colClassCode, classes.value(0).toString());
         m_loadedCodes.insert(classes.value(0).toInt());
         // A class stored between the two reads is on the grid but not in
         // the set read before it: the grid is not the set as read.
@@ -635,7 +640,7 @@ void frmMasClassSectionEntry::LoadData()
     });
     // A grid cut short is not the set: it is neither shown nor saved.
     if (!read) {
-        resetGrid(msgClassDetails);
+        screenkit::resetGrid(msgClassDetails);
         m_shown = common::ShownSet();
         m_loadedCodes.clear();
         return;
@@ -657,7 +662,7 @@ void frmMasClassSectionEntry::LoadData()
     m_store.clear();
     // The divisions a save writes come from here: read in part, they are
     // not saved.
-    if (!common::readRowsOrTell(divisions, [&] {
+    if (!screenkit::readRowsOrTell(divisions, [&] {
             m_store.append({ divisions.value(0).toInt(), divisions.value(1).toString(),
                 divisions.value(2).toInt() });
         })) {
@@ -669,18 +674,18 @@ void frmMasClassSectionEntry::LoadData()
 
 void frmMasClassSectionEntry::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setEntryMode(EntryMode::Adding);
-    setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
-    setCellText(msgClassDetails, 0, colClassCode, QString());
-    setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    screenkit::setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
+    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString());
+    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
     MoveControls(msgClassDetails, txtClassName, 0, colName);
 }
 
 void frmMasClassSectionEntry::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     setEntryMode(EntryMode::Editing);
     mblnEditMode = true;
@@ -690,7 +695,7 @@ void frmMasClassSectionEntry::cmdEdit_Click()
 void frmMasClassSectionEntry::cmdCancel_Click()
 {
     // Emptying the editors is no edit of the grid.
-    quietly([this] { ClearControls(this); });
+    quietly([this] { screenkit::ClearControls(this); });
     m_store.clear();
     HideControls();
     setEntryMode(EntryMode::Idle);
@@ -711,13 +716,13 @@ void frmMasClassSectionEntry::cmdDeleteRow_Click()
     if (row < 0)
         return;
     msgClassDetails->setCurrentCell(row, colName, QItemSelectionModel::NoUpdate);
-    setCellText(msgClassDetails, row, colDivisions, QString());
+    screenkit::setCellText(msgClassDetails, row, colDivisions, QString());
     LoadDivisions();
-    setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
+    screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
     // A grid always keeps one row.
     removeRow(row);
     if (n == 1)
-        setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+        screenkit::setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
     HideControls();
     renumberRows();
     txtDeleteSlNo->clear();
@@ -742,9 +747,9 @@ void frmMasClassSectionEntry::cmdSave_Click()
     save.editing = editing;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         save.classes.append({ classCodeOf(r), className(r).trimmed(),
-            CellNumber(cellText(msgClassDetails, r, colDivisions)),
-            CellNumber(cellText(msgClassDetails, r, colOrder)),
-            CellNumber(cellText(msgClassDetails, r, colOldDivision)) });
+            CellNumber(screenkit::cellText(msgClassDetails, r, colDivisions)),
+            CellNumber(screenkit::cellText(msgClassDetails, r, colOrder)),
+            CellNumber(screenkit::cellText(msgClassDetails, r, colOldDivision)) });
     save.divisions = m_store;
     save.loadedCodes = m_loadedCodes;
     save.shown = m_shown;
@@ -760,7 +765,7 @@ void frmMasClassSectionEntry::cmdSave_Click()
     }
     if (!result) {
         if (result.isChangedMeanwhile()) {
-            common::showSaveFailure(result, QString());
+            screenkit::showSaveFailure(result, QString());
         } else if (result.isEngineRefusal()) {
             MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);
             cmdCancel_Click();
@@ -789,7 +794,7 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
     QList<int> orders;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         if (!className(r).trimmed().isEmpty())
-            orders.append(CellNumber(cellText(msgClassDetails, r, colOrder)));
+            orders.append(CellNumber(screenkit::cellText(msgClassDetails, r, colOrder)));
     if (!HasSharedClassOrder(orders))
         return;
 

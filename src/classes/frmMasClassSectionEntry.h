@@ -20,7 +20,7 @@ class QVBoxLayout;
 // current class in a second one, edited through floating editors laid over
 // the cells. Nothing reaches the database before Save, which writes the grid
 // and the divisions of every class as a whole.
-class frmMasClassSectionEntry : public classes::GridEntryScreen
+class frmMasClassSectionEntry : public screenkit::GridEntryScreen
 {
     Q_OBJECT
 

@@ -7,8 +7,10 @@
 
 void RegisterMarkForms()
 {
-    RegisterForm(QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
-    RegisterForm(QStringLiteral("frmClassRankSetup"), [] { return new frmClassRankSetup; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmexammarkentry"), [] { return new frmexammarkentry; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmClassRankSetup"), [] { return new frmClassRankSetup; });
+    screenkit::RegisterForm(
         QStringLiteral("frmClassRankTransferSetup"), [] { return new frmClassRankTransferSetup; });
 }

@@ -12,7 +12,7 @@ namespace {
 
 void fill(QComboBox *box, const QString &sql, const QVariantMap &values = {})
 {
-    common::fillList(box, common::prepared(sql, values), true);
+    screenkit::fillList(box, common::prepared(sql, values), true);
 }
 
 } // namespace
@@ -29,12 +29,12 @@ void LoadExamList(QComboBox *box)
 
 int ChosenCode(const QComboBox *box)
 {
-    return common::boundCode(box);
+    return screenkit::boundCode(box);
 }
 
 bool IsChosen(const QComboBox *box)
 {
-    return !common::listText(box).trimmed().isEmpty();
+    return !screenkit::listText(box).trimmed().isEmpty();
 }
 
 void ChooseBlank(QComboBox *box)

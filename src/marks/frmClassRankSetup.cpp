@@ -22,7 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace classes;
 using namespace marks;
 
 namespace {
@@ -36,18 +35,18 @@ QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    limitEditor(edit, length, filter);
+    screenkit::limitEditor(edit, length, filter);
     edit->setAlignment(Qt::AlignCenter);
     edit->hide();
     return edit;
 }
 
-using common::makeAddButton;
+using screenkit::makeAddButton;
 
 } // namespace
 
 frmClassRankSetup::frmClassRankSetup(QWidget *parent)
-    : GridEntryScreen(QStringLiteral("frmClassRankSetup"), parent)
+    : screenkit::GridEntryScreen(QStringLiteral("frmClassRankSetup"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(17);
@@ -66,9 +65,9 @@ frmClassRankSetup::frmClassRankSetup(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(false);
-    blankList(cboDivision);
+    screenkit::blankList(cboDivision);
     LoadExams();
     LoadClass();
     HideEditors();
@@ -116,12 +115,12 @@ void frmClassRankSetup::buildGrid(QVBoxLayout *mainLayout)
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
-    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+    msgDetails = screenkit::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No. "), QStringLiteral("Total Average Is >=      "),
             QStringLiteral("Subject Average Is >=          "), QStringLiteral("Grade") },
         { 60, 200, 200, 160 }, Frame2);
     setEntryGrid(msgDetails);
-    setCentredColumns(msgDetails, { colTotalAverage, colSubjectAverage, colGrade });
+    screenkit::setCentredColumns(msgDetails, { colTotalAverage, colSubjectAverage, colGrade });
     msgDetails->horizontalHeader()->setSectionResizeMode(colGrade, QHeaderView::Stretch);
     msgDetails->setMinimumHeight(240);
     gridLayout->addWidget(msgDetails);
@@ -186,13 +185,13 @@ void frmClassRankSetup::connectHandlers()
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmClassRankSetup::msgDetails_Click);
     hideEditorsOnScroll(msgDetails);
     const auto onChange = [this](QComboBox *box, void (frmClassRankSetup::*handler)()) {
-        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
+        screenkit::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(dbcExam, &frmClassRankSetup::dbcExam_Change);
     onChange(cboClass, &frmClassRankSetup::cboClass_Click);
     onChange(cboDivision, &frmClassRankSetup::cboDivision_Click);
     const auto onText = [this](QLineEdit *edit, void (frmClassRankSetup::*handler)()) {
-        common::connectUserChange(edit, &QLineEdit::textChanged, this, m_quiet, handler);
+        screenkit::connectUserChange(edit, &QLineEdit::textChanged, this, m_quiet, handler);
     };
     onText(Txttotalaverage, &frmClassRankSetup::Txttotalaverage_Change);
     onText(txtsubjectaverage, &frmClassRankSetup::txtsubjectaverage_Change);
@@ -202,7 +201,7 @@ void frmClassRankSetup::connectHandlers()
 
 void frmClassRankSetup::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
@@ -218,7 +217,7 @@ QList<BandRow> frmClassRankSetup::gridRows() const
 
 void frmClassRankSetup::resetDetails()
 {
-    resetGrid(msgDetails);
+    screenkit::resetGrid(msgDetails);
     // The setup under edit is no longer shown: a save must not delete the
     // setup of whatever exam, class and division is chosen now.
     mblnEditMode = false;
@@ -245,14 +244,14 @@ void frmClassRankSetup::LoadExams()
 
 void frmClassRankSetup::LoadClass()
 {
-    quietly([this] { common::LoadClassList(cboClass); });
+    quietly([this] { screenkit::LoadClassList(cboClass); });
 }
 
 void frmClassRankSetup::LoadDivisions()
 {
     if (!IsChosen(cboClass))
         return;
-    quietly([this] { common::LoadDivisionList(cboDivision, ChosenCode(cboClass)); });
+    quietly([this] { screenkit::LoadDivisionList(cboDivision, ChosenCode(cboClass)); });
 }
 
 bool frmClassRankSetup::MarksExist()
@@ -275,7 +274,7 @@ void frmClassRankSetup::dbcExam_Change()
 
 void frmClassRankSetup::cboClass_Click()
 {
-    quietly([this] { blankList(cboDivision); });
+    quietly([this] { screenkit::blankList(cboDivision); });
     HideEditors();
     resetDetails();
 }
@@ -313,7 +312,7 @@ void frmClassRankSetup::LoadSetup()
     DbResult error;
     const auto bands = LoadGradeBands(chosenSet(), &error, &m_shown);
     if (!bands) {
-        common::showReadFailure(error);
+        screenkit::showReadFailure(error);
         return;
     }
     int row = 0;
@@ -322,7 +321,7 @@ void frmClassRankSetup::LoadSetup()
         setCell(row, colTotalAverage, PlainNumber(band.totalAverage));
         setCell(row, colSubjectAverage, PlainNumber(band.subjectAverage));
         setCell(row, colGrade, band.grade);
-        row = appendRow(msgDetails);
+        row = screenkit::appendRow(msgDetails);
     }
     if (row == 0) {
         PlaceEditor(Txttotalaverage, 0, colTotalAverage);
@@ -345,7 +344,7 @@ void frmClassRankSetup::PlaceEditor(QLineEdit *editor, int row, int column)
     if (!placeOver(msgDetails, editor, row, column))
         return;
     quietly([&] { editor->setText(cell(row, column).trimmed()); });
-    SelectText(editor);
+    screenkit::SelectText(editor);
     showEditor(editor);
     if (!editor->isEnabled())
         HideEditors();
@@ -452,7 +451,7 @@ bool frmClassRankSetup::Form_KeyPress(QObject *control, QKeyEvent *event)
     // Tab in a grid editor moves on to the next cell, as Enter does.
     if (tabMovesOn(control, event))
         return true;
-    if (!IsEnterKey(event))
+    if (!screenkit::IsEnterKey(event))
         return false;
     if (control == Txttotalaverage) {
         Txttotalaverage_Enter();
@@ -512,19 +511,19 @@ bool frmClassRankSetup::eventFilter(QObject *watched, QEvent *event)
             ChooseBlank(dbcExam);
             LoadExams();
         } else if (watched == cmdAddClass && !setupShown) {
-            quietly([this] { blankList(cboDivision); });
+            quietly([this] { screenkit::blankList(cboDivision); });
             resetDetails();
             LoadClass();
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons ---------------------------------------------------------------------------
 
 void frmClassRankSetup::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setEntryMode(EntryMode::Adding);
     setCell(0, colSlNo, QStringLiteral("1"));
@@ -532,7 +531,7 @@ void frmClassRankSetup::cmdNew_Click()
 
 void frmClassRankSetup::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     mblnEditMode = true;
     setEntryMode(EntryMode::Editing);
@@ -542,8 +541,8 @@ void frmClassRankSetup::cmdEdit_Click()
 void frmClassRankSetup::cmdCancel_Click()
 {
     quietly([this] {
-        blankList(cboDivision);
-        ClearControls(this);
+        screenkit::blankList(cboDivision);
+        screenkit::ClearControls(this);
     });
     resetDetails();
     setButtonStates(EntryMode::Idle);
@@ -562,12 +561,12 @@ void frmClassRankSetup::cmdExit_Click()
 
 void frmClassRankSetup::cmdAddExam_Click()
 {
-    ShowChildForm(QStringLiteral("frmexamnamemaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmexamnamemaster"));
 }
 
 void frmClassRankSetup::cmdAddClass_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
 }
 
 void frmClassRankSetup::cmdSave_Click()
@@ -610,7 +609,7 @@ void frmClassRankSetup::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result,
+        screenkit::showSaveFailure(result,
             QStringLiteral("'Classwise Rank-Grade Setup' Already Exists For This Division"));
         return;
     }
@@ -622,7 +621,7 @@ void frmClassRankSetup::cmdDelete_Click()
 {
     if (!IsChosen(cboClass) || !IsChosen(cboDivision))
         return;
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Rank-Grade Setup' ?"),
             MsgButtons::YesNo, MsgIcon::Information)
@@ -635,7 +634,7 @@ void frmClassRankSetup::cmdDelete_Click()
         return;
     }
     if (!result) {
-        common::showDeleteFailure(result);
+        screenkit::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

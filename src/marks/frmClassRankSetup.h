@@ -16,7 +16,7 @@ class QVBoxLayout;
 // academic year: from the highest total average down to the zero band,
 // typed in a grid through three floating editors and saved as one setup.
 // A setup is locked once marks of its exam exist for the class-division.
-class frmClassRankSetup : public classes::GridEntryScreen
+class frmClassRankSetup : public screenkit::GridEntryScreen
 {
     Q_OBJECT
 

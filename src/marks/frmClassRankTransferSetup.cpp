@@ -51,11 +51,11 @@ QComboBox *makeList(const QString &name, QWidget *parent)
 
 QTableWidget *makeBandGrid(const QString &name, QWidget *parent)
 {
-    QTableWidget *grid = makeGrid(name,
+    QTableWidget *grid = screenkit::makeGrid(name,
         { QStringLiteral("S.No."), QStringLiteral("Total Average Is >="),
             QStringLiteral("Subject Average Is >="), QStringLiteral("Grade") },
         { 45, 130, 140, 60 }, parent);
-    setCentredColumns(grid, { 1, 2, 3 });
+    screenkit::setCentredColumns(grid, { 1, 2, 3 });
     grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid->setMinimumHeight(170);
     return grid;
@@ -69,7 +69,7 @@ QString yearText(int from, int to)
 } // namespace
 
 frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
-    : ChildForm(QStringLiteral("frmClassRankTransferSetup"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmClassRankTransferSetup"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(18);
@@ -88,7 +88,7 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMainFrom->setEnabled(false);
     fraMainTo->setEnabled(false);
     m_quiet = true;
@@ -98,7 +98,7 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     LoadAcademicYears();
     LoadExams();
     LoadClasses();
-    blankList(cboFromDivision);
+    screenkit::blankList(cboFromDivision);
     cmdSave->setEnabled(false);
     cmdTransfer->setEnabled(false);
     resize(900, 600);
@@ -138,7 +138,8 @@ QVBoxLayout *frmClassRankTransferSetup::buildCopyColumn()
 {
     auto *middle = new QVBoxLayout;
     middle->addStretch();
-    cmdTransfer = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), this);
+    cmdTransfer
+        = screenkit::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("C&opy"), this);
     middle->addWidget(cmdTransfer);
     middle->addStretch();
     return middle;
@@ -156,9 +157,9 @@ QGroupBox *frmClassRankTransferSetup::buildToSide()
     cboToAcademicYear = makeList(QStringLiteral("cboToAcademicYear"), Frame5);
     dbcExamTo = makeList(QStringLiteral("dbcExamTo"), Frame5);
     cboToClass = makeList(QStringLiteral("cboToClass"), Frame5);
-    cmdAddExam = common::makeAddButton(
+    cmdAddExam = screenkit::makeAddButton(
         QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame5);
-    cmdAddClass = common::makeAddButton(
+    cmdAddClass = screenkit::makeAddButton(
         QStringLiteral("cmdAddClass"), QStringLiteral("Class && Section Details"), Frame5);
     auto *examRow = new QHBoxLayout;
     examRow->addWidget(dbcExamTo, 1);
@@ -205,10 +206,11 @@ QGroupBox *frmClassRankTransferSetup::buildButtons()
     Frame6 = new QGroupBox(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
     auto *buttons = new QHBoxLayout(Frame6);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame6);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame6);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame6);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame6);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame6);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame6);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame6);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame6);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -242,7 +244,7 @@ void frmClassRankTransferSetup::connectHandlers()
         cmdAddClass, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddClass_Click);
     connect(cmdAddExam, &QPushButton::clicked, this, &frmClassRankTransferSetup::cmdAddExam_Click);
     const auto onChange = [this](QComboBox *box, void (frmClassRankTransferSetup::*handler)()) {
-        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
+        screenkit::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(cboFromAcademicyear, &frmClassRankTransferSetup::cboFromAcademicyear_Click);
     onChange(dbcExamFrom, &frmClassRankTransferSetup::dbcExamFrom_Change);
@@ -263,7 +265,7 @@ void frmClassRankTransferSetup::connectHandlers()
 
 void frmClassRankTransferSetup::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
@@ -276,7 +278,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
         { { QStringLiteral("year"), gintAcademicYearCode } });
     QDate currentEnd;
     if (current.lastError().isValid())
-        common::showEngineError(current);
+        screenkit::showEngineError(current);
     else if (current.next())
         currentEnd = current.value(0).toDate();
 
@@ -288,7 +290,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
                                                       "FromDate FROM AcademicYearSetup"));
     QList<QPair<QString, QVariant>> following;
     // Cut short, the list would leave out a year it may copy to.
-    if (common::readRowsOrTell(years, [&] {
+    if (screenkit::readRowsOrTell(years, [&] {
             if (IsFollowingYear(years.value(3).toDate(), currentEnd))
                 following.append(
                     { yearText(years.value(1).toInt(), years.value(2).toInt()), years.value(0) });
@@ -310,8 +312,8 @@ void frmClassRankTransferSetup::LoadExams()
 void frmClassRankTransferSetup::LoadClasses()
 {
     m_quiet = true;
-    common::LoadClassList(cboFromClass);
-    common::LoadClassList(cboToClass);
+    screenkit::LoadClassList(cboFromClass);
+    screenkit::LoadClassList(cboToClass);
     m_quiet = false;
 }
 
@@ -326,7 +328,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     const int classCode = ChosenCode(classList);
     if (!target) {
         m_quiet = true;
-        common::LoadDivisionList(cboFromDivision, classCode);
+        screenkit::LoadDivisionList(cboFromDivision, classCode);
         m_quiet = false;
         return;
     }
@@ -346,7 +348,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     }
     m_quiet = false;
     if (!targets)
-        common::showReadFailure(error);
+        screenkit::showReadFailure(error);
 }
 
 void frmClassRankTransferSetup::LoadSourceSetup()
@@ -358,12 +360,12 @@ void frmClassRankTransferSetup::LoadSourceSetup()
             { QStringLiteral("class"), ChosenCode(cboFromClass) },
             { QStringLiteral("division"), ChosenCode(cboFromDivision) } });
     int row = 0;
-    if (!common::readRowsOrTell(query, [&] {
-            setCellText(msgFromDetails, row, 0, QString::number(row + 1));
-            setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
-            setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
-            setCellText(msgFromDetails, row, 3, query.value(2).toString());
-            row = appendRow(msgFromDetails);
+    if (!screenkit::readRowsOrTell(query, [&] {
+            screenkit::setCellText(msgFromDetails, row, 0, QString::number(row + 1));
+            screenkit::setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
+            screenkit::setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
+            screenkit::setCellText(msgFromDetails, row, 3, query.value(2).toString());
+            row = screenkit::appendRow(msgFromDetails);
         })) {
         ClearSourceGrid();
         return;
@@ -378,7 +380,7 @@ void frmClassRankTransferSetup::LoadSourceSetup()
 
 void frmClassRankTransferSetup::ClearSourceGrid()
 {
-    resetGrid(msgFromDetails);
+    screenkit::resetGrid(msgFromDetails);
 }
 
 void frmClassRankTransferSetup::RefreshTargetSide()
@@ -388,7 +390,7 @@ void frmClassRankTransferSetup::RefreshTargetSide()
     m_quiet = false;
     if (IsChosen(cboToClass))
         LoadTargetDivisions(cboToClass, lstDivision);
-    resetGrid(msgToDetails);
+    screenkit::resetGrid(msgToDetails);
     chkSelectAll->setChecked(false);
     cmdTransfer->setEnabled(false);
 }
@@ -415,7 +417,7 @@ void frmClassRankTransferSetup::syncTicks()
         cmdTransfer->setEnabled(true);
         return;
     }
-    resetGrid(msgToDetails);
+    screenkit::resetGrid(msgToDetails);
     cmdTransfer->setEnabled(false);
 }
 
@@ -440,7 +442,7 @@ void frmClassRankTransferSetup::cboFromClass_Click()
 {
     if (!IsChosen(cboFromClass)) {
         m_quiet = true;
-        blankList(cboFromDivision);
+        screenkit::blankList(cboFromDivision);
         m_quiet = false;
     }
     ClearSourceGrid();
@@ -549,14 +551,14 @@ bool frmClassRankTransferSetup::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons -----------------------------------------------------------------------
 
 void frmClassRankTransferSetup::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     for (QWidget *w :
         std::initializer_list<QWidget *> { fraMainFrom, fraMainTo, Frame1, Frame5, cmdSave })
@@ -568,17 +570,17 @@ void frmClassRankTransferSetup::cmdNew_Click()
 
 void frmClassRankTransferSetup::cmdTransfer_Click()
 {
-    resetGrid(msgToDetails);
-    if (cellText(msgFromDetails, 0, 1).trimmed().isEmpty()) {
+    screenkit::resetGrid(msgToDetails);
+    if (screenkit::cellText(msgFromDetails, 0, 1).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("No Record Exists For Copying"));
         cboFromDivision->setFocus();
         return;
     }
     for (int i = 0; i < msgFromDetails->rowCount() - 1; ++i) {
-        setCellText(msgToDetails, i, 0, QString::number(i + 1));
+        screenkit::setCellText(msgToDetails, i, 0, QString::number(i + 1));
         for (int c = 1; c <= 3; ++c)
-            setCellText(msgToDetails, i, c, cellText(msgFromDetails, i, c));
-        appendRow(msgToDetails);
+            screenkit::setCellText(msgToDetails, i, c, screenkit::cellText(msgFromDetails, i, c));
+        screenkit::appendRow(msgToDetails);
     }
 }
 
@@ -599,7 +601,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
         { dbcExamTo, IsChosen(dbcExamTo), "Select Exam Name On The 'To' Side" },
         { cboToClass, IsChosen(cboToClass), "Select Class On The 'To' Side" },
         { lstDivision, anyTicked(), "Select Division(s) On The 'To' Side" },
-        { nullptr, !cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
+        { nullptr, !screenkit::cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
             "Record Does Not Exist On The 'To' Side For Copying" },
     };
     for (const auto &check : checks) {
@@ -619,9 +621,10 @@ void frmClassRankTransferSetup::cmdSave_Click()
             target.divisions.append(division);
     QList<GradeBand> bands;
     for (int j = 0; j < msgToDetails->rowCount() - 1; ++j)
-        bands.append({ LeadingNumber(cellText(msgToDetails, j, 1)),
-            LeadingNumber(cellText(msgToDetails, j, 2)), cellText(msgToDetails, j, 3).trimmed(),
-            int(LeadingNumber(cellText(msgToDetails, j, 0))) });
+        bands.append({ LeadingNumber(screenkit::cellText(msgToDetails, j, 1)),
+            LeadingNumber(screenkit::cellText(msgToDetails, j, 2)),
+            screenkit::cellText(msgToDetails, j, 3).trimmed(),
+            int(LeadingNumber(screenkit::cellText(msgToDetails, j, 0))) });
     const GradeBandCopy copy = CopyGradeBands(target, bands, gintUserCode);
     const DbResult &result = copy.result;
     if (copy.bandsStoredMeanwhile) {
@@ -647,7 +650,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
     ChooseBlank(dbcExamTo);
     lstDivision->clear();
     m_quiet = false;
-    resetGrid(msgToDetails);
+    screenkit::resetGrid(msgToDetails);
     chkSelectAll->setChecked(false);
     cmdTransfer->setEnabled(false);
     cboToAcademicYear->setFocus();
@@ -656,13 +659,13 @@ void frmClassRankTransferSetup::cmdSave_Click()
 void frmClassRankTransferSetup::cmdCancel_Click()
 {
     m_quiet = true;
-    ClearControls(this);
+    screenkit::ClearControls(this);
     m_quiet = false;
     LoadClasses();
     LoadAcademicYears();
     LoadExams();
     m_quiet = true;
-    blankList(cboFromDivision);
+    screenkit::blankList(cboFromDivision);
     m_quiet = false;
     cmdNew->setEnabled(true);
     cmdNew->setFocus();
@@ -685,7 +688,7 @@ void frmClassRankTransferSetup::cmdAddClass_Click()
     cboFromClass->clear();
     cboFromDivision->clear();
     m_quiet = false;
-    ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
     ClearSourceGrid();
     RefreshTargetSide();
     cmdTransfer->setEnabled(false);
@@ -693,5 +696,5 @@ void frmClassRankTransferSetup::cmdAddClass_Click()
 
 void frmClassRankTransferSetup::cmdAddExam_Click()
 {
-    ShowChildForm(QStringLiteral("frmexamnamemaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmexamnamemaster"));
 }

@@ -18,7 +18,7 @@ class QVBoxLayout;
 // to ticked divisions of a class, for an exam of the current or the next
 // academic year. Divisions that already have bands there are marked and
 // cannot be ticked.
-class frmClassRankTransferSetup : public ChildForm
+class frmClassRankTransferSetup : public screenkit::ChildForm
 {
     Q_OBJECT
 

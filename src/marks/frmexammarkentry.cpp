@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace classes;
 using namespace marks;
 
 namespace {
@@ -81,7 +80,7 @@ QLabel *makeLabel(const QString &text, QWidget *parent)
 } // namespace
 
 frmexammarkentry::frmexammarkentry(QWidget *parent)
-    : GridEntryScreen(QStringLiteral("frmexammarkentry"), parent)
+    : screenkit::GridEntryScreen(QStringLiteral("frmexammarkentry"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(19);
@@ -95,11 +94,11 @@ frmexammarkentry::frmexammarkentry(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(false);
     Optsubject->setChecked(true);
     Optsubject_Click();
-    blankList(cboDivision);
+    screenkit::blankList(cboDivision);
     LoadExams();
     LoadClasses();
     HideEditors();
@@ -115,7 +114,7 @@ void frmexammarkentry::buildSelectionFrame(QVBoxLayout *layout)
     auto *choice = new QGridLayout(Frame1);
     choice->setHorizontalSpacing(8);
     dbcExam = makeList(QStringLiteral("dbcExam"), Frame1, 180);
-    cmdAddExam = common::makeAddButton(
+    cmdAddExam = screenkit::makeAddButton(
         QStringLiteral("cmdAddExam"), QStringLiteral("Exam Name Master"), Frame1);
     cboClass = makeList(QStringLiteral("cboClass"), Frame1, 100);
     cboDivision = makeList(QStringLiteral("cboDivision"), Frame1, 90);
@@ -163,7 +162,7 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     Frame2 = new QGroupBox(fraMain);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *gridLayout = new QVBoxLayout(Frame2);
-    msgDetails = makeGrid(QStringLiteral("msgDetails"),
+    msgDetails = screenkit::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No."), QStringLiteral("Student Name"),
             QStringLiteral("Mark Obtained  "), QStringLiteral("Present/Absent  "),
             QStringLiteral("Studentcode"), QString(), QString(), QString() },
@@ -173,7 +172,7 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     msgDetails->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     msgDetails->verticalHeader()->setMinimumSectionSize(24);
     msgDetails->setMinimumHeight(300);
-    setCentredColumns(msgDetails, { colMark, colPresence });
+    screenkit::setCentredColumns(msgDetails, { colMark, colPresence });
     gridLayout->addWidget(msgDetails);
     mainLayout->addWidget(Frame2, 1);
 
@@ -181,7 +180,7 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     txtmarkobtained->setObjectName(QStringLiteral("txtmarkobtained"));
     txtmarkobtained->setMaxLength(6);
     txtmarkobtained->setAlignment(Qt::AlignCenter);
-    InstallKeyFilter(txtmarkobtained, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(txtmarkobtained, KeyFilter::Decimal);
     cboPresentAbsent = new QComboBox(msgDetails->viewport());
     cboPresentAbsent->setObjectName(QStringLiteral("cboPresentAbsent"));
     cboPresentAbsent->addItems({ QStringLiteral(" "), present(), QStringLiteral("Absent") });
@@ -255,7 +254,7 @@ void frmexammarkentry::connectHandlers()
     connect(msgDetails, &QTableWidget::cellClicked, this, &frmexammarkentry::msgDetails_Click);
     hideEditorsOnScroll(msgDetails);
     const auto onChange = [this](QComboBox *box, void (frmexammarkentry::*handler)()) {
-        common::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
+        screenkit::connectUserChange(box, &QComboBox::currentIndexChanged, this, m_quiet, handler);
     };
     onChange(dbcExam, &frmexammarkentry::dbcExam_Change);
     onChange(cboClass, &frmexammarkentry::cboClass_Click);
@@ -280,7 +279,7 @@ void frmexammarkentry::connectHandlers()
 
 void frmexammarkentry::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
@@ -320,7 +319,7 @@ QList<MarkRow> frmexammarkentry::gridRows() const
 
 void frmexammarkentry::resetDetails()
 {
-    resetGrid(msgDetails);
+    screenkit::resetGrid(msgDetails);
     m_shown = {};
     m_builtFor.clear();
 }
@@ -338,7 +337,7 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
     DbResult error;
     const auto set = ReadMarkSetAsShown(gobjConnection(), chosenSet(), &error);
     if (!set) {
-        common::showReadFailure(error);
+        screenkit::showReadFailure(error);
         return std::nullopt;
     }
     const bool chosen = chosenSet().chosenCode != 0;
@@ -369,7 +368,7 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
             setCell(row, colPresence,
                 shown.presence == QLatin1String("P") ? present() : QStringLiteral("Absent"));
         }
-        row = appendRow(msgDetails);
+        row = screenkit::appendRow(msgDetails);
     }
     m_builtFor = builtKey();
     m_shown = set->shown;
@@ -427,14 +426,14 @@ void frmexammarkentry::LoadExams()
 
 void frmexammarkentry::LoadClasses()
 {
-    quietly([this] { common::LoadClassList(cboClass); });
+    quietly([this] { screenkit::LoadClassList(cboClass); });
 }
 
 void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcStudent);
     dbcStudent->clear();
-    common::fillList(dbcStudent,
+    screenkit::fillList(dbcStudent,
         common::prepared(QString::fromLatin1(kStudentList)
                              .arg(common::dialect::studentOrder(
                                  QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
@@ -451,7 +450,7 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
 {
     const QSignalBlocker blocker(dbcSubject);
     dbcSubject->clear();
-    common::fillList(dbcSubject,
+    screenkit::fillList(dbcSubject,
         common::prepared(QString::fromLatin1(kSubjectList)
                              .arg(common::dialect::nameOrder(QStringLiteral("b.SubjectName"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
@@ -554,9 +553,9 @@ void frmexammarkentry::cboClass_Click()
     }
     quietly([this] {
         if (IsChosen(cboClass))
-            common::LoadDivisionList(cboDivision, ChosenCode(cboClass));
+            screenkit::LoadDivisionList(cboDivision, ChosenCode(cboClass));
         else
-            blankList(cboDivision);
+            screenkit::blankList(cboDivision);
     });
 }
 
@@ -656,7 +655,7 @@ void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
         box->setCurrentIndex(i >= 0 ? i : 0);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         quietly([&] { edit->setText(text); });
-        SelectText(edit);
+        screenkit::SelectText(edit);
     }
     showEditor(editor);
 }
@@ -704,7 +703,8 @@ void frmexammarkentry::txtmarkobtained_Change()
         return;
     }
     setCell(row, colMark, PlainNumber(mark));
-    if (CheckMarkLimit(txtmarkobtained, 2, kHighestMark, QStringLiteral("Mark Obtained"))) {
+    if (screenkit::CheckMarkLimit(
+            txtmarkobtained, 2, kHighestMark, QStringLiteral("Mark Obtained"))) {
         txtmarkobtained->clear();
         return;
     }
@@ -773,7 +773,7 @@ void frmexammarkentry::cboPresentAbsent_Enter()
 
 bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    const bool enter = IsEnterKey(event);
+    const bool enter = screenkit::IsEnterKey(event);
     const bool tab = event->key() == Qt::Key_Tab;
 
     if (control == dbcStudent || control == dbcSubject) {
@@ -893,14 +893,14 @@ bool frmexammarkentry::eventFilter(QObject *watched, QEvent *event)
             LoadExams();
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons ---------------------------------------------------------------------------
 
 void frmexammarkentry::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setState(State::Adding);
     dbcSubject->show();
@@ -912,7 +912,7 @@ void frmexammarkentry::cmdNew_Click()
 
 void frmexammarkentry::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     // Viewing keeps the selection open: a list emptied since leaves no set to
     // edit, and Editing closes the lists that Save would send the user to.
@@ -926,10 +926,10 @@ void frmexammarkentry::cmdEdit_Click()
 void frmexammarkentry::cmdCancel_Click()
 {
     quietly([this] {
-        blankList(cboDivision);
+        screenkit::blankList(cboDivision);
         LoadExamList(dbcExam);
-        common::LoadClassList(cboClass);
-        ClearControls(this);
+        screenkit::LoadClassList(cboClass);
+        screenkit::ClearControls(this);
         const QSignalBlocker students(dbcStudent);
         const QSignalBlocker subjects(dbcSubject);
         dbcStudent->clear();
@@ -950,15 +950,15 @@ void frmexammarkentry::cmdCancel_Click()
 
 void frmexammarkentry::cmdExit_Click()
 {
-    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+    if (!screenkit::ConfirmExit(QString::fromLatin1(kExitCaption)))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmexammarkentry::cmdAddExam_Click()
 {
-    ShowChildForm(QStringLiteral("frmexamnamemaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmexamnamemaster"));
 }
 
 // The exam, class, division and the subject or student of the set: the
@@ -1060,7 +1060,7 @@ void frmexammarkentry::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result,
+        screenkit::showSaveFailure(result,
             subjectSet ? QStringLiteral("Marks Are Already Entered For This Subject")
                        : QStringLiteral("Marks Are Already Entered For This Student"));
         return;
@@ -1119,7 +1119,7 @@ void frmexammarkentry::takeOutStudentsGone(const QList<int> &codes)
 
 void frmexammarkentry::cmdDelete_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (selectionRefused())
         return;
@@ -1134,7 +1134,7 @@ void frmexammarkentry::cmdDelete_Click()
     if (!result) {
         // A set changed on another workstation since it was shown stays
         // on the screen as shown, for the user to view it again.
-        common::showDeleteFailure(result);
+        screenkit::showDeleteFailure(result);
         return;
     }
     cmdCancel_Click();

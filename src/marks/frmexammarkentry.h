@@ -19,7 +19,7 @@ class QVBoxLayout;
 // Marks of one exam for one class-division of the current academic year,
 // entered by subject (every student) or by student (every subject) with
 // present or absent, and saved or deleted as one whole mark set.
-class frmexammarkentry : public classes::GridEntryScreen
+class frmexammarkentry : public screenkit::GridEntryScreen
 {
     Q_OBJECT
 

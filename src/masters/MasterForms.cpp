@@ -12,13 +12,20 @@
 
 void RegisterMasterForms()
 {
-    RegisterForm(QStringLiteral("frmMasStateMaster"), [] { return new frmMasStateMaster; });
-    RegisterForm(QStringLiteral("frmMasCityMaster"), [] { return new frmMasCityMaster; });
-    RegisterForm(QStringLiteral("frmexamnamemaster"), [] { return new frmexamnamemaster; });
-    RegisterForm(QStringLiteral("frmSubjectMaster"), [] { return new frmSubjectMaster; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmMasStateMaster"), [] { return new frmMasStateMaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmMasCityMaster"), [] { return new frmMasCityMaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmexamnamemaster"), [] { return new frmexamnamemaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmSubjectMaster"), [] { return new frmSubjectMaster; });
+    screenkit::RegisterForm(
         QStringLiteral("frmMasBloodGroupMaster"), [] { return new frmMasBloodGroupMaster; });
-    RegisterForm(QStringLiteral("frmSalutationMaster"), [] { return new frmSalutationMaster; });
-    RegisterForm(QStringLiteral("frmTeacherMaster"), [] { return new frmTeacherMaster; });
-    RegisterForm(QStringLiteral("frmTeacherSearch"), [] { return new frmTeacherSearch; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmSalutationMaster"), [] { return new frmSalutationMaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmTeacherMaster"), [] { return new frmTeacherMaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmTeacherSearch"), [] { return new frmTeacherSearch; });
 }

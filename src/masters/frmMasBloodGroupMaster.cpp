@@ -15,9 +15,9 @@ const char kUpdate[] = "UPDATE BloodGroupMaster SET BloodGroupName = :name, User
                        "WHERE BloodGroupCode = :code";
 const char kDelete[] = "DELETE FROM BloodGroupMaster WHERE BloodGroupCode = :code";
 
-masters::SingleNameMaster::Description description()
+screenkit::SingleNameMaster::Description description()
 {
-    masters::SingleNameMaster::Description d;
+    screenkit::SingleNameMaster::Description d;
     d.formName = QStringLiteral("frmMasBloodGroupMaster");
     d.caption = QStringLiteral("Blood Group Master");
     d.helpTopic = 7;
@@ -38,7 +38,7 @@ masters::SingleNameMaster::Description description()
     d.emptyMessage = QString::fromLatin1(masters::kBloodGroupNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("Blood Group Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
-    d.saveRefusal = masters::SaveRefusal::FixedText;
+    d.saveRefusal = screenkit::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = true;
     d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "BloodGroupName" };
     return d;

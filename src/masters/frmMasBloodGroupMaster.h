@@ -3,7 +3,7 @@
 #include "screenkit/SingleNameMaster.h"
 
 // The blood groups offered by the teacher and student records.
-class frmMasBloodGroupMaster final : public masters::SingleNameMaster
+class frmMasBloodGroupMaster final : public screenkit::SingleNameMaster
 {
     Q_OBJECT
 

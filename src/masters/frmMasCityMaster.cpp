@@ -53,7 +53,7 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
         QStringLiteral("Search"), { { 2400 }, { 2400 }, { 0 }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This City Name ?");
-    m_saveRefusal = masters::SaveRefusal::FixedText;
+    m_saveRefusal = screenkit::SaveRefusal::FixedText;
 
     chainTabOrder({ cmdNew, dbcStateName, txtCityName, cmdSave, cmdEdit, cmdDelete, cmdCancel,
         cmdExit, txtSearchCityName, dgdDetails, cmdAddStateName });
@@ -68,7 +68,7 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
 
 void frmMasCityMaster::LoadState()
 {
-    common::fillList(dbcStateName,
+    screenkit::fillList(dbcStateName,
         common::prepared(
             QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
         true);
@@ -80,9 +80,9 @@ QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
         = QString::fromLatin1(kList).arg(common::nameContains(QStringLiteral("A.CityName")));
     QVariantMap values { { "search", common::containsPattern(searchText) } };
     // The chosen state narrows the list; the blank entry lists every state.
-    if (!common::listText(dbcStateName).trimmed().isEmpty()) {
+    if (!screenkit::listText(dbcStateName).trimmed().isEmpty()) {
         sql += QString::fromLatin1(kListState);
-        values.insert(QStringLiteral("state"), common::boundCode(dbcStateName));
+        values.insert(QStringLiteral("state"), screenkit::boundCode(dbcStateName));
     }
     return common::prepared(sql + QStringLiteral("ORDER BY ")
             + common::dialect::nameOrder(QStringLiteral("B.StateName")) + QStringLiteral(", ")
@@ -93,7 +93,7 @@ QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
 void frmMasCityMaster::showPicked(int row)
 {
     txtCityName->setText(gridValue(row, QStringLiteral("City Name")).toString());
-    common::setListText(dbcStateName, gridValue(row, QStringLiteral("State Name")).toString());
+    screenkit::setListText(dbcStateName, gridValue(row, QStringLiteral("State Name")).toString());
 }
 
 bool frmMasCityMaster::checkEntry()
@@ -103,14 +103,14 @@ bool frmMasCityMaster::checkEntry()
         return false;
     return isUnique(QString::fromLatin1(kDuplicate),
         { { "name", txtCityName->text().trimmed().toUpper() },
-            { "state", common::boundCode(dbcStateName) }, { "code", pickedCode() } },
+            { "state", screenkit::boundCode(dbcStateName) }, { "code", pickedCode() } },
         QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
 }
 
 DbResult frmMasCityMaster::writeEntry(bool editing)
 {
     const QString name = txtCityName->text().trimmed();
-    const int state = common::boundCode(dbcStateName);
+    const int state = screenkit::boundCode(dbcStateName);
     if (editing)
         return common::execute(QString::fromLatin1(kUpdate),
             { { "name", name }, { "state", state }, { "user", gintUserCode },
@@ -133,14 +133,14 @@ void frmMasCityMaster::afterCancel()
 
 void frmMasCityMaster::cmdAddStateName_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasStateMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster"));
 }
 
 void frmMasCityMaster::cmdAddStateName_LostFocus()
 {
     // A state added on the State Master is listed; the state chosen before is cleared.
     LoadState();
-    common::setListText(dbcStateName, QStringLiteral(" "));
+    screenkit::setListText(dbcStateName, QStringLiteral(" "));
     LoadGrid();
 }
 

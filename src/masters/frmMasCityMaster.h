@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 
 // The cities, each within one state.
-class frmMasCityMaster final : public masters::MasterScreen
+class frmMasCityMaster final : public screenkit::MasterScreen
 {
     Q_OBJECT
 

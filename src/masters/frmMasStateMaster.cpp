@@ -15,9 +15,9 @@ const char kUpdate[] = "UPDATE StateMaster SET StateName = :name, UserCode = :us
                        "WHERE StateCode = :code";
 const char kDelete[] = "DELETE FROM StateMaster WHERE StateCode = :code";
 
-masters::SingleNameMaster::Description description()
+screenkit::SingleNameMaster::Description description()
 {
-    masters::SingleNameMaster::Description d;
+    screenkit::SingleNameMaster::Description d;
     d.formName = QStringLiteral("frmMasStateMaster");
     d.caption = QStringLiteral("State Master");
     d.helpTopic = 1;
@@ -38,7 +38,7 @@ masters::SingleNameMaster::Description description()
     d.duplicateMessage = QStringLiteral("State Name Already Exists");
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
-    d.saveRefusal = masters::SaveRefusal::FixedText;
+    d.saveRefusal = screenkit::SaveRefusal::FixedText;
     d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "StateName" };
     return d;
 }

@@ -3,7 +3,7 @@
 #include "screenkit/SingleNameMaster.h"
 
 // The states, to which cities belong.
-class frmMasStateMaster final : public masters::SingleNameMaster
+class frmMasStateMaster final : public screenkit::SingleNameMaster
 {
     Q_OBJECT
 

@@ -21,9 +21,9 @@ const char kUpdate[] = "UPDATE SalutationMaster SET SalutationName = :name "
                        "WHERE SalutationCode = :code";
 const char kDelete[] = "DELETE FROM SalutationMaster WHERE SalutationCode = :code";
 
-masters::SingleNameMaster::Description description()
+screenkit::SingleNameMaster::Description description()
 {
-    masters::SingleNameMaster::Description d;
+    screenkit::SingleNameMaster::Description d;
     d.formName = QStringLiteral("frmSalutationMaster");
     d.caption = QStringLiteral("Salutation Master");
     d.helpTopic = 8;
@@ -43,7 +43,7 @@ masters::SingleNameMaster::Description description()
     d.emptyMessage = QString::fromLatin1(masters::kSalutationNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("Salutation Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
-    d.saveRefusal = masters::SaveRefusal::EngineText;
+    d.saveRefusal = screenkit::SaveRefusal::EngineText;
     // The user who created the salutation stays on it.
     d.updateStampsUser = false;
     d.sql = { kList, kDuplicate, kInsert, kUpdate, kDelete, "SalutationName" };

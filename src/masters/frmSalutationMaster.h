@@ -3,7 +3,7 @@
 #include "screenkit/SingleNameMaster.h"
 
 // The salutations put before a teacher's name.
-class frmSalutationMaster final : public masters::SingleNameMaster
+class frmSalutationMaster final : public screenkit::SingleNameMaster
 {
     Q_OBJECT
 

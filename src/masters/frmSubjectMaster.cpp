@@ -46,7 +46,7 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
         QStringLiteral("S&ubject Name :"), QStringLiteral("Search"), { { 3900 }, { 1000 }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Subject Name ?");
-    m_saveRefusal = masters::SaveRefusal::EngineText;
+    m_saveRefusal = screenkit::SaveRefusal::EngineText;
     m_focusAfterEdit = txtSubjectName;
 
     chainTabOrder({ cmdNew, txtSubjectName, txtSubjectShort, cmdSave, cmdEdit, cmdDelete, cmdCancel,

@@ -6,7 +6,7 @@ class QLineEdit;
 
 // The subjects, each with a short name of letters that other screens use as
 // a label and in the column names of their work tables.
-class frmSubjectMaster final : public masters::MasterScreen
+class frmSubjectMaster final : public screenkit::MasterScreen
 {
     Q_OBJECT
 

@@ -108,7 +108,7 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
     buildButtons();
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Teacher ?");
-    m_saveRefusal = masters::SaveRefusal::FixedText;
+    m_saveRefusal = screenkit::SaveRefusal::FixedText;
     m_messageBeforeResetOnDelete = true;
 
     chainTabOrder({ cmdNew, cboPrefix, txtTeacherName, txtTeacherShortName, txtFHName, txtAddress1,
@@ -140,7 +140,7 @@ void frmTeacherMaster::buildEntryFields()
     // Free text, as the school's and the students' addresses: every script,
     // and the apostrophe in either form (D'Souza Road, Master’s Degree).
     auto text = [this](const QString &name, int length) {
-        return common::makeTextField(name, length, fraMain);
+        return screenkit::makeTextField(name, length, fraMain);
     };
     auto list = [this](const QString &name) {
         auto *box = new QComboBox(fraMain);
@@ -151,12 +151,12 @@ void frmTeacherMaster::buildEntryFields()
 
     cboPrefix = list(QStringLiteral("cboPrefix"));
     cboPrefix->setMinimumWidth(70);
-    txtTeacherName = common::makeNameField(
+    txtTeacherName = screenkit::makeNameField(
         QStringLiteral("txtTeacherName"), 100, fraMain, KeyFilter::AlphaNumeric);
     txtTeacherShortName = edit(QStringLiteral("txtTeacherShortName"), 3);
     txtTeacherShortName->setMaximumWidth(60);
-    txtFHName
-        = common::makeNameField(QStringLiteral("txtFHName"), 100, fraMain, KeyFilter::AlphaNumeric);
+    txtFHName = screenkit::makeNameField(
+        QStringLiteral("txtFHName"), 100, fraMain, KeyFilter::AlphaNumeric);
     txtAddress1 = text(QStringLiteral("txtAddress1"), 100);
     txtAddress2 = text(QStringLiteral("txtAddress2"), 100);
     for (QLineEdit *e : { txtTeacherName, txtFHName, txtAddress1, txtAddress2 })
@@ -265,18 +265,18 @@ void frmTeacherMaster::connectHandlers()
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     connect(cmdSearch, &QPushButton::clicked, this, &frmTeacherMaster::cmdSearch_Click);
     connect(cmdAddStateName, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")); });
     connect(cmdAddCity, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")); });
     connect(cmdAddBloodGroup, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
     for (QWidget *w : { static_cast<QWidget *>(cmdAddStateName), static_cast<QWidget *>(cmdAddCity),
              static_cast<QWidget *>(cmdAddBloodGroup), static_cast<QWidget *>(dtpJoining),
              static_cast<QWidget *>(dtpWedding) })
         w->installEventFilter(this);
     // A birth date typed on or after the working day is refused as the field
     // reads it; the field keeps the date it had.
-    common::SetDateCheck(dtpDOB, [this] { return bornBeforeTheWorkingDay(false); });
+    screenkit::SetDateCheck(dtpDOB, [this] { return bornBeforeTheWorkingDay(false); });
 }
 
 QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QDateEdit **picker)
@@ -288,7 +288,7 @@ QWidget *frmTeacherMaster::makePicker(const QString &name, QCheckBox **check, QD
     (*check)->setObjectName(QStringLiteral("chk") + name);
     *picker = new QDateEdit(holder);
     (*picker)->setObjectName(QStringLiteral("dtp") + name);
-    common::SetupDatePicker(*picker);
+    screenkit::SetupDatePicker(*picker);
     (*picker)->setMinimumWidth(120);
     row->addWidget(*check);
     row->addWidget(*picker, 1);
@@ -312,7 +312,7 @@ void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const 
 
 void frmTeacherMaster::LoadSalutation()
 {
-    common::fillList(cboPrefix,
+    screenkit::fillList(cboPrefix,
         common::prepared(QString::fromLatin1(kSalutations)
             + common::dialect::nameOrder(QStringLiteral("SalutationName"))),
         true);
@@ -320,7 +320,7 @@ void frmTeacherMaster::LoadSalutation()
 
 void frmTeacherMaster::LoadState()
 {
-    common::fillList(dbcStateName,
+    screenkit::fillList(dbcStateName,
         common::prepared(
             QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
         true);
@@ -329,16 +329,16 @@ void frmTeacherMaster::LoadState()
 
 void frmTeacherMaster::LoadCity()
 {
-    common::fillList(dbcCityName,
+    screenkit::fillList(dbcCityName,
         common::prepared(
             QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
+            { { "state", screenkit::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup,
+    screenkit::fillList(dbcBloodGroup,
         common::prepared(QString::fromLatin1(kBloodGroups)
             + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
         true);
@@ -361,28 +361,28 @@ void frmTeacherMaster::optSingle_Click()
 
 void frmTeacherMaster::cmdSearch_Click()
 {
-    ShowChildForm(QStringLiteral("frmTeacherSearch"));
+    screenkit::ShowChildForm(QStringLiteral("frmTeacherSearch"));
 }
 
 void frmTeacherMaster::cmdAddStateName_LostFocus()
 {
-    common::setListText(dbcStateName, QStringLiteral(" "));
-    common::setListText(dbcCityName, QStringLiteral(" "));
+    screenkit::setListText(dbcStateName, QStringLiteral(" "));
+    screenkit::setListText(dbcCityName, QStringLiteral(" "));
     LoadState();
 }
 
 void frmTeacherMaster::cmdAddCity_LostFocus()
 {
-    common::setListText(dbcCityName, QStringLiteral(" "));
+    screenkit::setListText(dbcCityName, QStringLiteral(" "));
     LoadCity();
 }
 
 void frmTeacherMaster::cmdAddBloodGroup_LostFocus()
 {
     // The blood group chosen before stays chosen.
-    const QString chosen = common::listText(dbcBloodGroup);
+    const QString chosen = screenkit::listText(dbcBloodGroup);
     LoadBloodGroup();
-    common::setListText(dbcBloodGroup, chosen);
+    screenkit::setListText(dbcBloodGroup, chosen);
 }
 
 bool frmTeacherMaster::checkAfterBirth(
@@ -499,14 +499,15 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         { "address1", txtAddress1->text().trimmed() },
         { "address2", txtAddress2->text().trimmed() },
         { "city",
-            common::listText(dbcCityName).trimmed().isEmpty() ? 0
-                                                              : common::boundCode(dbcCityName) },
+            screenkit::listText(dbcCityName).trimmed().isEmpty()
+                ? 0
+                : screenkit::boundCode(dbcCityName) },
         { "pin", txtPincode->text().trimmed() },
         { "telephone", txtTelephone->text().trimmed() },
         { "bloodGroup",
-            common::listText(dbcBloodGroup).trimmed().isEmpty()
+            screenkit::listText(dbcBloodGroup).trimmed().isEmpty()
                 ? 0
-                : common::boundCode(dbcBloodGroup) },
+                : screenkit::boundCode(dbcBloodGroup) },
         { "qualification", txtQualification->text().trimmed() },
         { "user", gintUserCode },
     };
@@ -542,7 +543,7 @@ void frmTeacherMaster::LoadData()
     QSqlQuery teacher
         = common::prepared(QString::fromLatin1(kTeacher), { { "code", intOldTeacherCode } });
     if (teacher.lastError().isValid()) {
-        common::showEngineError(teacher);
+        screenkit::showEngineError(teacher);
         return;
     }
     if (!teacher.next())
@@ -559,8 +560,8 @@ void frmTeacherMaster::LoadData()
     txtFHName->setText(field("FHName").toString());
     txtAddress1->setText(field("Address1").toString());
     txtAddress2->setText(field("Address2").toString());
-    common::setListText(dbcStateName, field("StateName").toString());
-    common::setListText(dbcCityName, field("CityName").toString());
+    screenkit::setListText(dbcStateName, field("StateName").toString());
+    screenkit::setListText(dbcCityName, field("CityName").toString());
     txtPincode->setText(field("PinCode").toString());
     const bool married = field("MaritalStatus").toString() == QLatin1String("M");
     (married ? optMarried : optSingle)->setChecked(true);
@@ -572,7 +573,7 @@ void frmTeacherMaster::LoadData()
     setPickedDate(chkWedding, dtpWedding, married ? field("WeddingDate").toDate() : QDate());
     setPickedDate(chkJoining, dtpJoining, field("JoiningDate").toDate());
     txtTelephone->setText(field("Telephone").toString());
-    common::setListText(dbcBloodGroup, field("BloodGroupName").toString());
+    screenkit::setListText(dbcBloodGroup, field("BloodGroupName").toString());
     txtQualification->setText(field("Qualification").toString());
     selectCode(intOldTeacherCode);
 }

@@ -14,7 +14,7 @@ class QRadioButton;
 // The school's teachers, one personal record each. A teacher is brought onto
 // the screen by the teacher search, which sets intOldTeacherCode and calls
 // LoadData.
-class frmTeacherMaster final : public masters::MasterScreen
+class frmTeacherMaster final : public screenkit::MasterScreen
 {
     Q_OBJECT
 

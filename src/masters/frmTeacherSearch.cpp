@@ -53,7 +53,7 @@ const QList<int> kWidths = { 3750, 1000, 1250, 1250, 2500, 0 }; // twips
 } // namespace
 
 frmTeacherSearch::frmTeacherSearch(QWidget *parent)
-    : ChildForm(QStringLiteral("frmTeacherSearch"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmTeacherSearch"), parent)
 {
     setWindowTitle(QStringLiteral("Teacher Search"));
     setFrameCloseAllowed(true);
@@ -72,7 +72,7 @@ frmTeacherSearch::frmTeacherSearch(QWidget *parent)
     setTabOrder(cmdExit, dgdDetails);
 
     connectHandlers();
-    CenterForm(this);
+    screenkit::CenterForm(this);
     txtTeacherName->setFocus();
 }
 
@@ -83,9 +83,9 @@ void frmTeacherSearch::buildFilterFrame(QVBoxLayout *layout)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
-    txtTeacherName = common::makeNameField(
+    txtTeacherName = screenkit::makeNameField(
         QStringLiteral("txtTeacherName"), 100, frame1, KeyFilter::AlphaNumeric);
-    txtCity = masters::MasterScreen::makeTextEdit(
+    txtCity = screenkit::MasterScreen::makeTextEdit(
         QStringLiteral("txtCity"), 30, KeyFilter::AlphaNumeric, frame1);
     auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
     auto *cityLabel = new QLabel(QStringLiteral("City Name :"), frame1);
@@ -162,7 +162,7 @@ bool frmTeacherSearch::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { m_gridUserMove = false; });
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 bool frmTeacherSearch::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -195,16 +195,16 @@ void frmTeacherSearch::cmdSearch_Click()
     if (!city.isEmpty())
         query.bindValue(QStringLiteral(":city"), common::containsPattern(city));
     query.exec();
-    const common::GridFill filled = common::fillModel(m_listModel, std::move(query));
-    if (filled == common::GridFill::NoRows)
+    const screenkit::GridFill filled = screenkit::fillModel(m_listModel, std::move(query));
+    if (filled == screenkit::GridFill::NoRows)
         MsgBox(QStringLiteral("No Record Exists"));
-    if (filled == common::GridFill::Rows)
+    if (filled == screenkit::GridFill::Rows)
         FormatGrid();
 }
 
 void frmTeacherSearch::FormatGrid()
 {
-    common::setColumnTwips(dgdDetails, kWidths);
+    screenkit::setColumnTwips(dgdDetails, kWidths);
 }
 
 void frmTeacherSearch::clearList()
@@ -226,19 +226,19 @@ void frmTeacherSearch::dgdDetails_RowColChange()
         != MsgAnswer::Yes)
         return;
     // The Teacher Master is opened again when it was closed meanwhile.
-    auto *teacher = Form<frmTeacherMaster>(QStringLiteral("frmTeacherMaster"));
+    auto *teacher = screenkit::Form<frmTeacherMaster>(QStringLiteral("frmTeacherMaster"));
     if (teacher) {
-        ShowChildForm(teacher);
+        screenkit::ShowChildForm(teacher);
         teacher->intOldTeacherCode = code;
         teacher->LoadData();
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmTeacherSearch::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     clearList();
     txtTeacherName->setFocus();
 }

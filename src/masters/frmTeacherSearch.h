@@ -11,7 +11,7 @@ class QVBoxLayout;
 
 // Finds teachers by part of their name and of their city's name and hands
 // the picked one to the Teacher Master.
-class frmTeacherSearch final : public ChildForm
+class frmTeacherSearch final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -53,7 +53,7 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
         QStringLiteral("Search"), { { 3000 }, { 1000, Qt::AlignCenter }, { 0 } });
 
     m_deleteQuestion = QStringLiteral("Do You Want To Delete This Exam Name ?");
-    m_saveRefusal = masters::SaveRefusal::EngineText;
+    m_saveRefusal = screenkit::SaveRefusal::EngineText;
 
     chainTabOrder({ cmdNew, txtExamName, txtExamOrder, cmdSave, cmdEdit, cmdDelete, cmdCancel,
         cmdExit, txtExamNameSearch, dgdDetails });

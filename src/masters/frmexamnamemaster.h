@@ -5,7 +5,7 @@
 class QLineEdit;
 
 // The exams, with the order in which every screen lists them.
-class frmexamnamemaster final : public masters::MasterScreen
+class frmexamnamemaster final : public screenkit::MasterScreen
 {
     Q_OBJECT
 

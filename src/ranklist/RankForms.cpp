@@ -5,5 +5,6 @@
 
 void RegisterRankForms()
 {
-    RegisterForm(QStringLiteral("frmRankCalculation"), [] { return new frmRankCalculation; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmRankCalculation"), [] { return new frmRankCalculation; });
 }

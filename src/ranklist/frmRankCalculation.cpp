@@ -136,7 +136,7 @@ QTableWidget *makeGrid(const QString &name, QWidget *parent, bool shown = true)
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setWordWrap(false);
     if (shown)
-        common::makeGridReadable(grid);
+        screenkit::makeGridReadable(grid);
     return grid;
 }
 
@@ -206,14 +206,14 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-using common::makeLabel;
+using screenkit::makeLabel;
 
-using Hourglass = common::WaitCursor;
+using Hourglass = screenkit::WaitCursor;
 
 } // namespace
 
 frmRankCalculation::frmRankCalculation(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(21);
@@ -244,7 +244,7 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
 
     showStartState();
     resize(1040, 680);
-    CenterForm(this);
+    screenkit::CenterForm(this);
 }
 
 // ---- Building the screen ----------------------------------------------------------
@@ -392,12 +392,12 @@ void frmRankCalculation::buildButtons(QVBoxLayout *layout)
     // The button bar; Total Details sits beside it.
     auto *bottom = new QHBoxLayout;
     cmdTotalDetails
-        = makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
-    cmdPrintSetup = makeButton(
+        = ::makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
+    cmdPrintSetup = ::makeButton(
         QStringLiteral("cmdPrintSetup"), QStringLiteral("     Print           Setup"), this);
     cmdPrintSetup->setEnabled(false);
     cmdPrintSetup->hide();
-    cmdupda = makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
+    cmdupda = ::makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
     cmdupda->hide();
     bottom->addWidget(cmdTotalDetails);
     bottom->addStretch();
@@ -532,13 +532,13 @@ void frmRankCalculation::showStartState()
 
 void frmRankCalculation::LoadExamName()
 {
-    common::fillList(Cboexamname, common::prepared(QString::fromLatin1(kExams)), true);
+    screenkit::fillList(Cboexamname, common::prepared(QString::fromLatin1(kExams)), true);
     Cboexamname->setCurrentIndex(-1);
 }
 
 void frmRankCalculation::LoadClassName()
 {
-    common::fillList(cboClass, common::prepared(QString::fromLatin1(kClasses)), true);
+    screenkit::fillList(cboClass, common::prepared(QString::fromLatin1(kClasses)), true);
     cboClass->setCurrentIndex(-1);
 }
 
@@ -551,14 +551,14 @@ bool frmRankCalculation::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmRankCalculation::Form_Unload()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
 void frmRankCalculation::cmdCancel_Click()
 {
     m_quiet = true;
-    ClearControls(this);
+    screenkit::ClearControls(this);
     m_quiet = false;
     Frame2->setVisible(true);
     Optsubjectdisplayno->setChecked(true);
@@ -576,7 +576,7 @@ void frmRankCalculation::cmdCancel_Click()
     emptyGrid(msgDetails);
     msgDetails->setColumnCount(4);
     emptyGrid(msgDisplayDetails);
-    common::setColumnNeeds(msgDisplayDetails, {});
+    screenkit::setColumnNeeds(msgDisplayDetails, {});
     msgDisplayDetails->setColumnCount(4);
     for (int c = 0; c < 4; ++c)
         msgDisplayDetails->setColumnHidden(c, false);
@@ -599,22 +599,22 @@ void frmRankCalculation::cmdCancel_Click()
 
 void frmRankCalculation::cmdExit_Click()
 {
-    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+    if (!screenkit::ConfirmExit(QString::fromLatin1(kExitCaption)))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 // ---- The selection --------------------------------------------------------------------
 
 int frmRankCalculation::examCode() const
 {
-    return common::boundCode(Cboexamname);
+    return screenkit::boundCode(Cboexamname);
 }
 
 int frmRankCalculation::classCode() const
 {
-    return common::boundCode(cboClass);
+    return screenkit::boundCode(cboClass);
 }
 
 QList<QListWidgetItem *> frmRankCalculation::tickedItems() const
@@ -647,7 +647,7 @@ std::optional<int> frmRankCalculation::count(const QString &sql, const QVariantM
     DbResult failure;
     const std::optional<int> n = common::countRows(sql, values, &failure);
     if (!n)
-        common::showReadFailure(failure);
+        screenkit::showReadFailure(failure);
     return n;
 }
 
@@ -682,7 +682,7 @@ void frmRankCalculation::cboClass_Click()
     Lstdivision->clear();
     m_quiet = false;
     bool anyMarked = false;
-    const bool read = common::readRowsOrTell(query, [&] {
+    const bool read = screenkit::readRowsOrTell(query, [&] {
         const int division = query.value(0).toInt();
         QString marker = QStringLiteral("  ");
         if (!CheckAdmission(division))
@@ -832,7 +832,7 @@ const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
             = ReadDivisionSetups(selection(), Optsubjectdisplayyes->isChecked(), &read->setups);
         if (!done) {
             read->failed = true;
-            common::showReadFailure(done);
+            screenkit::showReadFailure(done);
         }
     }
     return read->failed ? nullptr : &read->setups;
@@ -965,7 +965,7 @@ void frmRankCalculation::cmdUpdate_Click()
     }
     // A list that could not be worked out whole is neither shown nor stored.
     if (!read) {
-        common::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(DbResult::failure(error));
         return;
     }
     SetupsRead setups;
@@ -1178,7 +1178,7 @@ void frmRankCalculation::ShowResult()
     // then, and each change would size and paint the list again.
     sizeResultColumns();
     settleScrollBars(grid);
-    common::fitColumnsNow(grid);
+    screenkit::fitColumnsNow(grid);
     quietRows.reset();
     quietColumns.reset();
     settleScrollBars(grid);
@@ -1348,7 +1348,7 @@ void frmRankCalculation::sizeResultColumns()
             widest = qMax(widest, strongF.horizontalAdvance(item->text()));
         needs[c] = qCeil(widest) + textMargins;
     }
-    common::setColumnNeeds(grid, needs);
+    screenkit::setColumnNeeds(grid, needs);
 }
 
 void frmRankCalculation::settleScrollBars(QTableWidget *grid)
@@ -1412,7 +1412,7 @@ void frmRankCalculation::cmdExport_Click()
     const QString subHeading = QStringLiteral("Exam Name :") + Cboexamname->currentText().trimmed()
         + QStringLiteral("  Class :") + cboClass->currentText().trimmed()
         + QStringLiteral(" Division :") + divisions.join(QLatin1Char(','));
-    ExportReportGrid(
+    screenkit::ExportReportGrid(
         QString::fromLatin1(kFormName), msgDisplayDetails, QStringLiteral("Rank List"), subHeading);
 }
 
@@ -1493,7 +1493,7 @@ void frmRankCalculation::placeSummaryPanel()
 
 void frmRankCalculation::resizeEvent(QResizeEvent *event)
 {
-    ChildForm::resizeEvent(event);
+    screenkit::ChildForm::resizeEvent(event);
     if (Frame5 && Frame5->isVisible())
         placeSummaryPanel();
 }

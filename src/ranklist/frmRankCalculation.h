@@ -26,7 +26,7 @@ class QVBoxLayout;
 // The rank list of one class for one exam over chosen divisions: computed,
 // shown in four orders with a grade summary, stored for the rank cards and
 // exported.
-class frmRankCalculation : public ChildForm
+class frmRankCalculation : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -7,8 +7,9 @@
 
 void RegisterReportForms()
 {
-    RegisterForm(QStringLiteral("frmRankCardPrinting"), [] { return new frmRankCardPrinting; });
-    RegisterForm(QStringLiteral("frmrptClassList"), [] { return new frmrptClassList; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmRankCardPrinting"), [] { return new frmRankCardPrinting; });
+    screenkit::RegisterForm(QStringLiteral("frmrptClassList"), [] { return new frmrptClassList; });
+    screenkit::RegisterForm(
         QStringLiteral("frmrptClasssubjectteacher"), [] { return new frmrptClasssubjectteacher; });
 }

@@ -50,11 +50,11 @@ ReportButtons makeReportButtons(QWidget *parent, const QList<QPushButton *> &ext
     b.frame->setObjectName(QStringLiteral("Frame4"));
     auto *row = new QHBoxLayout(b.frame);
     b.cmdExport
-        = common::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
+        = screenkit::makeButton(QStringLiteral("cmdExport"), QStringLiteral("&Export"), b.frame);
     b.cmdExport->setToolTip(QStringLiteral("Export To EXCEL"));
     b.cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
-    b.cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), b.frame);
+    b.cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), b.frame);
     row->addStretch();
     row->addWidget(b.cmdExport);
     for (QPushButton *button : extra) {

@@ -97,7 +97,7 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
 {
     platform::SheetModel sheet;
     const auto text
-        = [grid](int row, int column) { return common::GridCellText(grid, row, column); };
+        = [grid](int row, int column) { return screenkit::GridCellText(grid, row, column); };
     // Grid column 0 and the subject and result columns; the student's own
     // columns go into the card's header lines instead.
     QList<int> tableColumns { 0 };
@@ -161,7 +161,7 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
 } // namespace reports
 
 frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("Rank Card"));
     setHelpTopic(22);
@@ -195,7 +195,7 @@ frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(true);
     cmdCancel->setEnabled(true);
     cmdExit->setEnabled(true);
@@ -257,7 +257,7 @@ void frmRankCardPrinting::buildSelectionFrame(QVBoxLayout *layout)
     options->addWidget(Optsubjectdisplayyes);
     selection->addWidget(Frame1, 2, 1);
 
-    cmdView = common::makeButton(
+    cmdView = screenkit::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), fraMain);
     selection->addWidget(cmdView, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
 
@@ -297,7 +297,8 @@ void frmRankCardPrinting::buildLegend(QVBoxLayout *layout)
 void frmRankCardPrinting::buildGrid(QVBoxLayout *layout)
 {
     const QList<int> fixedWidths { 130, 220, 100, 60, 70 };
-    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
+    msgDetails
+        = screenkit::makeGrid(QStringLiteral("msgDetails"), kFixedCaptions, fixedWidths, this);
     msgDetails->setMinimumHeight(240);
     msgDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Subject and result columns come and go; the fixed ones keep their widths.
@@ -311,7 +312,7 @@ void frmRankCardPrinting::buildGrid(QVBoxLayout *layout)
 
 void frmRankCardPrinting::buildButtons(QVBoxLayout *layout)
 {
-    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
+    cmdPrint = screenkit::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
     cmdPrint->hide();
     const reports::ReportButtons strip = reports::makeReportButtons(this, { cmdPrint });
     Frame4 = strip.frame;
@@ -359,23 +360,23 @@ void frmRankCardPrinting::connectHandlers()
 
 void frmRankCardPrinting::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
 bool frmRankCardPrinting::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
-    if (!IsEnterKey(event))
+    if (!screenkit::IsEnterKey(event))
         return false;
     if (control == cboClass) {
-        if (!common::listText(cboClass).trimmed().isEmpty()) {
+        if (!screenkit::listText(cboClass).trimmed().isEmpty()) {
             LoadDivisions();
             focusNextChild();
         }
         return true;
     }
     if (control == cboDivision) {
-        if (!common::listText(cboDivision).trimmed().isEmpty())
+        if (!screenkit::listText(cboDivision).trimmed().isEmpty())
             focusNextChild();
         return true;
     }
@@ -407,7 +408,7 @@ void frmRankCardPrinting::LoadExams()
         QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
     m_quiet = true;
     Lstexamnames->clear();
-    if (!common::readRowsOrTell(query,
+    if (!screenkit::readRowsOrTell(query,
             [&] { addCheckItem(Lstexamnames, query.value(1).toString(), query.value(0).toInt()); }))
         Lstexamnames->clear();
     m_quiet = false;
@@ -415,15 +416,15 @@ void frmRankCardPrinting::LoadExams()
 
 void frmRankCardPrinting::LoadClasses()
 {
-    classes::blankList(cboDivision);
+    screenkit::blankList(cboDivision);
     QSqlQuery query = common::prepared(QStringLiteral(
         "SELECT ClassCode, ClassName, ClassOrder FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
-        classes::blankList(cboClass);
-        common::showEngineError(query);
+        screenkit::blankList(cboClass);
+        screenkit::showEngineError(query);
         return;
     }
-    common::fillList(cboClass, std::move(query), true);
+    screenkit::fillList(cboClass, std::move(query), true);
 }
 
 void frmRankCardPrinting::LoadDivisions()
@@ -432,13 +433,13 @@ void frmRankCardPrinting::LoadDivisions()
         = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
                                           "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), common::boundCode(cboClass) } });
+            { { QStringLiteral("class"), screenkit::boundCode(cboClass) } });
     if (query.lastError().isValid()) {
-        classes::blankList(cboDivision);
-        common::showEngineError(query);
+        screenkit::blankList(cboDivision);
+        screenkit::showEngineError(query);
         return;
     }
-    common::fillList(cboDivision, std::move(query), true);
+    screenkit::fillList(cboDivision, std::move(query), true);
 }
 
 void frmRankCardPrinting::LoadStudents()
@@ -446,12 +447,12 @@ void frmRankCardPrinting::LoadStudents()
     m_quiet = true;
     LstStudents->clear();
     m_quiet = false;
-    if (common::listText(cboClass).trimmed().isEmpty()
-        || common::listText(cboDivision).trimmed().isEmpty())
+    if (screenkit::listText(cboClass).trimmed().isEmpty()
+        || screenkit::listText(cboDivision).trimmed().isEmpty())
         return;
 
-    const QVariantMap where { { QStringLiteral("class"), common::boundCode(cboClass) },
-        { QStringLiteral("division"), common::boundCode(cboDivision) },
+    const QVariantMap where { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
+        { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
         { QStringLiteral("year"), gintAcademicYearCode } };
     QSqlQuery students = common::prepared(
         QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
@@ -462,7 +463,7 @@ void frmRankCardPrinting::LoadStudents()
                 QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")),
         where);
     QList<QPair<int, QString>> placed;
-    if (!common::readRowsOrTell(students, [&] {
+    if (!screenkit::readRowsOrTell(students, [&] {
             placed.append({ students.value(1).toInt(), students.value(0).toString() });
         }))
         return;
@@ -487,7 +488,7 @@ void frmRankCardPrinting::LoadStudents()
                 values);
             if (counts.lastError().isValid() || !counts.next()) {
                 m_quiet = false;
-                common::showEngineError(counts);
+                screenkit::showEngineError(counts);
                 return;
             }
             if (counts.value(0).toInt() != counts.value(1).toInt()) {
@@ -529,7 +530,7 @@ void frmRankCardPrinting::cboClass_Click()
 void frmRankCardPrinting::cboDivision_Click()
 {
     ClearMSGrid();
-    if (common::listText(cboDivision).trimmed().isEmpty())
+    if (screenkit::listText(cboDivision).trimmed().isEmpty())
         return;
     chkSelectStudents->setChecked(false);
     LoadStudents();
@@ -607,9 +608,9 @@ void frmRankCardPrinting::cmdView_Click()
     };
     if (tickedCodes(Lstexamnames).isEmpty())
         return refuse("Select Exam Name(s)", Lstexamnames);
-    if (common::listText(cboClass).trimmed().isEmpty())
+    if (screenkit::listText(cboClass).trimmed().isEmpty())
         return refuse("Select Class", cboClass);
-    if (common::listText(cboDivision).trimmed().isEmpty())
+    if (screenkit::listText(cboDivision).trimmed().isEmpty())
         return refuse("Select Division", cboDivision);
     if (tickedCodes(LstStudents).isEmpty())
         return refuse("Select Student(s)", LstStudents);
@@ -633,8 +634,8 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
 
     reports::RankCardRequest request;
     request.academicYear = gintAcademicYearCode;
-    request.classCode = common::boundCode(cboClass);
-    request.divisionCode = common::boundCode(cboDivision);
+    request.classCode = screenkit::boundCode(cboClass);
+    request.divisionCode = screenkit::boundCode(cboDivision);
     request.allSubjects = Optsubjectdisplayyes->isChecked();
     request.examCodes = tickedCodes(Lstexamnames);
     request.studentCodes = tickedCodes(LstStudents);
@@ -664,7 +665,7 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
             results + k, new QTableWidgetItem(resultCaptions.at(k)));
 
     for (const reports::RankCardRow &card : cards.rows) {
-        const int row = classes::appendRow(msgDetails);
+        const int row = screenkit::appendRow(msgDetails);
         putCell(msgDetails, row, 0, card.examName, Qt::AlignLeft);
         putCell(msgDetails, row, 1, card.studentName, Qt::AlignLeft);
         msgDetails->item(row, 1)->setData(kStudentCodeRole, card.studentCode);
@@ -679,20 +680,20 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
         for (int k = 0; k < 4; ++k)
             putCell(msgDetails, row, results + k, result[k], Qt::AlignHCenter);
     }
-    classes::appendRow(msgDetails);
+    screenkit::appendRow(msgDetails);
     return built;
 }
 
 bool frmRankCardPrinting::ExportFlexGridToExcel1(QTableWidget *objGrid, int lngRows, int lngcols,
     const QString &, const QString &, QString *error)
 {
-    return ExportSheetToExcel(reports::RankCardSheet(objGrid, lngRows, lngcols),
+    return screenkit::ExportSheetToExcel(reports::RankCardSheet(objGrid, lngRows, lngcols),
         QStringLiteral("Rank Card"), QDateTime::currentDateTime(), error);
 }
 
 void frmRankCardPrinting::cmdExport_Click()
 {
-    RunReportExport(formName(), [this](QString *error) {
+    screenkit::RunReportExport(formName(), [this](QString *error) {
         return ExportFlexGridToExcel1(msgDetails, msgDetails->rowCount(),
             msgDetails->columnCount() - 1, QString(), QString(), error);
     });
@@ -700,7 +701,7 @@ void frmRankCardPrinting::cmdExport_Click()
 
 void frmRankCardPrinting::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     ClearMSGrid();
     fraMain->setEnabled(true);
     Frame1->setEnabled(true);

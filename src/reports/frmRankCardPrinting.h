@@ -27,7 +27,7 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
 // The rank cards of chosen students of one class-division for one or more
 // exams: one row per student and exam with the marks by subject and the
 // result stored by the rank list, exported as printable cards.
-class frmRankCardPrinting : public ChildForm
+class frmRankCardPrinting : public screenkit::ChildForm
 {
     Q_OBJECT
 

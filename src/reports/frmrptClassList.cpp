@@ -35,7 +35,7 @@ constexpr int kNameWidthShown = 292; // 3500
 } // namespace
 
 frmrptClassList::frmrptClassList(QWidget *parent)
-    : ChildForm(QStringLiteral("frmrptClassList"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmrptClassList"), parent)
 {
     setWindowTitle(QStringLiteral("Class  List"));
     setHelpTopic(29);
@@ -61,7 +61,7 @@ frmrptClassList::frmrptClassList(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     cmdExport->setEnabled(false);
     LoadClasses();
     resize(720, 560);
@@ -110,7 +110,7 @@ void frmrptClassList::buildSelectionFrame(QVBoxLayout *layout)
 
 void frmrptClassList::buildViewButton(QVBoxLayout *layout)
 {
-    cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
+    cmdView = screenkit::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     auto *viewRow = new QHBoxLayout;
     viewRow->addStretch();
     viewRow->addWidget(cmdView);
@@ -129,7 +129,7 @@ void frmrptClassList::buildGrid(QVBoxLayout *layout)
     msgDetails->setColumnWidth(0, kAdmissionWidth);
     msgDetails->setColumnWidth(1, kNameWidthEmpty);
     msgDetails->setMinimumSize(kAdmissionWidth + kNameWidthShown + 30, 300);
-    common::makeGridReadable(msgDetails);
+    screenkit::makeGridReadable(msgDetails);
     layout->addWidget(msgDetails, 1);
 }
 
@@ -175,10 +175,10 @@ void frmrptClassList::LoadClasses()
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return;
     }
-    common::fillList(cboClass, std::move(query), true);
+    screenkit::fillList(cboClass, std::move(query), true);
 }
 
 void frmrptClassList::LoadDivisionList()
@@ -187,10 +187,10 @@ void frmrptClassList::LoadDivisionList()
         = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
                                           "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), common::boundCode(cboClass) } });
+            { { QStringLiteral("class"), screenkit::boundCode(cboClass) } });
     m_quiet = true;
     Lstdivision->clear();
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             reports::addCheckItem(Lstdivision, query.value(1).toString(), query.value(0).toInt());
         }))
         Lstdivision->clear();
@@ -237,7 +237,7 @@ void frmrptClassList::cboClass_Click()
     chkSelectAll->setChecked(false);
     ClearGrid(msgDetails);
     twoColumns();
-    if (!common::listText(cboClass).trimmed().isEmpty())
+    if (!screenkit::listText(cboClass).trimmed().isEmpty())
         LoadDivisionList();
     else
         Clearlist();
@@ -268,7 +268,7 @@ void frmrptClassList::Lstdivision_Click(QListWidgetItem *item)
 
 void frmrptClassList::cmdView_Click()
 {
-    if (common::listText(cboClass).trimmed().isEmpty()) {
+    if (screenkit::listText(cboClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
         cboClass->setFocus();
         return;
@@ -301,7 +301,7 @@ void frmrptClassList::FillClassList(const QString &orderBy)
     msgDetails->setColumnCount(2);
 
     QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
-        { QStringLiteral("class"), common::boundCode(cboClass) } };
+        { QStringLiteral("class"), screenkit::boundCode(cboClass) } };
     QStringList holders;
     const QList<int> divisions = reports::tickedCodes(Lstdivision);
     for (int i = 0; i < divisions.size(); ++i) {
@@ -317,7 +317,7 @@ void frmrptClassList::FillClassList(const QString &orderBy)
             .arg(holders.join(QStringLiteral(", ")), orderBy),
         values);
     int n = 0;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             msgDetails->setItem(n, 0, new QTableWidgetItem(query.value(0).toString()));
             msgDetails->setItem(n, 1, new QTableWidgetItem(query.value(1).toString()));
             msgDetails->setRowCount(++n + 1);
@@ -340,14 +340,14 @@ void frmrptClassList::FillClassList(const QString &orderBy)
 void frmrptClassList::cmdExport_Click()
 {
     QString subtitle = QStringLiteral("STUDENT LIST FOR CLASS   ")
-        + common::listText(cboClass).trimmed() + QLatin1Char(' ');
+        + screenkit::listText(cboClass).trimmed() + QLatin1Char(' ');
     subtitle += reports::tickedTexts(Lstdivision).join(QLatin1Char(','));
-    ExportReportGrid(formName(), msgDetails, QStringLiteral("CLASS LIST"), subtitle);
+    screenkit::ExportReportGrid(formName(), msgDetails, QStringLiteral("CLASS LIST"), subtitle);
 }
 
 void frmrptClassList::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     msgDetails->setColumnCount(2);
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);

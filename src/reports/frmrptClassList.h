@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 // The students placed in one class and some of its divisions in the
 // current academic year, by admission number or by name, with its export.
-class frmrptClassList : public ChildForm
+class frmrptClassList : public screenkit::ChildForm
 {
     Q_OBJECT
 

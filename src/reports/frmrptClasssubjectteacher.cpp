@@ -52,9 +52,10 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
     const QString &heading, const QString &subHeading, const QDateTime &now)
 {
     platform::SheetModel sheet;
-    common::WriteExportHeader(sheet, lastLine, lastCol, heading, subHeading, now);
-    const auto text
-        = [grid](int row, int column) { return common::GridCellText(grid, row, column).trimmed(); };
+    screenkit::WriteExportHeader(sheet, lastLine, lastCol, heading, subHeading, now);
+    const auto text = [grid](int row, int column) {
+        return screenkit::GridCellText(grid, row, column).trimmed();
+    };
 
     double total = 0;
     const auto totalLine = [&sheet, &total](int row) {
@@ -112,7 +113,7 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
                 sheet.style(r, j + 1).wrap = true;
             sheet.setText(r, j + 1, text(k, j));
         }
-        if (common::GridCellText(grid, k, colTakenForRank).startsWith(QLatin1Char('Y')))
+        if (screenkit::GridCellText(grid, k, colTakenForRank).startsWith(QLatin1Char('Y')))
             total += LeadingNumber(text(k, colMaximumMark));
         ++i;
     }
@@ -143,7 +144,7 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
 } // namespace reports
 
 frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
-    : ChildForm(QStringLiteral("frmrptClasssubjectteacher"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmrptClasssubjectteacher"), parent)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
     setHelpTopic(30);
@@ -162,9 +163,9 @@ frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     optAllClass->setChecked(true);
     optAllDivision->setChecked(true);
     m_quiet = false;
-    CenterForm(this);
+    screenkit::CenterForm(this);
     LoadClasses();
-    classes::blankList(dbcDivision);
+    screenkit::blankList(dbcDivision);
     dbcClass->setEnabled(false);
     dbcDivision->setEnabled(false);
     Frame3->setEnabled(false); // no class chosen yet
@@ -207,14 +208,14 @@ void frmrptClasssubjectteacher::buildSelectionFrames(QVBoxLayout *layout)
     divisionLayout->addWidget(dbcDivision);
     choice->addWidget(Frame3);
     choice->addStretch();
-    cmdView = common::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
+    cmdView = screenkit::makeButton(QStringLiteral("cmdView"), QStringLiteral("&View"), this);
     choice->addWidget(cmdView, 0, Qt::AlignBottom);
     layout->addLayout(choice);
 }
 
 void frmrptClasssubjectteacher::buildGrid(QVBoxLayout *layout)
 {
-    msgDetails = classes::makeGrid(QStringLiteral("msgDetails"),
+    msgDetails = screenkit::makeGrid(QStringLiteral("msgDetails"),
         { QStringLiteral("S.No."), QStringLiteral("Class  "), QStringLiteral("Division"),
             QStringLiteral("Subject Name                     "),
             QStringLiteral("Teacher Name                    "), QStringLiteral("Maximum Mark"),
@@ -222,7 +223,7 @@ void frmrptClasssubjectteacher::buildGrid(QVBoxLayout *layout)
             QStringLiteral("Display Order") },
         { 48, 60, 66, 180, 180, 100, 115, 105, 100 }, this);
     msgDetails->setMinimumHeight(320);
-    classes::setCentredColumns(msgDetails,
+    screenkit::setCentredColumns(msgDetails,
         { colClass, colDivision, colMaximumMark, colMaximumAllowed, colTakenForRank,
             colDisplayOrder });
     layout->addWidget(msgDetails, 1);
@@ -286,10 +287,10 @@ void frmrptClasssubjectteacher::LoadClasses()
     QSqlQuery query = common::prepared(QStringLiteral(
         "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return;
     }
-    common::fillList(dbcClass, std::move(query), true);
+    screenkit::fillList(dbcClass, std::move(query), true);
     // Without any class there is no blank entry either.
     if (dbcClass->count() == 1) {
         const QSignalBlocker blocker(dbcClass);
@@ -303,13 +304,13 @@ void frmrptClasssubjectteacher::LoadDivision()
         = common::prepared(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
                                           "ClassDivisionDetails WHERE ClassCode = :class "
                                           "ORDER BY DivisionName"),
-            { { QStringLiteral("class"), common::boundCode(dbcClass) } });
+            { { QStringLiteral("class"), screenkit::boundCode(dbcClass) } });
     if (query.lastError().isValid()) {
-        classes::blankList(dbcDivision);
-        common::showEngineError(query);
+        screenkit::blankList(dbcDivision);
+        screenkit::showEngineError(query);
         return;
     }
-    common::fillList(dbcDivision, std::move(query), true);
+    screenkit::fillList(dbcDivision, std::move(query), true);
 }
 
 void frmrptClasssubjectteacher::ClearDetails()
@@ -327,7 +328,7 @@ void frmrptClasssubjectteacher::optAllClass_Click()
     m_quiet = true;
     dbcDivision->setCurrentIndex(dbcDivision->count() > 0 ? 0 : -1);
     m_quiet = false;
-    if (common::boundCode(dbcClass) != 0)
+    if (screenkit::boundCode(dbcClass) != 0)
         dbcClass->setCurrentIndex(0);
     dbcClass->setEnabled(false);
     ClearDetails();
@@ -356,7 +357,7 @@ void frmrptClasssubjectteacher::optSpecificDivision_Click()
 
 void frmrptClasssubjectteacher::dbcClass_Change()
 {
-    if (!common::listText(dbcClass).trimmed().isEmpty()) {
+    if (!screenkit::listText(dbcClass).trimmed().isEmpty()) {
         Frame3->setEnabled(true);
     } else {
         Frame3->setEnabled(false);
@@ -375,8 +376,8 @@ void frmrptClasssubjectteacher::dbcDivision_Change()
 void frmrptClasssubjectteacher::cmdView_Click()
 {
     mintGroupCount = 0;
-    const QString classText = common::listText(dbcClass).trimmed();
-    const QString divisionText = common::listText(dbcDivision).trimmed();
+    const QString classText = screenkit::listText(dbcClass).trimmed();
+    const QString divisionText = screenkit::listText(dbcDivision).trimmed();
     if (optSpecificClass->isChecked() && classText.isEmpty()) {
         MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
         dbcClass->setFocus();
@@ -401,11 +402,11 @@ void frmrptClasssubjectteacher::cmdView_Click()
     // The filters follow what the lists show, whichever option is chosen.
     if (!classText.isEmpty()) {
         sql += QStringLiteral(" AND a.ClassCode = :class");
-        values.insert(QStringLiteral("class"), common::boundCode(dbcClass));
+        values.insert(QStringLiteral("class"), screenkit::boundCode(dbcClass));
     }
     if (!divisionText.isEmpty()) {
         sql += QStringLiteral(" AND a.DivisionCode = :division");
-        values.insert(QStringLiteral("division"), common::boundCode(dbcDivision));
+        values.insert(QStringLiteral("division"), screenkit::boundCode(dbcDivision));
     }
     // Classes that share a display order still keep their rows together.
     sql += QStringLiteral(" ORDER BY d.ClassOrder, a.ClassCode, e.DivisionCode, a.SlNo");
@@ -424,7 +425,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
             PlainNumber(query.value(2).toDouble()), PlainNumber(query.value(3).toDouble()),
             query.value(4).toString(), query.value(5).toString() };
         for (int c = colNumber; c <= colDisplayOrder; ++c)
-            classes::setCellText(msgDetails, n, c, cells[c]);
+            screenkit::setCellText(msgDetails, n, c, cells[c]);
         if (divisionName != rememberedDivision) {
             ++mintGroupCount;
             rememberedClass = className;
@@ -435,7 +436,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
             rememberedClass = className;
             rememberedDivision = divisionName;
         }
-        classes::appendRow(msgDetails);
+        screenkit::appendRow(msgDetails);
         ++n;
     });
     QApplication::restoreOverrideCursor();
@@ -443,7 +444,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
         mintGroupCount = 0;
         msgDetails->setRowCount(0);
         msgDetails->setRowCount(1);
-        common::showReadFailure(read);
+        screenkit::showReadFailure(read);
         return;
     }
     if (n == 0) {
@@ -463,11 +464,11 @@ void frmrptClasssubjectteacher::mergeEqualNeighbours()
         int start = 0;
         for (int r = 1; r <= rows; ++r) {
             const bool same = r < rows
-                && classes::cellText(msgDetails, r, colClass)
-                    == classes::cellText(msgDetails, start, colClass)
+                && screenkit::cellText(msgDetails, r, colClass)
+                    == screenkit::cellText(msgDetails, start, colClass)
                 && (column == colClass
-                    || classes::cellText(msgDetails, r, colDivision)
-                        == classes::cellText(msgDetails, start, colDivision));
+                    || screenkit::cellText(msgDetails, r, colDivision)
+                        == screenkit::cellText(msgDetails, start, colDivision));
             if (same)
                 continue;
             if (r - start > 1)
@@ -481,7 +482,7 @@ bool frmrptClasssubjectteacher::ExportFlexGridToExcel1(QTableWidget *objGrid, in
     int lngcols, const QString &strReportHeading, const QString &strSubHeading1, QString *error)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return ExportSheetToExcel(
+    return screenkit::ExportSheetToExcel(
         reports::ClasswiseSheet(objGrid, lngRows, lngcols, strReportHeading, strSubHeading1, now),
         strReportHeading, now, error);
 }
@@ -489,11 +490,11 @@ bool frmrptClasssubjectteacher::ExportFlexGridToExcel1(QTableWidget *objGrid, in
 void frmrptClasssubjectteacher::cmdExport_Click()
 {
     QString subtitle;
-    if (!common::listText(dbcClass).trimmed().isEmpty())
-        subtitle = QStringLiteral("Class : ") + common::listText(dbcClass).trimmed();
-    if (!common::listText(dbcDivision).trimmed().isEmpty())
-        subtitle += QStringLiteral("  Division : ") + common::listText(dbcDivision).trimmed();
-    RunReportExport(formName(), [this, &subtitle](QString *error) {
+    if (!screenkit::listText(dbcClass).trimmed().isEmpty())
+        subtitle = QStringLiteral("Class : ") + screenkit::listText(dbcClass).trimmed();
+    if (!screenkit::listText(dbcDivision).trimmed().isEmpty())
+        subtitle += QStringLiteral("  Division : ") + screenkit::listText(dbcDivision).trimmed();
+    screenkit::RunReportExport(formName(), [this, &subtitle](QString *error) {
         return ExportFlexGridToExcel1(msgDetails, msgDetails->rowCount() + 2 * mintGroupCount - 1,
             msgDetails->columnCount() - 1, QString::fromLatin1(kReportTitle), subtitle, error);
     });
@@ -501,7 +502,7 @@ void frmrptClasssubjectteacher::cmdExport_Click()
 
 void frmrptClasssubjectteacher::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     ClearDetails();
     LoadClasses();
     dbcClass->setEnabled(false);
@@ -513,8 +514,8 @@ void frmrptClasssubjectteacher::cmdCancel_Click()
 
 void frmrptClasssubjectteacher::cmdExit_Click()
 {
-    if (!ConfirmExit(QString::fromLatin1(kReportTitle)))
+    if (!screenkit::ConfirmExit(QString::fromLatin1(kReportTitle)))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }

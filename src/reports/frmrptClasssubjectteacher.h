@@ -27,7 +27,7 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
 // The subjects, teachers, maximum marks, rank flags and display order of
 // every class-division, one class or one class-division in the current
 // academic year, with an export grouped by class-division.
-class frmrptClasssubjectteacher : public ChildForm
+class frmrptClasssubjectteacher : public screenkit::ChildForm
 {
     Q_OBJECT
 

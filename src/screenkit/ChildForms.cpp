@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+namespace screenkit {
+
 namespace {
 
 MainWindowHost *g_host = nullptr;
@@ -485,7 +487,7 @@ bool ChildForm::defaultKey(QKeyEvent *event)
         && m_cancelButton->isVisible()) {
         // As the button's own access key: a date being typed is read first,
         // and one refused keeps the screen as it is, the date selected.
-        if (common::TakeTypedDate(QApplication::focusWidget()))
+        if (screenkit::TakeTypedDate(QApplication::focusWidget()))
             m_cancelButton->click();
         return true;
     }
@@ -523,7 +525,7 @@ bool ChildForm::EnterMovesToNextField(QObject *control, QKeyEvent *event)
 
 void ChildForm::installKeyPreview(QWidget *control)
 {
-    common::guardTextBoxesIn(control);
+    screenkit::guardTextBoxesIn(control);
     control->installEventFilter(this);
     const QList<QWidget *> widgets = control->findChildren<QWidget *>();
     for (QWidget *w : widgets)
@@ -544,7 +546,7 @@ void ChildForm::showEvent(QShowEvent *event)
         const QList<QWidget *> widgets = findChildren<QWidget *>();
         for (QWidget *w : widgets)
             w->installEventFilter(this);
-        common::guardTextBoxesIn(this);
+        screenkit::guardTextBoxesIn(this);
     }
     QWidget::showEvent(event);
 }
@@ -574,3 +576,5 @@ bool ChildForm::event(QEvent *event)
         Form_Activate();
     return QWidget::event(event);
 }
+
+} // namespace screenkit

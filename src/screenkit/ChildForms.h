@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 class QMdiArea;
 
+namespace screenkit {
+
 // What the screens need of the main window. The main window installs itself;
 // without one (a test of a single screen) screens open as top-level windows.
 class MainWindowHost
@@ -152,3 +154,5 @@ private:
     bool m_frameCloseAllowed = false;
     bool m_unloading = false;
 };
+
+} // namespace screenkit

@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace common {
+namespace screenkit {
 
 namespace {
 
@@ -52,7 +52,7 @@ public:
         if (input.size() > 24)
             return Invalid;
         for (const QChar c : input)
-            if (!IsTypedDateCharacter(c))
+            if (!common::IsTypedDateCharacter(c))
                 return Invalid;
         return Acceptable;
     }
@@ -155,24 +155,25 @@ private:
     bool m_eating = false;
 };
 
-QString refusal(const QString &typed, const TypedDate &read, const QDateEdit *picker)
+QString refusal(const QString &typed, const common::TypedDate &read, const QDateEdit *picker)
 {
     const QString quoted = QLatin1Char('"') + typed.trimmed() + QLatin1Char('"');
     switch (read.fault) {
-    case TypedDate::Fault::NoSuchDay:
+    case common::TypedDate::Fault::NoSuchDay:
         return quoted
             + QStringLiteral(" Is Not A Date: %1 %2 Has %3 Days")
                   .arg(QLocale::c().monthName(read.month))
                   .arg(read.year)
                   .arg(QDate(read.year, read.month, 1).daysInMonth());
-    case TypedDate::Fault::NoSuchMonth:
+    case common::TypedDate::Fault::NoSuchMonth:
         return quoted
             + QStringLiteral(" Is Not A Date: The Month Is 1 To 12, Or Its Name (Jan To Dec)");
-    case TypedDate::Fault::None:
+    case common::TypedDate::Fault::None:
         return quoted
             + QStringLiteral(" Is Not Taken Here: The Date Must Be From %1 To %2")
-                  .arg(DisplayDate(picker->minimumDate()), DisplayDate(picker->maximumDate()));
-    case TypedDate::Fault::Unreadable:
+                  .arg(common::DisplayDate(picker->minimumDate()),
+                      common::DisplayDate(picker->maximumDate()));
+    case common::TypedDate::Fault::Unreadable:
         break;
     }
     // The examples on a line of their own: a box wraps its lines after a
@@ -421,7 +422,8 @@ private:
     // The date held as the field shows it: nothing while it holds no date.
     QString heldText() const
     {
-        return HoldsNoDate(m_picker) ? m_picker->specialValueText() : DisplayDate(m_picker->date());
+        return HoldsNoDate(m_picker) ? m_picker->specialValueText()
+                                     : common::DisplayDate(m_picker->date());
     }
 
     // The text is the date held, as the field shows it.
@@ -490,8 +492,8 @@ public:
             return checked();
         m_taking = true;
         const QString typed = m_box->text();
-        const TypedDate read = ReadTypedDate(typed, QDate::currentDate().year());
-        const bool inRange = read.fault == TypedDate::Fault::None
+        const common::TypedDate read = common::ReadTypedDate(typed, QDate::currentDate().year());
+        const bool inRange = read.fault == common::TypedDate::Fault::None
             && read.date >= m_picker->minimumDate() && read.date <= m_picker->maximumDate();
         if (inRange)
             m_picker->setDate(read.date);
@@ -516,8 +518,9 @@ public:
     {
         if (untouched() || m_picker->isReadOnly())
             return;
-        const TypedDate read = ReadTypedDate(m_box->text(), QDate::currentDate().year());
-        if (read.fault != TypedDate::Fault::None || read.date < m_picker->minimumDate()
+        const common::TypedDate read
+            = common::ReadTypedDate(m_box->text(), QDate::currentDate().year());
+        if (read.fault != common::TypedDate::Fault::None || read.date < m_picker->minimumDate()
             || read.date > m_picker->maximumDate())
             return;
         setOwnDate(read.date);
@@ -800,4 +803,4 @@ void FitDateKeys(QDateEdit *picker)
         new DateKeys(picker, box);
 }
 
-} // namespace common
+} // namespace screenkit

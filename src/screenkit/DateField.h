@@ -7,7 +7,7 @@
 class QDateEdit;
 class QWidget;
 
-namespace common {
+namespace screenkit {
 
 // Makes a date picker a box that takes a date as a clerk types it, beside
 // its calendar:
@@ -65,4 +65,4 @@ void ShowStoredDate(QDateEdit *picker, const QDate &date);
 bool HoldsNoDate(const QDateEdit *picker);
 QDate FieldDate(const QDateEdit *picker);
 
-} // namespace common
+} // namespace screenkit

@@ -20,7 +20,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
-namespace common {
+namespace screenkit {
 
 namespace {
 
@@ -59,7 +59,8 @@ void WriteExportHeader(platform::SheetModel &sheet, int lastRow, int lastCol,
     const QString &heading, const QString &subHeading, const QDateTime &now)
 {
     const QString userLine = QStringLiteral("User Name : ") + gstrUserName
-        + QStringLiteral("    Date : ") + DisplayDate(now.date()) + QStringLiteral("    Time : ")
+        + QStringLiteral("    Date : ") + common::DisplayDate(now.date())
+        + QStringLiteral("    Time : ")
         + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
     const QString header[kHeaderRows] = { gstrHeaderSchoolName, gstrHeaderAddress,
         gstrHeaderCityLine, userLine, heading, subHeading };
@@ -145,8 +146,6 @@ QString ExportFileName(const QString &heading, const QDateTime &now)
         + QStringLiteral(".xlsx");
 }
 
-} // namespace common
-
 namespace {
 
 // A name in `folder` that no file holds yet: two exports of one report in
@@ -176,7 +175,7 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet, const QString &headin
                          .arg(QDir::toNativeSeparators(folderPath));
         return false;
     }
-    const QString path = freePath(QDir(folderPath), common::ExportFileName(heading, now));
+    const QString path = freePath(QDir(folderPath), screenkit::ExportFileName(heading, now));
 
     // Written under a temporary name and renamed once complete: a failed
     // write never leaves a workbook that looks whole in Exports/.
@@ -224,7 +223,7 @@ bool ExportFlexGridToExcel(QTableWidget *grid, int lastRow, int lastCol, const Q
 {
     const QDateTime now = QDateTime::currentDateTime();
     return ExportSheetToExcel(
-        common::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now), heading, now,
+        screenkit::BuildExportSheet(grid, lastRow, lastCol, heading, subHeading, now), heading, now,
         error, writtenTo);
 }
 
@@ -232,7 +231,7 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
 {
     if (!AskPrivilege(formName, QStringLiteral("P")))
         return false;
-    common::WaitCursor wait;
+    screenkit::WaitCursor wait;
     QString error;
     const bool written = exportFn(&error);
     wait.restore();
@@ -250,3 +249,5 @@ bool ExportReportGrid(
             grid, grid->rowCount(), grid->columnCount() - 1, heading, subHeading, error);
     });
 }
+
+} // namespace screenkit

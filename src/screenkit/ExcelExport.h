@@ -9,6 +9,8 @@
 
 class QTableWidget;
 
+namespace screenkit {
+
 // The Excel export of the report grids: the grid copied under the school's
 // header lines, the user, the date and time, a heading and a sub-heading,
 // written as a workbook into Exports/ under the program folder and opened
@@ -20,8 +22,6 @@ class QTableWidget;
 // row index is its rowCount() and its last column index columnCount() - 1.
 // A column hidden or of width 0 and a table row hidden or of height 0 count
 // as width 0 and height 0; the header row is never hidden.
-
-namespace common {
 
 // The text of grid cell (row, column) as the export reads it: untrimmed,
 // empty for a cell without an item.
@@ -43,8 +43,6 @@ platform::SheetModel BuildExportSheet(const QTableWidget *grid, int lastRow, int
 // The file name of an export: the report's heading made safe for a file
 // name (or "Report"), then the time; ".xlsx".
 QString ExportFileName(const QString &heading, const QDateTime &now);
-
-} // namespace common
 
 // Writes a sheet that a report laid out itself the way ExportFlexGridToExcel
 // writes a grid's: into Exports/ under a name made from `heading` and `now`,
@@ -71,3 +69,5 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
 // whether a workbook was written.
 bool ExportReportGrid(
     const QString &formName, QTableWidget *grid, const QString &heading, const QString &subHeading);
+
+} // namespace screenkit

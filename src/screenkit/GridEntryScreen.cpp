@@ -16,7 +16,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-namespace classes {
+namespace screenkit {
 
 GridEntryScreen::GridEntryScreen(const QString &formName, QWidget *parent)
     : ChildForm(formName, parent)
@@ -31,8 +31,8 @@ QGroupBox *GridEntryScreen::makeButtonFrame(const QString &name, ButtonOrder ord
     // Made in the order they stand, which is also their tab order.
     QList<QPushButton *> row;
     const auto add = [frame, &row](const char *button, const char *caption) {
-        row.append(
-            common::makeButton(QString::fromLatin1(button), QString::fromLatin1(caption), frame));
+        row.append(screenkit::makeButton(
+            QString::fromLatin1(button), QString::fromLatin1(caption), frame));
         return row.last();
     };
     cmdNew = add("cmdNew", "&New");
@@ -62,8 +62,8 @@ void GridEntryScreen::makeRowDelete(QWidget *parent, int maxLength, int width, b
         txtDeleteSlNo->setAlignment(Qt::AlignCenter);
     txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
     InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
-    cmdDeleteRow
-        = common::makeButton(QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), parent);
+    cmdDeleteRow = screenkit::makeButton(
+        QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), parent);
     cmdDeleteRow->setEnabled(false);
 }
 
@@ -123,9 +123,9 @@ void GridEntryScreen::showEditor(QWidget *editor)
 
 bool GridEntryScreen::tabMovesOn(QObject *control, QKeyEvent *event)
 {
-    if (!common::isPlainTab(event) || !m_editors.contains(qobject_cast<QWidget *>(control)))
+    if (!screenkit::isPlainTab(event) || !m_editors.contains(qobject_cast<QWidget *>(control)))
         return false;
-    QKeyEvent enter = common::enterKeyEvent();
+    QKeyEvent enter = screenkit::enterKeyEvent();
     Form_KeyPress(control, &enter);
     return true;
 }
@@ -195,4 +195,4 @@ void GridEntryScreen::txtDeleteSlNo_Change()
     cmdDeleteRow->setEnabled(n > 0 && n <= m_grid->rowCount());
 }
 
-} // namespace classes
+} // namespace screenkit

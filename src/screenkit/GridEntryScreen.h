@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace classes {
+namespace screenkit {
 
 // The pattern of the screens that enter a whole set in a grid (marks, grade
 // bands, the subject allotment, the classes): the buttons New, Edit, Save,
@@ -125,4 +125,4 @@ private:
     QList<QWidget *> m_editors;
 };
 
-} // namespace classes
+} // namespace screenkit

@@ -17,7 +17,7 @@
 #include <QTableWidget>
 #include <QValidator>
 
-namespace classes {
+namespace screenkit {
 
 namespace {
 
@@ -75,7 +75,7 @@ QTableWidget *makeGrid(
         }
     }
     grid->setMinimumWidth(total + 24);
-    common::makeGridReadable(grid);
+    screenkit::makeGridReadable(grid);
     return grid;
 }
 
@@ -142,4 +142,4 @@ void blankList(QComboBox *box)
     box->setCurrentIndex(0);
 }
 
-} // namespace classes
+} // namespace screenkit

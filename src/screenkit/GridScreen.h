@@ -19,7 +19,7 @@ class QWidget;
 
 // What the class entry, the allotment and its copy share: the grids their
 // floating editors work on and their lists.
-namespace classes {
+namespace screenkit {
 
 // ---- Grids ---------------------------------------------------------------
 
@@ -53,4 +53,4 @@ void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filt
 // Empties a list to its single blank item and picks it.
 void blankList(QComboBox *box);
 
-} // namespace classes
+} // namespace screenkit

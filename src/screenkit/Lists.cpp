@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QSqlError>
 
-namespace common {
+namespace screenkit {
 
 void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 {
@@ -27,17 +27,18 @@ void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 void LoadClassList(QComboBox *box)
 {
     fillList(box,
-        prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                                "WHERE ClassCode > 0 ORDER BY ClassOrder")),
+        common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
+                                        "WHERE ClassCode > 0 ORDER BY ClassOrder")),
         true);
 }
 
 void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
 {
     fillList(box,
-        prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                                "WHERE ClassCode = :c ORDER BY ")
-                + dialect::nameOrder(QStringLiteral("DivisionName")),
+        common::prepared(
+            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
+                           "WHERE ClassCode = :c ORDER BY ")
+                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
             { { QStringLiteral("c"), classCode } }),
         blankFirst);
 }
@@ -58,4 +59,4 @@ QString listText(const QComboBox *box)
     return box->currentIndex() < 0 ? QString() : box->currentText();
 }
 
-} // namespace common
+} // namespace screenkit

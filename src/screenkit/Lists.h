@@ -7,7 +7,7 @@ class QComboBox;
 
 // Lists filled from a query of (code, name): the name as the entry's text,
 // the code as its item data.
-namespace common {
+namespace screenkit {
 
 // Fills the list from the query's rows; with `blankFirst` a single blank
 // entry comes first and is picked, otherwise nothing is picked. A failed
@@ -30,4 +30,4 @@ void setListText(QComboBox *box, const QString &text);
 // The list's text: empty when nothing is picked.
 QString listText(const QComboBox *box);
 
-} // namespace common
+} // namespace screenkit

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-namespace masters {
+namespace screenkit {
 
 namespace {
 
@@ -87,12 +87,14 @@ MasterScreen::MasterScreen(
 
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdEdit = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete
+        = screenkit::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -132,7 +134,7 @@ QLineEdit *MasterScreen::makeLettersEdit(const QString &name, int maxLength, QWi
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
-    common::setTextRule(edit, new LettersRule(edit));
+    screenkit::setTextRule(edit, new LettersRule(edit));
     return edit;
 }
 
@@ -183,7 +185,7 @@ void MasterScreen::addSearchAndGrid(QLineEdit *searchBox, const QString &labelNa
     auto *gridLayout = new QVBoxLayout(Frame2);
     dgdDetails = new QTableView(Frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    common::setupListGrid(dgdDetails);
+    screenkit::setupListGrid(dgdDetails);
     int width = 0;
     for (const GridColumn &column : columns)
         width += column.twips / kTwipsPerPixel;
@@ -265,8 +267,8 @@ void MasterScreen::LoadGrid()
 {
     if (!dgdDetails)
         return;
-    if (common::fillModel(m_listModel, listQuery(m_searchBox->text().trimmed().toUpper()))
-        == common::GridFill::Rows)
+    if (screenkit::fillModel(m_listModel, listQuery(m_searchBox->text().trimmed().toUpper()))
+        == screenkit::GridFill::Rows)
         formatGrid();
 }
 
@@ -367,7 +369,7 @@ void MasterScreen::cmdDelete_Click()
 
     const DbResult result = common::inWriteTransaction([this] { return deleteEntry(); });
     if (!result) {
-        common::showDeleteFailure(result);
+        screenkit::showDeleteFailure(result);
         return;
     }
     if (m_messageBeforeResetOnDelete) {
@@ -417,7 +419,7 @@ bool MasterScreen::requireName(QLineEdit *field, const QString &message)
 
 bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
 {
-    if (!common::listText(box).trimmed().isEmpty())
+    if (!screenkit::listText(box).trimmed().isEmpty())
         return true;
     MsgBox(message);
     box->setFocus();
@@ -428,7 +430,7 @@ bool MasterScreen::isUnique(const QString &sql, const QVariantMap &values, const
     QWidget *focus, const QString &key)
 {
     m_duplicateChecks.append({ key, message });
-    const auto count = common::countOf(sql, values);
+    const auto count = screenkit::countOf(sql, values);
     if (!count)
         return false;
     if (*count == 0)
@@ -462,4 +464,4 @@ DbResult MasterScreen::insertWithNewCode(
     return common::execute(sql, values);
 }
 
-} // namespace masters
+} // namespace screenkit

@@ -20,7 +20,7 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
-namespace masters {
+namespace screenkit {
 
 // The four states of every master screen. Cancel always returns to Idle.
 enum class MasterState { Idle, Adding, Selected, Editing };
@@ -200,4 +200,4 @@ private:
     bool m_gridUserMove = false;
 };
 
-} // namespace masters
+} // namespace screenkit

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QValidator>
 
+namespace screenkit {
+
 bool AskPrivilege(const QString &formName, const QString &letter)
 {
     gblnPrivilegeOK = CheckPrivilege(formName, letter);
@@ -59,7 +61,7 @@ public:
             return Invalid;
         const QList<uint> characters = input.toUcs4();
         for (const uint c : characters) {
-            if (m_freeText && common::IsNameCharacter(c))
+            if (m_freeText && screenkit::IsNameCharacter(c))
                 continue;
             if (c > 0xFFFF || !passes(QChar(char16_t(c)), m_filter))
                 return Invalid;
@@ -87,7 +89,7 @@ public:
             return Acceptable;
         const QList<uint> characters = input.toUcs4();
         for (const uint c : characters) {
-            if (!common::IsNameCharacter(c)
+            if (!screenkit::IsNameCharacter(c)
                 && (c > 0xFFFF || !passes(QChar(char16_t(c)), *m_filter)))
                 return Invalid;
         }
@@ -114,12 +116,12 @@ bool PassesKeyFilter(const QString &text, KeyFilter filter)
 
 void InstallKeyFilter(QLineEdit *edit, KeyFilter filter)
 {
-    common::setTextRule(edit, new KeyFilterValidator(filter, false, edit));
+    screenkit::setTextRule(edit, new KeyFilterValidator(filter, false, edit));
 }
 
 void InstallTextFilter(QLineEdit *edit, KeyFilter filter)
 {
-    common::setTextRule(edit, new KeyFilterValidator(filter, true, edit));
+    screenkit::setTextRule(edit, new KeyFilterValidator(filter, true, edit));
 }
 
 void SelectText(QLineEdit *edit)
@@ -155,8 +157,6 @@ void ResetGrid(QTableWidget *grid)
         grid->setColumnCount(1);
 }
 
-namespace common {
-
 void SetupDatePicker(QDateEdit *picker)
 {
     picker->setLocale(QLocale::c());
@@ -167,9 +167,10 @@ void SetupDatePicker(QDateEdit *picker)
 
 bool IsNameCharacter(char32_t c)
 {
-    if (IsHiddenCharacter(c))
+    if (common::IsHiddenCharacter(c))
         return false;
-    return IsApostrophe(c) || c == 0x200C || c == 0x200D || QChar::isLetter(c) || QChar::isMark(c);
+    return common::IsApostrophe(c) || c == 0x200C || c == 0x200D || QChar::isLetter(c)
+        || QChar::isMark(c);
 }
 
 QLineEdit *makeNameField(
@@ -182,4 +183,4 @@ QLineEdit *makeNameField(
     return edit;
 }
 
-} // namespace common
+} // namespace screenkit

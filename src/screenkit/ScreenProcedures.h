@@ -11,6 +11,8 @@ class QLineEdit;
 class QTableWidget;
 class QWidget;
 
+namespace screenkit {
+
 // The common procedures of the screens: their fields, grids and the
 // privilege question. The data code below the screens never calls them.
 
@@ -43,8 +45,6 @@ bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString
 // except for the summary grid "msgSummary").
 void ResetGrid(QTableWidget *grid);
 
-namespace common {
-
 // A date picker that shows "dd/MMM/yyyy" with English month names (the C
 // locale's, as the dates are written everywhere) and a calendar popup, that
 // takes a clerk's keys as FitDateKeys says.
@@ -65,4 +65,4 @@ bool IsNameCharacter(char32_t c);
 QLineEdit *makeNameField(const QString &name, int maxLength, QWidget *parent,
     std::optional<KeyFilter> filter = std::nullopt);
 
-} // namespace common
+} // namespace screenkit

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace masters {
+namespace screenkit {
 
 SingleNameMaster::SingleNameMaster(const Description &description, QWidget *parent)
     : MasterScreen(description.formName, description.caption, description.helpTopic, parent)
@@ -86,4 +86,4 @@ DbResult SingleNameMaster::deleteEntry()
         QString::fromLatin1(m_description.sql.remove), { { "code", pickedCode() } });
 }
 
-} // namespace masters
+} // namespace screenkit

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 
-namespace masters {
+namespace screenkit {
 
 // A master whose rows are a generated code and one name: the states, the
 // blood groups, the salutations. They differ only in what this description
@@ -87,4 +87,4 @@ private:
     QLineEdit *m_search = nullptr;
 };
 
-} // namespace masters
+} // namespace screenkit

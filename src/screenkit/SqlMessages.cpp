@@ -8,7 +8,7 @@
 
 #include <QSqlError>
 
-namespace common {
+namespace screenkit {
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // failure, when the connection's state tells.
 bool alreadyTold()
 {
-    return mainConnectionLost() && mainDatabaseGoneTold();
+    return common::mainConnectionLost() && common::mainDatabaseGoneTold();
 }
 
 } // namespace
@@ -26,7 +26,8 @@ void showEngineError(const QSqlQuery &query)
 {
     if (alreadyTold())
         return;
-    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : engineMessage(statementError(query)),
+    MsgBox(common::mainConnectionLost() ? common::mainDatabaseGoneMessage()
+                                        : common::engineMessage(common::statementError(query)),
         MsgButtons::OK, MsgIcon::Critical);
 }
 
@@ -34,13 +35,13 @@ void showReadFailure(const DbResult &result)
 {
     if (alreadyTold())
         return;
-    MsgBox(mainConnectionLost() ? mainDatabaseGoneMessage() : result.error(), MsgButtons::OK,
-        MsgIcon::Critical);
+    MsgBox(common::mainConnectionLost() ? common::mainDatabaseGoneMessage() : result.error(),
+        MsgButtons::OK, MsgIcon::Critical);
 }
 
 bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row)
 {
-    const DbResult read = readRows(query, row);
+    const DbResult read = common::readRows(query, row);
     if (!read)
         showReadFailure(read);
     return bool(read);
@@ -51,11 +52,11 @@ GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
     DbResult read;
     if (!query.lastError().isValid() && query.first()) {
         model->setQuery(std::move(query));
-        read = fetchAllRows(model);
+        read = common::fetchAllRows(model);
         if (read)
             return GridFill::Rows;
     } else if (query.lastError().isValid()) {
-        read = failed(query);
+        read = common::failed(query);
     }
     model->clear();
     if (read)
@@ -67,7 +68,7 @@ GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
 std::optional<int> countOf(const QString &sql, const QVariantMap &values)
 {
     DbResult error;
-    const std::optional<int> counted = countRows(sql, values, &error);
+    const std::optional<int> counted = common::countRows(sql, values, &error);
     if (!counted)
         showReadFailure(error);
     return counted;
@@ -114,8 +115,8 @@ bool IsStillOpenMessage(const QString &text)
 bool RefuseWhileOthersPresent()
 {
     QString error;
-    const std::optional<QStringList> others = OtherLiveWorkstations(
-        QSqlDatabase::database(QString::fromLatin1(kMainConnection), false), &error);
+    const std::optional<QStringList> others = common::OtherLiveWorkstations(
+        QSqlDatabase::database(QString::fromLatin1(common::kMainConnection), false), &error);
     if (!others) {
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
         return true;
@@ -126,4 +127,4 @@ bool RefuseWhileOthersPresent()
     return true;
 }
 
-} // namespace common
+} // namespace screenkit

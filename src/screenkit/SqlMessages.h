@@ -12,7 +12,7 @@
 #include <optional>
 
 // What the screens tell the user when a statement of common/Sql failed.
-namespace common {
+namespace screenkit {
 
 // Shows an engine error outside the save and delete handlers (critical icon).
 void showEngineError(const QSqlQuery &query);
@@ -63,4 +63,4 @@ bool IsStillOpenMessage(const QString &text);
 // true; also true (with the engine's message shown) when it cannot be told.
 bool RefuseWhileOthersPresent();
 
-} // namespace common
+} // namespace screenkit

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace common {
+namespace screenkit {
 
 namespace {
 
@@ -65,4 +65,4 @@ QString FitToWidth(const QString &text, int width)
     return text.left(end) + QString(std::max(0, width - counted), QLatin1Char(' '));
 }
 
-} // namespace common
+} // namespace screenkit

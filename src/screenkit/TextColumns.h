@@ -7,7 +7,7 @@
 // a field) count and cut in the characters a reader sees: a letter with its
 // vowel signs or accents, or a character of two UTF-16 units, is one
 // character, and no field ever ends inside one.
-namespace common {
+namespace screenkit {
 
 // The text as those characters, in order.
 QStringList Characters(const QString &text);
@@ -22,4 +22,4 @@ QString LeftCharacters(const QString &text, int width);
 // up to `width` characters.
 QString FitToWidth(const QString &text, int width);
 
-} // namespace common
+} // namespace screenkit

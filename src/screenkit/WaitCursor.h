@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace common {
+namespace screenkit {
 
 // The hourglass while work runs; the default pointer again however the work
 // ends, or earlier with restore() (before a message, say).
@@ -25,4 +25,4 @@ private:
     bool m_active = true;
 };
 
-} // namespace common
+} // namespace screenkit

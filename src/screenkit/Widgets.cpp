@@ -20,7 +20,7 @@
 #include <functional>
 #include <utility>
 
-namespace common {
+namespace screenkit {
 
 namespace {
 
@@ -58,17 +58,13 @@ protected:
 
 } // namespace
 
-} // namespace common
-
 // Every program and test that makes the application gets the rule.
 static void keepTheWheelToTheFieldInUse()
 {
     QCoreApplication *app = QCoreApplication::instance();
-    app->installEventFilter(new common::WheelOnlyInTheField(app));
+    app->installEventFilter(new screenkit::WheelOnlyInTheField(app));
 }
 Q_COREAPP_STARTUP_FUNCTION(keepTheWheelToTheFieldInUse)
-
-namespace common {
 
 namespace {
 
@@ -98,8 +94,8 @@ public:
     State validate(QString &input, int &pos) const override
     {
         // The box then holds, and is read with, the plain spaces.
-        input = WithPlainSpaces(input);
-        if ((m_maxLength >= 0 && input.size() > m_maxLength) || HasHiddenCharacter(input))
+        input = common::WithPlainSpaces(input);
+        if ((m_maxLength >= 0 && input.size() > m_maxLength) || common::HasHiddenCharacter(input))
             return Invalid;
         return m_rule ? m_rule->validate(input, pos) : Acceptable;
     }
@@ -472,4 +468,4 @@ void makeGridReadable(QTableView *grid)
     fitter->schedule();
 }
 
-} // namespace common
+} // namespace screenkit

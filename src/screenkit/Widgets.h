@@ -18,7 +18,7 @@ class QWidget;
 
 // The plain controls the screens are built of, each named so that it can be
 // found by its name.
-namespace common {
+namespace screenkit {
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
 
@@ -120,4 +120,4 @@ void connectUserChange(
     });
 }
 
-} // namespace common
+} // namespace screenkit

@@ -919,7 +919,7 @@ DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live
     if (!others)
         return DbResult::failure(error);
     if (!others->isEmpty())
-        return DbResult::failure(common::StillOpenMessage(*others));
+        return DbResult::failure(screenkit::StillOpenMessage(*others));
     // A copy that started after the question, saved and closed again is
     // gone by now; its saves are not.
     const DbResult unchanged = common::SchoolStillAsAsked(db, asked);

@@ -85,14 +85,14 @@ bool LoginStillPresent(QString *error)
 
 bool RegrantMenus(QString *error)
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->refreshStatusBar();
     mdiScorelens *main = mdiScorelens::loaded();
     if (!main)
         return true;
     main->revokeMenuItems();
     if (gintUserCode <= 0) {
-        ShowUtilityMenus();
+        screenkit::ShowUtilityMenus();
     } else {
         // The login's own rule: an open right enables the item of its exact name.
         QSqlQuery query(gobjConnection());
@@ -116,7 +116,7 @@ void ReturnToLogin()
     gstrUserName.clear();
     gstrLoginId.clear();
     gbytLoginPasswordHash.clear();
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->refreshStatusBar();
     if (mdiScorelens *main = mdiScorelens::loaded()) {
         main->revokeMenuItems();

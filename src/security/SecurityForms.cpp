@@ -7,7 +7,10 @@
 
 void RegisterSecurityForms()
 {
-    RegisterForm(QStringLiteral("frmUtilUserMaster"), [] { return new frmUtilUserMaster; });
-    RegisterForm(QStringLiteral("frmUtilUserPrivileges"), [] { return new frmUtilUserPrivileges; });
-    RegisterForm(QStringLiteral("frmUtilBackupRestore"), [] { return new frmUtilBackupRestore; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmUtilUserMaster"), [] { return new frmUtilUserMaster; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmUtilUserPrivileges"), [] { return new frmUtilUserPrivileges; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmUtilBackupRestore"), [] { return new frmUtilBackupRestore; });
 }

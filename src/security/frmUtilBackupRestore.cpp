@@ -62,7 +62,7 @@ void critical(const QString &text)
 // the server is still there.
 void closeMainConnection()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setHeartbeatEnabled(false);
     if (!security::MainDatabaseIsAFile())
         return;
@@ -99,7 +99,7 @@ bool reopenMainConnection(QString *error)
             ok = false;
         }
     }
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setHeartbeatEnabled(true);
     return ok;
 }
@@ -107,7 +107,7 @@ bool reopenMainConnection(QString *error)
 } // namespace
 
 frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
     , m_logConnectionName(
           QStringLiteral("mobjLogConnection-") + QUuid::createUuid().toString(QUuid::Id128))
 {
@@ -132,7 +132,7 @@ frmUtilBackupRestore::frmUtilBackupRestore(QWidget *parent)
     showLog(false);
     optBackUp->setChecked(true);
     optBackUp_Click();
-    CenterForm(this);
+    screenkit::CenterForm(this);
 }
 
 void frmUtilBackupRestore::buildModeChoice()
@@ -141,7 +141,7 @@ void frmUtilBackupRestore::buildModeChoice()
     optBackUp->setObjectName(QStringLiteral("optBackUp"));
     optRecovery = new QRadioButton(QStringLiteral("Database Restore"), this);
     optRecovery->setObjectName(QStringLiteral("optRecovery"));
-    cmdDetails = common::makeButton(
+    cmdDetails = screenkit::makeButton(
         QStringLiteral("cmdDetails"), QString::fromLatin1(kDetailsCaption), this);
 }
 
@@ -157,12 +157,12 @@ void frmUtilBackupRestore::buildPathsFrame()
     txtDestinationPath->setMaxLength(300);
     for (QLineEdit *edit : { txtSourcePath, txtDestinationPath }) {
         edit->setMinimumWidth(420);
-        InstallTextFilter(edit, KeyFilter::NoQuotes);
+        screenkit::InstallTextFilter(edit, KeyFilter::NoQuotes);
     }
-    cmdSourcePath
-        = common::makeButton(QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
+    cmdSourcePath = screenkit::makeButton(
+        QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
     cmdDestPath
-        = common::makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
+        = screenkit::makeButton(QStringLiteral("cmdDestPath"), QStringLiteral("Browse..."), Frame1);
     auto *label1 = new QLabel(QStringLiteral("Source :"), Frame1);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(txtSourcePath);
@@ -183,10 +183,11 @@ void frmUtilBackupRestore::buildButtons()
 {
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    cmdBackup = common::makeButton(
+    cmdBackup = screenkit::makeButton(
         QStringLiteral("cmdBackup"), QString::fromLatin1(kBackupCaption), Frame3);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdBackup, cmdCancel, cmdExit })
@@ -210,7 +211,7 @@ void frmUtilBackupRestore::buildLogFrame()
     msgDetails->setWordWrap(false);
     msgDetails->setMinimumWidth((600 + 7300) / kTwipsPerPixel + dateColumnWidth()
         + 2 * msgDetails->frameWidth() + msgDetails->verticalScrollBar()->sizeHint().width());
-    common::makeGridReadable(msgDetails);
+    screenkit::makeGridReadable(msgDetails);
     auto *log = new QVBoxLayout(Frame2);
     log->addWidget(msgDetails);
 }
@@ -400,7 +401,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         return;
     }
     // Every open screen shows rows of the file a restore replaces.
-    if (restore && CheckOtherFormsOpen(this)) {
+    if (restore && screenkit::CheckOtherFormsOpen(this)) {
         information(QStringLiteral("You Cannot Restore The Database When Other Forms Are Opened. "
                                    "First Close Other Forms"));
         return;
@@ -463,7 +464,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         }
         // The restored file takes the live file's place under every copy;
         // asked again inside the replacement, for a copy started meanwhile.
-        if (common::RefuseWhileOthersPresent())
+        if (screenkit::RefuseWhileOthersPresent())
             return;
         QString error;
         asked = common::SchoolFingerprint(gobjConnection(), &error);
@@ -499,7 +500,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
                 return;
             // A copy started since the question: refused as at the start.
             if (restore
-                && (common::IsStillOpenMessage(result.error()) || result.isChangedMeanwhile()))
+                && (screenkit::IsStillOpenMessage(result.error()) || result.isChangedMeanwhile()))
                 information(result.error());
             else
                 critical(!restore && security::IsBadFileName(destination)
@@ -554,7 +555,7 @@ bool frmUtilBackupRestore::carryOnWithRestoredFile()
         return true;
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
     security::ReturnToLogin();
     return false;
 }

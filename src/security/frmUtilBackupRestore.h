@@ -12,7 +12,7 @@ class QTableWidget;
 
 // Copies the main database file to a chosen file (backup), or a chosen file
 // over it (restore), and keeps a log of both in the backup log database.
-class frmUtilBackupRestore final : public ChildForm
+class frmUtilBackupRestore final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-masters::SingleNameMaster::Description description()
+screenkit::SingleNameMaster::Description description()
 {
-    masters::SingleNameMaster::Description d;
+    screenkit::SingleNameMaster::Description d;
     d.formName = QStringLiteral("frmUtilUserMaster");
     d.caption = QStringLiteral("User Master");
     d.helpTopic = 33;
@@ -29,7 +29,7 @@ masters::SingleNameMaster::Description description()
     d.emptyMessage = QString::fromLatin1(security::kUserNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("User Name Already Exists");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This User Name ?");
-    d.saveRefusal = masters::SaveRefusal::FixedText;
+    d.saveRefusal = screenkit::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = false;
     d.updateStampsUser = false;
     d.sql = { security::kUserList, security::kUserDuplicate, security::kUserInsert,

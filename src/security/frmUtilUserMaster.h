@@ -4,7 +4,7 @@
 
 // The names of the people who use the program; their logins and rights are
 // given on the privileges screen.
-class frmUtilUserMaster final : public masters::SingleNameMaster
+class frmUtilUserMaster final : public screenkit::SingleNameMaster
 {
     Q_OBJECT
 

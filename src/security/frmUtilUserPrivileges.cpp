@@ -62,7 +62,7 @@ bool isLeaving(QEvent *event)
 } // namespace
 
 frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("User Privileges"));
     setHelpTopic(34);
@@ -77,7 +77,7 @@ frmUtilUserPrivileges::frmUtilUserPrivileges(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     LoadUserName();
     LoadFromUSerName();
     LoadToUserName();
@@ -94,7 +94,7 @@ void frmUtilUserPrivileges::buildLoginFrame()
     dbcUserName->setObjectName(QStringLiteral("dbcUserName"));
     dbcUserName->setMinimumWidth(220);
     cmdAddUserName
-        = common::makeButton(QStringLiteral("cmdAddUserName"), QStringLiteral("+"), Frame1);
+        = screenkit::makeButton(QStringLiteral("cmdAddUserName"), QStringLiteral("+"), Frame1);
     cmdAddUserName->setMinimumWidth(0);
     cmdAddUserName->setFixedWidth(28);
     cmdAddUserName->setToolTip(QStringLiteral("User Master"));
@@ -106,13 +106,13 @@ void frmUtilUserPrivileges::buildLoginFrame()
     // The login screen takes only these characters; a login ID or password
     // with any other could be saved but never typed there.
     for (QLineEdit *edit : { txtLoginID, txtPassword, txtRePassword })
-        InstallKeyFilter(edit, KeyFilter::AlphaNumeric);
+        screenkit::InstallKeyFilter(edit, KeyFilter::AlphaNumeric);
     cboBlocked = new QComboBox(Frame1);
     cboBlocked->setObjectName(QStringLiteral("cboBlocked"));
     cboBlocked->addItems({ QStringLiteral(" "), QStringLiteral("NO"), QStringLiteral("YES") });
     txtDays = makeEdit(QStringLiteral("txtDays"), 3, Frame1);
     txtDays->setFixedWidth(48);
-    InstallKeyFilter(txtDays, KeyFilter::Numeric);
+    screenkit::InstallKeyFilter(txtDays, KeyFilter::Numeric);
 
     auto *login = new QGridLayout(Frame1);
     login->setHorizontalSpacing(8);
@@ -121,7 +121,7 @@ void frmUtilUserPrivileges::buildLoginFrame()
         QStringLiteral("Blocked :") };
     QWidget *fields[] = { dbcUserName, txtLoginID, txtPassword, txtRePassword, cboBlocked };
     for (int row = 0; row < captions.size(); ++row) {
-        QLabel *label = common::makeLabel(QStringLiteral("Label1"), captions.at(row), Frame1);
+        QLabel *label = screenkit::makeLabel(QStringLiteral("Label1"), captions.at(row), Frame1);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(fields[row]);
         login->addWidget(label, row, 0);
@@ -130,9 +130,9 @@ void frmUtilUserPrivileges::buildLoginFrame()
     login->addWidget(cmdAddUserName, 0, 2);
     auto *days = new QHBoxLayout;
     days->addWidget(
-        common::makeLabel(QStringLiteral("Label1"), QStringLiteral("You Can Edit "), Frame1));
+        screenkit::makeLabel(QStringLiteral("Label1"), QStringLiteral("You Can Edit "), Frame1));
     days->addWidget(txtDays);
-    days->addWidget(common::makeLabel(
+    days->addWidget(screenkit::makeLabel(
         QStringLiteral("Label2"), QStringLiteral("Days Records Before Application Date"), Frame1));
     days->addStretch();
     login->addLayout(days, captions.size(), 0, 1, 3);
@@ -147,13 +147,14 @@ void frmUtilUserPrivileges::buildCopyFrame()
     dbcFromUser->setObjectName(QStringLiteral("dbcFromUser"));
     dbcToUser = new QComboBox(Frame4);
     dbcToUser->setObjectName(QStringLiteral("dbcToUser"));
-    cmdTransfer = common::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("Copy"), Frame4);
+    cmdTransfer
+        = screenkit::makeButton(QStringLiteral("cmdTransfer"), QStringLiteral("Copy"), Frame4);
     auto *copy = new QGridLayout(Frame4);
     copy->setHorizontalSpacing(8);
     QLabel *fromLabel
-        = common::makeLabel(QStringLiteral("Label4"), QStringLiteral("From User :"), Frame4);
+        = screenkit::makeLabel(QStringLiteral("Label4"), QStringLiteral("From User :"), Frame4);
     QLabel *toLabel
-        = common::makeLabel(QStringLiteral("Label3"), QStringLiteral("To User :"), Frame4);
+        = screenkit::makeLabel(QStringLiteral("Label3"), QStringLiteral("To User :"), Frame4);
     for (QLabel *label : { fromLabel, toLabel })
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     copy->addWidget(fromLabel, 0, 0);
@@ -173,7 +174,7 @@ void frmUtilUserPrivileges::buildRightsTree()
     tvwDisplay->setHeaderHidden(true);
     tvwDisplay->setColumnCount(1);
     tvwDisplay->setMinimumSize(330, 380);
-    common::keepReadableWhenDisabled(tvwDisplay);
+    screenkit::keepReadableWhenDisabled(tvwDisplay);
     auto *treeLayout = new QVBoxLayout(Frame2);
     treeLayout->addWidget(tvwDisplay);
 }
@@ -182,11 +183,12 @@ void frmUtilUserPrivileges::buildButtons()
 {
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame3);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame3);
+    cmdEdit = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame3);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame3);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame3);
     auto *buttons = new QHBoxLayout(Frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdCancel, cmdExit })
@@ -336,17 +338,17 @@ void frmUtilUserPrivileges::LoadUserName()
 
 void frmUtilUserPrivileges::LoadFromUSerName()
 {
-    loadUserList(dbcFromUser, common::boundCode(dbcToUser), true);
+    loadUserList(dbcFromUser, screenkit::boundCode(dbcToUser), true);
 }
 
 void frmUtilUserPrivileges::LoadToUserName()
 {
-    loadUserList(dbcToUser, common::boundCode(dbcFromUser), true);
+    loadUserList(dbcToUser, screenkit::boundCode(dbcFromUser), true);
 }
 
 bool frmUtilUserPrivileges::CheckUserName() const
 {
-    return common::listText(dbcUserName).trimmed().isEmpty();
+    return screenkit::listText(dbcUserName).trimmed().isEmpty();
 }
 
 // ---- Keys and focus ----------------------------------------------------------------------
@@ -382,7 +384,7 @@ bool frmUtilUserPrivileges::eventFilter(QObject *watched, QEvent *event)
             dbcToUser_Validate();
         m_handling = false;
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- Field rules ----------------------------------------------------------------------------
@@ -411,7 +413,7 @@ void frmUtilUserPrivileges::txtLoginID_LostFocus()
     if (CheckUserName() || loginId.isEmpty())
         return;
     bool failed = false;
-    if (loginIdTaken(loginId, common::boundCode(dbcUserName), &failed)) {
+    if (loginIdTaken(loginId, screenkit::boundCode(dbcUserName), &failed)) {
         MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
     }
@@ -440,10 +442,10 @@ void frmUtilUserPrivileges::txtDays_Change()
 
 void frmUtilUserPrivileges::dbcUserName_LostFocus()
 {
-    const QString text = common::listText(dbcUserName);
+    const QString text = screenkit::listText(dbcUserName);
     if (text.trimmed().isEmpty())
         return;
-    const int code = common::boundCode(dbcUserName);
+    const int code = screenkit::boundCode(dbcUserName);
 
     // A user with a login is asked about first; what is shown is read after
     // the answer, so that a right given while the question is open is shown
@@ -484,7 +486,7 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     }
     if (!query.next()) {
         // No login yet: the screen takes a new one for this user.
-        ClearControls(this);
+        screenkit::ClearControls(this);
         dbcUserName->setCurrentIndex(dbcUserName->findText(text));
         mlngUserCode = 0;
         m_shown = *shown; // no login shown: one stored meanwhile is not replaced
@@ -525,14 +527,14 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
 
 void frmUtilUserPrivileges::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setState(State::Adding);
 }
 
 void frmUtilUserPrivileges::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     mblnEdit = true;
     setState(State::Editing);
@@ -555,7 +557,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
         txtLoginID->setFocus();
         return;
     }
-    const int code = mlngUserCode != 0 ? mlngUserCode : common::boundCode(dbcUserName);
+    const int code = mlngUserCode != 0 ? mlngUserCode : screenkit::boundCode(dbcUserName);
     // An edit whose password boxes are both empty keeps the stored password.
     bool keepPassword = false;
     if (mblnEdit && txtPassword->text().trimmed().isEmpty()
@@ -579,7 +581,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
             return;
         }
     }
-    if (common::listText(cboBlocked).trimmed().isEmpty()) {
+    if (screenkit::listText(cboBlocked).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Whether User Is Blocked Or Not"));
         cboBlocked->setFocus();
         return;
@@ -591,13 +593,13 @@ void frmUtilUserPrivileges::cmdSave_Click()
         txtPassword->setFocus();
         return;
     }
-    const QString block = common::listText(cboBlocked) == QLatin1String("YES")
+    const QString block = screenkit::listText(cboBlocked) == QLatin1String("YES")
         ? QStringLiteral("Y")
         : QStringLiteral("N");
     mlngUserCode = code;
 
     bool failed = false;
-    if (loginIdTaken(txtLoginID->text().trimmed(), common::boundCode(dbcUserName), &failed)) {
+    if (loginIdTaken(txtLoginID->text().trimmed(), screenkit::boundCode(dbcUserName), &failed)) {
         MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
         return;
@@ -631,7 +633,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
     }
     if (!result) {
         // The login ID taken meanwhile, or a login given to this user meanwhile.
-        common::showSaveFailure(result,
+        screenkit::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
                 ? QStringLiteral("Login ID Already Exists")
                 : QStringLiteral("Privilege Already Exists To This User"));
@@ -644,7 +646,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
 void frmUtilUserPrivileges::cmdCancel_Click()
 {
     const QScopedValueRollback<bool> busy(m_handling, true);
-    ClearControls(this);
+    screenkit::ClearControls(this);
     DisplayTreeView();
     mlngUserCode = 0;
     m_shown = common::ShownSet();
@@ -664,7 +666,7 @@ void frmUtilUserPrivileges::cmdExit_Click()
 
 void frmUtilUserPrivileges::cmdAddUserName_Click()
 {
-    ShowChildForm(QStringLiteral("frmUtilUserMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmUtilUserMaster"));
 }
 
 void frmUtilUserPrivileges::cmdAddUserName_LostFocus()
@@ -677,27 +679,27 @@ void frmUtilUserPrivileges::cmdAddUserName_LostFocus()
 
 void frmUtilUserPrivileges::dbcFromUser_Validate()
 {
-    if (common::listText(dbcFromUser).trimmed().isEmpty()
-        || common::listText(dbcToUser).trimmed().isEmpty()
-        || common::listText(dbcFromUser).trimmed() == common::listText(dbcToUser).trimmed())
+    if (screenkit::listText(dbcFromUser).trimmed().isEmpty()
+        || screenkit::listText(dbcToUser).trimmed().isEmpty()
+        || screenkit::listText(dbcFromUser).trimmed() == screenkit::listText(dbcToUser).trimmed())
         LoadToUserName();
 }
 
 void frmUtilUserPrivileges::dbcToUser_Validate()
 {
-    if (common::listText(dbcFromUser).trimmed().isEmpty()
-        || common::listText(dbcToUser).trimmed().isEmpty()
-        || common::listText(dbcFromUser).trimmed() == common::listText(dbcToUser).trimmed())
+    if (screenkit::listText(dbcFromUser).trimmed().isEmpty()
+        || screenkit::listText(dbcToUser).trimmed().isEmpty()
+        || screenkit::listText(dbcFromUser).trimmed() == screenkit::listText(dbcToUser).trimmed())
         LoadFromUSerName();
 }
 
 void frmUtilUserPrivileges::cmdTransfer_Click()
 {
     const QScopedValueRollback<bool> busy(m_handling, true);
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
-    const QString fromName = common::listText(dbcFromUser).trimmed();
-    const QString toName = common::listText(dbcToUser).trimmed();
+    const QString fromName = screenkit::listText(dbcFromUser).trimmed();
+    const QString toName = screenkit::listText(dbcToUser).trimmed();
     if (fromName.isEmpty()) {
         MsgBox(QStringLiteral("Select 'From User'"));
         dbcFromUser->setFocus();
@@ -708,8 +710,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         dbcToUser->setFocus();
         return;
     }
-    const int fromCode = common::boundCode(dbcFromUser);
-    const int toCode = common::boundCode(dbcToUser);
+    const int fromCode = screenkit::boundCode(dbcFromUser);
+    const int toCode = screenkit::boundCode(dbcToUser);
     if (fromCode == toCode) {
         MsgBox(QStringLiteral("Both 'From User' And 'To User' Should Not Be Same"));
         dbcToUser->setFocus();
@@ -779,7 +781,7 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     }
     if (result.isChangedMeanwhile()) {
         // The choices stay, for the copy to be asked again.
-        common::showSaveFailure(result, QString());
+        screenkit::showSaveFailure(result, QString());
         return;
     }
     if (!result) {

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 // Gives a user a login (login ID, password, blocked flag, working-day
 // allowance) and rights, ticked in the rights tree; and copies all rights
 // of one user to another.
-class frmUtilUserPrivileges final : public ChildForm
+class frmUtilUserPrivileges final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -7,9 +7,10 @@
 
 void RegisterSetupForms()
 {
-    RegisterForm(QStringLiteral("frmMasSchoolSetup"), [] { return new frmMasSchoolSetup; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmMasSchoolSetup"), [] { return new frmMasSchoolSetup; });
+    screenkit::RegisterForm(
         QStringLiteral("frmMasAcademicYearSetup"), [] { return new frmMasAcademicYearSetup; });
-    RegisterForm(
+    screenkit::RegisterForm(
         QStringLiteral("frmMasAcademicYearChange"), [] { return new frmMasAcademicYearChange; });
 }

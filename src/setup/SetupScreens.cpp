@@ -7,15 +7,15 @@
 
 namespace setup {
 
-bool OpenExclusively(ChildForm *form, const QString &refusal)
+bool OpenExclusively(screenkit::ChildForm *form, const QString &refusal)
 {
-    if (CheckOtherFormsOpen(form)) {
+    if (screenkit::CheckOtherFormsOpen(form)) {
         form->Unload();
-        RefreshBackground();
+        screenkit::RefreshBackground();
         MsgBox(refusal);
         return false;
     }
-    DisableMainMenus();
+    screenkit::DisableMainMenus();
     gblnExclusiveScreenOpen = true;
     return true;
 }
@@ -24,7 +24,7 @@ void CloseExclusively(bool opened)
 {
     gblnExclusiveScreenOpen = false;
     if (opened)
-        EnableMainMenus();
+        screenkit::EnableMainMenus();
 }
 
 Registration RegisterScreen(const QString &key)

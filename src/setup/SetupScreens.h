@@ -2,7 +2,9 @@
 
 #include <QString>
 
+namespace screenkit {
 class ChildForm;
+}
 
 // What the setup screens share: opening alone, and the registration's
 // messages (see ScreenRegistration.h).
@@ -12,7 +14,7 @@ namespace setup {
 // screen is open. Otherwise the screen closes first, then shows `refusal`
 // (the menus were never locked) and the answer is false. Opened, it locks the
 // main menus until CloseExclusively.
-bool OpenExclusively(ChildForm *form, const QString &refusal);
+bool OpenExclusively(screenkit::ChildForm *form, const QString &refusal);
 // `opened`: whether OpenExclusively let the screen open.
 void CloseExclusively(bool opened);
 

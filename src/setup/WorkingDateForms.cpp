@@ -7,9 +7,9 @@
 
 void RegisterWorkingDateForms()
 {
-    RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
+    screenkit::RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
         [] { return new frmUtilApplicationDateSetup; });
-    RegisterForm(QStringLiteral("frmUtilApplicationDateChange"),
+    screenkit::RegisterForm(QStringLiteral("frmUtilApplicationDateChange"),
         [] { return new frmUtilApplicationDateChange; });
-    RegisterForm(QStringLiteral("frmUtilOptions"), [] { return new frmUtilOptions; });
+    screenkit::RegisterForm(QStringLiteral("frmUtilOptions"), [] { return new frmUtilOptions; });
 }

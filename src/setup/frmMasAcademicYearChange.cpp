@@ -33,7 +33,7 @@ const char kYear[] = "SELECT AcademicYearCode, YearFrom, YearTo, FromDate, ToDat
 } // namespace
 
 frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasAcademicYearChange"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasAcademicYearChange"), parent)
 {
     setWindowTitle(QStringLiteral("Academic Year Change "));
     setHelpTopic(14);
@@ -47,7 +47,7 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
     fraYear->setObjectName(QStringLiteral("Frame1"));
     auto *years = new QGridLayout(fraYear);
     years->setHorizontalSpacing(8);
-    txtAcademicYearFrom = masters::MasterScreen::makeEdit(
+    txtAcademicYearFrom = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, fraYear);
     txtAcademicYearFrom->setFixedWidth(80);
     lblAcadamicYearTo = new QLabel(fraYear);
@@ -67,10 +67,10 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
 
     auto *fraButtons = new QGroupBox(this);
     fraButtons->setObjectName(QStringLiteral("Frame2"));
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
     cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
     for (QPushButton *b : { cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -151,7 +151,7 @@ bool frmMasAcademicYearChange::SetDates()
     QSqlQuery query = common::prepared(QString::fromLatin1(kYear),
         { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } });
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return false;
     }
     if (!query.next()) {
@@ -183,7 +183,7 @@ void frmMasAcademicYearChange::txtAcademicYearFrom_Validate()
 
 void frmMasAcademicYearChange::cmdSave_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("S")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("S")))
         return;
     if (txtAcademicYearFrom->text().toInt() == 0) {
         MsgBox(QStringLiteral("Enter Academic Year 'From'"));
@@ -203,7 +203,7 @@ void frmMasAcademicYearChange::cmdSave_Click()
         txtAcademicYearFrom->setFocus();
         return;
     }
-    MainWindowHost *host = MainWindow();
+    screenkit::MainWindowHost *host = screenkit::MainWindow();
     if (host)
         host->setStatusPanelText(
             1, QStringLiteral("Academic Year : %1-%2").arg(m_yearFrom).arg(m_yearTo));
@@ -252,5 +252,5 @@ bool frmMasAcademicYearChange::eventFilter(QObject *watched, QEvent *event)
             && !isUnloading())
             txtAcademicYearFrom_Validate();
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }

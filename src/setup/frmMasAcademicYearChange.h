@@ -11,7 +11,7 @@ class QPushButton;
 // Switches the academic year the program works in for the rest of the run.
 // Nothing is written to the database: the next start works in the active
 // year again. It opens only when no other screen is open.
-class frmMasAcademicYearChange final : public ChildForm
+class frmMasAcademicYearChange final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -97,7 +97,7 @@ void addLabelled(QGridLayout *grid, const char *text, QWidget *buddy, int row, i
 
 bool mastersMenuVisible()
 {
-    MainWindowHost *host = MainWindow();
+    screenkit::MainWindowHost *host = screenkit::MainWindow();
     if (!host || !host->mdiArea())
         return true;
     if (auto *menu = host->mdiArea()->window()->findChild<QMenu *>(QStringLiteral("mnuMasters")))
@@ -107,7 +107,7 @@ bool mastersMenuVisible()
 
 void setStatusPanels(const QString &year, const QString &date)
 {
-    if (MainWindowHost *host = MainWindow()) {
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow()) {
         host->setStatusPanelText(1, QStringLiteral("Academic Year : ") + year);
         host->setStatusPanelText(3, QStringLiteral("Application Date : ") + date);
     }
@@ -142,7 +142,7 @@ void reloadCurrentYear()
 } // namespace
 
 frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasAcademicYearSetup"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasAcademicYearSetup"), parent)
 {
     setWindowTitle(QStringLiteral("Academic Year Setup"));
     setHelpTopic(13);
@@ -180,7 +180,7 @@ void frmMasAcademicYearSetup::buildSchoolSetupFrame(QVBoxLayout *layout)
 {
     fraSchoolSetupOpen = new QGroupBox(this);
     fraSchoolSetupOpen->setObjectName(QStringLiteral("fraSchoolSetupOpen"));
-    cmdOpenSchoolSetup = common::makeButton(QStringLiteral("cmdOpenSchoolSetup"),
+    cmdOpenSchoolSetup = screenkit::makeButton(QStringLiteral("cmdOpenSchoolSetup"),
         QStringLiteral("Change &Academic Year Start Month"), fraSchoolSetupOpen);
     auto *openLayout = new QHBoxLayout(fraSchoolSetupOpen);
     openLayout->addStretch();
@@ -194,7 +194,7 @@ void frmMasAcademicYearSetup::buildYearFrame(QVBoxLayout *layout)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *years = new QGridLayout(Frame1);
     years->setHorizontalSpacing(8);
-    txtAcademicYearFrom = masters::MasterScreen::makeEdit(
+    txtAcademicYearFrom = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, Frame1);
     txtAcademicYearFrom->setFixedWidth(90);
     lblAcademicYearTo = new QLabel(Frame1);
@@ -203,10 +203,10 @@ void frmMasAcademicYearSetup::buildYearFrame(QVBoxLayout *layout)
     lblAcademicYearTo->setFixedWidth(90);
     dtpFromDate = new QDateEdit(Frame1);
     dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
-    common::SetupDatePicker(dtpFromDate);
+    screenkit::SetupDatePicker(dtpFromDate);
     dtpToDate = new QDateEdit(Frame1);
     dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
-    common::SetupDatePicker(dtpToDate);
+    screenkit::SetupDatePicker(dtpToDate);
     addLabelled(years, "Academic Year From :", txtAcademicYearFrom, 0, 0);
     addLabelled(years, "Academic Year To :", lblAcademicYearTo, 0, 2);
     addLabelled(years, "From Date :", dtpFromDate, 1, 0);
@@ -236,7 +236,7 @@ void frmMasAcademicYearSetup::buildGrid(QVBoxLayout *layout)
     auto *gridLayout = new QVBoxLayout(Frame2);
     dgdDetails = new QTableView(Frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    common::setupListGrid(dgdDetails);
+    screenkit::setupListGrid(dgdDetails);
     // Wide enough for the five columns with their headings in full.
     const QFontMetrics metrics = dgdDetails->fontMetrics();
     int gridWidth = 0;
@@ -254,12 +254,14 @@ void frmMasAcademicYearSetup::buildButtons(QVBoxLayout *layout)
 {
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
-    cmdDelete = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), Frame4);
+    cmdEdit = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), Frame4);
+    cmdDelete
+        = screenkit::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), Frame4);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), Frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     auto *buttons = new QHBoxLayout(Frame4);
     for (QPushButton *b : { cmdNew, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -308,7 +310,7 @@ void frmMasAcademicYearSetup::Form_Activate()
         // state, so that it is never worked in unregistered.
         MsgBox(QString::fromLatin1(kScreenTakenMessage));
         Unload();
-        RefreshBackground();
+        screenkit::RefreshBackground();
         break;
     case Registration::Failed:
         break; // the engine's message has been shown; the screen stays open unregistered
@@ -323,24 +325,24 @@ void frmMasAcademicYearSetup::ScreenStatus()
 
 void frmMasAcademicYearSetup::LockMenus()
 {
-    DisableMainMenus();
+    screenkit::DisableMainMenus();
 }
 
 void frmMasAcademicYearSetup::RestoreMenus()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setGroupMenusVisible(mblnMenusVisible);
 }
 
 bool frmMasAcademicYearSetup::CheckActiveStatus()
 {
-    const auto active = common::countOf(QString::fromLatin1(kActive));
+    const auto active = screenkit::countOf(QString::fromLatin1(kActive));
     return active && *active > 0;
 }
 
 void frmMasAcademicYearSetup::showSchoolSetupButton()
 {
-    const auto years = common::countOf(QString::fromLatin1(kCountYears));
+    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
     fraSchoolSetupOpen->setVisible(years && *years == 0);
 }
 
@@ -348,8 +350,8 @@ void frmMasAcademicYearSetup::showSchoolSetupButton()
 
 void frmMasAcademicYearSetup::LoadGrid()
 {
-    if (common::fillModel(m_gridModel, common::prepared(QString::fromLatin1(kGrid)))
-        == common::GridFill::Rows)
+    if (screenkit::fillModel(m_gridModel, common::prepared(QString::fromLatin1(kGrid)))
+        == screenkit::GridFill::Rows)
         FormatGrid();
 }
 
@@ -387,11 +389,11 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
     // school's start month, as for a new year.
     const QDate fromDate = common::DayOf(row.value(QStringLiteral("From Date")));
     const QDate toDate = common::DayOf(row.value(QStringLiteral("To Date")));
-    common::ShowStoredDate(dtpFromDate, fromDate);
-    common::ShowStoredDate(dtpToDate, toDate);
+    screenkit::ShowStoredDate(dtpFromDate, fromDate);
+    screenkit::ShowStoredDate(dtpToDate, toDate);
     m_datesOfYear
         = fromDate.isValid() && toDate.isValid() ? txtAcademicYearFrom->text().toInt() : 0;
-    common::setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
+    screenkit::setListText(cbostatus, row.value(QStringLiteral("Status")).toString());
     mintAcademicYearCode = code;
     Frame1->setEnabled(false);
     Frame3->setEnabled(false);
@@ -437,7 +439,7 @@ bool frmMasAcademicYearSetup::SetYearDates(bool keepTypedDates)
 
 void frmMasAcademicYearSetup::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     cmdNew->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -449,7 +451,7 @@ void frmMasAcademicYearSetup::cmdNew_Click()
 
 void frmMasAcademicYearSetup::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     Frame3->setEnabled(true);
     cmdEdit->setEnabled(false);
@@ -475,7 +477,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     }
     if (txtAcademicYearFrom->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter 'Academic Year From' "), txtAcademicYearFrom);
-    const QString statusText = common::listText(cbostatus).trimmed();
+    const QString statusText = screenkit::listText(cbostatus).trimmed();
     if (statusText.isEmpty())
         return refuse(QStringLiteral("Select Status"), cbostatus);
     const bool active = statusText == QLatin1String("YES");
@@ -489,7 +491,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         return refuse(
             QStringLiteral("Academic Year Should Be Within 1980 To 2099"), txtAcademicYearFrom);
     }
-    const auto duplicates = common::countOf(QString::fromLatin1(kDuplicate),
+    const auto duplicates = screenkit::countOf(QString::fromLatin1(kDuplicate),
         { { QStringLiteral("year"), year }, { QStringLiteral("code"), mintAcademicYearCode } });
     if (!duplicates)
         return;
@@ -500,7 +502,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         // Years are added only at the end of the run of years.
         QSqlQuery range = common::prepared(QString::fromLatin1(kRange));
         if (range.lastError().isValid() || !range.next()) {
-            common::showEngineError(range);
+            screenkit::showEngineError(range);
             return;
         }
         if (!range.value(0).isNull()) {
@@ -520,7 +522,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
         }
     }
     if (active) {
-        const auto others = common::countOf(QString::fromLatin1(kOtherActive),
+        const auto others = screenkit::countOf(QString::fromLatin1(kOtherActive),
             { { QStringLiteral("code"), mintAcademicYearCode } });
         if (!others)
             return;
@@ -532,7 +534,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     const bool editing = mblnEdit;
     const QDate toDate = dtpToDate->date();
     const YearSaveOutcome saved = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo,
-        dtpFromDate->date(), toDate, active, gintUserCode, CheckOtherFormsOpen(this) });
+        dtpFromDate->date(), toDate, active, gintUserCode, screenkit::CheckOtherFormsOpen(this) });
     if (saved.refusedActiveMove) {
         MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
@@ -557,7 +559,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
 
     // The first year of the school becomes the current academic year at once,
     // which completes a first run.
-    const auto years = common::countOf(QString::fromLatin1(kCountYears));
+    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
     if (years && *years == 1) {
         QString error;
         if (!RefreshAcademicYear(&error) || !LoadApplicationDate(gintAcademicYearCode, &error))
@@ -582,13 +584,13 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
 {
     if (!cmdDelete->isEnabled())
         return;
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
             MsgIcon::Information)
         != MsgAnswer::Yes)
         return;
-    const auto later = common::countOf(
+    const auto later = screenkit::countOf(
         QString::fromLatin1(kLaterYears), { { QStringLiteral("code"), mintAcademicYearCode } });
     if (!later)
         return;
@@ -599,7 +601,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     }
     // The current year goes with the delete: other screens would go on in
     // the year the run falls back to.
-    const bool othersOpen = CheckOtherFormsOpen(this);
+    const bool othersOpen = screenkit::CheckOtherFormsOpen(this);
     if (othersOpen && mintAcademicYearCode == gintAcademicYearCode) {
         MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
@@ -607,13 +609,13 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     // A date shown empty deletes no working day: never those of a span
     // this year does not hold.
     const YearDeleteOutcome deleted = DeleteAcademicYear(mintAcademicYearCode,
-        common::FieldDate(dtpFromDate), common::FieldDate(dtpToDate), othersOpen);
+        screenkit::FieldDate(dtpFromDate), screenkit::FieldDate(dtpToDate), othersOpen);
     if (deleted.refusedActiveMove) {
         MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
     if (!deleted.result) {
-        common::showDeleteFailure(deleted.result);
+        screenkit::showDeleteFailure(deleted.result);
         return;
     }
     // The current year gone, or the active year gone with it: the run follows
@@ -626,7 +628,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
 
 void frmMasAcademicYearSetup::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     setIdle();
     mblnEdit = false;
     mintAcademicYearCode = 0;
@@ -651,9 +653,9 @@ void frmMasAcademicYearSetup::setIdle()
 
 void frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click()
 {
-    if (auto *school = Form<frmMasSchoolSetup>(QStringLiteral("frmMasSchoolSetup")))
+    if (auto *school = screenkit::Form<frmMasSchoolSetup>(QStringLiteral("frmMasSchoolSetup")))
         school->mblnOpenFromAcademicYear = true;
-    ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
 }
 
 void frmMasAcademicYearSetup::cmdExit_Click()
@@ -664,8 +666,9 @@ void frmMasAcademicYearSetup::cmdExit_Click()
     }
     if (!ExitForm())
         return;
-    if (!gblnApplicationDateExists && IsFormRegistered(QString::fromLatin1(kCalendarForm)))
-        ShowChildForm(QString::fromLatin1(kCalendarForm));
+    if (!gblnApplicationDateExists
+        && screenkit::IsFormRegistered(QString::fromLatin1(kCalendarForm)))
+        screenkit::ShowChildForm(QString::fromLatin1(kCalendarForm));
 }
 
 void frmMasAcademicYearSetup::Form_Unload()
@@ -698,5 +701,5 @@ bool frmMasAcademicYearSetup::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             SetYearDates();
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }

@@ -18,7 +18,7 @@ class QVBoxLayout;
 // active. The run follows a move of the active flag at once, so the move, and
 // the delete of the current or the active year, wait until no other screen of
 // this copy is open.
-class frmMasAcademicYearSetup final : public ChildForm
+class frmMasAcademicYearSetup final : public screenkit::ChildForm
 {
     Q_OBJECT
 

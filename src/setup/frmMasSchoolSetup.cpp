@@ -65,7 +65,7 @@ QPushButton *plusButton(const QString &name, const QString &tip, QWidget *parent
 } // namespace
 
 frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasSchoolSetup"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasSchoolSetup"), parent)
 {
     setWindowTitle(QStringLiteral("School Setup"));
     setHelpTopic(3);
@@ -86,7 +86,7 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     LoadAcademicYearStartMonth();
     LoadData();
     if (!mblnOpenFromAcademicYear)
-        DisableMainMenus();
+        screenkit::DisableMainMenus();
     gblnExclusiveScreenOpen = true;
     mblnLoaded = true;
 }
@@ -99,9 +99,9 @@ void frmMasSchoolSetup::buildSchoolFrame(QVBoxLayout *layout)
     grid->setHorizontalSpacing(8);
     grid->setColumnStretch(1, 1);
 
-    txtSchoolName = common::makeTextField(QStringLiteral("txtSchoolName"), 100, fraMain);
-    txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
-    txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
+    txtSchoolName = screenkit::makeTextField(QStringLiteral("txtSchoolName"), 100, fraMain);
+    txtAddress1 = screenkit::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = screenkit::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = new QComboBox(fraMain);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     cmdAddStateName
@@ -109,7 +109,7 @@ void frmMasSchoolSetup::buildSchoolFrame(QVBoxLayout *layout)
     dbcCity = new QComboBox(fraMain);
     dbcCity->setObjectName(QStringLiteral("dbcCity"));
     cmdAddCity = plusButton(QStringLiteral("cmdAddCity"), QStringLiteral("City Master"), fraMain);
-    txtPincode = common::makeCodeField(QStringLiteral("txtPincode"), 10, fraMain);
+    txtPincode = screenkit::makeCodeField(QStringLiteral("txtPincode"), 10, fraMain);
     cboAcademicYearCodeStartMonth = new QComboBox(fraMain);
     cboAcademicYearCodeStartMonth->setObjectName(QStringLiteral("cboAcademicYearCodeStartMonth"));
     txtSchoolName->setMinimumWidth(340);
@@ -155,12 +155,12 @@ void frmMasSchoolSetup::buildButtons(QVBoxLayout *layout)
 {
     fraButtons = new QGroupBox(this);
     fraButtons->setObjectName(QStringLiteral("fraButtons"));
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), fraButtons);
+    cmdEdit = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), fraButtons);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), fraButtons);
     cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fraButtons);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), fraButtons);
     auto *buttons = new QHBoxLayout(fraButtons);
     for (QPushButton *b : { cmdNew, cmdEdit, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -201,7 +201,7 @@ void frmMasSchoolSetup::LoadState()
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName")));
     dbcStateName->addItem(QStringLiteral(" "), 0);
-    if (!common::readRowsOrTell(query,
+    if (!screenkit::readRowsOrTell(query,
             [&] { dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt()); }))
         dbcStateName->clear();
     dbcStateName->setCurrentIndex(dbcStateName->count() > 0 ? 0 : -1);
@@ -213,8 +213,8 @@ void frmMasSchoolSetup::LoadCity()
     dbcCity->clear();
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-        { { QStringLiteral("state"), common::boundCode(dbcStateName) } });
-    if (!common::readRowsOrTell(
+        { { QStringLiteral("state"), screenkit::boundCode(dbcStateName) } });
+    if (!screenkit::readRowsOrTell(
             query, [&] { dbcCity->addItem(query.value(1).toString(), query.value(0).toInt()); })) {
         dbcCity->clear();
         return;
@@ -228,7 +228,7 @@ void frmMasSchoolSetup::LoadAcademicYearStartMonth()
     QSqlQuery query = common::prepared(QString::fromLatin1(kMonths));
     // Position k of the list holds the month whose MonthSlNo is k.
     cboAcademicYearCodeStartMonth->addItem(QStringLiteral(" "), 0);
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             cboAcademicYearCodeStartMonth->addItem(
                 query.value(1).toString(), query.value(0).toInt());
         }))
@@ -239,7 +239,7 @@ void frmMasSchoolSetup::LoadData()
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kSchool));
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return;
     }
     if (!query.next())
@@ -247,18 +247,18 @@ void frmMasSchoolSetup::LoadData()
     txtSchoolName->setText(query.value(0).toString());
     txtAddress1->setText(query.value(1).toString());
     txtAddress2->setText(query.value(2).toString());
-    common::setListText(dbcStateName, query.value(6).toString()); // lists the state's cities
-    common::setListText(dbcCity, query.value(4).toString());
+    screenkit::setListText(dbcStateName, query.value(6).toString()); // lists the state's cities
+    screenkit::setListText(dbcCity, query.value(4).toString());
     txtPincode->setText(query.value(3).toString());
-    common::setListText(cboAcademicYearCodeStartMonth, query.value(5).toString());
-    mstrStartMonth = common::listText(cboAcademicYearCodeStartMonth);
+    screenkit::setListText(cboAcademicYearCodeStartMonth, query.value(5).toString());
+    mstrStartMonth = screenkit::listText(cboAcademicYearCodeStartMonth);
     cmdEdit->setEnabled(true);
     cmdNew->setEnabled(false);
 }
 
 bool frmMasSchoolSetup::CheckAcademicYear()
 {
-    const auto years = common::countOf(QString::fromLatin1(kCountYears));
+    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
     // An unreadable table is treated as holding years: the start month stays locked.
     return years && *years == 0;
 }
@@ -287,7 +287,7 @@ void frmMasSchoolSetup::setStartMonthLocked(bool locked)
 
 void frmMasSchoolSetup::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     fraMain->setEnabled(true);
     cmdNew->setEnabled(false);
@@ -298,7 +298,7 @@ void frmMasSchoolSetup::cmdNew_Click()
 
 void frmMasSchoolSetup::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     cmdEdit->setEnabled(false);
     setStartMonthLocked(!CheckAcademicYear());
@@ -320,13 +320,13 @@ void frmMasSchoolSetup::cmdSave_Click()
         return refuse(kSchoolNameRequired.refusal, txtSchoolName);
     if (common::IsBlank(txtAddress1->text()))
         return refuse(kSchoolAddressRequired.refusal, txtAddress1);
-    if (common::listText(dbcStateName).trimmed().isEmpty())
+    if (screenkit::listText(dbcStateName).trimmed().isEmpty())
         return refuse("Select State", dbcStateName);
-    if (common::listText(dbcCity).trimmed().isEmpty())
+    if (screenkit::listText(dbcCity).trimmed().isEmpty())
         return refuse("Select City", dbcCity);
     if (common::IsBlank(txtPincode->text()))
         return refuse(kSchoolPincodeRequired.refusal, txtPincode);
-    const QString startMonth = common::listText(cboAcademicYearCodeStartMonth).trimmed();
+    const QString startMonth = screenkit::listText(cboAcademicYearCodeStartMonth).trimmed();
     if (startMonth.isEmpty())
         return refuse("Select Academic Year Start Month", cboAcademicYearCodeStartMonth);
 
@@ -335,7 +335,7 @@ void frmMasSchoolSetup::cmdSave_Click()
     if (!CheckAcademicYear()) {
         QSqlQuery first = common::prepared(QString::fromLatin1(kFirstYearFrom));
         if (first.lastError().isValid()) {
-            common::showEngineError(first);
+            screenkit::showEngineError(first);
             return;
         }
         // The month's three letters as MonthMaster spells them (the list's
@@ -357,12 +357,12 @@ void frmMasSchoolSetup::cmdSave_Click()
     }
 
     const bool editing = mblnEdit;
-    const DbResult result
-        = SaveSchool({ txtSchoolName->text().trimmed(), txtAddress1->text().trimmed(),
-            txtAddress2->text().trimmed(), common::boundCode(dbcCity), txtPincode->text().trimmed(),
-            startMonth.left(3).trimmed(), gintUserCode, monthsInYearOrder() });
+    const DbResult result = SaveSchool({ txtSchoolName->text().trimmed(),
+        txtAddress1->text().trimmed(), txtAddress2->text().trimmed(), screenkit::boundCode(dbcCity),
+        txtPincode->text().trimmed(), startMonth.left(3).trimmed(), gintUserCode,
+        monthsInYearOrder() });
     if (!result) {
-        common::showSaveFailure(result, QString()); // the school has no key to collide on
+        screenkit::showSaveFailure(result, QString()); // the school has no key to collide on
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -371,7 +371,7 @@ void frmMasSchoolSetup::cmdSave_Click()
 
 void frmMasSchoolSetup::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     cmdNew->setEnabled(true);
     cmdSave->setEnabled(false);
     cmdEdit->setEnabled(false);
@@ -387,7 +387,7 @@ void frmMasSchoolSetup::cmdCancel_Click()
 
 void frmMasSchoolSetup::cmdExit_Click()
 {
-    const auto schools = common::countOf(QString::fromLatin1(kCountSchools));
+    const auto schools = screenkit::countOf(QString::fromLatin1(kCountSchools));
     if (!schools)
         return;
     if (*schools <= 0) {
@@ -397,7 +397,7 @@ void frmMasSchoolSetup::cmdExit_Click()
             != MsgAnswer::Yes)
             return;
         Unload();
-        RefreshBackground();
+        screenkit::RefreshBackground();
         EndProgram(0);
         return;
     }
@@ -407,26 +407,26 @@ void frmMasSchoolSetup::cmdExit_Click()
     }
     // A school but no active academic year: the first run goes on there.
     Unload();
-    RefreshBackground();
-    ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+    screenkit::RefreshBackground();
+    screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
 }
 
 void frmMasSchoolSetup::cmdAddStateName_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasStateMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster"));
 }
 
 void frmMasSchoolSetup::cmdAddStateName_LostFocus()
 {
     // A state added meanwhile can now be chosen; the choice made before is cleared.
     LoadState();
-    common::setListText(dbcStateName, QStringLiteral(" "));
+    screenkit::setListText(dbcStateName, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
 }
 
 void frmMasSchoolSetup::cmdAddCity_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasCityMaster"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster"));
 }
 
 void frmMasSchoolSetup::cmdAddCity_LostFocus()
@@ -455,12 +455,12 @@ bool frmMasSchoolSetup::eventFilter(QObject *watched, QEvent *event)
                 cmdAddCity_LostFocus();
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmMasSchoolSetup::Form_Unload()
 {
     gblnExclusiveScreenOpen = false;
     if (!mblnOpenFromAcademicYear && mblnLoaded)
-        EnableMainMenus();
+        screenkit::EnableMainMenus();
 }

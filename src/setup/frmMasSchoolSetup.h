@@ -13,7 +13,7 @@ class QVBoxLayout;
 // The one school record: name, address, city and the month in which every
 // academic year of the school begins. On a first run the main window forces
 // this screen until a school is saved.
-class frmMasSchoolSetup final : public ChildForm
+class frmMasSchoolSetup final : public screenkit::ChildForm
 {
     Q_OBJECT
 

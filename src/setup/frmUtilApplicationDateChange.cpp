@@ -49,7 +49,7 @@ QLabel *makeValue(const QString &name, QWidget *parent)
 } // namespace
 
 frmUtilApplicationDateChange::frmUtilApplicationDateChange(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("Application Date Change"));
     setHelpTopic(32);
@@ -65,7 +65,7 @@ frmUtilApplicationDateChange::frmUtilApplicationDateChange(QWidget *parent)
     grid->setVerticalSpacing(10);
     dtpApplicationDate = new QDateEdit(Frame1);
     dtpApplicationDate->setObjectName(QStringLiteral("dtpApplicationDate"));
-    common::SetupDatePicker(dtpApplicationDate);
+    screenkit::SetupDatePicker(dtpApplicationDate);
     dtpApplicationDate->setMinimumDate(setup::ZeroDate());
     dtpApplicationDate->setMinimumWidth(130);
     lblFrom = makeValue(QStringLiteral("lblFrom"), Frame1);
@@ -208,7 +208,7 @@ void frmUtilApplicationDateChange::cmdSave_Click()
         return;
     }
     gdtApplicationDate = dtpApplicationDate->date();
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setStatusPanelText(
             3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
     MsgBox(QStringLiteral("Application Date Changed"));

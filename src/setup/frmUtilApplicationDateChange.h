@@ -13,7 +13,7 @@ class QPushButton;
 // day, within the days the user's login allows. Nothing is written to the
 // database. While it is open the main menus are hidden, and it refuses to
 // open beside other screens.
-class frmUtilApplicationDateChange final : public ChildForm
+class frmUtilApplicationDateChange final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -32,7 +32,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 } // namespace
 
 frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("Application Date Setup"));
     setHelpTopic(31);
@@ -55,7 +55,7 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
     auto *pickerRow = new QHBoxLayout(Frame2);
     dtpNextWorkingDay = new QDateEdit(Frame2);
     dtpNextWorkingDay->setObjectName(QStringLiteral("dtpNextWorkingDay"));
-    common::SetupDatePicker(dtpNextWorkingDay);
+    screenkit::SetupDatePicker(dtpNextWorkingDay);
     dtpNextWorkingDay->setMinimumDate(setup::ZeroDate());
     dtpNextWorkingDay->setMinimumWidth(140);
     // Disabled, yet it is the screen's one piece of information: keep it legible.
@@ -136,7 +136,7 @@ void frmUtilApplicationDateSetup::Form_Activate()
         MsgBox(
             QString::fromLatin1(setup::kScreenTakenMessage), MsgButtons::OK, MsgIcon::Information);
         Unload();
-        RefreshBackground();
+        screenkit::RefreshBackground();
         break;
     case setup::Registration::Failed:
         // The engine's message has been shown; the screen stays open, locked
@@ -160,14 +160,14 @@ bool frmUtilApplicationDateSetup::Form_KeyPress(QObject *control, QKeyEvent *eve
 
 void frmUtilApplicationDateSetup::showWorkingDateInStatusBar()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setStatusPanelText(
             3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
 }
 
 void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
 {
-    if (!AskPrivilege(QString::fromLatin1(kFormName), QStringLiteral("A")))
+    if (!screenkit::AskPrivilege(QString::fromLatin1(kFormName), QStringLiteral("A")))
         return;
     cmdDeleteLastDay->setEnabled(true);
 
@@ -220,7 +220,7 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
 
 void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
 {
-    if (!AskPrivilege(QString::fromLatin1(kFormName), QStringLiteral("M")))
+    if (!screenkit::AskPrivilege(QString::fromLatin1(kFormName), QStringLiteral("M")))
         return;
     cmdAddOneDay->setEnabled(true);
 

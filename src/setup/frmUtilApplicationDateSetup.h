@@ -12,7 +12,7 @@ class QPushButton;
 // or withdraws its last day. The last opened day becomes the working date.
 // While it is open the main menus are hidden, it refuses to open beside other
 // screens, and only one workstation at a time may hold it.
-class frmUtilApplicationDateSetup final : public ChildForm
+class frmUtilApplicationDateSetup final : public screenkit::ChildForm
 {
     Q_OBJECT
 

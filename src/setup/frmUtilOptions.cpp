@@ -47,7 +47,7 @@ QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent)
 } // namespace
 
 frmUtilOptions::frmUtilOptions(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("Options"));
     setHelpTopic(37);
@@ -82,9 +82,9 @@ void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
     page->addWidget(Frame1);
     page->addStretch();
 
-    chkPrompt = common::makeCheck(QStringLiteral("chkPrompt"),
+    chkPrompt = screenkit::makeCheck(QStringLiteral("chkPrompt"),
         QStringLiteral("Display Message To Confirm Exit (In All Screens)"), Frame1);
-    chkAutoGen = common::makeCheck(QStringLiteral("chkAutoGen"),
+    chkAutoGen = screenkit::makeCheck(QStringLiteral("chkAutoGen"),
         QStringLiteral("Student Admission Number - Auto Generation"), Frame1);
     Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Date Of Birth <= "), Frame1);
     lblDateOfBirthSetting = makeLabel(QStringLiteral("lblDateOfBirthSetting"), QString(), Frame1);
@@ -94,7 +94,7 @@ void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
     lblDateOfBirthSetting->setCursor(Qt::PointingHandCursor);
     DTPDateOfBirthSetting = new QDateEdit(Frame1);
     DTPDateOfBirthSetting->setObjectName(QStringLiteral("DTPDateOfBirthSetting"));
-    common::SetupDatePicker(DTPDateOfBirthSetting);
+    screenkit::SetupDatePicker(DTPDateOfBirthSetting);
     DTPDateOfBirthSetting->setMinimumWidth(130);
     lblGender = makeLabel(QStringLiteral("lblGender"), QStringLiteral("Gender :"), Frame1);
     cboGender = new QComboBox(Frame1);
@@ -104,9 +104,9 @@ void frmUtilOptions::buildSettingsTab(QVBoxLayout *layout)
     cboGender->setCurrentIndex(-1);
     Label2
         = makeLabel(QStringLiteral("Label2"), QStringLiteral("( For New Admission Entry)"), Frame1);
-    chkFractionMarks = common::makeCheck(
+    chkFractionMarks = screenkit::makeCheck(
         QStringLiteral("chkFractionMarks"), QStringLiteral("Marks Required In Fractions"), Frame1);
-    chkRoundedMarks = common::makeCheck(QStringLiteral("chkRoundedMarks"),
+    chkRoundedMarks = screenkit::makeCheck(QStringLiteral("chkRoundedMarks"),
         QStringLiteral("Marks Rounded To Nearest 50 In All Reports"), Frame1);
 
     auto *grid = new QGridLayout(Frame1);
@@ -329,7 +329,7 @@ void frmUtilOptions::cmdSave_Click()
     if (result.isChangedMeanwhile()) {
         // What was chosen stays on the screen; Cancel shows the stored
         // settings again.
-        common::showSaveFailure(result, QString());
+        screenkit::showSaveFailure(result, QString());
         return;
     }
     if (!result) {
@@ -368,5 +368,5 @@ bool frmUtilOptions::eventFilter(QObject *watched, QEvent *event)
         lblDateOfBirthSetting_Click();
         return true;
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }

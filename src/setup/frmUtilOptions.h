@@ -18,7 +18,7 @@ class QVBoxLayout;
 // the date-of-birth limit and gender preset of new students, and the two
 // mark formats of the reports. One row in the main database holds them; the
 // exit question is also kept per user in the scratch database.
-class frmUtilOptions final : public ChildForm
+class frmUtilOptions final : public screenkit::ChildForm
 {
     Q_OBJECT
 

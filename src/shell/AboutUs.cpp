@@ -158,7 +158,7 @@ void AboutMovie::paintEvent(QPaintEvent *)
 } // namespace shell
 
 AboutUs::AboutUs()
-    : ChildForm(QStringLiteral("AboutUs"))
+    : screenkit::ChildForm(QStringLiteral("AboutUs"))
 {
     setWindowTitle(QString());
     setAttribute(Qt::WA_StyledBackground);
@@ -174,7 +174,7 @@ AboutUs::AboutUs()
 
 void AboutUs::Form_Load()
 {
-    CenterForm(this);
+    screenkit::CenterForm(this);
     setStyleSheet(QStringLiteral("AboutUs { background: rgb(255, 204, 153); }"));
     // Without a temporary folder there is nowhere to write the movie: never
     // write it elsewhere.
@@ -200,7 +200,7 @@ bool AboutUs::event(QEvent *event)
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
     }
-    return ChildForm::event(event);
+    return screenkit::ChildForm::event(event);
 }
 
 void AboutUs::swfAboutUs_FSCommand(const QString &, const QString &args)
@@ -242,12 +242,12 @@ void frmtest::Form_Activate()
     // background follows the screens that are still open.
     Form_Unload();
     close();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmtest::Form_Unload()
 {
-    if (auto *about = qobject_cast<AboutUs *>(LoadedForm(QStringLiteral("AboutUs"))))
+    if (auto *about = qobject_cast<AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs"))))
         about->Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }

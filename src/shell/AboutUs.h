@@ -55,7 +55,7 @@ class frmtest;
 
 // The about box: a frameless screen on a warm background that plays the
 // about movie, and closes when the movie asks to quit.
-class AboutUs : public ChildForm
+class AboutUs : public screenkit::ChildForm
 {
     Q_OBJECT
 

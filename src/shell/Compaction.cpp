@@ -140,7 +140,7 @@ bool exec(QSqlQuery &query, QString *error)
     return fail(error, failureText(query.lastError()));
 }
 
-using common::WaitCursor;
+using screenkit::WaitCursor;
 
 // The compaction after the user said OK. The steps run in this order, each
 // for a reason:
@@ -172,7 +172,7 @@ using common::WaitCursor;
 class Compaction
 {
 public:
-    explicit Compaction(MainWindowHost *host)
+    explicit Compaction(screenkit::MainWindowHost *host)
         : m_host(host)
         , m_main(common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)))
         , m_backup(common::ProgramPath(QString::fromLatin1(kBackupFile)))
@@ -398,7 +398,7 @@ private:
         return true;
     }
 
-    MainWindowHost *m_host;
+    screenkit::MainWindowHost *m_host;
     const QString m_main;
     const QString m_backup;
     const QString m_compacted;
@@ -415,7 +415,7 @@ void SetCompactionStepHook(CompactionStepHook hook)
     stepHook() = std::move(hook);
 }
 
-DbResult CompactDatabase(MainWindowHost *host)
+DbResult CompactDatabase(screenkit::MainWindowHost *host)
 {
     Compaction compaction(host);
     QString error;

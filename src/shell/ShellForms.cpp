@@ -6,7 +6,7 @@
 
 void RegisterShellForms()
 {
-    RegisterForm(QStringLiteral("frmHelp"), []() -> QWidget * {
+    screenkit::RegisterForm(QStringLiteral("frmHelp"), []() -> QWidget * {
         // A help database that cannot be read has been reported; the screen
         // does not open.
         auto *help = new frmHelp;
@@ -16,5 +16,5 @@ void RegisterShellForms()
         }
         return help;
     });
-    RegisterForm(QStringLiteral("AboutUs"), [] { return new AboutUs; });
+    screenkit::RegisterForm(QStringLiteral("AboutUs"), [] { return new AboutUs; });
 }

@@ -31,7 +31,7 @@ QSqlDatabase helpConnection()
 } // namespace
 
 frmHelp::frmHelp()
-    : ChildForm(QStringLiteral("frmHelp"))
+    : screenkit::ChildForm(QStringLiteral("frmHelp"))
 {
     setWindowTitle(QStringLiteral("Scorelens - Help"));
 
@@ -115,7 +115,7 @@ bool frmHelp::Form_Load()
         MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
-    CenterForm(this);
+    screenkit::CenterForm(this);
 
     if (!showTopic(QStringLiteral("SELECT ScreenName, Details FROM ScorelensDetails "
                                   "WHERE Scrno = :key"),
@@ -129,7 +129,7 @@ bool frmHelp::Form_Load()
                                "ORDER BY Scrno"));
     QString lastHeading;
     QTreeWidgetItem *heading = nullptr;
-    const bool read = common::readRowsOrTell(topics, [&] {
+    const bool read = screenkit::readRowsOrTell(topics, [&] {
         const QString screenName = topics.value(0).toString();
         const QString group = topics.value(1).toString();
         if (!heading || group != lastHeading) {
@@ -173,7 +173,7 @@ void frmHelp::cmdExit_Click()
 {
     // No exit question on the help screen.
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmHelp::tvwDisplay_DblClick()
@@ -212,7 +212,7 @@ bool frmHelp::eventFilter(QObject *watched, QEvent *event)
         cmdExit->setFocus();
         return true;
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmHelp::Form_Unload()

@@ -12,7 +12,7 @@ class QTreeWidget;
 // topic under its heading, read from the help database on a connection of
 // the screen's own. It opens on the topic that the F1 key stored in
 // glngHelpTopic (none from the Help menu) and then clears that request.
-class frmHelp : public ChildForm
+class frmHelp : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -281,12 +281,12 @@ frmStartUnlock::frmStartUnlock(frmStartLock *lock)
     txtLoginID = new QLineEdit(Frame1);
     txtLoginID->setObjectName(QStringLiteral("txtLoginID"));
     txtLoginID->setMaxLength(15);
-    InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
     txtPassword = new QLineEdit(Frame1);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(15);
     txtPassword->setEchoMode(QLineEdit::Password);
-    InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
     label0->setBuddy(txtLoginID);
     label1->setBuddy(txtPassword);
 

@@ -237,14 +237,14 @@ void frmStartLogin::buildLoginFields()
     txtLoginID->setMaxLength(15);
     txtLoginID->setGeometry(kLoginField);
     txtLoginID->setStyleSheet(fieldStyle);
-    InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(15);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setGeometry(kPasswordField);
     txtPassword->setStyleSheet(fieldStyle);
-    InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
     txtLoginID->installEventFilter(this);
     txtPassword->installEventFilter(this);
 }
@@ -443,7 +443,7 @@ void frmStartLogin::ImgOK_Click()
         query.bindValue(QStringLiteral(":login"), loginId);
         query.exec();
         // A read cut short must not turn into "Enter Correct Login ID And Password".
-        if (!common::readRowsOrTell(query, [&] {
+        if (!screenkit::readRowsOrTell(query, [&] {
                 if (VerifyLoginPassword(password, query.value(1).toString()))
                     matches.append({ query.value(0).toInt(), query.value(3).toString(),
                         query.value(2).toString() != QLatin1String("N") });
@@ -501,7 +501,7 @@ void frmStartLogin::NewInstallation()
     mblnNewInstallation = true;
     if (!main)
         return; // the main window could not start; the program ends
-    ShowUtilityMenus();
+    screenkit::ShowUtilityMenus();
     main->showMainWindow();
     unloadLogin();
 }
@@ -519,7 +519,7 @@ void frmStartLogin::LoadApplication()
         query.exec();
         // The menus of the rights read before a failure are still granted:
         // the user is told, and holds no right he was not given.
-        common::readRowsOrTell(
+        screenkit::readRowsOrTell(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
     }
     main->showMainWindow();

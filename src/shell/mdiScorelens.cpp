@@ -163,7 +163,7 @@ private:
         key->accept();
         // A date being typed is read first: the key acts on the date typed,
         // or not at all when it is refused.
-        if (key->type() == QEvent::KeyPress && common::TakeTypedDate(focus))
+        if (key->type() == QEvent::KeyPress && screenkit::TakeTypedDate(focus))
             press(targets, focus);
         return true;
     }
@@ -233,7 +233,7 @@ mdiScorelens::mdiScorelens()
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     connect(m_area, &QMdiArea::subWindowActivated, this,
-        [](QMdiSubWindow *frame) { ChildFrameActivated(frame); });
+        [](QMdiSubWindow *frame) { screenkit::ChildFrameActivated(frame); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -268,7 +268,7 @@ mdiScorelens::mdiScorelens()
                 m_lastForeignWindow = w;
     });
 
-    SetMainWindowHost(this);
+    screenkit::SetMainWindowHost(this);
     common::setDatabaseReplacedHandler([this] { databaseReplaced(); });
 }
 
@@ -276,8 +276,8 @@ mdiScorelens::~mdiScorelens()
 {
     common::setDatabaseReplacedHandler({});
     platform::setSaidOnce(QString());
-    if (MainWindow() == this)
-        SetMainWindowHost(nullptr);
+    if (screenkit::MainWindow() == this)
+        screenkit::SetMainWindowHost(nullptr);
 }
 
 void mdiScorelens::databaseReplaced()
@@ -458,7 +458,7 @@ bool mdiScorelens::isAvailable(const QString &itemName) const
         if (itemName == QLatin1String(action))
             return true;
     const QString form = formOfMenuItem(itemName);
-    return !form.isEmpty() && IsFormRegistered(form);
+    return !form.isEmpty() && screenkit::IsFormRegistered(form);
 }
 
 void mdiScorelens::applyEnabled()
@@ -510,8 +510,8 @@ void mdiScorelens::menuItem_Click(const QString &itemName)
         return;
     }
     const QString form = formOfMenuItem(itemName);
-    if (!form.isEmpty() && IsFormRegistered(form))
-        ShowChildForm(form);
+    if (!form.isEmpty() && screenkit::IsFormRegistered(form))
+        screenkit::ShowChildForm(form);
 }
 
 bool mdiScorelens::MDIForm_Load()
@@ -521,7 +521,7 @@ bool mdiScorelens::MDIForm_Load()
     if (ok) {
         // Step 2, the home picture: a picture that cannot be written stops
         // the load like any other error of steps 1 to 4.
-        const int home = IsSmallScreen(screenSize()) ? 1003 : 1001;
+        const int home = screenkit::IsSmallScreen(screenSize()) ? 1003 : 1001;
         if (!gstrTempFolder.isEmpty()) {
             ok = ExtractResourceFile(home, gstrTempFolder, QStringLiteral("jpg"), &error);
             if (ok)
@@ -569,11 +569,11 @@ void mdiScorelens::MDIForm_Activate()
     refreshStatusBar();
 
     if (!gblnSchoolExists) {
-        if (IsFormRegistered(QStringLiteral("frmMasSchoolSetup")))
-            ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
+        if (screenkit::IsFormRegistered(QStringLiteral("frmMasSchoolSetup")))
+            screenkit::ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
     } else if (!gblnYearExists) {
-        if (IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
-            ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+        if (screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
+            screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
     }
 }
 
@@ -680,7 +680,7 @@ void mdiScorelens::mnuClose_Click()
 // compacted on the same question and with the same closing text.
 void mdiScorelens::mnufrmCompactDatabase_Click()
 {
-    if (common::RefuseWhileOthersPresent())
+    if (screenkit::RefuseWhileOthersPresent())
         return;
     if (MsgBox(
             QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
@@ -693,7 +693,7 @@ void mdiScorelens::mnufrmCompactDatabase_Click()
         MsgBox(
             QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
     else // a server lost meanwhile has been told once already
-        common::showReadFailure(result);
+        screenkit::showReadFailure(result);
 }
 
 void mdiScorelens::mnuLock_Click()

@@ -42,7 +42,7 @@ private:
 // menus (each item enabled by the user's open right), the status bar and this
 // copy's presence row kept up to date by a one-second timer. It closes only through
 // the Close menu item.
-class mdiScorelens : public QMainWindow, public MainWindowHost
+class mdiScorelens : public QMainWindow, public screenkit::MainWindowHost
 {
     Q_OBJECT
 

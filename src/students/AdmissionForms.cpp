@@ -9,13 +9,14 @@
 
 void RegisterAdmissionForms()
 {
-    RegisterForm(QStringLiteral("frmMasStudentAdmissionEntry"),
+    screenkit::RegisterForm(QStringLiteral("frmMasStudentAdmissionEntry"),
         [] { return new frmMasStudentAdmissionEntry; });
-    RegisterForm(QStringLiteral("frmMasStudentAdmissionSearch"),
+    screenkit::RegisterForm(QStringLiteral("frmMasStudentAdmissionSearch"),
         [] { return new frmMasStudentAdmissionSearch; });
-    RegisterForm(QStringLiteral("frmMasStudentRelievingMaster"),
+    screenkit::RegisterForm(QStringLiteral("frmMasStudentRelievingMaster"),
         [] { return new frmMasStudentRelievingMaster; });
-    RegisterForm(QStringLiteral("frmMasStudentRelievingSearch"),
+    screenkit::RegisterForm(QStringLiteral("frmMasStudentRelievingSearch"),
         [] { return new frmMasStudentRelievingSearch; });
-    RegisterForm(QStringLiteral("frmPromotionEntry"), [] { return new frmPromotionEntry; });
+    screenkit::RegisterForm(
+        QStringLiteral("frmPromotionEntry"), [] { return new frmPromotionEntry; });
 }

@@ -190,10 +190,10 @@ bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &val
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QSqlQuery query = common::prepared(sql, values);
     QApplication::restoreOverrideCursor();
-    const common::GridFill filled = common::fillModel(model, std::move(query));
-    if (filled == common::GridFill::NoRows)
+    const screenkit::GridFill filled = screenkit::fillModel(model, std::move(query));
+    if (filled == screenkit::GridFill::NoRows)
         MsgBox(QStringLiteral("No Record Exists"));
-    return filled == common::GridFill::Rows;
+    return filled == screenkit::GridFill::Rows;
 }
 
 QString nameFilter(const QString &column)
@@ -227,7 +227,7 @@ SearchGrid::SearchGrid(const QString &name, int rowTwips, QWidget *parent)
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowTwips / kTwipsPerPixel + 4);
-    common::makeGridReadable(this);
+    screenkit::makeGridReadable(this);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

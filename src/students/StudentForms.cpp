@@ -8,10 +8,11 @@
 
 void RegisterStudentForms()
 {
-    RegisterForm(QStringLiteral("frmMasStudentMaster"), [] { return new frmMasStudentMaster; });
-    RegisterForm(
+    screenkit::RegisterForm(
+        QStringLiteral("frmMasStudentMaster"), [] { return new frmMasStudentMaster; });
+    screenkit::RegisterForm(
         QStringLiteral("frmMasStudentMasterSearch"), [] { return new frmMasStudentMasterSearch; });
-    RegisterForm(QStringLiteral("frmMasOptionalAdmissionNoChange"),
+    screenkit::RegisterForm(QStringLiteral("frmMasOptionalAdmissionNoChange"),
         [] { return new frmMasOptionalAdmissionNoChange; });
-    RegisterForm(QStringLiteral("frmStudentList"), [] { return new frmStudentList; });
+    screenkit::RegisterForm(QStringLiteral("frmStudentList"), [] { return new frmStudentList; });
 }

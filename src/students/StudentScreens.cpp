@@ -31,7 +31,7 @@ bool IsFutureDate(const QDate &date)
 
 std::optional<bool> FutureDateOrError(const QDate &date)
 {
-    const auto count = common::countOf(QString::fromLatin1(kFutureDate), { { "day", date } });
+    const auto count = screenkit::countOf(QString::fromLatin1(kFutureDate), { { "day", date } });
     if (!count)
         return std::nullopt;
     return *count == 0;

@@ -65,7 +65,7 @@ QString textAt(const QTableWidget *grid, int row, int column)
 } // namespace
 
 frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"), parent)
 {
     setWindowTitle(QStringLiteral("Optional Admission No Change"));
 
@@ -79,7 +79,7 @@ frmMasOptionalAdmissionNoChange::frmMasOptionalAdmissionNoChange(QWidget *parent
 
     connectHandlers();
 
-    CenterForm(this);
+    screenkit::CenterForm(this);
     Frame1->setEnabled(false);
     Frame2->setEnabled(false);
     msgDetails->setColumnHidden(Code, true);
@@ -132,11 +132,11 @@ QGroupBox *frmMasOptionalAdmissionNoChange::buildGrid()
     msgDetails->setColumnWidth(AdmissionNo, 110);
     msgDetails->setColumnWidth(OptionalNo, 170);
     msgDetails->setMinimumSize(50 + 260 + 110 + 170 + 24, 300);
-    common::makeGridReadable(msgDetails);
+    screenkit::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
     // The floating editor of the optional number column lies over its cell.
     txtOptionalAdmissionNo
-        = masters::MasterScreen::makeEdit(QStringLiteral("txtOptionalAdmissionNo"), 15,
+        = screenkit::MasterScreen::makeEdit(QStringLiteral("txtOptionalAdmissionNo"), 15,
             KeyFilter::AlphaNumeric, msgDetails->viewport());
     msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
     msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));
@@ -150,10 +150,11 @@ QGroupBox *frmMasOptionalAdmissionNoChange::buildButtons()
 {
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdEdit = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), frame4);
+    cmdSave = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdEdit, cmdSave, cmdCancel, cmdExit })
@@ -186,17 +187,17 @@ void frmMasOptionalAdmissionNoChange::connectHandlers()
 
 void frmMasOptionalAdmissionNoChange::LoadClass()
 {
-    common::LoadClassList(dbcClass);
+    screenkit::LoadClassList(dbcClass);
     dbcClass_Change();
 }
 
 void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
-    if (!common::listText(dbcClass).trimmed().isEmpty()) {
-        common::fillList(dbcDivision,
+    if (!screenkit::listText(dbcClass).trimmed().isEmpty()) {
+        screenkit::fillList(dbcDivision,
             common::prepared(QString::fromLatin1(kDivisions)
                     + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-                { { "class", common::boundCode(dbcClass) } }),
+                { { "class", screenkit::boundCode(dbcClass) } }),
             false);
     } else {
         dbcDivision->clear();
@@ -205,7 +206,7 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 
 void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box)
 {
-    if (common::listText(box).trimmed().isEmpty()) {
+    if (screenkit::listText(box).trimmed().isEmpty()) {
         msgDetails->setRowCount(0);
         msgDetails->setRowCount(1);
     }
@@ -214,22 +215,22 @@ void frmMasOptionalAdmissionNoChange::dbcClassOrDivision_Validate(QComboBox *box
 
 void frmMasOptionalAdmissionNoChange::LoadGrid()
 {
-    if (common::listText(dbcDivision).trimmed().isEmpty()
-        || common::listText(dbcClass).trimmed().isEmpty() || !cmdSave->isEnabled()
+    if (screenkit::listText(dbcDivision).trimmed().isEmpty()
+        || screenkit::listText(dbcClass).trimmed().isEmpty() || !cmdSave->isEnabled()
         || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
         return;
     QSqlQuery students = common::prepared(QString::fromLatin1(kStudents),
-        { { "year", gintAcademicYearCode }, { "class", common::boundCode(dbcClass) },
-            { "division", common::boundCode(dbcDivision) } });
+        { { "year", gintAcademicYearCode }, { "class", screenkit::boundCode(dbcClass) },
+            { "division", screenkit::boundCode(dbcDivision) } });
     if (students.lastError().isValid()) {
-        common::showEngineError(students);
+        screenkit::showEngineError(students);
         return;
     }
     HideEditor();
     msgDetails->setRowCount(0);
     msgDetails->setRowCount(1);
     int n = 0;
-    const bool read = common::readRowsOrTell(students, [&] {
+    const bool read = screenkit::readRowsOrTell(students, [&] {
         const int row = n++;
         msgDetails->setItem(row, SlNo, cell(QString::number(n)));
         msgDetails->setItem(row, Name, cell(students.value(0).toString()));
@@ -259,7 +260,7 @@ void frmMasOptionalAdmissionNoChange::LoadOptionalNumbers()
     msgAdmissionNoDetails->setRowCount(0);
     msgAdmissionNoDetails->setRowCount(1);
     int row = 0;
-    if (!common::readRowsOrTell(numbers, [&] {
+    if (!screenkit::readRowsOrTell(numbers, [&] {
             msgAdmissionNoDetails->setItem(
                 row, 0, new QTableWidgetItem(numbers.value(0).toString()));
             msgAdmissionNoDetails->setItem(
@@ -298,7 +299,7 @@ void frmMasOptionalAdmissionNoChange::PlaceEditor(int row, int column)
         const QSignalBlocker blocker(txtOptionalAdmissionNo);
         txtOptionalAdmissionNo->setText(item->text().trimmed());
     }
-    SelectText(txtOptionalAdmissionNo);
+    screenkit::SelectText(txtOptionalAdmissionNo);
     txtOptionalAdmissionNo->setVisible(true);
     if (txtOptionalAdmissionNo->isEnabled())
         txtOptionalAdmissionNo->setFocus();
@@ -309,8 +310,8 @@ void frmMasOptionalAdmissionNoChange::PlaceEditor(int row, int column)
 void frmMasOptionalAdmissionNoChange::msgDetails_Click(int row, int column)
 {
     HideEditor();
-    if (cmdSave->isEnabled() && !common::listText(dbcClass).trimmed().isEmpty()
-        && !common::listText(dbcDivision).trimmed().isEmpty() && column == OptionalNo
+    if (cmdSave->isEnabled() && !screenkit::listText(dbcClass).trimmed().isEmpty()
+        && !screenkit::listText(dbcDivision).trimmed().isEmpty() && column == OptionalNo
         && !textAt(msgDetails, row, Name).trimmed().isEmpty())
         PlaceEditor(row, OptionalNo);
 }
@@ -350,7 +351,7 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
         MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
         if (QTableWidgetItem *item = msgDetails->item(row, OptionalNo))
             item->setText(QString());
-        SelectText(txtOptionalAdmissionNo);
+        screenkit::SelectText(txtOptionalAdmissionNo);
         return;
     }
     if (row >= msgDetails->rowCount() - 1)
@@ -387,7 +388,7 @@ bool frmMasOptionalAdmissionNoChange::eventFilter(QObject *watched, QEvent *even
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             dbcClassOrDivision_Validate(static_cast<QComboBox *>(watched));
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- The buttons
@@ -404,12 +405,12 @@ void frmMasOptionalAdmissionNoChange::cmdEdit_Click()
 
 void frmMasOptionalAdmissionNoChange::cmdSave_Click()
 {
-    if (common::listText(dbcClass).trimmed().isEmpty()) {
+    if (screenkit::listText(dbcClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
-    if (common::listText(dbcDivision).trimmed().isEmpty()) {
+    if (screenkit::listText(dbcDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
@@ -425,7 +426,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
             PlaceEditor(row, OptionalNo);
             return;
         }
-        const auto count = common::countOf(
+        const auto count = screenkit::countOf(
             QString::fromLatin1(kCountNumber), { { "no", number }, { "code", code } });
         if (!count)
             return;
@@ -464,7 +465,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
     const int takenRow = save.takenRow;
     const QString &storedNow = save.storedNow;
     if (!result) {
-        common::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
+        screenkit::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
         return;
     }
     if (takenRow >= 0) {
@@ -491,7 +492,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
 void frmMasOptionalAdmissionNoChange::cmdCancel_Click()
 {
     HideEditor();
-    ClearControls(this);
+    screenkit::ClearControls(this);
     Frame1->setEnabled(false);
     cmdEdit->setEnabled(true);
     cmdSave->setEnabled(false);

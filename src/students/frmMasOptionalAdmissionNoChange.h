@@ -11,7 +11,7 @@ class QTableWidget;
 // Rewrites the shown admission numbers of all students of one class-division
 // of the current academic year at once, keeping each number unique in the
 // register. Opened only from the Student Master by its hidden key.
-class frmMasOptionalAdmissionNoChange final : public ChildForm
+class frmMasOptionalAdmissionNoChange final : public screenkit::ChildForm
 {
     Q_OBJECT
 

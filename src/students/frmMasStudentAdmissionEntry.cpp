@@ -54,7 +54,7 @@ LockText lockText(students::PlacementLock lock)
 } // namespace
 
 frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
-    : ChildForm(QString::fromLatin1(kFormName), parent)
+    : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
 {
     setWindowTitle(QStringLiteral("Student Admission Entry"));
     setHelpTopic(11);
@@ -73,7 +73,7 @@ frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     Frame1->setEnabled(false);
     setButtons(true, false, false, false);
     LoadAdmissionNumbers();
@@ -152,16 +152,19 @@ QGroupBox *frmMasStudentAdmissionEntry::buildButtons()
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete
-        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch
-        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave
+        = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit
+        = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = screenkit::makeButton(
+        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = screenkit::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = screenkit::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit
+        = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     return framButtons;
@@ -177,8 +180,8 @@ void frmMasStudentAdmissionEntry::connectHandlers()
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentAdmissionEntry::cmdExit_Click);
     connect(cmdAddClass, &QPushButton::clicked, this, [] {
-        if (IsFormRegistered(QStringLiteral("frmMasClassSectionEntry")))
-            ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
+        if (screenkit::IsFormRegistered(QStringLiteral("frmMasClassSectionEntry")))
+            screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry"));
     });
     cmdAddClass->installEventFilter(this);
     connect(dbcAdmissionNo, &QComboBox::currentIndexChanged, this,
@@ -199,10 +202,10 @@ bool frmMasStudentAdmissionEntry::Form_KeyPress(QObject *control, QKeyEvent *eve
 bool frmMasStudentAdmissionEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdAddClass && event->type() == QEvent::FocusOut) {
-        common::setListText(dbcClass, QStringLiteral(" "));
+        screenkit::setListText(dbcClass, QStringLiteral(" "));
         LoadClassName();
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmMasStudentAdmissionEntry::setButtons(bool newOn, bool saveOn, bool editOn, bool deleteOn)
@@ -226,20 +229,21 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
             + common::dialect::nameOrder(QStringLiteral("a.OptionalAdmissionNo")),
         { { QStringLiteral("y"), gintAcademicYearCode } });
     const bool anyStudent
-        = common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;
+        = screenkit::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0)
+        > 0;
     // With no student registered at all the list has no entries, not even
     // the blank one.
-    common::fillList(dbcAdmissionNo, std::move(query), anyStudent);
+    screenkit::fillList(dbcAdmissionNo, std::move(query), anyStudent);
 }
 
 void frmMasStudentAdmissionEntry::LoadClassName()
 {
-    common::LoadClassList(dbcClass);
+    screenkit::LoadClassList(dbcClass);
 }
 
 void frmMasStudentAdmissionEntry::LoadDivision()
 {
-    common::LoadDivisionList(dbcDivision, common::boundCode(dbcClass), false);
+    screenkit::LoadDivisionList(dbcDivision, screenkit::boundCode(dbcClass), false);
 }
 
 void frmMasStudentAdmissionEntry::ClearDivision()
@@ -249,9 +253,9 @@ void frmMasStudentAdmissionEntry::ClearDivision()
 
 void frmMasStudentAdmissionEntry::dbcClass_Change()
 {
-    if (common::listText(dbcClass).trimmed().isEmpty())
+    if (screenkit::listText(dbcClass).trimmed().isEmpty())
         dbcDivision->setCurrentIndex(-1);
-    if (common::boundCode(dbcClass) > 0) {
+    if (screenkit::boundCode(dbcClass) > 0) {
         dbcDivision->setCurrentIndex(-1);
         LoadDivision();
     } else {
@@ -274,7 +278,7 @@ void frmMasStudentAdmissionEntry::setAdmissionLabel(const QString &text)
 
 void frmMasStudentAdmissionEntry::LoadControls()
 {
-    const bool fromBox = !common::listText(dbcAdmissionNo).trimmed().isEmpty();
+    const bool fromBox = !screenkit::listText(dbcAdmissionNo).trimmed().isEmpty();
     const bool fromLabel = !lblAdmissionNo->text().trimmed().isEmpty();
     if (!fromBox && !fromLabel) {
         ClearLabels();
@@ -286,7 +290,7 @@ void frmMasStudentAdmissionEntry::LoadControls()
     QVariantMap values;
     if (fromBox) {
         sql += QStringLiteral("a.StudentCode = :box AND ");
-        values.insert(QStringLiteral("box"), common::boundCode(dbcAdmissionNo));
+        values.insert(QStringLiteral("box"), screenkit::boundCode(dbcAdmissionNo));
     }
     if (fromLabel) {
         sql += QStringLiteral("a.StudentCode = :picked AND ");
@@ -309,7 +313,7 @@ void frmMasStudentAdmissionEntry::LoadControls()
 
 void frmMasStudentAdmissionEntry::CheckAdmissions()
 {
-    const auto placements = common::countOf(
+    const auto placements = screenkit::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
     dbcClass->setLocked(placements.value_or(0) > 1);
@@ -325,7 +329,7 @@ bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
 
 bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    const auto later = common::countOf(
+    const auto later = screenkit::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
@@ -343,8 +347,8 @@ void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString 
     mblnEditMode = false;
     mlngStudentCode = studentCode;
     setAdmissionLabel(admissionNo);
-    common::setListText(dbcClass, className);
-    common::setListText(dbcDivision, divisionName);
+    screenkit::setListText(dbcClass, className);
+    screenkit::setListText(dbcDivision, divisionName);
     CheckAdmissions();
     if (viewOnly) {
         setButtons(false, false, false, false);
@@ -359,7 +363,7 @@ void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString 
 
 void frmMasStudentAdmissionEntry::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     Frame1->setEnabled(true);
     setButtons(false, true, false, false);
@@ -371,7 +375,7 @@ void frmMasStudentAdmissionEntry::cmdNew_Click()
 
 void frmMasStudentAdmissionEntry::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     mblnEditMode = true;
     setButtons(false, true, false, false);
@@ -381,17 +385,17 @@ void frmMasStudentAdmissionEntry::cmdEdit_Click()
 
 void frmMasStudentAdmissionEntry::cmdSave_Click()
 {
-    if (!mblnEditMode && common::listText(dbcAdmissionNo).trimmed().isEmpty()) {
+    if (!mblnEditMode && screenkit::listText(dbcAdmissionNo).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Admission No."));
         dbcAdmissionNo->setFocus();
         return;
     }
-    if (common::listText(dbcClass).trimmed().isEmpty()) {
+    if (screenkit::listText(dbcClass).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
-    if (common::listText(dbcDivision).trimmed().isEmpty()) {
+    if (screenkit::listText(dbcDivision).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
@@ -406,9 +410,9 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         cmdCancel_Click();
         return;
     }
-    const int chosenStudent = common::boundCode(dbcAdmissionNo);
+    const int chosenStudent = screenkit::boundCode(dbcAdmissionNo);
     if (!mblnEditMode) {
-        const auto placed = common::countOf(
+        const auto placed = screenkit::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
             { { QStringLiteral("s"), chosenStudent } });
         if (!placed)
@@ -419,11 +423,11 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
             return;
         }
     }
-    const auto marks
-        = common::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                                         "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
+    const auto marks = screenkit::countOf(
+        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
+                       "AND AcademicYearCode = :y"),
+        { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
+            { QStringLiteral("y"), gintAcademicYearCode } });
     if (!marks)
         return;
     if (*marks > 0) {
@@ -434,8 +438,8 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     students::Placement placement;
     placement.studentCode = mblnEditMode ? mlngStudentCode : long(chosenStudent);
     placement.academicYear = gintAcademicYearCode;
-    placement.classCode = common::boundCode(dbcClass);
-    placement.divisionCode = common::boundCode(dbcDivision);
+    placement.classCode = screenkit::boundCode(dbcClass);
+    placement.divisionCode = screenkit::boundCode(dbcDivision);
     placement.userCode = gintUserCode;
     // The checks above read before the write began: another workstation may
     // have relieved, promoted or marked the student in between.
@@ -453,7 +457,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         return;
     }
     if (!write.result) {
-        common::showSaveFailure(write.result, QStringLiteral("Admission Already Made"));
+        screenkit::showSaveFailure(write.result, QStringLiteral("Admission Already Made"));
         return;
     }
     MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -462,7 +466,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
 
 void frmMasStudentAdmissionEntry::cmdDelete_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"), MsgButtons::YesNo,
             MsgIcon::Information)
@@ -480,7 +484,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
         return;
     }
     if (!write.result) {
-        common::showDeleteFailure(write.result);
+        screenkit::showDeleteFailure(write.result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));
@@ -489,7 +493,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
 
 void frmMasStudentAdmissionEntry::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     dbcAdmissionNo->show();
     lblAdmissionNo->hide();
     ClearLabels();
@@ -507,7 +511,7 @@ void frmMasStudentAdmissionEntry::cmdCancel_Click()
 void frmMasStudentAdmissionEntry::cmdSearch_Click()
 {
     gblnAdmissionSearchForRelieving = false;
-    ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
 }
 
 void frmMasStudentAdmissionEntry::cmdExit_Click()

@@ -14,7 +14,7 @@ class LockableComboBox;
 // Places a student registered in the current academic year into a class and
 // division of that year, and changes or deletes that placement once the
 // admission search has handed it over.
-class frmMasStudentAdmissionEntry final : public ChildForm
+class frmMasStudentAdmissionEntry final : public screenkit::ChildForm
 {
     Q_OBJECT
 

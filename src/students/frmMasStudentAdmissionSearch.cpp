@@ -42,7 +42,7 @@ const char kCannotEdit[]
 } // namespace
 
 frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasStudentAdmissionSearch"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasStudentAdmissionSearch"), parent)
 {
     setWindowTitle(QStringLiteral("Student Admission Search"));
     setFrameCloseAllowed(true);
@@ -53,7 +53,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     auto *filters = new QGroupBox(this);
     filters->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(filters);
-    txtAdmissionNo = masters::MasterScreen::makeEdit(
+    txtAdmissionNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, filters);
     dbcClass = students::makeList(QStringLiteral("dbcClass"), filters);
     dbcDivision = students::makeList(QStringLiteral("dbcDivision"), filters);
@@ -70,7 +70,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     auto *byName = new QGroupBox(QStringLiteral("Search By Student Name"), filters);
     byName->setObjectName(QStringLiteral("Frame2"));
     auto *nameRow = new QHBoxLayout(byName);
-    txtSearchStudentName = common::makeNameField(
+    txtSearchStudentName = screenkit::makeNameField(
         QStringLiteral("txtSearchStudentName"), 100, byName, KeyFilter::NoQuotes);
     nameRow->addWidget(new QLabel(QStringLiteral("Student Name :"), byName));
     txtSearchStudentName->setMinimumWidth(200);
@@ -82,11 +82,12 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     auto *buttonFrame = new QGroupBox(this);
     buttonFrame->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(buttonFrame);
-    cmdSearch
-        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
-    cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+    cmdSearch = screenkit::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), buttonFrame);
+    cmdCancel = screenkit::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit
+        = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -106,13 +107,13 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentAdmissionSearch::cmdExit_Click);
     connect(dbcClass, &QComboBox::currentIndexChanged, this, [this] {
-        common::setListText(dbcDivision, QStringLiteral(" "));
+        screenkit::setListText(dbcDivision, QStringLiteral(" "));
         LoadDivision();
     });
     connect(dgdDetails, &students::SearchGrid::userMovedRow, this,
         &frmMasStudentAdmissionSearch::dgdDetails_RowColChange);
 
-    CenterForm(this);
+    screenkit::CenterForm(this);
     LoadClassName();
     txtAdmissionNo->setFocus();
 }
@@ -124,14 +125,14 @@ bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *ev
 
 void frmMasStudentAdmissionSearch::LoadClassName()
 {
-    common::LoadClassList(dbcClass);
+    screenkit::LoadClassList(dbcClass);
 }
 
 void frmMasStudentAdmissionSearch::LoadDivision()
 {
-    const int classCode = common::boundCode(dbcClass);
+    const int classCode = screenkit::boundCode(dbcClass);
     if (classCode > 0)
-        common::LoadDivisionList(dbcDivision, classCode, true);
+        screenkit::LoadDivisionList(dbcDivision, classCode, true);
     else
         ClearDivision();
 }
@@ -154,8 +155,8 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
 {
     const QString admissionNo = txtAdmissionNo->text().trimmed();
     const QString name = txtSearchStudentName->text().trimmed();
-    const bool classChosen = !common::listText(dbcClass).trimmed().isEmpty();
-    const bool divisionChosen = !common::listText(dbcDivision).trimmed().isEmpty();
+    const bool classChosen = !screenkit::listText(dbcClass).trimmed().isEmpty();
+    const bool divisionChosen = !screenkit::listText(dbcDivision).trimmed().isEmpty();
 
     if (admissionNo.isEmpty() && name.isEmpty() && !classChosen && !divisionChosen
         && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "), MsgButtons::YesNo,
@@ -180,11 +181,11 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
         }
         if (classChosen) {
             sql += QStringLiteral("AND d.ClassCode = :c ");
-            values.insert(QStringLiteral("c"), common::boundCode(dbcClass));
+            values.insert(QStringLiteral("c"), screenkit::boundCode(dbcClass));
         }
         if (divisionChosen) {
             sql += QStringLiteral("AND d.DivisionCode = :d ");
-            values.insert(QStringLiteral("d"), common::boundCode(dbcDivision));
+            values.insert(QStringLiteral("d"), screenkit::boundCode(dbcDivision));
         }
     }
     // The relieving screen is offered only students it may relieve: not
@@ -227,7 +228,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         != MsgAnswer::Yes)
         return;
     bool viewOnly = false;
-    const auto later = common::countOf(
+    const auto later = screenkit::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(studentCode) },
@@ -243,7 +244,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks = common::countOf(
+        const auto marks = screenkit::countOf(
             QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(studentCode) },
@@ -275,29 +276,29 @@ void frmMasStudentAdmissionSearch::handOverToEntry(
     const QString className = dgdDetails->value(QStringLiteral("Class Name")).toString();
     const QString divisionName = dgdDetails->value(QStringLiteral("Division Name")).toString();
     // The entry is opened again when it was closed meanwhile.
-    if (auto *entry
-        = Form<frmMasStudentAdmissionEntry>(QStringLiteral("frmMasStudentAdmissionEntry"))) {
-        ShowChildForm(entry);
+    if (auto *entry = screenkit::Form<frmMasStudentAdmissionEntry>(
+            QStringLiteral("frmMasStudentAdmissionEntry"))) {
+        screenkit::ShowChildForm(entry);
         entry->ShowPlacement(studentCode, admissionNo, className, divisionName, viewOnly);
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmMasStudentAdmissionSearch::handOverToRelieving(const QString &admissionNo)
 {
-    if (auto *relieving
-        = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
-        ShowChildForm(relieving);
+    if (auto *relieving = screenkit::Form<frmMasStudentRelievingMaster>(
+            QStringLiteral("frmMasStudentRelievingMaster"))) {
+        screenkit::ShowChildForm(relieving);
         relieving->TakeAdmissionNo(admissionNo);
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmMasStudentAdmissionSearch::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     LoadClassName();
     ClearDivision();
     txtAdmissionNo->setFocus();

@@ -13,7 +13,7 @@ class SearchGrid;
 // Lists the placements of the current academic year and hands the picked
 // one to the admission entry or, while the relieving entry asked for it, the
 // picked student to the relieving entry.
-class frmMasStudentAdmissionSearch final : public ChildForm
+class frmMasStudentAdmissionSearch final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -84,7 +84,7 @@ QDateEdit *makePicker(const QString &name, QWidget *parent)
 {
     auto *picker = new QDateEdit(parent);
     picker->setObjectName(name);
-    common::SetupDatePicker(picker);
+    screenkit::SetupDatePicker(picker);
     picker->setMinimumWidth(120);
     return picker;
 }
@@ -116,7 +116,7 @@ bool isLeaving(QEvent *event)
 } // namespace
 
 frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasStudentMaster"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasStudentMaster"), parent)
 {
     setWindowTitle(QStringLiteral("Student Master"));
     setHelpTopic(10);
@@ -138,7 +138,7 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 
     connectHandlers();
 
-    CenterForm(this);
+    screenkit::CenterForm(this);
     dtpAdmissiondate->setDate(gdtApplicationDate);
     dtpDOB->setDate(gdtApplicationDate);
     fraMain->setEnabled(false);
@@ -152,22 +152,22 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 // The fields of the main frame, made before they are laid out.
 void frmMasStudentMaster::buildFields()
 {
-    txtAdmissionNumber = masters::MasterScreen::makeEdit(
+    txtAdmissionNumber = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
-    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
+    txtOptionalAdmissionNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
-    txtstudentName = common::makeNameField(QStringLiteral("txtstudentName"), 100, fraMain);
-    txtFGName = common::makeNameField(QStringLiteral("txtFGName"), 100, fraMain);
+    txtstudentName = screenkit::makeNameField(QStringLiteral("txtstudentName"), 100, fraMain);
+    txtFGName = screenkit::makeNameField(QStringLiteral("txtFGName"), 100, fraMain);
     cboSex = makeList(QStringLiteral("cboSex"), fraMain);
     cboSex->addItems({ QStringLiteral(" "), QStringLiteral("Female"), QStringLiteral("Male") });
-    txtAddress1 = common::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
-    txtAddress2 = common::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
+    txtAddress1 = screenkit::makeTextField(QStringLiteral("txtAddress1"), 100, fraMain);
+    txtAddress2 = screenkit::makeTextField(QStringLiteral("txtAddress2"), 100, fraMain);
     dbcStateName = makeList(QStringLiteral("dbcStateName"), fraMain);
     dbcCity = makeList(QStringLiteral("dbcCity"), fraMain);
-    txtPincode = common::makeCodeField(QStringLiteral("txtPincode"), 15, fraMain);
-    txtTelephone = common::makeCodeField(QStringLiteral("txtTelephone"), 20, fraMain);
-    txtEmail = common::makeTextField(QStringLiteral("txtEmail"), 50, fraMain);
+    txtPincode = screenkit::makeCodeField(QStringLiteral("txtPincode"), 15, fraMain);
+    txtTelephone = screenkit::makeCodeField(QStringLiteral("txtTelephone"), 20, fraMain);
+    txtEmail = screenkit::makeTextField(QStringLiteral("txtEmail"), 50, fraMain);
     dtpDOB = makePicker(QStringLiteral("dtpDOB"), fraMain);
     dbcBloodGroup = makeList(QStringLiteral("dbcBloodGroup"), fraMain);
     cmdAddStateName
@@ -276,16 +276,19 @@ QGroupBox *frmMasStudentMaster::buildButtons()
 {
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete
-        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch
-        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave
+        = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit
+        = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = screenkit::makeButton(
+        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = screenkit::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = screenkit::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit
+        = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     auto *buttons = new QHBoxLayout(framButtons);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
@@ -305,11 +308,11 @@ void frmMasStudentMaster::connectHandlers()
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentMaster::cmdExit_Click);
     connect(dbcStateName, &QComboBox::currentIndexChanged, this, [this] { LoadCity(); });
     connect(cmdAddStateName, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasStateMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")); });
     connect(cmdAddCity, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasCityMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")); });
     connect(cmdAddBloodGroup, &QPushButton::clicked, this,
-        [] { ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
+        [] { screenkit::ShowChildForm(QStringLiteral("frmMasBloodGroupMaster")); });
     for (QWidget *w :
         { static_cast<QWidget *>(txtAdmissionNumber),
             static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(cmdAddStateName),
@@ -317,8 +320,8 @@ void frmMasStudentMaster::connectHandlers()
         w->installEventFilter(this);
     // The dates are checked as the date fields read them: a refused date
     // gives way to the one the field had, selected to be typed again.
-    common::SetDateCheck(dtpAdmissiondate, [this] { return dtpAdmissiondate_Validate(); });
-    common::SetDateCheck(dtpDOB, [this] { return dtpDOB_Validate(); });
+    screenkit::SetDateCheck(dtpAdmissiondate, [this] { return dtpAdmissiondate_Validate(); });
+    screenkit::SetDateCheck(dtpDOB, [this] { return dtpDOB_Validate(); });
 }
 
 // ---- Keys and leaving fields -----------------------------------------------------
@@ -330,11 +333,11 @@ bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
     // right to change them.
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if (event->key() == Qt::Key_O && (event->modifiers() & all) == all) {
-        if (AskPrivilege(formName(), QStringLiteral("E"))
+        if (screenkit::AskPrivilege(formName(), QStringLiteral("E"))
             && MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
                    MsgButtons::YesNo, MsgIcon::Information)
                 == MsgAnswer::Yes)
-            ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
+            screenkit::ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
     return EnterMovesToNextField(control, event);
@@ -358,7 +361,7 @@ bool frmMasStudentMaster::eventFilter(QObject *watched, QEvent *event)
                 txtOptionalAdmissionNo_Validate();
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
@@ -368,7 +371,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
         QSqlQuery same = common::prepared(QString::fromLatin1(kSameAdmissionNo),
             { { "no", number }, { "code", mlngStudentCode } });
         if (same.lastError().isValid()) {
-            common::showEngineError(same);
+            screenkit::showEngineError(same);
             return;
         }
         if (same.next()) {
@@ -438,7 +441,7 @@ bool frmMasStudentMaster::dtpDOB_Validate()
         MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
         return false;
     }
-    const QDate admitted = common::FieldDate(dtpAdmissiondate);
+    const QDate admitted = screenkit::FieldDate(dtpAdmissiondate);
     if (admitted.isValid() && dtpDOB->date() >= admitted) {
         MsgBox(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
         return false;
@@ -448,7 +451,7 @@ bool frmMasStudentMaster::dtpDOB_Validate()
 
 void frmMasStudentMaster::cmdAddStateName_LostFocus()
 {
-    common::setListText(dbcStateName, QStringLiteral(" "));
+    screenkit::setListText(dbcStateName, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
     LoadState();
 }
@@ -468,7 +471,7 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    common::fillList(dbcStateName,
+    screenkit::fillList(dbcStateName,
         common::prepared(
             QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
         true);
@@ -478,16 +481,16 @@ void frmMasStudentMaster::LoadState()
 
 void frmMasStudentMaster::LoadCity()
 {
-    common::fillList(dbcCity,
+    screenkit::fillList(dbcCity,
         common::prepared(
             QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
+            { { "state", screenkit::boundCode(dbcStateName) } }),
         false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup,
+    screenkit::fillList(dbcBloodGroup,
         common::prepared(QString::fromLatin1(kBloodGroups)
             + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
         true);
@@ -497,7 +500,7 @@ bool frmMasStudentMaster::DobOptionMissing()
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kDobOption));
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return true;
     }
     return !query.next() || query.value(0).isNull()
@@ -515,7 +518,7 @@ bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
     if (failed)
         *failed = query.lastError().isValid();
     if (query.lastError().isValid()) {
-        common::showEngineError(query);
+        screenkit::showEngineError(query);
         return false;
     }
     return query.next() && !query.value(0).toString().trimmed().isEmpty();
@@ -529,7 +532,7 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 bool frmMasStudentMaster::CheckAdmissions()
 {
     const auto count
-        = common::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+        = screenkit::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
     return count && *count > 1;
 }
 
@@ -538,9 +541,9 @@ void frmMasStudentMaster::ClearStudentFields()
     for (QLineEdit *e : { txtstudentName, txtFGName, txtAddress1, txtAddress2, txtAdmissionNumber,
              txtOptionalAdmissionNo, txtEmail, txtTelephone, txtPincode })
         e->clear();
-    common::setListText(dbcBloodGroup, QStringLiteral(" "));
+    screenkit::setListText(dbcBloodGroup, QStringLiteral(" "));
     dbcCity->setCurrentIndex(-1);
-    common::setListText(dbcStateName, QStringLiteral(" "));
+    screenkit::setListText(dbcStateName, QStringLiteral(" "));
     mlngStudentCode = 0;
 }
 
@@ -551,7 +554,7 @@ void frmMasStudentMaster::LoadData()
     QSqlQuery student
         = common::prepared(QString::fromLatin1(kStudent), { { "code", mlngStudentCode } });
     if (student.lastError().isValid()) {
-        common::showEngineError(student);
+        screenkit::showEngineError(student);
     } else if (student.next()) {
         auto field
             = [&student](const char *name) { return student.value(QString::fromLatin1(name)); };
@@ -560,21 +563,21 @@ void frmMasStudentMaster::LoadData()
         txtOptionalAdmissionNo->setText(field("OptionalAdmissionNo").toString());
         // A stored day the calendar has not (30 February) shows as no date,
         // never as the date of the student shown before.
-        common::ShowStoredDate(dtpAdmissiondate, common::DayOf(field("AdmissionDate")));
+        screenkit::ShowStoredDate(dtpAdmissiondate, common::DayOf(field("AdmissionDate")));
         txtstudentName->setText(field("StudentName").toString());
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
-        common::setListText(cboSex,
+        screenkit::setListText(cboSex,
             field("Sex").toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")
                                                                     : QStringLiteral("Female"));
-        common::setListText(dbcStateName, field("StateName").toString());
+        screenkit::setListText(dbcStateName, field("StateName").toString());
         LoadCity();
-        common::setListText(dbcCity, field("CityName").toString());
+        screenkit::setListText(dbcCity, field("CityName").toString());
         txtPincode->setText(field("Pincode").toString());
-        common::ShowStoredDate(dtpDOB, common::DayOf(field("DOB")));
+        screenkit::ShowStoredDate(dtpDOB, common::DayOf(field("DOB")));
         txtTelephone->setText(field("Telephone").toString());
-        common::setListText(dbcBloodGroup,
+        screenkit::setListText(dbcBloodGroup,
             field("BloodGroupCode").toInt() == 0 ? QStringLiteral(" ")
                                                  : field("BloodGroupName").toString());
         txtEmail->setText(field("Email").toString());
@@ -595,13 +598,13 @@ void frmMasStudentMaster::applyGenderOption(bool adding)
 {
     if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
         if (adding)
-            common::setListText(cboSex,
+            screenkit::setListText(cboSex,
                 gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
                                                        : QStringLiteral("Female"));
         cboSex->setEnabled(false);
     } else if (gstrGenderOption == QLatin1String("A")) {
         if (adding)
-            common::setListText(cboSex, QStringLiteral(" "));
+            screenkit::setListText(cboSex, QStringLiteral(" "));
         cboSex->setEnabled(true);
     }
 }
@@ -616,18 +619,18 @@ void frmMasStudentMaster::showNumberMode(bool generated)
 
 void frmMasStudentMaster::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     if (DobOptionMissing()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
-        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
     }
     if (gstrGenderOption.isEmpty()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
-        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
     }
     applyGenderOption(true);
@@ -643,7 +646,7 @@ void frmMasStudentMaster::cmdNew_Click()
 
 void frmMasStudentMaster::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     applyGenderOption(false);
     cmdEdit->setEnabled(false);
@@ -658,7 +661,7 @@ void frmMasStudentMaster::cmdEdit_Click()
 void frmMasStudentMaster::cmdCancel_Click()
 {
     m_cancelling = true;
-    ClearControls(this);
+    screenkit::ClearControls(this);
     cmdNew->setEnabled(true);
     if (!gblnAutoAdmissionNo)
         txtAdmissionNumber->setEnabled(true);
@@ -681,7 +684,7 @@ void frmMasStudentMaster::cmdCancel_Click()
 
 void frmMasStudentMaster::cmdDelete_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This Student ?"), MsgButtons::YesNo,
             MsgIcon::Information)
@@ -689,7 +692,7 @@ void frmMasStudentMaster::cmdDelete_Click()
         return;
     const DbResult result = students::DeleteStudent(mlngStudentCode);
     if (!result) {
-        common::showDeleteFailure(result);
+        screenkit::showDeleteFailure(result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));
@@ -703,7 +706,7 @@ void frmMasStudentMaster::cmdExit_Click()
 
 void frmMasStudentMaster::cmdSearch_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasStudentMasterSearch"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasStudentMasterSearch"));
 }
 
 // ---- Save --------------------------------------------------------------------------------------
@@ -738,7 +741,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         txtOptionalAdmissionNo->setEnabled(false);
     // A stored date this screen could not read shows as an empty field: a
     // date must be typed there before the student is saved.
-    if (common::HoldsNoDate(dtpAdmissiondate))
+    if (screenkit::HoldsNoDate(dtpAdmissiondate))
         return stop(QStringLiteral("Enter Admission Date"), dtpAdmissiondate);
     // A check that could not be made stops Save: its engine message has
     // been shown, and nothing may be written unchecked.
@@ -764,29 +767,29 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (gstrGenderOption.isEmpty()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Student Details Cannot Be Saved"));
-        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
     // A new admission takes the preset as the options hold it now; an edit
     // keeps the stored gender, and a choice made in an open box stays.
     applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
-    if (gstrGenderOption == QLatin1String("A") && common::listText(cboSex).trimmed().isEmpty())
+    if (gstrGenderOption == QLatin1String("A") && screenkit::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
     if (common::IsBlank(txtAddress1->text()))
         return stop(QString::fromLatin1(students::kStudentAddressRequired.refusal), txtAddress1);
-    if (common::listText(dbcStateName).trimmed().isEmpty())
+    if (screenkit::listText(dbcStateName).trimmed().isEmpty())
         return stop(QStringLiteral("Select State Name"), dbcStateName);
-    if (common::listText(dbcCity).trimmed().isEmpty())
+    if (screenkit::listText(dbcCity).trimmed().isEmpty())
         return stop(QStringLiteral("Select City Name"), dbcCity);
     if (common::IsBlank(txtPincode->text()))
         return stop(QString::fromLatin1(students::kStudentPincodeRequired.refusal), txtPincode);
     if (DobOptionMissing()) {
         MsgBox(QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen', Student Details Cannot Be Saved"));
-        ShowChildForm(QStringLiteral("frmUtilOptions"));
+        screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
     }
-    if (common::HoldsNoDate(dtpDOB))
+    if (screenkit::HoldsNoDate(dtpDOB))
         return stop(QStringLiteral("Enter Date Of Birth"), dtpDOB);
     const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
@@ -797,7 +800,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
 
     if (!gblnAutoAdmissionNo) {
-        const auto count = common::countOf(QString::fromLatin1(kCountAdmissionNo),
+        const auto count = screenkit::countOf(QString::fromLatin1(kCountAdmissionNo),
             { { "no", int(LeadingNumber(txtAdmissionNumber->text())) },
                 { "code", mlngStudentCode } });
         if (!count)
@@ -808,7 +811,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = common::countOf(QString::fromLatin1(kCountOptionalNo),
+    const auto count = screenkit::countOf(QString::fromLatin1(kCountOptionalNo),
         { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
     if (!count)
         return false;
@@ -837,18 +840,19 @@ void frmMasStudentMaster::cmdSave_Click()
     student.academicYear = gintAcademicYearCode;
     student.name = txtstudentName->text().trimmed();
     student.fgName = txtFGName->text().trimmed();
-    student.sex = common::listText(cboSex).trimmed() == QLatin1String("Male") ? QStringLiteral("M")
-                                                                              : QStringLiteral("F");
+    student.sex = screenkit::listText(cboSex).trimmed() == QLatin1String("Male")
+        ? QStringLiteral("M")
+        : QStringLiteral("F");
     student.address1 = txtAddress1->text().trimmed();
     student.address2 = txtAddress2->text().trimmed();
-    student.city = common::boundCode(dbcCity);
+    student.city = screenkit::boundCode(dbcCity);
     student.pin = txtPincode->text().trimmed();
     student.telephone = txtTelephone->text().trimmed();
     student.email = txtEmail->text().trimmed();
     student.dob = dtpDOB->date();
-    student.bloodGroup = common::listText(dbcBloodGroup).trimmed().isEmpty()
+    student.bloodGroup = screenkit::listText(dbcBloodGroup).trimmed().isEmpty()
         ? 0
-        : common::boundCode(dbcBloodGroup);
+        : screenkit::boundCode(dbcBloodGroup);
     student.userCode = gintUserCode;
     student.generated = adding && gblnAutoAdmissionNo;
 
@@ -860,7 +864,7 @@ void frmMasStudentMaster::cmdSave_Click()
             txtOptionalAdmissionNo->setText(add.optionalNo);
         }
         if (add.numberReadFailure)
-            common::showReadFailure(*add.numberReadFailure);
+            screenkit::showReadFailure(*add.numberReadFailure);
         if (add.overLimit) {
             MsgBox(
                 QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
@@ -875,7 +879,7 @@ void frmMasStudentMaster::cmdSave_Click()
         result = students::UpdateStudent(student);
     }
     if (!result) {
-        common::showSaveFailure(result,
+        screenkit::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
                 ? QStringLiteral("Optional Admission No. Already Exists")
                 : QStringLiteral("Admission No. Already Exists"));

@@ -15,7 +15,7 @@ class QPushButton;
 // The student register: every student is created, shown, changed and deleted
 // here. Students come onto the screen through the student search (which sets
 // mlngStudentCode and calls LoadData) or by typing a known admission number.
-class frmMasStudentMaster final : public ChildForm
+class frmMasStudentMaster final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -89,7 +89,7 @@ void setLabelColour(QLabel *label, bool focused)
 } // namespace
 
 frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasStudentMasterSearch"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasStudentMasterSearch"), parent)
 {
     setWindowTitle(QStringLiteral("Student Search"));
     setFrameCloseAllowed(true);
@@ -108,7 +108,7 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
 
     connectHandlers();
 
-    CenterForm(this);
+    screenkit::CenterForm(this);
     LoadState();
     dtpAdmissionFrom->setDate(gdtApplicationDate);
     dtpAdmissionTo->setDate(gdtApplicationDate);
@@ -122,7 +122,7 @@ QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
     auto picker = [frame3](const QString &name) {
         auto *p = new QDateEdit(frame3);
         p->setObjectName(name);
-        common::SetupDatePicker(p);
+        screenkit::SetupDatePicker(p);
         // A narrow drop-down button: the label beside it shows the bound.
         p->setFixedWidth(22);
         p->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -132,13 +132,13 @@ QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
     lblAdmissionFrom = dateLabel(QStringLiteral("lblAdmissionFrom"), frame3);
     dtpAdmissionTo = picker(QStringLiteral("dtpAdmissionTo"));
     lblAdmissionTo = dateLabel(QStringLiteral("lblAdmissionTo"), frame3);
-    txtAdmissionNo = masters::MasterScreen::makeEdit(
+    txtAdmissionNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame3);
     dbcStateName = new QComboBox(frame3);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     dbcCityName = new QComboBox(frame3);
     dbcCityName->setObjectName(QStringLiteral("dbcCityName"));
-    txtstudentName = common::makeNameField(QStringLiteral("txtstudentName"), 100, frame3);
+    txtstudentName = screenkit::makeNameField(QStringLiteral("txtstudentName"), 100, frame3);
     for (QWidget *w : { static_cast<QWidget *>(dbcStateName), static_cast<QWidget *>(dbcCityName),
              static_cast<QWidget *>(txtAdmissionNo) })
         w->setMinimumWidth(170);
@@ -180,9 +180,11 @@ QGroupBox *frmMasStudentMasterSearch::buildButtons()
 {
     auto *frame4 = new QGroupBox(this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
+    cmdSearch
+        = screenkit::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame4);
     auto *buttons = new QHBoxLayout(frame4);
     buttons->addStretch(1);
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
@@ -198,7 +200,7 @@ QGroupBox *frmMasStudentMasterSearch::buildGrid()
     auto *gridLayout = new QVBoxLayout(frame2);
     dgdDetails = new QTableView(frame2);
     dgdDetails->setObjectName(QStringLiteral("dgdDetails"));
-    common::setupListGrid(dgdDetails);
+    screenkit::setupListGrid(dgdDetails);
     // The columns keep their fixed widths, so a heading wider than its column
     // goes on a second line rather than being cut off.
     dgdDetails->horizontalHeader()->setDefaultAlignment(
@@ -208,7 +210,7 @@ QGroupBox *frmMasStudentMasterSearch::buildGrid()
     dgdDetails->setMinimumSize((1400 + 1200 + 2800 + 2000 + 2000) / 15 + 24, 260);
     m_model = new SearchModel(this);
     dgdDetails->setModel(m_model);
-    common::makeGridReadable(dgdDetails);
+    screenkit::makeGridReadable(dgdDetails);
     gridLayout->addWidget(dgdDetails);
     return frame2;
 }
@@ -237,7 +239,7 @@ void frmMasStudentMasterSearch::connectHandlers()
         dtpAdmissionFrom, lblAdmissionFrom, [this] { dtpAdmissionFrom_CloseUp(); });
     students::TakeTypedDates(dtpAdmissionTo, lblAdmissionTo,
         [this] { lblAdmissionTo->setText(common::DisplayDate(dtpAdmissionTo->date())); });
-    common::SetDateCheck(dtpAdmissionTo, [this] { return toDateFits(); });
+    screenkit::SetDateCheck(dtpAdmissionTo, [this] { return toDateFits(); });
     connect(dgdDetails->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         // Only the user's own move picks: loading the list does not.
         if (m_gridUserMove)
@@ -277,14 +279,14 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             setLabelColour(label, false);
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- Lists ------------------------------------------------------------------------------
 
 void frmMasStudentMasterSearch::LoadState()
 {
-    common::fillList(dbcStateName,
+    screenkit::fillList(dbcStateName,
         common::prepared(
             QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
         true);
@@ -293,10 +295,10 @@ void frmMasStudentMasterSearch::LoadState()
 
 void frmMasStudentMasterSearch::LoadCity()
 {
-    common::fillList(dbcCityName,
+    screenkit::fillList(dbcCityName,
         common::prepared(
             QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
+            { { "state", screenkit::boundCode(dbcStateName) } }),
         true);
 }
 
@@ -312,7 +314,7 @@ void frmMasStudentMasterSearch::dtpAdmissionFrom_CloseUp()
 // given since.
 void frmMasStudentMasterSearch::dtpAdmissionTo_CloseUp()
 {
-    if (!common::TakeTypedDate(dtpAdmissionTo))
+    if (!screenkit::TakeTypedDate(dtpAdmissionTo))
         return;
     if (!toDateFits()) {
         dtpAdmissionTo->setFocus();
@@ -367,10 +369,10 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
 
     const QString number = txtAdmissionNo->text().trimmed();
     const QString name = txtstudentName->text().trimmed();
-    const int state = common::boundCode(dbcStateName);
-    const int city = common::boundCode(dbcCityName);
-    if (number.isEmpty() && name.isEmpty() && common::listText(dbcStateName).trimmed().isEmpty()
-        && common::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
+    const int state = screenkit::boundCode(dbcStateName);
+    const int city = screenkit::boundCode(dbcCityName);
+    if (number.isEmpty() && name.isEmpty() && screenkit::listText(dbcStateName).trimmed().isEmpty()
+        && screenkit::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
         if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"), MsgButtons::YesNo,
                 MsgIcon::Information)
             == MsgAnswer::No) {
@@ -417,7 +419,7 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
 
 void frmMasStudentMasterSearch::AlignGrid()
 {
-    common::setColumnTwips(dgdDetails, kWidths);
+    screenkit::setColumnTwips(dgdDetails, kWidths);
 }
 
 void frmMasStudentMasterSearch::clearGrid()
@@ -445,8 +447,9 @@ void frmMasStudentMasterSearch::dgdDetails_RowColChange()
         return;
 
     // The Student Master is opened again when it was closed meanwhile.
-    if (auto *master = Form<frmMasStudentMaster>(QStringLiteral("frmMasStudentMaster"))) {
-        ShowChildForm(master);
+    if (auto *master
+        = screenkit::Form<frmMasStudentMaster>(QStringLiteral("frmMasStudentMaster"))) {
+        screenkit::ShowChildForm(master);
         master->mlngStudentCode = code;
         master->LoadData();
         if (relieved) {
@@ -458,12 +461,12 @@ void frmMasStudentMasterSearch::dgdDetails_RowColChange()
         }
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmMasStudentMasterSearch::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     lblAdmissionFrom->clear();
     lblAdmissionTo->clear();
     dtpAdmissionFrom->setDate(gdtApplicationDate);

@@ -14,7 +14,7 @@ class QTableView;
 // Finds students of the register and hands the picked one to the Student
 // Master, closing itself after the pick. Relieved students are listed too;
 // one picked is shown for viewing only.
-class frmMasStudentMasterSearch final : public ChildForm
+class frmMasStudentMasterSearch final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -50,7 +50,7 @@ QLabel *caption(const QString &text, bool mandatory, QWidget *parent)
 } // namespace
 
 frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasStudentRelievingMaster"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasStudentRelievingMaster"), parent)
 {
     setWindowTitle(QStringLiteral("Student Relieving Entry"));
     setHelpTopic(12);
@@ -75,7 +75,7 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     setFrames(false);
     setButtons(true, false, false, false);
     dtpRelievingDate->setDate(gdtApplicationDate);
@@ -88,7 +88,7 @@ QGroupBox *frmMasStudentRelievingMaster::buildAdmissionFrame()
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *top = new QGridLayout(Frame1);
-    txtOptionalAdmissionNo = masters::MasterScreen::makeEdit(
+    txtOptionalAdmissionNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, Frame1);
     cmdSearchAdmissionNo = new QPushButton(QStringLiteral("..."), Frame1);
     cmdSearchAdmissionNo->setObjectName(QStringLiteral("cmdSearchAdmissionNo"));
@@ -113,13 +113,13 @@ QGroupBox *frmMasStudentRelievingMaster::buildEntryFrame()
     auto *entry = new QGridLayout(Frame2);
     dtpRelievingDate = new QDateEdit(Frame2);
     dtpRelievingDate->setObjectName(QStringLiteral("dtpRelievingDate"));
-    common::SetupDatePicker(dtpRelievingDate);
+    screenkit::SetupDatePicker(dtpRelievingDate);
     dtpTCDate = new QDateEdit(Frame2);
     dtpTCDate->setObjectName(QStringLiteral("dtpTCDate"));
-    common::SetupDatePicker(dtpTCDate);
-    txtRelievingReason = masters::MasterScreen::makeTextEdit(
+    screenkit::SetupDatePicker(dtpTCDate);
+    txtRelievingReason = screenkit::MasterScreen::makeTextEdit(
         QStringLiteral("txtRelievingReason"), 100, KeyFilter::AlphaNumeric, Frame2);
-    txtTCNo = masters::MasterScreen::makeEdit(
+    txtTCNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
     entry->addWidget(caption(QStringLiteral("Relieving Date : "), true, Frame2), 0, 0);
     entry->addWidget(dtpRelievingDate, 0, 1);
@@ -177,16 +177,19 @@ QGroupBox *frmMasStudentRelievingMaster::buildButtons()
     framButtons = new QGroupBox(this);
     framButtons->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(framButtons);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
-    cmdEdit = common::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
-    cmdDelete
-        = common::makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
-    cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
-    cmdSearch
-        = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), framButtons);
+    cmdSave
+        = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), framButtons);
+    cmdEdit
+        = screenkit::makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), framButtons);
+    cmdDelete = screenkit::makeButton(
+        QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), framButtons);
+    cmdCancel = screenkit::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), framButtons);
+    cmdSearch = screenkit::makeButton(
+        QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), framButtons);
+    cmdExit
+        = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), framButtons);
     for (QPushButton *b : { cmdNew, cmdSave, cmdEdit, cmdDelete, cmdCancel, cmdSearch, cmdExit })
         buttons->addWidget(b);
     return framButtons;
@@ -203,15 +206,15 @@ void frmMasStudentRelievingMaster::connectHandlers()
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdExit_Click);
     connect(cmdSearchAdmissionNo, &QPushButton::clicked, this, [] {
         gblnAdmissionSearchForRelieving = true;
-        ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
+        screenkit::ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
     });
     for (QWidget *field :
         { static_cast<QWidget *>(txtOptionalAdmissionNo), static_cast<QWidget *>(txtTCNo) })
         field->installEventFilter(this);
     // The dates are checked as the date fields read them: a refused date
     // gives way to the one the field had, selected to be typed again.
-    common::SetDateCheck(dtpRelievingDate, [this] { return !dtpRelievingDate_Validate(); });
-    common::SetDateCheck(dtpTCDate, [this] { return !dtpTCDate_Validate(); });
+    screenkit::SetDateCheck(dtpRelievingDate, [this] { return !dtpRelievingDate_Validate(); });
+    screenkit::SetDateCheck(dtpTCDate, [this] { return !dtpTCDate_Validate(); });
 }
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -241,7 +244,7 @@ bool frmMasStudentRelievingMaster::eventFilter(QObject *watched, QEvent *event)
                 QTimer::singleShot(0, field, [field] { field->setFocus(); });
         }
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmMasStudentRelievingMaster::setFrames(bool enabled)
@@ -328,7 +331,7 @@ bool frmMasStudentRelievingMaster::CheckRelievingEntry()
 
 bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
 {
-    const auto count = common::countOf(
+    const auto count = screenkit::countOf(
         QStringLiteral(
             "SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
         { { QStringLiteral("no"), admissionNo() } });
@@ -347,7 +350,7 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
 
 bool frmMasStudentRelievingMaster::AdmissionMissing()
 {
-    const auto count = common::countOf(
+    const auto count = screenkit::countOf(
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
@@ -376,7 +379,7 @@ bool frmMasStudentRelievingMaster::relievedElsewhere()
 
 std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 {
-    return common::countOf(
+    return screenkit::countOf(
         QStringLiteral("SELECT count(*) FROM StudentMaster WHERE %1 AND "
                        "StudentCode <> :old")
             .arg(students::kTcNumbersApart.sameInStatement(QStringLiteral("tc"))),
@@ -481,10 +484,10 @@ void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode, const QS
     LoadData();
     // A stored day the calendar has not shows as no date, never as the date
     // the field showed before.
-    common::ShowStoredDate(dtpRelievingDate, relievingDate);
+    screenkit::ShowStoredDate(dtpRelievingDate, relievingDate);
     txtRelievingReason->setText(reason);
     txtTCNo->setText(tcNo);
-    common::ShowStoredDate(dtpTCDate, tcDate);
+    screenkit::ShowStoredDate(dtpTCDate, tcDate);
     if (viewOnly) {
         dtpRelievingDate->setEnabled(false);
         txtRelievingReason->setReadOnly(true);
@@ -502,7 +505,7 @@ void frmMasStudentRelievingMaster::ShowRelievingEntry(long studentCode, const QS
 
 void frmMasStudentRelievingMaster::cmdNew_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("N")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     setFrames(true);
     setButtons(false, true, false, false);
@@ -511,7 +514,7 @@ void frmMasStudentRelievingMaster::cmdNew_Click()
 
 void frmMasStudentRelievingMaster::cmdEdit_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("E")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("E")))
         return;
     setFrames(true);
     setButtons(false, true, false, false);
@@ -543,9 +546,9 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
             QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
     if (PromotedOrDetained())
         return refuseAdmissionNo(QString::fromLatin1(kMovedOn));
-    if (common::HoldsNoDate(dtpRelievingDate))
+    if (screenkit::HoldsNoDate(dtpRelievingDate))
         return refuse(QStringLiteral("Enter Relieving Date"), dtpRelievingDate);
-    if (common::HoldsNoDate(dtpTCDate))
+    if (screenkit::HoldsNoDate(dtpTCDate))
         return refuse(QStringLiteral("Enter TC Date"), dtpTCDate);
     const QDate relieving = dtpRelievingDate->date();
     const QDate tcDate = dtpTCDate->date();
@@ -587,7 +590,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
 
 void frmMasStudentRelievingMaster::cmdDelete_Click()
 {
-    if (!AskPrivilege(formName(), QStringLiteral("X")))
+    if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
             MsgIcon::Information)
@@ -603,7 +606,7 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
         return;
     }
     if (!cancel.result) {
-        common::showDeleteFailure(cancel.result);
+        screenkit::showDeleteFailure(cancel.result);
         return;
     }
     MsgBox(QStringLiteral("Record Deleted"));
@@ -612,7 +615,7 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
 
 void frmMasStudentRelievingMaster::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     ClearDetails();
     mlngCurrentStudentCode = 0;
     mlngOldStudentcode = 0;
@@ -628,7 +631,7 @@ void frmMasStudentRelievingMaster::cmdCancel_Click()
 
 void frmMasStudentRelievingMaster::cmdSearch_Click()
 {
-    ShowChildForm(QStringLiteral("frmMasStudentRelievingSearch"));
+    screenkit::ShowChildForm(QStringLiteral("frmMasStudentRelievingSearch"));
 }
 
 void frmMasStudentRelievingMaster::cmdExit_Click()

@@ -15,7 +15,7 @@ class QPushButton;
 // Records that a student of the current academic year left the school: the
 // relieving day and reason and the transfer certificate's number and date;
 // changes such an entry and blanks it again.
-class frmMasStudentRelievingMaster final : public ChildForm
+class frmMasStudentRelievingMaster final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -40,7 +40,7 @@ void paintLabel(QLabel *label, const QColor &color)
 } // namespace
 
 frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
-    : ChildForm(QStringLiteral("frmMasStudentRelievingSearch"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmMasStudentRelievingSearch"), parent)
 {
     setWindowTitle(QStringLiteral("Relieving Search Entry"));
     setFrameCloseAllowed(true);
@@ -59,7 +59,7 @@ frmMasStudentRelievingSearch::frmMasStudentRelievingSearch(QWidget *parent)
 
     connectHandlers();
 
-    CenterForm(this);
+    screenkit::CenterForm(this);
 }
 
 // The filters: admission and relieving dates, number and name.
@@ -76,7 +76,7 @@ QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
         label->installEventFilter(this);
         picker = new QDateEdit(frame1);
         picker->setObjectName(pickerName);
-        common::SetupDatePicker(picker);
+        screenkit::SetupDatePicker(picker);
         picker->setFixedWidth(315 / 15 + 4);
         picker->setDate(gdtApplicationDate);
         picker->installEventFilter(this);
@@ -100,10 +100,10 @@ QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
         QStringLiteral("dtpRelievingDateFrom"), QStringLiteral("Relieving Date From  : "), 1, 0);
     dateFilter(lblRelievingDateTo, dtpRelievingDateTo, QStringLiteral("lblRelievingDateTo"),
         QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
-    txtAdmissionNo = masters::MasterScreen::makeEdit(
+    txtAdmissionNo = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame1);
-    txtstudentName
-        = common::makeNameField(QStringLiteral("txtstudentName"), 100, frame1, KeyFilter::NoQuotes);
+    txtstudentName = screenkit::makeNameField(
+        QStringLiteral("txtstudentName"), 100, frame1, KeyFilter::NoQuotes);
     auto *admissionCaption = new QLabel(QStringLiteral("Admission No : "), frame1);
     admissionCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *nameCaption = new QLabel(QStringLiteral("Student Name : "), frame1);
@@ -135,9 +135,11 @@ QGroupBox *frmMasStudentRelievingSearch::buildButtons()
     auto *frame3 = new QGroupBox(this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto *buttons = new QHBoxLayout(frame3);
-    cmdSearch = common::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
+    cmdSearch
+        = screenkit::makeButton(QStringLiteral("cmdSearch"), QStringLiteral("Sea&rch"), frame3);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), frame3);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), frame3);
     buttons->addStretch();
     for (QPushButton *b : { cmdSearch, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -168,11 +170,11 @@ void frmMasStudentRelievingSearch::connectHandlers()
     for (const auto &[picker, label] : filters)
         students::TakeTypedDates(
             picker, label, [picker = picker, label = label] { showDate(label, picker->date()); });
-    common::SetDateCheck(dtpAdmissionTo, [this] {
+    screenkit::SetDateCheck(dtpAdmissionTo, [this] {
         return toDateFits(dtpAdmissionFrom, lblAdmissionFrom, dtpAdmissionTo, lblAdmissionTo,
             QString::fromLatin1(kAdmissionRange));
     });
-    common::SetDateCheck(dtpRelievingDateTo, [this] {
+    screenkit::SetDateCheck(dtpRelievingDateTo, [this] {
         return toDateFits(dtpRelievingDateFrom, lblRelievingDateFrom, dtpRelievingDateTo,
             lblRelievingDateTo, QString::fromLatin1(kRelievingRange));
     });
@@ -200,7 +202,7 @@ bool frmMasStudentRelievingSearch::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             paintLabel(label, Qt::white);
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 void frmMasStudentRelievingSearch::showDate(QLabel *label, const QDate &date)
@@ -240,7 +242,7 @@ void frmMasStudentRelievingSearch::dtpRelievingDateFrom_CloseUp()
 void frmMasStudentRelievingSearch::closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel,
     QDateEdit *toPicker, QLabel *toLabel, const QString &message)
 {
-    if (!common::TakeTypedDate(toPicker))
+    if (!screenkit::TakeTypedDate(toPicker))
         return;
     if (!toDateFits(fromPicker, fromLabel, toPicker, toLabel, message)) {
         toPicker->setFocus();
@@ -385,9 +387,9 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
         : QStringLiteral("Do You Want To Edit/Delete ?");
     if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return;
-    if (auto *entry
-        = Form<frmMasStudentRelievingMaster>(QStringLiteral("frmMasStudentRelievingMaster"))) {
-        ShowChildForm(entry);
+    if (auto *entry = screenkit::Form<frmMasStudentRelievingMaster>(
+            QStringLiteral("frmMasStudentRelievingMaster"))) {
+        screenkit::ShowChildForm(entry);
         entry->ShowRelievingEntry(studentCode,
             dgdDetails->value(QStringLiteral("Admission No")).toString(),
             common::DayOf(dgdDetails->value(QStringLiteral("Relieving Date"))),
@@ -396,12 +398,12 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
             common::DayOf(dgdDetails->value(QStringLiteral("TC Date"))), viewOnly);
     }
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }
 
 void frmMasStudentRelievingSearch::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     for (QLabel *label :
         { lblAdmissionFrom, lblAdmissionTo, lblRelievingDateFrom, lblRelievingDateTo })
         label->clear();

@@ -15,7 +15,7 @@ class SearchGrid;
 // Lists the relieved students of every academic year by admission number,
 // name and ranges of admission and relieving dates, and hands the picked
 // entry to the relieving entry.
-class frmMasStudentRelievingSearch final : public ChildForm
+class frmMasStudentRelievingSearch final : public screenkit::ChildForm
 {
     Q_OBJECT
 

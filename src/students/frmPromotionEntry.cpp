@@ -38,7 +38,7 @@ QChar markerOf(const QListWidgetItem *item)
 } // namespace
 
 frmPromotionEntry::frmPromotionEntry(QWidget *parent)
-    : ChildForm(QStringLiteral("frmPromotionEntry"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmPromotionEntry"), parent)
 {
     setWindowTitle(QStringLiteral("Promotion Entry"));
     setHelpTopic(20);
@@ -60,7 +60,7 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     fraMain->setEnabled(false);
     LoadClasses();
     blankList(cbofromDivision);
@@ -157,9 +157,9 @@ QGridLayout *frmPromotionEntry::buildSides()
         lbltotalselectedTo, QStringLiteral("lbltotalselectedTo"), QStringLiteral("Label3"));
     auto *moves = new QVBoxLayout;
     cmdMoveFromToTo
-        = common::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
+        = screenkit::makeButton(QStringLiteral("cmdMoveFromToTo"), QStringLiteral(">"), fraMain);
     cmdMoveToToFrom
-        = common::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
+        = screenkit::makeButton(QStringLiteral("cmdMoveToToFrom"), QStringLiteral("<"), fraMain);
     for (QPushButton *b : { cmdMoveFromToTo, cmdMoveToToFrom }) {
         b->setMinimumWidth(40);
         b->setMaximumWidth(48);
@@ -198,11 +198,13 @@ QGroupBox *frmPromotionEntry::buildButtons()
     auto *buttonFrame = new QGroupBox(this);
     buttonFrame->setObjectName(QStringLiteral("framButtons"));
     auto *buttons = new QHBoxLayout(buttonFrame);
-    cmdNew = common::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
-    cmdSave = common::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
-    cmdCancel
-        = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
+    cmdNew = screenkit::makeButton(QStringLiteral("cmdNew"), QStringLiteral("&New"), buttonFrame);
+    cmdSave
+        = screenkit::makeButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), buttonFrame);
+    cmdCancel = screenkit::makeButton(
+        QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), buttonFrame);
+    cmdExit
+        = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), buttonFrame);
     buttons->addStretch();
     for (QPushButton *b : { cmdNew, cmdSave, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -256,7 +258,7 @@ void frmPromotionEntry::Form_Activate()
     case setup::Registration::TakenByOther:
         MsgBox(QString::fromLatin1(setup::kScreenTakenMessage));
         Unload();
-        RefreshBackground();
+        screenkit::RefreshBackground();
         break;
     case setup::Registration::Failed:
         break; // the engine's message has been shown; the next activation tries again
@@ -279,7 +281,7 @@ bool frmPromotionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
 {
     if (event->text() == QLatin1String("'"))
         return true;
-    if (control == cbotoclass && IsEnterKey(event)) {
+    if (control == cbotoclass && screenkit::IsEnterKey(event)) {
         // A refused class keeps the focus in the list for another choice.
         if (cbotoclass_KeyDown())
             return true;
@@ -291,23 +293,23 @@ bool frmPromotionEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == cbofromDivision)
-            mstrFromDivision = common::listText(cbofromDivision).trimmed();
+            mstrFromDivision = screenkit::listText(cbofromDivision).trimmed();
         else if (watched == Cbotodivision)
-            mstrToDivision = common::listText(Cbotodivision).trimmed();
+            mstrToDivision = screenkit::listText(Cbotodivision).trimmed();
         else if (watched == chkSelectAllFrom)
             mblnFromItemUnchecked = false;
         else if (watched == chkSelectAllTo)
             mblnToItemUnchecked = false;
     }
-    return ChildForm::eventFilter(watched, event);
+    return screenkit::ChildForm::eventFilter(watched, event);
 }
 
 // ---- Years and classes --------------------------------------------------------------------
 
 void frmPromotionEntry::LoadClasses()
 {
-    common::LoadClassList(cbofromClass);
-    common::LoadClassList(cbotoclass);
+    screenkit::LoadClassList(cbofromClass);
+    screenkit::LoadClassList(cbotoclass);
 }
 
 void frmPromotionEntry::blankList(QComboBox *box)
@@ -319,7 +321,7 @@ void frmPromotionEntry::blankList(QComboBox *box)
 
 bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
 {
-    const auto count = common::countOf(
+    const auto count = screenkit::countOf(
         QStringLiteral(
             "SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
         { { QStringLiteral("f"), yearFrom }, { QStringLiteral("t"), yearTo } });
@@ -364,8 +366,8 @@ void frmPromotionEntry::LoadYearPair()
                .arg(mintNextYearFrom)
                .arg(mintNextYearTo));
     mblnNextAcYearNotSet = true;
-    if (IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
-        ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+    if (screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
+        screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
 }
 
 PromotionMode frmPromotionEntry::mode() const
@@ -386,15 +388,15 @@ void frmPromotionEntry::option_Click()
 
 void frmPromotionEntry::PromoteValue()
 {
-    const int fromClass = common::boundCode(cbofromClass);
-    if (common::listText(cbofromClass).trimmed().isEmpty())
+    const int fromClass = screenkit::boundCode(cbofromClass);
+    if (screenkit::listText(cbofromClass).trimmed().isEmpty())
         return;
     switch (mode()) {
     case PromotionMode::Retain:
         cbotoclass->setCurrentIndex(cbotoclass->findData(fromClass));
         break;
     case PromotionMode::Promote: {
-        const auto order = common::countOf(
+        const auto order = screenkit::countOf(
             QStringLiteral("SELECT ClassOrder FROM ClassDivisionMaster WHERE ClassCode = :c"),
             { { QStringLiteral("c"), fromClass } });
         if (order && *order == 1) {
@@ -415,12 +417,12 @@ void frmPromotionEntry::PromoteValue()
 
 void frmPromotionEntry::cbofromClass_Click()
 {
-    if (!common::listText(cbofromClass).trimmed().isEmpty()) {
+    if (!screenkit::listText(cbofromClass).trimmed().isEmpty()) {
         QSqlQuery query = common::prepared(
             QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
                            "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            { { QStringLiteral("c"), common::boundCode(cbofromClass) } });
-        common::fillList(cbofromDivision, std::move(query), true);
+            { { QStringLiteral("c"), screenkit::boundCode(cbofromClass) } });
+        screenkit::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
     }
@@ -433,8 +435,8 @@ void frmPromotionEntry::cbofromClass_Click()
 
 void frmPromotionEntry::LoadToDivisions()
 {
-    if (!common::listText(cbotoclass).trimmed().isEmpty())
-        common::LoadDivisionList(Cbotodivision, common::boundCode(cbotoclass), true);
+    if (!screenkit::listText(cbotoclass).trimmed().isEmpty())
+        screenkit::LoadDivisionList(Cbotodivision, screenkit::boundCode(cbotoclass), true);
     else
         blankList(Cbotodivision);
     mstrToDivision.clear();
@@ -444,12 +446,12 @@ void frmPromotionEntry::LoadToDivisions()
 
 bool frmPromotionEntry::cbotoclass_KeyDown()
 {
-    const bool bothChosen = !common::listText(cbofromClass).trimmed().isEmpty()
-        && !common::listText(cbotoclass).trimmed().isEmpty();
+    const bool bothChosen = !screenkit::listText(cbofromClass).trimmed().isEmpty()
+        && !screenkit::listText(cbotoclass).trimmed().isEmpty();
     if (bothChosen && mode() != PromotionMode::None) {
         const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
-            cbotoclass->currentIndex(), common::listText(cbofromClass),
-            common::listText(cbotoclass));
+            cbotoclass->currentIndex(), screenkit::listText(cbofromClass),
+            screenkit::listText(cbotoclass));
         if (choice != ClassChoice::Fits) {
             MsgBox(students::ClassChoiceMessage(choice));
             if (choice != ClassChoice::SameOrLower)
@@ -483,10 +485,10 @@ void frmPromotionEntry::fillList(
 
 void frmPromotionEntry::cbofromDivision_Click()
 {
-    const QString division = common::listText(cbofromDivision).trimmed();
+    const QString division = screenkit::listText(cbofromDivision).trimmed();
     if (division.isEmpty())
         mstrFromDivision.clear();
-    if (common::listText(cbofromClass).trimmed().isEmpty() || division.isEmpty()) {
+    if (screenkit::listText(cbofromClass).trimmed().isEmpty() || division.isEmpty()) {
         lstfromlist->clear();
         CountTickedFrom();
         return;
@@ -495,9 +497,9 @@ void frmPromotionEntry::cbofromDivision_Click()
         return;
     DbResult error;
     const auto students = students::LoadFromStudents(mintFromYearCode, mintToYearCode,
-        common::boundCode(cbofromClass), common::boundCode(cbofromDivision), &error);
+        screenkit::boundCode(cbofromClass), screenkit::boundCode(cbofromDivision), &error);
     if (!students) {
-        common::showReadFailure(error);
+        screenkit::showReadFailure(error);
         return;
     }
     fillList(lstfromlist, *students);
@@ -516,10 +518,10 @@ void frmPromotionEntry::cbofromDivision_Click()
 
 void frmPromotionEntry::Cbotodivision_Click()
 {
-    const QString division = common::listText(Cbotodivision).trimmed();
+    const QString division = screenkit::listText(Cbotodivision).trimmed();
     if (division.isEmpty())
         mstrToDivision.clear();
-    if (common::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
+    if (screenkit::listText(cbotoclass).trimmed().isEmpty() || division.isEmpty()) {
         lsttolist->clear();
         m_rosterAsRead.clear();
         LoadTotalNoOfStudents();
@@ -528,10 +530,10 @@ void frmPromotionEntry::Cbotodivision_Click()
     if (division == mstrToDivision)
         return;
     DbResult error;
-    const auto students = students::LoadToStudents(
-        mintToYearCode, common::boundCode(cbotoclass), common::boundCode(Cbotodivision), &error);
+    const auto students = students::LoadToStudents(mintToYearCode, screenkit::boundCode(cbotoclass),
+        screenkit::boundCode(Cbotodivision), &error);
     if (!students) {
-        common::showReadFailure(error);
+        screenkit::showReadFailure(error);
         return;
     }
     fillList(lsttolist, *students);
@@ -739,7 +741,7 @@ void frmPromotionEntry::cmdMoveToToFrom_Click()
 
 void frmPromotionEntry::cmdNew_Click()
 {
-    gblnPrivilegeOK = AskPrivilege(formName(), QStringLiteral("N"));
+    gblnPrivilegeOK = screenkit::AskPrivilege(formName(), QStringLiteral("N"));
     if (!gblnPrivilegeOK)
         return;
     LoadYearPair();
@@ -761,20 +763,21 @@ void frmPromotionEntry::cmdSave_Click()
         if (focus)
             focus->setFocus();
     };
-    if (common::listText(cbofromClass).trimmed().isEmpty())
+    if (screenkit::listText(cbofromClass).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
-    if (common::listText(cbofromDivision).trimmed().isEmpty())
+    if (screenkit::listText(cbofromDivision).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
-    if (common::listText(cbotoclass).trimmed().isEmpty())
+    if (screenkit::listText(cbotoclass).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
-    if (common::listText(Cbotodivision).trimmed().isEmpty())
+    if (screenkit::listText(Cbotodivision).trimmed().isEmpty())
         return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
     // Without an option the To class would go unchecked: a student of the
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
         return refuse(QStringLiteral("Select Promote Or Retain Option"), optpromote);
     const ClassChoice choice = students::CheckClassChoice(mode(), cbofromClass->currentIndex(),
-        cbotoclass->currentIndex(), common::listText(cbofromClass), common::listText(cbotoclass));
+        cbotoclass->currentIndex(), screenkit::listText(cbofromClass),
+        screenkit::listText(cbotoclass));
     if (choice != ClassChoice::Fits) {
         MsgBox(students::ClassChoiceMessage(choice));
         cbotoclass->setCurrentIndex(0);
@@ -791,7 +794,7 @@ void frmPromotionEntry::cmdSave_Click()
     DbResult relievedToError;
     const auto relievedInTo = students::CountRelieved(toStudents, &relievedToError);
     if (!relievedInTo) {
-        common::showReadFailure(relievedToError);
+        screenkit::showReadFailure(relievedToError);
         return;
     }
     if (*relievedInTo > 0)
@@ -800,7 +803,7 @@ void frmPromotionEntry::cmdSave_Click()
         const long code = toStudents.at(i);
         if (!fromStudents.contains(code))
             continue;
-        const auto placed = common::countOf(
+        const auto placed = screenkit::countOf(
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(code) },
@@ -815,7 +818,7 @@ void frmPromotionEntry::cmdSave_Click()
     DbResult relievedFromError;
     const auto relievedInFrom = students::CountRelieved(fromStudents, &relievedFromError);
     if (!relievedInFrom) {
-        common::showReadFailure(relievedFromError);
+        screenkit::showReadFailure(relievedFromError);
         return;
     }
     if (*relievedInFrom > 0)
@@ -824,10 +827,10 @@ void frmPromotionEntry::cmdSave_Click()
     students::PromotionRoster roster;
     roster.fromYear = mintFromYearCode;
     roster.toYear = mintToYearCode;
-    roster.fromClass = common::boundCode(cbofromClass);
-    roster.fromDivision = common::boundCode(cbofromDivision);
-    roster.toClass = common::boundCode(cbotoclass);
-    roster.toDivision = common::boundCode(Cbotodivision);
+    roster.fromClass = screenkit::boundCode(cbofromClass);
+    roster.fromDivision = screenkit::boundCode(cbofromDivision);
+    roster.toClass = screenkit::boundCode(cbotoclass);
+    roster.toDivision = screenkit::boundCode(Cbotodivision);
     roster.userCode = gintUserCode;
     for (long code : toStudents) {
         if (!m_rosterAsRead.contains(code))
@@ -874,7 +877,7 @@ void frmPromotionEntry::cmdSave_Click()
 
 void frmPromotionEntry::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     lblfromacademicyear->clear();
     lbltoacademicyear->clear();
     lstfromlist->clear();
@@ -906,8 +909,8 @@ void frmPromotionEntry::cmdCancel_Click()
 
 void frmPromotionEntry::cmdExit_Click()
 {
-    if (!ConfirmExit(QString::fromLatin1(kExitCaption)))
+    if (!screenkit::ConfirmExit(QString::fromLatin1(kExitCaption)))
         return;
     Unload();
-    RefreshBackground();
+    screenkit::RefreshBackground();
 }

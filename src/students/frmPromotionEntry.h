@@ -21,7 +21,7 @@ class LockableComboBox;
 // Moves the students of one class-division of the current academic year into
 // a class-division of the next one, promoted to the next class up or retained
 // in the same class. One workstation at a time may have it open.
-class frmPromotionEntry final : public ChildForm
+class frmPromotionEntry final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -48,12 +48,12 @@ constexpr int kTwipsPerPixel = 15;
 // (a character as a reader sees it: see screenkit/TextColumns).
 QString fitted(const QString &text, int width)
 {
-    return common::FitToWidth(text, width);
+    return screenkit::FitToWidth(text, width);
 }
 
 QString centred(const QString &text, int width)
 {
-    const int column = int(common::RoundWhole((width - common::CharacterCount(text)) / 2.0));
+    const int column = int(common::RoundWhole((width - screenkit::CharacterCount(text)) / 2.0));
     return QString(std::max(column, 1) - 1, QLatin1Char(' ')) + text;
 }
 
@@ -61,7 +61,7 @@ QString centred(const QString &text, int width)
 // the other cells only on the first line.
 QStringList rowLines(const QStringList &cells)
 {
-    const QStringList name = common::Characters(cells.value(1));
+    const QStringList name = screenkit::Characters(cells.value(1));
     QStringList pieces;
     for (qsizetype at = 0; at < name.size(); at += kNamePiece)
         pieces << fitted(name.mid(at, kNamePiece).join(QString()), kNamePiece);
@@ -104,7 +104,7 @@ QStringList NameListLines(const NameListTable &table)
 } // namespace students
 
 frmStudentList::frmStudentList(QWidget *parent)
-    : ChildForm(QStringLiteral("frmStudentList"), parent)
+    : screenkit::ChildForm(QStringLiteral("frmStudentList"), parent)
 {
     setWindowTitle(QStringLiteral("Student Name List"));
     setHelpTopic(29);
@@ -127,7 +127,7 @@ frmStudentList::frmStudentList(QWidget *parent)
     connectHandlers();
 
     // Form_Load
-    CenterForm(this);
+    screenkit::CenterForm(this);
     msgDetails->setColumnWidth(0, 1200 / kTwipsPerPixel + 10);
     msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
     setHeading(0, QStringLiteral("Admission.No."));
@@ -171,9 +171,9 @@ QGroupBox *frmStudentList::buildChoiceFrame()
     txtNoOfColumn->setObjectName(QStringLiteral("txtNoOfColumn"));
     txtNoOfColumn->setMaxLength(2);
     txtNoOfColumn->setFixedWidth(40);
-    cmdView = common::makeButton(
+    cmdView = screenkit::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
-    txtColumnNumber = masters::MasterScreen::makeEdit(
+    txtColumnNumber = screenkit::MasterScreen::makeEdit(
         QStringLiteral("txtColumnNumber"), 5, KeyFilter::Numeric, Frame3);
     txtColumnNumber->setFixedWidth(60);
     txtColumnName = new QLineEdit(Frame3);
@@ -222,7 +222,7 @@ QGroupBox *frmStudentList::buildGrid()
     msgDetails->verticalHeader()->setDefaultSectionSize(22);
     msgDetails->horizontalHeader()->setHighlightSections(false);
     msgDetails->setMinimumSize((1200 + 2750) / kTwipsPerPixel + 160, 380);
-    common::makeGridReadable(msgDetails);
+    screenkit::makeGridReadable(msgDetails);
     gridLayout->addWidget(msgDetails);
     return Frame1;
 }
@@ -232,9 +232,10 @@ QGroupBox *frmStudentList::buildButtons()
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto *buttons = new QHBoxLayout(Frame4);
-    cmdPrint = common::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
-    cmdCancel = common::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
-    cmdExit = common::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
+    cmdPrint = screenkit::makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), Frame4);
+    cmdCancel
+        = screenkit::makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), Frame4);
+    cmdExit = screenkit::makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), Frame4);
     buttons->addStretch();
     for (QPushButton *b : { cmdPrint, cmdCancel, cmdExit })
         buttons->addWidget(b);
@@ -259,7 +260,7 @@ void frmStudentList::connectHandlers()
 
 void frmStudentList::Form_Activate()
 {
-    if (MainWindowHost *host = MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setMainCaption(gstrMainCaption);
 }
 
@@ -280,7 +281,7 @@ void frmStudentList::LoadClasses()
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
     QList<std::pair<QString, int>> classes;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             classes.append({ query.value(1).toString(), query.value(0).toInt() });
         }))
         classes.clear();
@@ -304,7 +305,7 @@ void frmStudentList::LoadDivisionList()
         { { QStringLiteral("c"), cboClass->currentData().toInt() } });
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             auto *item = new QListWidgetItem(query.value(1).toString(), Lstdivision);
             item->setData(Qt::UserRole, query.value(0).toInt());
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -333,7 +334,7 @@ QStringList frmStudentList::tickedDivisionNames() const
 
 void frmStudentList::emptyGrid()
 {
-    ResetGrid(msgDetails);
+    screenkit::ResetGrid(msgDetails);
     msgDetails->setColumnCount(2);
     setHeading(1, QStringLiteral("Student Name"));
     msgDetails->setColumnWidth(1, 2750 / kTwipsPerPixel + 10);
@@ -402,7 +403,7 @@ void frmStudentList::LoadGrid(const QString &order)
             + holders.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ") + order,
         values);
     int row = 0;
-    if (!common::readRowsOrTell(query, [&] {
+    if (!screenkit::readRowsOrTell(query, [&] {
             msgDetails->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
             msgDetails->setItem(row, 1, new QTableWidgetItem(query.value(1).toString()));
             msgDetails->setRowCount(++row + 1);
@@ -448,7 +449,7 @@ void frmStudentList::cmdAddColumnName_Click()
 
 void frmStudentList::cmdPrint_Click()
 {
-    if (AskPrivilege(formName(), QStringLiteral("P")))
+    if (screenkit::AskPrivilege(formName(), QStringLiteral("P")))
         LoadPrint();
 }
 
@@ -506,7 +507,7 @@ void frmStudentList::LoadPrint()
 
 void frmStudentList::cmdCancel_Click()
 {
-    ClearControls(this);
+    screenkit::ClearControls(this);
     Lstdivision->clear();
     msgDetails->setRowCount(2);
     msgDetails->setRowCount(1);

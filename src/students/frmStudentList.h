@@ -32,7 +32,7 @@ QStringList NameListLines(const NameListTable &table);
 // Lists the students of one class and some of its divisions in the current
 // academic year, by name or by admission number, with extra empty columns
 // whose headings the user gives, and prints the list as a text table.
-class frmStudentList final : public ChildForm
+class frmStudentList final : public screenkit::ChildForm
 {
     Q_OBJECT
 

@@ -40,7 +40,7 @@ protected:
     void startSchool()
     {
         startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmstudentexamavg")))
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmstudentexamavg")))
             RegisterAnalysisForms();
         platform::setWorkbookWriter(&m_workbooks);
         platform::setFileOpener([](const QString &) { return true; });
@@ -65,7 +65,7 @@ protected:
 
     void finishSchool()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         platform::setWorkbookWriter(nullptr);
         platform::setFileOpener({});
         finishFolder();
@@ -206,7 +206,7 @@ protected:
     frmStudentExamAvgChart *chartWindow() const
     {
         return qobject_cast<frmStudentExamAvgChart *>(
-            LoadedForm(QStringLiteral("frmStudentExamAvgChart")));
+            screenkit::LoadedForm(QStringLiteral("frmStudentExamAvgChart")));
     }
     // The chart table (a temporary table of the main connection) as rows of
     // "label|value|value".

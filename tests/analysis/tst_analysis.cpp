@@ -584,7 +584,7 @@ void tst_analysis::yearChartAndItsRefusal()
     QVERIFY(chart);
     QCOMPARE(chart->chartTitle(), QString("Examwise Comparison for Ravi (R1) For TERM 1"));
     QCOMPARE(chart->categoryAxisTitle(), QString("ACADEMIC YEAR"));
-    UnloadForm(chart);
+    screenkit::UnloadForm(chart);
     settle();
 
     // A chart table that cannot be made (something else holds its name).
@@ -904,7 +904,7 @@ void tst_analysis::divisionAveragesChartAndExport()
     answer(MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(), QString("Do You Want To Exit Class - Division-Wise Subject Average ?"));
-    QVERIFY(LoadedForm("frmclassdivisionsubjectavg"));
+    QVERIFY(screenkit::LoadedForm("frmclassdivisionsubjectavg"));
 }
 
 void tst_analysis::subjectsNeedCompleteMarks()

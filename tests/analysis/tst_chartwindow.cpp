@@ -120,7 +120,7 @@ void tst_chartwindow::init()
 void tst_chartwindow::cleanup()
 {
     finishSchool();
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
     analysis::setChartPrinter({});
 }
 
@@ -154,13 +154,13 @@ void tst_chartwindow::chartOverWorkingArea_data()
 void tst_chartwindow::chartOverWorkingArea()
 {
     QFETCH(QRect, mainWindow);
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     // Menus, a tool bar and a status bar round the area, the window placed
     // away from the screen's corner.
     TestMainWindow host(mainWindow.size(), true, { 1280, 1024 });
     host.window.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Exit"));
     host.window.setGeometry(mainWindow);
-    SetMainWindowHost(&host);
+    screenkit::SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     QVERIFY(open("frmdivisionsubjectexamavg"));
@@ -210,14 +210,14 @@ void tst_chartwindow::chartOverWorkingArea()
         const QStringList missing = missingFrom(picture, colours);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
     }
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
 }
 
 void tst_chartwindow::chartStaysAboveTheMainWindow()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     TestMainWindow host({ 1024, 738 }, true);
-    SetMainWindowHost(&host);
+    screenkit::SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     frmStudentExamAvgChart *chart = openChart();
@@ -247,7 +247,7 @@ void tst_chartwindow::chartStaysAboveTheMainWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmStartLock::current());
     QVERIFY(aboveMainWindow());
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
 }
 
 void tst_chartwindow::printSaysWhenNoPrinterOpens_data()

@@ -260,9 +260,9 @@ void tst_examaverages::insideTheMainWindow()
 {
     // The screen opens as a child of the main window; the chart window is a
     // window of its own in front of it, not a child screen.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     TestMainWindow host({ 1100, 800 }, false, { 1280, 1024 });
-    SetMainWindowHost(&host);
+    screenkit::SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     QVERIFY(open("frmdivisionsubjectexamavg"));
@@ -276,8 +276,8 @@ void tst_examaverages::insideTheMainWindow()
     QCOMPARE(chart->window(), static_cast<QWidget *>(chart));
     QCOMPARE(chart->parentWidget(), static_cast<QWidget *>(&host.window));
     QCOMPARE(host.area->subWindowList().size(), 1);
-    UnloadAllForms();
-    SetMainWindowHost(nullptr);
+    screenkit::UnloadAllForms();
+    screenkit::SetMainWindowHost(nullptr);
 }
 
 QTEST_MAIN(tst_examaverages)

@@ -237,7 +237,7 @@ private:
 void tst_averagelists::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmstudentslistbelow"))
+    if (!screenkit::IsFormRegistered("frmstudentslistbelow"))
         RegisterAverageForms();
     platform::setWorkbookWriter(&m_writer);
     m_writer.workbooks.clear();
@@ -612,7 +612,7 @@ void tst_averagelists::divisionMarkersAndSelectAll()
 
     // A class without divisions: Select All stays ticked and nothing is said.
     QCOMPARE(addClass(3, "XI", 0, 3), QString());
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QVERIFY(openList("frmstudentslistbelow"));
     choose("Term 1", "XI");
     clearMessages();
@@ -1047,7 +1047,7 @@ void tst_averagelists::criteriaChangeResetsResults()
 
     // Another exam: class back to blank, divisions and subjects gone.
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (2, 'Term 2', 2, 1)"), QString());
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QVERIFY(openList("frmstudentslistabove"));
     choose("Term 1", "X");
     clickItem("Lstdivision", "A");
@@ -1177,7 +1177,7 @@ void tst_averagelists::exportTitlesAndRights()
     QCOMPARE(sheet.text(9, 2), QString("3"));
 
     // The above list keeps its own title and division label.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QVERIFY(openList("frmstudentslistabove"));
     prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.click("cmdView");
@@ -1297,18 +1297,18 @@ void tst_averagelists::keysAndExit()
 
     // The frame cannot close the screen; with the exit question on, No keeps it.
     screen->close();
-    QVERIFY(LoadedForm("frmstudentslistabove"));
+    QVERIFY(screenkit::LoadedForm("frmstudentslistabove"));
     gblnConfirmExit = true;
     answer(MsgAnswer::No);
     QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_Escape);
     settle();
     QCOMPARE(m_folder->messages.shown().last().title,
         QString("Students Above Class Avg. / Given Value Report"));
-    QVERIFY(LoadedForm("frmstudentslistabove"));
+    QVERIFY(screenkit::LoadedForm("frmstudentslistabove"));
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
-    QVERIFY(!LoadedForm("frmstudentslistabove"));
+    QVERIFY(!screenkit::LoadedForm("frmstudentslistabove"));
 
     QVERIFY(openList("frmstudentslistbelow"));
     selectAll = m_ui.child<QCheckBox>("chkSelectAll");
@@ -1368,13 +1368,13 @@ void tst_averagelists::screensFitSmallMainWindow()
 {
     // Both screens, with a detail result shown, stand whole in the MDI area
     // of a 1024 x 768 main window: nothing to scroll to.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     TestMainWindow host({ 1024, 768 }, true);
     host.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     host.area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     host.window.menuBar()->setStyleSheet(
         QStringLiteral("QMenuBar { padding: 2px; } QMenuBar::item { padding: 5px 2px; }"));
-    SetMainWindowHost(&host);
+    screenkit::SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
     for (const char *form : { "frmstudentslistbelow", "frmstudentslistabove" }) {
@@ -1401,9 +1401,9 @@ void tst_averagelists::screensFitSmallMainWindow()
         }
         QVERIFY(m_ui.child<QWidget>("Label2")->height()
             >= m_ui.child<QWidget>("Label2")->sizeHint().height());
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
     }
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
 }
 
 QTEST_MAIN(tst_averagelists)

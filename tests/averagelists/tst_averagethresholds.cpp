@@ -99,7 +99,7 @@ private:
 void tst_averagethresholds::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmstudentslistbelow"))
+    if (!screenkit::IsFormRegistered("frmstudentslistbelow"))
         RegisterAverageForms();
     platform::setWorkbookWriter(&m_workbooks);
     m_workbooks.workbooks.clear();
@@ -398,8 +398,8 @@ void tst_averagethresholds::thresholdAsWritten()
 
     // The rank list of the same marks writes the same average under them.
     QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, 1, 0, 0, 'E', 1, NULL)"), QString());
-    UnloadAllForms();
-    if (!IsFormRegistered("frmRankCalculation"))
+    screenkit::UnloadAllForms();
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
     QVERIFY(open("frmRankCalculation"));
     m_ui.pick("Cboexamname", "Term 1");

@@ -257,7 +257,7 @@ void tst_allotment::opensIdle()
     QCOMPARE(classes->itemText(1), QString("X"));
     QCOMPARE(m_ui.child<QComboBox>("cboRankYesNo")->itemText(1), QString("No"));
     screen->close();
-    QVERIFY(LoadedForm("frmClassSubjectTeacher"));
+    QVERIFY(screenkit::LoadedForm("frmClassSubjectTeacher"));
 }
 
 void tst_allotment::rowsEnteredByKeyboardAreSaved()
@@ -920,7 +920,7 @@ void tst_allotment::deleteRechecksMarksAtTheWrite()
 
 void tst_allotment::addSubjectButtonEmptiesCurrentSubject()
 {
-    RegisterForm("frmSubjectMaster", [] { return new QWidget; });
+    screenkit::RegisterForm("frmSubjectMaster", [] { return new QWidget; });
     QVERIFY(openAllotment());
     startOn("X", "A");
     chooseEnter("dbcSubject", "Maths");

@@ -71,7 +71,7 @@ void tst_allotmentcopymeanwhile::init()
 
 void tst_allotmentcopymeanwhile::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     m_other.reset();
     finishFolder();
 }

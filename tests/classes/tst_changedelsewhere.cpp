@@ -67,9 +67,9 @@ private:
 void tst_changedelsewhere::init()
 {
     startFolder();
-    if (!IsFormRegistered(QStringLiteral("frmUtilUserPrivileges")))
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilUserPrivileges")))
         RegisterSecurityForms();
-    if (!IsFormRegistered(QStringLiteral("frmPromotionEntry"))) {
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmPromotionEntry"))) {
         RegisterStudentForms();
         RegisterAdmissionForms();
     }
@@ -80,7 +80,7 @@ void tst_changedelsewhere::init()
 
 void tst_changedelsewhere::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QSqlDatabase::database(QString::fromLatin1(kOtherWorkstation)).close();
     QSqlDatabase::removeDatabase(QString::fromLatin1(kOtherWorkstation));
     finishFolder();

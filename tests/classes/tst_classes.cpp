@@ -221,11 +221,11 @@ void tst_classes::opensBehindGuidanceAndClosesOnlyByExit()
     QCOMPARE(QApplication::focusWidget(), m_ui.child<QWidget>("cmdNew"));
 
     screen->close();
-    QVERIFY(LoadedForm("frmMasClassSectionEntry"));
+    QVERIFY(screenkit::LoadedForm("frmMasClassSectionEntry"));
     QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 4L);
     m_ui.click("cmdExit");
-    QVERIFY(!LoadedForm("frmMasClassSectionEntry"));
+    QVERIFY(!screenkit::LoadedForm("frmMasClassSectionEntry"));
 }
 
 void tst_classes::firstEntryByKeyboardIsSaved()

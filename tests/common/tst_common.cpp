@@ -438,7 +438,7 @@ void tst_common::keyFilterOnLineEdit()
 {
     QLineEdit edit;
     edit.setObjectName("txtName");
-    InstallKeyFilter(&edit, KeyFilter::Alpha);
+    screenkit::InstallKeyFilter(&edit, KeyFilter::Alpha);
     ScreenDriver driver(&edit);
     edit.show();
     QTest::keyClicks(&edit, "Ab1'c");
@@ -452,7 +452,7 @@ void tst_common::keyFilterOnLineEdit()
     QCOMPARE(edit.text(), QString("Mary Ann"));
 
     QLineEdit decimal;
-    InstallKeyFilter(&decimal, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(&decimal, KeyFilter::Decimal);
     QTest::keyClicks(&decimal, "1.2.3a");
     QCOMPARE(decimal.text(), QString("1.2.3")); // keys are filtered, not the resulting text
 }
@@ -486,7 +486,7 @@ void tst_common::checkMarkLimit()
     // The screens call it on every change; each cut raises the change again.
     bool wasRefused = false;
     QObject::connect(&edit, &QLineEdit::textChanged,
-        [&] { wasRefused = CheckMarkLimit(&edit, decimals, maximum, "Mark"); });
+        [&] { wasRefused = screenkit::CheckMarkLimit(&edit, decimals, maximum, "Mark"); });
     edit.setText(typed);
     QCOMPARE(edit.text(), after);
     QCOMPARE(wasRefused, refused);
@@ -653,7 +653,7 @@ void tst_common::checkPrivilege()
     // Hostile form names are only ever compared.
     QVERIFY(!CheckPrivilege("x' OR '1'='1", "N"));
 
-    QVERIFY(!AskPrivilege("frmMasStateMaster", "X"));
+    QVERIFY(!screenkit::AskPrivilege("frmMasStateMaster", "X"));
     QCOMPARE(folder.messages.lastText(), QString("You Have No Privilege To Delete"));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
     QVERIFY(!gblnPrivilegeOK);
@@ -749,12 +749,12 @@ void tst_common::loadersOnFilledDatabase()
 void tst_common::resetGrid()
 {
     QTableWidget grid(10, 5);
-    ResetGrid(&grid);
+    screenkit::ResetGrid(&grid);
     QCOMPARE(grid.rowCount(), 1);
     QCOMPARE(grid.columnCount(), 1);
     QTableWidget summary(10, 5);
     summary.setObjectName("msgSummary");
-    ResetGrid(&summary);
+    screenkit::ResetGrid(&summary);
     QCOMPARE(summary.rowCount(), 1);
     QCOMPARE(summary.columnCount(), 5);
 }
@@ -814,11 +814,11 @@ void tst_common::tempFolderAndResources()
 
 namespace {
 // A screen with a field, a tick box and an Exit button, keeping the common key rules.
-class KeyScreen : public ChildForm
+class KeyScreen : public screenkit::ChildForm
 {
 public:
     KeyScreen()
-        : ChildForm("frmKeyScreen")
+        : screenkit::ChildForm("frmKeyScreen")
     {
         auto *layout = new QVBoxLayout(this);
         first = new QLineEdit(this);
@@ -871,11 +871,11 @@ void tst_common::childFormKeys()
 namespace {
 
 // A screen with a date field whose check refuses a date after 1 Feb 2026.
-class DateScreen : public ChildForm
+class DateScreen : public screenkit::ChildForm
 {
 public:
     DateScreen()
-        : ChildForm("frmDateScreen")
+        : screenkit::ChildForm("frmDateScreen")
     {
         auto *layout = new QVBoxLayout(this);
         first = new QLineEdit(this);
@@ -883,9 +883,9 @@ public:
         second = new QLineEdit(this);
         for (QWidget *w : std::initializer_list<QWidget *> { first, date, second })
             layout->addWidget(w);
-        common::SetupDatePicker(date);
+        screenkit::SetupDatePicker(date);
         date->setDate(QDate(2026, 1, 10));
-        common::SetDateCheck(date, [this] {
+        screenkit::SetDateCheck(date, [this] {
             if (date->date() <= QDate(2026, 2, 1))
                 return true;
             MsgBox(QStringLiteral("Too Late"));
@@ -1093,26 +1093,26 @@ void tst_common::anEmptyDateIsNotStepped()
     QFETCH(QString, entry);
     TestProgramFolder folder(false);
     DateScreen screen;
-    common::ShowStoredDate(screen.date, QDate());
+    screenkit::ShowStoredDate(screen.date, QDate());
     QVERIFY(screen.comeToTheDate());
 
     const MenuClick click = clickInTheMenu(screen, entry);
     QVERIFY(click.found);
     QVERIFY(!click.enabled);
     QVERIFY(!QApplication::activePopupWidget());
-    QVERIFY(common::HoldsNoDate(screen.date));
+    QVERIFY(screenkit::HoldsNoDate(screen.date));
     QCOMPARE(screen.date->text().trimmed(), QString());
     // The arrows and the wheel, as ever.
     keyboard::press(screen.date, Qt::Key_Up);
     wheel::turn(screen.date, -1);
-    QVERIFY(common::HoldsNoDate(screen.date));
+    QVERIFY(screenkit::HoldsNoDate(screen.date));
     keyboard::press(screen.date, Qt::Key_Tab);
     QCOMPARE(folder.messages.texts(), QStringList());
-    QVERIFY(common::HoldsNoDate(screen.date));
-    QVERIFY(!common::FieldDate(screen.date).isValid());
+    QVERIFY(screenkit::HoldsNoDate(screen.date));
+    QVERIFY(!screenkit::FieldDate(screen.date).isValid());
 
     // A field with a date steps by the menu as before.
-    common::ShowStoredDate(screen.date, QDate(2026, 1, 20));
+    screenkit::ShowStoredDate(screen.date, QDate(2026, 1, 20));
     screen.date->setFocus();
     const MenuClick step = clickInTheMenu(screen, entry);
     QVERIFY(step.found && step.enabled);

@@ -134,7 +134,7 @@ void tst_sql::likePatternsKeepWildcardsPlain()
     const QString sql = QStringLiteral("SELECT count(*) FROM StateMaster WHERE StateCode > 0 AND ")
         + common::likeMatch(QStringLiteral("StateName"), QStringLiteral(":p"));
     const auto matching = [&sql](const char *text) {
-        return common::countOf(
+        return screenkit::countOf(
             sql, { { "p", common::containsPattern(QString::fromLatin1(text)) } });
     };
     QCOMPARE(matching("0%"), std::optional<int>(1));
@@ -150,16 +150,17 @@ void tst_sql::failedReadsAreShown()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    QCOMPARE(common::countOf(QStringLiteral("SELECT count(*) FROM NoSuchTable")), std::nullopt);
+    QCOMPARE(screenkit::countOf(QStringLiteral("SELECT count(*) FROM NoSuchTable")), std::nullopt);
     QCOMPARE(folder.messages.shown().size(), 1);
     QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
 
     QComboBox box;
     box.addItem(QStringLiteral("stale"), 9);
-    common::fillList(&box, common::prepared(QStringLiteral("SELECT a, b FROM NoSuchTable")), true);
+    screenkit::fillList(
+        &box, common::prepared(QStringLiteral("SELECT a, b FROM NoSuchTable")), true);
     QCOMPARE(box.count(), 0);
-    QCOMPARE(common::boundCode(&box), 0);
-    QCOMPARE(common::listText(&box), QString());
+    QCOMPARE(screenkit::boundCode(&box), 0);
+    QCOMPARE(screenkit::listText(&box), QString());
     QCOMPARE(folder.messages.shown().size(), 2);
 }
 
@@ -210,9 +211,10 @@ void tst_sql::readsCutShortAreTold()
             result = common::readEach(gobjConnection(), { { sql, {} } },
                 [&](int, const common::Rows &rows) { read << rows.value(1).toString(); });
         } else if (reader == QLatin1String("list")) {
-            common::LoadDivisionList(&box, 1, true);
+            screenkit::LoadDivisionList(&box, 1, true);
         } else {
-            QCOMPARE(common::fillModel(&model, common::prepared(sql)), common::GridFill::Failed);
+            QCOMPARE(
+                screenkit::fillModel(&model, common::prepared(sql)), screenkit::GridFill::Failed);
         }
         QVERIFY(watch.cut());
     }
@@ -232,7 +234,7 @@ void tst_sql::readsCutShortAreTold()
     }
 
     // Read whole, the same read gives every row.
-    common::LoadDivisionList(&box, 1, true);
+    screenkit::LoadDivisionList(&box, 1, true);
     QCOMPARE(box.count(), 6);
 }
 
@@ -265,7 +267,7 @@ void tst_sql::statementsTheServerStopsAreToldInTheProgramsWords()
         folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode IN (1, 2)").toInt(), 0);
 
     // A read of a screen (Qt's driver) and a read run once (libpq) alike.
-    QCOMPARE(common::countOf(
+    QCOMPARE(screenkit::countOf(
                  QStringLiteral("SELECT count(*) FROM StateMaster WHERE pg_sleep(5) IS NOT NULL")),
         std::nullopt);
     QCOMPARE(folder.messages.texts(), QStringList { stopped });
@@ -286,7 +288,7 @@ void tst_sql::saveAndDeleteFailures()
     QVERIFY(folder.isReady());
     const QString duplicate = QStringLiteral("Name Already Exists");
 
-    common::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), duplicate);
+    screenkit::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), duplicate);
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
 
@@ -294,20 +296,20 @@ void tst_sql::saveAndDeleteFailures()
     // tells it; without such words, in the engine's.
     const DbResult taken
         = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
-    common::showSaveFailure(taken, duplicate);
+    screenkit::showSaveFailure(taken, duplicate);
     QCOMPARE(folder.messages.lastText(), duplicate);
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
-    common::showSaveFailure(taken, QString());
+    screenkit::showSaveFailure(taken, QString());
     QCOMPARE(folder.messages.lastText(), QStringLiteral("UNIQUE constraint failed"));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
 
-    common::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
+    screenkit::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
     QCOMPARE(folder.messages.lastText(), QStringLiteral("disk I/O error"));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
 
-    common::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
+    screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
-    common::showDeleteFailure(DbResult::failure(QStringLiteral("database is locked")));
+    screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("database is locked")));
     QCOMPARE(folder.messages.lastText(), QStringLiteral("database is locked"));
     QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
 }
@@ -324,21 +326,21 @@ void tst_sql::listsCarryCodes()
         "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 ORDER BY StateName");
 
     QComboBox box;
-    common::fillList(&box, common::prepared(sql), true);
+    screenkit::fillList(&box, common::prepared(sql), true);
     QCOMPARE(box.count(), 3);
     QCOMPARE(box.currentIndex(), 0);
-    QCOMPARE(common::boundCode(&box), 0);
-    common::setListText(&box, QStringLiteral("Kerala"));
-    QCOMPARE(common::boundCode(&box), 2);
-    QCOMPARE(common::listText(&box), QStringLiteral("Kerala"));
-    common::setListText(&box, QString());
+    QCOMPARE(screenkit::boundCode(&box), 0);
+    screenkit::setListText(&box, QStringLiteral("Kerala"));
+    QCOMPARE(screenkit::boundCode(&box), 2);
+    QCOMPARE(screenkit::listText(&box), QStringLiteral("Kerala"));
+    screenkit::setListText(&box, QString());
     QCOMPARE(box.currentIndex(), 0);
 
-    common::fillList(&box, common::prepared(sql), false);
+    screenkit::fillList(&box, common::prepared(sql), false);
     QCOMPARE(box.count(), 2);
     QCOMPARE(box.currentIndex(), -1);
-    QCOMPARE(common::listText(&box), QString());
-    common::setListText(&box, QStringLiteral(" "));
+    QCOMPARE(screenkit::listText(&box), QString());
+    screenkit::setListText(&box, QStringLiteral(" "));
     QCOMPARE(box.currentIndex(), -1);
     QVERIFY(folder.messages.shown().isEmpty());
 }

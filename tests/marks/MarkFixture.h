@@ -23,7 +23,7 @@ protected:
     void startMarks()
     {
         startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmexammarkentry")))
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmexammarkentry")))
             RegisterMarkForms();
         QCOMPARE(addClass(1, "X", 2, 1), QString());
         QCOMPARE(addClass(2, "IX", 1, 2), QString());

@@ -241,7 +241,7 @@ void tst_gradebands::opensIdle()
     QCOMPARE(items("cboClass"), QStringList({ " ", "X", "IX" }));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
     screen->close();
-    QVERIFY(LoadedForm("frmClassRankSetup"));
+    QVERIFY(screenkit::LoadedForm("frmClassRankSetup"));
 }
 
 void tst_gradebands::bandsEnteredByKeyboardAreSaved()

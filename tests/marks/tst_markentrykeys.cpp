@@ -23,14 +23,14 @@ private slots:
         for (int i = 0; i < students.size(); ++i)
             QCOMPARE(addStudent(i + 1, students.at(i)), QString());
         m_host = std::make_unique<TestMainWindow>();
-        SetMainWindowHost(m_host.get());
+        screenkit::SetMainWindowHost(m_host.get());
         m_host->window.show();
         QVERIFY(QTest::qWaitForWindowActive(&m_host->window));
     }
     void cleanup()
     {
-        UnloadAllForms();
-        SetMainWindowHost(nullptr);
+        screenkit::UnloadAllForms();
+        screenkit::SetMainWindowHost(nullptr);
         m_host.reset();
         finishFolder();
     }

@@ -819,16 +819,16 @@ void tst_marks::exitAndFrame()
     QWidget *screen = openEntry();
     QVERIFY(screen);
     screen->close();
-    QVERIFY(LoadedForm("frmexammarkentry"));
+    QVERIFY(screenkit::LoadedForm("frmexammarkentry"));
     gblnConfirmExit = true;
     answer(MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.shown().last().text, QString("Do You Want To Exit Marks Entry ?"));
     QCOMPARE(m_folder->messages.shown().last().title, QString("Marks Entry"));
-    QVERIFY(LoadedForm("frmexammarkentry"));
+    QVERIFY(screenkit::LoadedForm("frmexammarkentry"));
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
-    QVERIFY(!LoadedForm("frmexammarkentry"));
+    QVERIFY(!screenkit::LoadedForm("frmexammarkentry"));
 }
 
 QTEST_MAIN(tst_marks)

@@ -17,8 +17,8 @@ private slots:
     void init() { startMarks(); }
     void cleanup()
     {
-        UnloadAllForms();
-        SetMainWindowHost(nullptr);
+        screenkit::UnloadAllForms();
+        screenkit::SetMainWindowHost(nullptr);
         m_host.reset();
         finishFolder();
     }
@@ -55,7 +55,7 @@ void tst_openingfocus::firstControlFocused()
     QFETCH(int, key);
     QFETCH(QString, button);
     m_host = std::make_unique<TestMainWindow>();
-    SetMainWindowHost(m_host.get());
+    screenkit::SetMainWindowHost(m_host.get());
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowActive(&m_host->window));
     QWidget *screen = open(form);
@@ -89,7 +89,7 @@ void tst_openingfocus::enterOnNewGoesToTheFirstList()
     QFETCH(QString, form);
     QFETCH(bool, afterCancel);
     m_host = std::make_unique<TestMainWindow>();
-    SetMainWindowHost(m_host.get());
+    screenkit::SetMainWindowHost(m_host.get());
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowActive(&m_host->window));
     QVERIFY(open(form));

@@ -17,7 +17,7 @@
 // registered first when they are not.
 inline QWidget *openScreen(const QString &formName)
 {
-    if (!IsFormRegistered(formName))
+    if (!screenkit::IsFormRegistered(formName))
         RegisterMasterForms();
     return openActiveScreen(formName);
 }
@@ -58,9 +58,9 @@ inline bool pickRow(QTableView *grid, int column, const QString &text)
     return true;
 }
 
-inline masters::MasterState stateOf(QWidget *screen)
+inline screenkit::MasterState stateOf(QWidget *screen)
 {
-    return static_cast<masters::MasterScreen *>(screen)->state();
+    return static_cast<screenkit::MasterScreen *>(screen)->state();
 }
 
 inline QVariantMap vals(std::initializer_list<std::pair<QString, QVariant>> list)

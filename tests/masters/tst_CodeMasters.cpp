@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using masters::MasterState;
+using screenkit::MasterState;
 
 // Records how many rows the list grid held when each message was shown.
 class GridWatchingMessages final : public platform::MessageService
@@ -402,7 +402,7 @@ void tst_CodeMasters::cityPlusButtonReloadsStates()
     auto *plus = m_ui.child<QPushButton>("cmdAddStateName");
     plus->setFocus();
     m_ui.click("cmdAddStateName");
-    QWidget *state = LoadedForm("frmMasStateMaster");
+    QWidget *state = screenkit::LoadedForm("frmMasStateMaster");
     QVERIFY(state);
     QVERIFY(QTest::qWaitForWindowActive(state));
 
@@ -599,7 +599,7 @@ void tst_CodeMasters::bloodGroupDeleteMessageComesBeforeReload()
     platform::setMessageService(&m_folder->messages);
 
     // The State Master reloads first.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     open("frmMasStateMaster");
     auto *stateGrid = m_ui.child<QTableView>("dgdDetails");
     GridWatchingMessages stateWatcher(m_folder->messages, stateGrid);

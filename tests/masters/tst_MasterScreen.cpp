@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-using masters::MasterState;
+using screenkit::MasterState;
 
 class tst_MasterScreen : public QObject, private MasterFixture
 {
@@ -203,7 +203,7 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
     settle();
     QCOMPARE(m_folder->messages.shown().size(), 2);
     QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Assam"));
-    QCOMPARE(static_cast<masters::MasterScreen *>(m_screen)->pickedCode(), 1);
+    QCOMPARE(static_cast<screenkit::MasterScreen *>(m_screen)->pickedCode(), 1);
 }
 
 void tst_MasterScreen::pickWhileAddingReplacesTheEntry()
@@ -646,17 +646,17 @@ void tst_MasterScreen::frameCloseIsRefusedExitConfirms()
     gblnConfirmExit = true;
     open();
     QVERIFY(!m_screen->close());
-    QCOMPARE(LoadedForm("frmMasStateMaster"), m_screen);
+    QCOMPARE(screenkit::LoadedForm("frmMasStateMaster"), m_screen);
 
     // Esc presses Exit, which asks first.
     m_folder->messages.answerNext(MsgAnswer::No);
     QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_Escape);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Exit State Master ?"));
-    QCOMPARE(LoadedForm("frmMasStateMaster"), m_screen);
+    QCOMPARE(screenkit::LoadedForm("frmMasStateMaster"), m_screen);
 
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdExit");
-    QVERIFY(!LoadedForm("frmMasStateMaster"));
+    QVERIFY(!screenkit::LoadedForm("frmMasStateMaster"));
     m_screen = nullptr;
 }
 

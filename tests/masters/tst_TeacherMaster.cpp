@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using masters::MasterState;
+using screenkit::MasterState;
 
 class tst_TeacherMaster : public QObject, private MasterFixture
 {
@@ -85,8 +85,8 @@ void tst_TeacherMaster::init()
 void tst_TeacherMaster::cleanup()
 {
     if (m_host) {
-        UnloadAllForms();
-        SetMainWindowHost(nullptr);
+        screenkit::UnloadAllForms();
+        screenkit::SetMainWindowHost(nullptr);
         m_host.reset();
     }
     finishFolder();
@@ -519,7 +519,7 @@ void tst_TeacherMaster::searchHandsTheTeacherOver()
                 .isEmpty());
     open();
     m_ui.click("cmdSearch");
-    QWidget *search = LoadedForm("frmTeacherSearch");
+    QWidget *search = screenkit::LoadedForm("frmTeacherSearch");
     QVERIFY(search);
     QVERIFY(QTest::qWaitForWindowExposed(search));
     ScreenDriver finder(search);
@@ -536,7 +536,7 @@ void tst_TeacherMaster::searchHandsTheTeacherOver()
     clickCell(grid, 0, 1);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
     settle();
-    QVERIFY(!LoadedForm("frmTeacherSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmTeacherSearch"));
 
     auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
     QCOMPARE(teacher->intOldTeacherCode, 1);
@@ -630,18 +630,18 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
     // A pick answered No leaves the list and the screen.
     m_folder->messages.answerNext(MsgAnswer::No);
     clickCell(grid, 1, 0);
-    QCOMPARE(LoadedForm("frmTeacherSearch"), search);
+    QCOMPARE(screenkit::LoadedForm("frmTeacherSearch"), search);
 
     finder.type("txtCity", "pan");
     finder.click("cmdCancel");
     QVERIFY(finder.child<QLineEdit>("txtCity")->text().isEmpty());
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(LoadedForm("frmTeacherSearch"), search);
+    QCOMPARE(screenkit::LoadedForm("frmTeacherSearch"), search);
 
     // The frame closes it without the exit question.
     const int shown = m_folder->messages.shown().size();
     QVERIFY(search->close());
-    QVERIFY(!LoadedForm("frmTeacherSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmTeacherSearch"));
     QCOMPARE(m_folder->messages.shown().size(), shown);
 }
 
@@ -780,7 +780,7 @@ void tst_TeacherMaster::plusButtonsReloadTheirLists()
     // The "+" opens the master; coming back and moving on reloads the list.
     m_ui.child<QWidget>("cmdAddBloodGroup")->setFocus();
     m_ui.click("cmdAddBloodGroup");
-    QVERIFY(LoadedForm("frmMasBloodGroupMaster"));
+    QVERIFY(screenkit::LoadedForm("frmMasBloodGroupMaster"));
     QVERIFY(m_folder->exec("INSERT INTO BloodGroupMaster VALUES (3, 'B+', 0)").isEmpty());
     teacher->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(teacher));
@@ -819,7 +819,7 @@ void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "'Date Of Birth' Should Be Less Than Application Date" }));
-    QCOMPARE(LoadedForm(QStringLiteral("frmTeacherMaster")), m_screen);
+    QCOMPARE(screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")), m_screen);
     QCOMPARE(QApplication::focusWidget(), birth);
     QCOMPARE(birth->date(), held);
     QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Anil"));
@@ -827,7 +827,7 @@ void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
     keyboard::press(birth, Qt::Key_Escape);
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts().size(), 1);
-    QVERIFY(!LoadedForm(QStringLiteral("frmTeacherMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")));
     m_screen = nullptr;
     gdtApplicationDate = QDate();
 }
@@ -854,8 +854,9 @@ void tst_TeacherMaster::aDoubleClickOnAJoiningDayIsOnePick()
     mouse::doubleClickDaysOverButtons(
         joining, m_screen, under, [&](const QString &button, QDate day) {
             settle();
-            QVERIFY2(LoadedForm(QStringLiteral("frmTeacherMaster")), qPrintable(button));
-            QVERIFY2(!LoadedForm(QStringLiteral("frmTeacherSearch")), qPrintable(button));
+            QVERIFY2(screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")), qPrintable(button));
+            QVERIFY2(
+                !screenkit::LoadedForm(QStringLiteral("frmTeacherSearch")), qPrintable(button));
             QCOMPARE(joining->date(), day);
             QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Anil"));
             QVERIFY(m_ui.enabled("cmdSave"));

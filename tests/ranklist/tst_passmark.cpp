@@ -35,9 +35,9 @@ const QColor kFailed(255, 216, 176);
 void tst_passmark::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
-    if (!IsFormRegistered("frmRankCardPrinting"))
+    if (!screenkit::IsFormRegistered("frmRankCardPrinting"))
         RegisterReportForms();
 }
 

@@ -38,7 +38,7 @@ private:
 void tst_rankbands::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
 }
 

@@ -72,19 +72,19 @@ private:
 void tst_rankcolumns::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
     m_host = new TestMainWindow({ 1024, 768 }, true);
-    SetMainWindowHost(m_host);
+    screenkit::SetMainWindowHost(m_host);
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));
 }
 
 void tst_rankcolumns::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     settle();
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
     delete m_host;
     m_host = nullptr;
     finishFolder();
@@ -237,8 +237,8 @@ void tst_rankcolumns::listLaidOutOnceByProceed()
     QList<int> widths;
     for (int c = 0; c < grid->columnCount(); ++c)
         widths << grid->columnWidth(c);
-    common::setColumnNeeds(grid, {});
-    common::fitColumns(grid);
+    screenkit::setColumnNeeds(grid, {});
+    screenkit::fitColumns(grid);
     for (int c = 0; c < grid->columnCount(); ++c)
         QCOMPARE(grid->columnWidth(c), widths.at(c));
 }

@@ -57,7 +57,7 @@ const QStringList kStudents { "Asha", "Bala", "Chitra", "Devi" };
 void tst_rankdivisions::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
 }
 

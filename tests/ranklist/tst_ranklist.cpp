@@ -460,7 +460,7 @@ const QColor kNotForRank(255, 255, 176);
 void tst_ranklist::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
 }
 
@@ -1506,7 +1506,7 @@ void tst_ranklist::cancelAndExit()
     answer(MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(), QString("Do You Want To Exit Rank Calculation ?"));
-    QVERIFY(LoadedForm("frmRankCalculation"));
+    QVERIFY(screenkit::LoadedForm("frmRankCalculation"));
     QCOMPARE(shownNames().size(), 5);
 
     m_ui.click("cmdCancel");
@@ -1523,7 +1523,7 @@ void tst_ranklist::cancelAndExit()
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     settle();
-    QVERIFY(!LoadedForm("frmRankCalculation"));
+    QVERIFY(!screenkit::LoadedForm("frmRankCalculation"));
 
     // Closed by its frame, the screen leaves nothing behind in the scratch
     // file; the next Proceed computes afresh.
@@ -1531,7 +1531,7 @@ void tst_ranklist::cancelAndExit()
     proceed({ "A" });
     m_screen->close();
     settle();
-    QVERIFY(!LoadedForm("frmRankCalculation"));
+    QVERIFY(!screenkit::LoadedForm("frmRankCalculation"));
     QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
     QVERIFY(openScreen());
     proceed({ "A", "B" });

@@ -46,7 +46,7 @@ const QStringList kBands { "A:80:80", "B:60:60", "C:35:35", "E:0:0" };
 void tst_ranksave::init()
 {
     startFolder();
-    if (!IsFormRegistered("frmRankCalculation"))
+    if (!screenkit::IsFormRegistered("frmRankCalculation"))
         RegisterRankForms();
 }
 

@@ -41,7 +41,7 @@ private:
 void tst_identicalnames::init()
 {
     startFolder();
-    if (!IsFormRegistered(QStringLiteral("frmrptClassList"))) {
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList"))) {
         RegisterReportForms();
         RegisterAverageForms();
         RegisterRankForms();
@@ -86,7 +86,7 @@ void tst_identicalnames::init()
 
 void tst_identicalnames::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     finishFolder();
 }
 

@@ -45,7 +45,7 @@ private:
 void tst_rankcardabsence::init()
 {
     startFolder();
-    if (!IsFormRegistered(QStringLiteral("frmRankCardPrinting")))
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmRankCardPrinting")))
         RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);

@@ -207,7 +207,7 @@ private:
 void tst_reports::init()
 {
     startFolder();
-    if (!IsFormRegistered(QStringLiteral("frmrptClassList")))
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList")))
         RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);
@@ -723,11 +723,11 @@ void tst_reports::rankCard_cancelAndExit()
     gblnConfirmExit = true;
     answer(MsgAnswer::No);
     m_ui.click("cmdExit");
-    QCOMPARE(LoadedForm("frmRankCardPrinting"), m_screen);
+    QCOMPARE(screenkit::LoadedForm("frmRankCardPrinting"), m_screen);
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Exit Rank Card ?"));
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
-    QCOMPARE(LoadedForm("frmRankCardPrinting"), nullptr);
+    QCOMPARE(screenkit::LoadedForm("frmRankCardPrinting"), nullptr);
     QVERIFY(open("frmRankCardPrinting"));
     QCOMPARE(list("LstStudents")->count(), 0);
 }
@@ -848,7 +848,7 @@ void tst_reports::classList_nameOrderOfEveryList()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(column("msgDetails", 1), QStringList(order) << QString());
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
 
     QVERIFY(open("frmRankCardPrinting"));
     tick("Lstexamnames", "Quarterly");
@@ -1153,10 +1153,10 @@ void tst_reports::classwise_cancelAndExit()
     m_ui.click("cmdExit");
     QCOMPARE(lastText(),
         QStringLiteral("Do You Want To Exit Classwise  Subject / Teacher / Marks Details ?"));
-    QVERIFY(LoadedForm("frmrptClasssubjectteacher"));
+    QVERIFY(screenkit::LoadedForm("frmrptClasssubjectteacher"));
     answer(MsgAnswer::Yes);
     m_ui.click("cmdExit");
-    QVERIFY(!LoadedForm("frmrptClasssubjectteacher"));
+    QVERIFY(!screenkit::LoadedForm("frmrptClasssubjectteacher"));
 }
 
 QTEST_MAIN(tst_reports)

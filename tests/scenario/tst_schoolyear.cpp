@@ -200,7 +200,7 @@ void tst_schoolyear::cleanup()
     // A step that failed half-way leaves its screens behind; the next step
     // starts from the main window all the same.
     if (QTest::currentTestFailed()) {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         settle();
     }
     // Every question of a step was answered by the step and every answer used.
@@ -211,7 +211,7 @@ void tst_schoolyear::cleanup()
 
 void tst_schoolyear::cleanupTestCase()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     delete frmStartLogin::current();
     delete main();
     m_splash.reset();
@@ -263,7 +263,7 @@ mdiScorelens *tst_schoolyear::login(const QString &loginId, const QString &passw
 void tst_schoolyear::closeProgram()
 {
     QVERIFY(main());
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     settle();
     answer(MsgAnswer::Yes);
     main()->menuItem(QStringLiteral("mnuClose"))->trigger();
@@ -293,7 +293,7 @@ QWidget *tst_schoolyear::openFromMenu(const QString &formName, const QString &it
     }
     action->trigger();
     settle();
-    QWidget *screen = LoadedForm(formName);
+    QWidget *screen = screenkit::LoadedForm(formName);
     if (screen) {
         screen->activateWindow();
         if (!QTest::qWaitForWindowActive(screen))
@@ -306,7 +306,7 @@ QWidget *tst_schoolyear::openFromMenu(const QString &formName, const QString &it
 
 QWidget *tst_schoolyear::use(const QString &formName)
 {
-    QWidget *screen = LoadedForm(formName);
+    QWidget *screen = screenkit::LoadedForm(formName);
     m_ui.setScreen(screen);
     if (screen) {
         screen->activateWindow();
@@ -322,7 +322,7 @@ void tst_schoolyear::exitScreen()
     const QString name = m_ui.screen() ? m_ui.screen()->objectName() : QString();
     m_ui.click(QStringLiteral("cmdExit"));
     settle();
-    QVERIFY2(!LoadedForm(name), qPrintable(name));
+    QVERIFY2(!screenkit::LoadedForm(name), qPrintable(name));
 }
 
 void tst_schoolyear::leave(const QString &control, const QString &to)
@@ -462,7 +462,7 @@ void tst_schoolyear::step01_firstLoginOfNewInstallation()
     QVERIFY(!main()->menuItem(QStringLiteral("mnufrmMasStudentMaster"))->isEnabled());
     // No school yet: the school setup is in front and holds the menus, the
     // user administration included, until a school and an active year exist.
-    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QVERIFY(!main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
 }
 
@@ -507,7 +507,7 @@ void tst_schoolyear::step02_schoolSetupIsForced()
     QVERIFY(gblnSchoolExists);
     // Without an active year, leaving goes on to the academic-year setup.
     exitScreen();
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
 
 void tst_schoolyear::step03_academicYearSetup()
@@ -526,7 +526,7 @@ void tst_schoolyear::step03_academicYearSetup()
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     exitScreen();
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
     QVERIFY(main()->menuItem(QStringLiteral("mnuToolsMenu"))->isVisible());
     // The first session still offers only the user administration.
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
@@ -573,7 +573,7 @@ void tst_schoolyear::step05_loginAsTheNewUser()
     QVERIFY(login(QStringLiteral("ASHA"), QStringLiteral("exam2026")));
     QCOMPARE(gstrUserName, QStringLiteral("Asha Menon"));
     QVERIFY(gblnSchoolExists && gblnYearExists);
-    QVERIFY(!IsChildFormOpen()); // nothing forced any more
+    QVERIFY(!screenkit::IsChildFormOpen()); // nothing forced any more
     QCOMPARE(main()->statusPanelText(2), QStringLiteral("User Name : Asha Menon  "));
     QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 01/Jun/2026"));
     // Every screen she holds the open right of is on the menu, save those
@@ -1084,7 +1084,7 @@ void tst_schoolyear::step17_rankCards()
 void tst_schoolyear::step18_classListAndClasswiseReport()
 {
     // The rank cards stay open beside the class reports.
-    QVERIFY(LoadedForm(QStringLiteral("frmRankCardPrinting")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmRankCardPrinting")));
     QVERIFY(openFromMenu(QStringLiteral("frmrptClassList")));
     m_ui.pick(QStringLiteral("cboClass"), QStringLiteral("IX"));
     tickItem(QStringLiteral("Lstdivision"), QStringLiteral("A"));
@@ -1435,7 +1435,7 @@ void tst_schoolyear::step24_nextMorning()
     QCOMPARE(gintAcademicYearCode, 1);
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 08/Jun/2026"));
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
     closeProgram();
 }
 

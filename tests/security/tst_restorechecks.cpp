@@ -602,7 +602,7 @@ void tst_restorechecks::restore_keepsNoOtherCopysRunningRows()
 
     // The question compaction asks first, and a further restore.
     m_folder->messages.clear();
-    QVERIFY(!common::RefuseWhileOthersPresent());
+    QVERIFY(!screenkit::RefuseWhileOthersPresent());
     QCOMPARE(m_folder->messages.texts(), QStringList());
     QCOMPARE(restore(saved).last(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(m_folder->joinedRows(running), own);

@@ -78,7 +78,7 @@ private:
 
 QWidget *openScreen(const QString &formName)
 {
-    if (!IsFormRegistered(formName))
+    if (!screenkit::IsFormRegistered(formName))
         RegisterAllForms();
     return openActiveScreen(formName);
 }
@@ -241,13 +241,13 @@ void tst_security::cleanup()
 {
     const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
     const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_realShell) {
         closeProgramWindows();
         m_realShell = false;
     }
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
     m_host.reset();
     if (m_otherWhileAsking)
         platform::setMessageService(&m_folder->messages);
@@ -502,7 +502,7 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
         (QList<RightRow> { { "Masters", "D" }, { "frmMasCityMaster", "D" },
             { "frmMasCityMaster", "N" }, { "frmMasCityMaster", "X" },
             { "frmMasStateMaster", "N" } }));
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The real login, as Bina, on a school that is set up, so no setup screen is forced.
@@ -510,7 +510,8 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
     QCOMPARE(gintUserCode, 2);
-    QVERIFY2(main->menuItem("mnuMasters")->isEnabled(), qPrintable(LoadedFormNames().join(",")));
+    QVERIFY2(main->menuItem("mnuMasters")->isEnabled(),
+        qPrintable(screenkit::LoadedFormNames().join(",")));
     QVERIFY(main->menuItem("mnufrmMasCityMaster")->isEnabled());
     for (const char *off : { "mnufrmMasStateMaster", "mnuToolsMenu", "mnufrmUtilUserMaster",
              "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore" })
@@ -1084,7 +1085,7 @@ void tst_security::copy_needsTheEditRight()
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.enabled("Frame4"));
 
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     m_folder->setLoggedInUser(1, "Admin");
     openPrivileges();
     QVERIFY(m_ui.enabled("Frame4"));
@@ -1163,7 +1164,7 @@ void tst_security::userMaster_addEditDelete()
 {
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
     QVERIFY(addUser(2, "Alpha").isEmpty());
-    auto *screen = qobject_cast<masters::MasterScreen *>(openScreen("frmUtilUserMaster"));
+    auto *screen = qobject_cast<screenkit::MasterScreen *>(openScreen("frmUtilUserMaster"));
     QVERIFY(screen);
     m_ui.setScreen(screen);
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -1202,7 +1203,7 @@ void tst_security::userMaster_addEditDelete()
         grid->visualRect(grid->model()->index(alphaRow, 0)).center());
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    QCOMPARE(screen->state(), masters::MasterState::Selected);
+    QCOMPARE(screen->state(), screenkit::MasterState::Selected);
     m_ui.click("cmdEdit");
     m_ui.type("txtName", "ALPHA");
     m_ui.click("cmdSave");
@@ -1236,7 +1237,7 @@ void tst_security::userMaster_addEditDelete()
     pickAndDelete("ALPHA");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 2").toInt(), 0);
-    QCOMPARE(screen->state(), masters::MasterState::Idle);
+    QCOMPARE(screen->state(), screenkit::MasterState::Idle);
 }
 
 // ---- Backup and restore
@@ -1247,7 +1248,7 @@ frmUtilBackupRestore *tst_security::openBackup()
     m_host = std::make_unique<RecordingHost>();
     m_host->area.resize(1000, 800);
     m_host->area.show();
-    SetMainWindowHost(m_host.get());
+    screenkit::SetMainWindowHost(m_host.get());
     auto *screen = qobject_cast<frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
     m_ui.setScreen(screen);
     return screen;
@@ -1891,7 +1892,7 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
         SetEndProgramHandler([](int) {});
         ResetRuntimeState();
         gstrTempFolder = m_folder->path("Temp");
-        if (!IsFormRegistered("frmUtilBackupRestore"))
+        if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
             RegisterAllForms();
     }
     frmStartLogin *login = frmStartLogin::current();
@@ -1909,9 +1910,9 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
 
 frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
 {
-    if (!ShowChildForm("frmUtilBackupRestore"))
+    if (!screenkit::ShowChildForm("frmUtilBackupRestore"))
         return nullptr;
-    auto *screen = Form<frmUtilBackupRestore>("frmUtilBackupRestore");
+    auto *screen = screenkit::Form<frmUtilBackupRestore>("frmUtilBackupRestore");
     m_ui.setScreen(screen);
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
@@ -1941,7 +1942,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QCOMPARE(gintYearFrom, 2026);
 
-    QVERIFY(ShowChildForm("frmUtilUserMaster"));
+    QVERIFY(screenkit::ShowChildForm("frmUtilUserMaster"));
     QVERIFY(restoreInMainWindow(saved));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.texts(),
@@ -1949,7 +1950,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
                       "Other Forms" });
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 1").toString(),
         QStringLiteral("Admin"));
-    UnloadForm(LoadedForm("frmUtilUserMaster"));
+    screenkit::UnloadForm(screenkit::LoadedForm("frmUtilUserMaster"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     m_folder->messages.answerNext(MsgAnswer::Yes);
@@ -1966,7 +1967,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     QVERIFY(main->statusPanelText(1).contains("2027-2028"));
     QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
-    QVERIFY(LoadedForm("frmUtilBackupRestore"));
+    QVERIFY(screenkit::LoadedForm("frmUtilBackupRestore"));
     // The dump, made before the login, has no presence row of this run; the
     // server restore keeps this run's own.
     if (TestProgramFolder::onServer())
@@ -2009,7 +2010,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!LoadedForm("frmUtilBackupRestore"));
+    QVERIFY(!screenkit::LoadedForm("frmUtilBackupRestore"));
     QVERIFY(!main->isVisible());
     QVERIFY(frmStartLogin::current() && frmStartLogin::current()->isVisible());
     QCOMPARE(gintUserCode, 0);
@@ -2063,12 +2064,12 @@ void tst_security::screens_lookFinished()
             metrics.horizontalAdvance(node->text(0)) < shown.width(), qPrintable(node->text(0)));
     }
     QVERIFY(privileges->grab().save(QStringLiteral("/tmp/frmUtilUserPrivileges.png")));
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
 
     QWidget *master = openScreen("frmUtilUserMaster");
     QVERIFY(master);
     QVERIFY(master->grab().save(QStringLiteral("/tmp/frmUtilUserMaster.png")));
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
 
     // The backup log with a row: its columns fit the grid.
     frmUtilBackupRestore *backup = openBackup();

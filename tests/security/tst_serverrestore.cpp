@@ -226,7 +226,7 @@ void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
     QCOMPARE(saved.error(), underWay);
     // A read in a screen.
     m_folder->messages.clear();
-    QVERIFY(!common::countOf(
+    QVERIFY(!screenkit::countOf(
         "SELECT count(*) FROM StateMaster WHERE StateCode = :code", { { "code", 1 } }));
     QCOMPARE(m_folder->messages.texts(), QStringList { underWay });
     // A copy starting: its main window cannot load, and says why.

@@ -62,7 +62,7 @@ protected:
     {
         const int unscripted = m_folder ? m_folder->messages.unscriptedQuestions() : 0;
         const int unused = m_folder ? m_folder->messages.unusedAnswers() : 0;
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         delete m_main;
         m_main = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -75,13 +75,13 @@ protected:
     // Opens a screen as a menu item would and points the driver at it.
     QWidget *open(const QString &formName)
     {
-        ShowChildForm(formName);
+        screenkit::ShowChildForm(formName);
         settle();
-        ui.setScreen(LoadedForm(formName));
+        ui.setScreen(screenkit::LoadedForm(formName));
         return ui.screen();
     }
 
-    void use(const QString &formName) { ui.setScreen(LoadedForm(formName)); }
+    void use(const QString &formName) { ui.setScreen(screenkit::LoadedForm(formName)); }
 
     bool groupMenusVisible() const
     {

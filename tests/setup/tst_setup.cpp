@@ -178,7 +178,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     const int shown = messages().shown().size();
     ui.click("cmdExit");
     QCOMPARE(messages().shown().size(), shown);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     use(QStringLiteral("frmMasAcademicYearSetup"));
     QVERIFY(ui.screen());
     QVERIFY(!groupMenusVisible());
@@ -188,7 +188,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     // It cannot be left before a year is active.
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kNeedActive));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 
     ui.click("cmdNew");
     typeYear("2024");
@@ -216,16 +216,16 @@ void tst_setup::firstRun_schoolThenYearThenWork()
         QStringLiteral("01/Jun/2024"));
 
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 0);
     QVERIFY(groupMenusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
 
     // With a school and an active year nothing is forced any more.
     m_main->MDIForm_Activate();
     settle();
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
 }
 
 void tst_setup::firstRun_leavingWithoutSchoolOffersOnlyToQuit()
@@ -239,13 +239,13 @@ void tst_setup::firstRun_leavingWithoutSchoolOffersOnlyToQuit()
     QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
         QStringList(
             { QString::fromLatin1(kNoSchool), QStringLiteral("Do You Want To Quit Scorelens ?") }));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QCOMPARE(ended, 0);
 
     messages().answerNext(MsgAnswer::Yes);
     ui.click("cmdExit");
     QCOMPARE(ended, 1);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
 }
 
 // ---- School setup ------------------------------------------------------------------
@@ -357,7 +357,7 @@ void tst_setup::schoolNameAndAddressKeepApostrophes_andTakeBlankSpacesAsPlain()
 
     // Every export's header carries the school as typed.
     QTableWidget grid(2, 2);
-    const platform::SheetModel sheet = common::BuildExportSheet(&grid, 1, 1,
+    const platform::SheetModel sheet = screenkit::BuildExportSheet(&grid, 1, 1,
         QStringLiteral("Class List"), QString(), QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
     QCOMPARE(sheet.text(1, 1), school);
     QCOMPARE(sheet.text(2, 1), QStringLiteral("Mary's Lane,Ward 4"));
@@ -497,7 +497,7 @@ void tst_setup::schoolFilledByKeysAlone()
                    "AND SAddress1 = 'Main Road' AND CCityCode = 1 AND CPinCode = '682001' "
                    "AND MonthShortName = 'Jun'"),
         1);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 }
 
 void tst_setup::schoolCityListFollowsState()
@@ -543,7 +543,7 @@ void tst_setup::schoolOpenedFromYearSetupKeepsMenusLocked()
     const int shown = messages().shown().size();
     ui.click("cmdExit");
     QCOMPARE(messages().shown().size(), shown); // no question: no year is active yet
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QVERIFY(!groupMenusVisible());
 
     // The year setup, brought forward, works with the new start month.
@@ -572,7 +572,7 @@ void tst_setup::openYearSetupWithYears(int startMonth, const QList<int> &years, 
             addWorkingDay(f, setup::AcademicYearSpan(startMonth, year).fromDate.addDays(3));
         }
     });
-    if (!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))
+    if (!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))
         open(QStringLiteral("frmMasAcademicYearSetup"));
     use(QStringLiteral("frmMasAcademicYearSetup"));
     QVERIFY(ui.screen());
@@ -697,7 +697,7 @@ void tst_setup::yearStatusMovesBetweenYears()
     // Between the two saves no year is active: the screen cannot be left.
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kNeedActive));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 
     pickYear(2006);
     ui.click("cmdEdit");
@@ -715,7 +715,7 @@ void tst_setup::yearStatusMovesBetweenYears()
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2006"));
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
 
 void tst_setup::yearDeleteOnlyTheLast()
@@ -854,17 +854,17 @@ void tst_setup::yearFirstSavedInactiveIsCurrentButCannotBeLeft()
     messages().answerNext(MsgAnswer::No);
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Academic Year Setup ?"));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     messages().answerNext(MsgAnswer::Yes);
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
 
 void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 {
     // A stand-in for the working-date calendar.
-    RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
-        [] { return new ChildForm(QStringLiteral("frmUtilApplicationDateSetup")); });
+    screenkit::RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
+        [] { return new screenkit::ChildForm(QStringLiteral("frmUtilApplicationDateSetup")); });
     start([](TestProgramFolder &f) {
         addSchool(f, QStringLiteral("Jun"));
         addYear(f, 1, 2007, 6, true);
@@ -872,16 +872,16 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
     QVERIFY(!gblnApplicationDateExists);
     open(QStringLiteral("frmMasAcademicYearSetup"));
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
-    QVERIFY(LoadedForm(QStringLiteral("frmUtilApplicationDateSetup")));
-    UnloadAllForms();
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmUtilApplicationDateSetup")));
+    screenkit::UnloadAllForms();
 
     // With a working date in the current year it does not open.
     addWorkingDay(db(), QDate(2007, 6, 1));
     QVERIFY(LoadApplicationDate(gintAcademicYearCode));
     open(QStringLiteral("frmMasAcademicYearSetup"));
     ui.click("cmdExit");
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
 }
 
 // ---- Registration ----------------------------------------------------------------------
@@ -949,7 +949,7 @@ void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
 
     // With the allotment closed the flag moves, and the run with it.
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmClassSubjectTeacher")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmClassSubjectTeacher")));
     use(QStringLiteral("frmMasAcademicYearSetup"));
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
@@ -1022,21 +1022,21 @@ void tst_setup::yearChangesBesideOtherScreens()
         count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), activeAfter);
     QCOMPARE(gintAcademicYearCode, current);
     QCOMPARE(gintYearFrom, 2005 + current);
-    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 }
 
 void tst_setup::registrationTurnsAwaySecondWorkstation()
 {
     openYearSetupWithYears(6, { 2006 }, 2006);
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     // Another workstation, still running, has the screen open.
     QCOMPARE(db().addOtherWorkstation("OTHER-PC", "AcademicYearSetup"), QString());
     QVERIFY(groupMenusVisible());
     open(QStringLiteral("frmMasAcademicYearSetup"));
     QCOMPARE(messages().lastText(), QString::fromLatin1(setup::kScreenTakenMessage));
     QCOMPARE(messages().shown().last().icon, MsgIcon::Information);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 1); // the other's row stays
     QVERIFY(groupMenusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
@@ -1045,7 +1045,7 @@ void tst_setup::registrationTurnsAwaySecondWorkstation()
     QCOMPARE(db().exec("UPDATE AcademicYearSetup SET Status = 'N'"), QString());
     open(QStringLiteral("frmMasAcademicYearSetup"));
     QCOMPARE(messages().lastText(), QString::fromLatin1(setup::kScreenTakenMessage));
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
 
 void tst_setup::registrationReleasedWhenClosed()
@@ -1059,7 +1059,7 @@ void tst_setup::registrationReleasedWhenClosed()
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 0);
     // ... and let in once it is closed.
     open(QStringLiteral("frmMasAcademicYearSetup"));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 1);
 }
 
@@ -1119,7 +1119,7 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     QVERIFY(!ui.enabled("cmdSave"));
 
     ui.click("cmdExit");
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(groupMenusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
 }
@@ -1195,8 +1195,8 @@ void tst_setup::changeRefusedBesideOtherScreens()
     QCOMPARE(messages().lastText(),
         QStringLiteral("You Cannot Open 'Academic Year Change' Form When Other Forms Are "
                        "Opened. First Close Other Forms"));
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(groupMenusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
 }
@@ -1211,7 +1211,7 @@ void tst_setup::changeFrameCloseGivesMenusBack()
     QVERIFY(!groupMenusVisible());
     m_main->mdiArea()->activeSubWindow()->close();
     settle();
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(groupMenusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
 
@@ -1219,7 +1219,7 @@ void tst_setup::changeFrameCloseGivesMenusBack()
     open(QStringLiteral("frmMasAcademicYearSetup"));
     m_main->mdiArea()->activeSubWindow()->close();
     settle();
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QVERIFY(!groupMenusVisible());
 }
 
@@ -1261,7 +1261,7 @@ void tst_setup::rightsRefused()
                                                      : "S" } })),
             QString());
     });
-    if (!LoadedForm(form))
+    if (!screenkit::LoadedForm(form))
         open(form);
     use(form);
     if (form == "frmMasAcademicYearSetup" && button != "cmdNew") {
@@ -1318,7 +1318,7 @@ void tst_setup::screenshots()
     }
     if (!folder.isEmpty())
         m_main->grab().save(QDir(folder).filePath("main.png"));
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     settle();
     QWidget *change = open(QStringLiteral("frmMasAcademicYearChange"));
     QVERIFY(change);

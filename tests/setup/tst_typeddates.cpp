@@ -233,7 +233,7 @@ void tst_typeddates::optionsDoubleClickOnADayIsOnePick()
     mouse::doubleClickDaysOverButtons(
         limit, ui.screen(), under, [&](const QString &button, QDate day) {
             settle();
-            QVERIFY2(LoadedForm(QStringLiteral("frmUtilOptions")), qPrintable(button));
+            QVERIFY2(screenkit::LoadedForm(QStringLiteral("frmUtilOptions")), qPrintable(button));
             QCOMPARE(limit->date(), day);
             QCOMPARE(messages().texts(), QStringList());
         });

@@ -68,7 +68,7 @@ protected:
 
     void finishSchool()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         closeProgramWindows();
         m_main = nullptr;
         m_school.reset();

@@ -22,13 +22,13 @@
 
 // A screen that stands in for any child screen: counts its activations, and
 // its Exit button (the cancel button, so Esc presses it) asks ConfirmExit.
-class DummyForm : public ChildForm
+class DummyForm : public screenkit::ChildForm
 {
     Q_OBJECT
 
 public:
     explicit DummyForm(const QString &name)
-        : ChildForm(name)
+        : screenkit::ChildForm(name)
     {
         setWindowTitle(name + QStringLiteral(" Caption"));
         cmdExit = new QPushButton(QStringLiteral("E&xit"), this);

@@ -550,9 +550,9 @@ void tst_compaction::openScreens_readAgainAfterwards()
     QVERIFY(main);
     fillAndEmpty();
     // A screen open during the compaction, and one opened after it.
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *before
-        = qobject_cast<masters::MasterScreen *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *before = qobject_cast<screenkit::MasterScreen *>(
+        screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(before);
     auto *list = before->findChild<QTableView *>(QStringLiteral("dgdDetails"));
     QCOMPARE(list->model()->rowCount(), 3);
@@ -564,8 +564,8 @@ void tst_compaction::openScreens_readAgainAfterwards()
     QCOMPARE(list->model()->rowCount(), 3);
     QCOMPARE(list->model()->index(0, 1).data().toString().isEmpty(), false);
 
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     verifyWorkingConnection(main, 4);
 }
 

@@ -127,7 +127,7 @@ void tst_export::cleanup()
 void tst_export::sheet_headerRows_mergedBoldCentred()
 {
     auto grid = makeGrid({ "Roll", "Name", "Total" }, { { "1", "Anu", "450" } });
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 1, 2, QStringLiteral("Rank List"), QStringLiteral("Class X - A"), kNow);
     QCOMPARE(sheet.text(1, 1), QStringLiteral("Velmora Public School"));
     QCOMPARE(sheet.text(2, 1), QStringLiteral("12 Lake Road,Ward 4"));
@@ -174,7 +174,7 @@ void tst_export::sheet_hiddenColumn_packsColumnsAndSizesEach()
             { "12", "Ravi", "98", "389.5", "  " } });
     grid->setColumnWidth(2, 0);
     grid->setColumnHidden(0, true);
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 2, 4, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.text(7, 1), QStringLiteral("Name"));
     QCOMPARE(sheet.text(7, 2), QStringLiteral("Total"));
@@ -213,7 +213,7 @@ void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
     grid->setRowHidden(1, true);
     grid->setRowHeight(2, 0);
     grid->setRowHidden(4, true);
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 5, 1, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.text(8, 1), QStringLiteral("Anu"));
     QCOMPARE(sheet.text(9, 1), QString());
@@ -232,7 +232,7 @@ void tst_export::sheet_hiddenRows_keepTheirPlaceEmpty()
 void tst_export::sheet_headingRowOnly()
 {
     auto grid = makeGrid({ "Name", "Total" }, {});
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 0, 1, QStringLiteral("H"), QStringLiteral("S"), kNow);
     QCOMPARE(sheet.lastRow(), 7);
     QCOMPARE(sheet.text(5, 1), QStringLiteral("H"));
@@ -253,7 +253,7 @@ void tst_export::sheet_widerThanNineColumns()
         row << QString::number(c * 10);
     }
     auto grid = makeGrid(header, { row });
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 1, 11, QStringLiteral("H"), QStringLiteral("S"), kNow);
     for (const CellRange &merge : sheet.merges())
         QCOMPARE(merge.lastColumn, 9);
@@ -275,7 +275,7 @@ void tst_export::sheet_morningTime_andNoSchool()
     gstrHeaderCityLine.clear();
     gstrUserName.clear();
     auto grid = makeGrid({ "A" }, {});
-    const SheetModel sheet = common::BuildExportSheet(
+    const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 0, 0, QString(), QString(), QDateTime(QDate(2025, 1, 9), QTime(0, 5)));
     QCOMPARE(
         sheet.text(4, 1), QStringLiteral("User Name :     Date : 09/Jan/2025    Time : 12:05 AM"));
@@ -330,20 +330,20 @@ void tst_export::sheet_growsInAnyOrder_keepsEveryCell()
 
 void tst_export::fileName_afterHeadingAndTime()
 {
-    QCOMPARE(common::ExportFileName(QStringLiteral("Rank List"), kNow),
+    QCOMPARE(screenkit::ExportFileName(QStringLiteral("Rank List"), kNow),
         QStringLiteral("Rank List 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(common::ExportFileName(QStringLiteral("Class X/A: Term 1 *final*?"), kNow),
+    QCOMPARE(screenkit::ExportFileName(QStringLiteral("Class X/A: Term 1 *final*?"), kNow),
         QStringLiteral("Class X-A- Term 1 -final- 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(common::ExportFileName(QStringLiteral("  ../.. "), kNow),
+    QCOMPARE(screenkit::ExportFileName(QStringLiteral("  ../.. "), kNow),
         QStringLiteral("- 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(
-        common::ExportFileName(QString(), kNow), QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
-    QCOMPARE(common::ExportFileName(QStringLiteral("\t\n"), kNow),
+    QCOMPARE(screenkit::ExportFileName(QString(), kNow),
+        QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
+    QCOMPARE(screenkit::ExportFileName(QStringLiteral("\t\n"), kNow),
         QStringLiteral("Report 2024-06-05 14-07-31.xlsx"));
     // A long heading is cut after 80 whole characters: a character of two
     // UTF-16 units at the cut is kept whole.
     const QString twoUnits = QString::fromUcs4(U"\U00020BB7");
-    QCOMPARE(common::ExportFileName(QString(79, 'a') + twoUnits + "bc", kNow),
+    QCOMPARE(screenkit::ExportFileName(QString(79, 'a') + twoUnits + "bc", kNow),
         QString(79, 'a') + twoUnits + " 2024-06-05 14-07-31.xlsx");
 }
 
@@ -352,7 +352,7 @@ void tst_export::export_writesIntoExports_andOpensIt()
     auto grid = makeGrid({ "Name", "Total" }, { { "Anu", "450" }, { "Ravi", "389" } });
     QString error;
     QString path;
-    QVERIFY(ExportFlexGridToExcel(grid.get(), 2, 1, QStringLiteral("Rank List"),
+    QVERIFY(screenkit::ExportFlexGridToExcel(grid.get(), 2, 1, QStringLiteral("Rank List"),
         QStringLiteral("Class X - A"), &error, &path));
     QVERIFY(error.isEmpty());
     QCOMPARE(QFileInfo(path).absolutePath(),
@@ -386,9 +386,9 @@ void tst_export::export_sameSecondTwice_givesTwoFiles()
     auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QString first;
     QString second;
-    QVERIFY(ExportFlexGridToExcel(
+    QVERIFY(screenkit::ExportFlexGridToExcel(
         grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &first));
-    QVERIFY(ExportFlexGridToExcel(
+    QVERIFY(screenkit::ExportFlexGridToExcel(
         grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &second));
     QVERIFY(first != second);
     QVERIFY(QFileInfo::exists(first));
@@ -401,8 +401,8 @@ void tst_export::export_nothingOpensIt_userIsToldWhere()
     m_openerWorks = false;
     auto grid = makeGrid({ "Name" }, { { "Anu" } });
     QString path;
-    QVERIFY(
-        ExportFlexGridToExcel(grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &path));
+    QVERIFY(screenkit::ExportFlexGridToExcel(
+        grid.get(), 1, 0, QStringLiteral("List"), QString(), nullptr, &path));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_folder->messages.shown().size(), 1);
     const auto shown = m_folder->messages.shown().first();
@@ -414,7 +414,7 @@ void tst_export::export_writerFails_nothingLeft_descriptionShown()
 {
     m_writer.failWith = QStringLiteral("Disk full.");
     auto grid = makeGrid({ "Name" }, { { "Anu" } });
-    QVERIFY(!ExportReportGrid(
+    QVERIFY(!screenkit::ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(), QStringList { QStringLiteral("Disk full.") });
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
@@ -428,7 +428,7 @@ void tst_export::export_exportsFolderBlocked_isReported()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto grid = makeGrid({ "Name" }, { { "Anu" } });
-    QVERIFY(!ExportReportGrid(
+    QVERIFY(!screenkit::ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QVERIFY(m_folder->messages.lastText().startsWith(QStringLiteral("Cannot create the folder")));
@@ -443,7 +443,7 @@ void tst_export::export_privilegeRefused_writesNothing()
                      { QStringLiteral("frmStudentList"), QStringLiteral("P") } }),
         QString());
     auto grid = makeGrid({ "Name" }, { { "Anu" } });
-    QVERIFY(!ExportReportGrid(
+    QVERIFY(!screenkit::ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(),
         QStringList { QStringLiteral("You Have No Privilege To Export This Report") });
@@ -462,7 +462,7 @@ void tst_export::export_withRight_hourglassWhileWriting()
     auto grid
         = makeGrid({ "Name", "Total" }, { { "Anu", "450" }, { "Ravi", "389" }, { "Uma", "401" } });
     grid->setRowHidden(1, true);
-    QVERIFY(ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(),
+    QVERIFY(screenkit::ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(),
         QStringLiteral("List"), QStringLiteral("Sub")));
     QVERIFY(gblnPrivilegeOK);
     QCOMPARE(m_writer.cursors, QList<int> { int(Qt::WaitCursor) });
@@ -482,7 +482,7 @@ void tst_export::xlsxWriter_writesAWorkbookFile()
 {
     auto grid = makeGrid({ "Name", "Total", "Admission" }, { { "Anu", "450", "007" } });
     platform::Workbook workbook;
-    workbook.sheets << common::BuildExportSheet(
+    workbook.sheets << screenkit::BuildExportSheet(
         grid.get(), 1, 2, QStringLiteral("Ünïcode heading"), QStringLiteral("S"), kNow);
     const QString path = m_folder->path(QStringLiteral("book.xlsx"));
     QString error;

@@ -79,9 +79,9 @@ void tst_firstuse::about_closeButton_leavesThePictureWhole()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    auto *box = qobject_cast<AboutUs *>(LoadedForm(QStringLiteral("AboutUs")));
+    auto *box = qobject_cast<AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
     QVERIFY(box);
     // The movie draws its picture at its natural size from its top left.
     const QRect picture(QPoint(0, 0), QImage(box->swfAboutUs->movie()).size());

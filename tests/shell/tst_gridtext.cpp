@@ -76,16 +76,16 @@ void tst_gridtext::cleanupTestCase()
 
 void tst_gridtext::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QWidget *tst_gridtext::open(const QString &form)
 {
-    if (!ShowChildForm(form))
+    if (!screenkit::ShowChildForm(form))
         return nullptr;
     settle();
-    return LoadedForm(form);
+    return screenkit::LoadedForm(form);
 }
 
 void tst_gridtext::shoot(QWidget *screen, const QString &name)
@@ -170,7 +170,7 @@ void tst_gridtext::narrowGrid_cutHeadingTellsItsText()
     for (int c = 0; c < 3; ++c)
         grid.setColumnWidth(c, 60);
     grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
-    common::fitColumns(&grid);
+    screenkit::fitColumns(&grid);
     QHeaderView *header = grid.horizontalHeader();
     int total = 0;
     for (int c = 0; c < 3; ++c) {

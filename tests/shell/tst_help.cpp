@@ -13,13 +13,13 @@
 #include <QTreeWidget>
 
 // A screen with a help topic: F1 anywhere on it opens the help screen.
-class TopicForm : public ChildForm
+class TopicForm : public screenkit::ChildForm
 {
     Q_OBJECT
 
 public:
     TopicForm(const QString &name, long topic)
-        : ChildForm(name)
+        : screenkit::ChildForm(name)
     {
         setWindowTitle(name);
         txtName = new QLineEdit(this);
@@ -68,10 +68,13 @@ private slots:
 
 private:
     mdiScorelens *start();
-    frmHelp *help() const { return qobject_cast<frmHelp *>(LoadedForm(QStringLiteral("frmHelp"))); }
+    frmHelp *help() const
+    {
+        return qobject_cast<frmHelp *>(screenkit::LoadedForm(QStringLiteral("frmHelp")));
+    }
     AboutUs *about() const
     {
-        return qobject_cast<AboutUs *>(LoadedForm(QStringLiteral("AboutUs")));
+        return qobject_cast<AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
     }
     void pressF1(TopicForm *form);
     QTreeWidgetItem *findTopic(const QString &text) const;
@@ -84,11 +87,11 @@ private:
 void tst_help::initTestCase()
 {
     RegisterShellForms();
-    RegisterForm(QStringLiteral("frmMasCityMaster"),
+    screenkit::RegisterForm(QStringLiteral("frmMasCityMaster"),
         [] { return new TopicForm(QStringLiteral("frmMasCityMaster"), 2); });
-    RegisterForm(QStringLiteral("frmMasClassSectionEntry"),
+    screenkit::RegisterForm(QStringLiteral("frmMasClassSectionEntry"),
         [] { return new TopicForm(QStringLiteral("frmMasClassSectionEntry"), 4); });
-    RegisterForm(QStringLiteral("frmTeacherMaster"),
+    screenkit::RegisterForm(QStringLiteral("frmTeacherMaster"),
         [] { return new TopicForm(QStringLiteral("frmTeacherMaster"), 9); });
 }
 
@@ -106,7 +109,7 @@ mdiScorelens *tst_help::start()
 {
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_env->messages().clear();
     return main;
@@ -129,15 +132,15 @@ QTreeWidgetItem *tst_help::findTopic(const QString &text) const
 QString tst_help::homePicture(mdiScorelens *main) const
 {
     return gstrTempFolder
-        + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
-                                             : QStringLiteral("/1001.jpg"));
+        + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
+                                                        : QStringLiteral("/1001.jpg"));
 }
 
 QString tst_help::workingPicture(mdiScorelens *main) const
 {
     return gstrTempFolder
-        + (IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
-                                             : QStringLiteral("/1002.jpg"));
+        + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
+                                                        : QStringLiteral("/1002.jpg"));
 }
 
 void tst_help::menu_opensWithoutTopic_treeUnderHeadings()
@@ -193,8 +196,9 @@ void tst_help::f1_showsTopic_andClearsRequest()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasClassSectionEntry")));
-    pressF1(qobject_cast<TopicForm *>(LoadedForm(QStringLiteral("frmMasClassSectionEntry"))));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry")));
+    pressF1(qobject_cast<TopicForm *>(
+        screenkit::LoadedForm(QStringLiteral("frmMasClassSectionEntry"))));
     frmHelp *screen = help();
     QVERIFY(screen);
     // The stored name holds one "&", and the label shows one.
@@ -212,13 +216,15 @@ void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
-    auto *city = qobject_cast<TopicForm *>(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    auto *city
+        = qobject_cast<TopicForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     pressF1(city);
     QCOMPARE(help()->lblName->text(), QStringLiteral("City Master"));
 
-    QVERIFY(ShowChildForm(QStringLiteral("frmTeacherMaster")));
-    auto *teacher = qobject_cast<TopicForm *>(LoadedForm(QStringLiteral("frmTeacherMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmTeacherMaster")));
+    auto *teacher
+        = qobject_cast<TopicForm *>(screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")));
     pressF1(teacher);
     frmHelp *screen = help();
     QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), screen);
@@ -239,7 +245,7 @@ void tst_help::topicWithoutRow_showsNothing()
     mdiScorelens *main = start();
     QVERIFY(main);
     glngHelpTopic = 36;
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QCOMPARE(help()->lblName->text(), QString());
     QCOMPARE(help()->txtDetail->toPlainText(), QString());
     QCOMPARE(glngHelpTopic, 0L);
@@ -250,7 +256,7 @@ void tst_help::tree_doubleClickAndEnter_onTopicsOnly()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     frmHelp *screen = help();
     QTreeWidget *tree = screen->tvwDisplay;
 
@@ -287,7 +293,7 @@ void tst_help::tree_doubleClickAndEnter_onTopicsOnly()
     // The arrows still move.
     QTest::keyClick(tree, Qt::Key_Down);
     QVERIFY(tree->currentItem() != state);
-    QVERIFY(LoadedForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmHelp")));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -296,7 +302,7 @@ void tst_help::keys_swallowed_textNeverKeepsFocus()
     mdiScorelens *main = start();
     QVERIFY(main);
     glngHelpTopic = 1;
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     frmHelp *screen = help();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QString text = screen->txtDetail->toPlainText();
@@ -316,7 +322,7 @@ void tst_help::exit_noQuestion_closesConnection()
     mdiScorelens *main = start();
     QVERIFY(main);
     gblnConfirmExit = true;
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QVERIFY(QSqlDatabase::contains(QStringLiteral("mobjHelpConnection")));
     ScreenDriver(help()).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -326,7 +332,7 @@ void tst_help::exit_noQuestion_closesConnection()
     QVERIFY(m_env->messages().shown().isEmpty());
 
     // Esc presses Exit.
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     help()->tvwDisplay->setFocus();
     QTest::keyClick(help()->tvwDisplay, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -338,7 +344,7 @@ void tst_help::frameClose_isRefusedSilently()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     auto *frame = qobject_cast<QMdiSubWindow *>(help()->parentWidget());
     QVERIFY(frame);
     frame->close();
@@ -353,8 +359,8 @@ void tst_help::missingHelpFile_isReported_screenDoesNotOpen()
     mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(QFile::remove(m_env->folder->path(QStringLiteral("Scorelenshelp.db"))));
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
-    pressF1(qobject_cast<TopicForm *>(LoadedForm(QStringLiteral("frmMasCityMaster"))));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    pressF1(qobject_cast<TopicForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster"))));
     QVERIFY(!help());
     QCOMPARE(m_env->messages().shown().size(), 2);
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
@@ -394,7 +400,7 @@ void tst_help::about_opensFramelessAndPlays()
     QCOMPARE(written.readAll(), resource.readAll());
     QCOMPARE(main->backgroundPicture(), workingPicture(main));
     // An open about box is no other screen for the exclusive screens.
-    QVERIFY(!CheckOtherFormsOpen(nullptr));
+    QVERIFY(!screenkit::CheckOtherFormsOpen(nullptr));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -404,7 +410,7 @@ void tst_help::about_secondClick_doesNotRestart()
     QVERIFY(main);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
     AboutUs *box = about();
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
     QVERIFY(main->mdiArea()->activeSubWindow()->widget() != box);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
     QCOMPARE(about(), box);
@@ -445,7 +451,7 @@ void tst_help::about_quit_closesThroughClosingWindow()
 
     // The next click loads it afresh, and with another screen open the
     // working picture stays after it closes.
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
     QFile::remove(gstrTempFolder + QStringLiteral("/1005.swf"));
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
     box = about();
@@ -455,7 +461,7 @@ void tst_help::about_quit_closesThroughClosingWindow()
     box->swfAboutUs_FSCommand(QStringLiteral("anything"), QStringLiteral("quit"));
     QTRY_VERIFY(!about());
     QCOMPARE(main->backgroundPicture(), workingPicture(main));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -476,7 +482,7 @@ void tst_help::screens_grab()
     QVERIFY(main);
     main->resize(1100, 760);
     glngHelpTopic = 4;
-    QVERIFY(ShowChildForm(QStringLiteral("frmHelp")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QImage helpShot = help()->grab().toImage();
     QVERIFY(!helpShot.isNull());
     QVERIFY(help()->width() >= 600);

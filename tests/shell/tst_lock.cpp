@@ -31,7 +31,7 @@ private:
 
 void tst_lock::initTestCase()
 {
-    RegisterForm(QStringLiteral("frmMasStateMaster"),
+    screenkit::RegisterForm(QStringLiteral("frmMasStateMaster"),
         [] { return new DummyForm(QStringLiteral("frmMasStateMaster")); });
 }
 
@@ -138,8 +138,9 @@ void tst_lock::lock_hidesEveryOpenScreen()
     mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->resize(1024, 768);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *screen = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *screen
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(screen);
     screen->txtName->setText(QStringLiteral("Asha Menon 87.50"));
     // Another window of the program beside the main window (a chart).

@@ -161,7 +161,7 @@ void tst_officeday::init()
 
 void tst_officeday::cleanup()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_school)
         platform::setMessageService(&m_school->messages);
@@ -169,10 +169,10 @@ void tst_officeday::cleanup()
 
 QWidget *tst_officeday::open(const QString &form)
 {
-    if (!ShowChildForm(form))
+    if (!screenkit::ShowChildForm(form))
         return nullptr;
     settle();
-    return LoadedForm(form);
+    return screenkit::LoadedForm(form);
 }
 
 QStringList tst_officeday::screens()
@@ -262,7 +262,7 @@ void tst_officeday::teacherSearch_altR_pressesSearch_notTheReportsMenu()
     QVERIFY(!reports->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
     // With no screen in front the menu bar keeps its keys.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
     m_main->activateWindow();
@@ -327,7 +327,7 @@ void tst_officeday::everyScreen_altLetterNoButtonAnswers_typesNothing()
                                .arg(box->objectName(), QChar(letter), box->text())));
             ++tried;
         }
-        if (LoadedForm(form) != screen)
+        if (screenkit::LoadedForm(form) != screen)
             break;
     }
     QCOMPARE(m_messages.shown().size(), shown);
@@ -438,14 +438,14 @@ void tst_officeday::everyScreen_datePickerEsc_closesOnlyTheCalendar()
         QTest::keyClick(keys, Qt::Key_Escape);
         settle();
         QVERIFY2(!popup->isVisible(), qPrintable(picker->objectName()));
-        QVERIFY2(LoadedForm(form) == screen,
+        QVERIFY2(screenkit::LoadedForm(form) == screen,
             qPrintable(picker->objectName() + QStringLiteral(" closed the screen")));
         QCOMPARE(picker->date(), before);
         // Leaving the picker then is no change of its date either.
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Tab);
         settle();
-        QVERIFY2(LoadedForm(form) == screen, qPrintable(form));
+        QVERIFY2(screenkit::LoadedForm(form) == screen, qPrintable(form));
         QVERIFY2(
             m_messages.shown().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
     }
@@ -580,9 +580,9 @@ void tst_officeday::masterName_pastedWithCarriageReturn_isRefusedAndNotStored()
 {
     // The Alpha key filter of the masters let Enter's and Backspace's codes
     // through as characters of a pasted name.
-    QVERIFY(!PassesKeyFilter(QStringLiteral("Goa\r"), KeyFilter::Alpha));
-    QVERIFY(!PassesKeyFilter(QStringLiteral("Go\ba"), KeyFilter::AlphaNumeric));
-    QVERIFY(PassesKeyFilter(QStringLiteral("Goa"), KeyFilter::Alpha));
+    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Goa\r"), KeyFilter::Alpha));
+    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Go\ba"), KeyFilter::AlphaNumeric));
+    QVERIFY(screenkit::PassesKeyFilter(QStringLiteral("Goa"), KeyFilter::Alpha));
     // A Malayalam name keeps the joiners its letters need.
     QVERIFY(!common::HasHiddenCharacter(QStringLiteral("അനന്തു")));
     QVERIFY(!common::HasHiddenCharacter(QStringLiteral("ന്\u200d")));
@@ -709,8 +709,8 @@ void tst_officeday::exports_andTextReports_areOwnerOnly()
     sheet.setText(1, 1, QStringLiteral("അനന്തു"));
     QString error;
     QString written;
-    QVERIFY2(ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(),
-                 &error, &written),
+    QVERIFY2(screenkit::ExportSheetToExcel(sheet, QStringLiteral("Rank List"),
+                 QDateTime::currentDateTime(), &error, &written),
         qPrintable(error));
     QCOMPARE(
         QFileInfo(exports).permissions() & QFileDevice::Permissions(0x7777), ownerOnlyFolder());

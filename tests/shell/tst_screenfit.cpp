@@ -31,8 +31,9 @@ void tst_screenfit::initTestCase()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_main->size(), QSize(1024, 738));
-    QVERIFY2(!IsChildFormOpen(),
-        qPrintable(LoadedFormNames().join(QLatin1Char(' ')) + m_school->messages.lastText()));
+    QVERIFY2(!screenkit::IsChildFormOpen(),
+        qPrintable(
+            screenkit::LoadedFormNames().join(QLatin1Char(' ')) + m_school->messages.lastText()));
 }
 
 void tst_screenfit::cleanupTestCase()
@@ -58,8 +59,8 @@ void tst_screenfit::everyScreen_opensInsideTheArea()
 {
     QFETCH(QString, form);
     QMdiArea *area = m_main->mdiArea();
-    QVERIFY(ShowChildForm(form));
-    QWidget *screen = LoadedForm(form);
+    QVERIFY(screenkit::ShowChildForm(form));
+    QWidget *screen = screenkit::LoadedForm(form);
     QVERIFY(screen);
     QApplication::processEvents();
     auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
@@ -73,7 +74,7 @@ void tst_screenfit::everyScreen_opensInsideTheArea()
         = area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
     // Only the about box goes without a title bar.
     const bool framed = !(frame->windowFlags() & Qt::FramelessWindowHint);
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(inner.contains(outer),
         qPrintable(QStringLiteral("%1: frame %2,%3 %4x%5 in area %6x%7")

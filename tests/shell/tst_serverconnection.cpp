@@ -351,7 +351,7 @@ void tst_serverconnection::cleanup()
     if (!m_env)
         return;
     const int unscripted = m_env->messages().unscriptedQuestions();
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     common::closeDatabase(QString::fromLatin1(kOther));
     common::closeDatabase(QString::fromLatin1(kDirect));
     m_relay.reset();

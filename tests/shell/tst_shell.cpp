@@ -88,7 +88,7 @@ void tst_shell::initTestCase()
     for (const char *name : { "frmMasStateMaster", "frmMasCityMaster", "frmUtilUserMaster",
              "frmUtilUserPrivileges", "frmRankCardPrinting", "frmHelp" }) {
         const QString form = QString::fromLatin1(name);
-        RegisterForm(form, [form] { return new DummyForm(form); });
+        screenkit::RegisterForm(form, [form] { return new DummyForm(form); });
     }
 }
 
@@ -605,7 +605,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
 {
     QFETCH(bool, newInstallation);
     QFETCH(bool, byEnter);
-    if (!IsFormRegistered(QStringLiteral("frmMasStudentMaster")))
+    if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentMaster")))
         RegisterStudentForms();
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addSchoolAndYear(), QString());
@@ -873,12 +873,13 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
     mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("m"));
     QVERIFY(main);
     main->setScreenSizeOverride(QSize(1280, 1024));
-    RefreshBackground();
+    screenkit::RefreshBackground();
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
 
     DummyForm::loads = 0;
     main->menuItem(QStringLiteral("mnufrmMasStateMaster"))->trigger();
-    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    auto *state
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(state);
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
     QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1002.jpg")));
@@ -893,15 +894,16 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
-    auto *city = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    auto *city
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     ScreenDriver(city).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
 
     // On an 800 x 600 screen the small pictures are used.
     main->setScreenSizeOverride(QSize(800, 600));
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1004.jpg"));
     QVERIFY(!main->findChild<shell::PictureMdiArea *>()->pictureFile().isEmpty());
 }
@@ -911,16 +913,18 @@ void tst_shell::child_activation_runsFormActivate()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(state->activations, 1);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
-    auto *city = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    auto *city
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     QCOMPARE(city->activations, 1);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(state->activations, 2);
     // Showing the active screen again is no new activation.
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(state->activations, 2);
     main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(city->parentWidget()));
     QCOMPARE(city->activations, 2);
@@ -931,13 +935,14 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     auto *frame = qobject_cast<QMdiSubWindow *>(state->parentWidget());
     QVERIFY(frame);
 
     QVERIFY(!frame->close());
-    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 
     gblnConfirmExit = true;
     m_env->messages().answerNext(MsgAnswer::No);
@@ -945,11 +950,11 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     QCOMPARE(m_env->messages().lastText(),
         QStringLiteral("Do You Want To Exit frmMasStateMaster Caption ?"));
     QCOMPARE(m_env->messages().shown().last().title, QStringLiteral("frmMasStateMaster Caption"));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     m_env->messages().answerNext(MsgAnswer::Yes);
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
-    const int home = IsSmallScreen(main->screenSize()) ? 1003 : 1001;
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
+    const int home = screenkit::IsSmallScreen(main->screenSize()) ? 1003 : 1001;
     QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
 }
 
@@ -959,18 +964,19 @@ void tst_shell::child_escPressesExit()
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    auto *state = qobject_cast<DummyForm *>(LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    auto *state
+        = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     state->txtName->setFocus();
     QTest::keyClick(state->txtName, Qt::Key_Escape);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 
     // Also when the focus sits on the screen's frame.
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
     QTest::keyClick(focus, Qt::Key_Escape);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasCityMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
 }
 
 void tst_shell::child_groupMenus_hiddenAndShown()
@@ -979,15 +985,15 @@ void tst_shell::child_groupMenus_hiddenAndShown()
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     const bool toolsEnabled = main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled();
-    DisableMainMenus();
+    screenkit::DisableMainMenus();
     for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(!main->menuItem(QString::fromLatin1(name))->isVisible());
     QVERIFY(main->menuItem(QStringLiteral("mnuHelp"))->isVisible());
     gblnExclusiveScreenOpen = true;
-    EnableMainMenus();
+    screenkit::EnableMainMenus();
     QVERIFY(!main->menuItem(QStringLiteral("mnuMasters"))->isVisible());
     gblnExclusiveScreenOpen = false;
-    EnableMainMenus();
+    screenkit::EnableMainMenus();
     for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(main->menuItem(QString::fromLatin1(name))->isVisible());
     QCOMPARE(main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled(), toolsEnabled);
@@ -1004,9 +1010,9 @@ void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
     // the user is told and the screen is neither loaded nor shown.
     QVERIFY(QDir(gstrTempFolder).removeRecursively());
     DummyForm::loads = 0;
-    QVERIFY(!ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(!screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(DummyForm::loads, 0);
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(m_env->messages().shown().size(), 1);
     QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
@@ -1014,7 +1020,7 @@ void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
 
     // With the folder back, it opens.
     QVERIFY(QDir().mkpath(gstrTempFolder));
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(DummyForm::loads, 1);
     QCOMPARE(m_env->messages().shown().size(), 1);
 }
@@ -1042,7 +1048,7 @@ void tst_shell::child_clearControls_combosByTheirOwnVisibility()
 
     // Before the screen is shown (a load handler), and again once it is.
     for (int round = 0; round < 2; ++round) {
-        ClearControls(&form);
+        screenkit::ClearControls(&form);
         QCOMPARE(plain->currentText(), QStringLiteral(" "));
         QCOMPARE(onBackPage->currentText(), QStringLiteral(" "));
         // Only a list the screen itself made invisible is left alone.
@@ -1247,7 +1253,7 @@ void tst_shell::screens_grab()
     main->MDIForm_Activate();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     save(main, "main-home");
-    QVERIFY(ShowChildForm(QStringLiteral("frmMasStateMaster")));
+    QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     save(main, "main-working");
     main->mnuLock_Click();
     save(frmStartLock::current(), "lock");

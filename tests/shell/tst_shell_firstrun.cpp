@@ -24,7 +24,7 @@ void tst_shell_firstrun::initTestCase()
 {
     for (const char *name : { "frmMasSchoolSetup", "frmMasAcademicYearSetup" }) {
         const QString form = QString::fromLatin1(name);
-        RegisterForm(form, [form] { return new DummyForm(form); });
+        screenkit::RegisterForm(form, [form] { return new DummyForm(form); });
     }
 }
 
@@ -34,26 +34,30 @@ void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(!gblnSchoolExists);
-    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     // The forcing does not look at rights: the item itself stays disabled.
     QVERIFY(!main->menuItem(QStringLiteral("mnufrmMasSchoolSetup"))->isEnabled());
 
     // Every activation brings it back while no school exists.
-    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasSchoolSetup")))->Unload();
+    qobject_cast<screenkit::ChildForm *>(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")))
+        ->Unload();
     main->MDIForm_Activate();
-    QVERIFY(LoadedForm(QStringLiteral("frmMasSchoolSetup")));
-    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasSchoolSetup")))->Unload();
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    qobject_cast<screenkit::ChildForm *>(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")))
+        ->Unload();
 
     gblnSchoolExists = true;
     main->MDIForm_Activate();
-    QVERIFY(!LoadedForm(QStringLiteral("frmMasSchoolSetup")));
-    QVERIFY(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
-    qobject_cast<ChildForm *>(LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))->Unload();
+    QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
+    qobject_cast<screenkit::ChildForm *>(
+        screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))
+        ->Unload();
 
     gblnYearExists = true;
     main->MDIForm_Activate();
-    QVERIFY(!IsChildFormOpen());
+    QVERIFY(!screenkit::IsChildFormOpen());
 }
 
 QTEST_MAIN(tst_shell_firstrun)

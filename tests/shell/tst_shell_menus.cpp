@@ -148,7 +148,7 @@ void tst_shell_menus::initTestCase()
     for (const Row &row : kMenuTable) {
         const QString form = QString::fromLatin1(row.opens);
         if (!form.isEmpty())
-            RegisterForm(form, [form] { return new DummyForm(form); });
+            screenkit::RegisterForm(form, [form] { return new DummyForm(form); });
     }
 }
 
@@ -172,7 +172,7 @@ mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &r
     gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("kiran"), QStringLiteral("k1"));
     // No school exists, so the first activation opened the school setup.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return main;
 }
@@ -241,15 +241,15 @@ void tst_shell_menus::everyRight_enablesItsItem_andItsClickOpensItsScreen()
         const QString form = QString::fromLatin1(row.opens);
         if (form.isEmpty())
             continue;
-        QVERIFY2(!LoadedForm(form), row.opens);
+        QVERIFY2(!screenkit::LoadedForm(form), row.opens);
         glngHelpTopic = 7; // no item sets a help topic, not even Scorelens Help
         action->trigger();
         QCOMPARE(glngHelpTopic, 7L);
-        QWidget *screen = LoadedForm(form);
+        QWidget *screen = screenkit::LoadedForm(form);
         QVERIFY2(screen, row.opens);
         QVERIFY2(screen->isVisible(), row.opens);
-        QCOMPARE(LoadedFormNames(), QStringList { form });
-        qobject_cast<ChildForm *>(screen)->Unload();
+        QCOMPARE(screenkit::LoadedFormNames(), QStringList { form });
+        qobject_cast<screenkit::ChildForm *>(screen)->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY(m_env->messages().shown().isEmpty());

@@ -19,11 +19,11 @@
 #include <memory>
 
 // Stands in for the options screen, which the register only opens.
-class OptionsStub final : public ChildForm
+class OptionsStub final : public screenkit::ChildForm
 {
 public:
     OptionsStub()
-        : ChildForm(QStringLiteral("frmUtilOptions"))
+        : screenkit::ChildForm(QStringLiteral("frmUtilOptions"))
     {
     }
 };
@@ -54,12 +54,13 @@ protected:
 
     void startFolder()
     {
-        if (!IsFormRegistered(QStringLiteral("frmMasStudentMaster"))) {
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentMaster"))) {
             RegisterMasterForms();
             RegisterStudentForms();
         }
-        if (!IsFormRegistered(QStringLiteral("frmUtilOptions")))
-            RegisterForm(QStringLiteral("frmUtilOptions"), [] { return new OptionsStub; });
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilOptions")))
+            screenkit::RegisterForm(
+                QStringLiteral("frmUtilOptions"), [] { return new OptionsStub; });
         m_folder = std::make_unique<TestProgramFolder>();
         QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
         const char *seed[] = {
@@ -90,7 +91,7 @@ protected:
     void startAdmissions()
     {
         startFolder();
-        if (!IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
             RegisterAdmissionForms();
     }
 

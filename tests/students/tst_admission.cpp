@@ -36,7 +36,7 @@ private slots:
     }
     void cleanup()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         platform::setFileOpener({});
         finishFolder();
     }
@@ -65,7 +65,7 @@ private:
     frmMasStudentAdmissionEntry *entry()
     {
         return qobject_cast<frmMasStudentAdmissionEntry *>(
-            LoadedForm(QStringLiteral("frmMasStudentAdmissionEntry")));
+            screenkit::LoadedForm(QStringLiteral("frmMasStudentAdmissionEntry")));
     }
     void openEntry() { QVERIFY(open(QStringLiteral("frmMasStudentAdmissionEntry"))); }
     QStringList items(const QString &combo)
@@ -361,7 +361,7 @@ void tst_admission::pickHandsThePlacementOver()
     m_folder->messages.answerNext(MsgAnswer::No);
     pickRow(0);
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
-    QVERIFY(LoadedForm("frmMasStudentAdmissionSearch"));
+    QVERIFY(screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
     QCOMPARE(searchRows().size(), 1);
 
     m_folder->messages.clear();
@@ -371,7 +371,7 @@ void tst_admission::pickHandsThePlacementOver()
     m_ui.child<QTableView>("dgdDetails")->setCurrentIndex(QModelIndex());
     pickRow(0);
     QCOMPARE(m_folder->messages.texts(), questions);
-    QVERIFY(!LoadedForm("frmMasStudentAdmissionSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
 
     m_ui.setScreen(entry());
     QCOMPARE(entry()->mlngStudentCode, 1L);
@@ -826,7 +826,7 @@ void tst_admission::nameListPrintRightAndCancel()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(glngHelpTopic, 29L);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(!LoadedForm("frmStudentList"));
+    QVERIFY(!screenkit::LoadedForm("frmStudentList"));
 }
 
 QTEST_MAIN(tst_admission)

@@ -18,7 +18,7 @@ private slots:
     void init() { startAdmissions(); }
     void cleanup()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         finishFolder();
     }
 

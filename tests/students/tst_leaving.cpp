@@ -24,11 +24,11 @@
 #include <QRadioButton>
 
 // Stands in for the academic year setup, which the promotion only opens.
-class YearSetupStub final : public ChildForm
+class YearSetupStub final : public screenkit::ChildForm
 {
 public:
     YearSetupStub()
-        : ChildForm(QStringLiteral("frmMasAcademicYearSetup"))
+        : screenkit::ChildForm(QStringLiteral("frmMasAcademicYearSetup"))
     {
     }
 };
@@ -41,13 +41,13 @@ private slots:
     void init()
     {
         startAdmissions();
-        if (!IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
-            RegisterForm(
+        if (!screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
+            screenkit::RegisterForm(
                 QStringLiteral("frmMasAcademicYearSetup"), [] { return new YearSetupStub; });
     }
     void cleanup()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         finishFolder();
     }
 
@@ -86,7 +86,7 @@ private:
     frmMasStudentRelievingMaster *relieving()
     {
         return qobject_cast<frmMasStudentRelievingMaster *>(
-            LoadedForm(QStringLiteral("frmMasStudentRelievingMaster")));
+            screenkit::LoadedForm(QStringLiteral("frmMasStudentRelievingMaster")));
     }
     void openRelieving() { QVERIFY(open(QStringLiteral("frmMasStudentRelievingMaster"))); }
     QString text(const QString &label) { return m_ui.child<QLabel>(label)->text(); }
@@ -181,7 +181,7 @@ private:
         if (!open(QStringLiteral("frmPromotionEntry")))
             return false;
         settle();
-        return LoadedForm(QStringLiteral("frmPromotionEntry")) != nullptr;
+        return screenkit::LoadedForm(QStringLiteral("frmPromotionEntry")) != nullptr;
     }
     QStringList listTexts(const QString &name)
     {
@@ -575,14 +575,14 @@ void tst_leaving::admissionSearchServesTheRelieving()
     m_ui.click("cmdSearch");
     m_folder->messages.answerNext(MsgAnswer::No);
     pickRow(1, 0);
-    QVERIFY(LoadedForm("frmMasStudentAdmissionSearch"));
+    QVERIFY(screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0, 0);
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To View All The Admissions ? ",
             "Do You Want To Load The Relieving Student Details ?",
             "Do You Want To Load The Relieving Student Details ?" }));
-    QVERIFY(!LoadedForm("frmMasStudentAdmissionSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
     m_ui.setScreen(screen);
     QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QStringLiteral("1"));
     QCOMPARE(text("lblStudentName"), QStringLiteral("Anu"));
@@ -760,7 +760,7 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0);
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
-    QVERIFY(!LoadedForm("frmMasStudentRelievingSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmMasStudentRelievingSearch"));
     m_ui.setScreen(screen);
     QCOMPARE(screen->mlngOldStudentcode, 1L);
     QCOMPARE(m_ui.child<QLineEdit>("txtTCNo")->text(), QStringLiteral("TC-1"));
@@ -868,7 +868,7 @@ void tst_leaving::promotedStudentsEntryIsViewOnly()
     m_ui.click("cmdSearch");
     m_folder->messages.answerNext(MsgAnswer::No);
     pickRow(0);
-    QVERIFY(LoadedForm("frmMasStudentRelievingSearch"));
+    QVERIFY(screenkit::LoadedForm("frmMasStudentRelievingSearch"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0, 3);
     QCOMPARE(m_folder->messages.texts().mid(1),
@@ -904,7 +904,7 @@ void tst_leaving::promotionHoldsTheScreen()
     gblnConfirmExit = true;
     m_folder->messages.answerNext(MsgAnswer::No);
     m_ui.click("cmdExit");
-    QVERIFY(LoadedForm("frmPromotionEntry"));
+    QVERIFY(screenkit::LoadedForm("frmPromotionEntry"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.texts(),
@@ -913,27 +913,27 @@ void tst_leaving::promotionHoldsTheScreen()
         QStringLiteral("Promoted / Not Promoted Details Entry"));
     gblnConfirmExit = false;
     m_folder->messages.clear();
-    QVERIFY(!LoadedForm("frmPromotionEntry"));
+    QVERIFY(!screenkit::LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
 
     // Another workstation holds the screen: refused, its row stays.
     QVERIFY(m_folder->addOtherWorkstation("OTHER-PC", "PromotionEntry").isEmpty());
-    ShowChildForm(QStringLiteral("frmPromotionEntry"));
-    if (QWidget *screen = LoadedForm(QStringLiteral("frmPromotionEntry"))) {
+    screenkit::ShowChildForm(QStringLiteral("frmPromotionEntry"));
+    if (QWidget *screen = screenkit::LoadedForm(QStringLiteral("frmPromotionEntry"))) {
         screen->activateWindow();
         QTest::qWait(50);
     }
     settle();
     QCOMPARE(m_folder->messages.texts(), QStringList({ setup::kScreenTakenMessage }));
-    QVERIFY(!LoadedForm("frmPromotionEntry"));
+    QVERIFY(!screenkit::LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 1);
 
     // Once the other closed it, it opens; a close by the frame frees it too.
     QVERIFY(m_folder->exec("DELETE FROM ScreenStatus").isEmpty());
     QVERIFY(openPromotion());
-    LoadedForm(QStringLiteral("frmPromotionEntry"))->close();
+    screenkit::LoadedForm(QStringLiteral("frmPromotionEntry"))->close();
     settle();
-    QVERIFY(!LoadedForm("frmPromotionEntry"));
+    QVERIFY(!screenkit::LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
 }
 
@@ -944,7 +944,7 @@ void tst_leaving::promotionNeedsTheNextYear()
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Enter Academic Year 2027 - 2028 In Academic Year Setup" }));
-    QVERIFY(LoadedForm("frmMasAcademicYearSetup"));
+    QVERIFY(screenkit::LoadedForm("frmMasAcademicYearSetup"));
     QVERIFY(openPromotion()); // back in front
     QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("fraMain"));
 

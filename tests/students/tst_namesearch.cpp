@@ -24,7 +24,7 @@ private slots:
     }
     void cleanup()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         finishFolder();
     }
 

@@ -34,7 +34,7 @@ private slots:
     }
     void cleanup()
     {
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         finishFolder();
     }
 

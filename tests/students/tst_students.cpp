@@ -30,8 +30,8 @@ private slots:
     void cleanup()
     {
         if (m_host) {
-            UnloadAllForms();
-            SetMainWindowHost(nullptr);
+            screenkit::UnloadAllForms();
+            screenkit::SetMainWindowHost(nullptr);
             m_host.reset();
         }
         finishFolder();
@@ -409,9 +409,9 @@ void tst_students::optionsMissing()
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
-    QVERIFY(LoadedForm("frmUtilOptions"));
+    QVERIFY(screenkit::LoadedForm("frmUtilOptions"));
     QVERIFY(m_ui.enabled("cmdNew"));
-    static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
+    static_cast<screenkit::ChildForm *>(screenkit::LoadedForm("frmUtilOptions"))->Unload();
 
     gstrGenderOption = QStringLiteral("A");
     QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = NULL").isEmpty());
@@ -421,7 +421,7 @@ void tst_students::optionsMissing()
         QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
     QVERIFY(m_ui.enabled("cmdNew"));
-    static_cast<ChildForm *>(LoadedForm("frmUtilOptions"))->Unload();
+    static_cast<screenkit::ChildForm *>(screenkit::LoadedForm("frmUtilOptions"))->Unload();
 
     // Removed between New and Save: nothing is written.
     QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2022-06-01'").isEmpty());
@@ -433,7 +433,7 @@ void tst_students::optionsMissing()
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Without Setting 'Date Of Birth In Options Screen', Student Details "
                        "Cannot Be Saved"));
-    QVERIFY(LoadedForm("frmUtilOptions"));
+    QVERIFY(screenkit::LoadedForm("frmUtilOptions"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
 }
 
@@ -723,7 +723,7 @@ void tst_students::theCalendarKeys()
         pressWhereTheKeysGo(Qt::Key_Escape);
         QVERIFY(!QApplication::activePopupWidget());
     }
-    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
     QCOMPARE(QApplication::focusWidget(), birth);
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
     keyboard::press(birth, Qt::Key_Tab);
@@ -899,8 +899,10 @@ void tst_students::aDoubleClickOnADayIsOnePick()
     mouse::doubleClickDaysOverButtons(
         birth, m_screen, under, [&](const QString &button, QDate day) {
             settle();
-            QVERIFY2(LoadedForm(QStringLiteral("frmMasStudentMaster")), qPrintable(button));
-            QVERIFY2(!LoadedForm(QStringLiteral("frmMasStudentMasterSearch")), qPrintable(button));
+            QVERIFY2(
+                screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")), qPrintable(button));
+            QVERIFY2(!screenkit::LoadedForm(QStringLiteral("frmMasStudentMasterSearch")),
+                qPrintable(button));
             QCOMPARE(birth->date(), day);
             QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
             QVERIFY(m_ui.enabled("cmdSave"));
@@ -931,7 +933,7 @@ void tst_students::twoSlowClicksOnADayPickAndClick()
     mouse::twoClicksAt(m_screen, day.at, QTest::mouseDoubleClickInterval + 100);
     settle();
     QCOMPARE(birth->date(), day.day);
-    QVERIFY(LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
+    QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStudentMasterSearch")));
 }
 
 void tst_students::aListOpensByItsKeys_data()
@@ -962,7 +964,7 @@ void tst_students::aListOpensByItsKeys()
     QTRY_VERIFY(list->view()->isVisible());
     pressWhereTheKeysGo(Qt::Key_Escape);
     QTRY_VERIFY(!list->view()->isVisible());
-    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
     QCOMPARE(list->currentText(), QStringLiteral("O-"));
     clickSave();
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
@@ -1035,7 +1037,7 @@ void tst_students::exitWithARefusedDateKeepsTheScreen()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
     QCOMPARE(behind.names, QStringList({ "Anu Thomas" }));
-    QCOMPARE(LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
+    QCOMPARE(screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")), m_screen);
     QCOMPARE(QApplication::focusWidget(), picker);
     QCOMPARE(picker->date(), held);
     QCOMPARE(box->selectedText(), common::DisplayDate(held));
@@ -1046,7 +1048,7 @@ void tst_students::exitWithARefusedDateKeepsTheScreen()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
     // Exit's own key presses it as a click does, in a moment.
-    QTRY_VERIFY(!LoadedForm(QStringLiteral("frmMasStudentMaster")));
+    QTRY_VERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")));
     QTRY_VERIFY(!screen);
     m_screen = nullptr;
 }
@@ -1516,7 +1518,7 @@ void tst_students::rightsAndHiddenKey()
     QTest::keyClick(focus, Qt::Key_O, all);
     QCOMPARE(
         m_folder->messages.texts(), QStringList({ "You Have No Privilege To Modify This Entry" }));
-    QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
+    QVERIFY(!screenkit::LoadedForm("frmMasOptionalAdmissionNoChange"));
 
     m_folder->messages.clear();
     QVERIFY(m_folder
@@ -1527,10 +1529,10 @@ void tst_students::rightsAndHiddenKey()
     QTest::keyClick(focus, Qt::Key_O, all);
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To Change 'Optional Admission Nos' ?" }));
-    QVERIFY(!LoadedForm("frmMasOptionalAdmissionNoChange"));
+    QVERIFY(!screenkit::LoadedForm("frmMasOptionalAdmissionNoChange"));
     m_folder->messages.answerNext(MsgAnswer::Yes);
     QTest::keyClick(focus, Qt::Key_O, all);
-    QVERIFY(LoadedForm("frmMasOptionalAdmissionNoChange"));
+    QVERIFY(screenkit::LoadedForm("frmMasOptionalAdmissionNoChange"));
 }
 
 void tst_students::plusButtonsReloadTheirLists()
@@ -1557,7 +1559,7 @@ void tst_students::plusButtonsReloadTheirLists()
     QVERIFY(m_ui.child<QComboBox>("dbcBloodGroup")->findText("B+") > 0);
 
     m_ui.click("cmdAddCity");
-    QVERIFY(LoadedForm("frmMasCityMaster"));
+    QVERIFY(screenkit::LoadedForm("frmMasCityMaster"));
 }
 
 // ---- The search -------------------------------------------------------------------------
@@ -1690,13 +1692,13 @@ void tst_students::searchHandsTheStudentOver()
     m_folder->messages.answerNext(MsgAnswer::No);
     pickRow(1);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ? "));
-    QVERIFY(LoadedForm("frmMasStudentMasterSearch"));
+    QVERIFY(screenkit::LoadedForm("frmMasStudentMasterSearch"));
 
     m_folder->messages.answerNext(MsgAnswer::Yes);
     pickRow(0);
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Do You Want To View Relieved Student Details ?"));
-    QVERIFY(!LoadedForm("frmMasStudentMasterSearch"));
+    QVERIFY(!screenkit::LoadedForm("frmMasStudentMasterSearch"));
     m_screen = studentMaster;
     m_ui.setScreen(m_screen);
     QCOMPARE(studentMaster->mlngStudentCode, 1);

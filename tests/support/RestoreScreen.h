@@ -20,7 +20,7 @@
 
 // A main window for the backup and restore screen, which records whether the
 // workstation's heartbeat is on.
-class RecordingHost final : public MainWindowHost
+class RecordingHost final : public screenkit::MainWindowHost
 {
 public:
     QMdiArea area;
@@ -85,9 +85,9 @@ protected:
             return;
         const int unscripted = m_folder->messages.unscriptedQuestions();
         const int unused = m_folder->messages.unusedAnswers();
-        UnloadAllForms();
+        screenkit::UnloadAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMainWindowHost(nullptr);
+        screenkit::SetMainWindowHost(nullptr);
         m_host.reset();
         m_folder.reset();
         m_acting.reset();
@@ -100,8 +100,8 @@ protected:
         m_host = std::make_unique<RecordingHost>();
         m_host->area.resize(1000, 800);
         m_host->area.show();
-        SetMainWindowHost(m_host.get());
-        if (!IsFormRegistered("frmUtilBackupRestore"))
+        screenkit::SetMainWindowHost(m_host.get());
+        if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
             RegisterAllForms();
         auto *screen
             = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));

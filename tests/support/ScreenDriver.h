@@ -13,9 +13,9 @@
 // focus and keys behave as for a user; nullptr when it does not open.
 inline QWidget *openActiveScreen(const QString &formName)
 {
-    if (!ShowChildForm(formName))
+    if (!screenkit::ShowChildForm(formName))
         return nullptr;
-    QWidget *screen = LoadedForm(formName);
+    QWidget *screen = screenkit::LoadedForm(formName);
     if (!screen)
         return nullptr;
     screen->activateWindow();

@@ -13,7 +13,7 @@
 // whose central widget is the MDI area the screens open in. With `framed`,
 // a menu bar and a status bar round the area take their room as the
 // program's own do; a test adds any other bar itself.
-class TestMainWindow final : public MainWindowHost
+class TestMainWindow final : public screenkit::MainWindowHost
 {
 public:
     explicit TestMainWindow(
@@ -47,7 +47,7 @@ private:
 // the host goes.
 inline bool hostScreens(TestMainWindow &host)
 {
-    SetMainWindowHost(&host);
+    screenkit::SetMainWindowHost(&host);
     host.window.show();
     if (!QTest::qWaitForWindowExposed(&host.window))
         return false;

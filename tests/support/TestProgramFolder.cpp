@@ -108,7 +108,7 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 
 TestProgramFolder::TestProgramFolder(bool openConnections)
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     CloseDatabases();
     ResetRuntimeState();
     platform::setMessageService(&messages);
@@ -157,11 +157,11 @@ TestProgramFolder::TestProgramFolder(bool openConnections)
 
 TestProgramFolder::~TestProgramFolder()
 {
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDatabases();
     ResetRuntimeState();
-    SetMainWindowHost(nullptr);
+    screenkit::SetMainWindowHost(nullptr);
     common::SetProgramFolder(QString());
     platform::setMessageService(nullptr);
     platform::setFileOpener({});

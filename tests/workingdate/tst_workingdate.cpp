@@ -39,11 +39,11 @@ QDate d(int y, int m, int day)
 }
 
 // Any other screen of the program, for the exclusive-screen rules.
-class OtherScreen : public ChildForm
+class OtherScreen : public screenkit::ChildForm
 {
 public:
     explicit OtherScreen(const QString &name)
-        : ChildForm(name)
+        : screenkit::ChildForm(name)
     {
         setWindowTitle(name);
         resize(200, 80);
@@ -124,7 +124,8 @@ void tst_workingdate::initTestCase()
 {
     RegisterWorkingDateForms();
     RegisterSetupForms();
-    RegisterForm("frmMasStateMaster", [] { return new OtherScreen("frmMasStateMaster"); });
+    screenkit::RegisterForm(
+        "frmMasStateMaster", [] { return new OtherScreen("frmMasStateMaster"); });
 }
 
 void tst_workingdate::init()
@@ -141,7 +142,7 @@ void tst_workingdate::cleanup()
 {
     const int unscripted = messages().unscriptedQuestions();
     const int unused = messages().unusedAnswers();
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete mdiScorelens::loaded();
     m_main = nullptr;
@@ -209,7 +210,7 @@ QWidget *tst_workingdate::open(const QString &formName)
         return nullptr;
     action->trigger();
     QApplication::processEvents();
-    QWidget *screen = LoadedForm(formName);
+    QWidget *screen = screenkit::LoadedForm(formName);
     m_ui.setScreen(screen);
     return screen;
 }
@@ -311,7 +312,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
         QStringLiteral("ApplicationDateSetup"));
 
     // A second activation (back from help, say) registers nothing again.
-    static_cast<ChildForm *>(screen)->Form_Activate();
+    static_cast<screenkit::ChildForm *>(screen)->Form_Activate();
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
     QVERIFY(messages().shown().isEmpty());
 
@@ -328,7 +329,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
         messages().clear();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!LoadedForm("frmUtilApplicationDateSetup"));
+    QVERIFY(!screenkit::LoadedForm("frmUtilApplicationDateSetup"));
     if (closedBy != "frame")
         QCOMPARE(
             messages().lastText(), QStringLiteral("Do You Want To Exit Application Date Setup ?"));
@@ -444,7 +445,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     QCOMPARE(picker->date(), d(2025, 5, 31));
     QCOMPARE(storedDays().size(), 365);
 
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A year holding its first day and one more: deleting back to the first
@@ -521,7 +522,7 @@ void tst_workingdate::calendar_refusesBesideOtherScreens()
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 3));
     QVERIFY(startMainWindow());
-    QVERIFY(ShowChildForm("frmMasStateMaster"));
+    QVERIFY(screenkit::ShowChildForm("frmMasStateMaster"));
 
     for (const char *name : { "frmUtilApplicationDateSetup", "frmUtilApplicationDateChange" }) {
         messages().clear();
@@ -644,7 +645,7 @@ void tst_workingdate::calendar_yearWithoutDays()
 
     // A year whose calendar would start before its first day: the day is
     // refused, since it would belong to no academic year.
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate >= '2024-05-25'"),
         QString());
@@ -700,8 +701,8 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     // the screen that opened it.
     m_ui.click("cmdExit");
     QApplication::processEvents();
-    QVERIFY(!LoadedForm("frmMasAcademicYearSetup"));
-    QWidget *calendar = LoadedForm("frmUtilApplicationDateSetup");
+    QVERIFY(!screenkit::LoadedForm("frmMasAcademicYearSetup"));
+    QWidget *calendar = screenkit::LoadedForm("frmUtilApplicationDateSetup");
     QVERIFY(calendar);
     QVERIFY(messages().shown().isEmpty());
     QVERIFY(gblnExclusiveScreenOpen);
@@ -832,7 +833,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     m_ui.click("cmdSave");
     qobject_cast<QMdiSubWindow *>(m_ui.screen()->parentWidget())->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!LoadedForm("frmUtilApplicationDateChange"));
+    QVERIFY(!screenkit::LoadedForm("frmUtilApplicationDateChange"));
     QVERIFY(menusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
     QVERIFY(open("frmUtilApplicationDateSetup"));
@@ -933,7 +934,7 @@ void tst_workingdate::options_firstOpening()
     addDays(d(2024, 6, 1), d(2024, 6, 20));
     for (bool emptyTable : { false, true }) {
         if (emptyTable) {
-            UnloadAllForms();
+            screenkit::UnloadAllForms();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(m_folder->exec("DELETE FROM Options"), QString());
         } else {
@@ -1145,14 +1146,14 @@ void tst_workingdate::options_exitQuestionPerUser()
     QTest::keyClick(m_ui.child<QCheckBox>("chkAutoGen"), Qt::Key_Escape);
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Options ?"));
     QCOMPARE(messages().shown().last().title, QStringLiteral("Options"));
-    QVERIFY(LoadedForm("frmUtilOptions"));
+    QVERIFY(screenkit::LoadedForm("frmUtilOptions"));
     // The frame does not close it.
     qobject_cast<QMdiSubWindow *>(m_ui.screen()->parentWidget())->close();
-    QVERIFY(LoadedForm("frmUtilOptions"));
+    QVERIFY(screenkit::LoadedForm("frmUtilOptions"));
     messages().answerNext(MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!LoadedForm("frmUtilOptions"));
+    QVERIFY(!screenkit::LoadedForm("frmUtilOptions"));
 
     // Another user without a row of their own sees the box unchecked, while
     // the question of the run follows the stored setting.
@@ -1208,7 +1209,7 @@ void tst_workingdate::options_pickedLimitWaitsForSave()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
     }
-    QVERIFY(!LoadedForm("frmUtilOptions"));
+    QVERIFY(!screenkit::LoadedForm("frmUtilOptions"));
     QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(),
         QStringLiteral("2018-03-31"));
 }

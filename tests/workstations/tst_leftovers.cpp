@@ -102,7 +102,7 @@ void tst_leftovers::cleanup()
 {
     const int unscripted = m_folder->messages.unscriptedQuestions();
     const int unused = m_folder->messages.unusedAnswers();
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     delete m_main;
     m_main = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

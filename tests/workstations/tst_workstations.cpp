@@ -91,7 +91,7 @@ void tst_workstations::cleanup()
 {
     const int unscripted = m_folder->messages.unscriptedQuestions();
     const int unused = m_folder->messages.unusedAnswers();
-    UnloadAllForms();
+    screenkit::UnloadAllForms();
     delete m_main;
     m_main = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -319,11 +319,11 @@ int take(int beatTimeout)
     clock.start();
     while (clock.elapsed() < 20000) {
         g_answers.last.clear();
-        ShowChildForm(QString::fromLatin1(kHeldScreen));
+        screenkit::ShowChildForm(QString::fromLatin1(kHeldScreen));
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         settle();
-        if (LoadedForm(QString::fromLatin1(kHeldScreen))) {
+        if (screenkit::LoadedForm(QString::fromLatin1(kHeldScreen))) {
             say(QStringLiteral("OPENED"));
             return 0;
         }
@@ -437,7 +437,8 @@ int exportSheet()
     platform::SheetModel sheet;
     sheet.setText(1, 1, QStringLiteral("Rank List"));
     QString error;
-    ExportSheetToExcel(sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(), &error);
+    screenkit::ExportSheetToExcel(
+        sheet, QStringLiteral("Rank List"), QDateTime::currentDateTime(), &error);
     say(QStringLiteral("FAILED %1").arg(error));
     return 1;
 }
