@@ -85,20 +85,20 @@ private:
 
 } // namespace
 
-MsgAnswer QuietMessages::show(const MsgRequest &request)
+platform::MsgAnswer QuietMessages::show(const platform::MsgRequest &request)
 {
     ++m_shown;
     m_lastText = request.text;
     switch (request.buttons) {
-    case MsgButtons::OK:
-        return MsgAnswer::OK;
-    case MsgButtons::OKCancel:
-        return m_script.isEmpty() ? MsgAnswer::OK : m_script.dequeue();
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
+    case platform::MsgButtons::OK:
+        return platform::MsgAnswer::OK;
+    case platform::MsgButtons::OKCancel:
+        return m_script.isEmpty() ? platform::MsgAnswer::OK : m_script.dequeue();
+    case platform::MsgButtons::YesNo:
+    case platform::MsgButtons::YesNoCancel:
         break;
     }
-    return m_script.isEmpty() ? MsgAnswer::Yes : m_script.dequeue();
+    return m_script.isEmpty() ? platform::MsgAnswer::Yes : m_script.dequeue();
 }
 
 SchoolData::SchoolData(const SchoolShape &shape)

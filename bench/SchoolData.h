@@ -26,13 +26,13 @@ struct SchoolShape
 class QuietMessages final : public platform::MessageService
 {
 public:
-    MsgAnswer show(const MsgRequest &request) override;
-    void answerNext(MsgAnswer answer) { m_script.enqueue(answer); }
+    platform::MsgAnswer show(const platform::MsgRequest &request) override;
+    void answerNext(platform::MsgAnswer answer) { m_script.enqueue(answer); }
     int shown() const { return m_shown; }
     QString lastText() const { return m_lastText; }
 
 private:
-    QQueue<MsgAnswer> m_script;
+    QQueue<platform::MsgAnswer> m_script;
     int m_shown = 0;
     QString m_lastText;
 };

@@ -645,7 +645,7 @@ void BM_MarkEntry_SaveMarkSet(benchmark::State &state)
         entry.chooseClass();
         entry.loadGrid(subjectCode);
         // Leaving the subject list asks whether to view the stored marks.
-        g_school->messages.answerNext(MsgAnswer::Yes);
+        g_school->messages.answerNext(platform::MsgAnswer::Yes);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(entry.subject, &leave);
         settle();

@@ -650,7 +650,7 @@ void AnalysisScreen::Lstsubjects_ItemCheck(QListWidgetItem *item)
     if (isTicked(item) && item->text().startsWith(QLatin1Char('.'))) {
         const QString refusal = markedSubjectRefusal(item->text());
         if (!refusal.isEmpty()) {
-            MsgBox(refusal, MsgButtons::OK, MsgIcon::Information);
+            platform::MsgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Information);
             setTicked(item, false); // runs this handler again for the untick
             return;
         }
@@ -783,7 +783,7 @@ bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
 {
     for (const Requirement &requirement : requirements) {
         if (requirement.missing) {
-            MsgBox(QString::fromLatin1(requirement.message));
+            platform::MsgBox(QString::fromLatin1(requirement.message));
             focusTo(requirement.focus);
             return false;
         }
@@ -833,7 +833,8 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
         }))
         return;
     if (students.isEmpty()) {
-        MsgBox(QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
+        platform::MsgBox(
+            QStringLiteral("Student Admission Entry Is Not Made In This Class-Division"));
         return;
     }
     fillChoices(box, students, false);

@@ -196,7 +196,7 @@ void ExamAnalysisScreen::Optsubjectdisplayno_Click()
         return;
     if (divisionCode() == 0) {
         if (!mblnDivisionMessageShown)
-            MsgBox(QStringLiteral("Select Division"));
+            platform::MsgBox(QStringLiteral("Select Division"));
         clearOption(Optsubjectdisplayno);
         mblnDivisionMessageShown = false;
         return;
@@ -209,16 +209,16 @@ void ExamAnalysisScreen::Optsubjectdisplayyes_Click()
 {
     resetResult();
     if (tickedCount(Lstexamnames) == 0) {
-        MsgBox(QStringLiteral("Select Exam Name(s)"));
+        platform::MsgBox(QStringLiteral("Select Exam Name(s)"));
         focusTo(Lstexamnames);
         selectOption(Optsubjectdisplayno);
     } else if (classCode() == 0 && cboClass->isEnabled()) {
-        MsgBox(QStringLiteral("Select Class"));
+        platform::MsgBox(QStringLiteral("Select Class"));
         focusTo(cboClass);
         selectOption(Optsubjectdisplayno);
     } else if (divisionCode() == 0) {
         if (!mblnDivisionMessageShown) {
-            MsgBox(QStringLiteral("Select Division"));
+            platform::MsgBox(QStringLiteral("Select Division"));
             mblnDivisionMessageShown = true;
         }
         selectOption(Optsubjectdisplayno);
@@ -343,13 +343,13 @@ bool ExamAnalysisScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (control == Optsubjectdisplayno || control == Optsubjectdisplayyes)) {
         if (m_withStudent && classCode() == 0) {
-            MsgBox(QStringLiteral("Select Class"));
+            platform::MsgBox(QStringLiteral("Select Class"));
         } else if (!m_withStudent || divisionCode() != 0) {
             LoadSubjects();
             untickBox(chkSelectSubjects);
             focusNextChild();
         } else if (!mblnDivisionMessageShown) {
-            MsgBox(QStringLiteral("Select Division"));
+            platform::MsgBox(QStringLiteral("Select Division"));
             mblnDivisionMessageShown = true;
         }
         return true;

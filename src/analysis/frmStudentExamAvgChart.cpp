@@ -269,8 +269,8 @@ void frmStudentExamAvgChart::cmdPrint_Click()
     const std::unique_ptr<QPagedPaintDevice> printer = make ? make() : defaultPrinter();
     QPainter painter;
     if (!printer || !painter.begin(printer.get())) {
-        MsgBox(QStringLiteral("The Chart Cannot Be Printed: No Printer Could Be Opened"),
-            MsgButtons::OK, MsgIcon::Exclamation);
+        platform::MsgBox(QStringLiteral("The Chart Cannot Be Printed: No Printer Could Be Opened"),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
     const QPixmap picture = mscChart->grab();

@@ -279,7 +279,8 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
 void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
 {
     if (!names.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+        platform::MsgBox(QStringLiteral("Subjects' Maximum Mark For ")
+            + names.join(QStringLiteral(", "))
             + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
 }
 
@@ -289,7 +290,7 @@ void frmclassdivisionsubjectavg::LoadSubjects()
     if (examCode() == 0)
         return;
     if (divisions.isEmpty()) {
-        MsgBox(QStringLiteral("Select Division(s)"));
+        platform::MsgBox(QStringLiteral("Select Division(s)"));
         return;
     }
     const QList<SubjectItem> subjects = CompleteSubjects(
@@ -334,13 +335,13 @@ void frmclassdivisionsubjectavg::Optsubjectdisplayyes_Click()
         return;
     }
     if (examCode() == 0) {
-        MsgBox(QStringLiteral("Select Exam Name"));
+        platform::MsgBox(QStringLiteral("Select Exam Name"));
         focusTo(Cboexamname);
     } else if (classCode() == 0) {
-        MsgBox(QStringLiteral("Select Class"));
+        platform::MsgBox(QStringLiteral("Select Class"));
         focusTo(cboClass);
     } else {
-        MsgBox(QStringLiteral("Select Division(s)"));
+        platform::MsgBox(QStringLiteral("Select Division(s)"));
         focusTo(Lstdivision);
     }
     // Back to the first option; with no division ticked there is no

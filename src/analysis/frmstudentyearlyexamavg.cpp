@@ -305,7 +305,7 @@ void frmstudentyearlyexamavg::BuildChartTable()
     // A year with a value for the first subject but not for another cannot
     // be drawn: the chart is refused rather than drawn with a gap.
     if (!writeChartTable(table, true, &inserted) || inserted == 0) {
-        MsgBox(QString::fromLatin1(kNoChart));
+        platform::MsgBox(QString::fromLatin1(kNoChart));
         cmdChart->setEnabled(false);
         mblnNoChartData = true;
     }

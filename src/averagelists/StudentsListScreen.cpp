@@ -641,16 +641,17 @@ void StudentsListScreen::chkSelectAllDivision_Click()
             }
         }
         if (!noStudents.isEmpty()) {
-            MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
-                                  "Division(s) ")
+            platform::MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
+                                            "Division(s) ")
                     + noStudents.join(QStringLiteral(", ")),
-                MsgButtons::OK, MsgIcon::Information);
+                platform::MsgButtons::OK, platform::MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         } else if (!noAllotment.isEmpty()) {
-            MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
-                                  "Following Division(s) ")
+            platform::MsgBox(
+                QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
+                               "Following Division(s) ")
                     + noAllotment.join(QStringLiteral(", ")),
-                MsgButtons::OK, MsgIcon::Information);
+                platform::MsgButtons::OK, platform::MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         }
 
@@ -743,9 +744,10 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         const bool withheld = mblnSelectAllDivisionClicked
             || (inNumberAlone && m_twin.withholdCountMessageOnFocus && mblnSelectAllDivisionFocus);
         if (!withheld)
-            MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match "
-                                  "With Already Selected Division(s)"),
-                MsgButtons::OK, MsgIcon::Information);
+            platform::MsgBox(
+                QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match "
+                               "With Already Selected Division(s)"),
+                platform::MsgButtons::OK, platform::MsgIcon::Information);
     }
     for (int row = 0; row < Lstdivision->count(); ++row)
         if (untick.contains(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
@@ -772,9 +774,10 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
         ++mlngMismatchCount;
     }
     if (!names.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+        platform::MsgBox(QStringLiteral("Subjects' Maximum Mark For ")
+                + names.join(QStringLiteral(", "))
                 + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
-            MsgButtons::OK, MsgIcon::Information);
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
 // ---- Subjects and options
@@ -786,7 +789,8 @@ void StudentsListScreen::LoadSubjectList()
         return;
     Selection current = selection();
     if (current.divisions.isEmpty()) {
-        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QString::fromLatin1(kSelectDivisions), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         return;
     }
     QList<SubjectItem> subjects;
@@ -827,10 +831,12 @@ void StudentsListScreen::Optsubjectdisplayno_Click()
         return;
     }
     if (Cboexamname->currentText().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Exam"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Exam"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Cboexamname->setFocus();
     } else if (cboClass->currentText().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Class"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         cboClass->setFocus();
     } else {
         {
@@ -838,7 +844,8 @@ void StudentsListScreen::Optsubjectdisplayno_Click()
             Lstsubjects->clear();
         }
         chkSelectAll->setChecked(false);
-        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QString::fromLatin1(kSelectDivisions), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Lstdivision->setFocus();
     }
     Optsubjectdisplayno->setChecked(true);
@@ -854,13 +861,16 @@ void StudentsListScreen::Optsubjectdisplayyes_Click()
         return;
     }
     if (Cboexamname->currentText().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Exam"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Exam"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Cboexamname->setFocus();
     } else if (cboClass->currentText().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Class"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         cboClass->setFocus();
     } else {
-        MsgBox(QString::fromLatin1(kSelectDivisions), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QString::fromLatin1(kSelectDivisions), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Lstdivision->setFocus();
     }
     Optsubjectdisplayno->setChecked(true);
@@ -916,7 +926,7 @@ void StudentsListScreen::cmdView_Click()
     mblnRecordsFound = false;
 
     const auto refuse = [](const QString &message, QWidget *focus) {
-        MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Information);
         if (focus)
             focus->setFocus();
     };

@@ -97,13 +97,14 @@ void frmstudentslistabove::writeAndOpen(
     if (!WriteTextReport(path, lines, &error)) {
         cursor.dismiss();
         QApplication::restoreOverrideCursor();
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     cursor.dismiss();
     QApplication::restoreOverrideCursor();
     if (!platform::OpenWithDesktop(path))
-        MsgBox(QStringLiteral("The Report Has Been Written To ") + QDir::toNativeSeparators(path)
+        platform::MsgBox(QStringLiteral("The Report Has Been Written To ")
+                + QDir::toNativeSeparators(path)
                 + QStringLiteral("\nNo Program Could Be Found To Open It."),
-            MsgButtons::OK, MsgIcon::Information);
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
 }

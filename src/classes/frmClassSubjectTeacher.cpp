@@ -619,8 +619,9 @@ void frmClassSubjectTeacher::msgDetails_Click(int row, int column)
     if (cell(row, colSubject).trimmed().isEmpty() && column != colSubject)
         return;
     if (column != colMaximumAllowed && column != colTakenForRank && MarksExist(codeOfRow(row))) {
-        MsgBox(QStringLiteral("Already Marks Are Entered For This Subject\r\nYou Can Edit Only "
-                              "'Maximum Allowed' And 'Taken For Rank' Fields"));
+        platform::MsgBox(
+            QStringLiteral("Already Marks Are Entered For This Subject\r\nYou Can Edit Only "
+                           "'Maximum Allowed' And 'Taken For Rank' Fields"));
         return;
     }
     msgDetails->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
@@ -670,7 +671,7 @@ void frmClassSubjectTeacher::dbcSubject_Change()
     setCell(row, colSubject, text);
     setCell(row, colSubjectCode, PlainNumber(dbcSubject->currentData().toDouble()));
     if (subjectTakenElsewhere()) {
-        MsgBox(QStringLiteral("Subject Already Selected"));
+        platform::MsgBox(QStringLiteral("Subject Already Selected"));
         setCell(row, colSubject, QString());
         setCell(row, colSubjectCode, QString());
         // The list shows what the cell holds, so that leaving it does not
@@ -691,7 +692,7 @@ bool frmClassSubjectTeacher::dbcSubject_Typed()
         dbcSubject->setEditText(dbcSubject->itemText(subject));
         return true;
     }
-    MsgBox(
+    platform::MsgBox(
         QStringLiteral("Subject '") + typed + QStringLiteral("' Does Not Exist In Subject Master"));
     // The box shows what the cell holds, so that leaving it does not offer
     // the refused text a second time.
@@ -743,8 +744,9 @@ void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
 {
     const int row = currentRow();
     if (LeadingNumber(text) > LeadingNumber(cell(row, colMaximumMark))) {
-        MsgBox(QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
-                              "Entered"));
+        platform::MsgBox(
+            QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
+                           "Entered"));
         txtmaximumallowed->clear();
         screenkit::SelectText(txtmaximumallowed);
         return;
@@ -754,7 +756,7 @@ void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
 
 void frmClassSubjectTeacher::showHighestMarkRefusal()
 {
-    MsgBox(highestMarkRefusal());
+    platform::MsgBox(highestMarkRefusal());
     txtmaximumallowed->clear();
     screenkit::SelectText(txtmaximumallowed);
 }
@@ -763,8 +765,9 @@ void frmClassSubjectTeacher::txtmaximumallowed_Enter()
 {
     const int row = currentRow();
     if (LeadingNumber(txtmaximumallowed->text()) > LeadingNumber(cell(row, colMaximumMark))) {
-        MsgBox(QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
-                              "Entered"));
+        platform::MsgBox(
+            QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
+                           "Entered"));
         txtmaximumallowed->clear();
     } else if (MaxMarkEntered(codeOfRow(row))) {
         showHighestMarkRefusal();
@@ -800,7 +803,7 @@ void frmClassSubjectTeacher::cboRankYesNo_Click()
 void frmClassSubjectTeacher::cboRankYesNo_Enter()
 {
     if (screenkit::listText(cboRankYesNo).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Rank"));
+        platform::MsgBox(QStringLiteral("Select Rank"));
         cboRankYesNo->setFocus();
         return;
     }
@@ -821,7 +824,7 @@ void frmClassSubjectTeacher::txtOrder_Enter()
         return;
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
             return;
         }
     }
@@ -838,7 +841,7 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && !cell(r, colSubject).trimmed().isEmpty()
             && LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
             setCell(row, colSubjectOrder, QString());
             return true;
         }
@@ -932,7 +935,7 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
             keep = txtOrder_Validate();
         else if (watched == cboRankYesNo && widget->isVisible()
             && screenkit::listText(cboRankYesNo).trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Select Rank"));
+            platform::MsgBox(QStringLiteral("Select Rank"));
             keep = true;
         } else if (watched == cboDivision) {
             QTimer::singleShot(0, this, [this] { cboDivision_LostFocus(); });
@@ -974,7 +977,7 @@ void frmClassSubjectTeacher::cmdDeleteRow_Click()
     if (row < 0)
         return;
     if (MarksExist(codeOfRow(row))) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kMarksEntered));
         txtDeleteSlNo->clear();
         return;
     }
@@ -1043,17 +1046,17 @@ void frmClassSubjectTeacher::cmdSave_Click()
 {
     HideEditors();
     if (screenkit::listText(cboClass).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"));
+        platform::MsgBox(QStringLiteral("Select Class"));
         cboClass->setFocus();
         return;
     }
     if (screenkit::listText(cboDivision).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Division"));
+        platform::MsgBox(QStringLiteral("Select Division"));
         cboDivision->setFocus();
         return;
     }
     if (const auto refusal = CheckAllotment(gridRows())) {
-        MsgBox(refusal->message);
+        platform::MsgBox(refusal->message);
         QWidget *editor = refusal->column == colTakenForRank ? static_cast<QWidget *>(cboRankYesNo)
             : refusal->column == colSubjectOrder             ? static_cast<QWidget *>(txtOrder)
                                                              : static_cast<QWidget *>(dbcSubject);
@@ -1069,15 +1072,15 @@ void frmClassSubjectTeacher::cmdSave_Click()
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
         mdblHighestMark = outcome.highestMark;
     if (outcome.refusal == AllotmentSaveRefusal::StoredMeanwhile) {
-        MsgBox(QString::fromLatin1(kSetExists));
+        platform::MsgBox(QString::fromLatin1(kSetExists));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::MarksLeftOut) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kMarksEntered));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks) {
-        MsgBox(highestMarkRefusal());
+        platform::MsgBox(highestMarkRefusal());
         PlaceEditor(txtmaximumallowed, outcome.row, colMaximumAllowed);
         return;
     }
@@ -1085,7 +1088,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         screenkit::showSaveFailure(result, QString::fromLatin1(kSetExists));
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -1098,22 +1101,22 @@ void frmClassSubjectTeacher::cmdDelete_Click()
     DbResult readError;
     const auto marks = CountDivisionMarks(set, &readError);
     if (!marks) {
-        MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(readError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     if (*marks > 0) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kMarksEntered));
         return;
     }
-    if (MsgBox(
+    if (platform::MsgBox(
             QStringLiteral("Do You Want To Delete This 'Classwise Subject-Teacher-Mark Entry' ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const AllotmentDeleteOutcome outcome = DeleteAllotment(set, m_shown);
     const DbResult &result = outcome.result;
     if (outcome.marked) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kMarksEntered));
         return;
     }
     if (!result) {
@@ -1121,5 +1124,5 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         return;
     }
     cmdCancel_Click();
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
 }

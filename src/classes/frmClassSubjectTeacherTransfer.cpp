@@ -420,7 +420,7 @@ void frmClassSubjectTeacherTransfer::cboDivision_Click()
         return;
     if (!LoadFromGrid(
             screenkit::boundCode(cboClassFrom), screenkit::boundCode(cboDivision), msgDetails)) {
-        MsgBox(QString::fromLatin1(kNotMade));
+        platform::MsgBox(QString::fromLatin1(kNotMade));
         pickBlank(cboDivision);
         cboDivision->setFocus();
     }
@@ -432,7 +432,7 @@ void frmClassSubjectTeacherTransfer::cboDivision_LostFocus()
         return;
     if (!LoadFromGrid(
             screenkit::boundCode(cboClassFrom), screenkit::boundCode(cboDivision), msgDetails)) {
-        MsgBox(QString::fromLatin1(kNotMade));
+        platform::MsgBox(QString::fromLatin1(kNotMade));
         cboDivision->setFocus();
     }
 }
@@ -478,12 +478,12 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
             screenkit::listText(cboAcademicYearTo), screenkit::listText(cboClassFrom),
             screenkit::listText(cboClassTo), screenkit::boundCode(cboDivision),
             screenkit::boundCode(cboDivisionTo))) {
-        MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
-                              "'Academic Year-Class-Division'"));
+        platform::MsgBox(QStringLiteral("Copying Cannot Be Made Within The Same "
+                                        "'Academic Year-Class-Division'"));
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
     } else if (IsMarkedDivisionText(screenkit::listText(cboDivisionTo))) {
-        MsgBox(QString::fromLatin1(kAlreadyExists));
+        platform::MsgBox(QString::fromLatin1(kAlreadyExists));
         cmdTransfer->setEnabled(false);
     }
 }
@@ -558,13 +558,13 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     };
     for (const auto &list : required) {
         if (isBlank(list.first)) {
-            MsgBox(QString::fromLatin1(list.second));
+            platform::MsgBox(QString::fromLatin1(list.second));
             list.first->setFocus();
             return;
         }
     }
     if (screenkit::cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
+        platform::MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
         return;
     }
 
@@ -594,7 +594,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         if (IsAllotmentMarked(target.storedRows()))
             screenkit::showSaveFailure(outcome.result, QString());
         else
-            MsgBox(QString::fromLatin1(kAlreadyExists));
+            platform::MsgBox(QString::fromLatin1(kAlreadyExists));
         refillToDivisions();
         ClearToGrid();
         cmdTransfer->setEnabled(false);
@@ -602,10 +602,10 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         return;
     }
     if (outcome.refusal != AllotmentCopyRefusal::None) {
-        MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
+        platform::MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
                 ? outcome.rightRefusal
                 : QString::fromLatin1(kMarksEntered),
-            MsgButtons::OK, MsgIcon::Information);
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     const DbResult &result = outcome.result;
@@ -613,10 +613,10 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         screenkit::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
         return;
     }
-    MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));
-    if (MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes) {
+    platform::MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));
+    if (platform::MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes) {
         cmdCancel_Click();
         return;
     }

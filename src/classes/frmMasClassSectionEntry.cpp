@@ -335,7 +335,7 @@ bool frmMasClassSectionEntry::txtClassName_Validate()
     for (int r = 0; r < msgClassDetails->rowCount(); ++r) {
         if (r == current || !kClassNamesApart.same(className(r), name))
             continue;
-        MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
+        platform::MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
         screenkit::SelectText(txtClassName);
         refused = true;
         mblnNameRefused = true;
@@ -426,7 +426,7 @@ void frmMasClassSectionEntry::txtDivisionName_Change(const QString &text)
     if (m_quiet)
         return;
     if (divisionNameTaken(text)) {
-        MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
+        platform::MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
         screenkit::SelectText(txtDivisionName);
         txtDivisionName->setFocus();
         return;
@@ -456,7 +456,7 @@ bool frmMasClassSectionEntry::refuseKeyForNamelessRow(QKeyEvent *event)
     if (!className(row).trimmed().isEmpty())
         return false;
     Q_UNUSED(event)
-    MsgBox(QStringLiteral("Enter Class Name"));
+    platform::MsgBox(QStringLiteral("Enter Class Name"));
     MoveControls(msgClassDetails, txtClassName, row, colName);
     return true;
 }
@@ -511,7 +511,7 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
         ShiftClassOrders();
         if (row == msgClassDetails->rowCount() - 1) {
             if (msgClassDetails->rowCount() >= kMaxClassRows) {
-                MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+                platform::MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
                 return true;
             }
             const int added = addNumberedRow();
@@ -565,7 +565,7 @@ bool frmMasClassSectionEntry::eventFilter(QObject *watched, QEvent *event)
         } else if (editor == txtClassOrder) {
             ShiftClassOrders();
         } else if (editor == txtDivisionName && divisionNameTaken(editor->text())) {
-            MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
+            platform::MsgBox(QString::fromLatin1(kDivisionNamesApart.refusal));
             screenkit::SelectText(txtDivisionName);
             keep = true;
         }
@@ -646,7 +646,7 @@ void frmMasClassSectionEntry::LoadData()
         return;
     }
     if (tooMany) {
-        MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
+        platform::MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
         return;
     }
     if (loaded > 0) {
@@ -734,7 +734,7 @@ void frmMasClassSectionEntry::cmdSave_Click()
 {
     HideControls();
     if (const auto refusal = CheckClassEntry(classRows(), m_store)) {
-        MsgBox(refusal->message);
+        platform::MsgBox(refusal->message);
         QLineEdit *editor = refusal->column == ClassColumn::Name ? txtClassName
             : refusal->column == ClassColumn::Divisions          ? txtNoOfDivisions
                                                                  : txtClassOrder;
@@ -759,7 +759,7 @@ void frmMasClassSectionEntry::cmdSave_Click()
     if (outcome.nameTakenRow >= 0) {
         // Another workstation stored a class of that name meanwhile: the
         // same refusal as two rows of this grid named alike.
-        MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
+        platform::MsgBox(QString::fromLatin1(kClassNamesApart.refusal));
         MoveControls(msgClassDetails, txtClassName, outcome.nameTakenRow, colName);
         return;
     }
@@ -767,22 +767,24 @@ void frmMasClassSectionEntry::cmdSave_Click()
         if (result.isChangedMeanwhile()) {
             screenkit::showSaveFailure(result, QString());
         } else if (result.isEngineRefusal()) {
-            MsgBox(QString::fromLatin1(kUsedByOtherScreens), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(QString::fromLatin1(kUsedByOtherScreens), platform::MsgButtons::OK,
+                platform::MsgIcon::Critical);
             cmdCancel_Click();
         } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         }
         return;
     }
     if (!outcome.refusedDivisions.isEmpty())
-        MsgBox(QStringLiteral("This Division ")
+        platform::MsgBox(QStringLiteral("This Division ")
             + outcome.refusedDivisions.join(QStringLiteral(", "))
             + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
     if (!outcome.refusedClasses.isEmpty())
-        MsgBox(QStringLiteral("The Class ") + outcome.refusedClasses.join(QStringLiteral(", "))
+        platform::MsgBox(QStringLiteral("The Class ")
+            + outcome.refusedClasses.join(QStringLiteral(", "))
             + QStringLiteral(" Is Used In Other Entry Screen(s). So You Cannot Delete"));
     ReArrangeClassOrder();
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -800,8 +802,8 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
 
     const DbResult result = NumberClassOrders();
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    MsgBox(QStringLiteral("Re-Arrange Class Order"));
+    platform::MsgBox(QStringLiteral("Re-Arrange Class Order"));
 }

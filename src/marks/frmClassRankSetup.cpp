@@ -259,7 +259,7 @@ bool frmClassRankSetup::MarksExist()
     DbResult error;
     const auto marks = CountSetMarks(chosenSet(), &error);
     if (!marks) {
-        MsgBox(error.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         // Unsure whether marks exist: keep the setup as if they did.
         return true;
     }
@@ -294,7 +294,7 @@ void frmClassRankSetup::lockForMarks()
     cmdEdit->setEnabled(false);
     cmdDelete->setEnabled(false);
     cmdSave->setEnabled(false);
-    MsgBox(QString::fromLatin1(kMarksLock));
+    platform::MsgBox(QString::fromLatin1(kMarksLock));
     ChooseBlank(cboDivision);
 }
 
@@ -375,7 +375,7 @@ void frmClassRankSetup::Txttotalaverage_Change()
     }
     const QString conflict = TotalAverageConflict(gridRows(), row, LeadingNumber(text));
     if (!conflict.isEmpty()) {
-        MsgBox(conflict);
+        platform::MsgBox(conflict);
         Txttotalaverage->selectAll();
         return;
     }
@@ -388,7 +388,7 @@ void frmClassRankSetup::Txttotalaverage_Enter()
     const QString text = Txttotalaverage->text();
     const QString conflict = TotalAverageConflict(gridRows(), row, LeadingNumber(text));
     if (!conflict.isEmpty()) {
-        MsgBox(conflict);
+        platform::MsgBox(conflict);
         Txttotalaverage->selectAll();
         return;
     }
@@ -422,7 +422,7 @@ void frmClassRankSetup::Txtgrade_Enter()
 {
     const int row = msgDetails->currentRow();
     if (GradeTaken(gridRows(), row, Txtgrade->text())) {
-        MsgBox(QString::fromLatin1(kGradesApart.refusal));
+        platform::MsgBox(QString::fromLatin1(kGradesApart.refusal));
         setCell(row, colGrade, QString());
         return;
     }
@@ -579,14 +579,14 @@ void frmClassRankSetup::cmdSave_Click()
         { cboDivision, "Select Division" } };
     for (const auto &choice : choices) {
         if (!IsChosen(choice.list)) {
-            MsgBox(QString::fromLatin1(choice.message));
+            platform::MsgBox(QString::fromLatin1(choice.message));
             choice.list->setFocus();
             return;
         }
     }
     const QList<BandRow> rows = gridRows();
     if (const auto refusal = CheckGradeBands(rows)) {
-        MsgBox(refusal->message);
+        platform::MsgBox(refusal->message);
         if (refusal->row >= 0)
             PlaceEditor(refusal->column == colGrade ? Txtgrade : Txttotalaverage, refusal->row,
                 refusal->column);
@@ -613,7 +613,7 @@ void frmClassRankSetup::cmdSave_Click()
             QStringLiteral("'Classwise Rank-Grade Setup' Already Exists For This Division"));
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -623,9 +623,10 @@ void frmClassRankSetup::cmdDelete_Click()
         return;
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Rank-Grade Setup' ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(
+            QStringLiteral("Do You Want To Delete This 'Classwise Rank-Grade Setup' ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const GradeBandWrite write = DeleteGradeBands(chosenSet(), m_shown);
     const DbResult &result = write.result;
@@ -638,5 +639,5 @@ void frmClassRankSetup::cmdDelete_Click()
         return;
     }
     cmdCancel_Click();
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
 }

@@ -321,7 +321,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
 {
     const bool target = divisionList == lstDivision;
     if (target && !IsChosen(cboToAcademicYear)) {
-        MsgBox(QString::fromLatin1(kSelectToYear));
+        platform::MsgBox(QString::fromLatin1(kSelectToYear));
         cboToAcademicYear->setFocus();
         return;
     }
@@ -371,8 +371,8 @@ void frmClassRankTransferSetup::LoadSourceSetup()
         return;
     }
     if (row == 0) {
-        MsgBox(QStringLiteral("'Classwise Rank-Grade Setup' Is Not Made For The Selected "
-                              "Combination"));
+        platform::MsgBox(QStringLiteral("'Classwise Rank-Grade Setup' Is Not Made For The Selected "
+                                        "Combination"));
         ChooseBlank(cboFromDivision);
         cboFromDivision->setFocus();
     }
@@ -483,7 +483,7 @@ void frmClassRankTransferSetup::lstDivision_ItemCheck(QListWidgetItem *item)
 {
     if (!IsMarkedDivisionText(item->text()) || item->checkState() != Qt::Checked)
         return;
-    MsgBox(QString::fromLatin1(kBandsExist));
+    platform::MsgBox(QString::fromLatin1(kBandsExist));
     m_quiet = true;
     item->setCheckState(Qt::Unchecked);
     m_quiet = false;
@@ -572,7 +572,7 @@ void frmClassRankTransferSetup::cmdTransfer_Click()
 {
     screenkit::resetGrid(msgToDetails);
     if (screenkit::cellText(msgFromDetails, 0, 1).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("No Record Exists For Copying"));
+        platform::MsgBox(QStringLiteral("No Record Exists For Copying"));
         cboFromDivision->setFocus();
         return;
     }
@@ -607,7 +607,7 @@ void frmClassRankTransferSetup::cmdSave_Click()
     for (const auto &check : checks) {
         if (check.chosen)
             continue;
-        MsgBox(QString::fromLatin1(check.message));
+        platform::MsgBox(QString::fromLatin1(check.message));
         if (check.control)
             check.control->setFocus();
         return;
@@ -628,19 +628,19 @@ void frmClassRankTransferSetup::cmdSave_Click()
     const GradeBandCopy copy = CopyGradeBands(target, bands, gintUserCode);
     const DbResult &result = copy.result;
     if (copy.bandsStoredMeanwhile) {
-        MsgBox(QString::fromLatin1(kBandsExist));
+        platform::MsgBox(QString::fromLatin1(kBandsExist));
         // The list is read again so the division shows its marker.
         RefreshTargetSide();
         return;
     }
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    MsgBox(QStringLiteral("Rank Criteria Copied"));
-    if (MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes) {
+    platform::MsgBox(QStringLiteral("Rank Criteria Copied"));
+    if (platform::MsgBox(QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes) {
         cmdCancel_Click();
         return;
     }

@@ -442,7 +442,7 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
         true);
     if (dbcStudent->count() == 1) {
         dbcStudent->clear();
-        MsgBox(QString::fromLatin1(kNoAdmission));
+        platform::MsgBox(QString::fromLatin1(kNoAdmission));
     }
 }
 
@@ -458,7 +458,7 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
         true);
     if (dbcSubject->count() == 1) {
         dbcSubject->clear();
-        MsgBox(QString::fromLatin1(kNoAllotment));
+        platform::MsgBox(QString::fromLatin1(kNoAllotment));
     }
 }
 
@@ -509,7 +509,7 @@ void frmexammarkentry::Optstudent_Click()
     LoadStudents(ChosenCode(cboClass), ChosenCode(cboDivision));
     const auto set = showMarkSet();
     if (set && set->rows.isEmpty())
-        MsgBox(QString::fromLatin1(kNoAllotment));
+        platform::MsgBox(QString::fromLatin1(kNoAllotment));
 }
 
 void frmexammarkentry::Optsubject_Click()
@@ -522,7 +522,7 @@ void frmexammarkentry::Optsubject_Click()
     LoadSubjectsCombo(ChosenCode(cboClass), ChosenCode(cboDivision));
     const auto set = showMarkSet();
     if (set && !set->admitted)
-        MsgBox(QString::fromLatin1(kNoAdmission));
+        platform::MsgBox(QString::fromLatin1(kNoAdmission));
 }
 
 void frmexammarkentry::selectSubjectMode()
@@ -609,7 +609,8 @@ bool frmexammarkentry::chosenList_Validate()
                              "View/Edit/Delete The Details ?")
             : QStringLiteral("Marks Are Already Entered For This Student. Do You Want To "
                              "View/Edit/Delete The Details ?");
-        if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes) {
+        if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            == platform::MsgAnswer::Yes) {
             setState(State::Viewing);
             QTimer::singleShot(0, cmdEdit, [this] { cmdEdit->setFocus(); });
         } else {
@@ -674,8 +675,8 @@ void frmexammarkentry::msgDetails_Click(int row, int column)
         return;
     QComboBox *list = chosenList();
     if (!IsChosen(list)) {
-        MsgBox(bySubject() ? QStringLiteral("Select Subject Name")
-                           : QStringLiteral("Select Student Name"));
+        platform::MsgBox(bySubject() ? QStringLiteral("Select Subject Name")
+                                     : QStringLiteral("Select Student Name"));
         if (list->isEnabled() && list->isVisible())
             list->setFocus();
         return;
@@ -697,7 +698,7 @@ void frmexammarkentry::txtmarkobtained_Change()
     const QString maximumText
         = bySubject() ? txtmaximumallowed->text().trimmed() : PlainNumber(maximum);
     if (const auto refusal = TypedMarkRefusal(mark, cell(row, colPresence), maximum, maximumText)) {
-        MsgBox(*refusal);
+        platform::MsgBox(*refusal);
         // Emptying the editor runs this rule again, which writes 0 into the cell.
         txtmarkobtained->clear();
         return;
@@ -743,7 +744,7 @@ void frmexammarkentry::cboPresentAbsent_Click()
 {
     const QString text = cboPresentAbsent->currentText();
     if (text.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Present/Absent"));
+        platform::MsgBox(QStringLiteral("Select Present/Absent"));
         return;
     }
     setCell(msgDetails->currentRow(), colPresence, text);
@@ -755,11 +756,11 @@ void frmexammarkentry::cboPresentAbsent_Enter()
     const int row = msgDetails->currentRow();
     const QString text = cboPresentAbsent->currentText();
     if (!text.startsWith(QLatin1Char('P')) && !text.startsWith(QLatin1Char('A'))) {
-        MsgBox(QStringLiteral("Select Present/Absent "));
+        platform::MsgBox(QStringLiteral("Select Present/Absent "));
         return;
     }
     if (text == QLatin1String("Absent") && LeadingNumber(cell(row, colMark)) > 0) {
-        MsgBox(QString::fromLatin1(kAbsentMark));
+        platform::MsgBox(QString::fromLatin1(kAbsentMark));
         PlaceEditor(txtmarkobtained, row, colMark);
         return;
     }
@@ -974,7 +975,7 @@ bool frmexammarkentry::selectionRefused()
         { chosenList(), bySubject() ? "Select Subject Name" : "Select Student Name" } };
     for (const auto &choice : choices) {
         if (!IsChosen(choice.list)) {
-            MsgBox(QString::fromLatin1(choice.message));
+            platform::MsgBox(QString::fromLatin1(choice.message));
             choice.list->setFocus();
             return true;
         }
@@ -997,23 +998,23 @@ void frmexammarkentry::cmdSave_Click()
         ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
         : std::nullopt;
     if (!students || !subjects) {
-        MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(readError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     if (*students == 0) {
         const QSignalBlocker blocker(dbcStudent);
         ChooseBlank(dbcStudent);
-        MsgBox(QString::fromLatin1(kNoAdmission));
+        platform::MsgBox(QString::fromLatin1(kNoAdmission));
         return;
     }
     if (*subjects == 0) {
-        MsgBox(QString::fromLatin1(kNoAllotment));
+        platform::MsgBox(QString::fromLatin1(kNoAllotment));
         return;
     }
 
     const QList<MarkRow> rows = gridRows();
     if (const auto refusal = CheckMarkSet(rows)) {
-        MsgBox(refusal->message);
+        platform::MsgBox(refusal->message);
         if (refusal->message == QLatin1String(kAbsentMark))
             return;
         PlaceEditor(refusal->column == colPresence ? static_cast<QWidget *>(cboPresentAbsent)
@@ -1038,7 +1039,7 @@ void frmexammarkentry::cmdSave_Click()
     if (result && save.refusal) {
         const AllotmentRefusal &stale = *save.refusal;
         if (stale.kind == AllotmentRefusal::Kind::NotAllotted) {
-            MsgBox(QString::fromLatin1(kNoAllotment));
+            platform::MsgBox(QString::fromLatin1(kNoAllotment));
             return;
         }
         // The limit shown follows the stored one, so the next mark typed is
@@ -1049,7 +1050,7 @@ void frmexammarkentry::cmdSave_Click()
         else
             setCell(stale.gridRow, colMaximumAllowed, maximum);
         const MarkRow &row = rows.at(stale.gridRow);
-        MsgBox(
+        platform::MsgBox(
             TypedMarkRefusal(LeadingNumber(row.mark), row.presence, stale.maximumAllowed, maximum)
                 .value_or(QString()));
         PlaceEditor(txtmarkobtained, stale.gridRow, colMark);
@@ -1065,14 +1066,15 @@ void frmexammarkentry::cmdSave_Click()
                        : QStringLiteral("Marks Are Already Entered For This Student"));
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     if (editing) {
         cmdCancel_Click();
         return;
     }
-    if (MsgBox(QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        == MsgAnswer::Yes) {
+    if (platform::MsgBox(
+            QStringLiteral("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        == platform::MsgAnswer::Yes) {
         // The lists and the grid's rows as the division holds them now, for
         // the next set: students placed and subjects allotted meanwhile.
         bySubject() ? Optsubject_Click() : Optstudent_Click();
@@ -1090,8 +1092,9 @@ void frmexammarkentry::takeOutStudentsGone(const QList<int> &codes)
 {
     HideEditors();
     if (!bySubject()) {
-        MsgBox(QStringLiteral("The Selected Student Is No Longer In The Selected Class-Division. "
-                              "Nothing Is Saved"));
+        platform::MsgBox(
+            QStringLiteral("The Selected Student Is No Longer In The Selected Class-Division. "
+                           "Nothing Is Saved"));
         if (mblnEditMode) {
             cmdCancel_Click();
             return;
@@ -1111,7 +1114,7 @@ void frmexammarkentry::takeOutStudentsGone(const QList<int> &codes)
     for (int r = 0; r < dataRows(); ++r)
         setCell(r, colSlNo, QString::number(r + 1));
     ComputeAverage();
-    MsgBox(QStringLiteral("These Students Are No Longer In The Selected Class-Division: ")
+    platform::MsgBox(QStringLiteral("These Students Are No Longer In The Selected Class-Division: ")
         + names.join(QStringLiteral(", "))
         + QStringLiteral(". Their Rows Are Taken Out. Nothing Is Saved; Save Again"));
     cmdSave->setFocus();
@@ -1123,9 +1126,9 @@ void frmexammarkentry::cmdDelete_Click()
         return;
     if (selectionRefused())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Mark Entry' ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete This 'Classwise Mark Entry' ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const bool subjectSet = bySubject();
     int deleted = 0;
@@ -1141,9 +1144,9 @@ void frmexammarkentry::cmdDelete_Click()
     // The set viewed may hold no stored mark: another subject or student
     // picked while viewing.
     if (deleted == 0) {
-        MsgBox(subjectSet ? QStringLiteral("Marks Are Not Entered For This Subject")
-                          : QStringLiteral("Marks Are Not Entered For This Student"));
+        platform::MsgBox(subjectSet ? QStringLiteral("Marks Are Not Entered For This Subject")
+                                    : QStringLiteral("Marks Are Not Entered For This Student"));
         return;
     }
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
 }

@@ -393,13 +393,13 @@ bool frmTeacherMaster::checkAfterBirth(
         return true;
     const QDate birth = pickedDate(chkDOB, dtpDOB);
     if (!birth.isValid()) {
-        MsgBox(QStringLiteral("Select 'Date Of Birth'"));
+        platform::MsgBox(QStringLiteral("Select 'Date Of Birth'"));
         if (!onLeaving || dtpDOB->isEnabled() || chkDOB->isEnabled())
             (chkDOB->isChecked() ? static_cast<QWidget *>(dtpDOB) : chkDOB)->setFocus();
         return false;
     }
     if (date <= birth) {
-        MsgBox(message);
+        platform::MsgBox(message);
         if (!onLeaving)
             picker->setFocus();
         return false;
@@ -414,7 +414,7 @@ bool frmTeacherMaster::bornBeforeTheWorkingDay(bool focus)
     const QDate birth = pickedDate(chkDOB, dtpDOB);
     if (!birth.isValid() || !gdtApplicationDate.isValid() || birth < gdtApplicationDate)
         return true;
-    MsgBox(QString::fromLatin1(kBornTooLate));
+    platform::MsgBox(QString::fromLatin1(kBornTooLate));
     if (focus)
         dtpDOB->setFocus();
     return false;

@@ -183,9 +183,9 @@ void frmTeacherSearch::cmdSearch_Click()
         + common::dialect::nameOrder(QStringLiteral("a.TeacherName"));
 
     if (name.isEmpty() && city.isEmpty()
-        && MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"), MsgButtons::YesNo,
-               MsgIcon::Information)
-            != MsgAnswer::Yes)
+        && platform::MsgBox(QStringLiteral("Do You Want To View All Teacher Details ?"),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
         return;
 
     QSqlQuery query(gobjConnection());
@@ -197,7 +197,7 @@ void frmTeacherSearch::cmdSearch_Click()
     query.exec();
     const screenkit::GridFill filled = screenkit::fillModel(m_listModel, std::move(query));
     if (filled == screenkit::GridFill::NoRows)
-        MsgBox(QStringLiteral("No Record Exists"));
+        platform::MsgBox(QStringLiteral("No Record Exists"));
     if (filled == screenkit::GridFill::Rows)
         FormatGrid();
 }
@@ -221,9 +221,9 @@ void frmTeacherSearch::dgdDetails_RowColChange()
     const int code = m_listModel->data(m_listModel->index(current.row(), column)).toInt();
     if (code <= 0)
         return;
-    if (MsgBox(
-            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     // The Teacher Master is opened again when it was closed meanwhile.
     auto *teacher = screenkit::Form<frmTeacherMaster>(QStringLiteral("frmTeacherMaster"));

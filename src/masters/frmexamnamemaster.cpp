@@ -84,7 +84,7 @@ bool frmexamnamemaster::checkEntry()
     if (!requireText(txtExamName, QString::fromLatin1(masters::kExamNameRequired.refusal)))
         return false;
     if (examOrder() <= 0) {
-        MsgBox(QStringLiteral("Enter Exam Order"));
+        platform::MsgBox(QStringLiteral("Enter Exam Order"));
         txtExamOrder->setFocus();
         return false;
     }

@@ -117,8 +117,6 @@ void setMessageService(MessageService *service)
     g_service = service;
 }
 
-} // namespace platform
-
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     if (!platform::g_saidOnce.isEmpty() && text == platform::g_saidOnce)
@@ -130,3 +128,5 @@ MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
     request.title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
     return platform::messageService().show(request);
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 class QMessageBox;
 class QWidget;
 
+namespace platform {
+
 // Buttons, icon and answer of a message box, as the screens ask for them.
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
@@ -19,8 +21,6 @@ struct MsgRequest
     MsgIcon icon = MsgIcon::Information;
     QString title;
 };
-
-namespace platform {
 
 // Every message box a screen shows goes through this interface, so that a
 // test can script the user's answers and read back what was shown.
@@ -44,11 +44,11 @@ void setMessageService(MessageService *service); // nullptr restores the Qt one
 // (a failure that reports the same cause) shows nothing. Empty forgets it.
 void setSaidOnce(const QString &text);
 
-} // namespace platform
-
 // The title of every message box that passes none of its own.
 inline const char kApplicationTitle[] = "Velmora-Scorelens";
 
 // Shows a message box; an empty title means the application's title.
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK,
     MsgIcon icon = MsgIcon::Information, const QString &title = QString());
+
+} // namespace platform

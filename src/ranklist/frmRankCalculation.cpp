@@ -97,7 +97,7 @@ const char kAllBandsDiffer[] = "Selected Divisions' 'Classwise Rank-Grade Setup'
 
 void info(const QString &text)
 {
-    MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
 // Marks, totals, average, rank and grade sit centred in their columns.
@@ -1396,8 +1396,8 @@ void frmRankCalculation::cmdSave_Click()
     // changed since.
     const DbResult saved = SaveRankList(gobjConnection(), m_selection, m_rows, m_read);
     if (!saved) {
-        MsgBox(saved.error(), MsgButtons::OK,
-            saved.isChangedMeanwhile() ? MsgIcon::Exclamation : MsgIcon::None);
+        platform::MsgBox(saved.error(), platform::MsgButtons::OK,
+            saved.isChangedMeanwhile() ? platform::MsgIcon::Exclamation : platform::MsgIcon::None);
         return;
     }
     info(QStringLiteral("Record Saved"));

@@ -583,8 +583,9 @@ void frmRankCardPrinting::LstStudents_ItemCheck(QListWidgetItem *item)
     if (LstStudents->count() == 0 || item->checkState() != Qt::Checked
         || !item->text().startsWith(QLatin1Char('.')))
         return;
-    MsgBox(QStringLiteral("'Classwise Mark Entry' Is Not Made For This Student - ") + item->text(),
-        MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(
+        QStringLiteral("'Classwise Mark Entry' Is Not Made For This Student - ") + item->text(),
+        platform::MsgButtons::OK, platform::MsgIcon::Information);
     m_quiet = true;
     item->setCheckState(Qt::Unchecked);
     m_quiet = false;
@@ -603,7 +604,8 @@ void frmRankCardPrinting::LstStudents_Click(QListWidgetItem *item)
 void frmRankCardPrinting::cmdView_Click()
 {
     const auto refuse = [](const char *text, QWidget *focus) {
-        MsgBox(QString::fromLatin1(text), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(
+            QString::fromLatin1(text), platform::MsgButtons::OK, platform::MsgIcon::Information);
         focus->setFocus();
     };
     if (tickedCodes(Lstexamnames).isEmpty())
@@ -621,7 +623,7 @@ void frmRankCardPrinting::cmdView_Click()
     QApplication::restoreOverrideCursor();
     // Cards that could not be read whole are not offered for export.
     if (!built) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     cmdExport->setEnabled(true);

@@ -269,12 +269,14 @@ void frmrptClassList::Lstdivision_Click(QListWidgetItem *item)
 void frmrptClassList::cmdView_Click()
 {
     if (screenkit::listText(cboClass).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Class"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         cboClass->setFocus();
         return;
     }
     if (selectedDivisions().isEmpty()) {
-        MsgBox(QStringLiteral("Select Division(s)"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Division(s)"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Lstdivision->setFocus();
         return;
     }
@@ -330,7 +332,8 @@ void frmrptClassList::FillClassList(const QString &orderBy)
         return;
     }
     if (n == 0) {
-        MsgBox(QStringLiteral("No Record Exists"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("No Record Exists"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         cmdExport->setEnabled(false);
         return;
     }

@@ -379,12 +379,14 @@ void frmrptClasssubjectteacher::cmdView_Click()
     const QString classText = screenkit::listText(dbcClass).trimmed();
     const QString divisionText = screenkit::listText(dbcDivision).trimmed();
     if (optSpecificClass->isChecked() && classText.isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Class"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         dbcClass->setFocus();
         return;
     }
     if (optSpecificDivision->isChecked() && divisionText.isEmpty()) {
-        MsgBox(QStringLiteral("Select Division"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Select Division"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         dbcDivision->setFocus();
         return;
     }
@@ -448,7 +450,8 @@ void frmrptClasssubjectteacher::cmdView_Click()
         return;
     }
     if (n == 0) {
-        MsgBox(QStringLiteral("No Record Exists"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("No Record Exists"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         return;
     }
     mergeEqualNeighbours();

@@ -98,8 +98,9 @@ bool showWorkingPicture()
     QString error;
     if (showPicture(true, &error))
         return true;
-    MsgBox(error.isEmpty() ? QStringLiteral("The background picture cannot be written.") : error,
-        MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(
+        error.isEmpty() ? QStringLiteral("The background picture cannot be written.") : error,
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return false;
 }
 
@@ -162,8 +163,8 @@ namespace {
 
 void tellNotAvailable(const QString &formName)
 {
-    MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName), MsgButtons::OK,
-        MsgIcon::Critical);
+    platform::MsgBox(QStringLiteral("The screen %1 is not available.").arg(formName),
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 // ShowChildForm step 4, once the picture is in place.
@@ -331,9 +332,9 @@ bool ConfirmExit(const QString &caption)
 {
     if (!gblnConfirmExit)
         return true;
-    return MsgBox(QStringLiteral("Do You Want To Exit ") + caption + QStringLiteral(" ?"),
-               MsgButtons::YesNo, MsgIcon::Information, caption)
-        == MsgAnswer::Yes;
+    return platform::MsgBox(QStringLiteral("Do You Want To Exit ") + caption + QStringLiteral(" ?"),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information, caption)
+        == platform::MsgAnswer::Yes;
 }
 
 void CenterForm(QWidget *form, QWidget *parent)

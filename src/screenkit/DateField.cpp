@@ -502,7 +502,8 @@ public:
         const bool kept = inRange && m_picker->date() == read.date;
         showHeld();
         if (!inRange)
-            MsgBox(refusal(typed, read, m_picker), MsgButtons::OK, MsgIcon::Information);
+            platform::MsgBox(refusal(typed, read, m_picker), platform::MsgButtons::OK,
+                platform::MsgIcon::Information);
         m_taking = false;
         if (!kept)
             m_left = true;

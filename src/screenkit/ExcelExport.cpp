@@ -209,9 +209,10 @@ bool ExportSheetToExcel(const platform::SheetModel &sheet, const QString &headin
         const bool waiting = QApplication::overrideCursor() != nullptr;
         if (waiting)
             QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("The Report Has Been Exported To ") + QDir::toNativeSeparators(path)
+        platform::MsgBox(QStringLiteral("The Report Has Been Exported To ")
+                + QDir::toNativeSeparators(path)
                 + QStringLiteral("\nNo Program Could Be Found To Open It."),
-            MsgButtons::OK, MsgIcon::Information);
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
         if (waiting)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -236,8 +237,9 @@ bool RunReportExport(const QString &formName, const std::function<bool(QString *
     const bool written = exportFn(&error);
     wait.restore();
     if (!written)
-        MsgBox(error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,
-            MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(
+            error.isEmpty() ? QStringLiteral("The report could not be exported.") : error,
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
     return written;
 }
 

@@ -173,9 +173,10 @@ void GridEntryScreen::renumberRows()
 
 int GridEntryScreen::rowToDelete(int n, const QString &shown)
 {
-    if (MsgBox(QStringLiteral("Do You Want To Delete S.No. ") + shown + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(
+            QStringLiteral("Do You Want To Delete S.No. ") + shown + QStringLiteral(" ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return -1;
     if (n < 1 || n > m_grid->rowCount())
         return -1;

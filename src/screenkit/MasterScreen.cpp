@@ -298,7 +298,9 @@ void MasterScreen::dgdDetails_RowColChange()
     const int code = gridValue(current.row(), codeColumn()).toInt();
     if (code <= 0)
         return;
-    if (MsgBox(m_pickQuestion, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+    if (platform::MsgBox(
+            m_pickQuestion, platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const int row = current.row();
     m_pickedCode = code;
@@ -344,17 +346,18 @@ void MasterScreen::cmdSave_Click()
         if (!duplicate.isEmpty()) {
             // Another workstation stored the same key after the check: said
             // as the check says it.
-            MsgBox(duplicate);
+            platform::MsgBox(duplicate);
         } else if (m_saveRefusal == SaveRefusal::FixedText && result.isEngineRefusal()
             && !result.isDuplicateKey()) {
-            MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(QString::fromLatin1(kMasterDataDeleted), platform::MsgButtons::OK,
+                platform::MsgIcon::Critical);
         } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         }
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"),
-        MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"),
+        platform::MsgButtons::OK, platform::MsgIcon::Information);
     cmdCancel_Click();
 }
 
@@ -364,7 +367,9 @@ void MasterScreen::cmdDelete_Click()
         return;
     if (!AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(m_deleteQuestion, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+    if (platform::MsgBox(
+            m_deleteQuestion, platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
 
     const DbResult result = common::inWriteTransaction([this] { return deleteEntry(); });
@@ -373,11 +378,13 @@ void MasterScreen::cmdDelete_Click()
         return;
     }
     if (m_messageBeforeResetOnDelete) {
-        MsgBox(QStringLiteral("Record Deleted"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Record Deleted"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         cmdCancel_Click();
     } else {
         cmdCancel_Click();
-        MsgBox(QStringLiteral("Record Deleted"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Record Deleted"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
     }
 }
 
@@ -403,7 +410,7 @@ bool MasterScreen::requireText(QLineEdit *field, const QString &message)
 {
     if (!common::IsBlank(field->text()))
         return true;
-    MsgBox(message);
+    platform::MsgBox(message);
     field->setFocus();
     return false;
 }
@@ -412,7 +419,7 @@ bool MasterScreen::requireName(QLineEdit *field, const QString &message)
 {
     if (common::HasLetter(field->text()))
         return true;
-    MsgBox(message);
+    platform::MsgBox(message);
     field->setFocus();
     return false;
 }
@@ -421,7 +428,7 @@ bool MasterScreen::requireChoice(QComboBox *box, const QString &message)
 {
     if (!screenkit::listText(box).trimmed().isEmpty())
         return true;
-    MsgBox(message);
+    platform::MsgBox(message);
     box->setFocus();
     return false;
 }
@@ -435,7 +442,7 @@ bool MasterScreen::isUnique(const QString &sql, const QVariantMap &values, const
         return false;
     if (*count == 0)
         return true;
-    MsgBox(message);
+    platform::MsgBox(message);
     if (focus)
         focus->setFocus();
     return false;

@@ -19,7 +19,8 @@ bool AskPrivilege(const QString &formName, const QString &letter)
 {
     gblnPrivilegeOK = CheckPrivilege(formName, letter);
     if (!gblnPrivilegeOK)
-        MsgBox(gstrPrivilegeMessage, MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(
+            gstrPrivilegeMessage, platform::MsgButtons::OK, platform::MsgIcon::Information);
     return gblnPrivilegeOK;
 }
 
@@ -140,8 +141,8 @@ bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString
         edit->setCursorPosition(edit->text().size());
     }
     if (LeadingNumber(edit->text()) > maximum) {
-        MsgBox(caption + QStringLiteral(" Should Not Exceed ") + PlainNumber(maximum),
-            MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(caption + QStringLiteral(" Should Not Exceed ") + PlainNumber(maximum),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
         edit->setCursorPosition(edit->text().size());
         edit->setFocus();
         return true;

@@ -26,17 +26,19 @@ void showEngineError(const QSqlQuery &query)
 {
     if (alreadyTold())
         return;
-    MsgBox(common::mainConnectionLost() ? common::mainDatabaseGoneMessage()
-                                        : common::engineMessage(common::statementError(query)),
-        MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(common::mainConnectionLost()
+            ? common::mainDatabaseGoneMessage()
+            : common::engineMessage(common::statementError(query)),
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 void showReadFailure(const DbResult &result)
 {
     if (alreadyTold())
         return;
-    MsgBox(common::mainConnectionLost() ? common::mainDatabaseGoneMessage() : result.error(),
-        MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(
+        common::mainConnectionLost() ? common::mainDatabaseGoneMessage() : result.error(),
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row)
@@ -79,13 +81,14 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText)
     if (alreadyTold())
         return;
     if (result.isChangedMeanwhile())
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Exclamation);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     else if (result.isDuplicateKey() && !duplicateText.isEmpty())
-        MsgBox(duplicateText);
+        platform::MsgBox(duplicateText);
     else if (result.isEngineRefusal() && !result.isDuplicateKey())
-        MsgBox(QString::fromLatin1(kMasterDataDeleted), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(QString::fromLatin1(kMasterDataDeleted), platform::MsgButtons::OK,
+            platform::MsgIcon::Critical);
     else
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 void showDeleteFailure(const DbResult &result)
@@ -93,11 +96,12 @@ void showDeleteFailure(const DbResult &result)
     if (alreadyTold())
         return;
     if (result.isChangedMeanwhile()) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Exclamation);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
-    MsgBox(result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
-        MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(
+        result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 QString StillOpenMessage(const QStringList &workstations)
@@ -118,12 +122,13 @@ bool RefuseWhileOthersPresent()
     const std::optional<QStringList> others = common::OtherLiveWorkstations(
         QSqlDatabase::database(QString::fromLatin1(common::kMainConnection), false), &error);
     if (!others) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return true;
     }
     if (others->isEmpty())
         return false;
-    MsgBox(StillOpenMessage(*others), MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(
+        StillOpenMessage(*others), platform::MsgButtons::OK, platform::MsgIcon::Information);
     return true;
 }
 

@@ -46,14 +46,14 @@ constexpr int kTwipsPerPixel = 15;
 
 void information(const QString &text, QWidget *focus = nullptr)
 {
-    MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Information);
     if (focus)
         focus->setFocus();
 }
 
 void critical(const QString &text)
 {
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 // The main connection is closed around the copy of the file; the main
@@ -439,14 +439,14 @@ void frmUtilBackupRestore::cmdBackup_Click()
 
     bool replacing = false;
     if (!restore && QFileInfo::exists(destination)) {
-        const MsgAnswer answer = MsgBox(
+        const platform::MsgAnswer answer = platform::MsgBox(
             QStringLiteral("File With The Given Name Already Exists\n"
                            "Do You Want To Replace The Existing File ?\n"
                            "For Replacing, Click 'YES' Else Click 'NO' To Give Different Name"),
-            MsgButtons::YesNoCancel, MsgIcon::Information);
-        if (answer == MsgAnswer::No)
+            platform::MsgButtons::YesNoCancel, platform::MsgIcon::Information);
+        if (answer == platform::MsgAnswer::No)
             cmdDestPath_Click();
-        if (answer != MsgAnswer::Yes)
+        if (answer != platform::MsgAnswer::Yes)
             return;
         replacing = true;
     }
@@ -473,14 +473,14 @@ void frmUtilBackupRestore::cmdBackup_Click()
                 critical(error);
             return;
         }
-        if (MsgBox(
+        if (platform::MsgBox(
                 QStringLiteral("This Operation Will Delete Your Current Database And Restore The "
                                "Selected One\n"
                                "This Operation Cannot Be RolledBack\n"
                                "For Restoring Click 'YES' Else Click 'NO' To Cancel This "
                                "Operation"),
-                MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
             return;
         replacing = true;
     }
@@ -488,9 +488,9 @@ void frmUtilBackupRestore::cmdBackup_Click()
     closeMainConnection();
     bool restored = false;
     if (!replacing
-        || MsgBox(QStringLiteral("Old Database Will Be Lost"), MsgButtons::OKCancel,
-               MsgIcon::Information)
-            == MsgAnswer::OK) {
+        || platform::MsgBox(QStringLiteral("Old Database Will Be Lost"),
+               platform::MsgButtons::OKCancel, platform::MsgIcon::Information)
+            == platform::MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
         QStringList cleaned;
         const DbResult result = restore ? security::RestoreMainDatabase(source, asked, &cleaned)

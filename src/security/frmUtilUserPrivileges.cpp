@@ -46,7 +46,7 @@ QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent)
 
 void showEngineError(const QString &message)
 {
-    MsgBox(message, MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 // A focus loss that the user caused by moving on, not a message box or a
@@ -359,7 +359,7 @@ bool frmUtilUserPrivileges::Form_KeyPress(QObject *control, QKeyEvent *event)
         return true;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && control == txtLoginID && CheckUserName()) {
-        MsgBox(QStringLiteral("Select User Name"));
+        platform::MsgBox(QStringLiteral("Select User Name"));
         dbcUserName->setFocus();
         return true;
     }
@@ -414,7 +414,7 @@ void frmUtilUserPrivileges::txtLoginID_LostFocus()
         return;
     bool failed = false;
     if (loginIdTaken(loginId, screenkit::boundCode(dbcUserName), &failed)) {
-        MsgBox(QStringLiteral("Login ID Already Exists"));
+        platform::MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
     }
 }
@@ -423,7 +423,7 @@ void frmUtilUserPrivileges::txtRePassword_LostFocus()
 {
     if (txtPassword->text() == txtRePassword->text())
         return;
-    MsgBox(QStringLiteral("Password Does Not Match"));
+    platform::MsgBox(QStringLiteral("Password Does Not Match"));
     txtPassword->clear();
     txtRePassword->clear();
     txtPassword->setFocus();
@@ -433,7 +433,7 @@ void frmUtilUserPrivileges::txtDays_Change()
 {
     if (txtDays->text().toInt() <= 365)
         return;
-    MsgBox(QStringLiteral("Days Should Not Be Greater Than 365"));
+    platform::MsgBox(QStringLiteral("Days Should Not Be Greater Than 365"));
     txtDays->clear();
     txtDays->setFocus();
 }
@@ -457,10 +457,11 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
         return;
     }
     if (hasLogin
-        && MsgBox(QStringLiteral(
-                      "Privilege Already Exists To This User. Do You Want To View The Details ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes) {
+        && platform::MsgBox(
+               QStringLiteral(
+                   "Privilege Already Exists To This User. Do You Want To View The Details ?"),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes) {
         cmdCancel_Click();
         return;
     }
@@ -548,12 +549,12 @@ void frmUtilUserPrivileges::cmdSave_Click()
     const QScopedValueRollback<bool> busy(m_handling, true);
 
     if (CheckUserName()) {
-        MsgBox(QStringLiteral("Select User Name"));
+        platform::MsgBox(QStringLiteral("Select User Name"));
         dbcUserName->setFocus();
         return;
     }
     if (common::IsBlank(txtLoginID->text())) {
-        MsgBox(QString::fromLatin1(security::kLoginIdRequired.refusal));
+        platform::MsgBox(QString::fromLatin1(security::kLoginIdRequired.refusal));
         txtLoginID->setFocus();
         return;
     }
@@ -571,23 +572,23 @@ void frmUtilUserPrivileges::cmdSave_Click()
     }
     if (!keepPassword) {
         if (txtPassword->text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Enter Password"));
+            platform::MsgBox(QStringLiteral("Enter Password"));
             txtPassword->setFocus();
             return;
         }
         if (txtRePassword->text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Enter Re-Type Password"));
+            platform::MsgBox(QStringLiteral("Enter Re-Type Password"));
             txtRePassword->setFocus();
             return;
         }
     }
     if (screenkit::listText(cboBlocked).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Whether User Is Blocked Or Not"));
+        platform::MsgBox(QStringLiteral("Select Whether User Is Blocked Or Not"));
         cboBlocked->setFocus();
         return;
     }
     if (txtPassword->text() != txtRePassword->text()) {
-        MsgBox(QStringLiteral("Password Does Not Match"));
+        platform::MsgBox(QStringLiteral("Password Does Not Match"));
         txtPassword->clear();
         txtRePassword->clear();
         txtPassword->setFocus();
@@ -600,7 +601,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
 
     bool failed = false;
     if (loginIdTaken(txtLoginID->text().trimmed(), screenkit::boundCode(dbcUserName), &failed)) {
-        MsgBox(QStringLiteral("Login ID Already Exists"));
+        platform::MsgBox(QStringLiteral("Login ID Already Exists"));
         txtLoginID->setFocus();
         return;
     }
@@ -628,7 +629,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
     const DbResult result = security::SaveLogin(
         gobjConnection(), record, security::TickedRows(tvwDisplay), editing, m_shown, &lockOut);
     if (!lockOut.isEmpty()) {
-        MsgBox(lockOut);
+        platform::MsgBox(lockOut);
         return;
     }
     if (!result) {
@@ -639,7 +640,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
                 : QStringLiteral("Privilege Already Exists To This User"));
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -701,26 +702,26 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     const QString fromName = screenkit::listText(dbcFromUser).trimmed();
     const QString toName = screenkit::listText(dbcToUser).trimmed();
     if (fromName.isEmpty()) {
-        MsgBox(QStringLiteral("Select 'From User'"));
+        platform::MsgBox(QStringLiteral("Select 'From User'"));
         dbcFromUser->setFocus();
         return;
     }
     if (toName.isEmpty()) {
-        MsgBox(QStringLiteral("Select 'To User'"));
+        platform::MsgBox(QStringLiteral("Select 'To User'"));
         dbcToUser->setFocus();
         return;
     }
     const int fromCode = screenkit::boundCode(dbcFromUser);
     const int toCode = screenkit::boundCode(dbcToUser);
     if (fromCode == toCode) {
-        MsgBox(QStringLiteral("Both 'From User' And 'To User' Should Not Be Same"));
+        platform::MsgBox(QStringLiteral("Both 'From User' And 'To User' Should Not Be Same"));
         dbcToUser->setFocus();
         return;
     }
     const security::GuardAnswer guard = security::CheckTransferPrivilege(gobjConnection(), toCode);
     if (guard.refused()) {
-        MsgBox(guard.refusal, MsgButtons::OK,
-            guard.engineError ? MsgIcon::Critical : MsgIcon::Information);
+        platform::MsgBox(guard.refusal, platform::MsgButtons::OK,
+            guard.engineError ? platform::MsgIcon::Critical : platform::MsgIcon::Information);
         return;
     }
 
@@ -738,7 +739,7 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     if (report())
         return;
     if (!fromHasLogin) {
-        MsgBox(QStringLiteral("Login Not Created For ") + fromName);
+        platform::MsgBox(QStringLiteral("Login Not Created For ") + fromName);
         return;
     }
     const bool fromHasRights
@@ -746,14 +747,14 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     if (report())
         return;
     if (!fromHasRights) {
-        MsgBox(QStringLiteral("No Privilege Exists For ") + fromName);
+        platform::MsgBox(QStringLiteral("No Privilege Exists For ") + fromName);
         return;
     }
     const bool toHasLogin = hasLogin(toCode);
     if (report())
         return;
     if (!toHasLogin) {
-        MsgBox(QStringLiteral("Login Not Created For ") + toName);
+        platform::MsgBox(QStringLiteral("Login Not Created For ") + toName);
         return;
     }
     // The rights the question offers to replace, read before it is asked:
@@ -766,17 +767,17 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         return;
     }
     if (toRights->rowCount() > 0
-        && MsgBox(QStringLiteral("Privilege Already Exists For ") + toName
+        && platform::MsgBox(QStringLiteral("Privilege Already Exists For ") + toName
                    + QStringLiteral(".Do You Want To Replace The Existing Privilege ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
         return;
 
     QString lockOut;
     const DbResult result
         = security::CopyRights(gobjConnection(), fromCode, toCode, *toRights, &lockOut);
     if (!lockOut.isEmpty()) {
-        MsgBox(lockOut);
+        platform::MsgBox(lockOut);
         return;
     }
     if (result.isChangedMeanwhile()) {
@@ -788,6 +789,6 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         showEngineError(result.error());
         return;
     }
-    MsgBox(QStringLiteral("Privilege Copied"));
+    platform::MsgBox(QStringLiteral("Privilege Copied"));
     cmdCancel_Click();
 }

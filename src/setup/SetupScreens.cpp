@@ -12,7 +12,7 @@ bool OpenExclusively(screenkit::ChildForm *form, const QString &refusal)
     if (screenkit::CheckOtherFormsOpen(form)) {
         form->Unload();
         screenkit::RefreshBackground();
-        MsgBox(refusal);
+        platform::MsgBox(refusal);
         return false;
     }
     screenkit::DisableMainMenus();
@@ -34,7 +34,7 @@ Registration RegisterScreen(const QString &key)
         return Registration::Registered;
     if (result.isEngineRefusal())
         return Registration::TakenByOther;
-    MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return Registration::Failed;
 }
 
@@ -43,7 +43,7 @@ bool UnregisterScreen(const QString &key)
     const DbResult result = ReleaseScreen(key);
     if (result)
         return true;
-    MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return false;
 }
 

@@ -127,7 +127,7 @@ bool frmMasAcademicYearChange::IsJanuaryStart()
     QString error;
     const auto month = ReadSchoolStartMonth(&error);
     if (!error.isEmpty())
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return month && month->januaryStart();
 }
 
@@ -144,7 +144,7 @@ bool frmMasAcademicYearChange::SetDates()
     if (from == 0 || to == 0)
         return false;
     if (to - from != 1 && !IsJanuaryStart()) {
-        MsgBox(QStringLiteral("Enter Correct Academic Year"));
+        platform::MsgBox(QStringLiteral("Enter Correct Academic Year"));
         clearYear();
         return false;
     }
@@ -155,7 +155,7 @@ bool frmMasAcademicYearChange::SetDates()
         return false;
     }
     if (!query.next()) {
-        MsgBox(QStringLiteral("No Academic Year Exists For The Value Entered"));
+        platform::MsgBox(QStringLiteral("No Academic Year Exists For The Value Entered"));
         clearYear();
         return false;
     }
@@ -186,7 +186,7 @@ void frmMasAcademicYearChange::cmdSave_Click()
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("S")))
         return;
     if (txtAcademicYearFrom->text().toInt() == 0) {
-        MsgBox(QStringLiteral("Enter Academic Year 'From'"));
+        platform::MsgBox(QStringLiteral("Enter Academic Year 'From'"));
         txtAcademicYearFrom->setFocus();
         return;
     }
@@ -198,8 +198,9 @@ void frmMasAcademicYearChange::cmdSave_Click()
     if (!found)
         return;
     if (m_processed == QLatin1String("Y")) {
-        MsgBox(QStringLiteral("Already Processed For The Entered Academic Year.\n"
-                              "You Cannot Work In This Academic Year\nContact Administrator"));
+        platform::MsgBox(
+            QStringLiteral("Already Processed For The Entered Academic Year.\n"
+                           "You Cannot Work In This Academic Year\nContact Administrator"));
         txtAcademicYearFrom->setFocus();
         return;
     }
@@ -214,13 +215,13 @@ void frmMasAcademicYearChange::cmdSave_Click()
     gdtToDate = m_toDate;
     QString error;
     if (!LoadApplicationDate(gintAcademicYearCode, &error))
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     if (host)
         host->setStatusPanelText(3,
             QStringLiteral("Application Date : ")
                 + (IsZeroDate(gdtApplicationDate) ? QString()
                                                   : common::DisplayDate(gdtApplicationDate)));
-    MsgBox(QStringLiteral("Academic Year Changed"));
+    platform::MsgBox(QStringLiteral("Academic Year Changed"));
     cmdSave->setEnabled(false);
 }
 

@@ -133,7 +133,7 @@ void reloadCurrentYear()
         gblnApplicationDateExists = false;
     }
     if (!loaded)
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     setStatusPanels(
         gintYearFrom == 0 ? QString() : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
         IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
@@ -308,7 +308,7 @@ void frmMasAcademicYearSetup::Form_Activate()
     case Registration::TakenByOther:
         // Another workstation has the screen: this one closes whatever its
         // state, so that it is never worked in unregistered.
-        MsgBox(QString::fromLatin1(kScreenTakenMessage));
+        platform::MsgBox(QString::fromLatin1(kScreenTakenMessage));
         Unload();
         screenkit::RefreshBackground();
         break;
@@ -378,9 +378,9 @@ void frmMasAcademicYearSetup::dgdDetails_RowColChange()
     const int code = row.value(QStringLiteral("AcademicYearCode")).toInt();
     if (code <= 0)
         return;
-    if (MsgBox(
-            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     txtAcademicYearFrom->setText(row.value(QStringLiteral("Academic Year From")).toString());
     lblAcademicYearTo->setText(row.value(QStringLiteral("Academic Year To")).toString());
@@ -415,7 +415,7 @@ bool frmMasAcademicYearSetup::SetYearDates(bool keepTypedDates)
     const auto month = ReadSchoolStartMonth(&error);
     if (!month) {
         if (!error.isEmpty())
-            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return false;
     }
     lblAcademicYearTo->setText(QString::number(AcademicYearTo(year, month->januaryStart())));
@@ -466,7 +466,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     if (!cmdSave->isEnabled())
         return;
     auto refuse = [](const QString &message, QWidget *focus) {
-        MsgBox(message);
+        platform::MsgBox(message);
         focus->setFocus();
     };
     if (!SetYearDates(true)) {
@@ -536,17 +536,17 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     const YearSaveOutcome saved = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo,
         dtpFromDate->date(), toDate, active, gintUserCode, screenkit::CheckOtherFormsOpen(this) });
     if (saved.refusedActiveMove) {
-        MsgBox(QString::fromLatin1(kCurrentYearKept));
+        platform::MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
     const DbResult &result = saved.result;
     if (!result) {
         if (result.isEngineRefusal()) {
-            MsgBox(
-                QStringLiteral("Academic Year Already Exists"), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(QStringLiteral("Academic Year Already Exists"),
+                platform::MsgButtons::OK, platform::MsgIcon::Critical);
             cmdCancel_Click();
         } else {
-            MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         }
         return;
     }
@@ -554,7 +554,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     mintAcademicYearCode = saved.code;
     if (saved.firstWorkingDay.isValid())
         gdtApplicationDate = saved.firstWorkingDay;
-    MsgBox(
+    platform::MsgBox(
         editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
 
     // The first year of the school becomes the current academic year at once,
@@ -563,7 +563,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     if (years && *years == 1) {
         QString error;
         if (!RefreshAcademicYear(&error) || !LoadApplicationDate(gintAcademicYearCode, &error))
-            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         gintYearFrom = year;
         gintYearTo = yearTo;
         gintAcademicYearCode = mintAcademicYearCode;
@@ -586,24 +586,24 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
         return;
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const auto later = screenkit::countOf(
         QString::fromLatin1(kLaterYears), { { QStringLiteral("code"), mintAcademicYearCode } });
     if (!later)
         return;
     if (*later > 0) {
-        MsgBox(QStringLiteral("You Cannot Delete This Academic Year. You Can Delete Last "
-                              "Academic Year"));
+        platform::MsgBox(QStringLiteral("You Cannot Delete This Academic Year. You Can Delete Last "
+                                        "Academic Year"));
         return;
     }
     // The current year goes with the delete: other screens would go on in
     // the year the run falls back to.
     const bool othersOpen = screenkit::CheckOtherFormsOpen(this);
     if (othersOpen && mintAcademicYearCode == gintAcademicYearCode) {
-        MsgBox(QString::fromLatin1(kCurrentYearKept));
+        platform::MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
     // A date shown empty deletes no working day: never those of a span
@@ -611,7 +611,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     const YearDeleteOutcome deleted = DeleteAcademicYear(mintAcademicYearCode,
         screenkit::FieldDate(dtpFromDate), screenkit::FieldDate(dtpToDate), othersOpen);
     if (deleted.refusedActiveMove) {
-        MsgBox(QString::fromLatin1(kCurrentYearKept));
+        platform::MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
     if (!deleted.result) {
@@ -622,7 +622,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     // what is stored at once.
     if (mintAcademicYearCode == gintAcademicYearCode || deleted.activeMoved)
         reloadCurrentYear();
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
 }
 
@@ -661,7 +661,7 @@ void frmMasAcademicYearSetup::cmdOpenSchoolSetup_Click()
 void frmMasAcademicYearSetup::cmdExit_Click()
 {
     if (!CheckActiveStatus()) {
-        MsgBox(QStringLiteral("Atleast One Academic Year Should Have Active Status"));
+        platform::MsgBox(QStringLiteral("Atleast One Academic Year Should Have Active Status"));
         return;
     }
     if (!ExitForm())

@@ -313,7 +313,7 @@ void frmMasSchoolSetup::cmdSave_Click()
     if (!cmdSave->isEnabled())
         return;
     auto refuse = [](const char *message, QWidget *focus) {
-        MsgBox(QString::fromLatin1(message));
+        platform::MsgBox(QString::fromLatin1(message));
         focus->setFocus();
     };
     if (common::IsBlank(txtSchoolName->text()))
@@ -347,8 +347,9 @@ void frmMasSchoolSetup::cmdSave_Click()
         }
         if (startMonth != mstrStartMonth) {
             setStartMonthLocked(true);
-            MsgBox(QStringLiteral("Academic Year Setup Already Created. So You Cannot Change "
-                                  "Academic Year Start Month"));
+            platform::MsgBox(
+                QStringLiteral("Academic Year Setup Already Created. So You Cannot Change "
+                               "Academic Year Start Month"));
             cmdCancel_Click();
             return;
         }
@@ -365,7 +366,7 @@ void frmMasSchoolSetup::cmdSave_Click()
         screenkit::showSaveFailure(result, QString()); // the school has no key to collide on
         return;
     }
-    MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -380,7 +381,7 @@ void frmMasSchoolSetup::cmdCancel_Click()
     cmdNew->setFocus();
     QString error;
     if (!LoadSchoolMaster(&error))
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     LoadState();
     LoadData();
 }
@@ -391,10 +392,11 @@ void frmMasSchoolSetup::cmdExit_Click()
     if (!schools)
         return;
     if (*schools <= 0) {
-        MsgBox(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
-        if (MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"), MsgButtons::YesNo,
-                MsgIcon::Information)
-            != MsgAnswer::Yes)
+        platform::MsgBox(
+            QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
+        if (platform::MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
             return;
         Unload();
         screenkit::RefreshBackground();

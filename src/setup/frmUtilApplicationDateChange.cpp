@@ -120,7 +120,7 @@ void frmUtilApplicationDateChange::LoadDateLimits()
     QString error;
     const std::optional<QDate> last = setup::LastWorkingDay(gdtFromDate, gdtToDate, &error);
     if (!last) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     bool found = false;
@@ -128,7 +128,7 @@ void frmUtilApplicationDateChange::LoadDateLimits()
     if (!days) {
         // Without the user's login the labels stay empty and no date passes.
         if (!found && !error.isEmpty())
-            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     const setup::WorkingWindow window = setup::ShownWindow(*last, *days, gdtFromDate);
@@ -146,7 +146,7 @@ bool frmUtilApplicationDateChange::CheckDateLimits()
     const std::optional<int> days = setup::UserWorkingDays(gintUserCode, &found, &error);
     if (!days) {
         if (!error.isEmpty())
-            MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return false;
     }
     const QDate day = dtpApplicationDate->date();
@@ -154,7 +154,7 @@ bool frmUtilApplicationDateChange::CheckDateLimits()
         return false;
     const std::optional<bool> opened = setup::IsWorkingDay(day, &error);
     if (!opened) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return false;
     }
     return *opened;
@@ -189,7 +189,7 @@ void frmUtilApplicationDateChange::dtpApplicationDate_Change()
         cmdSave->setEnabled(true);
         return;
     }
-    MsgBox(QStringLiteral("You Have No Privilege To Work In This Date"));
+    platform::MsgBox(QStringLiteral("You Have No Privilege To Work In This Date"));
     setPickerDate(gdtApplicationDate);
     dtpApplicationDate->setFocus();
 }
@@ -204,14 +204,14 @@ void frmUtilApplicationDateChange::cmdSave_Click()
             == QLatin1String("You Have No Privilege To Change The Academic Year"))
             gstrPrivilegeMessage
                 = QStringLiteral("You Have No Privilege To Modify Application Date");
-        MsgBox(gstrPrivilegeMessage);
+        platform::MsgBox(gstrPrivilegeMessage);
         return;
     }
     gdtApplicationDate = dtpApplicationDate->date();
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->setStatusPanelText(
             3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
-    MsgBox(QStringLiteral("Application Date Changed"));
+    platform::MsgBox(QStringLiteral("Application Date Changed"));
     cmdSave->setEnabled(false);
 }
 

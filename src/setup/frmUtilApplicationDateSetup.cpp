@@ -102,7 +102,7 @@ void frmUtilApplicationDateSetup::DisplayDate()
     QString error;
     const std::optional<QDate> last = setup::LastWorkingDay(gdtFromDate, gdtToDate, &error);
     if (!last) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     mdtLastDate = last->isValid() ? *last : setup::OrZeroDate(gdtApplicationDate);
@@ -133,8 +133,8 @@ void frmUtilApplicationDateSetup::Form_Activate()
         break;
     case setup::Registration::TakenByOther:
         // The other workstation's row stays: this instance never held it.
-        MsgBox(
-            QString::fromLatin1(setup::kScreenTakenMessage), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QString::fromLatin1(setup::kScreenTakenMessage), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         Unload();
         screenkit::RefreshBackground();
         break;
@@ -173,34 +173,37 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
 
     const QDate next = dtpNextWorkingDay->date().addDays(1);
     if (setup::OrZeroDate(gdtApplicationDate).daysTo(next) > 31) {
-        MsgBox(QStringLiteral("Entry Date Exceeds More Than 31 Days Of Application Date"));
+        platform::MsgBox(
+            QStringLiteral("Entry Date Exceeds More Than 31 Days Of Application Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
     }
     dtpNextWorkingDay->setDate(next);
     if (!gdtToDate.isValid() || next > gdtToDate) {
-        MsgBox(QStringLiteral("Application Date Should Not Exceed Academic Year Last Date"));
+        platform::MsgBox(
+            QStringLiteral("Application Date Should Not Exceed Academic Year Last Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
     }
     // A day before the year's first day would belong to no academic year and
     // break the year's unbroken run of days.
     if (!gdtFromDate.isValid() || next < gdtFromDate) {
-        MsgBox(QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
+        platform::MsgBox(
+            QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
     }
-    if (MsgBox(QStringLiteral("Do You Want To Add Application Date : ") + common::DisplayDate(next)
-                + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes) {
+    if (platform::MsgBox(QStringLiteral("Do You Want To Add Application Date : ")
+                + common::DisplayDate(next) + QStringLiteral(" ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes) {
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
     }
 
     const DbResult result = setup::AddWorkingDay(next, gintUserCode);
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         // Back to the last stored day, so that the next addition leaves no gap.
         DisplayDate();
         return;
@@ -209,11 +212,11 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
 
     QString error;
     if (!LoadApplicationDate(gintAcademicYearCode, &error))
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     showWorkingDateInStatusBar();
-    MsgBox(QStringLiteral("Application Date Added"));
+    platform::MsgBox(QStringLiteral("Application Date Added"));
     if (gdtApplicationDate == gdtToDate) {
-        MsgBox(QStringLiteral("Reached Last Date Of This Academic Year"));
+        platform::MsgBox(QStringLiteral("Reached Last Date Of This Academic Year"));
         cmdAddOneDay->setEnabled(false);
     }
 }
@@ -226,23 +229,24 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
 
     const QDate shown = dtpNextWorkingDay->date();
     if (!gdtFromDate.isValid() || shown.addDays(-1) < gdtFromDate) {
-        MsgBox(QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
+        platform::MsgBox(
+            QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
         return;
     }
-    if (MsgBox(QStringLiteral("Do You Want To Delete Application Date : ")
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete Application Date : ")
                 + common::DisplayDate(mdtLastDate) + QStringLiteral(" ?"),
-            MsgButtons::YesNo, MsgIcon::None)
-        != MsgAnswer::Yes)
+            platform::MsgButtons::YesNo, platform::MsgIcon::None)
+        != platform::MsgAnswer::Yes)
         return;
 
     QString error;
     const std::optional<int> days = setup::CountWorkingDays(gdtFromDate, gdtToDate, &error);
     if (!days) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     if (*days <= 1) {
-        MsgBox(common::DisplayDate(shown)
+        platform::MsgBox(common::DisplayDate(shown)
             + QStringLiteral(" Is The First Date Of This Academic Year.\r\nSo You Cannot Delete "
                              "Application Date"));
         return;
@@ -250,16 +254,16 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
 
     const DbResult result = setup::DeleteWorkingDay(mdtLastDate);
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
 
     DisplayDate();
     gdtApplicationDate = dtpNextWorkingDay->date();
     showWorkingDateInStatusBar();
-    MsgBox(QStringLiteral("Application Date Deleted"));
+    platform::MsgBox(QStringLiteral("Application Date Deleted"));
     if (gdtApplicationDate == gdtFromDate) {
-        MsgBox(QStringLiteral("Reached Academic Year Start Date"));
+        platform::MsgBox(QStringLiteral("Reached Academic Year Start Date"));
         cmdDeleteLastDay->setEnabled(false);
     }
 }

@@ -197,13 +197,14 @@ void frmUtilOptions::LoadSettings()
     const auto shown = setup::ReadShownOptions(gintUserCode, &shownError);
     m_shown = shown.value_or(setup::OptionsShown());
     if (!shown)
-        MsgBox(shownError.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(shownError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 
     QSqlQuery main(gobjConnection());
     common::dialect::readOnce(main);
     if (!main.exec(QStringLiteral("SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
                                   "GenderOption, FractionMarks, RoundedMarks FROM Options"))) {
-        MsgBox(common::engineMessage(main.lastError()), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(common::engineMessage(main.lastError()), platform::MsgButtons::OK,
+            platform::MsgIcon::Critical);
     } else if (!main.next()) {
         chkRoundedMarks->setEnabled(false);
     } else {
@@ -253,7 +254,8 @@ void frmUtilOptions::LoadSettings()
     own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
     own.bindValue(QStringLiteral(":user"), gintUserCode);
     if (!own.exec())
-        MsgBox(common::engineMessage(own.lastError()), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(common::engineMessage(own.lastError()), platform::MsgButtons::OK,
+            platform::MsgIcon::Critical);
     else
         chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));
 
@@ -277,7 +279,7 @@ void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
     m_birthRefused = false;
     if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
         m_birthRefused = true;
-        MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
+        platform::MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
         DTPDateOfBirthSetting->setFocus();
         return;
     }
@@ -290,9 +292,9 @@ void frmUtilOptions::lblDateOfBirthSetting_Click()
 {
     if (lblDateOfBirthSetting->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     lblDateOfBirthSetting->clear();
     EnableSave();
@@ -333,7 +335,7 @@ void frmUtilOptions::cmdSave_Click()
         return;
     }
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::None);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::None);
         return;
     }
 
@@ -343,7 +345,7 @@ void frmUtilOptions::cmdSave_Click()
     gblnFractionMarks = fraction;
     gblnRoundedMarks = rounded;
     gvarDateOfBirthSetting = birth.isValid() ? common::DisplayDate(birth) : QString();
-    MsgBox(QStringLiteral("Settings Saved"));
+    platform::MsgBox(QStringLiteral("Settings Saved"));
     cmdSave->setEnabled(false);
 }
 

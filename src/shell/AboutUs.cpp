@@ -185,7 +185,7 @@ void AboutUs::Form_Load()
     QString error;
     if (!ExtractResourceFile(1005, gstrTempFolder, QStringLiteral("swf"), &error)) {
         // Without its picture the movie still plays and can be closed.
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         swfAboutUs->setMovie(QString());
         return;
     }

@@ -112,7 +112,7 @@ bool frmHelp::Form_Load()
     QString error;
     if (!common::openDatabaseFile(QString::fromLatin1(kHelpConnection),
             common::ProgramPath(QString::fromLatin1(common::kHelpDatabaseFile)), &error)) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return false;
     }
     screenkit::CenterForm(this);
@@ -159,7 +159,8 @@ bool frmHelp::showTopic(const QString &sql, const QVariant &key)
     query.prepare(sql);
     query.bindValue(QStringLiteral(":key"), key);
     if (!query.exec()) {
-        MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(common::engineMessage(query.lastError()), platform::MsgButtons::OK,
+            platform::MsgIcon::Critical);
         return false;
     }
     if (query.next()) {

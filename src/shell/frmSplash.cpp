@@ -208,7 +208,8 @@ frmSplash::frmSplash()
 bool frmSplash::Form_Load()
 {
     if (!platform::acquireSingleInstance()) {
-        MsgBox(QStringLiteral("Scorelens Is Already Opened"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Scorelens Is Already Opened"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         EndProgram(0);
         return false;
     }
@@ -235,13 +236,13 @@ void frmSplash::Form_Activate()
     if (!prepared && !QFileInfo(gstrTempFolder).isDir()) {
         // Without its folder no picture of the run can be written, and the
         // main window cannot start: the run ends on this one message.
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         EndProgram(1);
         return;
     }
     if (!prepared || !ExtractResourceFile(1006, gstrTempFolder, QStringLiteral("swf"), &error)) {
         // The picture cannot be shown; the movie still offers its buttons.
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         swfSplash->setMovie(QString());
         return;
     }
@@ -263,7 +264,7 @@ void frmSplash::OpenDatabase()
     QString error;
     bool serverUnusable = false;
     if (!::OpenDatabase(&error, &serverUnusable)) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         // A server that cannot be used will not come right by pressing Enter
         // again: the office has to set it up first.
         if (serverUnusable)

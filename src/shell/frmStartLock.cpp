@@ -224,9 +224,9 @@ void frmStartLock::Form_KeyDown(int keyCode)
         return;
     }
     if (keyCode == Qt::Key_Escape) {
-        if (MsgBox(QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"),
-                MsgButtons::YesNo, MsgIcon::Information)
-            == MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            == platform::MsgAnswer::Yes)
             EndProgram(0);
     }
 }
@@ -348,12 +348,14 @@ void frmStartUnlock::cmdOK_Click()
     const QString loginId = txtLoginID->text().trimmed();
     const QString password = txtPassword->text().trimmed();
     if (loginId.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Login ID"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Enter Login ID"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         txtLoginID->setFocus();
         return;
     }
     if (password.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Password"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Enter Password"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         txtPassword->setFocus();
         return;
     }
@@ -364,7 +366,8 @@ void frmStartUnlock::cmdOK_Click()
         if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster"))
             || !query.next()) {
             // The lock stays: a failure never unlocks.
-            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(common::engineMessage(query.lastError()), platform::MsgButtons::OK,
+                platform::MsgIcon::Critical);
             return;
         }
         logins = query.value(0).toInt();
@@ -389,7 +392,8 @@ void frmStartUnlock::cmdOK_Click()
                                      "WHERE UserCode = :user"));
         query.bindValue(QStringLiteral(":user"), gintUserCode);
         if (!query.exec()) {
-            MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgBox(common::engineMessage(query.lastError()), platform::MsgButtons::OK,
+                platform::MsgIcon::Critical);
             return;
         }
         if (query.next()) {
@@ -406,8 +410,8 @@ void frmStartUnlock::cmdOK_Click()
         m_lock->unlock();
         return;
     }
-    MsgBox(
-        QStringLiteral("Enter Correct Login ID / Password"), MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(QStringLiteral("Enter Correct Login ID / Password"), platform::MsgButtons::OK,
+        platform::MsgIcon::Information);
     txtLoginID->clear();
     txtPassword->clear();
     txtLoginID->setFocus();
@@ -415,8 +419,8 @@ void frmStartUnlock::cmdOK_Click()
 
 void frmStartUnlock::endBlockedLogin()
 {
-    MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-        MsgIcon::Information);
+    platform::MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"),
+        platform::MsgButtons::OK, platform::MsgIcon::Information);
     // The run ends as the login ends it for a blocked user, without leaving
     // its presence row or its folder behind: this user holds nothing now.
     if (mdiScorelens *main = mdiScorelens::loaded())

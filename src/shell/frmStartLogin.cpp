@@ -408,12 +408,14 @@ void frmStartLogin::ImgOK_Click()
     const QString loginId = txtLoginID->text().trimmed();
     const QString password = txtPassword->text().trimmed();
     if (loginId.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Login ID"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Enter Login ID"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         txtLoginID->setFocus();
         return;
     }
     if (password.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Password"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Enter Password"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         txtPassword->setFocus();
         return;
     }
@@ -451,8 +453,8 @@ void frmStartLogin::ImgOK_Click()
             return;
     }
     if (matches.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Correct Login ID And Password"), MsgButtons::OK,
-            MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Enter Correct Login ID And Password"),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
         txtLoginID->clear();
         txtPassword->clear();
         txtLoginID->setFocus();
@@ -461,8 +463,8 @@ void frmStartLogin::ImgOK_Click()
     const bool anyUnblocked
         = std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
     if (!anyUnblocked) {
-        MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-            MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
         common::closeDatabase(QString::fromLatin1(common::kMainConnection));
         EndProgram(0);
         return;
@@ -476,7 +478,7 @@ void frmStartLogin::ImgOK_Click()
     gbytLoginPasswordHash = SessionPasswordHash(password);
     QString error;
     if (!LoadSchoolMaster(&error)) {
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     LoadApplication();

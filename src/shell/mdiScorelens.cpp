@@ -285,7 +285,8 @@ void mdiScorelens::databaseReplaced()
     // Every save would fail on the file that is gone: the run ends as Close
     // ends it, without a row to remove from a file that is no longer there.
     tmrTimer->stop();
-    MsgBox(common::mainDatabaseGoneMessage(), MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(
+        common::mainDatabaseGoneMessage(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
     // The save that found it reports the same cause: said once.
     platform::setSaidOnce(common::mainDatabaseGoneMessage());
     // Closed, not removed: a save that found the file replaced still holds
@@ -545,7 +546,7 @@ bool mdiScorelens::MDIForm_Load()
     if (!ok) {
         // Without its presence row and a clean registration table the run
         // cannot go on.
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         EndProgram(1);
         return false;
     }
@@ -652,20 +653,20 @@ void mdiScorelens::tmrTimer_Timer()
     if (m_heartbeatMessageOpen)
         return;
     m_heartbeatMessageOpen = true;
-    MsgBox(error, MsgButtons::OK, MsgIcon::Critical);
+    platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     m_heartbeatMessageOpen = false;
 }
 
 void mdiScorelens::mnuClose_Click()
 {
-    if (MsgBox(QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
 
     // Only this copy's row and registrations: other workstations go on.
     if (const DbResult ended = common::EndPresence(gobjConnection()); !ended) {
-        MsgBox(ended.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(ended.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     tmrTimer->stop();
@@ -682,16 +683,16 @@ void mdiScorelens::mnufrmCompactDatabase_Click()
 {
     if (screenkit::RefuseWhileOthersPresent())
         return;
-    if (MsgBox(
+    if (platform::MsgBox(
             QStringLiteral("Before Compacting, All The Clients(If Applicable) Should Be Logged "
                            "Out From 'Velmora-Scorelens'\nDo You Want To Compact The Database ?"),
-            MsgButtons::OKCancel, MsgIcon::Information)
-        != MsgAnswer::OK)
+            platform::MsgButtons::OKCancel, platform::MsgIcon::Information)
+        != platform::MsgAnswer::OK)
         return;
     const DbResult result = shell::CompactDatabase(this);
     if (result)
-        MsgBox(
-            QStringLiteral("Database Compacting Completed"), MsgButtons::OK, MsgIcon::Information);
+        platform::MsgBox(QStringLiteral("Database Compacting Completed"), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
     else // a server lost meanwhile has been told once already
         screenkit::showReadFailure(result);
 }
@@ -748,8 +749,9 @@ void mdiScorelens::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    MsgBox(QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu"),
-        MsgButtons::OK, MsgIcon::Information);
+    platform::MsgBox(
+        QStringLiteral("If You Want To Close 'Velmora-Scorelens', Click On The Close Menu"),
+        platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
 bool mdiScorelens::event(QEvent *event)

@@ -192,7 +192,7 @@ bool runSearch(QSqlQueryModel *model, const QString &sql, const QVariantMap &val
     QApplication::restoreOverrideCursor();
     const screenkit::GridFill filled = screenkit::fillModel(model, std::move(query));
     if (filled == screenkit::GridFill::NoRows)
-        MsgBox(QStringLiteral("No Record Exists"));
+        platform::MsgBox(QStringLiteral("No Record Exists"));
     return filled == screenkit::GridFill::Rows;
 }
 

@@ -249,7 +249,7 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
         return;
     }
     if (n == 0) {
-        MsgBox(QStringLiteral("'Student Admission Entry' Is Not Made For This Division"));
+        platform::MsgBox(QStringLiteral("'Student Admission Entry' Is Not Made For This Division"));
         dbcDivision->setFocus();
     }
 }
@@ -334,7 +334,7 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
     const int row = msgDetails->currentRow();
     const QString number = txtOptionalAdmissionNo->text().trimmed();
     if (common::IsBlank(number)) {
-        MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoRequired.refusal));
+        platform::MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoRequired.refusal));
         PlaceEditor(row, OptionalNo);
         return;
     }
@@ -348,7 +348,7 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
         taken = textAt(msgAdmissionNoDetails, r, 0) != ownCode
             && textAt(msgAdmissionNoDetails, r, 1).trimmed() == number;
     if (taken) {
-        MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
         if (QTableWidgetItem *item = msgDetails->item(row, OptionalNo))
             item->setText(QString());
         screenkit::SelectText(txtOptionalAdmissionNo);
@@ -406,12 +406,12 @@ void frmMasOptionalAdmissionNoChange::cmdEdit_Click()
 void frmMasOptionalAdmissionNoChange::cmdSave_Click()
 {
     if (screenkit::listText(dbcClass).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"));
+        platform::MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
     if (screenkit::listText(dbcDivision).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Division"));
+        platform::MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
     }
@@ -422,7 +422,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
             continue;
         const QString number = textAt(msgDetails, row, OptionalNo).trimmed();
         if (number.isEmpty()) {
-            MsgBox(QStringLiteral("Optional Admission No. Should Not Be Empty"));
+            platform::MsgBox(QStringLiteral("Optional Admission No. Should Not Be Empty"));
             PlaceEditor(row, OptionalNo);
             return;
         }
@@ -440,7 +440,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
                         .compare(number, Qt::CaseInsensitive)
                     == 0;
         if (*count > 0 || givenAbove) {
-            MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+            platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
             PlaceEditor(row, OptionalNo);
             return;
         }
@@ -469,7 +469,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         return;
     }
     if (takenRow >= 0) {
-        MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
         LoadOptionalNumbers();
         PlaceEditor(takenRow, OptionalNo);
         return;
@@ -477,7 +477,8 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
     if (changedRow >= 0) {
         // The row now shows the stored number, to be changed again or kept;
         // the other rows keep what was typed.
-        MsgBox(QStringLiteral("Optional Admission No. Of This Student Has Been Changed Meanwhile"));
+        platform::MsgBox(
+            QStringLiteral("Optional Admission No. Of This Student Has Been Changed Meanwhile"));
         QTableWidgetItem *item = msgDetails->item(changedRow, OptionalNo);
         item->setData(kShownNumber, storedNow);
         item->setText(storedNow);
@@ -485,7 +486,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         PlaceEditor(changedRow, OptionalNo);
         return;
     }
-    MsgBox(QStringLiteral("Record Updated"));
+    platform::MsgBox(QStringLiteral("Record Updated"));
     cmdCancel_Click();
 }
 

@@ -386,27 +386,27 @@ void frmMasStudentAdmissionEntry::cmdEdit_Click()
 void frmMasStudentAdmissionEntry::cmdSave_Click()
 {
     if (!mblnEditMode && screenkit::listText(dbcAdmissionNo).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Admission No."));
+        platform::MsgBox(QStringLiteral("Select Admission No."));
         dbcAdmissionNo->setFocus();
         return;
     }
     if (screenkit::listText(dbcClass).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class"));
+        platform::MsgBox(QStringLiteral("Select Class"));
         dbcClass->setFocus();
         return;
     }
     if (screenkit::listText(dbcDivision).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Division"));
+        platform::MsgBox(QStringLiteral("Select Division"));
         dbcDivision->setFocus();
         return;
     }
     if (CheckRelievingEntry()) {
-        MsgBox(QString::fromLatin1(kRelieved));
+        platform::MsgBox(QString::fromLatin1(kRelieved));
         cmdCancel_Click();
         return;
     }
     if (PlacementInLaterYear()) {
-        MsgBox(QString::fromLatin1(kPromoted));
+        platform::MsgBox(QString::fromLatin1(kPromoted));
         cmdCancel_Click();
         return;
     }
@@ -418,7 +418,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         if (!placed)
             return;
         if (*placed > 0) {
-            MsgBox(QStringLiteral("Admission Already Made"));
+            platform::MsgBox(QStringLiteral("Admission Already Made"));
             dbcAdmissionNo->setFocus();
             return;
         }
@@ -431,7 +431,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     if (!marks)
         return;
     if (*marks > 0) {
-        MsgBox(QString::fromLatin1(kMarked));
+        platform::MsgBox(QString::fromLatin1(kMarked));
         return;
     }
 
@@ -446,12 +446,13 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     const students::PlacementWrite write = students::SavePlacement(placement, mblnEditMode);
     if (!write.begun) {
         // Told in the engine's own words, even after a lost connection.
-        MsgBox(write.result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(
+            write.result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     if (write.lock != students::PlacementLock::None) {
         const LockText text = lockText(write.lock);
-        MsgBox(QString::fromLatin1(text.message));
+        platform::MsgBox(QString::fromLatin1(text.message));
         if (text.backToIdle)
             cmdCancel_Click();
         return;
@@ -460,7 +461,8 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         screenkit::showSaveFailure(write.result, QStringLiteral("Admission Already Made"));
         return;
     }
-    MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(
+        mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -468,9 +470,9 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
 {
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete This Admission ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     // The search found the placement free when it handed it over; another
     // workstation may have relieved, promoted or marked the student since.
@@ -478,7 +480,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
         = students::DeletePlacement(mlngStudentCode, gintAcademicYearCode);
     if (write.lock != students::PlacementLock::None) {
         const LockText text = lockText(write.lock);
-        MsgBox(QString::fromLatin1(text.message));
+        platform::MsgBox(QString::fromLatin1(text.message));
         if (text.backToIdle)
             cmdCancel_Click();
         return;
@@ -487,7 +489,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
         screenkit::showDeleteFailure(write.result);
         return;
     }
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
 }
 

@@ -159,9 +159,9 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     const bool divisionChosen = !screenkit::listText(dbcDivision).trimmed().isEmpty();
 
     if (admissionNo.isEmpty() && name.isEmpty() && !classChosen && !divisionChosen
-        && MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "), MsgButtons::YesNo,
-               MsgIcon::Information)
-            != MsgAnswer::Yes) {
+        && platform::MsgBox(QStringLiteral("Do You Want To View All The Admissions ? "),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes) {
         txtAdmissionNo->setFocus();
         return;
     }
@@ -215,17 +215,17 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
     const QString admissionNo = dgdDetails->value(QStringLiteral("Admission No")).toString();
 
     if (gblnAdmissionSearchForRelieving) {
-        if (MsgBox(QStringLiteral("Do You Want To Load The Relieving Student Details ?"),
-                MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("Do You Want To Load The Relieving Student Details ?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
             return;
         handOverToRelieving(admissionNo);
         return;
     }
 
-    if (MsgBox(
-            QStringLiteral("Do You Want To Edit/Delete ?"), MsgButtons::YesNo, MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Edit/Delete ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     bool viewOnly = false;
     const auto later = screenkit::countOf(
@@ -236,10 +236,10 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
     if (!later)
         return;
     if (*later > 0) {
-        if (MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ") + admissionNo
-                    + QString::fromLatin1(kCannotEdit),
-                MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ")
+                    + admissionNo + QString::fromLatin1(kCannotEdit),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
             return;
         viewOnly = true;
     }
@@ -252,18 +252,18 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         if (!marks)
             return;
         if (*marks > 0) {
-            if (MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ") + admissionNo
-                        + QString::fromLatin1(kCannotEdit),
-                    MsgButtons::YesNo, MsgIcon::Information)
-                != MsgAnswer::Yes)
+            if (platform::MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ")
+                        + admissionNo + QString::fromLatin1(kCannotEdit),
+                    platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+                != platform::MsgAnswer::Yes)
                 return;
             viewOnly = true;
         }
     }
     if (CheckRelievingEntry()) {
-        if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
-                MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes)
             return;
         viewOnly = true;
     }

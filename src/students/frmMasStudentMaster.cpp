@@ -334,9 +334,9 @@ bool frmMasStudentMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if (event->key() == Qt::Key_O && (event->modifiers() & all) == all) {
         if (screenkit::AskPrivilege(formName(), QStringLiteral("E"))
-            && MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
-                   MsgButtons::YesNo, MsgIcon::Information)
-                == MsgAnswer::Yes)
+            && platform::MsgBox(QStringLiteral("Do You Want To Change 'Optional Admission Nos' ?"),
+                   platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+                == platform::MsgAnswer::Yes)
             screenkit::ShowChildForm(QStringLiteral("frmMasOptionalAdmissionNoChange"));
         return true;
     }
@@ -378,9 +378,10 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
             const int found = same.value(0).toInt();
             same.finish();
             if (IsRelieved(found)) {
-                if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
-                        MsgButtons::YesNo, MsgIcon::Information)
-                    == MsgAnswer::Yes) {
+                if (platform::MsgBox(
+                        QStringLiteral("Do You Want To View Relieved Student Details ?"),
+                        platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+                    == platform::MsgAnswer::Yes) {
                     mlngStudentCode = found;
                     LoadData();
                     cmdEdit->setEnabled(false);
@@ -391,10 +392,11 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
                 txtAdmissionNumber->clear();
                 txtAdmissionNumber->setFocus();
             }
-            if (MsgBox(QStringLiteral("Admission No. Already Exists. Do You Want To View The "
-                                      "Details ?"),
-                    MsgButtons::YesNo, MsgIcon::Information)
-                == MsgAnswer::Yes) {
+            if (platform::MsgBox(
+                    QStringLiteral("Admission No. Already Exists. Do You Want To View The "
+                                   "Details ?"),
+                    platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+                == platform::MsgAnswer::Yes) {
                 mlngStudentCode = found;
                 LoadData();
             } else {
@@ -404,7 +406,8 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
         }
     }
     if (txtAdmissionNumber->isEnabled() && gblnAutoAdmissionNo) {
-        MsgBox(QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
+        platform::MsgBox(
+            QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
         txtAdmissionNumber->setEnabled(false);
@@ -428,7 +431,7 @@ bool frmMasStudentMaster::dtpAdmissiondate_Validate()
 {
     if (!IsFutureAdmissionDate())
         return true;
-    MsgBox(QStringLiteral("Admission Cannot Be Made On Future Date"));
+    platform::MsgBox(QStringLiteral("Admission Cannot Be Made On Future Date"));
     return false;
 }
 
@@ -438,12 +441,13 @@ bool frmMasStudentMaster::dtpDOB_Validate()
 {
     const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit) {
-        MsgBox(QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
+        platform::MsgBox(
+            QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
         return false;
     }
     const QDate admitted = screenkit::FieldDate(dtpAdmissiondate);
     if (admitted.isValid() && dtpDOB->date() >= admitted) {
-        MsgBox(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
+        platform::MsgBox(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"));
         return false;
     }
     return true;
@@ -622,13 +626,13 @@ void frmMasStudentMaster::cmdNew_Click()
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
     if (DobOptionMissing()) {
-        MsgBox(QStringLiteral(
+        platform::MsgBox(QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen' Students Cannot Be Created"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
     }
     if (gstrGenderOption.isEmpty()) {
-        MsgBox(QStringLiteral(
+        platform::MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
@@ -686,16 +690,16 @@ void frmMasStudentMaster::cmdDelete_Click()
 {
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Student ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete This Student ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const DbResult result = students::DeleteStudent(mlngStudentCode);
     if (!result) {
         screenkit::showDeleteFailure(result);
         return;
     }
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
 }
 
@@ -714,7 +718,7 @@ void frmMasStudentMaster::cmdSearch_Click()
 bool frmMasStudentMaster::saveChecks(bool adding)
 {
     auto stop = [](const QString &message, QWidget *focus) {
-        MsgBox(message);
+        platform::MsgBox(message);
         if (focus && focus->isEnabled())
             focus->setFocus();
         return false;
@@ -752,7 +756,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
-        MsgBox(QStringLiteral("Student Is Already Relieved"));
+        platform::MsgBox(QStringLiteral("Student Is Already Relieved"));
         // A relieved student can no longer be saved: the edit is over.
         cmdCancel_Click();
         return false;
@@ -765,7 +769,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (!common::HasLetter(txtstudentName->text()))
         return stop(QString::fromLatin1(students::kStudentNameRequired.refusal), txtstudentName);
     if (gstrGenderOption.isEmpty()) {
-        MsgBox(QStringLiteral(
+        platform::MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Student Details Cannot Be Saved"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
@@ -784,7 +788,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (common::IsBlank(txtPincode->text()))
         return stop(QString::fromLatin1(students::kStudentPincodeRequired.refusal), txtPincode);
     if (DobOptionMissing()) {
-        MsgBox(QStringLiteral(
+        platform::MsgBox(QStringLiteral(
             "Without Setting 'Date Of Birth In Options Screen', Student Details Cannot Be Saved"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return false;
@@ -866,7 +870,7 @@ void frmMasStudentMaster::cmdSave_Click()
         if (add.numberReadFailure)
             screenkit::showReadFailure(*add.numberReadFailure);
         if (add.overLimit) {
-            MsgBox(
+            platform::MsgBox(
                 QStringLiteral("Auto Generation Of Admission No. Is Not Possible, Because It Has "
                                "Reached The Limit(999999999).\r\n"
                                "You Can Create Students With Manual Admission No. Entry Option.\r\n"
@@ -885,6 +889,6 @@ void frmMasStudentMaster::cmdSave_Click()
                 : QStringLiteral("Admission No. Already Exists"));
         return;
     }
-    MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));
+    platform::MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));
     cmdCancel_Click();
 }

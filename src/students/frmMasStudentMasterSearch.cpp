@@ -326,7 +326,7 @@ void frmMasStudentMasterSearch::dtpAdmissionTo_CloseUp()
 bool frmMasStudentMasterSearch::toDateFits()
 {
     if (!lblAdmissionFrom->text().isEmpty() && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
-        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        platform::MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
         lblAdmissionTo->clear();
         return false;
     }
@@ -337,9 +337,9 @@ void frmMasStudentMasterSearch::dateLabel_Click(QLabel *label)
 {
     if (label->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::No)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::No)
         label->clear();
 }
 
@@ -351,18 +351,18 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     const bool hasFrom = !lblAdmissionFrom->text().isEmpty();
     const bool hasTo = !lblAdmissionTo->text().isEmpty();
     if (hasFrom && hasTo && dtpAdmissionFrom->date() > dtpAdmissionTo->date()) {
-        MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
+        platform::MsgBox(QStringLiteral("'To Date' Should Be Greater Than 'From Date'"));
         lblAdmissionTo->clear();
         dtpAdmissionTo->setFocus();
         return;
     }
     if (!hasFrom && hasTo) {
-        MsgBox(QStringLiteral("Select 'From Date'"));
+        platform::MsgBox(QStringLiteral("Select 'From Date'"));
         dtpAdmissionFrom->setFocus();
         return;
     }
     if (hasFrom && !hasTo) {
-        MsgBox(QStringLiteral("Select 'To Date'"));
+        platform::MsgBox(QStringLiteral("Select 'To Date'"));
         dtpAdmissionTo->setFocus();
         return;
     }
@@ -373,9 +373,9 @@ void frmMasStudentMasterSearch::cmdSearch_Click()
     const int city = screenkit::boundCode(dbcCityName);
     if (number.isEmpty() && name.isEmpty() && screenkit::listText(dbcStateName).trimmed().isEmpty()
         && screenkit::listText(dbcCityName).trimmed().isEmpty() && !hasFrom && !hasTo) {
-        if (MsgBox(QStringLiteral("Do You Want View All Students' Details ?"), MsgButtons::YesNo,
-                MsgIcon::Information)
-            == MsgAnswer::No) {
+        if (platform::MsgBox(QStringLiteral("Do You Want View All Students' Details ?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            == platform::MsgAnswer::No) {
             dtpAdmissionFrom->setFocus();
             return;
         }
@@ -443,7 +443,8 @@ void frmMasStudentMasterSearch::dgdDetails_RowColChange()
     const QString question = relieved
         ? QStringLiteral("Do You Want To View Relieved Student Details ?")
         : QStringLiteral("Do You Want To Edit/Delete ? ");
-    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+    if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
 
     // The Student Master is opened again when it was closed meanwhile.

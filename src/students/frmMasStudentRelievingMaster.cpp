@@ -391,7 +391,7 @@ std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
 
 void frmMasStudentRelievingMaster::refuseAdmissionNo(const QString &message)
 {
-    MsgBox(message);
+    platform::MsgBox(message);
     txtOptionalAdmissionNo->clear();
     ClearDetails();
     txtOptionalAdmissionNo->setFocus();
@@ -421,11 +421,11 @@ bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
 {
     const QDate relieving = dtpRelievingDate->date();
     if (m_admissionDate.isValid() && m_admissionDate >= relieving) {
-        MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
+        platform::MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
         return true;
     }
     if (studentregister::IsFutureDate(relieving)) {
-        MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
+        platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
         return true;
     }
     return false;
@@ -437,15 +437,15 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
         return false;
     const QDate tcDate = dtpTCDate->date();
     if (m_admissionDate >= tcDate) {
-        MsgBox(QStringLiteral("TC Date Should Be Greater Than Admission Date"));
+        platform::MsgBox(QStringLiteral("TC Date Should Be Greater Than Admission Date"));
         return true;
     }
     if (tcDate < dtpRelievingDate->date()) {
-        MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
+        platform::MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
         return true;
     }
     if (studentregister::IsFutureDate(tcDate)) {
-        MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
+        platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
         return true;
     }
     return false;
@@ -454,11 +454,11 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
 bool frmMasStudentRelievingMaster::txtTCNo_Validate()
 {
     if (common::IsBlank(txtTCNo->text())) {
-        MsgBox(QString::fromLatin1(students::kTcNumberRequired.refusal));
+        platform::MsgBox(QString::fromLatin1(students::kTcNumberRequired.refusal));
         return true;
     }
     if (tcNumberCount().value_or(1) > 0) {
-        MsgBox(QString::fromLatin1(students::kTcNumbersApart.refusal));
+        platform::MsgBox(QString::fromLatin1(students::kTcNumbersApart.refusal));
         return true;
     }
     return false;
@@ -526,7 +526,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
 {
     // A refused date stays as it is, selected to be typed again.
     auto refuse = [](const QString &message, QWidget *focus) {
-        MsgBox(message);
+        platform::MsgBox(message);
         if (focus)
             focus->setFocus();
         if (auto *date = qobject_cast<QDateEdit *>(focus))
@@ -581,10 +581,11 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     entry.tcDate = tcDate;
     const DbResult result = students::SaveRelieving(entry);
     if (!result) {
-        MsgBox(result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    MsgBox(mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
+    platform::MsgBox(
+        mblnEditMode ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
     cmdCancel_Click();
 }
 
@@ -592,16 +593,17 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
 {
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        != MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Delete This Entry ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     const students::RelievingCancel cancel
         = students::CancelRelieving(mlngCurrentStudentCode, m_shownTcNo, gintAcademicYearCode);
     if (cancel.changed) {
         // The entry shown was deleted, changed or moved on elsewhere since it
         // was picked: nothing was blanked, and the entry is no longer shown.
-        MsgBox(QString::fromLatin1(kEntryChanged), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(QString::fromLatin1(kEntryChanged), platform::MsgButtons::OK,
+            platform::MsgIcon::Critical);
         cmdCancel_Click();
         return;
     }
@@ -609,7 +611,7 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
         screenkit::showDeleteFailure(cancel.result);
         return;
     }
-    MsgBox(QStringLiteral("Record Deleted"));
+    platform::MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
 }
 

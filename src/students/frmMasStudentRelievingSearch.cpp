@@ -220,9 +220,9 @@ void frmMasStudentRelievingSearch::lblDate_Click(QLabel *label)
 {
     if (label->text().trimmed().isEmpty())
         return;
-    if (MsgBox(QStringLiteral("Do You Want To Clear This Date ?"), MsgButtons::YesNo,
-            MsgIcon::Information)
-        == MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("Do You Want To Clear This Date ?"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        == platform::MsgAnswer::Yes)
         label->clear();
 }
 
@@ -255,7 +255,7 @@ bool frmMasStudentRelievingSearch::toDateFits(QDateEdit *fromPicker, QLabel *fro
     QDateEdit *toPicker, QLabel *toLabel, const QString &message)
 {
     if (shownDate(fromLabel).isValid() && fromPicker->date() > toPicker->date()) {
-        MsgBox(message);
+        platform::MsgBox(message);
         toLabel->clear();
         return false;
     }
@@ -278,7 +278,7 @@ void frmMasStudentRelievingSearch::cmdSearch_Click()
 {
     students::SettleTypedDates(this);
     auto refuse = [](const QString &message, QWidget *focus) {
-        MsgBox(message);
+        platform::MsgBox(message);
         focus->setFocus();
     };
     const bool admissionFrom = shownDate(lblAdmissionFrom).isValid();
@@ -304,9 +304,9 @@ void frmMasStudentRelievingSearch::cmdSearch_Click()
 
     if (txtAdmissionNo->text().trimmed().isEmpty() && txtstudentName->text().trimmed().isEmpty()
         && !admissionFrom && !relievingFrom
-        && MsgBox(QStringLiteral("Do You Want To View All Relieved Student Details ?"),
-               MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes) {
+        && platform::MsgBox(QStringLiteral("Do You Want To View All Relieved Student Details ?"),
+               platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+            != platform::MsgAnswer::Yes) {
         dtpAdmissionFrom->setFocus();
         return;
     }
@@ -385,7 +385,8 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
                          "You Cannot Edit/Delete.\r\n"
                          "Do You Want To View The Details ?")
         : QStringLiteral("Do You Want To Edit/Delete ?");
-    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+    if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Information)
+        != platform::MsgAnswer::Yes)
         return;
     if (auto *entry = screenkit::Form<frmMasStudentRelievingMaster>(
             QStringLiteral("frmMasStudentRelievingMaster"))) {

@@ -256,7 +256,7 @@ void frmPromotionEntry::Form_Activate()
         mblnScreenLocked = true;
         break;
     case setup::Registration::TakenByOther:
-        MsgBox(QString::fromLatin1(setup::kScreenTakenMessage));
+        platform::MsgBox(QString::fromLatin1(setup::kScreenTakenMessage));
         Unload();
         screenkit::RefreshBackground();
         break;
@@ -362,9 +362,9 @@ void frmPromotionEntry::LoadYearPair()
         lbltoacademicyear->setText(mstrToYear);
         return;
     }
-    MsgBox(QStringLiteral("Enter Academic Year %1 - %2 In Academic Year Setup")
-               .arg(mintNextYearFrom)
-               .arg(mintNextYearTo));
+    platform::MsgBox(QStringLiteral("Enter Academic Year %1 - %2 In Academic Year Setup")
+                         .arg(mintNextYearFrom)
+                         .arg(mintNextYearTo));
     mblnNextAcYearNotSet = true;
     if (screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
         screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
@@ -400,7 +400,7 @@ void frmPromotionEntry::PromoteValue()
             QStringLiteral("SELECT ClassOrder FROM ClassDivisionMaster WHERE ClassCode = :c"),
             { { QStringLiteral("c"), fromClass } });
         if (order && *order == 1) {
-            MsgBox(QStringLiteral("Higher Class Does Not Exist For Promotion"));
+            platform::MsgBox(QStringLiteral("Higher Class Does Not Exist For Promotion"));
             cbofromClass->setCurrentIndex(0);
             cbotoclass->setCurrentIndex(0);
             return;
@@ -453,7 +453,7 @@ bool frmPromotionEntry::cbotoclass_KeyDown()
             cbotoclass->currentIndex(), screenkit::listText(cbofromClass),
             screenkit::listText(cbotoclass));
         if (choice != ClassChoice::Fits) {
-            MsgBox(students::ClassChoiceMessage(choice));
+            platform::MsgBox(students::ClassChoiceMessage(choice));
             if (choice != ClassChoice::SameOrLower)
                 cbotoclass->setCurrentIndex(0);
             cbotoclass->setFocus();
@@ -559,7 +559,7 @@ void frmPromotionEntry::lstfromlist_ItemCheck(QListWidgetItem *item)
             { { QStringLiteral("s"), item->data(Qt::UserRole).toLongLong() },
                 { QStringLiteral("y"), mintToYearCode } });
         if (placed.next()) {
-            MsgBox(QStringLiteral("Student '") + item->text().trimmed().mid(2)
+            platform::MsgBox(QStringLiteral("Student '") + item->text().trimmed().mid(2)
                 + QStringLiteral("' Already Promoted/Detained To ") + placed.value(0).toString()
                 + QStringLiteral("-") + placed.value(1).toString());
             m_settingTicks = true;
@@ -590,7 +590,7 @@ void frmPromotionEntry::lsttolist_ItemCheck(QListWidgetItem *item)
             refusal = QStringLiteral("Already Promotion/Detaining Made For This Student, So "
                                      "Removing Of Student Is Not Possible");
         if (!refusal.isEmpty()) {
-            MsgBox(refusal);
+            platform::MsgBox(refusal);
             m_settingTicks = true;
             item->setCheckState(Qt::Unchecked);
             m_settingTicks = false;
@@ -698,7 +698,7 @@ void frmPromotionEntry::cmdMoveFromToTo_Click()
     }
     m_settingTicks = false;
     if (lstfromlist->count() > 0 && !anyTicked) {
-        MsgBox(QStringLiteral("Select Student"));
+        platform::MsgBox(QStringLiteral("Select Student"));
         lstfromlist->setFocus();
     }
 }
@@ -719,7 +719,7 @@ void frmPromotionEntry::cmdMoveToToFrom_Click()
         ++i;
     }
     if (lsttolist->count() > 0 && !anyTicked) {
-        MsgBox(QStringLiteral("Select Student"));
+        platform::MsgBox(QStringLiteral("Select Student"));
         lsttolist->setFocus();
         return;
     }
@@ -728,9 +728,10 @@ void frmPromotionEntry::cmdMoveToToFrom_Click()
     } else {
         // What is still ticked came from another class-division than the
         // one chosen on the From side.
-        MsgBox(QStringLiteral("Selected Class-Division On The 'From' Side  Is Not The "
-                              "Class-Division From Which The Student Was Promoted/Detained\r\n"
-                              "So Promote/Detain Entry Removal Is Not Allowed"));
+        platform::MsgBox(
+            QStringLiteral("Selected Class-Division On The 'From' Side  Is Not The "
+                           "Class-Division From Which The Student Was Promoted/Detained\r\n"
+                           "So Promote/Detain Entry Removal Is Not Allowed"));
     }
     EnableButton();
     LoadTotalNoOfStudents();
@@ -759,7 +760,7 @@ void frmPromotionEntry::cmdNew_Click()
 void frmPromotionEntry::cmdSave_Click()
 {
     auto refuse = [](const QString &message, QWidget *focus) {
-        MsgBox(message);
+        platform::MsgBox(message);
         if (focus)
             focus->setFocus();
     };
@@ -779,7 +780,7 @@ void frmPromotionEntry::cmdSave_Click()
         cbotoclass->currentIndex(), screenkit::listText(cbofromClass),
         screenkit::listText(cbotoclass));
     if (choice != ClassChoice::Fits) {
-        MsgBox(students::ClassChoiceMessage(choice));
+        platform::MsgBox(students::ClassChoiceMessage(choice));
         cbotoclass->setCurrentIndex(0);
         cbofromClass->setCurrentIndex(0);
         cbofromClass->setFocus();
@@ -843,7 +844,8 @@ void frmPromotionEntry::cmdSave_Click()
     }
     const students::RosterSave save = students::SavePromotionRoster(roster);
     if (!save.result) {
-        MsgBox(save.result.error(), MsgButtons::OK, MsgIcon::Critical);
+        platform::MsgBox(
+            save.result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     switch (save.refusal) {
@@ -872,7 +874,7 @@ void frmPromotionEntry::cmdSave_Click()
             nullptr);
     }
     cmdCancel_Click();
-    MsgBox(QStringLiteral("Record Saved"));
+    platform::MsgBox(QStringLiteral("Record Saved"));
 }
 
 void frmPromotionEntry::cmdCancel_Click()

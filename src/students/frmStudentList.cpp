@@ -360,12 +360,12 @@ void frmStudentList::chkSelectAll_Click()
 void frmStudentList::cmdView_Click()
 {
     if (cboClass->currentText().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Class Name"));
+        platform::MsgBox(QStringLiteral("Select Class Name"));
         cboClass->setFocus();
         return;
     }
     if (tickedDivisions().isEmpty()) {
-        MsgBox(QStringLiteral("Select Division"));
+        platform::MsgBox(QStringLiteral("Select Division"));
         Lstdivision->setFocus();
         return;
     }
@@ -429,13 +429,13 @@ void frmStudentList::cmdAddColumnName_Click()
     // A column the grid no longer holds (the count was changed after View)
     // is no correct column either.
     if (number <= 0 || number > columns || number + 1 >= msgDetails->columnCount()) {
-        MsgBox(QStringLiteral("Enter Correct Column number"));
+        platform::MsgBox(QStringLiteral("Enter Correct Column number"));
         txtColumnNumber->setFocus();
         return;
     }
     const QString name = txtColumnName->text().trimmed();
     if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Enter Column Name"));
+        platform::MsgBox(QStringLiteral("Enter Column Name"));
         txtColumnName->setFocus();
         return;
     }
@@ -491,16 +491,16 @@ void frmStudentList::LoadPrint()
     }
     QApplication::restoreOverrideCursor();
     if (!written) {
-        MsgBox(QStringLiteral("The Student List Cannot Be Written To ")
+        platform::MsgBox(QStringLiteral("The Student List Cannot Be Written To ")
                 + QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
-            MsgButtons::OK, MsgIcon::Critical);
+            platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     if (!platform::OpenWithDesktop(path))
-        MsgBox(QStringLiteral("The Student List Has Been Written To ")
+        platform::MsgBox(QStringLiteral("The Student List Has Been Written To ")
                 + QDir::toNativeSeparators(path)
                 + QStringLiteral("\nNo Program Could Be Found To Open It."),
-            MsgButtons::OK, MsgIcon::Information);
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
 // ---- Cancel and Exit ----------------------------------------------------------------------------

@@ -461,12 +461,12 @@ void tst_analysis::studentChartAndExport()
     // The chart window closes by Esc, or Enter on Close, through the exit
     // question, which names its empty caption.
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     QTest::keyClick(chart, Qt::Key_Escape);
     settle();
     QCOMPARE(lastText(), QString("Do You Want To Exit  ?"));
     QVERIFY(chartWindow());
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     QTest::keyClick(chart->findChild<QPushButton *>("cmdClose"), Qt::Key_Return);
     settle();
     QVERIFY(!chartWindow());
@@ -901,7 +901,7 @@ void tst_analysis::divisionAveragesChartAndExport()
 
     // Exit asks with the screen's own words, not its caption.
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(), QString("Do You Want To Exit Class - Division-Wise Subject Average ?"));
     QVERIFY(screenkit::LoadedForm("frmclassdivisionsubjectavg"));

@@ -1095,7 +1095,7 @@ void tst_averagelists::failedBuildIsReported()
     clearMessages();
     m_ui.click("cmdView");
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(lastText().contains("MarkMaster"));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
@@ -1299,14 +1299,14 @@ void tst_averagelists::keysAndExit()
     screen->close();
     QVERIFY(screenkit::LoadedForm("frmstudentslistabove"));
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_Escape);
     settle();
     QCOMPARE(m_folder->messages.shown().last().title,
         QString("Students Above Class Avg. / Given Value Report"));
     QVERIFY(screenkit::LoadedForm("frmstudentslistabove"));
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm("frmstudentslistabove"));
 

@@ -75,7 +75,7 @@ protected:
     QStringList texts() const { return m_folder->messages.texts(); }
     QString lastText() const { return m_folder->messages.lastText(); }
     void clearMessages() { m_folder->messages.clear(); }
-    void answer(MsgAnswer a) { m_folder->messages.answerNext(a); }
+    void answer(platform::MsgAnswer a) { m_folder->messages.answerNext(a); }
 
     // A class with its divisions named A, B, ...
     QString addClass(int code, const QString &name, int divisions, int order)

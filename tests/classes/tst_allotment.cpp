@@ -588,7 +588,7 @@ void tst_allotment::storedSetIsShownAndEdited()
     m_ui.click("cmdEdit");
     QVERIFY(screen->isEditMode());
     m_ui.type("txtDeleteSlNo", "2");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 1), (QStringList { "Maths", "English", "" }));
     QCOMPARE(column("msgDetails", 0), (QStringList { "1", "2", "3" }));
@@ -607,7 +607,7 @@ void tst_allotment::storedSetIsShownAndEdited()
     m_ui.click("cmdEdit");
     for (int i = 0; i < 2; ++i) {
         m_ui.type("txtDeleteSlNo", "1");
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click("cmdDeleteRow");
     }
     m_ui.click("cmdCancel");
@@ -619,7 +619,7 @@ void tst_allotment::storedSetIsShownAndEdited()
     m_ui.click("cmdEdit");
     for (int i = 0; i < 2; ++i) {
         m_ui.type("txtDeleteSlNo", "1");
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click("cmdDeleteRow");
     }
     m_ui.click("cmdSave");
@@ -654,7 +654,7 @@ void tst_allotment::marksProtectTheirSubject()
 
     clearMessages();
     m_ui.type("txtDeleteSlNo", "1");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(lastText(),
         QString("Already Marks Are Entered For This Class-Division-Subject(s). So You Can't "
@@ -675,7 +675,7 @@ void tst_allotment::saveKeepsSubjectsThatGotMarks()
     startOn("X", "A");
     m_ui.click("cmdEdit");
     m_ui.type("txtDeleteSlNo", "2");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 1), (QStringList { "Maths", "" }));
     QCOMPARE(addMark(1, 1, 1, 2, 30), QString());
@@ -814,7 +814,7 @@ void tst_allotment::vanishedSubjectRefusesTheSave()
     QCOMPARE(exec("DELETE FROM SubjectMaster WHERE SubjectCode = 1"), QString());
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Selected Master Data Is Deleted.\nYou Cannot Save This Data."));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
     QCOMPARE(cell("msgDetails", 0, 3), QString("100"));
     QVERIFY(storedSet().isEmpty());
@@ -844,7 +844,7 @@ void tst_allotment::saveTheServerStopsKeepsTheStoredSet()
     m_ui.click("cmdSave");
 
     QCOMPARE(texts(), QStringList { QString::fromLatin1(common::kStatementStoppedMessage) });
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(storedSet(), stored);
     QVERIFY(screen->isEditMode());
     QCOMPARE(cell("msgDetails", 1, 5), QString("Yes"));
@@ -873,12 +873,12 @@ void tst_allotment::deleteNeedsRightNoMarksAndYes()
 
     m_ui.click("cmdCancel");
     startOn("X", "B");
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(
         lastText(), QString("Do You Want To Delete This 'Classwise Subject-Teacher-Mark Entry' ?"));
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE DivisionCode = 2"), 1);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(lastText(), QString("Record Deleted"));
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE DivisionCode = 2"), 0);
@@ -908,7 +908,7 @@ void tst_allotment::deleteRechecksMarksAtTheWrite()
     WhileAsking workstation(
         m_folder->messages, [this] { QCOMPARE(addMark(1, 1, 2, 1, 10), QString()); });
     platform::setMessageService(&workstation);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     platform::setMessageService(&m_folder->messages);
     QCOMPARE(lastText(),
@@ -1028,7 +1028,7 @@ void tst_allotment::copyReplacesTarget()
     leave("cboDivisionTo", "cmdCancel");
     m_ui.click("cmdTransfer");
 
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdSave");
     QCOMPARE(texts().mid(texts().size() - 2),
         (QStringList { "'Classwise Subject-Teacher-Mark Entry' Copied",
@@ -1047,7 +1047,7 @@ void tst_allotment::copyReplacesTarget()
     m_ui.pick("cboDivisionTo", "B");
     leave("cboDivisionTo", "cmdCancel");
     m_ui.click("cmdTransfer");
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(storedSet(2, 2), QString("1,1,100.0,90.0,Yes,1;2,2,50.0,50.0,No,2"));
     QVERIFY(m_ui.enabled("cmdNew"));
@@ -1120,7 +1120,7 @@ void tst_allotment::copyWritesOnlyWhatTheUserMay()
     clearMessages();
     const bool copies = message.endsWith("Copied");
     if (copies)
-        answer(MsgAnswer::No);
+        answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(texts().first(), message);
     QCOMPARE(storedSet(2, division),
@@ -1191,7 +1191,7 @@ void tst_allotment::largeCodesAreSavedAndCopied()
     QCOMPARE(addAllotmentRow(1, 1, 2, 2, 50, 50, "No", 2), QString());
     QVERIFY(copyFromXATo("A"));
     QCOMPARE(column("msgToDetails", 1), (QStringList { "Hindi", "Science", "" }));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QVERIFY2(texts().contains("'Classwise Subject-Teacher-Mark Entry' Copied"),
         qPrintable(texts().join(" | ")));

@@ -148,7 +148,7 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile()
 
     clearMessages();
     if (message.isEmpty())
-        answer(MsgAnswer::No);
+        answer(platform::MsgAnswer::No);
     clickButton("cmdSave");
 
     QCOMPARE(storedSet(1), ixA);
@@ -176,7 +176,7 @@ void tst_allotmentcopymeanwhile::targetStoredOrChangedMeanwhile()
         QStringList { "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division" });
     leave("cboDivisionTo");
     clickButton("cmdTransfer");
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     clickButton("cmdSave");
     QCOMPARE(texts().mid(1, 1), QStringList { "'Classwise Subject-Teacher-Mark Entry' Copied" });
     QCOMPARE(storedSet(1), QString("1:1:90.0;2:2:50.0"));

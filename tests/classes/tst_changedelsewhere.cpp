@@ -196,7 +196,7 @@ void tst_changedelsewhere::show(const QString &screen)
             QString());
         QVERIFY(open("frmUtilUserPrivileges"));
         m_ui.click("cmdNew");
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.pick("dbcUserName", "Bina");
         leave("dbcUserName");
         m_ui.click("cmdEdit");
@@ -230,7 +230,7 @@ void tst_changedelsewhere::act(const QString &screen, const QString &change)
         QCOMPARE(cell("msgDetails", 0, 4), QString("90"));
         m_ui.click("cmdSave");
     } else if (screen == "allotment") {
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click("cmdDelete");
     } else if (screen == "classes") {
         const int row = change.toInt();

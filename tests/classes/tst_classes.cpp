@@ -427,7 +427,7 @@ void tst_classes::removedClassesGoUnlessStudentsArePlaced()
     for (const char *row : { "3", "2" }) {
         m_ui.type("txtDeleteSlNo", row);
         QVERIFY(m_ui.enabled("cmdDeleteRow"));
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click("cmdDeleteRow");
         QCOMPARE(texts().last(), QString("Do You Want To Delete S.No. %1 ?").arg(row));
     }
@@ -453,12 +453,12 @@ void tst_classes::removedClassGuardedByDatabaseRollsBack()
     clickCell("msgClassDetails", 0, 1);
     typeEnter("txtClassName", "XA");
     m_ui.type("txtDeleteSlNo", "2");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     m_ui.click("cmdSave");
     QCOMPARE(lastText(),
         QString("This Data Is Already Used By Other Screen(s).\nYou Cannot Delete This Data."));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_folder->scalar("SELECT ClassName FROM ClassDivisionMaster WHERE ClassCode = 1")
                  .toString(),
         QString("X"));
@@ -479,7 +479,7 @@ void tst_classes::sharedOrdersAreRenumberedInTheUsersOrder()
     m_ui.click("cmdEdit");
     // VIII stays in use with order 3 while IX takes order 3 on the screen.
     m_ui.type("txtDeleteSlNo", "3");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     clickCell("msgClassDetails", 1, 3);
     auto *order = m_ui.child<QLineEdit>("txtClassOrder");
@@ -556,16 +556,16 @@ void tst_classes::deleteRowOnlyForLastRow()
     }
     m_ui.type("txtDeleteSlNo", "3");
     QVERIFY(m_ui.enabled("cmdDeleteRow"));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgClassDetails", 1).size(), 3);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgClassDetails", 1), (QStringList { "X", "IX" }));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.type("txtDeleteSlNo", "2");
     m_ui.click("cmdDeleteRow");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.type("txtDeleteSlNo", "1");
     m_ui.click("cmdDeleteRow");
     // The only class removed: one empty row numbered 1 with code 1.
@@ -587,7 +587,7 @@ void tst_classes::newClassCodeNeverReusesStoredCode()
     QVERIFY(openEntry());
     m_ui.click("cmdEdit");
     m_ui.type("txtDeleteSlNo", "1");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(cell("msgClassDetails", 0, 6), QString("6"));
     clickCell("msgClassDetails", 0, 1);

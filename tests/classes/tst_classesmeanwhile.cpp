@@ -198,7 +198,7 @@ void tst_classesmeanwhile::namesReadCutShortAtTheSaveAreTold()
     }
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().contains("interrupt"), qPrintable(texts().first()));
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(storedClasses(), before);
     QCOMPARE(cell("msgClassDetails", 2, 1), QString("VIII"));
     QVERIFY(m_ui.enabled("cmdSave"));

@@ -492,7 +492,7 @@ void tst_common::checkMarkLimit()
     QCOMPARE(wasRefused, refused);
     if (refused) {
         QCOMPARE(folder.messages.lastText(), QString("Mark Should Not Exceed 100"));
-        QCOMPARE(folder.messages.shown().last().title, QString(kApplicationTitle));
+        QCOMPARE(folder.messages.shown().last().title, QString(platform::kApplicationTitle));
     } else {
         QVERIFY(folder.messages.shown().isEmpty());
     }
@@ -655,7 +655,7 @@ void tst_common::checkPrivilege()
 
     QVERIFY(!screenkit::AskPrivilege("frmMasStateMaster", "X"));
     QCOMPARE(folder.messages.lastText(), QString("You Have No Privilege To Delete"));
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Information);
     QVERIFY(!gblnPrivilegeOK);
 }
 
@@ -888,7 +888,7 @@ public:
         screenkit::SetDateCheck(date, [this] {
             if (date->date() <= QDate(2026, 2, 1))
                 return true;
-            MsgBox(QStringLiteral("Too Late"));
+            platform::MsgBox(QStringLiteral("Too Late"));
             return false;
         });
     }

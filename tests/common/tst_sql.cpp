@@ -152,7 +152,7 @@ void tst_sql::failedReadsAreShown()
     QVERIFY(folder.isReady());
     QCOMPARE(screenkit::countOf(QStringLiteral("SELECT count(*) FROM NoSuchTable")), std::nullopt);
     QCOMPARE(folder.messages.shown().size(), 1);
-    QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().first().icon, platform::MsgIcon::Critical);
 
     QComboBox box;
     box.addItem(QStringLiteral("stale"), 9);
@@ -223,7 +223,7 @@ void tst_sql::readsCutShortAreTold()
         QCOMPARE(box.count(), 0);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(folder.messages.shown().size(), 1);
-        QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+        QCOMPARE(folder.messages.shown().first().icon, platform::MsgIcon::Critical);
         QVERIFY2(folder.messages.lastText().contains("interrupt"),
             qPrintable(folder.messages.lastText()));
     } else {
@@ -271,7 +271,7 @@ void tst_sql::statementsTheServerStopsAreToldInTheProgramsWords()
                  QStringLiteral("SELECT count(*) FROM StateMaster WHERE pg_sleep(5) IS NOT NULL")),
         std::nullopt);
     QCOMPARE(folder.messages.texts(), QStringList { stopped });
-    QCOMPARE(folder.messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().first().icon, platform::MsgIcon::Critical);
     common::Rows rows = common::runOnce(gobjConnection(),
         QStringLiteral("SELECT StateCode FROM StateMaster WHERE pg_sleep(5) IS NOT NULL"));
     QCOMPARE(common::readRows(rows, [] {}).error(), stopped);
@@ -290,7 +290,7 @@ void tst_sql::saveAndDeleteFailures()
 
     screenkit::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), duplicate);
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
     // A key taken meanwhile is told in the screen's own words, as its check
     // tells it; without such words, in the engine's.
@@ -298,20 +298,20 @@ void tst_sql::saveAndDeleteFailures()
         = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
     screenkit::showSaveFailure(taken, duplicate);
     QCOMPARE(folder.messages.lastText(), duplicate);
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Information);
     screenkit::showSaveFailure(taken, QString());
     QCOMPARE(folder.messages.lastText(), QStringLiteral("UNIQUE constraint failed"));
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
     screenkit::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
     QCOMPARE(folder.messages.lastText(), QStringLiteral("disk I/O error"));
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
     screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
     QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
     screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("database is locked")));
     QCOMPARE(folder.messages.lastText(), QStringLiteral("database is locked"));
-    QCOMPARE(folder.messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 }
 
 void tst_sql::listsCarryCodes()

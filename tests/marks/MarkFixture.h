@@ -138,7 +138,7 @@ protected:
             m_ui.child<QRadioButton>("Optstudent")->click();
             settle();
         }
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", entry);
     }
     // Class X-A's English marks of 30 and 45 by subject, or the student's

@@ -84,7 +84,7 @@ void tst_changedmeanwhile::allotmentOfOtherSubjectsIsNotMerged()
     m_ui.click("cmdSave");
     QCOMPARE(texts(),
         QStringList({ "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division" }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->joinedRows("SELECT SubjectCode || ':' || SlNo FROM ClassSubjectTeacher "
                                   "WHERE ClassCode = 1 AND DivisionCode = 2 ORDER BY SlNo"),
         QString("2:1"));
@@ -195,7 +195,7 @@ void tst_changedmeanwhile::markSetOfStudentMovedOut()
 
     // The second Save writes the students still placed.
     clearMessages();
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(texts().first(), QString("Record Saved"));
     QCOMPARE(storedMarks("1 = 1"), QString("1/3:30.0:P:1:0"));
@@ -278,7 +278,7 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
 
     clearMessages();
     if (button == "cmdDelete")
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
     m_ui.click(button);
     QStringList said;
     if (button == "cmdDelete")
@@ -293,7 +293,7 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
         QCOMPARE(screen->state(), frmexammarkentry::State::Idle);
         return;
     }
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Exclamation);
     // The entry stays as it was, for the user to view the set again.
     QCOMPARE(screen->state(),
         button == "cmdSave" ? frmexammarkentry::State::Editing : frmexammarkentry::State::Viewing);
@@ -359,7 +359,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
         pickAndLeave("dbcSubject", "Hindi");
         typeEnter("txtmarkobtained", "60");
         typeEnter("txtmarkobtained", "65");
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click("cmdSave");
         QCOMPARE(texts(),
             QStringList({ "Record Saved",
@@ -380,7 +380,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
             QString());
     }
 
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
     QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
     QCOMPARE(column("msgDetails", 1), names << "");
@@ -391,7 +391,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
         clickCell("msgDetails", 0, 2);
         typeEnter("txtmarkobtained", bySubject ? "31" : "41");
     } else {
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
     }
     m_ui.click(button);
     QCOMPARE(texts().last(), QString(button == "cmdSave" ? "Record Updated" : "Record Deleted"));
@@ -410,7 +410,7 @@ void tst_changedmeanwhile::deleteLeavesMarksNotShown()
     showStoredSet(false, "Asha(A1)");
     QCOMPARE(column("msgDetails", 1), QStringList({ "Maths", "Science", "English", "" }));
     clearMessages();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(texts().last(), QString("Record Deleted"));
     QCOMPARE(storedMarks("1 = 1"), QString("1/4:60.0:P:1:1;2/3:45.0:P:1:1"));
@@ -458,7 +458,7 @@ void tst_changedmeanwhile::markSetOfSubjectGivenToAnotherTeacher()
 
     clearMessages();
     if (!stored)
-        answer(MsgAnswer::No); // no more marks for the same division
+        answer(platform::MsgAnswer::No); // no more marks for the same division
     m_ui.click("cmdSave");
     QCOMPARE(texts().first(), QString(stored ? "Record Updated" : "Record Saved"));
     QCOMPARE(storedMarks("1 = 1"), marks);

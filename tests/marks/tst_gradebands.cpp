@@ -456,7 +456,7 @@ void tst_gradebands::gridWithoutBandsIsRefused()
         m_ui.click("cmdEdit");
         for (int i = 0; i < 2; ++i) {
             m_ui.type("txtDeleteSlNo", "1");
-            answer(MsgAnswer::Yes);
+            answer(platform::MsgAnswer::Yes);
             m_ui.click("cmdDeleteRow");
         }
         QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
@@ -491,7 +491,7 @@ void tst_gradebands::marksStoredMeanwhileLockTheSetup()
     QCOMPARE(storeMark(1, 1, 50), QString());
     clearMessages();
     if (button == "cmdDelete")
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
     m_ui.click(button);
     QCOMPARE(texts().last(),
         QString("Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. So You Can't "
@@ -558,7 +558,7 @@ void tst_gradebands::bandsChangedMeanwhile()
 
     clearMessages();
     if (button == "cmdDelete")
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
     m_ui.click(button);
     QCOMPARE(lastText(),
         refused ? QString("The grade bands were changed on another workstation since they were "
@@ -569,7 +569,7 @@ void tst_gradebands::bandsChangedMeanwhile()
     if (!refused)
         return;
     // The entry stays as it was, for the user to view the bands again.
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Exclamation);
     QVERIFY(m_ui.enabled(button == "cmdSave" ? "cmdSave" : "cmdDelete"));
     QCOMPARE(column("msgDetails", 3).mid(0, 4),
         QStringList({ "A", "B", button == "cmdSave" ? "D" : "C", "F" }));
@@ -589,10 +589,10 @@ void tst_gradebands::deleteRow()
     }
     m_ui.type("txtDeleteSlNo", "2");
     QVERIFY(m_ui.enabled("cmdDeleteRow"));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 1), QStringList({ "90", "50", "0", "" }));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(texts().last(), QString("Do You Want To Delete S.No. 2 ?"));
     QCOMPARE(column("msgDetails", 1), QStringList({ "90", "0", "" }));
@@ -605,7 +605,7 @@ void tst_gradebands::deleteRow()
     // The only row deleted leaves one empty row numbered 1.
     newBands("B");
     m_ui.type("txtDeleteSlNo", "1");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 0), QStringList({ "1" }));
     QCOMPARE(column("msgDetails", 1), QStringList({ "" }));
@@ -621,7 +621,7 @@ void tst_gradebands::lastBandComparedOnceEntryRowDeleted()
     enterBand("50", "60", "B");
     enterBand("0", "0", "F");
     m_ui.type("txtDeleteSlNo", "4");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     QCOMPARE(column("msgDetails", 1), QStringList({ "90", "50", "0" }));
     clickCell("msgDetails", 1, 1);
@@ -636,7 +636,7 @@ void tst_gradebands::lastBandComparedOnceEntryRowDeleted()
     startSetup("B");
     m_ui.click("cmdEdit");
     m_ui.type("txtDeleteSlNo", "4");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteRow");
     clearMessages();
     m_ui.click("cmdSave");
@@ -658,10 +658,10 @@ void tst_gradebands::deleteSetup()
     QCOMPARE(exec("INSERT INTO UserPrivilegeDetails (UserCode, FormName, ButtonName) "
                   "VALUES (5, 'frmClassRankSetup', 'X')"),
         QString());
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(count("SELECT count(*) FROM RankMaster"), 4);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(lastText(), QString("Record Deleted"));
     QCOMPARE(storedBands(1), QString());
@@ -760,7 +760,7 @@ void tst_gradebands::copyToAnotherDivision()
     m_ui.click("cmdTransfer");
     QCOMPARE(column("msgToDetails", 1), QStringList({ "90", "50", "0", "" }));
     grab("frmClassRankTransferSetup_copy.png");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdSave");
     QCOMPARE(texts(),
         QStringList(
@@ -806,13 +806,13 @@ void tst_gradebands::copyToSeveralDivisionsOfNextYear()
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().contains("disk is full"), qPrintable(texts().first()));
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM RankMaster"), 4);
     QCOMPARE(divisionItems(), QStringList({ "A*", "B*", "C*" }));
     clearMessages();
 
     QCOMPARE(m_folder->dropTrigger("FailTenth", "RankMaster"), QString());
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(lastText(), QString("Do You Want To Copy This Setup To Any Other Class ?"));
     QCOMPARE(count("SELECT count(*) FROM RankMaster WHERE AcademicYearCode = 2 AND ExamCode = 2 "

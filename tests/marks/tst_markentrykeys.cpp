@@ -114,7 +114,7 @@ private:
     }
     void saveAndCompare(const QString &stored)
     {
-        answer(MsgAnswer::No);
+        answer(platform::MsgAnswer::No);
         m_ui.click("cmdSave");
         QCOMPARE(texts().first(), QString("Record Saved"));
         QCOMPARE(m_folder->joinedRows("SELECT StudentCode || '/' || SubjectCode || ':' || "
@@ -195,7 +195,7 @@ void tst_markentrykeys::storedSetChosenInTheOpenList()
     QVERIFY(screen);
     m_ui.click("cmdNew");
     chooseDivisionByKeys();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     clickInList("dbcSubject", "English");
     QCOMPARE(texts(),
         QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "

@@ -300,7 +300,7 @@ void tst_marks::enterAndSaveBySubject()
     clickCell("msgDetails", 1, 3);
     grab("frmexammarkentry_entry.png");
 
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(texts(),
         QStringList(
@@ -396,7 +396,7 @@ void tst_marks::saveNextSetOfSameDivision()
     pickAndLeave("dbcSubject", "Maths");
     for (const char *mark : { "50", "60", "70" })
         typeEnter("txtmarkobtained", mark);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdSave");
     QCOMPARE(
         lastText(), QString("Do You Want To Enter Marks For The Same 'Exam-Class-Division' ?"));
@@ -426,7 +426,7 @@ void tst_marks::existingMarksAskBeforeViewing()
     m_ui.click("cmdNew");
     choose();
     // No: the choice is emptied and the list keeps the focus.
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     pickAndLeave("dbcSubject", "English");
     QCOMPARE(texts(),
         QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
@@ -438,7 +438,7 @@ void tst_marks::existingMarksAskBeforeViewing()
     clearMessages();
 
     // Yes: the marks are viewed; Edit waits for the user.
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave("dbcSubject", "English");
     QCOMPARE(state(), frmexammarkentry::State::Viewing);
     QVERIFY(!m_ui.enabled("fraMain"));
@@ -476,7 +476,7 @@ void tst_marks::keysInTheChosenList()
     subjects->setFocus();
     settle();
     m_ui.pick("dbcSubject", "English");
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     enter("dbcSubject");
     QCOMPARE(texts(),
         QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
@@ -491,8 +491,8 @@ void tst_marks::saveShortcutFromChosenListAsksFirst_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("endState");
     QTest::addColumn<QString>("chosenText");
-    const int yes = int(MsgAnswer::Yes);
-    const int no = int(MsgAnswer::No);
+    const int yes = int(platform::MsgAnswer::Yes);
+    const int no = int(platform::MsgAnswer::No);
     const int viewing = int(frmexammarkentry::State::Viewing);
     const int adding = int(frmexammarkentry::State::Adding);
     // clang-format off
@@ -530,7 +530,7 @@ void tst_marks::saveShortcutFromChosenListAsksFirst()
     box->setFocus();
     settle();
     m_ui.pick(list, bySubject ? "English" : "Bala(A2)");
-    this->answer(MsgAnswer(answer));
+    this->answer(platform::MsgAnswer(answer));
     QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
     settle();
     QCOMPARE(texts(),
@@ -613,7 +613,7 @@ void tst_marks::failedEditKeepsTheOldSet()
     choose();
     m_ui.child<QRadioButton>("Optstudent")->click();
     settle();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave("dbcStudent", "Asha(A1)");
     m_ui.click("cmdEdit");
     clickCell("msgDetails", 0, 2);
@@ -635,7 +635,7 @@ void tst_marks::failedEditKeepsTheOldSet()
     m_ui.click("cmdSave");
     QCOMPARE(texts().size(), 1);
     QVERIFY2(texts().first().contains(message), qPrintable(texts().first()));
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(int(state()), endState);
     if (held)
         QCOMPARE(other.run({ "ROLLBACK" }), QString());
@@ -674,7 +674,7 @@ void tst_marks::saveRefusals()
     QCOMPARE(storeMark(3, 1, 0, "P"), QString());
     QCOMPARE(storeMark(1, 1, 12, "A"), QString());
     QCOMPARE(storeMark(2, 1, 10, "P"), QString());
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave("dbcSubject", "Maths");
     m_ui.click("cmdEdit");
     m_ui.click("cmdSave");
@@ -695,7 +695,7 @@ void tst_marks::vanishedExamRefusesTheSave()
     m_ui.click("cmdSave");
     QCOMPARE(
         texts(), QStringList({ "Selected Master Data Is Deleted.\nYou Cannot Save This Data." }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
     QCOMPARE(state(), frmexammarkentry::State::Adding);
     QCOMPARE(column("msgDetails", 2).mid(0, 3), QStringList({ "50", "60", "70" }));
@@ -720,7 +720,7 @@ void tst_marks::saveByStudentWithAverage()
     typeEnter("txtmarkobtained", "0");
     chooseEnter("cboPresentAbsent", "Absent");
     QCOMPARE(labelText("txtaverageMark"), QString("46.67")); // 70 of 150: English left out
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdSave");
     QCOMPARE(
         storedMarks("StudentCode = 2"), QString("2/1:40.0:P:1:0;2/2:30.0:P:2:0;2/3:0.0:A:1:0"));
@@ -737,7 +737,7 @@ void tst_marks::deleteNeedsRightAndYes()
     choose();
     m_ui.child<QRadioButton>("Optstudent")->click();
     settle();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave("dbcStudent", "Asha(A1)");
     m_ui.click("cmdDelete");
     QCOMPARE(lastText(), QString("You Have No Privilege To Delete"));
@@ -748,10 +748,10 @@ void tst_marks::deleteNeedsRightAndYes()
     QCOMPARE(exec("INSERT INTO UserPrivilegeDetails (UserCode, FormName, ButtonName) "
                   "VALUES (5, 'frmexammarkentry', 'X')"),
         QString());
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 3);
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(lastText(), QString("Record Deleted"));
     QCOMPARE(storedMarks("1 = 1"), QString("2/1:45.0:P:1:1"));
@@ -781,7 +781,7 @@ void tst_marks::deleteAndEditNeedTheViewedSet()
     QVERIFY(openEntry());
     m_ui.click("cmdNew");
     choose();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     pickAndLeave("dbcSubject", "English");
     QCOMPARE(state(), frmexammarkentry::State::Viewing);
     if (change == "Optstudent")
@@ -805,7 +805,7 @@ void tst_marks::deleteAndEditNeedTheViewedSet()
         return;
     }
     // Maths holds no mark: nothing is deleted, and nothing said to be.
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(texts(),
         QStringList({ "Do You Want To Delete This 'Classwise Mark Entry' ?",
@@ -821,12 +821,12 @@ void tst_marks::exitAndFrame()
     screen->close();
     QVERIFY(screenkit::LoadedForm("frmexammarkentry"));
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.shown().last().text, QString("Do You Want To Exit Marks Entry ?"));
     QCOMPARE(m_folder->messages.shown().last().title, QString("Marks Entry"));
     QVERIFY(screenkit::LoadedForm("frmexammarkentry"));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm("frmexammarkentry"));
 }

@@ -33,7 +33,7 @@ private:
         clearMessages();
         m_ui.click("cmdSave");
         QCOMPARE(texts(), QStringList({ message }));
-        QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+        QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
         QVERIFY(m_ui.enabled("cmdSave"));
     }
 };

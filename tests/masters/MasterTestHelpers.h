@@ -106,7 +106,7 @@ protected:
     // the pick question, which must read `question`.
     void selectRow(int column, const QString &text, const QString &question)
     {
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
         QVERIFY2(pickRow(m_ui.child<QTableView>("dgdDetails"), column, text), qPrintable(text));
         QCOMPARE(m_folder->messages.lastText(), question);
     }

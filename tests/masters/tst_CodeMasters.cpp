@@ -20,7 +20,7 @@ public:
         , m_grid(grid)
     {
     }
-    MsgAnswer show(const MsgRequest &request) override
+    platform::MsgAnswer show(const platform::MsgRequest &request) override
     {
         rowsAt.insert(request.text, m_grid->model()->rowCount());
         return m_inner.show(request);
@@ -365,7 +365,7 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
     QVERIFY(addTeacherUsing(1, 0).isEmpty());
     open("frmMasCityMaster");
     select(1, "Kochi");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts().mid(1),
         QStringList({ "Do You Want To Delete This City Name ?",
@@ -386,7 +386,7 @@ void tst_CodeMasters::cityWithStateDeletedMeanwhileIsNotSaved()
     m_ui.click("cmdSave");
 
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM CityMaster"), 1);
     // The entry stays as typed, to be corrected or cancelled.
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
@@ -590,7 +590,7 @@ void tst_CodeMasters::bloodGroupDeleteMessageComesBeforeReload()
     GridWatchingMessages watcher(m_folder->messages, grid);
     platform::setMessageService(&watcher);
     select(1, "A+");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(watcher.rowsAt.value("Record Deleted"), 1);
@@ -604,9 +604,9 @@ void tst_CodeMasters::bloodGroupDeleteMessageComesBeforeReload()
     auto *stateGrid = m_ui.child<QTableView>("dgdDetails");
     GridWatchingMessages stateWatcher(m_folder->messages, stateGrid);
     platform::setMessageService(&stateWatcher);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QVERIFY(pickRow(stateGrid, 0, "Kerala"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(stateWatcher.rowsAt.value("Record Deleted"), 0);
     platform::setMessageService(&m_folder->messages);
@@ -643,7 +643,7 @@ void tst_CodeMasters::bloodGroupKeysAndUse()
     m_ui.click("cmdCancel");
 
     select(1, "O-");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
     QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster WHERE BloodGroupCode = 1"), 1);

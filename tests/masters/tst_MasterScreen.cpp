@@ -191,14 +191,14 @@ void tst_MasterScreen::pickAskesOnlyForTheUsersMove()
     QVERIFY(m_folder->messages.shown().isEmpty());
 
     // No to the question changes nothing.
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     clickCell(grid, 1, 0);
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtStateName")->text().isEmpty());
 
     // A keyboard move to another row asks again.
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QTest::keyClick(grid, Qt::Key_Up);
     settle();
     QCOMPARE(m_folder->messages.shown().size(), 2);
@@ -263,15 +263,15 @@ void tst_MasterScreen::editKeepsOwnNameInAnotherCase()
 
 void tst_MasterScreen::deleteFollowsTheAnswer_data()
 {
-    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<platform::MsgAnswer>("answer");
     QTest::addColumn<bool>("stillThere");
-    QTest::newRow("yes") << MsgAnswer::Yes << false;
-    QTest::newRow("no") << MsgAnswer::No << true;
+    QTest::newRow("yes") << platform::MsgAnswer::Yes << false;
+    QTest::newRow("no") << platform::MsgAnswer::No << true;
 }
 
 void tst_MasterScreen::deleteFollowsTheAnswer()
 {
-    QFETCH(MsgAnswer, answer);
+    QFETCH(platform::MsgAnswer, answer);
     QFETCH(bool, stillThere);
     QVERIFY(addState(3, "Kerala").isEmpty());
     open();
@@ -300,12 +300,12 @@ void tst_MasterScreen::deleteOfAStateInUseIsRefused()
     QVERIFY(m_folder->exec("INSERT INTO CityMaster VALUES (1, 3, 'Kochi', 0)").isEmpty());
     open();
     select("Kerala");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
 
     const auto &last = m_folder->messages.shown().last();
     QCOMPARE(last.text, QString::fromLatin1(kUsedByOtherScreens));
-    QCOMPARE(last.icon, MsgIcon::Critical);
+    QCOMPARE(last.icon, platform::MsgIcon::Critical);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
     QCOMPARE(gridColumn(m_ui.child<QTableView>("dgdDetails"), 0), QStringList({ "Kerala" }));
@@ -325,7 +325,7 @@ void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
     m_ui.click("cmdSave");
 
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_folder->messages.texts().contains("Record Updated"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode > 0").toInt(), 0);
     // The State Master keeps the entry for another try.
@@ -350,7 +350,7 @@ void tst_MasterScreen::saveTheServerStopsKeepsTheEntry()
 
     QCOMPARE(m_folder->messages.texts(),
         QStringList { QString::fromLatin1(common::kStatementStoppedMessage) });
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM StateMaster WHERE StateCode > 0"), 0);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtStateName")->text(), QStringLiteral("Kerala"));
@@ -419,7 +419,7 @@ void tst_MasterScreen::keyStoredMeanwhileIsToldAsADuplicate()
 
     QFETCH(QString, message);
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(count("SELECT count(*) FROM " + table), stored);
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
     for (int i = 0; i + 1 < entry.size(); i += 2)
@@ -649,12 +649,12 @@ void tst_MasterScreen::frameCloseIsRefusedExitConfirms()
     QCOMPARE(screenkit::LoadedForm("frmMasStateMaster"), m_screen);
 
     // Esc presses Exit, which asks first.
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_Escape);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Exit State Master ?"));
     QCOMPARE(screenkit::LoadedForm("frmMasStateMaster"), m_screen);
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm("frmMasStateMaster"));
     m_screen = nullptr;

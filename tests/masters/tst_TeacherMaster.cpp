@@ -532,7 +532,7 @@ void tst_TeacherMaster::searchHandsTheTeacherOver()
     QVERIFY(grid->isColumnHidden(5));
     QCOMPARE(grid->columnWidth(0), 3750 / 15);
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     clickCell(grid, 0, 1);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
     settle();
@@ -618,17 +618,17 @@ void tst_TeacherMaster::searchCancelAndFrameClose()
 
     // Empty or blank filters ask before listing everyone; No keeps the list.
     finder.type("txtTeacherName", "   ");
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     finder.click("cmdSearch");
     QCOMPARE(
         m_folder->messages.lastText(), QStringLiteral("Do You Want To View All Teacher Details ?"));
     QCOMPARE(grid->model()->rowCount(), 0);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     finder.click("cmdSearch");
     QCOMPARE(gridColumn(grid, 0), QStringList({ "Anil", "Sara" }));
 
     // A pick answered No leaves the list and the screen.
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     clickCell(grid, 1, 0);
     QCOMPARE(screenkit::LoadedForm("frmTeacherSearch"), search);
 
@@ -686,7 +686,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
 
     // A teacher named by a subject allotment stays.
     QVERIFY(m_folder->addLogin(4, "Head", "head", { { "frmTeacherMaster", "NEX" } }).isEmpty());
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
@@ -694,7 +694,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
 
     // A teacher no one names goes: the message comes, then the empty screen.
     bringTeacher("Anil");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts().mid(m_folder->messages.texts().size() - 2),
         QStringList({ "Do You Want To Delete This Teacher ?", "Record Deleted" }));

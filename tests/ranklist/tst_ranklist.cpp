@@ -1089,7 +1089,7 @@ void tst_ranklist::proceedTellsAReadCutShort()
         QVERIFY(watch.cut());
     }
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY2(lastText().contains("interrupt"), qPrintable(lastText()));
     QVERIFY(!screen->hasResult());
     QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
@@ -1121,7 +1121,7 @@ void tst_ranklist::divisionListReadCutShortOffersNone()
     // The interruption reaches the counts read beside each division too.
     QVERIFY(!m_folder->messages.shown().isEmpty());
     for (const auto &message : m_folder->messages.shown()) {
-        QCOMPARE(message.icon, MsgIcon::Critical);
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
         QVERIFY2(message.text.contains("interrupt"), qPrintable(message.text));
     }
     // One division read is not offered as the class's divisions.
@@ -1417,7 +1417,7 @@ void tst_ranklist::failedSaveKeepsTheStoredList()
     QVERIFY(openScreen());
     proceed({ "A", "B" });
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::None);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::None);
     QVERIFY(lastText().contains("disk full"));
     QVERIFY(m_ui.enabled("cmdSave"));
     QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 1);
@@ -1503,7 +1503,7 @@ void tst_ranklist::cancelAndExit()
     QVERIFY(screen->hasResult());
 
     // Exit answered No leaves the screen and its result.
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(), QString("Do You Want To Exit Rank Calculation ?"));
     QVERIFY(screenkit::LoadedForm("frmRankCalculation"));
@@ -1520,7 +1520,7 @@ void tst_ranklist::cancelAndExit()
     m_ui.click("cmdCancel"); // nothing left to let go
 
     proceed({ "A" });
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     settle();
     QVERIFY(!screenkit::LoadedForm("frmRankCalculation"));

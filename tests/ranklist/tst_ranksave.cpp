@@ -168,7 +168,7 @@ void tst_ranksave::saveComparesWhatProceedRead()
         return;
     }
     QCOMPARE(texts(), QStringList { ranklist::RankListChangedText() });
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(storedList(), before);
     QVERIFY(m_ui.enabled("cmdSave"));
 
@@ -338,7 +338,7 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
     QCOMPARE(texts(),
         QStringList { QString::fromLatin1(
             timeLimit ? common::kStatementStoppedMessage : common::kDatabaseBusyMessage) });
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(m_ui.child<QWidget>("Frame2")->isVisible());
 
     QCOMPARE(other.run({ "ROLLBACK" }), QString());

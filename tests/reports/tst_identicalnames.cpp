@@ -192,7 +192,7 @@ QList<int> tst_identicalnames::listed(const QString &screen)
             return codes;
         }
         // The marks stored: the screen asks before it shows them.
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.pick("dbcSubject", "Maths");
         m_ui.child<QWidget>("dbcSubject")->setFocus(Qt::TabFocusReason);
         settle();

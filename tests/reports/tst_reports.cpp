@@ -526,7 +526,7 @@ void tst_reports::rankCard_unreadableResultsOfferNoExport()
     // The server folds the unquoted table name to lower case.
     QVERIFY2(texts().first().contains("TempRankTotal", Qt::CaseInsensitive),
         qPrintable(texts().first()));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
 
@@ -721,11 +721,11 @@ void tst_reports::rankCard_cancelAndExit()
     QVERIFY(!m_ui.enabled("cmdExport"));
 
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(screenkit::LoadedForm("frmRankCardPrinting"), m_screen);
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Exit Rank Card ?"));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCOMPARE(screenkit::LoadedForm("frmRankCardPrinting"), nullptr);
     QVERIFY(open("frmRankCardPrinting"));
@@ -1149,12 +1149,12 @@ void tst_reports::classwise_cancelAndExit()
     QVERIFY(!m_ui.enabled("cmdExport"));
 
     gblnConfirmExit = true;
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(),
         QStringLiteral("Do You Want To Exit Classwise  Subject / Teacher / Marks Details ?"));
     QVERIFY(screenkit::LoadedForm("frmrptClasssubjectteacher"));
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm("frmrptClasssubjectteacher"));
 }

@@ -167,7 +167,7 @@ private:
 
     ScriptedMessages &messages() { return m_folder->messages; }
     QString lastText() { return messages().lastText(); }
-    void answer(MsgAnswer a) { messages().answerNext(a); }
+    void answer(platform::MsgAnswer a) { messages().answerNext(a); }
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<frmSplash> m_splash;
@@ -265,7 +265,7 @@ void tst_schoolyear::closeProgram()
     QVERIFY(main());
     screenkit::UnloadAllForms();
     settle();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     main()->menuItem(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
     QCOMPARE(m_ended, 1);
@@ -594,7 +594,7 @@ void tst_schoolyear::step06_workingDateCalendar()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmUtilApplicationDateSetup")));
     for (QDate day = QDate(2026, 6, 2); day <= kWorkingDate; day = day.addDays(1)) {
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click(QStringLiteral("cmdAddOneDay"));
         QCOMPARE(lastText(), QStringLiteral("Application Date Added"));
     }
@@ -888,7 +888,7 @@ void tst_schoolyear::step15_markEntry()
         }
         if (k == 0)
             shoot(QStringLiteral("markentry"));
-        answer(k + 1 < subjects.size() ? MsgAnswer::Yes : MsgAnswer::No);
+        answer(k + 1 < subjects.size() ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
             QStringList({ "Record Saved",
@@ -929,7 +929,7 @@ void tst_schoolyear::step15b_mastersInUseStay()
             const int row = column(QStringLiteral("dgdDetails"), m.column)
                                 .indexOf(QString::fromLatin1(m.name));
             QVERIFY2(row >= 0, m.name);
-            answer(MsgAnswer::Yes);
+            answer(platform::MsgAnswer::Yes);
             clickCell(QStringLiteral("dgdDetails"), row, m.column);
             QCOMPARE(lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
         } else {
@@ -942,7 +942,7 @@ void tst_schoolyear::step15b_mastersInUseStay()
             teacher->LoadData();
             settle();
         }
-        answer(MsgAnswer::Yes);
+        answer(platform::MsgAnswer::Yes);
         m_ui.click(QStringLiteral("cmdDelete"));
         QCOMPARE(lastText(), QString::fromLatin1(kUsedByOtherScreens));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table))),
@@ -1020,7 +1020,7 @@ void tst_schoolyear::step16b_correctedMarkReachesTheRankList()
     m_ui.pick(QStringLiteral("cboDivision"), QStringLiteral("A"));
     m_ui.child<QRadioButton>(QStringLiteral("Optstudent"))->click();
     settle();
-    answer(MsgAnswer::Yes);
+    answer(platform::MsgAnswer::Yes);
     m_ui.pick(QStringLiteral("dbcStudent"), QStringLiteral("Chitra Nair(S-103)"));
     leave(QStringLiteral("dbcStudent"), QStringLiteral("msgDetails"));
     QCOMPARE(column(QStringLiteral("msgDetails"), 1).mid(0, 3),
@@ -1270,7 +1270,7 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.pick(QStringLiteral("cboDivisionTo"), QStringLiteral("A"));
     leave(QStringLiteral("cboDivisionTo"), QStringLiteral("cmdCancel"));
     m_ui.click(QStringLiteral("cmdTransfer"));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
         QStringList({ "'Classwise Subject-Teacher-Mark Entry' Copied",
@@ -1295,7 +1295,7 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.child<QListWidget>(QStringLiteral("lstDivision"))->item(0)->setCheckState(Qt::Checked);
     settle();
     m_ui.click(QStringLiteral("cmdTransfer"));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Copy This Setup To Any Other Class ?"));
     QCOMPARE(rows("SELECT TotalAverage, Grade FROM RankMaster WHERE AcademicYearCode = 2 "
@@ -1349,7 +1349,7 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     leave(QStringLiteral("dbcSubject"), QStringLiteral("msgDetails"));
     for (const char *mark : { "88", "77", "66" })
         typeEnter(QStringLiteral("txtmarkobtained"), QString::fromLatin1(mark));
-    answer(MsgAnswer::No);
+    answer(platform::MsgAnswer::No);
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(
         count("SELECT count(*) FROM MarkMaster WHERE AcademicYearCode = 2 AND ClassCode = 1"), 3);
@@ -1415,8 +1415,8 @@ void tst_schoolyear::step23_backup()
     m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
     m_dialogs.answers.enqueue(target);
     m_ui.click(QStringLiteral("cmdSourcePath"));
-    answer(MsgAnswer::Yes);
-    answer(MsgAnswer::OK);
+    answer(platform::MsgAnswer::Yes);
+    answer(platform::MsgAnswer::OK);
     m_ui.click(QStringLiteral("cmdBackup"));
     QCOMPARE(lastText(), QStringLiteral("Database Restore Completed"));
     exitScreen();

@@ -182,8 +182,8 @@ QStringList tst_restorechecks::restore(const QString &source, bool accepted)
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(QDir::toNativeSeparators(source));
     if (accepted) {
-        m_folder->messages.answerNext(MsgAnswer::Yes);
-        m_folder->messages.answerNext(MsgAnswer::OK);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::OK);
     }
     m_ui.click("cmdBackup");
     return m_folder->messages.texts();
@@ -562,7 +562,7 @@ void tst_restorechecks::restore_refusalSaysWhy()
         shown = restore(backup, false);
     }
     QCOMPARE(shown, QStringList { refusal });
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(m_host->heartbeat.isEmpty());
     QVERIFY(mainConnectionWorks());
     QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
@@ -657,7 +657,7 @@ void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
     QCOMPARE(shown.last(),
         QStringLiteral("Scorelens Is Still Open On These Workstations: LATE-PC\n"
                        "Close It There And Try Again."));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 501").toInt(), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
@@ -793,7 +793,7 @@ void tst_restorechecks::backup_fullDestinationSaysSo()
     m_ui.type("txtDestinationPath", target);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     const QString text = m_folder->messages.lastText();
     QVERIFY2(text.startsWith("There Is Not Enough Free Space In " + QDir::toNativeSeparators(full)
                  + " For The Copy.\n"),

@@ -155,8 +155,8 @@ QStringList tst_restorerows::restore(const QString &source)
     m_folder->messages.clear();
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.type("txtSourcePath", QDir::toNativeSeparators(source));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     return m_folder->messages.texts();
 }
@@ -680,7 +680,7 @@ void tst_restorerows::restore_refusesWhenTheSchoolChangedSinceTheQuestion()
     });
     const QStringList shown = restore(backup);
     QCOMPARE(shown.last(), QString::fromLatin1(common::kChangedSinceAskedMessage));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->joinedRows("SELECT StateName FROM StateMaster WHERE StateCode > 0 ORDER BY "
                                   "StateCode"),
         QStringLiteral("Kerala State;Goa;Assam"));

@@ -209,7 +209,7 @@ private:
     frmUtilUserPrivileges *openPrivileges();
     // While the next question is open, another workstation (a connection of
     // its own) runs `statements`; the answer is then `answer`.
-    void meanwhileAsked(const QStringList &statements, MsgAnswer answer);
+    void meanwhileAsked(const QStringList &statements, platform::MsgAnswer answer);
     void clickButton(const QString &name);
     void chooseUser(const QString &name);
     void leave(const QString &name);
@@ -273,7 +273,7 @@ frmUtilUserPrivileges *tst_security::openPrivileges()
     return screen;
 }
 
-void tst_security::meanwhileAsked(const QStringList &statements, MsgAnswer answer)
+void tst_security::meanwhileAsked(const QStringList &statements, platform::MsgAnswer answer)
 {
     m_other = std::make_unique<OtherWorkstation>(*m_folder);
     QCOMPARE(m_other->error(), QString());
@@ -539,7 +539,7 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
 
     frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Privilege Already Exists To This User. Do You Want To View The Details ?"));
@@ -573,7 +573,7 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
 
     // Declining to view cancels to Idle.
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     chooseUser("Bina");
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtLoginID")->text().isEmpty());
@@ -586,7 +586,7 @@ void tst_security::privileges_editWithNewPasswordAndClearedTicks()
     m_folder->setLoggedInUser(1, "Admin");
     openPrivileges();
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     m_ui.click("cmdEdit");
     tick(m_ui.child<QTreeWidget>("tvwDisplay"), 1, false);
@@ -673,7 +673,7 @@ void tst_security::privileges_userWithoutLoginStaysInAdding()
     m_folder->setLoggedInUser(1, "Admin");
     frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     m_ui.click("cmdEdit");
     chooseUser("Chitra");
@@ -816,7 +816,7 @@ void tst_security::privileges_viewShowsWhatIsStoredWhenAnswered()
     m_folder->setLoggedInUser(1, "Admin");
     frmUtilUserPrivileges *screen = openPrivileges();
     clickButton("cmdNew");
-    meanwhileAsked(meanwhile, MsgAnswer::Yes);
+    meanwhileAsked(meanwhile, platform::MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(m_folder->messages.texts(),
         QStringList { "Privilege Already Exists To This User. Do You Want To View The Details ?" });
@@ -958,7 +958,7 @@ void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
     const QStringList before = loginsAndRights();
     frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Admin");
     m_ui.click("cmdEdit");
     auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
@@ -1018,14 +1018,14 @@ void tst_security::copy_rightsBetweenUsers()
     // Replacing asks; No changes nothing, Yes leaves exactly the source's rows.
     m_ui.pick("dbcFromUser", "Admin");
     m_ui.pick("dbcToUser", "Bina");
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Privilege Already Exists For Bina.Do You Want To Replace The Existing "
                        "Privilege ?"));
     QCOMPARE(rowsOf(2).size(), 2);
     QCOMPARE(from->currentText(), QStringLiteral("Admin"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
     QCOMPARE(rowsOf(2), rowsOf(1));
@@ -1128,7 +1128,7 @@ void tst_security::copy_replacesOnlyTheRightsAskedAbout()
     frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.pick("dbcFromUser", "Bina");
     m_ui.pick("dbcToUser", "Chitra");
-    meanwhileAsked(meanwhile, MsgAnswer::Yes);
+    meanwhileAsked(meanwhile, platform::MsgAnswer::Yes);
     clickButton("cmdTransfer");
 
     const QString asked
@@ -1143,7 +1143,7 @@ void tst_security::copy_replacesOnlyTheRightsAskedAbout()
         (QStringList { asked,
             "The rights of the 'To User' were changed on another workstation since they were "
             "shown. Nothing is saved; view them again." }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Exclamation);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Exclamation);
     // Chitra's rights as the other workstation left them.
     QStringList chitra;
     for (const RightRow &row : sorted(rowsOf(3)))
@@ -1151,7 +1151,7 @@ void tst_security::copy_replacesOnlyTheRightsAskedAbout()
     QCOMPARE(chitra, refusedWith);
     // The choices stay; asked again, the copy replaces what is asked about now.
     QCOMPARE(m_ui.child<QComboBox>("dbcToUser")->currentText(), QStringLiteral("Chitra"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     clickButton("cmdTransfer");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Privilege Copied"));
     QCOMPARE(rowsOf(3), rowsOf(2));
@@ -1198,7 +1198,7 @@ void tst_security::userMaster_addEditDelete()
         return -1;
     }();
     QVERIFY(alphaRow >= 0);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
         grid->visualRect(grid->model()->index(alphaRow, 0)).center());
     for (int i = 0; i < 3; ++i)
@@ -1219,12 +1219,12 @@ void tst_security::userMaster_addEditDelete()
         for (int r = 0; r < grid->model()->rowCount(); ++r) {
             if (grid->model()->index(r, 0).data().toString() != name)
                 continue;
-            m_folder->messages.answerNext(MsgAnswer::Yes);
+            m_folder->messages.answerNext(platform::MsgAnswer::Yes);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                 grid->visualRect(grid->model()->index(r, 0)).center());
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
-            m_folder->messages.answerNext(MsgAnswer::Yes);
+            m_folder->messages.answerNext(platform::MsgAnswer::Yes);
             m_ui.click("cmdDelete");
             return;
         }
@@ -1406,28 +1406,28 @@ void tst_security::backup_existingDestination()
     };
     m_ui.type("txtDestinationPath", target);
 
-    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_folder->messages.answerNext(platform::MsgAnswer::Cancel);
     m_ui.click("cmdBackup");
     QCOMPARE(contents(), QByteArray("old contents"));
     QCOMPARE(m_dialogs.asked, 0);
 
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdBackup");
     QCOMPARE(m_dialogs.asked, 1);
     QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->text().isEmpty());
     QVERIFY(m_host->heartbeat.isEmpty());
 
     m_ui.type("txtDestinationPath", target);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Cancel);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Old Database Will Be Lost"));
     QCOMPARE(contents(), QByteArray("old contents"));
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_host->heartbeat, (QList<bool> { false, true }));
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
     QVERIFY(isBackup(target));
@@ -1437,7 +1437,7 @@ void tst_security::backup_existingDestination()
     // A copy that cannot be written reports it and leaves the program working.
     m_ui.type("txtDestinationPath", backupPath(*m_folder, "no/such/folder/x"));
     m_ui.click("cmdBackup");
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(mainConnectionWorks());
     QCOMPARE(m_host->heartbeat.last(), true);
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 2);
@@ -1556,7 +1556,7 @@ void tst_security::backup_onServer_failuresLeaveNoDump()
         m_ui.click("cmdBackup");
     }
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().contains("PostgreSQL client programs"),
         qPrintable(m_folder->messages.lastText()));
     QVERIFY(noFileLeft());
@@ -1571,7 +1571,7 @@ void tst_security::backup_onServer_failuresLeaveNoDump()
     m_ui.click("cmdBackup");
     server.database = database;
     QVERIFY(common::writeServerSettings(m_folder->path(), server));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().contains("no_such_database_here"),
         qPrintable(m_folder->messages.lastText()));
     QVERIFY(noFileLeft());
@@ -1589,7 +1589,7 @@ void tst_security::backup_failedCopy()
     m_ui.type("txtDestinationPath", m_folder->path(destination));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     if (badName)
         QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Invalid File Name"));
     else
@@ -1682,7 +1682,7 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
         QVERIFY2(m_folder->messages.texts().size() == 1
                 && m_folder->messages.lastText().startsWith(critical + "\n"),
             qPrintable(bad + ": " + m_folder->messages.texts().join(" | ")));
-        QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+        QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
         QVERIFY(m_host->heartbeat.isEmpty());
         QVERIFY(mainConnectionWorks());
     }
@@ -1718,18 +1718,18 @@ void tst_security::restore_replacesLiveDatabase()
     m_host->heartbeat.clear();
 
     // No to the warning, then Cancel to the last question: nothing happens.
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdBackup");
     QVERIFY(m_host->heartbeat.isEmpty());
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::Cancel);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Cancel);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
         QStringLiteral("After"));
     QCOMPARE(m_ui.child<QTableWidget>("msgDetails")->rowCount(), 1);
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QVERIFY(mainConnectionWorks());
@@ -1780,8 +1780,8 @@ void tst_security::restore_replacesLiveDatabase()
     QCOMPARE(QFile::permissions(kept) & others, QFile::Permissions());
     QVERIFY(
         m_folder->exec("UPDATE UserMaster SET UserName = 'Again' WHERE UserCode = 7").isEmpty());
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(keptName(), QStringLiteral("Again"));
@@ -1811,8 +1811,8 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
 
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(earlier);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QVERIFY(mainConnectionWorks());
@@ -1849,14 +1849,14 @@ void tst_security::restore_onServer_failureLeavesDatabaseAsItWas()
         QVERIFY(reader.transaction());
         QSqlQuery read(reader);
         QVERIFY(read.exec("SELECT count(*) FROM UserMaster") && read.next());
-        m_folder->messages.answerNext(MsgAnswer::Yes);
-        m_folder->messages.answerNext(MsgAnswer::OK);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::OK);
         m_ui.click("cmdBackup");
         read.finish();
         QVERIFY(reader.rollback());
     }
     common::closeDatabase("reader");
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_folder->messages.lastText().startsWith("The database was not restored"),
         qPrintable(m_folder->messages.lastText()));
     QVERIFY(mainConnectionWorks());
@@ -1953,8 +1953,8 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     screenkit::UnloadForm(screenkit::LoadedForm("frmUtilUserMaster"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QCOMPARE(gintAcademicYearCode, 2);
@@ -2005,8 +2005,8 @@ void tst_security::restore_loginGoneReturnsToLogin()
     QVERIFY(main);
     QVERIFY(main->menuItem("mnuToolsMenu")->isEnabled());
     QVERIFY(restoreInMainWindow(saved));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
-    m_folder->messages.answerNext(MsgAnswer::OK);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -2050,7 +2050,7 @@ void tst_security::screens_lookFinished()
     frmUtilUserPrivileges *privileges = openPrivileges();
     QVERIFY(privileges);
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(privileges->state(), frmUtilUserPrivileges::State::Viewing);
     auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");

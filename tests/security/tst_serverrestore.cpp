@@ -132,8 +132,8 @@ QString tst_serverrestore::restore(const QString &source, bool answered)
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
     if (answered) {
-        m_folder->messages.answerNext(MsgAnswer::Yes);
-        m_folder->messages.answerNext(MsgAnswer::OK);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::OK);
     }
     m_ui.click("cmdBackup");
     return m_folder->messages.lastText();
@@ -181,7 +181,7 @@ void tst_serverrestore::restore_refusesACopyThatStartedWhileTheUserWasAsked()
     const QString said = restore(saved);
     QVERIFY2(said.contains("Scorelens Is Still Open On These Workstations: LATECOMER"),
         qPrintable(said));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_folder->joinedRows("SELECT UserName FROM UserMaster WHERE UserCode IN (7, 8)"),
         QStringLiteral("Live"));
     QCOMPARE(m_folder

@@ -125,7 +125,7 @@ protected:
 
     // Clicks the grid row whose "Academic Year From" is `year`, in `column`,
     // answering the pick question (asked when the current cell moves).
-    void pickYear(int year, MsgAnswer answer = MsgAnswer::Yes, int column = 1)
+    void pickYear(int year, platform::MsgAnswer answer = platform::MsgAnswer::Yes, int column = 1)
     {
         auto *grid = ui.child<QTableView>(QStringLiteral("dgdDetails"));
         QAbstractItemModel *model = grid->model();

@@ -234,7 +234,7 @@ void tst_setup::firstRun_leavingWithoutSchoolOffersOnlyToQuit()
     use(QStringLiteral("frmMasSchoolSetup"));
     QVERIFY(ui.screen());
 
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     press(Qt::Key_Escape); // Esc presses Exit
     QCOMPARE(messages().texts().mid(messages().texts().size() - 2),
         QStringList(
@@ -242,7 +242,7 @@ void tst_setup::firstRun_leavingWithoutSchoolOffersOnlyToQuit()
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QCOMPARE(ended, 0);
 
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdExit");
     QCOMPARE(ended, 1);
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
@@ -439,7 +439,7 @@ void tst_setup::schoolCityDeletedMeanwhileIsNotSaved()
     QCOMPARE(db().exec("DELETE FROM CityMaster WHERE CityCode = 2"), QString());
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kMasterDataDeleted));
-    QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(messages().shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM MonthMaster WHERE MonthCode = MonthSlNo"), 12);
     // The entry stays, to be corrected or cancelled.
@@ -722,7 +722,7 @@ void tst_setup::yearDeleteOnlyTheLast()
 {
     openYearSetupWithYears(6, { 2006, 2007, 2008 }, 2007);
     pickYear(2006);
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(),
         QStringLiteral("You Cannot Delete This Academic Year. You Can "
@@ -730,11 +730,11 @@ void tst_setup::yearDeleteOnlyTheLast()
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 3);
 
     pickYear(2008);
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     ui.click("cmdDelete");
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 3);
 
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE YearFrom = 2008"), 0);
@@ -751,7 +751,7 @@ void tst_setup::yearDeleteOfCurrentYearClearsStatusBar()
     openYearSetupWithYears(6, { 2006, 2007 }, 2007);
     QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2007"));
     pickYear(2007);
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : "));
@@ -773,7 +773,7 @@ void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
     gintYearTo = 2008;
     gdtApplicationDate = QDate(2007, 6, 4);
     pickYear(2007);
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(gintAcademicYearCode, 1);
@@ -791,10 +791,10 @@ void tst_setup::yearDeleteRefusedWhileInUse()
                                 "VALUES (2, 1, 1, 1, 0, 0, 'A', 1)"),
         QString());
     pickYear(2007);
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kUsedByOtherScreens));
-    QCOMPARE(messages().shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(messages().shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 2);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate"), 2); // rolled back together
     QCOMPARE(gintYearFrom, 2007);
@@ -806,7 +806,7 @@ void tst_setup::yearPickAnsweredNoKeepsEntry()
     openYearSetupWithYears(6, { 2006 }, 2006);
     ui.click("cmdNew");
     typeYear("2007");
-    pickYear(2006, MsgAnswer::No);
+    pickYear(2006, platform::MsgAnswer::No);
     QCOMPARE(text("txtAcademicYearFrom"), QStringLiteral("2007"));
     QVERIFY(ui.enabled("cmdSave"));
     // Clicking the same cell again moves nothing and asks nothing; another
@@ -814,7 +814,7 @@ void tst_setup::yearPickAnsweredNoKeepsEntry()
     const int shown = messages().shown().size();
     clickCurrentCellAgain();
     QCOMPARE(messages().shown().size(), shown);
-    pickYear(2006, MsgAnswer::Yes, 2);
+    pickYear(2006, platform::MsgAnswer::Yes, 2);
     QCOMPARE(text("txtAcademicYearFrom"), QStringLiteral("2006"));
     QVERIFY(!ui.enabled("cmdSave"));
     QVERIFY(ui.enabled("cmdEdit"));
@@ -851,11 +851,11 @@ void tst_setup::yearFirstSavedInactiveIsCurrentButCannotBeLeft()
     QCOMPARE(gdtApplicationDate, QDate(2030, 10, 1));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 01/Oct/2030"));
     gblnConfirmExit = true;
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Academic Year Setup ?"));
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
 }
@@ -1008,7 +1008,7 @@ void tst_setup::yearChangesBesideOtherScreens()
     } else {
         pickYear(year);
         if (action == "delete") {
-            messages().answerNext(MsgAnswer::Yes);
+            messages().answerNext(platform::MsgAnswer::Yes);
             ui.click("cmdDelete");
         } else {
             ui.click("cmdEdit");
@@ -1035,7 +1035,7 @@ void tst_setup::registrationTurnsAwaySecondWorkstation()
     QVERIFY(groupMenusVisible());
     open(QStringLiteral("frmMasAcademicYearSetup"));
     QCOMPARE(messages().lastText(), QString::fromLatin1(setup::kScreenTakenMessage));
-    QCOMPARE(messages().shown().last().icon, MsgIcon::Information);
+    QCOMPARE(messages().shown().last().icon, platform::MsgIcon::Information);
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 1); // the other's row stays
     QVERIFY(groupMenusVisible());

@@ -498,7 +498,7 @@ void tst_typeddates::refusalKeepsTheExampleDatesWhole()
     settle();
     QCOMPARE(messages().shown().size(), 1);
     const ScriptedMessages::Shown &shown = messages().shown().first();
-    MsgRequest request;
+    platform::MsgRequest request;
     request.text = shown.text;
     request.buttons = shown.buttons;
     request.icon = shown.icon;
@@ -550,7 +550,7 @@ void tst_typeddates::unreadableYearDatesShowEmpty()
     QCOMPARE(picker(QStringLiteral("dtpFromDate"))->text().trimmed(), QString());
     QCOMPARE(picker(QStringLiteral("dtpToDate"))->text(), QStringLiteral("30/Apr/2028"));
 
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     ui.click(QStringLiteral("cmdDelete"));
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM AcademicYearSetup")), 1);

@@ -172,11 +172,11 @@ void tst_compaction::menuItem_enabledByItsRight_only()
     item = main->menuItem(QStringLiteral("mnufrmCompactDatabase"));
     QVERIFY(item->isEnabled());
     m_env->messages().clear();
-    m_env->messages().answerNext(MsgAnswer::Cancel);
+    m_env->messages().answerNext(platform::MsgAnswer::Cancel);
     item->trigger();
     QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kQuestion) });
-    QCOMPARE(m_env->messages().shown().first().buttons, MsgButtons::OKCancel);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().first().buttons, platform::MsgButtons::OKCancel);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
 }
 
@@ -185,7 +185,7 @@ void tst_compaction::cancel_changesNothing()
     mdiScorelens *main = start();
     QVERIFY(main);
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
-    m_env->messages().answerNext(MsgAnswer::Cancel);
+    m_env->messages().answerNext(platform::MsgAnswer::Cancel);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kQuestion) });
     QVERIFY(gobjConnection().isOpen());
@@ -214,11 +214,11 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
                 .toLongLong();
         };
         const qint64 sizeBefore = size();
-        m_env->messages().answerNext(MsgAnswer::OK);
+        m_env->messages().answerNext(platform::MsgAnswer::OK);
         main->mnufrmCompactDatabase_Click();
         QCOMPARE(m_env->messages().texts(),
             (QStringList { QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted) }));
-        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+        QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Information);
         QVERIFY2(size() < sizeBefore,
             qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(size())));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
@@ -243,11 +243,11 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
         }
         return QString();
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
         (QStringList { QString::fromLatin1(kQuestion), QString::fromLatin1(kCompleted) }));
-    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Information);
     QVERIFY(compactedPermissions & QFile::ReadOwner);
     QCOMPARE(compactedPermissions
             & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -287,7 +287,7 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
         }
         return QString();
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     // On a server there are no file steps: the server compacts on the open
     // main connection.
@@ -318,7 +318,7 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
     writeFile(path(QStringLiteral("MarkTemp.db")), "another");
     writeFile(path(QStringLiteral("Scorelens.db.partial")), "half a file");
 
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
     QStringList files = QDir(path()).entryList(QDir::Files);
@@ -333,7 +333,7 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
     QCOMPARE(m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, "
                                                 "UserCode) VALUES (9002, 'Kerala', 0)")),
         QString());
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
     QVERIFY(fileHash(path(QStringLiteral("Scorelens.bak"))) != firstCopy);
@@ -370,11 +370,11 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
     shell::SetCompactionStepHook([step](CompactionStep at) {
         return at == step ? QStringLiteral("The step failed.") : QString();
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
         (QStringList { QString::fromLatin1(kQuestion), QStringLiteral("The step failed.") }));
-    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Critical);
 
     QCOMPARE(fileHash(live), before);
     // The previous copy goes only when a whole new one takes its place.
@@ -402,11 +402,11 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
     shell::SetCompactionStepHook([](CompactionStep at) {
         return at == CompactionStep::Reopen ? QStringLiteral("Cannot open.") : QString();
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(),
         (QStringList { QString::fromLatin1(kQuestion), QStringLiteral("Cannot open.") }));
-    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Critical);
     // The main file is the whole compacted one, which took the place of
     // MarkTemp.db; with the connection closed the heartbeat stays off
     // instead of failing every second.
@@ -431,10 +431,10 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
             write.exec(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
                                       "VALUES (500, 'Assam', 0)")));
 
-        m_env->messages().answerNext(MsgAnswer::OK);
+        m_env->messages().answerNext(platform::MsgAnswer::OK);
         main->mnufrmCompactDatabase_Click();
         QCOMPARE(m_env->messages().shown().size(), 2);
-        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+        QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Critical);
         // In the program's words, not the engine's bare "database is locked"
         // (the server's compaction says the database is locked by another
         // workstation).
@@ -455,7 +455,7 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
     // Once the other copy has finished, the compaction goes through and
     // keeps its row.
     m_env->messages().clear();
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
     QCOMPARE(stateCount(), 2);
@@ -469,10 +469,10 @@ void tst_compaction::backupBlockedByFolder_isReported()
     QVERIFY(main);
     QVERIFY(QDir().mkpath(path(QStringLiteral("Scorelens.bak/inside"))));
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().shown().size(), 2);
-    QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("Scorelens.bak")),
         qPrintable(m_env->messages().lastText()));
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
@@ -496,7 +496,7 @@ void tst_compaction::journalBesideMainFile_isRefused()
             writeFile(path(QStringLiteral("Scorelens.db-journal")), QByteArray());
         return QString();
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().shown().size(), 2);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("in use")),
@@ -531,7 +531,7 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
         common::closeDatabase(other);
         return error;
     });
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().shown().size(), 2);
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("changed by another copy")),
@@ -557,7 +557,7 @@ void tst_compaction::openScreens_readAgainAfterwards()
     auto *list = before->findChild<QTableView *>(QStringLiteral("dgdDetails"));
     QCOMPARE(list->model()->rowCount(), 3);
 
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().lastText(), QString::fromLatin1(kCompleted));
     before->LoadGrid();
@@ -620,20 +620,20 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     const qint64 marks = fileOf("markmaster");
     QCOMPARE(folder.exec(QStringLiteral("SET ROLE ") + role), QString());
 
-    m_env->messages().answerNext(MsgAnswer::OK);
+    m_env->messages().answerNext(platform::MsgAnswer::OK);
     main->mnufrmCompactDatabase_Click();
     const QStringList texts = m_env->messages().texts();
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.first(), QString::fromLatin1(kQuestion));
     if (owned == QLatin1String("all")) {
         QCOMPARE(texts.last(), QString::fromLatin1(kCompleted));
-        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Information);
+        QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Information);
     } else {
         // Not compacted, and why: the login, and the server's own words.
         QVERIFY2(texts.last().contains(role), qPrintable(texts.last()));
         QVERIFY2(texts.last().contains(QStringLiteral("only table or database owner")),
             qPrintable(texts.last()));
-        QCOMPARE(m_env->messages().shown().last().icon, MsgIcon::Critical);
+        QCOMPARE(m_env->messages().shown().last().icon, platform::MsgIcon::Critical);
     }
     if (owned == QLatin1String("none"))
         QVERIFY2(texts.last().startsWith(QStringLiteral("The database was not compacted")),

@@ -406,7 +406,7 @@ void tst_export::export_nothingOpensIt_userIsToldWhere()
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_folder->messages.shown().size(), 1);
     const auto shown = m_folder->messages.shown().first();
-    QCOMPARE(shown.icon, MsgIcon::Information);
+    QCOMPARE(shown.icon, platform::MsgIcon::Information);
     QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
 }
 
@@ -417,7 +417,7 @@ void tst_export::export_writerFails_nothingLeft_descriptionShown()
     QVERIFY(!screenkit::ExportReportGrid(
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(), QStringList { QStringLiteral("Disk full.") });
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Information);
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(QDir(m_folder->path(QStringLiteral("Exports"))).entryList(QDir::Files), QStringList());
 }
@@ -447,7 +447,7 @@ void tst_export::export_privilegeRefused_writesNothing()
         QStringLiteral("frmRankCalculation"), grid.get(), QStringLiteral("List"), QString()));
     QCOMPARE(m_folder->messages.texts(),
         QStringList { QStringLiteral("You Have No Privilege To Export This Report") });
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->messages.shown().first().title, QStringLiteral("Velmora-Scorelens"));
     QVERIFY(!gblnPrivilegeOK);
     QVERIFY(m_writer.paths.isEmpty());

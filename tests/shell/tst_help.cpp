@@ -363,7 +363,7 @@ void tst_help::missingHelpFile_isReported_screenDoesNotOpen()
     pressF1(qobject_cast<TopicForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster"))));
     QVERIFY(!help());
     QCOMPARE(m_env->messages().shown().size(), 2);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_env->messages().shown().first().text.isEmpty());
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("mobjHelpConnection")));
     // The topic waits for the next load.

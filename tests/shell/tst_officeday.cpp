@@ -677,9 +677,9 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
 
 void tst_officeday::messageBox_isAsWideAsItsTitle()
 {
-    MsgRequest request;
+    platform::MsgRequest request;
     request.text = QStringLiteral("Saved");
-    request.title = QString::fromLatin1(kApplicationTitle);
+    request.title = QString::fromLatin1(platform::kApplicationTitle);
     const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(request);
     box->show();
     settle();

@@ -453,7 +453,7 @@ void tst_serverconnection::connectionEnded_toldOnce_runEnds_nothingSaved()
     QCOMPARE(m_shownAtEnd, 1);
     const auto &shown = m_env->messages().shown();
     QCOMPARE(shown.first().text, QString::fromLatin1(kLost));
-    QCOMPARE(shown.first().icon, MsgIcon::Critical);
+    QCOMPARE(shown.first().icon, platform::MsgIcon::Critical);
     // What a screen still says once the run is ending never reaches the
     // user (the ending run's message boxes return at once); it is the same
     // text at most.
@@ -522,7 +522,7 @@ void tst_serverconnection::silentNetwork_toldOnceWithinTheLimit()
     QCOMPARE(m_env->ended, 1);
     QCOMPARE(m_shownAtEnd, 1);
     QCOMPARE(m_env->messages().shown().first().text, QString::fromLatin1(kLost));
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     for (const auto &message : m_env->messages().shown())
         QCOMPARE(message.text, QString::fromLatin1(kLost));
     QVERIFY(!m_main->heartbeat()->isActive());
@@ -591,8 +591,8 @@ void tst_serverconnection::serverStopped_duringBackupOrRestore_toldOnce()
     }
     m_env->messages().clear();
     if (restore) {
-        m_env->messages().answerNext(MsgAnswer::Yes);
-        m_env->messages().answerNext(MsgAnswer::OK);
+        m_env->messages().answerNext(platform::MsgAnswer::Yes);
+        m_env->messages().answerNext(platform::MsgAnswer::OK);
     }
     m_relay->stopAtConnection(lastConnection);
     ui.click(QStringLiteral("cmdBackup"));
@@ -625,7 +625,7 @@ void tst_serverconnection::silentNetwork_duringCompaction_toldOnce()
         return QString();
     });
     m_env->messages().clear();
-    m_env->messages().answerNext(MsgAnswer::OK); // compact the database?
+    m_env->messages().answerNext(platform::MsgAnswer::OK); // compact the database?
     m_main->mnufrmCompactDatabase_Click();
     shell::SetCompactionStepHook({});
 

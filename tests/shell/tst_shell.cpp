@@ -158,7 +158,7 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
     QCOMPARE(m_env->messages().shown().size(), 1);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_env->messages().lastText().isEmpty());
     QVERIFY(!gobjTempConnection().isOpen());
     QVERIFY(!frmStartLogin::current());
@@ -183,7 +183,7 @@ void tst_shell::splash_enter_unusableServer_namesItAndEnds()
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
     QCOMPARE(m_env->messages().shown().size(), 1);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_env->messages().lastText().contains(server.describe()),
         qPrintable(m_env->messages().lastText()));
     QVERIFY(!frmStartLogin::current());
@@ -267,7 +267,7 @@ void tst_shell::splash_noTempFolder_endsOnTheOneMessage()
     }
     QCOMPARE(m_env->messages().texts(),
         QStringList { QStringLiteral("Cannot create the folder %1").arg(gstrTempFolder) });
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!mdiScorelens::loaded());
 }
@@ -304,7 +304,7 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
     QCOMPARE(m_env->ended, 1);
     QCOMPARE(
         m_env->messages().texts(), QStringList { QStringLiteral("Scorelens Is Already Opened") });
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
     QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/other.txt")));
     QVERIFY(!gobjConnection().isOpen());
@@ -393,7 +393,7 @@ void tst_shell::login_wrongPassword_clearsFields()
     QVERIFY(!m_env->login(QStringLiteral("asha"), QStringLiteral("Secret8")));
     QCOMPARE(m_env->messages().texts(),
         QStringList { QStringLiteral("Enter Correct Login ID And Password") });
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Information);
     frmStartLogin *screen = frmStartLogin::current();
     QVERIFY(screen);
     QCOMPARE(screen->txtLoginID->text(), QString());
@@ -788,11 +788,11 @@ void tst_shell::main_close_no_keepsRunning()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    m_env->messages().answerNext(MsgAnswer::No);
+    m_env->messages().answerNext(platform::MsgAnswer::No);
     main->menuItem(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(m_env->messages().lastText(),
         QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
-    QCOMPARE(m_env->messages().shown().last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_env->messages().shown().last().buttons, platform::MsgButtons::YesNo);
     QCOMPARE(m_env->ended, 0);
     QVERIFY(gobjConnection().isOpen());
     QCOMPARE(
@@ -817,7 +817,7 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
     const QString temp = gstrTempFolder;
     QVERIFY(QFileInfo::exists(main->backgroundPicture()));
     QVERIFY(main->backgroundPicture().startsWith(temp));
-    m_env->messages().answerNext(MsgAnswer::Yes);
+    m_env->messages().answerNext(platform::MsgAnswer::Yes);
     main->menuItem(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!gobjConnection().isOpen());
@@ -852,7 +852,7 @@ void tst_shell::main_load_homePictureNotWritten_endsProgram()
     QVERIFY(!m_env->login(QStringLiteral("x"), QStringLiteral("y")));
     QCOMPARE(m_env->ended, 1);
     QCOMPARE(m_env->messages().shown().size(), 1);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_env->messages().lastText().isEmpty());
     QCOMPARE(m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ScreenStatus")).toInt(), 1);
     QCOMPARE(
@@ -945,13 +945,13 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 
     gblnConfirmExit = true;
-    m_env->messages().answerNext(MsgAnswer::No);
+    m_env->messages().answerNext(platform::MsgAnswer::No);
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QCOMPARE(m_env->messages().lastText(),
         QStringLiteral("Do You Want To Exit frmMasStateMaster Caption ?"));
     QCOMPARE(m_env->messages().shown().last().title, QStringLiteral("frmMasStateMaster Caption"));
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
-    m_env->messages().answerNext(MsgAnswer::Yes);
+    m_env->messages().answerNext(platform::MsgAnswer::Yes);
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     const int home = screenkit::IsSmallScreen(main->screenSize()) ? 1003 : 1001;
@@ -1015,7 +1015,7 @@ void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(m_env->messages().shown().size(), 1);
-    QCOMPARE(m_env->messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(main->backgroundPicture(), home);
 
     // With the folder back, it opens.
@@ -1194,13 +1194,13 @@ void tst_shell::lock_esc_asksThenEnds()
     QVERIFY(main);
     main->mnuLock_Click();
     frmStartLock *lock = frmStartLock::current();
-    m_env->messages().answerNext(MsgAnswer::No);
+    m_env->messages().answerNext(platform::MsgAnswer::No);
     QTest::keyClick(lock, Qt::Key_Escape);
     QCOMPARE(m_env->messages().lastText(),
         QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"));
     QCOMPARE(m_env->ended, 0);
     QVERIFY(frmStartLock::current());
-    m_env->messages().answerNext(MsgAnswer::Yes);
+    m_env->messages().answerNext(platform::MsgAnswer::Yes);
     QTest::keyClick(lock, Qt::Key_Escape);
     QCOMPARE(m_env->ended, 1);
     // Without the clean-up of Close.

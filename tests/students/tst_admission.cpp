@@ -129,7 +129,7 @@ private:
         m_ui.setScreen(entry());
         m_ui.click("cmdSearch");
         QVERIFY(open(QStringLiteral("frmMasStudentAdmissionSearch")));
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
         m_ui.click("cmdSearch");
     }
     // The focus leaves a list box for the next field, as the user tabs on.
@@ -296,7 +296,7 @@ void tst_admission::searchFilters()
         m_ui.pick("dbcDivision", division);
     m_ui.type("txtSearchStudentName", name);
     if (number.isEmpty() && className.isEmpty() && name.isEmpty())
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
     QCOMPARE(searchRows(), found);
     if (found.isEmpty())
@@ -308,7 +308,7 @@ void tst_admission::searchFilters()
     m_ui.click("cmdCancel");
     QCOMPARE(grid->model()->rowCount(), 0);
     QCOMPARE(m_ui.child<QComboBox>("dbcClass")->currentText(), QStringLiteral(" "));
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdSearch");
     QCOMPARE(
         m_folder->messages.lastText(), QStringLiteral("Do You Want To View All The Admissions ? "));
@@ -358,7 +358,7 @@ void tst_admission::pickHandsThePlacementOver()
 
     // No keeps the search open with its list.
     m_folder->messages.clear();
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     pickRow(0);
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
     QVERIFY(screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
@@ -366,7 +366,7 @@ void tst_admission::pickHandsThePlacementOver()
 
     m_folder->messages.clear();
     for (int i = 0; i < questions.size(); ++i)
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.child<QTableView>("dgdDetails")->clearSelection();
     m_ui.child<QTableView>("dgdDetails")->setCurrentIndex(QModelIndex());
     pickRow(0);
@@ -429,10 +429,10 @@ void tst_admission::editAndDeleteAHandedOverPlacement()
     QVERIFY(m_folder->exec("UPDATE StudentMaster SET AcademicYearCode = 1").isEmpty());
     entry()->ShowPlacement(2, "2", "X", "A", false);
     QVERIFY(!qobject_cast<students::LockableComboBox *>(classes)->isLocked());
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(placement(2), QStringLiteral("1/1/Y/0"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To Delete This Admission ?",
@@ -499,7 +499,7 @@ void tst_admission::editRefusals()
                            "AND DivisionCode = 2")
                     .isEmpty());
     if (deleting) {
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
         m_ui.click("cmdDelete");
         QCOMPARE(m_folder->messages.texts(),
             QStringList({ "Do You Want To Delete This Admission ?", message }));

@@ -41,7 +41,7 @@ private:
         m_ui.click("cmdSave");
         QCOMPARE(m_folder->dropTrigger("meanwhile", m_table), QString());
         QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
-        QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+        QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
         QVERIFY(m_ui.enabled("cmdSave"));
     }
     QStringList optionalNumbers() const { return gridColumn(3); }

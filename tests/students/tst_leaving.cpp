@@ -571,12 +571,12 @@ void tst_leaving::admissionSearchServesTheRelieving()
     m_ui.click("cmdSearchAdmissionNo");
     QVERIFY(gblnAdmissionSearchForRelieving);
     QVERIFY(open(QStringLiteral("frmMasStudentAdmissionSearch")));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     pickRow(1, 0);
     QVERIFY(screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     pickRow(0, 0);
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To View All The Admissions ? ",
@@ -639,7 +639,7 @@ void tst_leaving::relievingSearchFilters()
     m_ui.type("txtAdmissionNo", number);
     m_ui.type("txtstudentName", name);
     if (number.isEmpty() && name.isEmpty())
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
     QCOMPARE(gridColumn(3), found);
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -687,10 +687,10 @@ void tst_leaving::relievingSearchDateRanges()
     QCOMPARE(gridColumn(3), QStringList({ "Bala" }));
 
     m_folder->messages.clear();
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     QTest::mouseClick(m_ui.child<QLabel>("lblAdmissionFrom"), Qt::LeftButton);
     QCOMPARE(text("lblAdmissionFrom"), QStringLiteral("01/Jun/2026"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QTest::mouseClick(m_ui.child<QLabel>("lblAdmissionFrom"), Qt::LeftButton);
     QCOMPARE(text("lblAdmissionFrom"), QString());
     QCOMPARE(m_folder->messages.texts(),
@@ -701,7 +701,7 @@ void tst_leaving::relievingSearchDateRanges()
     QCOMPARE(text("lblRelievingDateFrom"), QString());
     QCOMPARE(picker("dtpAdmissionTo")->date(), workingDate());
     QCOMPARE(picker("dtpRelievingDateTo")->date(), workingDate());
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdSearch");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Do You Want To View All Relieved Student Details ?"));
@@ -724,7 +724,7 @@ void tst_leaving::unreadableStoredDateShowsEmpty()
     QVERIFY(open(QStringLiteral("frmMasStudentRelievingSearch")));
     m_ui.type("txtstudentName", "anu");
     m_ui.click("cmdSearch");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     pickRow(0);
     m_ui.setScreen(screen);
     auto *relieved = picker("dtpRelievingDate");
@@ -757,7 +757,7 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     QVERIFY(open(QStringLiteral("frmMasStudentRelievingSearch")));
     m_ui.type("txtstudentName", "anu");
     m_ui.click("cmdSearch");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     pickRow(0);
     QCOMPARE(m_folder->messages.texts(), QStringList({ "Do You Want To Edit/Delete ?" }));
     QVERIFY(!screenkit::LoadedForm("frmMasStudentRelievingSearch"));
@@ -797,10 +797,10 @@ void tst_leaving::pickedEntryIsEditedMovedAndDeleted()
     m_folder->messages.clear();
     screen->ShowRelievingEntry(
         2, "2", QDate(2026, 11, 1), "Left", "TC-1", QDate(2026, 11, 1), false);
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(entryOf(2), QStringLiteral("2026-11-01|Left|TC-1|2026-11-01|0"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To Delete This Entry ?", "Do You Want To Delete This Entry ?",
@@ -845,13 +845,13 @@ void tst_leaving::deleteOfAnEntryChangedMeanwhileFails()
     for (const QString &statement : change.split(QLatin1Char(';')))
         QVERIFY(m_folder->exec(statement).isEmpty());
     const QString rows = entryOf(1) + ';' + entryOf(2) + ';' + placements(1);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To Delete This Entry ?",
             "Selected Relieving Entry Is Already Changed Or Deleted.\n"
             "You Cannot Delete This Data." }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(entryOf(1) + ';' + entryOf(2) + ';' + placements(1), rows);
     QVERIFY(idle());
 }
@@ -864,12 +864,12 @@ void tst_leaving::promotedStudentsEntryIsViewOnly()
     auto *screen = relieving();
     m_ui.click("cmdSearch");
     QVERIFY(open(QStringLiteral("frmMasStudentRelievingSearch")));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     pickRow(0);
     QVERIFY(screenkit::LoadedForm("frmMasStudentRelievingSearch"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     pickRow(0, 3);
     QCOMPARE(m_folder->messages.texts().mid(1),
         QStringList(2,
@@ -902,10 +902,10 @@ void tst_leaving::promotionHoldsTheScreen()
     QVERIFY(openPromotion());
     QVERIFY(m_folder->messages.texts().isEmpty());
     gblnConfirmExit = true;
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QVERIFY(screenkit::LoadedForm("frmPromotionEntry"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.texts(),
         QStringList(2, "Do You Want To Exit Promoted / Not Promoted Details Entry ?"));

@@ -1014,7 +1014,7 @@ void tst_students::exitWithARefusedDateKeepsTheScreen()
             platform::setMessageService(this);
         }
         ~Behind() override { platform::setMessageService(&m_user); }
-        MsgAnswer show(const MsgRequest &request) override
+        platform::MsgAnswer show(const platform::MsgRequest &request) override
         {
             names << (m_name ? m_name->text() : QStringLiteral("(no screen)"));
             return m_user.show(request);
@@ -1296,8 +1296,8 @@ void tst_students::knownAdmissionNumberOffersTheStudent()
 
     // Relieved: No, then No again leaves the number empty.
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::No);
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     leaveNumber("300");
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To View Relieved Student Details ?",
@@ -1306,7 +1306,7 @@ void tst_students::knownAdmissionNumberOffersTheStudent()
     QVERIFY(m_ui.enabled("cmdSave"));
 
     // Relieved, Yes: shown for viewing only.
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     leaveNumber("300");
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Relieved Ravi"));
     QVERIFY(!m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete") && !m_ui.enabled("cmdSave"));
@@ -1315,7 +1315,7 @@ void tst_students::knownAdmissionNumberOffersTheStudent()
     // Not relieved, Yes: Selected.
     m_ui.click("cmdCancel");
     m_ui.click("cmdNew");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     leaveNumber("400");
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Current Cara"));
     QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete") && !m_ui.enabled("cmdSave"));
@@ -1370,18 +1370,18 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
 
     // A placed student cannot be deleted; No deletes nothing; Yes deletes.
     show(2);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 2"), 1);
     QVERIFY(m_ui.enabled("cmdEdit")); // still Selected
 
     show(1);
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdDelete");
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 1);
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 0);
@@ -1440,7 +1440,8 @@ void tst_students::saveRefusedByTheDatabase()
     QFETCH(QString, message);
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->messages.shown().last().icon,
-        message == QLatin1String(kMasterDataDeleted) ? MsgIcon::Critical : MsgIcon::Information);
+        message == QLatin1String(kMasterDataDeleted) ? platform::MsgIcon::Critical
+                                                     : platform::MsgIcon::Information);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentName IN ('Anu Thomas', "
                    "'New Name')"),
         0);
@@ -1467,7 +1468,7 @@ void tst_students::saveStopsWhenACheckCannotBeMade()
     clickSave();
 
     QCOMPARE(m_folder->messages.shown().size(), 1);
-    QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
     QVERIFY(m_ui.enabled("cmdSave")); // still adding, with what was typed
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
@@ -1525,12 +1526,12 @@ void tst_students::rightsAndHiddenKey()
                 ->exec("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
                        "VALUES ('frmMasStudentMaster', 'E', 6)")
                 .isEmpty());
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     QTest::keyClick(focus, Qt::Key_O, all);
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Do You Want To Change 'Optional Admission Nos' ?" }));
     QVERIFY(!screenkit::LoadedForm("frmMasOptionalAdmissionNoChange"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QTest::keyClick(focus, Qt::Key_O, all);
     QVERIFY(screenkit::LoadedForm("frmMasOptionalAdmissionNoChange"));
 }
@@ -1598,7 +1599,7 @@ void tst_students::searchListsAndFilters()
     if (!state.isEmpty())
         m_ui.pick("dbcStateName", state);
     if (number.isEmpty() && name.isEmpty() && state.isEmpty())
-        m_folder->messages.answerNext(MsgAnswer::Yes);
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
 
     auto *grid = m_ui.child<QTableView>("dgdDetails");
@@ -1634,7 +1635,7 @@ void tst_students::searchDateRange()
     m_ui.click("cmdSearch");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Select 'From Date'"));
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     QTest::mouseClick(toLabel, Qt::LeftButton);
     QCOMPARE(toLabel->text(), QString());
     closeUp(from, QDate(2026, 6, 10));
@@ -1652,14 +1653,14 @@ void tst_students::searchDateRange()
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("June Tenth"));
 
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     QTest::mouseClick(fromLabel, Qt::LeftButton);
     QCOMPARE(fromLabel->text(), QStringLiteral("10/Jun/2026"));
 
     m_ui.click("cmdCancel");
     QCOMPARE(fromLabel->text(), QString());
     QCOMPARE(grid->model()->rowCount(), 0);
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdSearch");
     QCOMPARE(
         m_folder->messages.lastText(), QStringLiteral("Do You Want View All Students' Details ?"));
@@ -1680,7 +1681,7 @@ void tst_students::searchHandsTheStudentOver()
     auto *studentMaster = master();
     m_ui.click("cmdSearch");
     QVERIFY(open("frmMasStudentMasterSearch"));
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
     auto *grid = m_ui.child<QTableView>("dgdDetails");
     auto pickRow = [grid](int row) {
@@ -1689,12 +1690,12 @@ void tst_students::searchHandsTheStudentOver()
         settle();
     };
 
-    m_folder->messages.answerNext(MsgAnswer::No);
+    m_folder->messages.answerNext(platform::MsgAnswer::No);
     pickRow(1);
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Do You Want To Edit/Delete ? "));
     QVERIFY(screenkit::LoadedForm("frmMasStudentMasterSearch"));
 
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     pickRow(0);
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Do You Want To View Relieved Student Details ?"));
@@ -1709,7 +1710,7 @@ void tst_students::searchHandsTheStudentOver()
     m_ui.type("txtstudentName", "bal");
     m_ui.click("cmdSearch");
     grid = m_ui.child<QTableView>("dgdDetails");
-    m_folder->messages.answerNext(MsgAnswer::Yes);
+    m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     const QModelIndex index = grid->model()->index(0, 3);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     settle();

@@ -180,7 +180,7 @@ void tst_studentsmeanwhile::promotionRechecksTheMovedStudents()
     m_ui.click("cmdSave");
 
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(placements(3), QStringLiteral("2:11Y0"));
     QCOMPARE(placements(1), current);
     QVERIFY(m_ui.enabled("cmdSave"));
@@ -226,7 +226,7 @@ void tst_studentsmeanwhile::numberChangedHereAndElsewhereIsRefused()
 
     QCOMPARE(m_folder->messages.texts(),
         QStringList({ "Optional Admission No. Of This Student Has Been Changed Meanwhile" }));
-    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Information);
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(storedNumbers(), QStringLiteral("31,12"));
     // The row shows what is stored now; the other row keeps what was typed.
     QCOMPARE(gridColumn(3).mid(0, 2), QStringList({ "31", "22" }));

@@ -47,7 +47,7 @@ public:
         m_when = when;
         m_action = std::move(action);
     }
-    MsgAnswer show(const MsgRequest &request) override
+    platform::MsgAnswer show(const platform::MsgRequest &request) override
     {
         if (m_action && request.text.startsWith(m_when))
             std::exchange(m_action, nullptr)();

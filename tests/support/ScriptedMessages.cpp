@@ -1,14 +1,15 @@
 #include "support/ScriptedMessages.h"
 
-MsgAnswer ScriptedMessages::show(const MsgRequest &request)
+platform::MsgAnswer ScriptedMessages::show(const platform::MsgRequest &request)
 {
     m_shown.append({ request.text, request.buttons, request.icon, request.title });
-    if (request.buttons == MsgButtons::OK
-        && (m_script.isEmpty() || m_script.head() != MsgAnswer::OK))
-        return MsgAnswer::OK;
+    if (request.buttons == platform::MsgButtons::OK
+        && (m_script.isEmpty() || m_script.head() != platform::MsgAnswer::OK))
+        return platform::MsgAnswer::OK;
     if (m_script.isEmpty()) {
         ++m_unscripted;
-        return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+        return request.buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::No
+                                                              : platform::MsgAnswer::Cancel;
     }
     return m_script.dequeue();
 }

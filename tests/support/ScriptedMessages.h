@@ -14,14 +14,14 @@ public:
     struct Shown
     {
         QString text;
-        MsgButtons buttons;
-        MsgIcon icon;
+        platform::MsgButtons buttons;
+        platform::MsgIcon icon;
         QString title;
     };
 
-    void answerNext(MsgAnswer answer) { m_script.enqueue(answer); }
+    void answerNext(platform::MsgAnswer answer) { m_script.enqueue(answer); }
 
-    MsgAnswer show(const MsgRequest &request) override;
+    platform::MsgAnswer show(const platform::MsgRequest &request) override;
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -32,6 +32,6 @@ public:
 
 private:
     QList<Shown> m_shown;
-    QQueue<MsgAnswer> m_script;
+    QQueue<platform::MsgAnswer> m_script;
     int m_unscripted = 0;
 };

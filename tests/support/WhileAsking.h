@@ -15,9 +15,9 @@ public:
         , m_meanwhile(std::move(meanwhile))
     {
     }
-    MsgAnswer show(const MsgRequest &request) override
+    platform::MsgAnswer show(const platform::MsgRequest &request) override
     {
-        if (request.buttons != MsgButtons::OK && m_meanwhile)
+        if (request.buttons != platform::MsgButtons::OK && m_meanwhile)
             std::exchange(m_meanwhile, nullptr)();
         return m_user.show(request);
     }

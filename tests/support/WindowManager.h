@@ -26,12 +26,12 @@ public:
     }
     ~BoxTakesTheWindow() override { platform::setMessageService(&m_user); }
 
-    MsgAnswer show(const MsgRequest &request) override
+    platform::MsgAnswer show(const platform::MsgRequest &request) override
     {
         const QPointer<QWidget> window = QApplication::activeWindow();
         if (window)
             QApplication::setActiveWindow(nullptr);
-        const MsgAnswer answer = m_user.show(request);
+        const platform::MsgAnswer answer = m_user.show(request);
         if (window) {
             ++m_pending;
             QTimer::singleShot(20, qApp, [this, window] {

@@ -317,13 +317,13 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QVERIFY(messages().shown().isEmpty());
 
     gblnConfirmExit = true;
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     if (closedBy == "Exit") {
         m_ui.click("cmdExit");
     } else if (closedBy == "Esc") {
         QTest::keyClick(m_ui.child<QPushButton>("cmdAddOneDay"), Qt::Key_Escape);
     } else {
-        messages().answerNext(MsgAnswer::Yes); // nobody asks: the frame closes like Exit
+        messages().answerNext(platform::MsgAnswer::Yes); // nobody asks: the frame closes like Exit
         qobject_cast<QMdiSubWindow *>(screen->parentWidget())->close();
         QCOMPARE(messages().unusedAnswers(), 2);
         messages().clear();
@@ -350,13 +350,13 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
     QVERIFY(open("frmUtilApplicationDateSetup"));
     auto *picker = m_ui.child<QDateEdit>("dtpNextWorkingDay");
 
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
         QStringList(
             { "Do You Want To Add Application Date : 05/Jan/2025 ?", "Application Date Added" }));
-    QCOMPARE(messages().shown().first().buttons, MsgButtons::YesNo);
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(messages().shown().first().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
     QCOMPARE(m_folder
                  ->scalar("SELECT UserCode FROM ApplicationDate WHERE ApplicationDate = "
@@ -369,12 +369,12 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
 
     // The deletion names the last day; 05 January is not read as 1 May.
     messages().clear();
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts(),
         QStringList({ "Do You Want To Delete Application Date : 05/Jan/2025 ?",
             "Application Date Deleted" }));
-    QCOMPARE(messages().shown().first().icon, MsgIcon::None);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::None);
     QCOMPARE(storedDays(), QStringList({ "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04" }));
     QCOMPARE(gdtApplicationDate, d(2025, 1, 4));
     QCOMPARE(picker->date(), d(2025, 1, 4));
@@ -382,7 +382,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
 
     // A second deletion then names the new last day.
     messages().clear();
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts().first(),
         QStringLiteral("Do You Want To Delete Application Date : 04/Jan/2025 ?"));
@@ -397,10 +397,10 @@ void tst_workingdate::calendar_noChangesNothing()
     QVERIFY(open("frmUtilApplicationDateSetup"));
     const QString panelBefore = panel3();
 
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 3));
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().shown().size(), 2);
     QCOMPARE(storedDays().size(), 3);
@@ -409,7 +409,7 @@ void tst_workingdate::calendar_noChangesNothing()
 
     // The next addition still offers the day after the last one; Enter on
     // the button presses it.
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     auto *add = m_ui.child<QPushButton>("cmdAddOneDay");
     add->setFocus();
     QTest::keyClick(add, Qt::Key_Return);
@@ -426,7 +426,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     auto *picker = m_ui.child<QDateEdit>("dtpNextWorkingDay");
 
     // The addition that reaches the year's last day disables the button.
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts().mid(1),
         QStringList({ "Application Date Added", "Reached Last Date Of This Academic Year" }));
@@ -435,7 +435,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     // Delete enables it again; an addition past the year's end is refused
     // and the picker shows the last day again.
     messages().clear();
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdDeleteLastDay");
     QVERIFY(m_ui.enabled("cmdAddOneDay"));
     messages().clear();
@@ -455,7 +455,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     gdtApplicationDate = d(2024, 6, 2);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     messages().clear();
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts().mid(1),
         QStringList({ "Application Date Deleted", "Reached Academic Year Start Date" }));
@@ -465,7 +465,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     // An addition whose right passes enables Delete again; at the first day
     // Delete is refused before it asks.
     messages().clear();
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdAddOneDay");
     QVERIFY(m_ui.enabled("cmdDeleteLastDay"));
     messages().clear();
@@ -504,14 +504,14 @@ void tst_workingdate::calendar_rights()
     const QString refusal = QStringLiteral("You Have No Privilege To Modify Application Date");
 
     if (mayAdd)
-        messages().answerNext(MsgAnswer::Yes);
+        messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().shown().first().text == refusal, !mayAdd);
     QCOMPARE(storedDays().size(), mayAdd ? 4 : 3);
 
     messages().clear();
     if (mayDelete)
-        messages().answerNext(MsgAnswer::Yes);
+        messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().shown().first().text == refusal, !mayDelete);
     QCOMPARE(storedDays().size(), (mayAdd ? 4 : 3) - (mayDelete ? 1 : 0));
@@ -533,7 +533,7 @@ void tst_workingdate::calendar_refusesBesideOtherScreens()
                               .arg(QString::fromLatin1(name) == "frmUtilApplicationDateSetup"
                                       ? "Application Date Setup"
                                       : "Application Date Change") }));
-        QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
+        QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
         QVERIFY(menusVisible());
         QVERIFY(!gblnExclusiveScreenOpen);
         QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
@@ -554,7 +554,7 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
     QCOMPARE(messages().texts(),
         QStringList({ "This Screen Is Already Opened By Another User. So You Cannot Open This "
                       "Screen" }));
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
     QVERIFY(menusVisible());
     QVERIFY(!gblnExclusiveScreenOpen);
@@ -581,7 +581,7 @@ void tst_workingdate::registrationStandsInItsOwnTransaction()
     QCOMPARE(
         setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")), setup::Registration::Failed);
     QCOMPARE(messages().shown().size(), 1);
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(gobjConnection().commit());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
 
@@ -605,7 +605,7 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     QCOMPARE(screen->lastDate(), d(2024, 6, 10));
 
     // The first addition offers and opens the day after it.
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
         QStringList(
@@ -637,7 +637,7 @@ void tst_workingdate::calendar_yearWithoutDays()
 
     // The next day is the year's first day.
     messages().clear();
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().lastText(), QStringLiteral("Application Date Added"));
     QCOMPARE(gdtApplicationDate, d(2024, 6, 1));
@@ -674,7 +674,7 @@ void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilApplicationDateSetup"));
 
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().texts(),
         QStringList({ "Do You Want To Delete Application Date : 03/Jun/2025 ?",
@@ -714,7 +714,7 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
 
     // Its first addition opens the year's first day.
     m_ui.setScreen(calendar);
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().texts(),
         QStringList(
@@ -854,7 +854,7 @@ void tst_workingdate::change_rightToSave()
     m_ui.click("cmdSave");
     QCOMPARE(
         messages().texts(), QStringList({ "You Have No Privilege To Modify Application Date" }));
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Information);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
 
     QCOMPARE(m_folder->exec("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
@@ -916,7 +916,7 @@ void tst_workingdate::change_statusBarReadsAsAtStartUp()
     messages().clear();
 
     QVERIFY(open("frmUtilApplicationDateSetup"));
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     auto *add = m_ui.child<QPushButton>("cmdAddOneDay");
     QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     QApplication::processEvents();
@@ -1004,7 +1004,7 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
 
     // Reopened, the screen shows the stored settings.
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open("frmUtilOptions"));
@@ -1107,11 +1107,11 @@ void tst_workingdate::options_clearedDateAndNoGender()
     auto *label = m_ui.child<QLabel>("lblDateOfBirthSetting");
     QCOMPARE(label->text(), QStringLiteral("31/Mar/2018"));
 
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Clear This Date ?"));
     QCOMPARE(label->text(), QStringLiteral("31/Mar/2018"));
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(label->text(), QString());
     // The run's limit holds until the save.
@@ -1142,7 +1142,7 @@ void tst_workingdate::options_exitQuestionPerUser()
 
     // Esc presses Exit, which now asks.
     messages().clear();
-    messages().answerNext(MsgAnswer::No);
+    messages().answerNext(platform::MsgAnswer::No);
     QTest::keyClick(m_ui.child<QCheckBox>("chkAutoGen"), Qt::Key_Escape);
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Options ?"));
     QCOMPARE(messages().shown().last().title, QStringLiteral("Options"));
@@ -1150,7 +1150,7 @@ void tst_workingdate::options_exitQuestionPerUser()
     // The frame does not close it.
     qobject_cast<QMdiSubWindow *>(m_ui.screen()->parentWidget())->close();
     QVERIFY(screenkit::LoadedForm("frmUtilOptions"));
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screenkit::LoadedForm("frmUtilOptions"));
@@ -1161,7 +1161,7 @@ void tst_workingdate::options_exitQuestionPerUser()
     QVERIFY(open("frmUtilOptions"));
     QVERIFY(!m_ui.child<QCheckBox>("chkPrompt")->isChecked());
     QVERIFY(!m_ui.enabled("cmdSave"));
-    messages().answerNext(MsgAnswer::Yes);
+    messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Options ?"));
 }
@@ -1227,7 +1227,7 @@ void tst_workingdate::options_failedSaveKeepsEverything()
     QVERIFY(drop.exec("DROP TABLE Options"));
     m_ui.click("cmdSave");
     QCOMPARE(messages().shown().size(), 1);
-    QCOMPARE(messages().shown().first().icon, MsgIcon::None);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::None);
     QVERIFY(messages().lastText() != QStringLiteral("Settings Saved"));
     QCOMPARE(m_folder->scalar("SELECT PromptOnExit || FractionMarks || GenderOption FROM Options")
                  .toString(),

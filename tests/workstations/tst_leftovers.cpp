@@ -404,14 +404,14 @@ void tst_leftovers::wholeFileWork_ownEndedCopyIsNoOtherWorkstation()
         ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
         ui.child<QLineEdit>(QStringLiteral("txtSourcePath"))->setText(copy);
         if (!refused)
-            m_folder->messages.answerNext(MsgAnswer::No);
+            m_folder->messages.answerNext(platform::MsgAnswer::No);
         ui.click(QStringLiteral("cmdBackup"));
     } else {
         asked = QStringLiteral(
             "Before Compacting, All The Clients(If Applicable) Should Be Logged Out From "
             "'Velmora-Scorelens'\nDo You Want To Compact The Database ?");
         if (!refused)
-            m_folder->messages.answerNext(MsgAnswer::Cancel);
+            m_folder->messages.answerNext(platform::MsgAnswer::Cancel);
         m_main->mnufrmCompactDatabase_Click();
     }
     QCOMPARE(m_folder->messages.texts(), QStringList { refused ? refusal : asked });

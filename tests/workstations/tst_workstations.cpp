@@ -164,7 +164,7 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
 
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts(), QStringList { QString::fromLatin1(kBusy) });
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_ui.child<QLineEdit>(QStringLiteral("txtStateName"))->text(), QStringLiteral("Goa"));
     QVERIFY(m_ui.enabled(QStringLiteral("cmdSave")));
 
@@ -308,11 +308,11 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
         m_ui.child<QRadioButton>(QStringLiteral("optRecovery"))->click();
         m_ui.child<QLineEdit>(QStringLiteral("txtSourcePath"))->setText(copy);
         if (live.isEmpty())
-            messages().answerNext(MsgAnswer::No);
+            messages().answerNext(platform::MsgAnswer::No);
         m_ui.click(QStringLiteral("cmdBackup"));
     } else {
         if (live.isEmpty())
-            messages().answerNext(MsgAnswer::Cancel);
+            messages().answerNext(platform::MsgAnswer::Cancel);
         m_main->mnufrmCompactDatabase_Click();
     }
     QCOMPARE(messages().texts(), QStringList { told });
@@ -377,7 +377,7 @@ void tst_workstations::wholeFileWork_othersJudgedByTheirBeats()
     }
     const auto ask = [&](bool refused) {
         if (!refused)
-            messages().answerNext(restore ? MsgAnswer::No : MsgAnswer::Cancel);
+            messages().answerNext(restore ? platform::MsgAnswer::No : platform::MsgAnswer::Cancel);
         if (restore)
             m_ui.click(QStringLiteral("cmdBackup"));
         else
@@ -467,7 +467,7 @@ void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone()
     QVERIFY(messages().shown().isEmpty());
 
     if (!refused)
-        messages().answerNext(restore ? MsgAnswer::No : MsgAnswer::Cancel);
+        messages().answerNext(restore ? platform::MsgAnswer::No : platform::MsgAnswer::Cancel);
     if (restore)
         m_ui.click(QStringLiteral("cmdBackup"));
     else
@@ -505,7 +505,7 @@ void tst_workstations::replacedDatabase_toldOnce_runEnds()
     const QString replaced
         = QStringLiteral("The database was replaced on another workstation; Scorelens will close.");
     QCOMPARE(messages().texts(), QStringList { replaced });
-    QCOMPARE(messages().shown().first().icon, MsgIcon::Critical);
+    QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_ended, 1);
     QVERIFY(!m_main->heartbeat()->isActive());
     QVERIFY(!gobjConnection().isOpen());

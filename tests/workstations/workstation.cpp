@@ -87,7 +87,7 @@ void say(const QString &line)
 class Answers final : public platform::MessageService
 {
 public:
-    MsgAnswer show(const MsgRequest &request) override
+    platform::MsgAnswer show(const platform::MsgRequest &request) override
     {
         static const QStringList expected {
             QStringLiteral("Record Saved"),
@@ -99,10 +99,12 @@ public:
         if (!expected.contains(request.text))
             say(QStringLiteral("UNEXPECTED %1").arg(QString(request.text).replace('\n', ' ')));
         last = request.text;
-        if (request.buttons == MsgButtons::YesNo)
-            return request.text.startsWith(QLatin1String("Do You Want To")) ? MsgAnswer::Yes
-                                                                            : MsgAnswer::No;
-        return request.buttons == MsgButtons::OKCancel ? MsgAnswer::Cancel : MsgAnswer::OK;
+        if (request.buttons == platform::MsgButtons::YesNo)
+            return request.text.startsWith(QLatin1String("Do You Want To"))
+                ? platform::MsgAnswer::Yes
+                : platform::MsgAnswer::No;
+        return request.buttons == platform::MsgButtons::OKCancel ? platform::MsgAnswer::Cancel
+                                                                 : platform::MsgAnswer::OK;
     }
     QString last;
 };
