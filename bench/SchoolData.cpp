@@ -105,8 +105,8 @@ SchoolData::SchoolData(const SchoolShape &shape)
     : m_shape(shape)
 {
     screenkit::UnloadAllForms();
-    CloseDatabases();
-    ResetRuntimeState();
+    common::CloseDatabases();
+    common::ResetRuntimeState();
     platform::setMessageService(&messages);
     platform::setFileOpener([](const QString &) { return true; });
 
@@ -133,11 +133,11 @@ SchoolData::SchoolData(const SchoolShape &shape)
         }
     }
     common::SetProgramFolder(m_dir.path());
-    gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
-    QDir().mkpath(gstrTempFolder);
+    common::gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
+    QDir().mkpath(common::gstrTempFolder);
 
     QString error;
-    if (!OpenDatabase(&error)) {
+    if (!common::OpenDatabase(&error)) {
         m_error = error;
         return;
     }
@@ -146,30 +146,30 @@ SchoolData::SchoolData(const SchoolShape &shape)
         return;
     }
 
-    gintAcademicYearCode = academicYear();
-    gintYearFrom = 2025;
-    gintYearTo = 2026;
-    gdtFromDate = QDate(2025, 6, 1);
-    gdtToDate = QDate(2026, 5, 31);
-    gblnYearExists = true;
-    gblnSchoolExists = true;
-    gintUserCode = 0;
-    gstrUserName = QStringLiteral("Office");
-    gstrHeaderSchoolName = QStringLiteral("Lakeside Higher Secondary School");
-    gstrHeaderAddress = QStringLiteral("12 Canal Road");
-    gstrHeaderCityLine = QStringLiteral("Riverton - 600001");
+    common::gintAcademicYearCode = academicYear();
+    common::gintYearFrom = 2025;
+    common::gintYearTo = 2026;
+    common::gdtFromDate = QDate(2025, 6, 1);
+    common::gdtToDate = QDate(2026, 5, 31);
+    common::gblnYearExists = true;
+    common::gblnSchoolExists = true;
+    common::gintUserCode = 0;
+    common::gstrUserName = QStringLiteral("Office");
+    common::gstrHeaderSchoolName = QStringLiteral("Lakeside Higher Secondary School");
+    common::gstrHeaderAddress = QStringLiteral("12 Canal Road");
+    common::gstrHeaderCityLine = QStringLiteral("Riverton - 600001");
 }
 
 SchoolData::~SchoolData()
 {
     screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CloseDatabases();
+    common::CloseDatabases();
     if (!m_serverDatabase.isEmpty())
         serverAdmin(
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
     common::closeDatabase(QString::fromLatin1(kAdminConnection));
-    ResetRuntimeState();
+    common::ResetRuntimeState();
     screenkit::SetMainWindowHost(nullptr);
     common::SetProgramFolder(QString());
     platform::setMessageService(nullptr);
@@ -254,7 +254,7 @@ QList<int> SchoolData::studentsOf(int classCode, int divisionCode) const
 
 bool SchoolData::populate(QString *error)
 {
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     common::Transaction transaction(db);
     if (!transaction.isActive()) {
         *error = transaction.beginError();
@@ -370,7 +370,7 @@ bool SchoolData::populate(QString *error)
     // the file as a school's copy would have it. A server analyses its
     // tables itself (autovacuum) soon after such a load; it is done at once
     // here so every run starts from the same statistics.
-    const DbResult committed = transaction.commit();
+    const common::DbResult committed = transaction.commit();
     if (!committed) {
         *error = committed.error();
         return false;

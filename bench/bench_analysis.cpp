@@ -97,7 +97,7 @@ class BareRead
 public:
     // `where` holds a "?" for each of `values`, in their order.
     BareRead(const QString &where, const QVariantList &values)
-        : m_query(gobjConnection())
+        : m_query(common::gobjConnection())
         , m_values(values)
     {
         m_query.setForwardOnly(true);

@@ -88,7 +88,7 @@ qint64 scriptBytes(const QString &dump)
 
 qint64 markRows()
 {
-    QSqlQuery count(gobjConnection());
+    QSqlQuery count(common::gobjConnection());
     return count.exec(QStringLiteral("SELECT count(*) FROM MarkMaster")) && count.next()
         ? count.value(0).toLongLong()
         : -1;
@@ -139,10 +139,10 @@ int restoreAndMeasure(const QString &dump)
         return security::RestoreRefusal(dump);
     }) && measure("restore (RestoreMainDatabase)", [&dump] {
         QString error;
-        const QString asked = common::SchoolFingerprint(gobjConnection(), &error);
+        const QString asked = common::SchoolFingerprint(common::gobjConnection(), &error);
         if (asked.isEmpty())
             return error;
-        const DbResult restored = security::RestoreMainDatabase(dump, asked);
+        const common::DbResult restored = security::RestoreMainDatabase(dump, asked);
         return restored ? QString() : restored.error();
     });
     if (!measured)
@@ -188,13 +188,13 @@ int makeAndRestore(int exams, const QString &keep)
     for (const char *sql : { "UPDATE AcademicYearSetup SET Status = 'Y'",
              "UPDATE StudentMaster SET ManGenAutoGen = 'Y'" }) {
         QString error;
-        if (!common::execStatement(gobjConnection(), QString::fromLatin1(sql), &error)) {
+        if (!common::execStatement(common::gobjConnection(), QString::fromLatin1(sql), &error)) {
             std::fprintf(stderr, "cannot make the school restorable: %s\n", qPrintable(error));
             return 1;
         }
     }
     const QString dump = keep.isEmpty() ? school.path(QStringLiteral("school.dump")) : keep;
-    const DbResult dumped = security::BackupMainDatabase(dump);
+    const common::DbResult dumped = security::BackupMainDatabase(dump);
     if (!dumped) {
         std::fprintf(stderr, "cannot dump the school: %s\n", qPrintable(dumped.error()));
         return 1;

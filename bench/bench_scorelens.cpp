@@ -56,7 +56,7 @@ constexpr int kExam = 2;
 // network, where the time of each trip is not.
 template<class Work> void countTrips(benchmark::State &state, Work work)
 {
-    RoundTrips trips(gobjConnection());
+    RoundTrips trips(common::gobjConnection());
     work();
     if (trips.onServer())
         state.counters["trips"] = double(trips.count());
@@ -115,8 +115,8 @@ bool bareMarkRead(QSqlQuery &query, const ranklist::Selection &s, int *rows, QSt
 ranklist::RankOptions rankOptions()
 {
     ranklist::RankOptions options;
-    options.fractionMarks = gblnFractionMarks;
-    options.roundedMarks = gblnRoundedMarks;
+    options.fractionMarks = common::gblnFractionMarks;
+    options.roundedMarks = common::gblnRoundedMarks;
     return options;
 }
 
@@ -144,7 +144,7 @@ void BM_RankList_BareMarkRead(benchmark::State &state)
 {
     const ranklist::Selection s = rankSelection(kExam);
     int rows = 0;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     for (auto _ : state) {
         QString error;
         if (!bareMarkRead(query, s, &rows, &error)) {
@@ -216,13 +216,13 @@ void BM_RankList_BareInsert(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     QSqlQuery clear(db);
     if (!clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
         state.SkipWithError(qPrintable(clear.lastError().text()));
         return;
     }
-    const auto insertAll = [&]() -> DbResult {
+    const auto insertAll = [&]() -> common::DbResult {
         common::Transaction transaction(db);
         QSqlQuery insert(db);
         insert.prepare(
@@ -238,12 +238,12 @@ void BM_RankList_BareInsert(benchmark::State &state)
             insert.bindValue(7, row.rank);
             insert.bindValue(8, row.grade);
             if (!insert.exec())
-                return DbResult::failure(insert.lastError().text());
+                return common::DbResult::failure(insert.lastError().text());
         }
         return transaction.commit();
     };
     for (auto _ : state) {
-        const DbResult committed = insertAll();
+        const common::DbResult committed = insertAll();
         state.PauseTiming();
         if (!committed || !clear.exec(QStringLiteral("DELETE FROM TempRankTotal"))) {
             state.SkipWithError("the rows could not be written or taken out");
@@ -270,19 +270,20 @@ void BM_RankList_Save(benchmark::State &state)
     // Saved once and read again, outside the timing: each round then
     // replaces the list it read with the same rows, and finds every set as
     // it was read, as a clerk's Save after Proceed does.
-    const DbResult first = ranklist::SaveRankList(gobjConnection(), s, rows, read);
+    const common::DbResult first = ranklist::SaveRankList(common::gobjConnection(), s, rows, read);
     if (!first || !computeList(s, &rows, &order, &error, nullptr, &read)) {
         state.SkipWithError(qPrintable(first ? error : first.error()));
         return;
     }
     for (auto _ : state) {
-        const DbResult saved = ranklist::SaveRankList(gobjConnection(), s, rows, read);
+        const common::DbResult saved
+            = ranklist::SaveRankList(common::gobjConnection(), s, rows, read);
         if (!saved) {
             state.SkipWithError(qPrintable(saved.error()));
             break;
         }
     }
-    countTrips(state, [&] { ranklist::SaveRankList(gobjConnection(), s, rows, read); });
+    countTrips(state, [&] { ranklist::SaveRankList(common::gobjConnection(), s, rows, read); });
     state.counters["rows"] = double(rows.size());
 }
 
@@ -511,7 +512,7 @@ void BM_RankListScreen_Floor(benchmark::State &state)
         in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         values << division;
     }
-    bench::NativeMarkRead read(gobjConnection(),
+    bench::NativeMarkRead read(common::gobjConnection(),
         QStringLiteral("SELECT StudentCode, DivisionCode, SubjectCode, Mark, LeaveOrPresent "
                        "FROM MarkMaster WHERE AcademicYearCode = ? AND ExamCode = ? AND "
                        "ClassCode = ? AND DivisionCode IN (")
@@ -685,7 +686,7 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
     key.divisionCode = kDivision;
     key.bySubject = true;
     key.chosenCode = subjectCode;
-    QSqlQuery read(gobjConnection());
+    QSqlQuery read(common::gobjConnection());
     read.prepare(
         QStringLiteral("SELECT StudentCode, Mark, LeaveOrPresent, TeacherCode FROM MarkMaster "
                        "WHERE AcademicYearCode = ? AND ExamCode = ? AND ClassCode = ? "
@@ -708,24 +709,26 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
     }
     read.finish();
     // As the screen reads it when it shows the set; compared inside each save.
-    DbResult readError;
+    common::DbResult readError;
     const std::optional<marks::ShownMarkSet> shown
-        = marks::ReadMarkSetAsShown(gobjConnection(), key, &readError);
+        = marks::ReadMarkSetAsShown(common::gobjConnection(), key, &readError);
     if (!shown) {
         state.SkipWithError(qPrintable(readError.error()));
         return;
     }
     for (auto _ : state) {
-        const marks::MarkSetSave save
-            = marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, shown->shown);
+        const marks::MarkSetSave save = marks::SaveMarkSet(
+            common::gobjConnection(), key, rows, true, common::gintUserCode, shown->shown);
         if (!save.result || save.refusal) {
             state.SkipWithError(save.refusal ? "the allotment refused the stored marks"
                                              : qPrintable(save.result.error()));
             break;
         }
     }
-    countTrips(state,
-        [&] { marks::SaveMarkSet(gobjConnection(), key, rows, true, gintUserCode, shown->shown); });
+    countTrips(state, [&] {
+        marks::SaveMarkSet(
+            common::gobjConnection(), key, rows, true, common::gintUserCode, shown->shown);
+    });
     state.counters["marks"] = double(rows.size());
 }
 
@@ -734,7 +737,7 @@ void BM_MarkStore_SaveMarkSet(benchmark::State &state)
 // statements, nothing else.
 void BM_MarkEntry_BareMarkSet(benchmark::State &state)
 {
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     const int subjectCode = g_school->subjectsOf(kClass).at(2);
     const QVariantList key { g_school->academicYear(), kExam, kClass, kDivision, subjectCode };
     QSqlQuery read(db);
@@ -794,8 +797,8 @@ void BM_ClassAverageList_Build(benchmark::State &state)
     s.examCode = kExam;
     s.classCode = kClass;
     s.divisions = g_school->divisionsOf();
-    s.fractionMarks = gblnFractionMarks;
-    s.roundedMarks = gblnRoundedMarks;
+    s.fractionMarks = common::gblnFractionMarks;
+    s.roundedMarks = common::gblnRoundedMarks;
     std::size_t listed = 0;
     for (auto _ : state) {
         QString error;
@@ -824,7 +827,7 @@ void BM_ClassAverageList_Build(benchmark::State &state)
             thresholds << threshold;
         }
         const auto result = averagelists::CompareStudents(
-            side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);
+            side, students, thresholds, common::gblnFractionMarks, common::gblnRoundedMarks);
         listed = std::size_t(result.listed.size());
     }
     state.counters["subjects"] = double(s.subjects.size());
@@ -843,7 +846,8 @@ bool storeRankLists(QString *error)
         ranklist::RankInputs::Read read;
         if (!computeList(s, &rows, &order, error, nullptr, &read))
             return false;
-        const DbResult result = ranklist::SaveRankList(gobjConnection(), s, rows, read);
+        const common::DbResult result
+            = ranklist::SaveRankList(common::gobjConnection(), s, rows, read);
         if (!result) {
             *error = result.error();
             return false;
@@ -886,8 +890,8 @@ void BM_GenerateCode(benchmark::State &state, const char *table, const char *col
 {
     for (auto _ : state) {
         QString error;
-        const auto code
-            = GenerateCode(QString::fromLatin1(table), QString::fromLatin1(column), 0, &error);
+        const auto code = common::GenerateCode(
+            QString::fromLatin1(table), QString::fromLatin1(column), 0, &error);
         if (!code) {
             state.SkipWithError(qPrintable(error));
             break;

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     // The program ends only through its own ways out, never because the
     // last window was hidden between the start-up screens.
     QApplication::setQuitOnLastWindowClosed(false);
-    InitScorelensResources();
+    common::InitScorelensResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
     RegisterAllForms();
 

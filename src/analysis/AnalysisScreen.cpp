@@ -824,7 +824,8 @@ void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int divis
                        "ORDER BY ")
             + common::dialect::studentOrder(
                 QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode")),
-        { { "class", classCode }, { "division", division }, { "year", gintAcademicYearCode } });
+        { { "class", classCode }, { "division", division },
+            { "year", common::gintAcademicYearCode } });
     QList<QPair<int, QString>> students;
     if (!screenkit::readRowsOrTell(query, [&] {
             students.append({ query.value(0).toInt(),

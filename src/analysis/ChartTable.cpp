@@ -34,7 +34,7 @@ bool fail(const QSqlQuery &query, QString *error)
 // Its name then finds the temporary table before any table of the file.
 QSqlDatabase chartConnection()
 {
-    return gobjConnection();
+    return common::gobjConnection();
 }
 
 bool tableExists(QSqlDatabase db)
@@ -108,7 +108,7 @@ bool ReadChartTable(ChartTable *table, QString *error)
     table->labelColumn = record.fieldName(0);
     for (int i = 1; i < record.count(); ++i)
         table->seriesColumns << record.fieldName(i);
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         ChartRow row;
         row.label = query.value(0).toString();
         for (int i = 1; i < record.count(); ++i)

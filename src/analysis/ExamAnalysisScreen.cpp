@@ -240,8 +240,8 @@ void ExamAnalysisScreen::LoadSubjects()
     if (classCode() == 0 || divisionCode() == 0)
         return;
     const QList<int> exams = tickedCodes(Lstexamnames);
-    const QList<SubjectItem> subjects
-        = AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption());
+    const QList<SubjectItem> subjects = AllottedSubjects(
+        common::gintAcademicYearCode, classCode(), divisionCode(), allotmentOption());
     for (const SubjectItem &subject : subjects) {
         bool missing = false;
         for (int exam : exams)
@@ -271,8 +271,8 @@ void ExamAnalysisScreen::BuildGrid()
     layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
             Qt::AlignCenter, Qt::AlignCenter },
-        AllottedSubjects(gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(),
-            subjects, nullptr, statements()),
+        AllottedSubjects(common::gintAcademicYearCode, classCode(), divisionCode(),
+            allotmentOption(), subjects, nullptr, statements()),
         valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
     QHash<int, int> rowOf;
@@ -294,7 +294,7 @@ void ExamAnalysisScreen::BuildGrid()
             shown << value;
     }
     if (!error.isEmpty())
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
     afterBuild(shown);
 }
 

@@ -78,7 +78,7 @@ int codeOf(const QVariant &value)
 QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 {
     QList<SubjectValue> out;
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         SubjectValue value;
         value.key = codeOf(query.value(0));
         value.subjectCode = codeOf(query.value(1));
@@ -98,7 +98,7 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
 QList<SubjectItem> readSubjects(QSqlQuery &query, QString *error)
 {
     QList<SubjectItem> out;
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         out.append(
             { codeOf(query.value(0)), query.value(1).toString(), query.value(2).toString() });
     });
@@ -122,7 +122,7 @@ auto runAndRead(StatementCache *cache, const QString &sql, const QVariantList &v
 // The count a check reads; 0 when the read fails.
 int countOrZero(const QString &sql, const QVariantMap &values)
 {
-    DbResult failure;
+    common::DbResult failure;
     return common::countRows(sql, values, &failure).value_or(0);
 }
 
@@ -401,7 +401,7 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
     const int subjects = allottedCount(year, classCode, division, option);
     // A subject is complete when its mark rows for the exam number the
     // placements that can have marks; one without any mark row is not.
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<int> complete = common::countRows(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "

@@ -133,11 +133,12 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     for (const auto &choice : DivisionChoices(classChosen, true)) {
         const int division = choice.first;
         QString marker = QStringLiteral("  ");
-        if (classChosen != 0 && CheckAdmission(gintAcademicYearCode, classChosen, division))
+        if (classChosen != 0 && CheckAdmission(common::gintAcademicYearCode, classChosen, division))
             marker = QStringLiteral(". ");
-        else if (!CheckSubjectTeacher(gintAcademicYearCode, classChosen, division, option))
+        else if (!CheckSubjectTeacher(common::gintAcademicYearCode, classChosen, division, option))
             marker = QStringLiteral("$ ");
-        else if (MarksIncomplete(gintAcademicYearCode, examCode(), classChosen, division, option))
+        else if (MarksIncomplete(
+                     common::gintAcademicYearCode, examCode(), classChosen, division, option))
             marker = QStringLiteral("# ");
         if (marker != QLatin1String("  "))
             ChkSelectDivision->setEnabled(false);
@@ -239,9 +240,9 @@ QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
         return {};
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
+        common::gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
     if (!check) {
         screenkit::showReadFailure(failure);
         return {};
@@ -262,9 +263,9 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
         divisions << choice.first;
         names.insert(choice.first, choice.second);
     }
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        gintAcademicYearCode, classCode(), reference, divisions, subjectOption(), &failure);
+        common::gintAcademicYearCode, classCode(), reference, divisions, subjectOption(), &failure);
     if (!check) {
         screenkit::showReadFailure(failure);
         return {};
@@ -294,7 +295,7 @@ void frmclassdivisionsubjectavg::LoadSubjects()
         return;
     }
     const QList<SubjectItem> subjects = CompleteSubjects(
-        gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
+        common::gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -394,8 +395,8 @@ void frmclassdivisionsubjectavg::BuildGrid()
         { 525, 0, 0, 500, 500 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
             Qt::AlignCenter },
-        AllottedSubjects(gintAcademicYearCode, classCode(), itemCode(divisions.first()), option,
-            subjects, nullptr, statements()),
+        AllottedSubjects(common::gintAcademicYearCode, classCode(), itemCode(divisions.first()),
+            option, subjects, nullptr, statements()),
         Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
     int row = 1;
     for (QListWidgetItem *division : divisions) {
@@ -410,15 +411,16 @@ void frmclassdivisionsubjectavg::BuildGrid()
     for (QListWidgetItem *division : divisions)
         rowOf.insert(itemCode(division), row++);
     QString error;
-    for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode, examCode(),
-             classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements())) {
+    for (const SubjectValue &value :
+        DivisionSubjectPercentages(common::gintAcademicYearCode, examCode(), classCode(),
+            tickedCodes(Lstdivision), subjects, option, &error, statements())) {
         const QString text = PercentageText(value);
         const auto at = rowOf.constFind(value.key);
         if (!text.isEmpty() && at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
     if (!error.isEmpty())
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
 }
 
 void frmclassdivisionsubjectavg::cmdChart_Click()

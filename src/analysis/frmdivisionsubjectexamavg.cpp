@@ -22,8 +22,8 @@ QStringList frmdivisionsubjectexamavg::fixedHeaders() const
 QList<SubjectValue> frmdivisionsubjectexamavg::examValues(
     const QList<int> &exams, const QList<int> &subjects, QString *error) const
 {
-    return ExamSubjectMeans(gintAcademicYearCode, exams, classCode(), divisionCode(), subjects,
-        allotmentOption(), error, statements());
+    return ExamSubjectMeans(common::gintAcademicYearCode, exams, classCode(), divisionCode(),
+        subjects, allotmentOption(), error, statements());
 }
 
 QString frmdivisionsubjectexamavg::valueText(const SubjectValue &value) const
@@ -38,7 +38,8 @@ QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const
 
 bool frmdivisionsubjectexamavg::markMissing(int exam, int subject) const
 {
-    return !DivisionHasMark(gintAcademicYearCode, classCode(), divisionCode(), exam, subject);
+    return !DivisionHasMark(
+        common::gintAcademicYearCode, classCode(), divisionCode(), exam, subject);
 }
 
 QString frmdivisionsubjectexamavg::markedSubjectRefusal(const QString &itemText) const

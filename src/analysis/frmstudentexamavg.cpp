@@ -24,8 +24,8 @@ QStringList frmstudentexamavg::fixedHeaders() const
 QList<SubjectValue> frmstudentexamavg::examValues(
     const QList<int> &exams, const QList<int> &subjects, QString *error) const
 {
-    return StudentExamMarks(gintAcademicYearCode, exams, classCode(), divisionCode(), studentCode(),
-        subjects, error, statements());
+    return StudentExamMarks(common::gintAcademicYearCode, exams, classCode(), divisionCode(),
+        studentCode(), subjects, error, statements());
 }
 
 namespace {
@@ -46,8 +46,8 @@ QString frmstudentexamavg::valueText(const SubjectValue &value) const
     const qint64 mean = meanHundredths(value);
     if (mean <= 0)
         return MeanTwoDecimals(value);
-    return MeanAsMark(SubjectValue { value.key, value.subjectCode, mean, 1, 0 }, gblnFractionMarks,
-        gblnRoundedMarks);
+    return MeanAsMark(SubjectValue { value.key, value.subjectCode, mean, 1, 0 },
+        common::gblnFractionMarks, common::gblnRoundedMarks);
 }
 
 QString frmstudentexamavg::codeCellText(int) const

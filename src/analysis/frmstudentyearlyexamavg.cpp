@@ -280,10 +280,10 @@ void frmstudentyearlyexamavg::BuildGrid()
         const auto at = rowOf.constFind(value.key);
         if (at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QStringLiteral("0"),
-                MeanAsMark(value, gblnFractionMarks, gblnRoundedMarks));
+                MeanAsMark(value, common::gblnFractionMarks, common::gblnRoundedMarks));
     }
     if (!error.isEmpty())
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
 }
 
 void frmstudentyearlyexamavg::BuildChartTable()

@@ -231,7 +231,7 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
             .arg(divisions, filter,
                 analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
         values);
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         subjects->append({ query.value(0).toInt(), query.value(1).toString() });
     });
     return common::succeeded(read, error);

@@ -27,7 +27,7 @@ QString flagFilter(SubjectDisplay display)
 
 std::optional<int> count(const QString &sql, const QVariantMap &values, QString *error)
 {
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<int> n = common::countRows(sql, values, &failure);
     if (!n && error)
         *error = failure.error();
@@ -67,14 +67,14 @@ std::optional<QList<DivisionName>> DivisionsDifferingFrom(
         { { QStringLiteral("class"), classCode }, { QStringLiteral("reference"), reference } });
     QList<DivisionName> divisions;
     QList<int> codes;
-    const DbResult read = common::readRows(others, [&] {
+    const common::DbResult read = common::readRows(others, [&] {
         divisions.append({ others.value(1).toInt(), others.value(0).toString() });
         codes << divisions.last().code;
     });
     if (!common::succeeded(read, error))
         return std::nullopt;
 
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<classes::TickCheck> check
         = classes::CheckTickedDivisions(year, classCode, reference, codes, display, &failure);
     if (!check) {

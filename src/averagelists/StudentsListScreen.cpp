@@ -239,7 +239,7 @@ QVBoxLayout *StudentsListScreen::buildReportChoice()
     Txtgivenvalue->setMaxLength(3);
     Txtgivenvalue->setMaximumWidth(56);
     Txtgivenvalue->setAlignment(Qt::AlignCenter);
-    screenkit::InstallKeyFilter(Txtgivenvalue, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(Txtgivenvalue, common::KeyFilter::Decimal);
     reference->addWidget(optClassAverage);
     reference->addWidget(optGivenValue);
     reference->addWidget(Txtgivenvalue);
@@ -477,13 +477,13 @@ void StudentsListScreen::LoadDivisionList()
     for (const auto &[division, name] : std::as_const(divisions)) {
         QString error;
         const std::optional<bool> noStudents
-            = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
+            = NoStudentsAdmitted(classCode, division, common::gintAcademicYearCode, &error);
         std::optional<bool> allotted = true;
         if (noStudents && !*noStudents)
-            allotted
-                = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
+            allotted = HasSubjectTeacher(
+                classCode, division, common::gintAcademicYearCode, display(), &error);
         if (!noStudents || !allotted) {
-            screenkit::showReadFailure(DbResult::failure(error));
+            screenkit::showReadFailure(common::DbResult::failure(error));
             break;
         }
         const char *marker = *noStudents ? kNoStudentsMarker
@@ -729,9 +729,10 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         m_base = ticked.first();
     if (!m_base)
         return false;
-    DbResult failure;
-    const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        gintAcademicYearCode, screenkit::boundCode(cboClass), *m_base, ticked, display(), &failure);
+    common::DbResult failure;
+    const std::optional<classes::TickCheck> check
+        = classes::CheckTickedDivisions(common::gintAcademicYearCode,
+            screenkit::boundCode(cboClass), *m_base, ticked, display(), &failure);
     if (!check) {
         screenkit::showReadFailure(failure);
         return false;
@@ -760,10 +761,11 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
     for (std::optional<int> &entry : mvarMismatchDivisions)
         entry = std::nullopt;
     QString error;
-    const std::optional<QList<DivisionName>> differing = DivisionsDifferingFrom(
-        screenkit::boundCode(cboClass), gintAcademicYearCode, referenceDivision, display(), &error);
+    const std::optional<QList<DivisionName>> differing
+        = DivisionsDifferingFrom(screenkit::boundCode(cboClass), common::gintAcademicYearCode,
+            referenceDivision, display(), &error);
     if (!differing) {
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
         return;
     }
     QStringList names;
@@ -796,7 +798,7 @@ void StudentsListScreen::LoadSubjectList()
     QList<SubjectItem> subjects;
     QString error;
     if (!CompleteSubjects(current, display(), &subjects, &error)) {
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
         return;
     }
     {
@@ -940,7 +942,7 @@ void StudentsListScreen::cmdView_Click()
         return refuse(QStringLiteral("Select 'Subjects Taken For Rank' Option"), nullptr);
     if (tickedCodes(Lstsubjects).isEmpty())
         return refuse(QStringLiteral("Select Subject(s)"), Lstsubjects);
-    if (optGivenValue->isChecked() && LeadingNumber(Txtgivenvalue->text()) <= 0)
+    if (optGivenValue->isChecked() && common::LeadingNumber(Txtgivenvalue->text()) <= 0)
         return refuse(
             QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
@@ -979,7 +981,7 @@ void StudentsListScreen::cmdView_Click()
         msgDetails->setUpdatesEnabled(true);
         resetResults();
         cmdPrint->setEnabled(false);
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
         return;
     }
     LoadClassAverage();
@@ -1012,8 +1014,8 @@ void StudentsListScreen::LoadClassAverage()
             setGridText(
                 msgClassAvgDetails, row, 2, common::ScaledText(average.averageHundredths, 2));
         else if (optGivenValue->isChecked())
-            setGridText(
-                msgClassAvgDetails, row, 2, AverageText(LeadingNumber(Txtgivenvalue->text())));
+            setGridText(msgClassAvgDetails, row, 2,
+                AverageText(common::LeadingNumber(Txtgivenvalue->text())));
         ++row;
     }
 }
@@ -1033,8 +1035,9 @@ double StudentsListScreen::GetClassAverage(int subjectCode) const
 {
     double value = 0;
     for (int row = 1; row <= msgClassAvgDetails->rowCount(); ++row)
-        if (LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 0)) == subjectCode)
-            value = LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 2));
+        if (common::LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 0))
+            == subjectCode)
+            value = common::LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, row, 2));
     return value;
 }
 
@@ -1053,7 +1056,7 @@ void StudentsListScreen::readShortNames(const QList<int> &subjectCodes)
         return;
     QSqlQuery &query = m_statements.run(
         QString::fromLatin1(kShortNames).arg(marks.join(QLatin1Char(','))), codes);
-    const DbResult read = common::readRows(
+    const common::DbResult read = common::readRows(
         query, [&] { m_shortNames.insert(query.value(0).toInt(), query.value(1).toString()); });
     query.finish();
     if (!read)
@@ -1110,12 +1113,12 @@ void StudentsListScreen::LoadDetails(
     QList<qint64> thresholds;
     for (int code : selection.subjects) {
         if (optGivenValue->isChecked())
-            thresholds << ThresholdHundredths(LeadingNumber(Txtgivenvalue->text()));
+            thresholds << ThresholdHundredths(common::LeadingNumber(Txtgivenvalue->text()));
         else
             thresholds << ThresholdHundredths(GetClassAverage(code));
     }
-    const Comparison comparison
-        = CompareStudents(m_twin.side, students, thresholds, gblnFractionMarks, gblnRoundedMarks);
+    const Comparison comparison = CompareStudents(
+        m_twin.side, students, thresholds, common::gblnFractionMarks, common::gblnRoundedMarks);
     mblnRecordsFound = comparison.recordsFound;
     // The student rows are added at once: the grid lays itself out again
     // for every change of its row count.
@@ -1153,11 +1156,11 @@ void StudentsListScreen::LoadDetails(
             continue;
         for (int r = 1; r <= msgClassAvgDetails->rowCount(); ++r) {
             const QString code = screenkit::GridCellText(msgClassAvgDetails, r, 0);
-            if (code.isEmpty() || GetSubjectShortName(int(LeadingNumber(code))) != heading)
+            if (code.isEmpty() || GetSubjectShortName(int(common::LeadingNumber(code))) != heading)
                 continue;
             setGridText(msgDetails, lastRow, column,
                 ThresholdText(ThresholdHundredths(
-                    LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, r, 2)))));
+                    common::LeadingNumber(screenkit::GridCellText(msgClassAvgDetails, r, 2)))));
         }
     }
 
@@ -1261,7 +1264,7 @@ bool StudentsListScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
     const QString text = event->text();
     if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
         return false;
-    return DecimalKeyPress(text.at(0).unicode() > 0x7f ? 0x7f : text.at(0).unicode()) == 0;
+    return common::DecimalKeyPress(text.at(0).unicode() > 0x7f ? 0x7f : text.at(0).unicode()) == 0;
 }
 
 bool StudentsListScreen::eventFilter(QObject *watched, QEvent *event)
@@ -1308,10 +1311,10 @@ int StudentsListScreen::referenceDivision()
     for (int row = 0; row < Lstdivision->count(); ++row) {
         const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
         QString error;
-        const std::optional<bool> allotted
-            = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
+        const std::optional<bool> allotted = HasSubjectTeacher(
+            classCode, division, common::gintAcademicYearCode, display(), &error);
         if (!allotted) {
-            screenkit::showReadFailure(DbResult::failure(error));
+            screenkit::showReadFailure(common::DbResult::failure(error));
             break;
         }
         if (*allotted)
@@ -1411,12 +1414,12 @@ SubjectDisplay StudentsListScreen::display() const
 Selection StudentsListScreen::selection() const
 {
     Selection current;
-    current.year = gintAcademicYearCode;
+    current.year = common::gintAcademicYearCode;
     current.examCode = screenkit::boundCode(Cboexamname);
     current.classCode = screenkit::boundCode(cboClass);
     current.divisions = tickedCodes(Lstdivision);
-    current.fractionMarks = gblnFractionMarks;
-    current.roundedMarks = gblnRoundedMarks;
+    current.fractionMarks = common::gblnFractionMarks;
+    current.roundedMarks = common::gblnRoundedMarks;
     // A subject listed twice (two divisions give it different serial
     // numbers) is one column of the working table.
     for (int code : tickedCodes(Lstsubjects))

@@ -90,9 +90,10 @@ void frmstudentslistabove::writeAndOpen(
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
     QString error;
-    LoadSchoolDetails(&error);
+    common::LoadSchoolDetails(&error);
     const QStringList lines = TextReportLines(
-        { gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine }, title, tableLines);
+        { common::gstrPrintSchoolName, common::gstrPrintAddress, common::gstrPrintCityLine }, title,
+        tableLines);
     const QString path = common::ProgramPath(fileName);
     if (!WriteTextReport(path, lines, &error)) {
         cursor.dismiss();

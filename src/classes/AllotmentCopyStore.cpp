@@ -24,21 +24,22 @@ AllotmentCopyOutcome CopyAllotment(
     AllotmentCopyOutcome outcome;
     const auto refuse = [&outcome](AllotmentCopyRefusal why) {
         outcome.refusal = why;
-        return DbResult::failure(QString()); // rolled back: nothing was written
+        return common::DbResult::failure(QString()); // rolled back: nothing was written
     };
-    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+    outcome.result = common::inWriteTransaction([&]() -> common::DbResult {
         // The clerk copies over the set the list showed for the division, or
         // onto none: a set stored or changed there since is not replaced.
-        DbResult result
+        common::DbResult result
             = CopyTargetsAsListed(AllotmentCopyTargets(academicYear, classCode), { listed });
         if (!result)
             return result;
         // Replacing a stored set is an edit of it; a first set is a new one.
         // The set is still the one listed, so it has the rows listed then.
         const QString letter = listed.storedRows() > 0 ? QStringLiteral("E") : QStringLiteral("N");
-        gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
-        if (!gblnPrivilegeOK) {
-            outcome.rightRefusal = gstrPrivilegeMessage;
+        common::gblnPrivilegeOK
+            = common::CheckPrivilege(QString::fromLatin1(kAllotmentForm), letter);
+        if (!common::gblnPrivilegeOK) {
+            outcome.rightRefusal = common::gstrPrivilegeMessage;
             return refuse(AllotmentCopyRefusal::NoRight);
         }
         // Replacing a set whose class-division has marks would leave those
@@ -51,7 +52,7 @@ AllotmentCopyOutcome CopyAllotment(
         return WriteAllotmentRows(target, rows, true);
     });
     if (outcome.refusal != AllotmentCopyRefusal::None)
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
     return outcome;
 }
 

@@ -26,7 +26,7 @@ enum class AllotmentCopyRefusal {
 
 struct AllotmentCopyOutcome
 {
-    DbResult result; // an engine failure (nothing written)
+    common::DbResult result; // an engine failure (nothing written)
     AllotmentCopyRefusal refusal = AllotmentCopyRefusal::None;
     QString rightRefusal; // with NoRight: the refusal the rights check gave
 };

@@ -49,11 +49,11 @@ struct MarkedSubjects
     QHash<int, double> highest;
 };
 
-MarkedSubjects markedSubjects(const QVariantMap &set, DbResult *error)
+MarkedSubjects markedSubjects(const QVariantMap &set, common::DbResult *error)
 {
     MarkedSubjects marked;
-    *error = common::readEach(gobjConnection(), { { QString::fromLatin1(kHighestMarks), set } },
-        [&](int, const common::Rows &row) {
+    *error = common::readEach(common::gobjConnection(),
+        { { QString::fromLatin1(kHighestMarks), set } }, [&](int, const common::Rows &row) {
             const int subject = row.value(0).toInt();
             marked.subjects.insert(subject);
             if (!row.value(1).isNull())
@@ -69,7 +69,7 @@ bool subjectWithMarksLeftOut(const MarkedSubjects &marked, const QList<Allotment
     QSet<int> kept;
     for (const AllotmentRow &row : rows)
         if (row.isSubjectRow())
-            kept.insert(static_cast<int>(LeadingNumber(row.subjectCode)));
+            kept.insert(static_cast<int>(common::LeadingNumber(row.subjectCode)));
     return std::any_of(marked.subjects.cbegin(), marked.subjects.cend(),
         [&kept](int subject) { return !kept.contains(subject); });
 }
@@ -82,12 +82,13 @@ int rowAllowingLessThanMarks(
     for (int r = 0; r < rows.size(); ++r) {
         if (!rows.at(r).isSubjectRow())
             continue;
-        const auto found = marked.highest.constFind(int(LeadingNumber(rows.at(r).subjectCode)));
+        const auto found
+            = marked.highest.constFind(int(common::LeadingNumber(rows.at(r).subjectCode)));
         if (found == marked.highest.constEnd())
             continue;
         const double mark = *found;
         if (common::ToHundredths(mark)
-            > common::ToHundredths(LeadingNumber(rows.at(r).maximumAllowed))) {
+            > common::ToHundredths(common::LeadingNumber(rows.at(r).maximumAllowed))) {
             *highestMark = mark;
             return r;
         }
@@ -99,7 +100,7 @@ int rowAllowingLessThanMarks(
 // integer column takes (the screens let only digits be typed there).
 qlonglong wholeNumber(const QString &text)
 {
-    return qlonglong(common::RoundWhole(LeadingNumber(text)));
+    return qlonglong(common::RoundWhole(common::LeadingNumber(text)));
 }
 
 // The columns of the allotment's rows, in the order of their values.
@@ -114,10 +115,11 @@ QList<common::SetColumn> allotmentColumns()
 
 } // namespace
 
-DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace)
+common::DbResult WriteAllotmentRows(
+    const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace)
 {
     if (replace) {
-        const DbResult result = common::execute(QString::fromLatin1(kDeleteSet), set);
+        const common::DbResult result = common::execute(QString::fromLatin1(kDeleteSet), set);
         if (!result)
             return result;
     }
@@ -127,15 +129,15 @@ DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &r
             continue;
         values.append({ set.value(QStringLiteral("year")), set.value(QStringLiteral("class")),
             set.value(QStringLiteral("division")), wholeNumber(row.subjectCode),
-            wholeNumber(row.teacherCode), LeadingNumber(row.maximumMark),
-            LeadingNumber(row.maximumAllowed), row.takenForRank.trimmed(),
+            wholeNumber(row.teacherCode), common::LeadingNumber(row.maximumMark),
+            common::LeadingNumber(row.maximumAllowed), row.takenForRank.trimmed(),
             wholeNumber(row.order) });
     }
-    return common::insertRows(
-        gobjConnection(), QStringLiteral("ClassSubjectTeacher"), allotmentColumns(), values);
+    return common::insertRows(common::gobjConnection(), QStringLiteral("ClassSubjectTeacher"),
+        allotmentColumns(), values);
 }
 
-std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbResult *error)
+std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, common::DbResult *error)
 {
     return common::ShownSet::read(QString::fromLatin1(kShownSet), valuesOf(set), error);
 }
@@ -150,10 +152,10 @@ CopyTargetSet AllotmentCopyTargets(int academicYear, int classCode)
 namespace {
 
 // Inside the write: a set read for another division stands for none.
-DbResult stillAsShown(const QVariantMap &set, const common::ShownSet &shown)
+common::DbResult stillAsShown(const QVariantMap &set, const common::ShownSet &shown)
 {
-    return common::StillAsShown(gobjConnection(), shown, QString::fromLatin1(kShownSet), set,
-        QString::fromLatin1(kAllotmentWhat));
+    return common::StillAsShown(common::gobjConnection(), shown, QString::fromLatin1(kShownSet),
+        set, QString::fromLatin1(kAllotmentWhat));
 }
 
 } // namespace
@@ -166,8 +168,8 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
     bool storedMeanwhile = false;
     bool marksLost = false;
     int rowBelowMarks = -1;
-    outcome.result = common::inWriteTransaction([&]() -> DbResult {
-        DbResult result;
+    outcome.result = common::inWriteTransaction([&]() -> common::DbResult {
+        common::DbResult result;
         // An edit deletes the stored set and writes the grid back: a row
         // stored or changed since the set was shown would be lost.
         if (editing) {
@@ -194,7 +196,7 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
                 rowBelowMarks = rowAllowingLessThanMarks(marked, rows, &outcome.highestMark);
         }
         if (storedMeanwhile || marksLost || rowBelowMarks >= 0)
-            return DbResult::failure(QString()); // refused: rolled back, nothing written
+            return common::DbResult::failure(QString()); // refused: rolled back, nothing written
         return WriteAllotmentRows(set, rows, editing);
     });
     if (storedMeanwhile)
@@ -205,11 +207,11 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
         outcome.refusal = AllotmentSaveRefusal::BelowMarks;
     outcome.row = rowBelowMarks;
     if (outcome.refusal != AllotmentSaveRefusal::None)
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
     return outcome;
 }
 
-std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error)
+std::optional<int> CountDivisionMarks(const AllotmentSet &set, common::DbResult *error)
 {
     return common::countRows(QString::fromLatin1(kMarksOfDivision), valuesOf(set), error);
 }
@@ -218,9 +220,9 @@ AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment, const comm
 {
     const QVariantMap set = valuesOf(allotment);
     AllotmentDeleteOutcome outcome;
-    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+    outcome.result = common::inWriteTransaction([&]() -> common::DbResult {
         // Only the rows the screen showed go: a set changed since is kept.
-        DbResult result = stillAsShown(set, shown);
+        common::DbResult result = stillAsShown(set, shown);
         if (!result)
             return result;
         // Marks may have been stored while the question was open.
@@ -229,11 +231,11 @@ AllotmentDeleteOutcome DeleteAllotment(const AllotmentSet &allotment, const comm
             return result;
         outcome.marked = *stored > 0;
         if (outcome.marked)
-            return DbResult::failure(QString()); // refused: rolled back, nothing deleted
+            return common::DbResult::failure(QString()); // refused: rolled back, nothing deleted
         return common::execute(QString::fromLatin1(kDeleteSet), set);
     });
     if (outcome.marked)
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
     return outcome;
 }
 

@@ -35,7 +35,7 @@ enum class AllotmentSaveRefusal {
 
 struct AllotmentSaveOutcome
 {
-    DbResult result; // an engine failure (nothing written)
+    common::DbResult result; // an engine failure (nothing written)
     AllotmentSaveRefusal refusal = AllotmentSaveRefusal::None;
     int row = -1; // with BelowMarks: the grid row (0-based)
     double highestMark = 0; // with BelowMarks: the mark stored for it
@@ -44,11 +44,13 @@ struct AllotmentSaveOutcome
 // Inside the caller's write transaction: with `replace` deletes the
 // division's stored set (`set` binds :year, :class and :division), then
 // inserts the subject rows of `rows`.
-DbResult WriteAllotmentRows(const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace);
+common::DbResult WriteAllotmentRows(
+    const QVariantMap &set, const QList<AllotmentRow> &rows, bool replace);
 
 // The division's stored set as the screen shows it, read before the screen's
 // own read of the rows; nullopt with `error` set after an engine error.
-std::optional<common::ShownSet> ReadShownAllotment(const AllotmentSet &set, DbResult *error);
+std::optional<common::ShownSet> ReadShownAllotment(
+    const AllotmentSet &set, common::DbResult *error);
 
 // The words of a refusal when the shown set changed meanwhile.
 inline const char kAllotmentWhat[] = "allotted subjects";
@@ -66,11 +68,11 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &set, bool editing,
 
 // The number of marks stored for the division this year; nullopt with
 // `error` set on a failure.
-std::optional<int> CountDivisionMarks(const AllotmentSet &set, DbResult *error);
+std::optional<int> CountDivisionMarks(const AllotmentSet &set, common::DbResult *error);
 
 struct AllotmentDeleteOutcome
 {
-    DbResult result;
+    common::DbResult result;
     bool marked = false; // marks were stored meanwhile: nothing deleted
 };
 

@@ -23,7 +23,7 @@ QString DefaultDivisionName(int position)
 
 int CellNumber(const QString &text)
 {
-    return static_cast<int>(LeadingNumber(text));
+    return static_cast<int>(common::LeadingNumber(text));
 }
 
 void ShiftClassOrders(QStringList &orders, int current)

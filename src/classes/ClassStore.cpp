@@ -96,16 +96,16 @@ public:
     {
     }
 
-    DbResult allocateStoredCodes();
-    DbResult writeFirstEntry();
-    DbResult writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses);
+    common::DbResult allocateStoredCodes();
+    common::DbResult writeFirstEntry();
+    common::DbResult writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses);
     // The first grid row whose name another stored class holds, or -1.
-    int rowNamedLikeAnotherClass(DbResult *error) const;
+    int rowNamedLikeAnotherClass(common::DbResult *error) const;
 
 private:
-    DbResult readStored(const QList<int> &codes);
-    DbResult insertMissing();
-    static DbResult insertClassesAndDivisions(
+    common::DbResult readStored(const QList<int> &codes);
+    common::DbResult insertMissing();
+    static common::DbResult insertClassesAndDivisions(
         const QList<QVariantList> &classes, const QList<QVariantList> &divisions);
     QVariantList classRow(const ClassEntry &entry, int code, int divisions) const;
     QVariantList divisionRow(int code, const DivisionRow &division) const;
@@ -132,7 +132,7 @@ bool ClassWriter::onScreen(int classCode) const
 // one stored by now (and any class loaded there), so a class another
 // workstation stored since the screen was filled keeps its code and is never
 // overwritten.
-DbResult ClassWriter::allocateStoredCodes()
+common::DbResult ClassWriter::allocateStoredCodes()
 {
     m_storedCodes.clear();
     QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
@@ -149,7 +149,7 @@ DbResult ClassWriter::allocateStoredCodes()
             continue;
         m_storedCodes.insert(code, ++highest);
     }
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 QVariantList ClassWriter::classRow(const ClassEntry &entry, int code, int divisions) const
@@ -163,11 +163,11 @@ QVariantList ClassWriter::divisionRow(int code, const DivisionRow &division) con
 }
 
 // The classes first: their divisions refer to them.
-DbResult ClassWriter::insertClassesAndDivisions(
+common::DbResult ClassWriter::insertClassesAndDivisions(
     const QList<QVariantList> &classes, const QList<QVariantList> &divisions)
 {
-    const QSqlDatabase db = gobjConnection();
-    const DbResult written
+    const QSqlDatabase db = common::gobjConnection();
+    const common::DbResult written
         = common::insertRows(db, QStringLiteral("ClassDivisionMaster"), classColumns(), classes);
     if (!written)
         return written;
@@ -175,7 +175,7 @@ DbResult ClassWriter::insertClassesAndDivisions(
         db, QStringLiteral("ClassDivisionDetails"), divisionColumns(), divisions);
 }
 
-DbResult ClassWriter::writeFirstEntry()
+common::DbResult ClassWriter::writeFirstEntry()
 {
     QList<QVariantList> classes;
     for (const ClassEntry &entry : m_save.classes)
@@ -188,7 +188,7 @@ DbResult ClassWriter::writeFirstEntry()
     return insertClassesAndDivisions(classes, divisions);
 }
 
-DbResult ClassWriter::readStored(const QList<int> &codes)
+common::DbResult ClassWriter::readStored(const QList<int> &codes)
 {
     m_stored = {};
     QVariantMap values;
@@ -201,30 +201,31 @@ DbResult ClassWriter::readStored(const QList<int> &codes)
     for (const char *table : kUseTables)
         statements.append(
             { QString::fromLatin1(kUsedDivisions).arg(in, QString::fromLatin1(table)), values });
-    return common::readEach(gobjConnection(), statements, [this](int i, const common::Rows &row) {
-        const int code = row.value(0).toInt();
-        if (i == 0) {
-            m_stored.classes.insert(code);
-        } else if (i == 1) {
-            const int division = row.value(1).toInt();
-            m_stored.divisions.insert({ code, division });
-            m_stored.divisionsOf[code].append({ division, row.value(2).toString() });
-        } else {
-            m_stored.used.insert({ code, row.value(1).toInt() });
-            m_stored.usedClasses.insert(code);
-            if (i == 2) // StudentClassDivision
-                m_stored.placed.insert(code);
-        }
-    });
+    return common::readEach(
+        common::gobjConnection(), statements, [this](int i, const common::Rows &row) {
+            const int code = row.value(0).toInt();
+            if (i == 0) {
+                m_stored.classes.insert(code);
+            } else if (i == 1) {
+                const int division = row.value(1).toInt();
+                m_stored.divisions.insert({ code, division });
+                m_stored.divisionsOf[code].append({ division, row.value(2).toString() });
+            } else {
+                m_stored.used.insert({ code, row.value(1).toInt() });
+                m_stored.usedClasses.insert(code);
+                if (i == 2) // StudentClassDivision
+                    m_stored.placed.insert(code);
+            }
+        });
 }
 
-DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses)
+common::DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refusedClasses)
 {
     QList<int> codes(m_save.loadedCodes.cbegin(), m_save.loadedCodes.cend());
     for (const ClassEntry &entry : m_save.classes)
         if (!entry.name.isEmpty())
             codes.append(storedCode(entry.screenCode));
-    DbResult result = readStored(codes);
+    common::DbResult result = readStored(codes);
     if (!result)
         return result;
 
@@ -285,7 +286,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
         }
     }
 
-    const QSqlDatabase db = gobjConnection();
+    const QSqlDatabase db = common::gobjConnection();
     if (!deleteTerms.isEmpty())
         result = common::execute(
             QString::fromLatin1(kDeleteDivisions).arg(deleteTerms.join(QStringLiteral(" OR "))),
@@ -348,7 +349,7 @@ DbResult ClassWriter::writeEdit(QStringList *refusedDivisions, QStringList *refu
 
 // Every named class and division of the screen that is not stored by now is
 // inserted as on a first entry.
-DbResult ClassWriter::insertMissing()
+common::DbResult ClassWriter::insertMissing()
 {
     QList<QVariantList> classes;
     for (const ClassEntry &entry : m_save.classes) {
@@ -374,12 +375,12 @@ DbResult ClassWriter::insertMissing()
 }
 
 // Names are compared as the screen compares its rows (kClassNamesApart).
-int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
+int ClassWriter::rowNamedLikeAnotherClass(common::DbResult *error) const
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kClassNames));
     QList<QPair<int, QString>> stored;
     // A name not read would let its clash by.
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         stored.append({ query.value(0).toInt(), query.value(1).toString() });
     });
     query.finish();
@@ -401,7 +402,7 @@ int ClassWriter::rowNamedLikeAnotherClass(DbResult *error) const
 
 } // namespace
 
-std::optional<common::ShownSet> ReadShownClasses(int *highestCode, DbResult *error)
+std::optional<common::ShownSet> ReadShownClasses(int *highestCode, common::DbResult *error)
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
     if (query.lastError().isValid()) {
@@ -420,20 +421,20 @@ ClassSaveOutcome SaveClasses(const ClassSave &save)
     ClassWriter writer(save);
     // One transaction for the whole save: a failure leaves the stored
     // classes exactly as they were.
-    outcome.result = common::inWriteTransaction([&]() -> DbResult {
+    outcome.result = common::inWriteTransaction([&]() -> common::DbResult {
         // An edit writes every class of the grid back and deletes the ones
         // taken off it: a class or division changed since it was shown
         // would be lost.
         if (save.editing) {
-            const DbResult unchanged
+            const common::DbResult unchanged
                 = common::StillAsShown(save.shown, QString::fromLatin1(kClassesWhat));
             if (!unchanged)
                 return unchanged;
         }
-        const DbResult allocated = writer.allocateStoredCodes();
+        const common::DbResult allocated = writer.allocateStoredCodes();
         if (!allocated)
             return allocated;
-        DbResult written = save.editing
+        common::DbResult written = save.editing
             ? writer.writeEdit(&outcome.refusedDivisions, &outcome.refusedClasses)
             : writer.writeFirstEntry();
         if (!written)
@@ -445,28 +446,29 @@ ClassSaveOutcome SaveClasses(const ClassSave &save)
         if (!written)
             return written;
         if (outcome.nameTakenRow >= 0)
-            return DbResult::failure(QString()); // refused: rolled back, nothing written
-        return DbResult::ok();
+            return common::DbResult::failure(QString()); // refused: rolled back, nothing written
+        return common::DbResult::ok();
     });
     if (outcome.nameTakenRow >= 0) {
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
         outcome.refusedDivisions.clear();
         outcome.refusedClasses.clear();
     }
     return outcome;
 }
 
-DbResult NumberClassOrders()
+common::DbResult NumberClassOrders()
 {
-    return common::inWriteTransaction([]() -> DbResult {
+    return common::inWriteTransaction([]() -> common::DbResult {
         // The orders the user gave stay in force; only classes sharing an
         // order are told apart, by the order in which they were created.
-        const QSqlDatabase db = gobjConnection();
+        const QSqlDatabase db = common::gobjConnection();
         QList<QVariantList> orders;
-        const DbResult read = common::readEach(db, { { QString::fromLatin1(kCodesByOrder), {} } },
-            [&orders](int, const common::Rows &codes) {
-                orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
-            });
+        const common::DbResult read
+            = common::readEach(db, { { QString::fromLatin1(kCodesByOrder), {} } },
+                [&orders](int, const common::Rows &codes) {
+                    orders.append({ codes.value(0).toInt(), int(orders.size()) + 1 });
+                });
         if (!read)
             return read;
         return common::updateRows(db, QStringLiteral("ClassDivisionMaster"),

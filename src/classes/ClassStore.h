@@ -41,7 +41,7 @@ struct ClassSave
 
 struct ClassSaveOutcome
 {
-    DbResult result; // a failure: nothing written
+    common::DbResult result; // a failure: nothing written
     // Kept because other screens use them ("Class - Division", "Class").
     QStringList refusedDivisions;
     QStringList refusedClasses;
@@ -58,7 +58,7 @@ inline const char kClassesWhat[] = "classes and divisions";
 // count: one stored later under a new code was never shown, and a save keeps
 // it. `highestCode` gets that code; nullopt with `error` set after an engine
 // error.
-std::optional<common::ShownSet> ReadShownClasses(int *highestCode, DbResult *error);
+std::optional<common::ShownSet> ReadShownClasses(int *highestCode, common::DbResult *error);
 
 // Writes the save in one transaction. Every named class typed here takes the
 // next code after the largest one stored by then. A row without a name is no
@@ -67,6 +67,6 @@ ClassSaveOutcome SaveClasses(const ClassSave &save);
 
 // Classes sharing an order are numbered 1 to N by order, then by class code,
 // in one transaction.
-DbResult NumberClassOrders();
+common::DbResult NumberClassOrders();
 
 } // namespace classes

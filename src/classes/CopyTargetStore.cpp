@@ -22,7 +22,7 @@ QVariantMap divisionKeys(const CopyTargetSet &set, int divisionCode)
 } // namespace
 
 std::optional<QList<CopyTarget>> ReadCopyTargets(
-    int classCode, const CopyTargetSet &set, DbResult *error)
+    int classCode, const CopyTargetSet &set, common::DbResult *error)
 {
     QSqlQuery divisions = common::prepared(
         QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
@@ -30,7 +30,7 @@ std::optional<QList<CopyTarget>> ReadCopyTargets(
             + common::dialect::nameOrder(QStringLiteral("DivisionName")),
         { { QStringLiteral("class"), classCode } });
     QList<CopyTarget> targets;
-    const DbResult read = common::readRows(divisions, [&] {
+    const common::DbResult read = common::readRows(divisions, [&] {
         targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), {} });
     });
     divisions.finish();
@@ -50,13 +50,13 @@ std::optional<QList<CopyTarget>> ReadCopyTargets(
     return targets;
 }
 
-DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets)
+common::DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets)
 {
     // Every division's set in one read, however many were ticked.
     QList<common::ShownCheck> checks;
     for (const CopyTarget &target : targets)
         checks.append({ &target.shown, set.sql, divisionKeys(set, target.divisionCode) });
-    return common::StillAsShown(gobjConnection(), checks, set.what);
+    return common::StillAsShown(common::gobjConnection(), checks, set.what);
 }
 
 } // namespace classes

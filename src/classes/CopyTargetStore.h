@@ -41,11 +41,11 @@ struct CopyTarget
 // The divisions of `classCode` in the order of their names, each with its
 // set as it stands now; nullopt with `error` set on a failure.
 std::optional<QList<CopyTarget>> ReadCopyTargets(
-    int classCode, const CopyTargetSet &set, DbResult *error);
+    int classCode, const CopyTargetSet &set, common::DbResult *error);
 
 // Inside the caller's write transaction: ok while each of `targets` still
 // holds the set read with it; else the changed-meanwhile failure (or an
 // engine failure) for the caller to return, so that nothing is written.
-DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets);
+common::DbResult CopyTargetsAsListed(const CopyTargetSet &set, const QList<CopyTarget> &targets);
 
 } // namespace classes

@@ -98,13 +98,13 @@ TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotme
 }
 
 std::optional<TickCheck> CheckTickedDivisions(int year, int classCode, int reference,
-    const QList<int> &ticked, ListedSubjects listed, DbResult *failure)
+    const QList<int> &ticked, ListedSubjects listed, common::DbResult *failure)
 {
     QList<int> divisions = ticked;
     if (!divisions.contains(reference))
         divisions.prepend(reference);
     Allotments allotments;
-    const DbResult read = common::readEach(gobjConnection(),
+    const common::DbResult read = common::readEach(common::gobjConnection(),
         { AllotmentsStatement(year, classCode, divisions, listed) },
         [&allotments](int, const common::Rows &row) { AddAllotmentRow(row, &allotments); });
     if (!read) {

@@ -123,6 +123,6 @@ TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotme
 // The same over the listed rows of the reference and the ticked divisions,
 // read in one statement; nullopt with `failure` set when the read fails.
 std::optional<TickCheck> CheckTickedDivisions(int year, int classCode, int reference,
-    const QList<int> &ticked, ListedSubjects listed, DbResult *failure);
+    const QList<int> &ticked, ListedSubjects listed, common::DbResult *failure);
 
 } // namespace classes

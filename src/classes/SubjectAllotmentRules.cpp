@@ -10,13 +10,13 @@ namespace classes {
 bool AllotmentRow::isEmpty() const
 {
     return subject.trimmed().isEmpty() && teacher.trimmed().isEmpty()
-        && takenForRank.trimmed().isEmpty() && LeadingNumber(maximumMark) == 0
-        && LeadingNumber(maximumAllowed) == 0 && LeadingNumber(order) == 0;
+        && takenForRank.trimmed().isEmpty() && common::LeadingNumber(maximumMark) == 0
+        && common::LeadingNumber(maximumAllowed) == 0 && common::LeadingNumber(order) == 0;
 }
 
 QString NumberText(const QString &text)
 {
-    return PlainNumber(LeadingNumber(text));
+    return common::PlainNumber(common::LeadingNumber(text));
 }
 
 int RankTotal(const QList<AllotmentRow> &rows)
@@ -24,9 +24,9 @@ int RankTotal(const QList<AllotmentRow> &rows)
     double total = 0;
     for (const AllotmentRow &row : rows) {
         const QString mark = row.maximumMark.trimmed();
-        if (LeadingNumber(mark) == 0 || row.takenForRank.trimmed() == QLatin1String("No"))
+        if (common::LeadingNumber(mark) == 0 || row.takenForRank.trimmed() == QLatin1String("No"))
             continue;
-        total = common::RoundWhole(total + LeadingNumber(mark));
+        total = common::RoundWhole(total + common::LeadingNumber(mark));
     }
     return static_cast<int>(total);
 }
@@ -49,10 +49,10 @@ std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows)
             continue;
         if (row.takenForRank.trimmed().isEmpty())
             return AllotmentRefusal { QStringLiteral("Select Rank"), i, colTakenForRank };
-        if (LeadingNumber(row.order) == 0)
+        if (common::LeadingNumber(row.order) == 0)
             return AllotmentRefusal { QStringLiteral("Subject Order Should Not Be Empty"), i,
                 colSubjectOrder };
-        const int order = static_cast<int>(common::RoundWhole(LeadingNumber(row.order)));
+        const int order = static_cast<int>(common::RoundWhole(common::LeadingNumber(row.order)));
         for (int j = i + 1; j < n; ++j)
             if (OrderCellMatches(rows.at(j).order, order))
                 return AllotmentRefusal { QStringLiteral("Subject Order Already Exists"), j,
@@ -66,7 +66,8 @@ std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows)
         if (i == n - 1 && row.isEmpty())
             continue;
         if (row.subject.trimmed().isEmpty() || row.teacher.trimmed().isEmpty()
-            || LeadingNumber(row.maximumMark) <= 0 || LeadingNumber(row.maximumAllowed) <= 0
+            || common::LeadingNumber(row.maximumMark) <= 0
+            || common::LeadingNumber(row.maximumAllowed) <= 0
             || row.takenForRank.trimmed().isEmpty())
             return AllotmentRefusal { QStringLiteral("Enter Details Properly"), i, colSubject };
     }

@@ -76,7 +76,7 @@ QLineEdit *makeTextEditor(const QString &name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    screenkit::limitEditor(edit, 3, KeyFilter::Numeric);
+    screenkit::limitEditor(edit, 3, common::KeyFilter::Numeric);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
@@ -404,7 +404,7 @@ int frmClassSubjectTeacher::currentRow() const
 
 int frmClassSubjectTeacher::codeOfRow(int row) const
 {
-    return static_cast<int>(LeadingNumber(cell(row, colSubjectCode)));
+    return static_cast<int>(common::LeadingNumber(cell(row, colSubjectCode)));
 }
 
 QList<AllotmentRow> frmClassSubjectTeacher::gridRows() const
@@ -433,7 +433,7 @@ void frmClassSubjectTeacher::setState(State state)
 void frmClassSubjectTeacher::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 // ---- Lists ---------------------------------------------------------------------------
@@ -497,10 +497,11 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
 
     // Read before the rows, so that a change made between the two reads is
     // refused at the save rather than written over.
-    DbResult readError;
-    const std::optional<common::ShownSet> shown = ReadShownAllotment(
-        { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision), gintAcademicYearCode },
-        &readError);
+    common::DbResult readError;
+    const std::optional<common::ShownSet> shown
+        = ReadShownAllotment({ screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision),
+                                 common::gintAcademicYearCode },
+            &readError);
     if (!shown) {
         screenkit::showReadFailure(readError);
         return;
@@ -508,7 +509,7 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
             { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+            { QStringLiteral("year"), common::gintAcademicYearCode } });
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         return;
@@ -520,8 +521,8 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
             setCell(row, colSlNo, QString::number(row + 1));
             setCell(row, colSubject, query.value(6).toString());
             setCell(row, colTeacher, query.value(7).toString());
-            setCell(row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
-            setCell(row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+            setCell(row, colMaximumMark, common::PlainNumber(query.value(3).toDouble()));
+            setCell(row, colMaximumAllowed, common::PlainNumber(query.value(4).toDouble()));
             setCell(row, colTakenForRank, query.value(5).toString());
             setCell(row, colSubjectOrder, query.value(0).toString());
             setCell(row, colSubjectCode, query.value(1).toString());
@@ -582,7 +583,7 @@ bool frmClassSubjectTeacher::MarksExist(int subjectCode)
         { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
             { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+            { QStringLiteral("year"), common::gintAcademicYearCode } });
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         // Unsure whether marks exist: protect the subject as if they did.
@@ -597,13 +598,13 @@ bool frmClassSubjectTeacher::MaxMarkEntered(int subjectCode)
         { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
             { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
             { QStringLiteral("subject"), subjectCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+            { QStringLiteral("year"), common::gintAcademicYearCode } });
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         return false;
     }
     const double highest = query.next() ? query.value(0).toDouble() : 0.0;
-    if (highest > LeadingNumber(txtmaximumallowed->text())) {
+    if (highest > common::LeadingNumber(txtmaximumallowed->text())) {
         mdblHighestMark = highest;
         return true;
     }
@@ -669,7 +670,7 @@ void frmClassSubjectTeacher::dbcSubject_Change()
         return;
     }
     setCell(row, colSubject, text);
-    setCell(row, colSubjectCode, PlainNumber(dbcSubject->currentData().toDouble()));
+    setCell(row, colSubjectCode, common::PlainNumber(dbcSubject->currentData().toDouble()));
     if (subjectTakenElsewhere()) {
         platform::MsgBox(QStringLiteral("Subject Already Selected"));
         setCell(row, colSubject, QString());
@@ -729,7 +730,8 @@ void frmClassSubjectTeacher::dbcTeacher_Change()
     if (text.trimmed().isEmpty())
         return;
     setCell(currentRow(), colTeacher, text);
-    setCell(currentRow(), colTeacherCode, PlainNumber(dbcTeacher->currentData().toDouble()));
+    setCell(
+        currentRow(), colTeacherCode, common::PlainNumber(dbcTeacher->currentData().toDouble()));
 }
 
 void frmClassSubjectTeacher::txtmaximummark_Change(const QString &text)
@@ -743,7 +745,7 @@ void frmClassSubjectTeacher::txtmaximummark_Change(const QString &text)
 void frmClassSubjectTeacher::txtmaximumallowed_Change(const QString &text)
 {
     const int row = currentRow();
-    if (LeadingNumber(text) > LeadingNumber(cell(row, colMaximumMark))) {
+    if (common::LeadingNumber(text) > common::LeadingNumber(cell(row, colMaximumMark))) {
         platform::MsgBox(
             QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
                            "Entered"));
@@ -764,7 +766,8 @@ void frmClassSubjectTeacher::showHighestMarkRefusal()
 void frmClassSubjectTeacher::txtmaximumallowed_Enter()
 {
     const int row = currentRow();
-    if (LeadingNumber(txtmaximumallowed->text()) > LeadingNumber(cell(row, colMaximumMark))) {
+    if (common::LeadingNumber(txtmaximumallowed->text())
+        > common::LeadingNumber(cell(row, colMaximumMark))) {
         platform::MsgBox(
             QStringLiteral("'Maximum Allowed' Mark Should Not Be Greater Than 'Maximum Mark' "
                            "Entered"));
@@ -779,7 +782,8 @@ void frmClassSubjectTeacher::txtmaximumallowed_Enter()
 QString frmClassSubjectTeacher::highestMarkRefusal() const
 {
     return QStringLiteral("'Maximum Allowed' Marks Should Not Be Lesser Than Mark (")
-        + PlainNumber(mdblHighestMark) + QStringLiteral(") Entered In 'Classwise Mark Entry'");
+        + common::PlainNumber(mdblHighestMark)
+        + QStringLiteral(") Entered In 'Classwise Mark Entry'");
 }
 
 bool frmClassSubjectTeacher::txtmaximumallowed_Validate()
@@ -795,9 +799,9 @@ void frmClassSubjectTeacher::cboRankYesNo_Click()
     const int row = currentRow();
     setCell(row, colTakenForRank, screenkit::listText(cboRankYesNo));
     ComputeRankTotal();
-    const double order = LeadingNumber(cell(row, colSubjectOrder));
+    const double order = common::LeadingNumber(cell(row, colSubjectOrder));
     if (order > 0)
-        txtOrder->setText(PlainNumber(order));
+        txtOrder->setText(common::PlainNumber(order));
 }
 
 void frmClassSubjectTeacher::cboRankYesNo_Enter()
@@ -819,11 +823,11 @@ void frmClassSubjectTeacher::txtOrder_Change(const QString &text)
 void frmClassSubjectTeacher::txtOrder_Enter()
 {
     const int row = currentRow();
-    const double order = LeadingNumber(txtOrder->text());
+    const double order = common::LeadingNumber(txtOrder->text());
     if (order <= 0)
         return;
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
-        if (r != row && LeadingNumber(cell(r, colSubjectOrder)) == order) {
+        if (r != row && common::LeadingNumber(cell(r, colSubjectOrder)) == order) {
             platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
             return;
         }
@@ -837,10 +841,10 @@ void frmClassSubjectTeacher::txtOrder_Enter()
 bool frmClassSubjectTeacher::txtOrder_Validate()
 {
     const int row = currentRow();
-    const double order = LeadingNumber(txtOrder->text());
+    const double order = common::LeadingNumber(txtOrder->text());
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && !cell(r, colSubject).trimmed().isEmpty()
-            && LeadingNumber(cell(r, colSubjectOrder)) == order) {
+            && common::LeadingNumber(cell(r, colSubjectOrder)) == order) {
             platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
             setCell(row, colSubjectOrder, QString());
             return true;
@@ -873,7 +877,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
     }
     if (control == txtmaximummark) {
         if (enter) {
-            if (LeadingNumber(txtmaximummark->text()) > 0)
+            if (common::LeadingNumber(txtmaximummark->text()) > 0)
                 PlaceEditor(txtmaximumallowed, currentRow(), colMaximumAllowed);
             return true;
         }
@@ -885,7 +889,7 @@ bool frmClassSubjectTeacher::Form_KeyPress(QObject *control, QKeyEvent *event)
     }
     if (control == txtmaximumallowed) {
         if (enter) {
-            if (LeadingNumber(txtmaximumallowed->text()) > 0)
+            if (common::LeadingNumber(txtmaximumallowed->text()) > 0)
                 txtmaximumallowed_Enter();
             return true;
         }
@@ -972,7 +976,7 @@ bool frmClassSubjectTeacher::eventFilter(QObject *watched, QEvent *event)
 
 void frmClassSubjectTeacher::cmdDeleteRow_Click()
 {
-    const int n = static_cast<int>(LeadingNumber(txtDeleteSlNo->text()));
+    const int n = static_cast<int>(common::LeadingNumber(txtDeleteSlNo->text()));
     const int row = rowToDelete(n, QString::number(n));
     if (row < 0)
         return;
@@ -1066,9 +1070,9 @@ void frmClassSubjectTeacher::cmdSave_Click()
 
     const bool editing = mblnEditMode;
     const AllotmentSet set { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision),
-        gintAcademicYearCode };
+        common::gintAcademicYearCode };
     const AllotmentSaveOutcome outcome = SaveAllotment(set, editing, gridRows(), m_shown);
-    const DbResult &result = outcome.result;
+    const common::DbResult &result = outcome.result;
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
         mdblHighestMark = outcome.highestMark;
     if (outcome.refusal == AllotmentSaveRefusal::StoredMeanwhile) {
@@ -1097,8 +1101,8 @@ void frmClassSubjectTeacher::cmdDelete_Click()
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("X")))
         return;
     const AllotmentSet set { screenkit::boundCode(cboClass), screenkit::boundCode(cboDivision),
-        gintAcademicYearCode };
-    DbResult readError;
+        common::gintAcademicYearCode };
+    common::DbResult readError;
     const auto marks = CountDivisionMarks(set, &readError);
     if (!marks) {
         platform::MsgBox(readError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
@@ -1114,7 +1118,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         != platform::MsgAnswer::Yes)
         return;
     const AllotmentDeleteOutcome outcome = DeleteAllotment(set, m_shown);
-    const DbResult &result = outcome.result;
+    const common::DbResult &result = outcome.result;
     if (outcome.marked) {
         platform::MsgBox(QString::fromLatin1(kMarksEntered));
         return;

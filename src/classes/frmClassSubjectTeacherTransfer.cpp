@@ -95,8 +95,8 @@ frmClassSubjectTeacherTransfer::frmClassSubjectTeacherTransfer(QWidget *parent)
 
     // Form_Load: the source side always works in the current academic year.
     screenkit::CenterForm(this);
-    fillSorted(
-        cboFromAcademicyear, { { yearText(gintYearFrom, gintYearTo), gintAcademicYearCode } });
+    fillSorted(cboFromAcademicyear,
+        { { yearText(common::gintYearFrom, common::gintYearTo), common::gintAcademicYearCode } });
     LoadAcademicYears();
     LoadClasses();
     screenkit::blankList(cboDivision);
@@ -275,7 +275,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 {
     QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
                                                         "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("year"), common::gintAcademicYearCode } });
     if (current.lastError().isValid()) {
         screenkit::showEngineError(current);
         return;
@@ -283,8 +283,8 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
     const QDate currentTo = current.next() ? current.value(0).toDate() : QDate();
     current.finish();
 
-    QList<QPair<QString, int>> years { { yearText(gintYearFrom, gintYearTo),
-        gintAcademicYearCode } };
+    QList<QPair<QString, int>> years { { yearText(common::gintYearFrom, common::gintYearTo),
+        common::gintAcademicYearCode } };
     QSqlQuery all
         = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
                                           "FROM AcademicYearSetup"));
@@ -303,7 +303,7 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
     if (list == cboDivisionTo) {
         // Each division is marked by the set read with it, the one a copy
         // to it may replace.
-        DbResult error;
+        common::DbResult error;
         const auto targets = ReadCopyTargets(classCode,
             AllotmentCopyTargets(screenkit::boundCode(cboAcademicYearTo), classCode), &error);
         m_targets = targets.value_or(QList<CopyTarget>());
@@ -335,16 +335,16 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     screenkit::resetGrid(grid);
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
         { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+            { QStringLiteral("year"), common::gintAcademicYearCode } });
     int row = 0;
     if (!screenkit::readRowsOrTell(query, [&] {
             screenkit::setCellText(grid, row, colSlNo, QString::number(row + 1));
             screenkit::setCellText(grid, row, colSubject, query.value(6).toString());
             screenkit::setCellText(grid, row, colTeacher, query.value(7).toString());
             screenkit::setCellText(
-                grid, row, colMaximumMark, PlainNumber(query.value(3).toDouble()));
+                grid, row, colMaximumMark, common::PlainNumber(query.value(3).toDouble()));
             screenkit::setCellText(
-                grid, row, colMaximumAllowed, PlainNumber(query.value(4).toDouble()));
+                grid, row, colMaximumAllowed, common::PlainNumber(query.value(4).toDouble()));
             screenkit::setCellText(grid, row, colTakenForRank, query.value(5).toString());
             screenkit::setCellText(grid, row, colSubjectOrder, query.value(0).toString());
             screenkit::setCellText(grid, row, colSubjectCode, query.value(1).toString());
@@ -608,7 +608,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
             platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
-    const DbResult &result = outcome.result;
+    const common::DbResult &result = outcome.result;
     if (!result) {
         screenkit::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
         return;

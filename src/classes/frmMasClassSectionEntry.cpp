@@ -50,7 +50,7 @@ bool isDigitOrControl(const QKeyEvent *event)
 }
 
 QLineEdit *makeEditor(const QString &name, int maxLength, QWidget *parent,
-    std::optional<KeyFilter> filter = std::nullopt)
+    std::optional<common::KeyFilter> filter = std::nullopt)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -116,10 +116,10 @@ void frmMasClassSectionEntry::buildClassGrid(QHBoxLayout *grids)
     auto *classLayout = new QVBoxLayout(fraClassDetails);
     classLayout->addWidget(msgClassDetails);
     txtClassName = makeEditor(QStringLiteral("txtClassName"), 4, msgClassDetails->viewport());
-    txtNoOfDivisions = makeEditor(
-        QStringLiteral("txtNoOfDivisions"), 2, msgClassDetails->viewport(), KeyFilter::Numeric);
-    txtClassOrder = makeEditor(
-        QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport(), KeyFilter::Numeric);
+    txtNoOfDivisions = makeEditor(QStringLiteral("txtNoOfDivisions"), 2,
+        msgClassDetails->viewport(), common::KeyFilter::Numeric);
+    txtClassOrder = makeEditor(QStringLiteral("txtClassOrder"), 2, msgClassDetails->viewport(),
+        common::KeyFilter::Numeric);
     grids->addWidget(fraClassDetails, 3);
 }
 
@@ -601,7 +601,7 @@ void frmMasClassSectionEntry::LoadData()
     m_shown = common::ShownSet();
     m_loadedCodes.clear();
     int highestShown = 0;
-    DbResult readError;
+    common::DbResult readError;
     const std::optional<common::ShownSet> shown = ReadShownClasses(&highestShown, &readError);
     if (!shown) {
         screenkit::showReadFailure(readError);
@@ -753,9 +753,9 @@ void frmMasClassSectionEntry::cmdSave_Click()
     save.divisions = m_store;
     save.loadedCodes = m_loadedCodes;
     save.shown = m_shown;
-    save.userCode = gintUserCode;
+    save.userCode = common::gintUserCode;
     const ClassSaveOutcome outcome = SaveClasses(save);
-    const DbResult &result = outcome.result;
+    const common::DbResult &result = outcome.result;
     if (outcome.nameTakenRow >= 0) {
         // Another workstation stored a class of that name meanwhile: the
         // same refusal as two rows of this grid named alike.
@@ -767,8 +767,8 @@ void frmMasClassSectionEntry::cmdSave_Click()
         if (result.isChangedMeanwhile()) {
             screenkit::showSaveFailure(result, QString());
         } else if (result.isEngineRefusal()) {
-            platform::MsgBox(QString::fromLatin1(kUsedByOtherScreens), platform::MsgButtons::OK,
-                platform::MsgIcon::Critical);
+            platform::MsgBox(QString::fromLatin1(common::kUsedByOtherScreens),
+                platform::MsgButtons::OK, platform::MsgIcon::Critical);
             cmdCancel_Click();
         } else {
             platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
@@ -800,7 +800,7 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
     if (!HasSharedClassOrder(orders))
         return;
 
-    const DbResult result = NumberClassOrders();
+    const common::DbResult result = NumberClassOrders();
     if (!result) {
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;

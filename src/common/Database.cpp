@@ -26,9 +26,9 @@
 #include <sys/stat.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcDb, "scorelens.db")
-
 namespace common {
+
+Q_LOGGING_CATEGORY(lcDb, "scorelens.db")
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+namespace common {
+
 // Outcome of a write: success, or the engine's message. `refused` tells a
 // constraint failure (a row still in use, a duplicate key, a vanished parent)
 // from any other failure, so that handlers can show their fixed texts;
@@ -60,3 +62,5 @@ private:
     bool m_changedMeanwhile = false;
     QStringList m_keys;
 };
+
+} // namespace common

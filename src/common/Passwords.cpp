@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+namespace common {
+
 namespace {
 
 bool initSodium()
@@ -75,3 +77,5 @@ bool MatchesSessionPassword(const QString &typed, const QByteArray &sessionHash)
     return sessionHash.size() == hash.size()
         && sodium_memcmp(hash.constData(), sessionHash.constData(), size_t(hash.size())) == 0;
 }
+
+} // namespace common

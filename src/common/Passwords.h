@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace common {
+
 // Login passwords. Letter case never counts in a password, so every hash is
 // taken of the upper-cased text. Stored passwords are Argon2id hash strings;
 // the run keeps only a keyed hash of what was typed at the login, under a key
@@ -21,3 +23,5 @@ QByteArray SessionPasswordHash(const QString &typed);
 
 // Whether a typed password is the one whose session hash was kept at the login.
 bool MatchesSessionPassword(const QString &typed, const QByteArray &sessionHash);
+
+} // namespace common

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace common {
+
 int gintAcademicYearCode = 0;
 int gintYearFrom = 0;
 int gintYearTo = 0;
@@ -465,3 +467,5 @@ bool DeleteTempFolder()
     QDir dir(gstrTempFolder);
     return !dir.exists() || dir.removeRecursively();
 }
+
+} // namespace common

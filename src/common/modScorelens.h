@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace common {
+
 // The run-time state of the program and the common procedures every screen
 // uses. One process, one thread: these are plain process-wide values, loaded
 // from the database at start-up and kept in step by the screens that change
@@ -140,3 +142,5 @@ bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(
     int number, const QString &folder, const QString &extension, QString *error = nullptr);
 bool DeleteTempFolder();
+
+} // namespace common

@@ -43,10 +43,10 @@ GradeBandCopy CopyGradeBands(
     const GradeBandTarget &target, const QList<GradeBand> &bands, int userCode)
 {
     GradeBandCopy copy;
-    copy.result = common::inWriteTransaction([&]() -> DbResult {
+    copy.result = common::inWriteTransaction([&]() -> common::DbResult {
         // The ticked divisions had no bands when the list was read; bands
         // another workstation stored for one since then are not replaced.
-        DbResult result = classes::CopyTargetsAsListed(
+        common::DbResult result = classes::CopyTargetsAsListed(
             GradeBandCopyTargets(target.academicYear, target.examCode, target.classCode),
             target.divisions);
         bool stored = result.isChangedMeanwhile();
@@ -54,7 +54,7 @@ GradeBandCopy CopyGradeBands(
             stored = stored || division.storedRows() > 0;
         if (stored) {
             copy.bandsStoredMeanwhile = true;
-            return DbResult::failure(QString()); // rolled back: nothing was written
+            return common::DbResult::failure(QString()); // rolled back: nothing was written
         }
         if (!result)
             return result;
@@ -78,10 +78,10 @@ GradeBandCopy CopyGradeBands(
         if (!result)
             return result;
         return common::insertRows(
-            gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
+            common::gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
     });
     if (copy.bandsStoredMeanwhile)
-        copy.result = DbResult::ok();
+        copy.result = common::DbResult::ok();
     return copy;
 }
 

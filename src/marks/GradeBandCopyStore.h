@@ -32,7 +32,7 @@ struct GradeBand
 
 struct GradeBandCopy
 {
-    DbResult result; // an engine failure (nothing written)
+    common::DbResult result; // an engine failure (nothing written)
     // A ticked division holds bands, stored by another workstation since the
     // list was read: nothing written.
     bool bandsStoredMeanwhile = false;

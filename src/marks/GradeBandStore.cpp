@@ -43,7 +43,7 @@ QVariantMap keysOf(const GradeBandSet &set)
 
 // Whether marks of the set's exam are stored for its class-division; a
 // failed read is kept in `error`.
-bool marksStored(const QVariantMap &keys, DbResult *error)
+bool marksStored(const QVariantMap &keys, common::DbResult *error)
 {
     const auto marks = common::countRows(QString::fromLatin1(kMarksOfSet), keys, error);
     return marks && *marks > 0;
@@ -51,16 +51,16 @@ bool marksStored(const QVariantMap &keys, DbResult *error)
 
 // Inside the write: bands stored again or changed on another workstation
 // since they were shown would be lost to the delete that follows.
-DbResult stillAsShown(const QVariantMap &keys, const common::ShownSet &shown)
+common::DbResult stillAsShown(const QVariantMap &keys, const common::ShownSet &shown)
 {
-    return common::StillAsShown(gobjConnection(), shown, QString::fromLatin1(kShownBands), keys,
-        QStringLiteral("grade bands"));
+    return common::StillAsShown(common::gobjConnection(), shown, QString::fromLatin1(kShownBands),
+        keys, QStringLiteral("grade bands"));
 }
 
 } // namespace
 
 std::optional<QList<GradeBand>> LoadGradeBands(
-    const GradeBandSet &set, DbResult *error, common::ShownSet *shown)
+    const GradeBandSet &set, common::DbResult *error, common::ShownSet *shown)
 {
     if (shown) {
         // Before the bands themselves: a change in between refuses the
@@ -73,7 +73,7 @@ std::optional<QList<GradeBand>> LoadGradeBands(
     }
     QSqlQuery query = common::prepared(QString::fromLatin1(kLoadBands), keysOf(set));
     QList<GradeBand> bands;
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         bands.append({ query.value(0).toDouble(), query.value(1).toDouble(),
             query.value(2).toString(), int(bands.size()) + 1 });
     });
@@ -84,7 +84,7 @@ std::optional<QList<GradeBand>> LoadGradeBands(
     return bands;
 }
 
-std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error)
+std::optional<int> CountSetMarks(const GradeBandSet &set, common::DbResult *error)
 {
     return common::countRows(QString::fromLatin1(kMarksOfSet), keysOf(set), error);
 }
@@ -95,7 +95,7 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
     const QVariantMap keys = keysOf(set);
     GradeBandWrite write;
     write.result = common::inWriteTransaction([&] {
-        DbResult result;
+        common::DbResult result;
         // The lock was read when the bands were shown; marks stored since
         // then by another workstation lock them as well.
         if (replace) {
@@ -114,7 +114,7 @@ GradeBandWrite SaveGradeBands(const GradeBandSet &set, const QList<GradeBand> &b
             rows.append({ set.academicYear, set.examCode, set.classCode, set.divisionCode,
                 band.totalAverage, band.subjectAverage, band.grade, band.status });
         return common::insertRows(
-            gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
+            common::gobjConnection(), QStringLiteral("RankMaster"), bandColumns(), rows);
     });
     return write;
 }
@@ -124,7 +124,7 @@ GradeBandWrite DeleteGradeBands(const GradeBandSet &set, const common::ShownSet 
     const QVariantMap keys = keysOf(set);
     GradeBandWrite write;
     write.result = common::inWriteTransaction([&] {
-        DbResult result;
+        common::DbResult result;
         write.marksStored = marksStored(keys, &result);
         if (!result || write.marksStored)
             return result;

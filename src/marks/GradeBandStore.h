@@ -35,7 +35,7 @@ struct GradeBand
 // stored for the class-division, with nothing written.
 struct GradeBandWrite
 {
-    DbResult result;
+    common::DbResult result;
     bool marksStored = false;
 };
 
@@ -43,11 +43,11 @@ struct GradeBandWrite
 // `shown` (when given) takes the stored set as shown, read first, for a
 // later save or delete to compare with.
 std::optional<QList<GradeBand>> LoadGradeBands(
-    const GradeBandSet &set, DbResult *error, common::ShownSet *shown = nullptr);
+    const GradeBandSet &set, common::DbResult *error, common::ShownSet *shown = nullptr);
 
 // The marks of the exam stored for the class-division; nullopt with `error`
 // set on a failure.
-std::optional<int> CountSetMarks(const GradeBandSet &set, DbResult *error);
+std::optional<int> CountSetMarks(const GradeBandSet &set, common::DbResult *error);
 
 // Stores the bands in one transaction on the main connection; with `replace`
 // the stored bands are deleted first, unless marks of the exam were stored

@@ -45,7 +45,7 @@ QString MarkAverage(
         if (IsAbsent(row.presence))
             continue;
         ++counted;
-        marks += common::ToHundredths(LeadingNumber(row.mark));
+        marks += common::ToHundredths(common::LeadingNumber(row.mark));
         maximums += common::ToHundredths(row.maximumMark);
     }
     qint64 whole = maximums;
@@ -77,7 +77,8 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
 {
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
-        if (!common::IsBlank(row.name) && LeadingNumber(row.mark) != 0 && IsAbsent(row.presence))
+        if (!common::IsBlank(row.name) && common::LeadingNumber(row.mark) != 0
+            && IsAbsent(row.presence))
             return GridRefusal {
                 QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"), r, 2
             };
@@ -97,10 +98,11 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
 QString TotalAverageConflict(const QList<BandRow> &rows, int current, double value)
 {
     for (int i = 0; i < rows.size(); ++i)
-        if (i != current && !isEntryRow(rows, i) && LeadingNumber(rows.at(i).totalAverage) == value)
+        if (i != current && !isEntryRow(rows, i)
+            && common::LeadingNumber(rows.at(i).totalAverage) == value)
             return QString::fromLatin1(kTotalAverageExists);
     if (rows.size() >= 2 && current > 0 && current < rows.size()
-        && LeadingNumber(rows.at(current - 1).totalAverage) < value)
+        && common::LeadingNumber(rows.at(current - 1).totalAverage) < value)
         return QString::fromLatin1(kTotalAverageOrder);
     return QString();
 }
@@ -129,16 +131,16 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
     for (int i = 0; i < n; ++i) {
         if (common::IsBlank(rows.at(i).totalAverage))
             continue;
-        const double total = std::trunc(LeadingNumber(rows.at(i).totalAverage));
+        const double total = std::trunc(common::LeadingNumber(rows.at(i).totalAverage));
         for (int j = i + 1; j < n; ++j)
-            if (!isEntryRow(rows, j) && LeadingNumber(rows.at(j).totalAverage) == total)
+            if (!isEntryRow(rows, j) && common::LeadingNumber(rows.at(j).totalAverage) == total)
                 return GridRefusal { QString::fromLatin1(kTotalAverageExists), j, 1 };
     }
     for (int i = 1; i < n; ++i) {
         if (common::IsBlank(rows.at(i).totalAverage))
             continue;
-        if (LeadingNumber(rows.at(i - 1).totalAverage)
-            < std::trunc(LeadingNumber(rows.at(i).totalAverage)))
+        if (common::LeadingNumber(rows.at(i - 1).totalAverage)
+            < std::trunc(common::LeadingNumber(rows.at(i).totalAverage)))
             return GridRefusal { QString::fromLatin1(kTotalAverageOrder), i, 1 };
     }
     bool hasBand = false;
@@ -147,11 +149,11 @@ std::optional<GridRefusal> CheckGradeBands(const QList<BandRow> &rows)
     for (const BandRow &row : rows) {
         hasBand = hasBand || !common::IsBlank(row.totalAverage);
         const bool graded = !common::IsBlank(row.grade);
-        if (LeadingNumber(row.totalAverage) != 0 && LeadingNumber(row.subjectAverage) != 0
-            && graded)
+        if (common::LeadingNumber(row.totalAverage) != 0
+            && common::LeadingNumber(row.subjectAverage) != 0 && graded)
             needsZeroBand = true;
-        if (!common::IsBlank(row.totalAverage) && LeadingNumber(row.totalAverage) == 0
-            && LeadingNumber(row.subjectAverage) == 0 && graded)
+        if (!common::IsBlank(row.totalAverage) && common::LeadingNumber(row.totalAverage) == 0
+            && common::LeadingNumber(row.subjectAverage) == 0 && graded)
             hasZeroBand = true;
     }
     // A setup without a single band would save nothing, or, in Edit, delete

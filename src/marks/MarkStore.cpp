@@ -96,19 +96,20 @@ QString shownSetSql(const MarkSetKey &key)
 // Inside the write: the stored set must still be the one shown, or the
 // delete that follows would take marks stored meanwhile and the insert put
 // back values corrected meanwhile.
-DbResult stillAsShown(QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown)
+common::DbResult stillAsShown(
+    QSqlDatabase main, const MarkSetKey &key, const common::ShownSet &shown)
 {
     return common::StillAsShown(
         main, shown, shownSetSql(key), setKeys(key), QStringLiteral("marks"));
 }
 
 // Deletes the stored marks of the rows with the given codes.
-DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted = nullptr)
+common::DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted = nullptr)
 {
     if (deleted)
         *deleted = 0;
     if (codes.isEmpty())
-        return DbResult::ok();
+        return common::DbResult::ok();
     QVariantMap values = setKeys(key);
     QStringList placeholders;
     for (int i = 0; i < codes.size(); ++i) {
@@ -116,7 +117,7 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
         placeholders << QLatin1Char(':') + name;
         values.insert(name, codes.at(i));
     }
-    const common::Rows done = common::runOnce(gobjConnection(),
+    const common::Rows done = common::runOnce(common::gobjConnection(),
         QString::fromLatin1(key.bySubject ? kDeleteSubjectRows : kDeleteStudentRows)
             .arg(placeholders.join(QStringLiteral(", "))),
         values);
@@ -124,14 +125,14 @@ DbResult deleteRows(const MarkSetKey &key, const QList<int> &codes, int *deleted
         return done.result();
     if (deleted)
         *deleted = done.rowsAffected();
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 // The grid holds the allotment as it was read; it may have been changed
 // since on another workstation. `teachers` takes the teacher of each
 // subject allotted now.
 std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const MarkSetKey &key,
-    const QList<MarkSetRow> &rows, QHash<int, int> *teachers, DbResult *error)
+    const QList<MarkSetRow> &rows, QHash<int, int> *teachers, common::DbResult *error)
 {
     QHash<int, double> allowed;
     *error = common::readEach(main, { { QString::fromLatin1(kAllotment), divisionKeys(key) } },
@@ -158,8 +159,8 @@ std::optional<AllotmentRefusal> checkStoredAllotment(QSqlDatabase main, const Ma
 // The students were placed in the class-division when the grid was read;
 // another workstation may have moved one to another division, or unplaced
 // him, since.
-QList<int> studentsNoLongerPlaced(
-    QSqlDatabase main, const MarkSetKey &key, const QList<MarkSetRow> &rows, DbResult *error)
+QList<int> studentsNoLongerPlaced(QSqlDatabase main, const MarkSetKey &key,
+    const QList<MarkSetRow> &rows, common::DbResult *error)
 {
     QSet<int> placed;
     *error = common::readEach(main, { { QString::fromLatin1(kPlacedStudents), divisionKeys(key) } },
@@ -187,19 +188,19 @@ namespace {
 // Runs a read inside the caller's read transaction and hands each row on,
 // to the last (common::readRows); a failed statement is let go of once the
 // transaction has ended.
-DbResult eachRow(QSqlDatabase main, const QString &sql, const QVariantMap &values,
+common::DbResult eachRow(QSqlDatabase main, const QString &sql, const QVariantMap &values,
     const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlQuery query(main);
     common::dialect::readOnce(query);
     common::runBound(query, sql, values);
-    const DbResult read = common::readRows(query, [&] { row(query); });
+    const common::DbResult read = common::readRows(query, [&] { row(query); });
     if (!read) {
         common::releaseAfterTransaction(std::move(query));
         return read;
     }
     query.finish();
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 // The maximum allowed, the maximum mark and the teacher, from `first` on.
@@ -209,7 +210,7 @@ SubjectAllotment allotmentOf(const QSqlQuery &query, int first)
         query.value(first + 1).toDouble() };
 }
 
-DbResult readRows(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
+common::DbResult readRows(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
 {
     if (!key.bySubject) {
         return eachRow(main, QString::fromLatin1(kAllotment), divisionKeys(key),
@@ -241,7 +242,7 @@ DbResult readRows(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
 
 // The set's stored marks into the rows they belong to; a mark of a student
 // or subject without a row is not shown.
-DbResult readMarks(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
+common::DbResult readMarks(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
 {
     return eachRow(main, shownSetSql(key), setKeys(key), [set](const QSqlQuery &query) {
         set->marksExist = true;
@@ -259,11 +260,11 @@ DbResult readMarks(QSqlDatabase main, const MarkSetKey &key, ShownMarkSet *set)
 } // namespace
 
 std::optional<ShownMarkSet> ReadMarkSetAsShown(
-    QSqlDatabase main, const MarkSetKey &key, DbResult *error)
+    QSqlDatabase main, const MarkSetKey &key, common::DbResult *error)
 {
     ShownMarkSet set;
-    const DbResult result = common::inReadTransaction(main, [&]() -> DbResult {
-        DbResult read = readRows(main, key, &set);
+    const common::DbResult result = common::inReadTransaction(main, [&]() -> common::DbResult {
+        common::DbResult read = readRows(main, key, &set);
         if (!read || key.chosenCode == 0)
             return read;
         if (key.bySubject) {
@@ -292,22 +293,22 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
 {
     MarkSetSave save;
     bool refused = false;
-    save.result = common::inWriteTransaction(main, [&]() -> DbResult {
-        DbResult result;
+    save.result = common::inWriteTransaction(main, [&]() -> common::DbResult {
+        common::DbResult result;
         QHash<int, int> teachers;
         save.refusal = checkStoredAllotment(main, key, rows, &teachers, &result);
         if (!result)
             return result;
         if (save.refusal) {
             refused = true;
-            return DbResult::failure(QString()); // rolled back, nothing written
+            return common::DbResult::failure(QString()); // rolled back, nothing written
         }
         save.studentsGone = studentsNoLongerPlaced(main, key, rows, &result);
         if (!result)
             return result;
         if (!save.studentsGone.isEmpty()) {
             refused = true;
-            return DbResult::failure(QString());
+            return common::DbResult::failure(QString());
         }
         if (replace) {
             result = stillAsShown(main, key, shown);
@@ -334,16 +335,16 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
         return common::insertRows(main, QStringLiteral("MarkMaster"), markColumns(), values);
     });
     if (refused)
-        save.result = DbResult::ok();
+        save.result = common::DbResult::ok();
     return save;
 }
 
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
+common::DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
     const common::ShownSet &shown, int *deleted)
 {
     int count = 0;
-    const DbResult result = common::inWriteTransaction(main, [&]() {
-        const DbResult same = stillAsShown(main, key, shown);
+    const common::DbResult result = common::inWriteTransaction(main, [&]() {
+        const common::DbResult same = stillAsShown(main, key, shown);
         return same ? deleteRows(key, codes, &count) : same;
     });
     if (deleted)

@@ -48,7 +48,7 @@ struct AllotmentRefusal
 // written, by the allotment as stored or by the placements as stored.
 struct MarkSetSave
 {
-    DbResult result;
+    common::DbResult result;
     std::optional<AllotmentRefusal> refusal;
     // The set's students no longer placed in the year, class and division:
     // by subject the codes of rows, by student the chosen student.
@@ -99,7 +99,7 @@ struct ShownMarkSet
 // the set compared at saving, and never is in the one without the other.
 // nullopt with `error` set on a failure.
 std::optional<ShownMarkSet> ReadMarkSetAsShown(
-    QSqlDatabase main, const MarkSetKey &key, DbResult *error);
+    QSqlDatabase main, const MarkSetKey &key, common::DbResult *error);
 
 // In one transaction on the main connection: reads the allotment and the
 // placements of the class-division again and refuses the set when they no
@@ -117,7 +117,7 @@ MarkSetSave SaveMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<Ma
 // main connection, when the set is still `shown` (else refused,
 // DbResult::isChangedMeanwhile); `deleted` (when given) takes how many marks
 // went, 0 when none was stored.
-DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
+common::DbResult DeleteMarkSet(QSqlDatabase main, const MarkSetKey &key, const QList<int> &codes,
     const common::ShownSet &shown, int *deleted = nullptr);
 
 } // namespace marks

@@ -31,7 +31,7 @@ const char kCaption[] = "Classwise Rank - Grade Setup";
 const char kMarksLock[] = "Already Marks Are Entered For This 'Classwise Rank-Grade Setup'. "
                           "So You Can't Edit/Delete";
 
-QLineEdit *makeEditor(const QString &name, int length, KeyFilter filter, QWidget *parent)
+QLineEdit *makeEditor(const QString &name, int length, common::KeyFilter filter, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -125,11 +125,11 @@ void frmClassRankSetup::buildGrid(QVBoxLayout *mainLayout)
     msgDetails->setMinimumHeight(240);
     gridLayout->addWidget(msgDetails);
     Txttotalaverage = makeEditor(
-        QStringLiteral("Txttotalaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
+        QStringLiteral("Txttotalaverage"), 3, common::KeyFilter::Numeric, msgDetails->viewport());
     txtsubjectaverage = makeEditor(
-        QStringLiteral("txtsubjectaverage"), 3, KeyFilter::Numeric, msgDetails->viewport());
+        QStringLiteral("txtsubjectaverage"), 3, common::KeyFilter::Numeric, msgDetails->viewport());
     Txtgrade = makeEditor(
-        QStringLiteral("Txtgrade"), 2, KeyFilter::AlphaNumeric, msgDetails->viewport());
+        QStringLiteral("Txtgrade"), 2, common::KeyFilter::AlphaNumeric, msgDetails->viewport());
     setEditors({ Txttotalaverage, txtsubjectaverage, Txtgrade });
 
     auto *rowDelete = new QHBoxLayout;
@@ -202,7 +202,7 @@ void frmClassRankSetup::connectHandlers()
 void frmClassRankSetup::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 // ---- Helpers ----------------------------------------------------------------------
@@ -231,7 +231,7 @@ bool frmClassRankSetup::selectionChosen() const
 
 GradeBandSet frmClassRankSetup::chosenSet() const
 {
-    return { gintAcademicYearCode, ChosenCode(dbcExam), ChosenCode(cboClass),
+    return { common::gintAcademicYearCode, ChosenCode(dbcExam), ChosenCode(cboClass),
         ChosenCode(cboDivision) };
 }
 
@@ -256,7 +256,7 @@ void frmClassRankSetup::LoadDivisions()
 
 bool frmClassRankSetup::MarksExist()
 {
-    DbResult error;
+    common::DbResult error;
     const auto marks = CountSetMarks(chosenSet(), &error);
     if (!marks) {
         platform::MsgBox(error.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
@@ -309,7 +309,7 @@ void frmClassRankSetup::LoadSetup()
     if (!selectionChosen())
         return;
 
-    DbResult error;
+    common::DbResult error;
     const auto bands = LoadGradeBands(chosenSet(), &error, &m_shown);
     if (!bands) {
         screenkit::showReadFailure(error);
@@ -318,8 +318,8 @@ void frmClassRankSetup::LoadSetup()
     int row = 0;
     for (const GradeBand &band : *bands) {
         setCell(row, colSlNo, QString::number(row + 1));
-        setCell(row, colTotalAverage, PlainNumber(band.totalAverage));
-        setCell(row, colSubjectAverage, PlainNumber(band.subjectAverage));
+        setCell(row, colTotalAverage, common::PlainNumber(band.totalAverage));
+        setCell(row, colSubjectAverage, common::PlainNumber(band.subjectAverage));
         setCell(row, colGrade, band.grade);
         row = screenkit::appendRow(msgDetails);
     }
@@ -373,7 +373,7 @@ void frmClassRankSetup::Txttotalaverage_Change()
         setCell(row, colTotalAverage, QString());
         return;
     }
-    const QString conflict = TotalAverageConflict(gridRows(), row, LeadingNumber(text));
+    const QString conflict = TotalAverageConflict(gridRows(), row, common::LeadingNumber(text));
     if (!conflict.isEmpty()) {
         platform::MsgBox(conflict);
         Txttotalaverage->selectAll();
@@ -386,7 +386,7 @@ void frmClassRankSetup::Txttotalaverage_Enter()
 {
     const int row = msgDetails->currentRow();
     const QString text = Txttotalaverage->text();
-    const QString conflict = TotalAverageConflict(gridRows(), row, LeadingNumber(text));
+    const QString conflict = TotalAverageConflict(gridRows(), row, common::LeadingNumber(text));
     if (!conflict.isEmpty()) {
         platform::MsgBox(conflict);
         Txttotalaverage->selectAll();
@@ -434,7 +434,7 @@ void frmClassRankSetup::Txtgrade_Enter()
 
 void frmClassRankSetup::cmdDeleteRow_Click()
 {
-    const int n = int(LeadingNumber(txtDeleteSlNo->text()));
+    const int n = int(common::LeadingNumber(txtDeleteSlNo->text()));
     const int row = rowToDelete(n, txtDeleteSlNo->text());
     if (row < 0)
         return;
@@ -599,11 +599,11 @@ void frmClassRankSetup::cmdSave_Click()
         if (rows.at(r).totalAverage.trimmed().isEmpty())
             continue;
         // The serial number of the row, which is its position in the grid.
-        bands.append({ LeadingNumber(rows.at(r).totalAverage),
-            LeadingNumber(rows.at(r).subjectAverage), rows.at(r).grade, r + 1 });
+        bands.append({ common::LeadingNumber(rows.at(r).totalAverage),
+            common::LeadingNumber(rows.at(r).subjectAverage), rows.at(r).grade, r + 1 });
     }
     const GradeBandWrite write = SaveGradeBands(chosenSet(), bands, editing, m_shown);
-    const DbResult &result = write.result;
+    const common::DbResult &result = write.result;
     if (write.marksStored) {
         lockForMarks();
         return;
@@ -629,7 +629,7 @@ void frmClassRankSetup::cmdDelete_Click()
         != platform::MsgAnswer::Yes)
         return;
     const GradeBandWrite write = DeleteGradeBands(chosenSet(), m_shown);
-    const DbResult &result = write.result;
+    const common::DbResult &result = write.result;
     if (write.marksStored) {
         lockForMarks();
         return;

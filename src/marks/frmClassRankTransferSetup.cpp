@@ -93,7 +93,8 @@ frmClassRankTransferSetup::frmClassRankTransferSetup(QWidget *parent)
     fraMainTo->setEnabled(false);
     m_quiet = true;
     cboFromAcademicyear->addItem(QStringLiteral(" "), 0);
-    cboFromAcademicyear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
+    cboFromAcademicyear->addItem(
+        yearText(common::gintYearFrom, common::gintYearTo), common::gintAcademicYearCode);
     m_quiet = false;
     LoadAcademicYears();
     LoadExams();
@@ -266,7 +267,7 @@ void frmClassRankTransferSetup::connectHandlers()
 void frmClassRankTransferSetup::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 // ---- Lists ------------------------------------------------------------------------
@@ -275,7 +276,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
 {
     QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
                                                         "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), gintAcademicYearCode } });
+        { { QStringLiteral("year"), common::gintAcademicYearCode } });
     QDate currentEnd;
     if (current.lastError().isValid())
         screenkit::showEngineError(current);
@@ -285,7 +286,8 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     m_quiet = true;
     cboToAcademicYear->clear();
     cboToAcademicYear->addItem(QStringLiteral(" "), 0);
-    cboToAcademicYear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
+    cboToAcademicYear->addItem(
+        yearText(common::gintYearFrom, common::gintYearTo), common::gintAcademicYearCode);
     QSqlQuery years = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
                                                       "FromDate FROM AcademicYearSetup"));
     QList<QPair<QString, QVariant>> following;
@@ -334,7 +336,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     }
     m_quiet = true;
     lstDivision->clear();
-    DbResult error;
+    common::DbResult error;
     const auto targets = ReadCopyTargets(classCode,
         GradeBandCopyTargets(ChosenCode(cboToAcademicYear), ChosenCode(dbcExamTo), classCode),
         &error);
@@ -362,8 +364,10 @@ void frmClassRankTransferSetup::LoadSourceSetup()
     int row = 0;
     if (!screenkit::readRowsOrTell(query, [&] {
             screenkit::setCellText(msgFromDetails, row, 0, QString::number(row + 1));
-            screenkit::setCellText(msgFromDetails, row, 1, PlainNumber(query.value(0).toDouble()));
-            screenkit::setCellText(msgFromDetails, row, 2, PlainNumber(query.value(1).toDouble()));
+            screenkit::setCellText(
+                msgFromDetails, row, 1, common::PlainNumber(query.value(0).toDouble()));
+            screenkit::setCellText(
+                msgFromDetails, row, 2, common::PlainNumber(query.value(1).toDouble()));
             screenkit::setCellText(msgFromDetails, row, 3, query.value(2).toString());
             row = screenkit::appendRow(msgFromDetails);
         })) {
@@ -621,12 +625,12 @@ void frmClassRankTransferSetup::cmdSave_Click()
             target.divisions.append(division);
     QList<GradeBand> bands;
     for (int j = 0; j < msgToDetails->rowCount() - 1; ++j)
-        bands.append({ LeadingNumber(screenkit::cellText(msgToDetails, j, 1)),
-            LeadingNumber(screenkit::cellText(msgToDetails, j, 2)),
+        bands.append({ common::LeadingNumber(screenkit::cellText(msgToDetails, j, 1)),
+            common::LeadingNumber(screenkit::cellText(msgToDetails, j, 2)),
             screenkit::cellText(msgToDetails, j, 3).trimmed(),
-            int(LeadingNumber(screenkit::cellText(msgToDetails, j, 0))) });
-    const GradeBandCopy copy = CopyGradeBands(target, bands, gintUserCode);
-    const DbResult &result = copy.result;
+            int(common::LeadingNumber(screenkit::cellText(msgToDetails, j, 0))) });
+    const GradeBandCopy copy = CopyGradeBands(target, bands, common::gintUserCode);
+    const common::DbResult &result = copy.result;
     if (copy.bandsStoredMeanwhile) {
         platform::MsgBox(QString::fromLatin1(kBandsExist));
         // The list is read again so the division shows its marker.

@@ -180,7 +180,7 @@ void frmexammarkentry::buildGrid(QVBoxLayout *layout)
     txtmarkobtained->setObjectName(QStringLiteral("txtmarkobtained"));
     txtmarkobtained->setMaxLength(6);
     txtmarkobtained->setAlignment(Qt::AlignCenter);
-    screenkit::InstallKeyFilter(txtmarkobtained, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(txtmarkobtained, common::KeyFilter::Decimal);
     cboPresentAbsent = new QComboBox(msgDetails->viewport());
     cboPresentAbsent->setObjectName(QStringLiteral("cboPresentAbsent"));
     cboPresentAbsent->addItems({ QStringLiteral(" "), present(), QStringLiteral("Absent") });
@@ -280,7 +280,7 @@ void frmexammarkentry::connectHandlers()
 void frmexammarkentry::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 // ---- Helpers ----------------------------------------------------------------------
@@ -313,7 +313,7 @@ QList<MarkRow> frmexammarkentry::gridRows() const
     QList<MarkRow> rows;
     for (int r = 0; r < msgDetails->rowCount(); ++r)
         rows.append({ cell(r, colName), cell(r, colMark), cell(r, colPresence),
-            LeadingNumber(cell(r, colMaximumMark)) });
+            common::LeadingNumber(cell(r, colMaximumMark)) });
     return rows;
 }
 
@@ -334,8 +334,8 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
     HideEditors();
     clearEditors();
     resetDetails();
-    DbResult error;
-    const auto set = ReadMarkSetAsShown(gobjConnection(), chosenSet(), &error);
+    common::DbResult error;
+    const auto set = ReadMarkSetAsShown(common::gobjConnection(), chosenSet(), &error);
     if (!set) {
         screenkit::showReadFailure(error);
         return std::nullopt;
@@ -345,7 +345,7 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
     QString teacher = QStringLiteral("0");
     if (subjectSet && set->chosenAllotment) {
         teacher = QString::number(set->chosenAllotment->teacherCode);
-        txtmaximumallowed->setText(PlainNumber(set->chosenAllotment->maximumAllowed));
+        txtmaximumallowed->setText(common::PlainNumber(set->chosenAllotment->maximumAllowed));
         mdblMaximumMark = set->chosenAllotment->maximumMark;
     }
     int row = 0;
@@ -354,8 +354,8 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
         setCell(row, colName, shown.name);
         setCell(row, colCode, QString::number(shown.code));
         if (!subjectSet) {
-            setCell(row, colMaximumAllowed, PlainNumber(shown.allotment.maximumAllowed));
-            setCell(row, colMaximumMark, PlainNumber(shown.allotment.maximumMark));
+            setCell(row, colMaximumAllowed, common::PlainNumber(shown.allotment.maximumAllowed));
+            setCell(row, colMaximumMark, common::PlainNumber(shown.allotment.maximumMark));
             setCell(row, colTeacherCode, QString::number(shown.allotment.teacherCode));
         } else if (chosen) {
             setCell(row, colTeacherCode, teacher);
@@ -364,7 +364,7 @@ std::optional<ShownMarkSet> frmexammarkentry::showMarkSet()
         if (subjectSet || chosen)
             setCell(row, colPresence, present());
         if (shown.marked) {
-            setCell(row, colMark, PlainNumber(shown.mark));
+            setCell(row, colMark, common::PlainNumber(shown.mark));
             setCell(row, colPresence,
                 shown.presence == QLatin1String("P") ? present() : QStringLiteral("Absent"));
         }
@@ -381,7 +381,7 @@ QList<int> frmexammarkentry::shownCodes() const
 {
     QList<int> codes;
     for (int r = 0; r < dataRows(); ++r)
-        codes.append(int(LeadingNumber(cell(r, colCode))));
+        codes.append(int(common::LeadingNumber(cell(r, colCode))));
     return codes;
 }
 
@@ -395,7 +395,7 @@ QVariantMap frmexammarkentry::setKeys() const
     return { { QStringLiteral("class"), ChosenCode(cboClass) },
         { QStringLiteral("division"), ChosenCode(cboDivision) },
         { QStringLiteral("exam"), ChosenCode(dbcExam) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+        { QStringLiteral("year"), common::gintAcademicYearCode } };
 }
 
 QVariantMap frmexammarkentry::builtKey() const
@@ -408,7 +408,7 @@ QVariantMap frmexammarkentry::builtKey() const
 MarkSetKey frmexammarkentry::chosenSet() const
 {
     MarkSetKey key;
-    key.academicYear = gintAcademicYearCode;
+    key.academicYear = common::gintAcademicYearCode;
     key.examCode = ChosenCode(dbcExam);
     key.classCode = ChosenCode(cboClass);
     key.divisionCode = ChosenCode(cboDivision);
@@ -438,7 +438,7 @@ void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
                              .arg(common::dialect::studentOrder(
                                  QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-                { QStringLiteral("year"), gintAcademicYearCode } }),
+                { QStringLiteral("year"), common::gintAcademicYearCode } }),
         true);
     if (dbcStudent->count() == 1) {
         dbcStudent->clear();
@@ -454,7 +454,7 @@ void frmexammarkentry::LoadSubjectsCombo(int classCode, int divisionCode)
         common::prepared(QString::fromLatin1(kSubjectList)
                              .arg(common::dialect::nameOrder(QStringLiteral("b.SubjectName"))),
             { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-                { QStringLiteral("year"), gintAcademicYearCode } }),
+                { QStringLiteral("year"), common::gintAcademicYearCode } }),
         true);
     if (dbcSubject->count() == 1) {
         dbcSubject->clear();
@@ -664,8 +664,8 @@ void frmexammarkentry::PlaceEditor(QWidget *editor, int row, int column)
 void frmexammarkentry::ComputeAverage()
 {
     const QList<MarkRow> rows = gridRows().mid(0, qMax(0, dataRows()));
-    txtaverageMark->setText(
-        MarkAverage(rows, bySubject(), LeadingNumber(txtmaximumallowed->text()), mdblMaximumMark));
+    txtaverageMark->setText(MarkAverage(
+        rows, bySubject(), common::LeadingNumber(txtmaximumallowed->text()), mdblMaximumMark));
 }
 
 void frmexammarkentry::msgDetails_Click(int row, int column)
@@ -692,18 +692,18 @@ void frmexammarkentry::txtmarkobtained_Change()
     const int row = msgDetails->currentRow();
     if (row < 0)
         return;
-    const double mark = LeadingNumber(txtmarkobtained->text());
-    const double maximum = bySubject() ? LeadingNumber(txtmaximumallowed->text())
-                                       : LeadingNumber(cell(row, colMaximumAllowed));
+    const double mark = common::LeadingNumber(txtmarkobtained->text());
+    const double maximum = bySubject() ? common::LeadingNumber(txtmaximumallowed->text())
+                                       : common::LeadingNumber(cell(row, colMaximumAllowed));
     const QString maximumText
-        = bySubject() ? txtmaximumallowed->text().trimmed() : PlainNumber(maximum);
+        = bySubject() ? txtmaximumallowed->text().trimmed() : common::PlainNumber(maximum);
     if (const auto refusal = TypedMarkRefusal(mark, cell(row, colPresence), maximum, maximumText)) {
         platform::MsgBox(*refusal);
         // Emptying the editor runs this rule again, which writes 0 into the cell.
         txtmarkobtained->clear();
         return;
     }
-    setCell(row, colMark, PlainNumber(mark));
+    setCell(row, colMark, common::PlainNumber(mark));
     if (screenkit::CheckMarkLimit(
             txtmarkobtained, 2, kHighestMark, QStringLiteral("Mark Obtained"))) {
         txtmarkobtained->clear();
@@ -728,8 +728,8 @@ void frmexammarkentry::txtmarkobtained_Enter()
     HideEditors();
     if (row < 0)
         return;
-    const double mark = LeadingNumber(txtmarkobtained->text());
-    setCell(row, colMark, PlainNumber(mark));
+    const double mark = common::LeadingNumber(txtmarkobtained->text());
+    setCell(row, colMark, common::PlainNumber(mark));
     if (mark != 0) {
         ComputeAverage();
         setCell(row, colPresence, present());
@@ -759,7 +759,7 @@ void frmexammarkentry::cboPresentAbsent_Enter()
         platform::MsgBox(QStringLiteral("Select Present/Absent "));
         return;
     }
-    if (text == QLatin1String("Absent") && LeadingNumber(cell(row, colMark)) > 0) {
+    if (text == QLatin1String("Absent") && common::LeadingNumber(cell(row, colMark)) > 0) {
         platform::MsgBox(QString::fromLatin1(kAbsentMark));
         PlaceEditor(txtmarkobtained, row, colMark);
         return;
@@ -811,7 +811,7 @@ bool frmexammarkentry::Form_KeyPress(QObject *control, QKeyEvent *event)
             return false;
         // Letters choose an entry by its first letter; the arrows are dropped.
         const QString text = event->text();
-        return text.size() != 1 || AlphaKeyPress(text.at(0).unicode()) == 0;
+        return text.size() != 1 || common::AlphaKeyPress(text.at(0).unicode()) == 0;
     }
     if (!enter)
         return false;
@@ -991,8 +991,8 @@ void frmexammarkentry::cmdSave_Click()
 
     const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
         { QStringLiteral("division"), ChosenCode(cboDivision) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
-    DbResult readError;
+        { QStringLiteral("year"), common::gintAcademicYearCode } };
+    common::DbResult readError;
     const auto students = common::countRows(QString::fromLatin1(kAnyStudent), division, &readError);
     const auto subjects = students
         ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
@@ -1030,12 +1030,12 @@ void frmexammarkentry::cmdSave_Click()
     for (int r = 0; r < rows.size(); ++r) {
         if (rows.at(r).name.trimmed().isEmpty())
             continue;
-        named.append({ r, int(LeadingNumber(cell(r, colCode))), LeadingNumber(rows.at(r).mark),
-            rows.at(r).presence.left(1) });
+        named.append({ r, int(common::LeadingNumber(cell(r, colCode))),
+            common::LeadingNumber(rows.at(r).mark), rows.at(r).presence.left(1) });
     }
     const MarkSetSave save
-        = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode, m_shown);
-    const DbResult &result = save.result;
+        = SaveMarkSet(common::gobjConnection(), key, named, editing, common::gintUserCode, m_shown);
+    const common::DbResult &result = save.result;
     if (result && save.refusal) {
         const AllotmentRefusal &stale = *save.refusal;
         if (stale.kind == AllotmentRefusal::Kind::NotAllotted) {
@@ -1044,15 +1044,15 @@ void frmexammarkentry::cmdSave_Click()
         }
         // The limit shown follows the stored one, so the next mark typed is
         // weighed against it.
-        const QString maximum = PlainNumber(stale.maximumAllowed);
+        const QString maximum = common::PlainNumber(stale.maximumAllowed);
         if (subjectSet)
             txtmaximumallowed->setText(maximum);
         else
             setCell(stale.gridRow, colMaximumAllowed, maximum);
         const MarkRow &row = rows.at(stale.gridRow);
-        platform::MsgBox(
-            TypedMarkRefusal(LeadingNumber(row.mark), row.presence, stale.maximumAllowed, maximum)
-                .value_or(QString()));
+        platform::MsgBox(TypedMarkRefusal(
+            common::LeadingNumber(row.mark), row.presence, stale.maximumAllowed, maximum)
+                             .value_or(QString()));
         PlaceEditor(txtmarkobtained, stale.gridRow, colMark);
         return;
     }
@@ -1106,7 +1106,7 @@ void frmexammarkentry::takeOutStudentsGone(const QList<int> &codes)
     }
     QStringList names;
     for (int r = dataRows() - 1; r >= 0; --r) {
-        if (!codes.contains(int(LeadingNumber(cell(r, colCode)))))
+        if (!codes.contains(int(common::LeadingNumber(cell(r, colCode)))))
             continue;
         names.prepend(cell(r, colName).trimmed());
         removeRow(r);
@@ -1132,8 +1132,8 @@ void frmexammarkentry::cmdDelete_Click()
         return;
     const bool subjectSet = bySubject();
     int deleted = 0;
-    const DbResult result
-        = DeleteMarkSet(gobjConnection(), chosenSet(), shownCodes(), m_shown, &deleted);
+    const common::DbResult result
+        = DeleteMarkSet(common::gobjConnection(), chosenSet(), shownCodes(), m_shown, &deleted);
     if (!result) {
         // A set changed on another workstation since it was shown stays
         // on the screen as shown, for the user to view it again.

@@ -32,7 +32,7 @@ screenkit::SingleNameMaster::Description description()
     d.searchCaption = QStringLiteral("&Blood Group Name :");
     d.searchFrameCaption = QStringLiteral("Search");
     d.maxLength = 5;
-    d.keys = KeyFilter::AlphaNumeric;
+    d.keys = common::KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
     d.columns = { { 0 }, { 3720 } };
     d.emptyMessage = QString::fromLatin1(masters::kBloodGroupNameRequired.refusal);

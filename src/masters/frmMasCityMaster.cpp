@@ -44,11 +44,12 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
     cmdAddStateName->setToolTip(QStringLiteral("State Master"));
     addEntryRow(
         QStringLiteral("Label2"), QStringLiteral("State Name :"), dbcStateName, cmdAddStateName);
-    txtCityName = makeTextEdit(QStringLiteral("txtCityName"), 30, KeyFilter::Alpha);
+    txtCityName = makeTextEdit(QStringLiteral("txtCityName"), 30, common::KeyFilter::Alpha);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("City Name :"), txtCityName);
     addButtons();
 
-    txtSearchCityName = makeTextEdit(QStringLiteral("txtSearchCityName"), 30, KeyFilter::Alpha);
+    txtSearchCityName
+        = makeTextEdit(QStringLiteral("txtSearchCityName"), 30, common::KeyFilter::Alpha);
     addSearchAndGrid(txtSearchCityName, QStringLiteral("Label1"), QStringLiteral("C&ity Name :"),
         QStringLiteral("Search"), { { 2400 }, { 2400 }, { 0 }, { 0 } });
 
@@ -107,21 +108,21 @@ bool frmMasCityMaster::checkEntry()
         QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
 }
 
-DbResult frmMasCityMaster::writeEntry(bool editing)
+common::DbResult frmMasCityMaster::writeEntry(bool editing)
 {
     const QString name = txtCityName->text().trimmed();
     const int state = screenkit::boundCode(dbcStateName);
     if (editing)
         return common::execute(QString::fromLatin1(kUpdate),
-            { { "name", name }, { "state", state }, { "user", gintUserCode },
+            { { "name", name }, { "state", state }, { "user", common::gintUserCode },
                 { "code", pickedCode() } },
             true);
     return insertWithNewCode(QStringLiteral("CityMaster"), QStringLiteral("CityCode"),
         QString::fromLatin1(kInsert),
-        { { "state", state }, { "name", name }, { "user", gintUserCode } });
+        { { "state", state }, { "name", name }, { "user", common::gintUserCode } });
 }
 
-DbResult frmMasCityMaster::deleteEntry()
+common::DbResult frmMasCityMaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

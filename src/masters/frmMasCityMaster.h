@@ -19,8 +19,8 @@ private:
     QString codeColumn() const override { return QStringLiteral("CityCode"); }
     void showPicked(int row) override;
     bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    common::DbResult writeEntry(bool editing) override;
+    common::DbResult deleteEntry() override;
     void afterCancel() override;
 
     void LoadState();

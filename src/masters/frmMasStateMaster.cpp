@@ -32,7 +32,7 @@ screenkit::SingleNameMaster::Description description()
     d.searchCaption = QStringLiteral("S&tate Name :");
     d.searchFrameCaption = QStringLiteral("Search");
     d.maxLength = 30;
-    d.keys = KeyFilter::Alpha;
+    d.keys = common::KeyFilter::Alpha;
     d.columns = { { 3750 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(masters::kStateNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("State Name Already Exists");

@@ -37,7 +37,7 @@ screenkit::SingleNameMaster::Description description()
     d.searchLabel = QStringLiteral("Label1");
     d.searchCaption = QStringLiteral("Salu&tation Name :");
     d.maxLength = 5;
-    d.keys = KeyFilter::AlphaNumeric;
+    d.keys = common::KeyFilter::AlphaNumeric;
     d.fieldMaxWidth = 100;
     d.columns = { { 3700 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(masters::kSalutationNameRequired.refusal);

@@ -32,7 +32,8 @@ const char kDelete[] = "DELETE FROM SubjectMaster WHERE SubjectCode = :code";
 frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     : MasterScreen(QStringLiteral("frmSubjectMaster"), QStringLiteral("Subject Master"), 6, parent)
 {
-    txtSubjectName = makeTextEdit(QStringLiteral("txtSubjectName"), 25, KeyFilter::AlphaNumeric);
+    txtSubjectName
+        = makeTextEdit(QStringLiteral("txtSubjectName"), 25, common::KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Subject Name :"), txtSubjectName);
     // Letters only: the short name becomes part of column names elsewhere.
     txtSubjectShort = makeLettersEdit(QStringLiteral("txtSubjectShort"), 6);
@@ -41,7 +42,7 @@ frmSubjectMaster::frmSubjectMaster(QWidget *parent)
     addButtons();
 
     txtSubjectNameSearch
-        = makeTextEdit(QStringLiteral("txtSubjectNameSearch"), 25, KeyFilter::AlphaNumeric);
+        = makeTextEdit(QStringLiteral("txtSubjectNameSearch"), 25, common::KeyFilter::AlphaNumeric);
     addSearchAndGrid(txtSubjectNameSearch, QStringLiteral("Label3"),
         QStringLiteral("S&ubject Name :"), QStringLiteral("Search"), { { 3900 }, { 1000 }, { 0 } });
 
@@ -82,7 +83,7 @@ bool frmSubjectMaster::checkEntry()
         QStringLiteral("Subject Name/Short Name Already Exists"), nullptr);
 }
 
-DbResult frmSubjectMaster::writeEntry(bool editing)
+common::DbResult frmSubjectMaster::writeEntry(bool editing)
 {
     const QString name = txtSubjectName->text().trimmed();
     const QString shortName = txtSubjectShort->text();
@@ -91,10 +92,10 @@ DbResult frmSubjectMaster::writeEntry(bool editing)
             { { "name", name }, { "short", shortName }, { "code", pickedCode() } }, true);
     return insertWithNewCode(QStringLiteral("SubjectMaster"), QStringLiteral("SubjectCode"),
         QString::fromLatin1(kInsert),
-        { { "name", name }, { "short", shortName }, { "user", gintUserCode } });
+        { { "name", name }, { "short", shortName }, { "user", common::gintUserCode } });
 }
 
-DbResult frmSubjectMaster::deleteEntry()
+common::DbResult frmSubjectMaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

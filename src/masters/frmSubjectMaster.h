@@ -18,8 +18,8 @@ private:
     QString codeColumn() const override { return QStringLiteral("SubjectCode"); }
     void showPicked(int row) override;
     bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    common::DbResult writeEntry(bool editing) override;
+    common::DbResult deleteEntry() override;
 
     QLineEdit *txtSubjectName = nullptr;
     QLineEdit *txtSubjectShort = nullptr;

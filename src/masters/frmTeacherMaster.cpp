@@ -135,7 +135,7 @@ frmTeacherMaster::frmTeacherMaster(QWidget *parent)
 void frmTeacherMaster::buildEntryFields()
 {
     auto edit = [this](const QString &name, int length) {
-        return makeEdit(name, length, KeyFilter::AlphaNumeric, fraMain);
+        return makeEdit(name, length, common::KeyFilter::AlphaNumeric, fraMain);
     };
     // Free text, as the school's and the students' addresses: every script,
     // and the apostrophe in either form (D'Souza Road, Master’s Degree).
@@ -152,11 +152,11 @@ void frmTeacherMaster::buildEntryFields()
     cboPrefix = list(QStringLiteral("cboPrefix"));
     cboPrefix->setMinimumWidth(70);
     txtTeacherName = screenkit::makeNameField(
-        QStringLiteral("txtTeacherName"), 100, fraMain, KeyFilter::AlphaNumeric);
+        QStringLiteral("txtTeacherName"), 100, fraMain, common::KeyFilter::AlphaNumeric);
     txtTeacherShortName = edit(QStringLiteral("txtTeacherShortName"), 3);
     txtTeacherShortName->setMaximumWidth(60);
     txtFHName = screenkit::makeNameField(
-        QStringLiteral("txtFHName"), 100, fraMain, KeyFilter::AlphaNumeric);
+        QStringLiteral("txtFHName"), 100, fraMain, common::KeyFilter::AlphaNumeric);
     txtAddress1 = text(QStringLiteral("txtAddress1"), 100);
     txtAddress2 = text(QStringLiteral("txtAddress2"), 100);
     for (QLineEdit *e : { txtTeacherName, txtFHName, txtAddress1, txtAddress2 })
@@ -303,7 +303,7 @@ QDate frmTeacherMaster::pickedDate(const QCheckBox *check, const QDateEdit *pick
 void frmTeacherMaster::setPickedDate(QCheckBox *check, QDateEdit *picker, const QDate &date)
 {
     // Ticked, an empty date starts from the working date.
-    picker->setDate(date.isValid() ? date : WorkingDateOrToday());
+    picker->setDate(date.isValid() ? date : common::WorkingDateOrToday());
     check->setChecked(date.isValid());
     picker->setEnabled(date.isValid());
 }
@@ -412,7 +412,8 @@ bool frmTeacherMaster::checkAfterBirth(
 bool frmTeacherMaster::bornBeforeTheWorkingDay(bool focus)
 {
     const QDate birth = pickedDate(chkDOB, dtpDOB);
-    if (!birth.isValid() || !gdtApplicationDate.isValid() || birth < gdtApplicationDate)
+    if (!birth.isValid() || !common::gdtApplicationDate.isValid()
+        || birth < common::gdtApplicationDate)
         return true;
     platform::MsgBox(QString::fromLatin1(kBornTooLate));
     if (focus)
@@ -485,7 +486,7 @@ bool frmTeacherMaster::checkEntry()
         QStringLiteral("TeacherMaster_TeacherShortName"));
 }
 
-DbResult frmTeacherMaster::writeEntry(bool editing)
+common::DbResult frmTeacherMaster::writeEntry(bool editing)
 {
     QVariantMap values {
         { "salutation", cboPrefix->currentData().toInt() },
@@ -509,7 +510,7 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
                 ? 0
                 : screenkit::boundCode(dbcBloodGroup) },
         { "qualification", txtQualification->text().trimmed() },
-        { "user", gintUserCode },
+        { "user", common::gintUserCode },
     };
     if (editing) {
         values.insert(QStringLiteral("code"), intOldTeacherCode);
@@ -519,7 +520,7 @@ DbResult frmTeacherMaster::writeEntry(bool editing)
         QString::fromLatin1(kInsert), values);
 }
 
-DbResult frmTeacherMaster::deleteEntry()
+common::DbResult frmTeacherMaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", intOldTeacherCode } });
 }

@@ -28,8 +28,8 @@ public:
 
 private:
     bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    common::DbResult writeEntry(bool editing) override;
+    common::DbResult deleteEntry() override;
     void afterCancel() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -84,9 +84,9 @@ void frmTeacherSearch::buildFilterFrame(QVBoxLayout *layout)
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
     txtTeacherName = screenkit::makeNameField(
-        QStringLiteral("txtTeacherName"), 100, frame1, KeyFilter::AlphaNumeric);
+        QStringLiteral("txtTeacherName"), 100, frame1, common::KeyFilter::AlphaNumeric);
     txtCity = screenkit::MasterScreen::makeTextEdit(
-        QStringLiteral("txtCity"), 30, KeyFilter::AlphaNumeric, frame1);
+        QStringLiteral("txtCity"), 30, common::KeyFilter::AlphaNumeric, frame1);
     auto *nameLabel = new QLabel(QStringLiteral("Teacher Name :"), frame1);
     auto *cityLabel = new QLabel(QStringLiteral("City Name :"), frame1);
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -188,7 +188,7 @@ void frmTeacherSearch::cmdSearch_Click()
             != platform::MsgAnswer::Yes)
         return;
 
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     query.prepare(sql);
     if (!name.isEmpty())
         query.bindValue(QStringLiteral(":name"), common::containsPattern(name));

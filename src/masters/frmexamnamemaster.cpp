@@ -34,9 +34,9 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     : MasterScreen(
         QStringLiteral("frmexamnamemaster"), QStringLiteral("Exam Name Master"), 5, parent)
 {
-    txtExamName = makeTextEdit(QStringLiteral("txtExamName"), 50, KeyFilter::AlphaNumeric);
+    txtExamName = makeTextEdit(QStringLiteral("txtExamName"), 50, common::KeyFilter::AlphaNumeric);
     addEntryRow(QStringLiteral("Label2"), QStringLiteral("Exam Name :"), txtExamName);
-    txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5, KeyFilter::Numeric);
+    txtExamOrder = makeEdit(QStringLiteral("txtExamOrder"), 5, common::KeyFilter::Numeric);
     txtExamOrder->setMaximumWidth(80);
     addEntryRow(QStringLiteral("Label3"), QStringLiteral("Exam Order :"), txtExamOrder);
     auto *note = new QLabel(QStringLiteral("Note : Depending Upon The Numeric Value Given In "
@@ -48,7 +48,7 @@ frmexamnamemaster::frmexamnamemaster(QWidget *parent)
     addButtons();
 
     txtExamNameSearch
-        = makeTextEdit(QStringLiteral("txtExamNameSearch"), 50, KeyFilter::AlphaNumeric);
+        = makeTextEdit(QStringLiteral("txtExamNameSearch"), 50, common::KeyFilter::AlphaNumeric);
     addSearchAndGrid(txtExamNameSearch, QStringLiteral("Label1"), QStringLiteral("Exam Na&me :"),
         QStringLiteral("Search"), { { 3000 }, { 1000, Qt::AlignCenter }, { 0 } });
 
@@ -98,7 +98,7 @@ bool frmexamnamemaster::checkEntry()
             QStringLiteral("ExamMaster.ExamOrder"));
 }
 
-DbResult frmexamnamemaster::writeEntry(bool editing)
+common::DbResult frmexamnamemaster::writeEntry(bool editing)
 {
     const QString name = txtExamName->text().trimmed();
     if (editing)
@@ -106,10 +106,10 @@ DbResult frmexamnamemaster::writeEntry(bool editing)
             { { "name", name }, { "examOrder", examOrder() }, { "code", pickedCode() } }, true);
     return insertWithNewCode(QStringLiteral("ExamMaster"), QStringLiteral("ExamCode"),
         QString::fromLatin1(kInsert),
-        { { "name", name }, { "examOrder", examOrder() }, { "user", gintUserCode } });
+        { { "name", name }, { "examOrder", examOrder() }, { "user", common::gintUserCode } });
 }
 
-DbResult frmexamnamemaster::deleteEntry()
+common::DbResult frmexamnamemaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }

@@ -17,8 +17,8 @@ private:
     QString codeColumn() const override { return QStringLiteral("ExamCode"); }
     void showPicked(int row) override;
     bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    common::DbResult writeEntry(bool editing) override;
+    common::DbResult deleteEntry() override;
 
     int examOrder() const;
 

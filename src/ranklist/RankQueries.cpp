@@ -192,14 +192,14 @@ OverDivisions storedOf(const Selection &s)
 bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error,
     common::StatementCache *cache, common::ShownSet *shown)
 {
-    QSqlQuery own(gobjConnection());
+    QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own, bandsOf(selection), error, shown);
     if (!found)
         return false;
     QSqlQuery &query = *found;
     QList<GradeBand> read;
     // A read that stops early would grade the list on some of its bands.
-    const DbResult whole = common::readRows(query, [&] {
+    const common::DbResult whole = common::readRows(query, [&] {
         shown->addRow(query);
         GradeBand band;
         band.classCode = query.value(0).toInt();
@@ -225,7 +225,7 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
 bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error,
     common::StatementCache *cache, common::ShownSet *shown)
 {
-    QSqlQuery own(gobjConnection());
+    QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own, subjectsOf(selection), error);
     if (!found)
         return false;
@@ -233,7 +233,7 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
     *shown = common::ShownSet::digestOf(allotment.sql, allotment.values, kAllotmentColumns);
     QSqlQuery &query = *found;
     rows->clear();
-    const DbResult whole = common::readRows(query, [&] {
+    const common::DbResult whole = common::readRows(query, [&] {
         shown->addRow(query);
         SubjectRow row;
         row.subjectCode = query.value(0).toInt();
@@ -256,7 +256,7 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
         QString divisionName;
     };
     QHash<int, Names> names;
-    QSqlQuery ownDivisions(gobjConnection());
+    QSqlQuery ownDivisions(common::gobjConnection());
     QSqlQuery *divisions = runOverDivisions(cache, ownDivisions,
         overDivisions(
             QString::fromLatin1(kDivisionNames), { selection.classCode }, selection.divisions),
@@ -264,7 +264,7 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     if (!divisions)
         return false;
     // A division whose name was not read would drop its students from the list.
-    const DbResult whole = common::readRows(*divisions, [&] {
+    const common::DbResult whole = common::readRows(*divisions, [&] {
         names.insert(divisions->value(0).toInt(),
             { divisions->value(1).toString(), divisions->value(2).toString() });
     });
@@ -293,8 +293,9 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     };
     const OverDivisions placed = studentsOf(selection);
     // On SQLite straight from the engine, as the marks.
-    if (common::NativeRows row(gobjConnection(), placed.sql, placed.values); row.onSqlite()) {
-        const DbResult whole = common::readRows(row, [&] {
+    if (common::NativeRows row(common::gobjConnection(), placed.sql, placed.values);
+        row.onSqlite()) {
+        const common::DbResult whole = common::readRows(row, [&] {
             shown->addRow(row);
             add(
                 int(row.integer(0)), int(row.integer(1)), [&] { return row.text(2); },
@@ -303,12 +304,12 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
         if (!common::succeeded(whole, error))
             return false;
     } else {
-        QSqlQuery own(gobjConnection());
+        QSqlQuery own(common::gobjConnection());
         QSqlQuery *found = runOverDivisions(cache, own, placed, error);
         if (!found)
             return false;
         QSqlQuery &query = *found;
-        const DbResult whole = common::readRows(query, [&] {
+        const common::DbResult whole = common::readRows(query, [&] {
             shown->addRow(query);
             add(
                 query.value(0).toInt(), query.value(1).toInt(),
@@ -353,10 +354,10 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
     const OverDivisions marks = marksOf(selection);
     // A class's thousands of marks, read on SQLite straight from the engine;
     // the digest Save compares is made of the same values.
-    if (common::NativeRows row(gobjConnection(), marks.sql, marks.values); row.onSqlite()) {
+    if (common::NativeRows row(common::gobjConnection(), marks.sql, marks.values); row.onSqlite()) {
         *shown = common::ShownSet::digestOf(marks.sql, marks.values);
         // A read that stops early would rank the class on part of its marks.
-        const DbResult whole = common::readRows(row, [&] {
+        const common::DbResult whole = common::readRows(row, [&] {
             shown->addRow(row);
             add(int(row.integer(0)), int(row.integer(1)), int(row.integer(2)), row.real(3),
                 row.utf8(4) == "P");
@@ -364,12 +365,12 @@ bool MarkTable::load(const Selection &selection, QString *error, common::Stateme
         if (!common::succeeded(whole, error))
             return false;
     } else {
-        QSqlQuery own(gobjConnection());
+        QSqlQuery own(common::gobjConnection());
         QSqlQuery *found = runOverDivisions(cache, own, marks, error, shown);
         if (!found)
             return false;
         QSqlQuery &query = *found;
-        const DbResult whole = common::readRows(query, [&] {
+        const common::DbResult whole = common::readRows(query, [&] {
             shown->addRow(query);
             add(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                 query.value(3).toDouble(), query.value(4).toString() == QLatin1String("P"));
@@ -410,7 +411,7 @@ namespace {
 bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, QString *error,
     common::StatementCache *cache)
 {
-    QSqlQuery own(gobjConnection());
+    QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own,
         overDivisions(
             QString::fromLatin1(kFullMarks), yearAndClass(selection), selection.divisions),
@@ -418,7 +419,7 @@ bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, 
     if (!found)
         return false;
     fullMarks->clear();
-    const DbResult whole = common::readRows(
+    const common::DbResult whole = common::readRows(
         *found, [&] { fullMarks->insert(found->value(0).toInt(), found->value(1)); });
     return common::succeeded(whole, error);
 }
@@ -427,12 +428,12 @@ bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, 
 bool readStored(const Selection &selection, QString *error, common::StatementCache *cache,
     common::ShownSet *shown)
 {
-    QSqlQuery own(gobjConnection());
+    QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own, storedOf(selection), error, shown);
     if (!found)
         return false;
     QSqlQuery &query = *found;
-    const DbResult whole = common::readRows(query, [&] { shown->addRow(query); });
+    const common::DbResult whole = common::readRows(query, [&] { shown->addRow(query); });
     return common::succeeded(whole, error);
 }
 
@@ -445,22 +446,23 @@ bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *err
     // Every set at one moment: the list shown is made of what one state of
     // the database held, and Save compares each set with that state.
     QString readError;
-    const DbResult done = common::inReadTransaction(gobjConnection(), [&]() -> DbResult {
-        if (compared) {
-            const DbResult setups
-                = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups);
-            if (!setups)
-                return setups;
-        }
-        const bool whole = readBands(selection, &inputs->bands, &readError, cache, &read.bands)
-            && readSubjects(selection, &inputs->subjects, &readError, cache, &read.subjects)
-            && inputs->marks.load(selection, &readError, cache, &read.marks)
-            && readStudents(
-                selection, inputs->marks, &inputs->students, &readError, cache, &read.students)
-            && readStored(selection, &readError, cache, &read.stored)
-            && readFullMarks(selection, &inputs->fullMarks, &readError, cache);
-        return whole ? DbResult::ok() : DbResult::failure(readError);
-    });
+    const common::DbResult done = common::inReadTransaction(
+        common::gobjConnection(), [&]() -> common::DbResult {
+            if (compared) {
+                const common::DbResult setups
+                    = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups);
+                if (!setups)
+                    return setups;
+            }
+            const bool whole = readBands(selection, &inputs->bands, &readError, cache, &read.bands)
+                && readSubjects(selection, &inputs->subjects, &readError, cache, &read.subjects)
+                && inputs->marks.load(selection, &readError, cache, &read.marks)
+                && readStudents(
+                    selection, inputs->marks, &inputs->students, &readError, cache, &read.students)
+                && readStored(selection, &readError, cache, &read.stored)
+                && readFullMarks(selection, &inputs->fullMarks, &readError, cache);
+            return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
+        });
     if (!done && error)
         *error = done.error();
     return bool(done);
@@ -518,11 +520,12 @@ QString SubjectFilter(bool allSubjects, const QString &alias)
     return classes::ListedSubjectsCondition(ListedSubjectsOf(allSubjects), alias);
 }
 
-DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, DivisionSetups *setups)
+common::DbResult ReadDivisionSetups(
+    const Selection &selection, bool allSubjects, DivisionSetups *setups)
 {
     *setups = DivisionSetups();
     if (selection.divisions.isEmpty())
-        return DbResult::ok();
+        return common::DbResult::ok();
     const common::Statement subjects = classes::AllotmentsStatement(selection.academicYear,
         selection.classCode, selection.divisions, ListedSubjectsOf(allSubjects));
     QVariantMap bandValues { { QStringLiteral("year"), selection.academicYear },
@@ -537,7 +540,7 @@ DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, Divisi
                               .arg(in, common::dialect::foldedText(grade),
                                   common::onServer() ? QStringLiteral("NULL")
                                                      : QStringLiteral("CAST(Grade AS BLOB)"));
-    return common::readEach(gobjConnection(), { subjects, { bands, bandValues } },
+    return common::readEach(common::gobjConnection(), { subjects, { bands, bandValues } },
         [setups](int statement, const common::Rows &row) {
             if (statement == 0)
                 classes::AddAllotmentRow(row, &setups->subjects);
@@ -569,7 +572,8 @@ namespace {
 // as it was read then. A list made from marks corrected since, or saved over
 // a list another workstation stored meanwhile, would be filed for the rank
 // cards as if it were current.
-DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankInputs::Read &read)
+common::DbResult stillAsRead(
+    QSqlDatabase main, const Selection &selection, const RankInputs::Read &read)
 {
     const std::pair<const common::ShownSet *, OverDivisions> sets[] = {
         { &read.bands, bandsOf(selection) },
@@ -579,23 +583,23 @@ DbResult stillAsRead(QSqlDatabase main, const Selection &selection, const RankIn
         { &read.stored, storedOf(selection) },
     };
     for (const auto &set : sets) {
-        const DbResult same = common::StillAsShown(
+        const common::DbResult same = common::StillAsShown(
             main, *set.first, set.second.sql, set.second.values, QStringLiteral("rank list"));
         if (same.isChangedMeanwhile())
-            return DbResult::changedMeanwhile(RankListChangedText());
+            return common::DbResult::changedMeanwhile(RankListChangedText());
         if (!same)
             return same;
     }
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 } // namespace
 
-DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows,
-    const RankInputs::Read &read)
+common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
+    const QList<ResultRow> &rows, const RankInputs::Read &read)
 {
-    return common::inWriteTransaction(main, [&]() -> DbResult {
-        const DbResult same = stillAsRead(main, selection, read);
+    return common::inWriteTransaction(main, [&]() -> common::DbResult {
+        const common::DbResult same = stillAsRead(main, selection, read);
         if (!same)
             return same;
         const OverDivisions stored = overDivisions(

@@ -132,7 +132,8 @@ QString SubjectFilter(bool allSubjects, const QString &alias = QString());
 // the selection, read in one go (one round trip on a server) whatever the
 // number of divisions, subjects and bands: the rows the list shows
 // (SubjectFilter).
-DbResult ReadDivisionSetups(const Selection &selection, bool allSubjects, DivisionSetups *setups);
+common::DbResult ReadDivisionSetups(
+    const Selection &selection, bool allSubjects, DivisionSetups *setups);
 
 // What Proceed compares again of the divisions ticked together, read with
 // the list's inputs at the same moment: the list is then made of divisions
@@ -160,8 +161,8 @@ classes::TickCheck CompareBands(
 // the allotment or the bands, or saved the list meanwhile), or was read for
 // another selection, nothing is written and the result is a
 // changedMeanwhile failure saying RankListChangedText().
-DbResult SaveRankList(QSqlDatabase main, const Selection &selection, const QList<ResultRow> &rows,
-    const RankInputs::Read &read);
+common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
+    const QList<ResultRow> &rows, const RankInputs::Read &read);
 QString RankListChangedText();
 
 } // namespace ranklist

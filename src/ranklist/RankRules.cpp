@@ -196,7 +196,7 @@ void fillMarks(RankRow &row, const QList<SubjectColumn> &subjects, const MarkLoo
             } else {
                 cell.text = MarkText(found->mark, options);
                 if (!exact)
-                    cell.hundredths = ToHundredths(LeadingNumber(cell.text));
+                    cell.hundredths = ToHundredths(common::LeadingNumber(cell.text));
                 else if (options.fractionMarks && !options.roundedMarks)
                     cell.hundredths = hundredths;
                 else

@@ -552,7 +552,7 @@ bool frmRankCalculation::Form_KeyPress(QObject *control, QKeyEvent *event)
 void frmRankCalculation::Form_Unload()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 void frmRankCalculation::cmdCancel_Click()
@@ -629,7 +629,7 @@ QList<QListWidgetItem *> frmRankCalculation::tickedItems() const
 Selection frmRankCalculation::selection() const
 {
     Selection s;
-    s.academicYear = gintAcademicYearCode;
+    s.academicYear = common::gintAcademicYearCode;
     s.examCode = examCode();
     s.classCode = classCode();
     for (QListWidgetItem *item : tickedItems())
@@ -644,7 +644,7 @@ QString frmRankCalculation::subjectFilter(const QString &alias) const
 
 std::optional<int> frmRankCalculation::count(const QString &sql, const QVariantMap &values)
 {
-    DbResult failure;
+    common::DbResult failure;
     const std::optional<int> n = common::countRows(sql, values, &failure);
     if (!n)
         screenkit::showReadFailure(failure);
@@ -715,7 +715,7 @@ void frmRankCalculation::cboClass_Click()
 bool frmRankCalculation::CheckAdmission(int divisionCode)
 {
     const auto n = count(QString::fromLatin1(kAdmissions),
-        { { QStringLiteral("year"), gintAcademicYearCode },
+        { { QStringLiteral("year"), common::gintAcademicYearCode },
             { QStringLiteral("class"), classCode() },
             { QStringLiteral("division"), divisionCode } });
     return n && *n > 0;
@@ -724,7 +724,7 @@ bool frmRankCalculation::CheckAdmission(int divisionCode)
 bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
 {
     const auto n = count(QString::fromLatin1(kAllotments),
-        { { QStringLiteral("year"), gintAcademicYearCode },
+        { { QStringLiteral("year"), common::gintAcademicYearCode },
             { QStringLiteral("class"), classCode() },
             { QStringLiteral("division"), divisionCode } });
     return n && *n > 0;
@@ -733,7 +733,7 @@ bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
 bool frmRankCalculation::CheckRankSetup(int divisionCode)
 {
     const auto n = count(QString::fromLatin1(kBandsSet),
-        { { QStringLiteral("year"), gintAcademicYearCode },
+        { { QStringLiteral("year"), common::gintAcademicYearCode },
             { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
             { QStringLiteral("exam"), examCode() } });
     return n && *n > 0;
@@ -741,7 +741,7 @@ bool frmRankCalculation::CheckRankSetup(int divisionCode)
 
 bool frmRankCalculation::CheckMarkEntry(int divisionCode)
 {
-    const QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+    const QVariantMap values { { QStringLiteral("year"), common::gintAcademicYearCode },
         { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
         { QStringLiteral("exam"), examCode() } };
     QVariantMap countValues = values;
@@ -828,7 +828,7 @@ const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
 {
     if (!read->done) {
         read->done = true;
-        const DbResult done
+        const common::DbResult done
             = ReadDivisionSetups(selection(), Optsubjectdisplayyes->isChecked(), &read->setups);
         if (!done) {
             read->failed = true;
@@ -965,7 +965,7 @@ void frmRankCalculation::cmdUpdate_Click()
     }
     // A list that could not be worked out whole is neither shown nor stored.
     if (!read) {
-        screenkit::showReadFailure(DbResult::failure(error));
+        screenkit::showReadFailure(common::DbResult::failure(error));
         return;
     }
     SetupsRead setups;
@@ -1034,8 +1034,8 @@ void frmRankCalculation::LoadGradeBands(const QList<GradeBand> &bands)
     for (int r = 0; r < bands.size(); ++r) {
         const GradeBand &band = bands.at(r);
         const QStringList values { QString::number(band.classCode),
-            QString::number(band.divisionCode), PlainNumber(band.totalAverage), QString(),
-            PlainNumber(band.subjectAverage), band.grade };
+            QString::number(band.divisionCode), common::PlainNumber(band.totalAverage), QString(),
+            common::PlainNumber(band.subjectAverage), band.grade };
         for (int c = 0; c < values.size(); ++c)
             if (c != 3)
                 msgGradeDetails->setItem(r, c, new QTableWidgetItem(values.at(c)));
@@ -1045,8 +1045,8 @@ void frmRankCalculation::LoadGradeBands(const QList<GradeBand> &bands)
 void frmRankCalculation::CalculateRank(const RankInputs &inputs)
 {
     RankOptions options;
-    options.fractionMarks = gblnFractionMarks;
-    options.roundedMarks = gblnRoundedMarks;
+    options.fractionMarks = common::gblnFractionMarks;
+    options.roundedMarks = common::gblnRoundedMarks;
     options.rankSkipping = chkRankSkipping->isChecked();
     m_list = ComputeRankList(inputs, options);
     m_rows = ToResultRows(m_list);
@@ -1394,7 +1394,8 @@ void frmRankCalculation::cmdSave_Click()
     // read back from a table another running copy could have replaced. What
     // Proceed read goes along, for the store to refuse a list made from sets
     // changed since.
-    const DbResult saved = SaveRankList(gobjConnection(), m_selection, m_rows, m_read);
+    const common::DbResult saved
+        = SaveRankList(common::gobjConnection(), m_selection, m_rows, m_read);
     if (!saved) {
         platform::MsgBox(saved.error(), platform::MsgButtons::OK,
             saved.isChangedMeanwhile() ? platform::MsgIcon::Exclamation : platform::MsgIcon::None);
@@ -1454,7 +1455,7 @@ void frmRankCalculation::LoadTotalDetails()
         setText(msgGrade, row, 0,
             QStringLiteral("Full Mark For ") + cboClass->currentText() + item->text());
         // No subject taken for rank leaves the full mark empty.
-        setText(msgGrade, row, 1, sum.isNull() ? QString() : PlainNumber(sum.toDouble()));
+        setText(msgGrade, row, 1, sum.isNull() ? QString() : common::PlainNumber(sum.toDouble()));
         appendRow(msgGrade);
     }
     // Column 0 holds the captions and looks like a heading.

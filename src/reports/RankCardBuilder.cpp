@@ -25,7 +25,7 @@ QString storedText(const QVariant &value)
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
     if (isNumber && value.typeId() != QMetaType::QString)
-        return PlainNumber(number);
+        return common::PlainNumber(number);
     return value.toString();
 }
 
@@ -96,7 +96,7 @@ bool RankCardBuilder::readSubjects(RankCards *cards, QString *error) const
         { { QStringLiteral("year"), m_request.academicYear },
             { QStringLiteral("class"), m_request.classCode },
             { QStringLiteral("division"), m_request.divisionCode } });
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         cards->subjectNames << query.value(0).toString();
         cards->subjectCodes << query.value(1).toInt();
     });
@@ -137,7 +137,7 @@ bool RankCardBuilder::readMarks(QHash<int, QList<MarkRow>> *marks, QString *erro
         "ORDER BY c.ExamOrder, a.ExamCode")
                             .arg(exams, students);
     QSqlQuery query = common::prepared(sql, values);
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         MarkRow row;
         row.examCode = query.value(1).toInt();
         row.examName = query.value(0).toString();
@@ -174,7 +174,7 @@ bool RankCardBuilder::readResults(
                        "AND AcademicYearCode = :year")
             .arg(exams, students),
         values);
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         StoredResult result;
         result.total = storedText(query.value(2));
         result.rank = rankText(query.value(3));

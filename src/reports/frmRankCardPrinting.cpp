@@ -111,7 +111,8 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
         const int student = studentOfRow(grid, i);
         const int H = (T == 0) ? 1 : T;
 
-        const QString school[3] = { gstrHeaderSchoolName, gstrHeaderAddress, gstrHeaderCityLine };
+        const QString school[3] = { common::gstrHeaderSchoolName, common::gstrHeaderAddress,
+            common::gstrHeaderCityLine };
         for (int k = 0; k < 3; ++k)
             sheet.setText(H + k, 1, school[k]);
         for (int row = H; row <= H + 4; ++row)
@@ -361,7 +362,7 @@ void frmRankCardPrinting::connectHandlers()
 void frmRankCardPrinting::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 bool frmRankCardPrinting::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -453,7 +454,7 @@ void frmRankCardPrinting::LoadStudents()
 
     const QVariantMap where { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
         { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+        { QStringLiteral("year"), common::gintAcademicYearCode } };
     QSqlQuery students = common::prepared(
         QStringLiteral("SELECT a.StudentName, a.StudentCode FROM StudentMaster a "
                        "JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
@@ -635,14 +636,14 @@ bool frmRankCardPrinting::BuildRankCards(QString *error)
     ClearMSGrid();
 
     reports::RankCardRequest request;
-    request.academicYear = gintAcademicYearCode;
+    request.academicYear = common::gintAcademicYearCode;
     request.classCode = screenkit::boundCode(cboClass);
     request.divisionCode = screenkit::boundCode(cboDivision);
     request.allSubjects = Optsubjectdisplayyes->isChecked();
     request.examCodes = tickedCodes(Lstexamnames);
     request.studentCodes = tickedCodes(LstStudents);
-    request.fractionMarks = gblnFractionMarks;
-    request.roundedMarks = gblnRoundedMarks;
+    request.fractionMarks = common::gblnFractionMarks;
+    request.roundedMarks = common::gblnRoundedMarks;
 
     reports::RankCards cards;
     const bool built = reports::RankCardBuilder(request).build(&cards, error);

@@ -302,7 +302,7 @@ void frmrptClassList::FillClassList(const QString &orderBy)
     msgDetails->setRowCount(1);
     msgDetails->setColumnCount(2);
 
-    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode },
+    QVariantMap values { { QStringLiteral("year"), common::gintAcademicYearCode },
         { QStringLiteral("class"), screenkit::boundCode(cboClass) } };
     QStringList holders;
     const QList<int> divisions = reports::tickedCodes(Lstdivision);

@@ -114,7 +114,7 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
             sheet.setText(r, j + 1, text(k, j));
         }
         if (screenkit::GridCellText(grid, k, colTakenForRank).startsWith(QLatin1Char('Y')))
-            total += LeadingNumber(text(k, colMaximumMark));
+            total += common::LeadingNumber(text(k, colMaximumMark));
         ++i;
     }
     // The last group's total takes the line of the grid's empty last row.
@@ -400,7 +400,7 @@ void frmrptClasssubjectteacher::cmdView_Click()
         "JOIN ClassDivisionMaster d ON a.ClassCode = d.ClassCode "
         "JOIN ClassDivisionDetails e ON a.ClassCode = e.ClassCode "
         "AND a.DivisionCode = e.DivisionCode WHERE a.AcademicYearCode = :year");
-    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode } };
+    QVariantMap values { { QStringLiteral("year"), common::gintAcademicYearCode } };
     // The filters follow what the lists show, whichever option is chosen.
     if (!classText.isEmpty()) {
         sql += QStringLiteral(" AND a.ClassCode = :class");
@@ -419,13 +419,14 @@ void frmrptClasssubjectteacher::cmdView_Click()
     QString rememberedClass;
     QString rememberedDivision;
     int n = 0;
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         const QString className = query.value(6).toString();
         const QString divisionName = query.value(7).toString();
-        const QString cells[] = { QString::number(n + 1), className, divisionName,
-            query.value(0).toString(), query.value(1).toString(),
-            PlainNumber(query.value(2).toDouble()), PlainNumber(query.value(3).toDouble()),
-            query.value(4).toString(), query.value(5).toString() };
+        const QString cells[]
+            = { QString::number(n + 1), className, divisionName, query.value(0).toString(),
+                  query.value(1).toString(), common::PlainNumber(query.value(2).toDouble()),
+                  common::PlainNumber(query.value(3).toDouble()), query.value(4).toString(),
+                  query.value(5).toString() };
         for (int c = colNumber; c <= colDisplayOrder; ++c)
             screenkit::setCellText(msgDetails, n, c, cells[c]);
         if (divisionName != rememberedDivision) {

@@ -80,13 +80,13 @@ bool showPicture(bool working, QString *error = nullptr)
 {
     // Without a temporary folder there is nowhere to write the picture (a
     // late call after the run's state was reset): never write elsewhere.
-    if (!g_host || gstrTempFolder.isEmpty())
+    if (!g_host || common::gstrTempFolder.isEmpty())
         return true;
     const bool small = IsSmallScreen(g_host->screenSize());
     const int number = working ? (small ? 1004 : 1002) : (small ? 1003 : 1001);
-    if (!ExtractResourceFile(number, gstrTempFolder, QStringLiteral("jpg"), error))
+    if (!common::ExtractResourceFile(number, common::gstrTempFolder, QStringLiteral("jpg"), error))
         return false;
-    g_host->setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(number));
+    g_host->setBackgroundPicture(common::gstrTempFolder + QStringLiteral("/%1.jpg").arg(number));
     return true;
 }
 
@@ -330,7 +330,7 @@ void RefreshBackground()
 
 bool ConfirmExit(const QString &caption)
 {
-    if (!gblnConfirmExit)
+    if (!common::gblnConfirmExit)
         return true;
     return platform::MsgBox(QStringLiteral("Do You Want To Exit ") + caption + QStringLiteral(" ?"),
                platform::MsgButtons::YesNo, platform::MsgIcon::Information, caption)
@@ -380,7 +380,7 @@ void ClearControls(QWidget *form)
             grid->setRowCount(0);
             grid->setRowCount(1);
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
-            date->setDate(WorkingDateOrToday());
+            date->setDate(common::WorkingDateOrToday());
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             check->setChecked(false);
         } else if (auto *list = qobject_cast<QListWidget *>(w)) {
@@ -397,7 +397,7 @@ void DisableMainMenus()
 
 void EnableMainMenus()
 {
-    if (g_host && !gblnExclusiveScreenOpen)
+    if (g_host && !common::gblnExclusiveScreenOpen)
         g_host->setGroupMenusVisible(true);
 }
 
@@ -493,7 +493,7 @@ bool ChildForm::defaultKey(QKeyEvent *event)
         return true;
     }
     if (event->key() == Qt::Key_F1 && m_helpTopic > 0) {
-        glngHelpTopic = m_helpTopic;
+        common::glngHelpTopic = m_helpTopic;
         if (IsFormRegistered(QStringLiteral("frmHelp")))
             ShowChildForm(QStringLiteral("frmHelp"));
         return true;

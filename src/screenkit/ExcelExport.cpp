@@ -58,12 +58,12 @@ bool IsGridRowHidden(const QTableWidget *grid, int row)
 void WriteExportHeader(platform::SheetModel &sheet, int lastRow, int lastCol,
     const QString &heading, const QString &subHeading, const QDateTime &now)
 {
-    const QString userLine = QStringLiteral("User Name : ") + gstrUserName
+    const QString userLine = QStringLiteral("User Name : ") + common::gstrUserName
         + QStringLiteral("    Date : ") + common::DisplayDate(now.date())
         + QStringLiteral("    Time : ")
         + QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP"));
-    const QString header[kHeaderRows] = { gstrHeaderSchoolName, gstrHeaderAddress,
-        gstrHeaderCityLine, userLine, heading, subHeading };
+    const QString header[kHeaderRows] = { common::gstrHeaderSchoolName, common::gstrHeaderAddress,
+        common::gstrHeaderCityLine, userLine, heading, subHeading };
     for (int row = 1; row <= kHeaderRows; ++row) {
         sheet.setText(row, 1, header[row - 1]);
         sheet.merge({ row, 1, row, kMergedColumns });

@@ -61,7 +61,7 @@ void GridEntryScreen::makeRowDelete(QWidget *parent, int maxLength, int width, b
     if (centred)
         txtDeleteSlNo->setAlignment(Qt::AlignCenter);
     txtDeleteSlNo->setToolTip(QStringLiteral("Enter Sl No. To Delete "));
-    InstallKeyFilter(txtDeleteSlNo, KeyFilter::Numeric);
+    InstallKeyFilter(txtDeleteSlNo, common::KeyFilter::Numeric);
     cmdDeleteRow = screenkit::makeButton(
         QStringLiteral("cmdDeleteRow"), QStringLiteral("Delete Row"), parent);
     cmdDeleteRow->setEnabled(false);
@@ -192,7 +192,7 @@ void GridEntryScreen::removeRow(int row)
 
 void GridEntryScreen::txtDeleteSlNo_Change()
 {
-    const double n = LeadingNumber(txtDeleteSlNo->text());
+    const double n = common::LeadingNumber(txtDeleteSlNo->text());
     cmdDeleteRow->setEnabled(n > 0 && n <= m_grid->rowCount());
 }
 

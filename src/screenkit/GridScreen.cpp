@@ -24,7 +24,7 @@ namespace {
 class EditorValidator final : public QValidator
 {
 public:
-    EditorValidator(int maxLength, std::optional<KeyFilter> filter, QObject *parent)
+    EditorValidator(int maxLength, std::optional<common::KeyFilter> filter, QObject *parent)
         : QValidator(parent)
         , m_maxLength(maxLength)
         , m_filter(filter)
@@ -41,12 +41,12 @@ public:
 
 private:
     int m_maxLength;
-    std::optional<KeyFilter> m_filter;
+    std::optional<common::KeyFilter> m_filter;
 };
 
 } // namespace
 
-void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filter)
+void limitEditor(QLineEdit *editor, int maxLength, std::optional<common::KeyFilter> filter)
 {
     // The length is checked by the validator, so the box must not cut first.
     editor->setMaxLength(32767);

@@ -46,7 +46,8 @@ void placeOverCell(QTableWidget *grid, QWidget *editor, int row, int column);
 // it takes (`filter`; without one, anything but the apostrophe), typed or
 // pasted. A paste that does not fit is refused whole: the editor's own length
 // limit would cut it and store a text the user never chose.
-void limitEditor(QLineEdit *editor, int maxLength, std::optional<KeyFilter> filter = std::nullopt);
+void limitEditor(
+    QLineEdit *editor, int maxLength, std::optional<common::KeyFilter> filter = std::nullopt);
 
 // ---- Lists -----------------------------------------------------------------
 

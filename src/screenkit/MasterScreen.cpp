@@ -110,7 +110,7 @@ MasterScreen::MasterScreen(
 }
 
 QLineEdit *MasterScreen::makeEdit(
-    const QString &name, int maxLength, KeyFilter filter, QWidget *parent)
+    const QString &name, int maxLength, common::KeyFilter filter, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -120,7 +120,7 @@ QLineEdit *MasterScreen::makeEdit(
 }
 
 QLineEdit *MasterScreen::makeTextEdit(
-    const QString &name, int maxLength, KeyFilter filter, QWidget *parent)
+    const QString &name, int maxLength, common::KeyFilter filter, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -260,7 +260,7 @@ void MasterScreen::selectCode(int code)
 
 QSqlQuery MasterScreen::listQuery(const QString &)
 {
-    return QSqlQuery(gobjConnection());
+    return QSqlQuery(common::gobjConnection());
 }
 
 void MasterScreen::LoadGrid()
@@ -339,7 +339,7 @@ void MasterScreen::cmdSave_Click()
 
     const bool editing = m_editing;
     // Rolled back before anything is shown, so no lock outlives the click.
-    const DbResult result = common::inWriteTransaction([&] { return writeEntry(editing); });
+    const common::DbResult result = common::inWriteTransaction([&] { return writeEntry(editing); });
     // The entry stays as typed whatever failed, to be corrected or cancelled.
     if (!result) {
         const QString duplicate = duplicateText(result);
@@ -349,8 +349,8 @@ void MasterScreen::cmdSave_Click()
             platform::MsgBox(duplicate);
         } else if (m_saveRefusal == SaveRefusal::FixedText && result.isEngineRefusal()
             && !result.isDuplicateKey()) {
-            platform::MsgBox(QString::fromLatin1(kMasterDataDeleted), platform::MsgButtons::OK,
-                platform::MsgIcon::Critical);
+            platform::MsgBox(QString::fromLatin1(common::kMasterDataDeleted),
+                platform::MsgButtons::OK, platform::MsgIcon::Critical);
         } else {
             platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         }
@@ -372,7 +372,7 @@ void MasterScreen::cmdDelete_Click()
         != platform::MsgAnswer::Yes)
         return;
 
-    const DbResult result = common::inWriteTransaction([this] { return deleteEntry(); });
+    const common::DbResult result = common::inWriteTransaction([this] { return deleteEntry(); });
     if (!result) {
         screenkit::showDeleteFailure(result);
         return;
@@ -448,7 +448,7 @@ bool MasterScreen::isUnique(const QString &sql, const QVariantMap &values, const
     return false;
 }
 
-QString MasterScreen::duplicateText(const DbResult &refusal) const
+QString MasterScreen::duplicateText(const common::DbResult &refusal) const
 {
     if (!refusal.isDuplicateKey())
         return {};
@@ -460,13 +460,13 @@ QString MasterScreen::duplicateText(const DbResult &refusal) const
     return {};
 }
 
-DbResult MasterScreen::insertWithNewCode(
+common::DbResult MasterScreen::insertWithNewCode(
     const QString &table, const QString &codeColumn, const QString &sql, QVariantMap values)
 {
     QString error;
-    const auto code = GenerateCode(table, codeColumn, 0, &error);
+    const auto code = common::GenerateCode(table, codeColumn, 0, &error);
     if (!code)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     values.insert(QStringLiteral("code"), *code);
     return common::execute(sql, values);
 }

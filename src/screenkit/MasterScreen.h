@@ -77,11 +77,11 @@ public:
     // A text box that takes at most `maxLength` characters passing `filter`,
     // typed or pasted; a paste that does not fit is refused whole, never cut.
     static QLineEdit *makeEdit(
-        const QString &name, int maxLength, KeyFilter filter, QWidget *parent = nullptr);
+        const QString &name, int maxLength, common::KeyFilter filter, QWidget *parent = nullptr);
     // The same for a free text (a master's name, an address): what `filter`
     // takes and the apostrophe.
     static QLineEdit *makeTextEdit(
-        const QString &name, int maxLength, KeyFilter filter, QWidget *parent = nullptr);
+        const QString &name, int maxLength, common::KeyFilter filter, QWidget *parent = nullptr);
     // The same for a box that takes letters only (no blank, no point).
     static QLineEdit *makeLettersEdit(
         const QString &name, int maxLength, QWidget *parent = nullptr);
@@ -120,9 +120,9 @@ protected:
     // answers false when the save may not go on.
     virtual bool checkEntry() = 0;
     // The insert (editing false) or the update, inside the save's transaction.
-    virtual DbResult writeEntry(bool editing) = 0;
+    virtual common::DbResult writeEntry(bool editing) = 0;
     // The delete of the picked row, inside the delete's transaction.
-    virtual DbResult deleteEntry() = 0;
+    virtual common::DbResult deleteEntry() = 0;
     // What Cancel does besides clearing the fields and the list.
     virtual void afterCancel() { }
 
@@ -156,7 +156,7 @@ protected:
         QWidget *focus, const QString &key = QString());
     // Inserts a row under the next free code of `table`, bound as :code.
     // Table and column are the master's own constants, never input.
-    static DbResult insertWithNewCode(
+    static common::DbResult insertWithNewCode(
         const QString &table, const QString &codeColumn, const QString &sql, QVariantMap values);
 
     QVariant gridValue(int row, const QString &column) const;
@@ -182,7 +182,7 @@ private:
     void formatGrid();
     // The duplicate text of this save's check whose key the engine refused;
     // empty for any other failure.
-    QString duplicateText(const DbResult &refusal) const;
+    QString duplicateText(const common::DbResult &refusal) const;
 
     struct DuplicateCheck
     {

@@ -17,28 +17,28 @@ namespace screenkit {
 
 bool AskPrivilege(const QString &formName, const QString &letter)
 {
-    gblnPrivilegeOK = CheckPrivilege(formName, letter);
-    if (!gblnPrivilegeOK)
+    common::gblnPrivilegeOK = common::CheckPrivilege(formName, letter);
+    if (!common::gblnPrivilegeOK)
         platform::MsgBox(
-            gstrPrivilegeMessage, platform::MsgButtons::OK, platform::MsgIcon::Information);
-    return gblnPrivilegeOK;
+            common::gstrPrivilegeMessage, platform::MsgButtons::OK, platform::MsgIcon::Information);
+    return common::gblnPrivilegeOK;
 }
 
 namespace {
 
-bool passes(QChar c, KeyFilter filter)
+bool passes(QChar c, common::KeyFilter filter)
 {
     const int key = c.unicode() > 0x7f ? 0x7f : c.unicode();
     switch (filter) {
-    case KeyFilter::Numeric:
-        return NumericKeyPress(key) != 0;
-    case KeyFilter::Decimal:
-        return DecimalKeyPress(key) != 0;
-    case KeyFilter::Alpha:
-        return AlphaKeyPress(key) != 0;
-    case KeyFilter::AlphaNumeric:
-        return AlphaNumericKeyPress(key) != 0;
-    case KeyFilter::NoQuotes:
+    case common::KeyFilter::Numeric:
+        return common::NumericKeyPress(key) != 0;
+    case common::KeyFilter::Decimal:
+        return common::DecimalKeyPress(key) != 0;
+    case common::KeyFilter::Alpha:
+        return common::AlphaKeyPress(key) != 0;
+    case common::KeyFilter::AlphaNumeric:
+        return common::AlphaNumericKeyPress(key) != 0;
+    case common::KeyFilter::NoQuotes:
         return c != QLatin1Char('\'') && c != QLatin1Char('"');
     }
     return false;
@@ -50,7 +50,7 @@ bool passes(QChar c, KeyFilter filter)
 class KeyFilterValidator final : public QValidator
 {
 public:
-    KeyFilterValidator(KeyFilter filter, bool freeText, QObject *parent)
+    KeyFilterValidator(common::KeyFilter filter, bool freeText, QObject *parent)
         : QValidator(parent)
         , m_filter(filter)
         , m_freeText(freeText)
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    KeyFilter m_filter;
+    common::KeyFilter m_filter;
     bool m_freeText;
 };
 
@@ -79,7 +79,7 @@ private:
 class NameRule final : public QValidator
 {
 public:
-    NameRule(std::optional<KeyFilter> filter, QObject *parent)
+    NameRule(std::optional<common::KeyFilter> filter, QObject *parent)
         : QValidator(parent)
         , m_filter(filter)
     {
@@ -98,12 +98,12 @@ public:
     }
 
 private:
-    std::optional<KeyFilter> m_filter;
+    std::optional<common::KeyFilter> m_filter;
 };
 
 } // namespace
 
-bool PassesKeyFilter(const QString &text, KeyFilter filter)
+bool PassesKeyFilter(const QString &text, common::KeyFilter filter)
 {
     // The key codes of Backspace and Enter are keys, never characters of a
     // text: pasted, they would be stored in it.
@@ -115,12 +115,12 @@ bool PassesKeyFilter(const QString &text, KeyFilter filter)
     return true;
 }
 
-void InstallKeyFilter(QLineEdit *edit, KeyFilter filter)
+void InstallKeyFilter(QLineEdit *edit, common::KeyFilter filter)
 {
     screenkit::setTextRule(edit, new KeyFilterValidator(filter, false, edit));
 }
 
-void InstallTextFilter(QLineEdit *edit, KeyFilter filter)
+void InstallTextFilter(QLineEdit *edit, common::KeyFilter filter)
 {
     screenkit::setTextRule(edit, new KeyFilterValidator(filter, true, edit));
 }
@@ -140,8 +140,9 @@ bool CheckMarkLimit(QLineEdit *edit, int decimals, double maximum, const QString
         edit->setText(text.left(text.size() - 1));
         edit->setCursorPosition(edit->text().size());
     }
-    if (LeadingNumber(edit->text()) > maximum) {
-        platform::MsgBox(caption + QStringLiteral(" Should Not Exceed ") + PlainNumber(maximum),
+    if (common::LeadingNumber(edit->text()) > maximum) {
+        platform::MsgBox(
+            caption + QStringLiteral(" Should Not Exceed ") + common::PlainNumber(maximum),
             platform::MsgButtons::OK, platform::MsgIcon::Information);
         edit->setCursorPosition(edit->text().size());
         edit->setFocus();
@@ -175,7 +176,7 @@ bool IsNameCharacter(char32_t c)
 }
 
 QLineEdit *makeNameField(
-    const QString &name, int maxLength, QWidget *parent, std::optional<KeyFilter> filter)
+    const QString &name, int maxLength, QWidget *parent, std::optional<common::KeyFilter> filter)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);

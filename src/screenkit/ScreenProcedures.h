@@ -24,16 +24,16 @@ bool AskPrivilege(const QString &formName, const QString &letter);
 // pasted text with a refused character is refused as a whole. The filters
 // keep the apostrophe out: for the login ID, the password, numbers, codes
 // and grades.
-void InstallKeyFilter(QLineEdit *edit, KeyFilter filter);
+void InstallKeyFilter(QLineEdit *edit, common::KeyFilter filter);
 
 // The same for a free text (a master's name, an address, a reason, a search
 // for them): what `filter` takes and the apostrophe in either form
 // (common::IsApostrophe: St. Mary's, D’Souza). Every statement binds its
 // values, so no text breaks one.
-void InstallTextFilter(QLineEdit *edit, KeyFilter filter);
+void InstallTextFilter(QLineEdit *edit, common::KeyFilter filter);
 
 // Whether every character of a text passes a filter.
-bool PassesKeyFilter(const QString &text, KeyFilter filter);
+bool PassesKeyFilter(const QString &text, common::KeyFilter filter);
 
 void SelectText(QLineEdit *edit);
 
@@ -63,6 +63,6 @@ bool IsNameCharacter(char32_t c);
 // takes (without a filter, every character but the hidden ones), at most
 // `maxLength` characters, typed or pasted.
 QLineEdit *makeNameField(const QString &name, int maxLength, QWidget *parent,
-    std::optional<KeyFilter> filter = std::nullopt);
+    std::optional<common::KeyFilter> filter = std::nullopt);
 
 } // namespace screenkit

@@ -66,21 +66,21 @@ bool SingleNameMaster::checkEntry()
         m_description.duplicateMessage, m_name);
 }
 
-DbResult SingleNameMaster::writeEntry(bool editing)
+common::DbResult SingleNameMaster::writeEntry(bool editing)
 {
     const QString name = m_name->text().trimmed();
     if (editing) {
         QVariantMap values { { "name", name }, { "code", pickedCode() } };
         if (m_description.updateStampsUser)
-            values.insert(QStringLiteral("user"), gintUserCode);
+            values.insert(QStringLiteral("user"), common::gintUserCode);
         return common::execute(QString::fromLatin1(m_description.sql.update), values, true);
     }
     return insertWithNewCode(m_description.table, m_description.codeColumn,
         QString::fromLatin1(m_description.sql.insert),
-        { { "name", name }, { "user", gintUserCode } });
+        { { "name", name }, { "user", common::gintUserCode } });
 }
 
-DbResult SingleNameMaster::deleteEntry()
+common::DbResult SingleNameMaster::deleteEntry()
 {
     return common::execute(
         QString::fromLatin1(m_description.sql.remove), { { "code", pickedCode() } });

@@ -34,7 +34,7 @@ public:
         QString searchCaption;
         QString searchFrameCaption;
         int maxLength = 0;
-        KeyFilter keys = KeyFilter::Alpha;
+        common::KeyFilter keys = common::KeyFilter::Alpha;
         int fieldMaxWidth = 0; // 0: the field takes the frame's width
         QList<GridColumn> columns;
 
@@ -79,8 +79,8 @@ private:
     QSqlQuery listQuery(const QString &searchText) override;
     QString codeColumn() const override { return m_description.codeColumn; }
     bool checkEntry() override;
-    DbResult writeEntry(bool editing) override;
-    DbResult deleteEntry() override;
+    common::DbResult writeEntry(bool editing) override;
+    common::DbResult deleteEntry() override;
 
     const Description m_description;
     QLineEdit *m_name = nullptr;

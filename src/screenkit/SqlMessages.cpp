@@ -32,7 +32,7 @@ void showEngineError(const QSqlQuery &query)
         platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-void showReadFailure(const DbResult &result)
+void showReadFailure(const common::DbResult &result)
 {
     if (alreadyTold())
         return;
@@ -43,7 +43,7 @@ void showReadFailure(const DbResult &result)
 
 bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row)
 {
-    const DbResult read = common::readRows(query, row);
+    const common::DbResult read = common::readRows(query, row);
     if (!read)
         showReadFailure(read);
     return bool(read);
@@ -51,7 +51,7 @@ bool readRowsOrTell(QSqlQuery &query, const std::function<void()> &row)
 
 GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
 {
-    DbResult read;
+    common::DbResult read;
     if (!query.lastError().isValid() && query.first()) {
         model->setQuery(std::move(query));
         read = common::fetchAllRows(model);
@@ -69,14 +69,14 @@ GridFill fillModel(QSqlQueryModel *model, QSqlQuery query)
 
 std::optional<int> countOf(const QString &sql, const QVariantMap &values)
 {
-    DbResult error;
+    common::DbResult error;
     const std::optional<int> counted = common::countRows(sql, values, &error);
     if (!counted)
         showReadFailure(error);
     return counted;
 }
 
-void showSaveFailure(const DbResult &result, const QString &duplicateText)
+void showSaveFailure(const common::DbResult &result, const QString &duplicateText)
 {
     if (alreadyTold())
         return;
@@ -85,13 +85,13 @@ void showSaveFailure(const DbResult &result, const QString &duplicateText)
     else if (result.isDuplicateKey() && !duplicateText.isEmpty())
         platform::MsgBox(duplicateText);
     else if (result.isEngineRefusal() && !result.isDuplicateKey())
-        platform::MsgBox(QString::fromLatin1(kMasterDataDeleted), platform::MsgButtons::OK,
+        platform::MsgBox(QString::fromLatin1(common::kMasterDataDeleted), platform::MsgButtons::OK,
             platform::MsgIcon::Critical);
     else
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-void showDeleteFailure(const DbResult &result)
+void showDeleteFailure(const common::DbResult &result)
 {
     if (alreadyTold())
         return;
@@ -99,8 +99,8 @@ void showDeleteFailure(const DbResult &result)
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
-    platform::MsgBox(
-        result.isEngineRefusal() ? QString::fromLatin1(kUsedByOtherScreens) : result.error(),
+    platform::MsgBox(result.isEngineRefusal() ? QString::fromLatin1(common::kUsedByOtherScreens)
+                                              : result.error(),
         platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 

@@ -18,7 +18,7 @@ namespace screenkit {
 void showEngineError(const QSqlQuery &query);
 
 // Shows a failed read (critical icon): the engine's message.
-void showReadFailure(const DbResult &result);
+void showReadFailure(const common::DbResult &result);
 
 // Reads the rows of a screen's statement (readRows). A statement that failed,
 // or a read cut short, is shown (showReadFailure) and the answer is false:
@@ -46,12 +46,12 @@ std::optional<int> countOf(const QString &sql, const QVariantMap &values = {});
 // any other failure, or a duplicate where the screen has no text for one, the
 // engine's own message, critical. A set changed meanwhile on another
 // workstation (common/ShownSet) is told in its own words.
-void showSaveFailure(const DbResult &result, const QString &duplicateText);
+void showSaveFailure(const common::DbResult &result, const QString &duplicateText);
 
 // Tells the user why a delete failed, critical icon: a refusal by the engine
 // means other rows still use the row; any other failure shows the engine's
 // own message.
-void showDeleteFailure(const DbResult &result);
+void showDeleteFailure(const common::DbResult &result);
 
 // What the work that replaces the whole database file (compaction, restore)
 // says when other workstations are still present: their names.

@@ -31,25 +31,27 @@ std::optional<int> nextLogCode(
 
 } // namespace
 
-DbResult AppendBackupLogRow(QSqlDatabase log, bool restore, const QString &path, const QDate &day)
+common::DbResult AppendBackupLogRow(
+    QSqlDatabase log, bool restore, const QString &path, const QDate &day)
 {
     if (!log.isOpen())
-        return DbResult::failure(QStringLiteral("The backup log %1 is not open.")
-                                     .arg(QString::fromLatin1(common::kBackupDatabaseFile)));
+        return common::DbResult::failure(
+            QStringLiteral("The backup log %1 is not open.")
+                .arg(QString::fromLatin1(common::kBackupDatabaseFile)));
     QString error;
     const auto code = restore
         ? nextLogCode(log, QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreCode"), &error)
         : nextLogCode(log, QStringLiteral("BackupDatabase"), QStringLiteral("BackupCode"), &error);
     if (!code)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     QSqlQuery query(log);
     query.prepare(QString::fromLatin1(restore ? kInsertRestore : kInsertBackup));
     query.bindValue(QStringLiteral(":code"), *code);
     query.bindValue(QStringLiteral(":path"), path);
     query.bindValue(QStringLiteral(":date"), common::StoredDate(day));
     if (!query.exec())
-        return DbResult::failure(common::engineMessage(query.lastError()));
-    return DbResult::ok();
+        return common::DbResult::failure(common::engineMessage(query.lastError()));
+    return common::DbResult::ok();
 }
 
 } // namespace security

@@ -12,6 +12,7 @@ namespace security {
 
 // Appends a backup (or, with `restore`, a restore) of `path` on `day` to the
 // log on `log`, under the next free code. A log that is not open is a failure.
-DbResult AppendBackupLogRow(QSqlDatabase log, bool restore, const QString &path, const QDate &day);
+common::DbResult AppendBackupLogRow(
+    QSqlDatabase log, bool restore, const QString &path, const QDate &day);
 
 } // namespace security

@@ -95,7 +95,7 @@ bool columnsToCopy(QSqlDatabase db, const QString &schema, const ShippedTable &t
     if (!query.exec())
         return fail(reason, common::engineMessage(query.lastError()));
     QSet<QString> present;
-    const DbResult read
+    const common::DbResult read
         = common::readRows(query, [&] { present.insert(foldAscii(query.value(0).toString())); });
     query.finish();
     if (!read)
@@ -344,7 +344,7 @@ void removeWithSidecars(const QString &path)
 // still holds, and a workstation in the middle of writing is waited for (up
 // to `waitMs`) rather than copied half-written. The copy keeps the
 // program's rollback journal, whatever journal the source used.
-DbResult copyDatabase(const QString &source, const QString &destination, int waitMs)
+common::DbResult copyDatabase(const QString &source, const QString &destination, int waitMs)
 {
     const QString target = QFileInfo(destination).absoluteFilePath();
     const QString partial
@@ -356,7 +356,7 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return DbResult::failure(created.errorString());
+            return common::DbResult::failure(created.errorString());
     }
     struct Cleanup
     {
@@ -395,14 +395,14 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
     }
     QSqlDatabase::removeDatabase(connection);
     if (!error.isEmpty())
-        return DbResult::failure(full ? noRoom(target, error) : error);
+        return common::DbResult::failure(full ? noRoom(target, error) : error);
 
     // The journal mode is kept in the file's header: a copy of a file in
     // write-ahead mode goes back to the rollback journal, with every row.
     {
         QFile header(partial);
         if (!header.open(QIODevice::ReadOnly))
-            return DbResult::failure(header.errorString());
+            return common::DbResult::failure(header.errorString());
         const QByteArray bytes = header.read(20);
         header.close();
         if (bytes.size() == 20 && (bytes.at(18) != 1 || bytes.at(19) != 1)) {
@@ -427,7 +427,7 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
             }
             QSqlDatabase::removeDatabase(journal);
             if (!error.isEmpty())
-                return DbResult::failure(error);
+                return common::DbResult::failure(error);
         }
     }
 #ifdef Q_OS_UNIX
@@ -435,46 +435,46 @@ DbResult copyDatabase(const QString &source, const QString &destination, int wai
         // On the disk before it takes the destination's place.
         QFile written(partial);
         if (!written.open(QIODevice::ReadWrite))
-            return DbResult::failure(written.errorString());
+            return common::DbResult::failure(written.errorString());
         if (::fsync(written.handle()) != 0)
-            return DbResult::failure(QString::fromLocal8Bit(std::strerror(errno)));
+            return common::DbResult::failure(QString::fromLocal8Bit(std::strerror(errno)));
     }
 #endif
     const QString moveError = common::MoveInPlace(partial, target);
     if (!moveError.isEmpty())
-        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(target), moveError));
+        return common::DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                             .arg(QDir::toNativeSeparators(target), moveError));
     cleanup.path.clear();
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 } // namespace
 
-DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs)
+common::DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs)
 {
     if (looksLikeDatabase(source))
         return copyDatabase(source, destination, waitMs);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return DbResult::failure(in.errorString());
+        return common::DbResult::failure(in.errorString());
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        return DbResult::failure(out.errorString());
+        return common::DbResult::failure(out.errorString());
     const auto failed = [&](const QString &error) {
         // The system's reason, not the buffered writer's.
         const int number = errno;
         out.cancelWriting();
         if (number == ENOSPC || number == EDQUOT || number == EFBIG)
-            return DbResult::failure(
+            return common::DbResult::failure(
                 noRoom(destination, QString::fromLocal8Bit(std::strerror(number))));
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     };
     char buffer[64 * 1024];
     for (;;) {
         const qint64 read = in.read(buffer, sizeof buffer);
         if (read < 0) {
             out.cancelWriting();
-            return DbResult::failure(in.errorString());
+            return common::DbResult::failure(in.errorString());
         }
         if (read == 0)
             break;
@@ -488,11 +488,11 @@ DbResult CopyWholeFile(const QString &source, const QString &destination, int wa
     if (!out.commit()) {
         const int number = errno;
         if (number == ENOSPC || number == EDQUOT || number == EFBIG)
-            return DbResult::failure(
+            return common::DbResult::failure(
                 noRoom(destination, QString::fromLocal8Bit(std::strerror(number))));
-        return DbResult::failure(out.errorString());
+        return common::DbResult::failure(out.errorString());
     }
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 bool IsSameFile(const QString &first, const QString &second)
@@ -521,9 +521,9 @@ QString notADatabase(const QString &reason)
 }
 
 // A backup of this program refused for its rows: what is wrong comes first.
-DbResult rowsRefused(const QString &reason)
+common::DbResult rowsRefused(const QString &reason)
 {
-    return DbResult::failure(
+    return common::DbResult::failure(
         reason + QLatin1Char('\n') + QString::fromLatin1(common::kNotRestoredMessage), true);
 }
 
@@ -603,7 +603,7 @@ QString RestoreRefusal(const QString &path)
     QString reason;
     if (common::onServer()) {
         // A login that may not restore is told so before anything is asked.
-        const DbResult rights = common::server::restoreRights(gobjConnection());
+        const common::DbResult rights = common::server::restoreRights(common::gobjConnection());
         if (!rights)
             return rights.error();
         bool cannotRead = false;
@@ -697,7 +697,7 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
     query.finish();
     if (!select(QStringLiteral("Screen"), QStringLiteral("ScreenStatus")))
         return false;
-    const DbResult read
+    const common::DbResult read
         = common::readRows(query, [&] { rows->screens << query.value(0).toString(); });
     return common::succeeded(read, error);
 }
@@ -709,7 +709,7 @@ bool readOwnRows(QSqlDatabase db, OwnRunningRows *rows, QString *error)
 // run's own rows come back.
 bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
 {
-    const DbResult result = common::inWriteTransaction(db, [&]() -> DbResult {
+    const common::DbResult result = common::inWriteTransaction(db, [&]() -> common::DbResult {
         QSqlQuery query(db);
         QString failure;
         const auto run = [&](const QString &sql, const QVariantMap &values) {
@@ -724,12 +724,12 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
         };
         if (!run(QStringLiteral("DELETE FROM ScreenStatus"), {})
             || !run(QStringLiteral("DELETE FROM ExamBoardMaster"), {}))
-            return DbResult::failure(failure);
+            return common::DbResult::failure(failure);
         for (const QString &screen : rows.screens) {
             if (!run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
                                     "VALUES (:screen, :ws, :pid)"),
                     { { QStringLiteral(":screen"), screen } }))
-                return DbResult::failure(failure);
+                return common::DbResult::failure(failure);
         }
         if (rows.presence.size() == 4
             && !run(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "
@@ -740,8 +740,8 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
                     { QStringLiteral(":status"), rows.presence.at(1) },
                     { QStringLiteral(":login"), rows.presence.at(2) },
                     { QStringLiteral(":beat"), rows.presence.at(3) } }))
-            return DbResult::failure(failure);
-        return DbResult::ok();
+            return common::DbResult::failure(failure);
+        return common::DbResult::ok();
     });
     if (!result)
         *error = result.error();
@@ -866,14 +866,14 @@ QString fillFromBackup(
 
 // The restored database made at `staged` from this build's schema and the
 // rows of the file `backup`.
-DbResult makeRestored(const QString &backup, const QString &staged, QStringList *cleaned)
+common::DbResult makeRestored(const QString &backup, const QString &staged, QStringList *cleaned)
 {
     {
         // Owner only before the engine writes a byte into it.
         QFile created(staged);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return DbResult::failure(created.errorString());
+            return common::DbResult::failure(created.errorString());
     }
     const QString connection
         = QStringLiteral("restore-made-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -890,10 +890,10 @@ DbResult makeRestored(const QString &backup, const QString &staged, QStringList 
     }
     QSqlDatabase::removeDatabase(connection);
     if (error.isEmpty())
-        return DbResult::ok();
+        return common::DbResult::ok();
     if (refusal == Refusal::Rows)
         return rowsRefused(error);
-    return DbResult::failure(refusal == Refusal::Schema ? notADatabase(error) : error);
+    return common::DbResult::failure(refusal == Refusal::Schema ? notADatabase(error) : error);
 }
 
 std::function<void(ReplacementStage)> &replacementHook()
@@ -909,7 +909,7 @@ std::function<void(ReplacementStage)> &replacementHook()
 // move. No save can be made meanwhile: one that started before the lock
 // was taken made its copy present, and one that waits for the lock finds
 // the file replaced.
-DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live,
+common::DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live,
     const QString &safetyCopy, const QString &asked)
 {
     if (replacementHook())
@@ -917,37 +917,37 @@ DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QString &live
     QString error;
     const std::optional<QStringList> others = common::OtherLiveWorkstations(db, &error);
     if (!others)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     if (!others->isEmpty())
-        return DbResult::failure(screenkit::StillOpenMessage(*others));
+        return common::DbResult::failure(screenkit::StillOpenMessage(*others));
     // A copy that started after the question, saved and closed again is
     // gone by now; its saves are not.
-    const DbResult unchanged = common::SchoolStillAsAsked(db, asked);
+    const common::DbResult unchanged = common::SchoolStillAsAsked(db, asked);
     if (!unchanged)
         return unchanged;
     OwnRunningRows own;
     if (!readOwnRows(db, &own, &error))
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     const QString stagedConnection
         = QStringLiteral("restore-staged-rows-") + QUuid::createUuid().toString(QUuid::Id128);
     const bool put = common::openDatabaseFile(stagedConnection, staged, &error)
         && putBackOwnRows(QSqlDatabase::database(stagedConnection, false), own, &error);
     common::closeDatabase(stagedConnection);
     if (!put)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     // The copy reads the live file beside the lock held: no write can
     // come between the copy and the move.
-    DbResult result = CopyWholeFile(live, safetyCopy);
+    common::DbResult result = CopyWholeFile(live, safetyCopy);
     if (!result)
         return result;
     const QString moveError = common::MoveInPlace(staged, live);
     if (!moveError.isEmpty())
-        return DbResult::failure(
+        return common::DbResult::failure(
             QStringLiteral("Cannot replace %1. %2").arg(QDir::toNativeSeparators(live), moveError));
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
-DbResult replaceLive(
+common::DbResult replaceLive(
     const QString &staged, const QString &live, const QString &safetyCopy, const QString &asked)
 {
     if (replacementHook())
@@ -956,8 +956,8 @@ DbResult replaceLive(
         = QStringLiteral("restore-live-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     if (!common::openDatabaseFile(connection, live, &error))
-        return DbResult::failure(error);
-    DbResult result = DbResult::ok();
+        return common::DbResult::failure(error);
+    common::DbResult result = common::DbResult::ok();
     {
         // Held from the check to the move; nothing is written through it,
         // and its end lets the copies waiting for it go on (on the file
@@ -965,18 +965,18 @@ DbResult replaceLive(
         common::Transaction hold(QSqlDatabase::database(connection, false));
         result = hold.isActive() ? replaceHeld(
                      QSqlDatabase::database(connection, false), staged, live, safetyCopy, asked)
-                                 : DbResult::failure(hold.beginError());
+                                 : common::DbResult::failure(hold.beginError());
     }
     common::closeDatabase(connection);
     return result;
 }
 
-DbResult restoreOnServer(const QString &source, const QString &asked, QStringList *cleaned)
+common::DbResult restoreOnServer(const QString &source, const QString &asked, QStringList *cleaned)
 {
     common::ServerSettings settings;
     QString error;
     if (!common::server::folderSettings(&settings, &error))
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     // The dump loaded is a copy of the program's own, checked as it is
     // loaded: the chosen file may have changed since it was checked.
     const QString staged = common::StagedRestorePath(
@@ -986,22 +986,22 @@ DbResult restoreOnServer(const QString &source, const QString &asked, QStringLis
         QString path;
         ~Cleanup() { QFile::remove(path); }
     } cleanup { staged };
-    DbResult result = CopyWholeFile(source, staged);
+    common::DbResult result = CopyWholeFile(source, staged);
     if (!result)
         return result;
     QString reason;
     bool cannotRead = false;
     bool cannotCheck = false;
     if (!common::server::isRestorableDump(staged, &reason, &cannotRead, &cannotCheck))
-        return DbResult::failure(cannotCheck ? reason
-                : cannotRead                 ? unreadable(reason)
-                                             : notADatabase(reason));
+        return common::DbResult::failure(cannotCheck ? reason
+                : cannotRead                         ? unreadable(reason)
+                                                     : notADatabase(reason));
 
     OwnRunningRows own;
     {
         ServerConnection connection(settings, &error);
         if (!connection.isOpen() || !readOwnRows(connection.db(), &own, &error))
-            return DbResult::failure(error);
+            return common::DbResult::failure(error);
     }
     // The safety copy is written inside the restore, once no other copy
     // can save, and replaces the earlier one only when the restore is done.
@@ -1012,7 +1012,7 @@ DbResult restoreOnServer(const QString &source, const QString &asked, QStringLis
     if (result.isChangedMeanwhile())
         return result;
     if (!result)
-        return DbResult::failure(QStringLiteral("%1\n%2").arg(
+        return common::DbResult::failure(QStringLiteral("%1\n%2").arg(
             QLatin1String(common::kNotRestoredMessage), result.error()));
 
     // The restore stands even when this copy's rows cannot be put back: the
@@ -1021,7 +1021,7 @@ DbResult restoreOnServer(const QString &source, const QString &asked, QStringLis
     if (!connection.isOpen() || !putBackOwnRows(connection.db(), own, &error))
         qWarning(
             "the running copy's rows were not put back after the restore: %s", qPrintable(error));
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 } // namespace
@@ -1031,8 +1031,8 @@ void SetReplacementHook(std::function<void(ReplacementStage)> hook)
     replacementHook() = std::move(hook);
 }
 
-DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
-    const QString &asked, QStringList *cleaned)
+common::DbResult RestoreDatabaseFile(const QString &source, const QString &live,
+    const QString &safetyCopy, const QString &asked, QStringList *cleaned)
 {
     // Names of this run's own, so two workstations restoring never share
     // them and a later start can tell whether their owner is gone: the
@@ -1051,12 +1051,12 @@ DbResult RestoreDatabaseFile(const QString &source, const QString &live, const Q
 
     // The copy is read, not the file chosen earlier, which may have changed
     // since; it is checked again.
-    DbResult result = CopyWholeFile(source, read);
+    common::DbResult result = CopyWholeFile(source, read);
     if (!result)
         return result;
     QString reason;
     if (checkDatabaseFile(read, &reason, SchemaBuild::ThisOrEarlier) != Verdict::Sound)
-        return DbResult::failure(notADatabase(reason));
+        return common::DbResult::failure(notADatabase(reason));
     QStringList changed;
     result = makeRestored(read, staged, &changed);
     removeWithSidecars(read);
@@ -1087,25 +1087,26 @@ QString MainDatabaseName()
     return common::server::folderSettings(&settings, &error) ? settings.describe() : error;
 }
 
-DbResult BackupMainDatabase(const QString &destination)
+common::DbResult BackupMainDatabase(const QString &destination)
 {
     if (!common::onServer())
         return CopyWholeFile(mainFile(), destination);
     common::ServerSettings settings;
     QString error;
     if (!common::server::folderSettings(&settings, &error))
-        return DbResult::failure(error);
-    const DbResult dumped = common::server::dumpDatabase(settings, destination);
+        return common::DbResult::failure(error);
+    const common::DbResult dumped = common::server::dumpDatabase(settings, destination);
     if (dumped)
         return dumped;
     // pg_dump gives the system's reason in its own words.
     for (const int number : { ENOSPC, EDQUOT, EFBIG })
         if (dumped.error().contains(QString::fromLocal8Bit(std::strerror(number))))
-            return DbResult::failure(noRoom(destination, dumped.error()));
+            return common::DbResult::failure(noRoom(destination, dumped.error()));
     return dumped;
 }
 
-DbResult RestoreMainDatabase(const QString &source, const QString &asked, QStringList *cleaned)
+common::DbResult RestoreMainDatabase(
+    const QString &source, const QString &asked, QStringList *cleaned)
 {
     if (common::onServer())
         return restoreOnServer(source, asked, cleaned);

@@ -69,7 +69,8 @@ bool IsBadFileName(const QString &path);
 // database uses the program's rollback journal whatever the source used.
 // A destination without room for the copy is told as such, with the
 // engine's or the system's reason.
-DbResult CopyWholeFile(const QString &source, const QString &destination, int waitMs = 5000);
+common::DbResult CopyWholeFile(
+    const QString &source, const QString &destination, int waitMs = 5000);
 
 // Whether two paths name one file however they are spelled: the same path
 // once made absolute and cleaned, the same target of symbolic links, or
@@ -103,8 +104,8 @@ bool IsProgramFile(const QString &path);
 // build stored with characters its boxes took from a paste are kept as
 // today's boxes take them (common::CleanEarlierBuildTexts); when the
 // restore is done, `cleaned` names the rows changed so.
-DbResult RestoreDatabaseFile(const QString &source, const QString &live, const QString &safetyCopy,
-    const QString &asked = QString(), QStringList *cleaned = nullptr);
+common::DbResult RestoreDatabaseFile(const QString &source, const QString &live,
+    const QString &safetyCopy, const QString &asked = QString(), QStringList *cleaned = nullptr);
 
 // Where a restore of a file stands when the hook is called: about to take
 // the live database's write lock, or holding it before its check.
@@ -142,7 +143,7 @@ QString RestoreRefusal(const QString &path);
 
 // Writes a backup of the main database to `destination` (a whole copy of
 // the file, or a dump); a failure leaves no part of one there.
-DbResult BackupMainDatabase(const QString &destination);
+common::DbResult BackupMainDatabase(const QString &destination);
 
 // Replaces the main database by the backup `source`, keeping the database
 // as it was in the program folder (owner-only) as the only way back; the
@@ -156,7 +157,7 @@ DbResult BackupMainDatabase(const QString &destination);
 // user was asked: a school changed since is not replaced (changedMeanwhile).
 // When it is done, `cleaned` names the rows whose texts were kept as
 // today's boxes take them (common::CleanEarlierBuildTexts).
-DbResult RestoreMainDatabase(
+common::DbResult RestoreMainDatabase(
     const QString &source, const QString &asked, QStringList *cleaned = nullptr);
 
 } // namespace security

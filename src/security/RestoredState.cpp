@@ -28,18 +28,19 @@ bool fail(const QSqlQuery &query, QString *error)
 // those of a fresh start first, so nothing of the replaced file survives.
 void forgetFileState()
 {
-    gintAcademicYearCode = gintYearFrom = gintYearTo = 0;
-    gdtFromDate = gdtToDate = gdtApplicationDate = QDate();
-    gblnYearExists = gblnApplicationDateExists = gblnSchoolExists = false;
-    gblnConfirmExit = gblnAutoAdmissionNo = gblnFractionMarks = gblnRoundedMarks = false;
-    gvarDateOfBirthSetting.clear();
-    gstrGenderOption.clear();
-    gstrHeaderSchoolName.clear();
-    gstrHeaderAddress.clear();
-    gstrHeaderCityLine.clear();
-    gstrPrintSchoolName.clear();
-    gstrPrintAddress.clear();
-    gstrPrintCityLine.clear();
+    common::gintAcademicYearCode = common::gintYearFrom = common::gintYearTo = 0;
+    common::gdtFromDate = common::gdtToDate = common::gdtApplicationDate = QDate();
+    common::gblnYearExists = common::gblnApplicationDateExists = common::gblnSchoolExists = false;
+    common::gblnConfirmExit = common::gblnAutoAdmissionNo = common::gblnFractionMarks
+        = common::gblnRoundedMarks = false;
+    common::gvarDateOfBirthSetting.clear();
+    common::gstrGenderOption.clear();
+    common::gstrHeaderSchoolName.clear();
+    common::gstrHeaderAddress.clear();
+    common::gstrHeaderCityLine.clear();
+    common::gstrPrintSchoolName.clear();
+    common::gstrPrintAddress.clear();
+    common::gstrPrintCityLine.clear();
 }
 
 } // namespace
@@ -49,22 +50,23 @@ bool ReloadRunTimeState(QString *error)
     forgetFileState();
     // As at the login: the last working day of all, then the main window's
     // loaders narrow it to the current year.
-    QSqlQuery last(gobjConnection());
+    QSqlQuery last(common::gobjConnection());
     if (!last.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
         return fail(last, error);
     if (last.next())
-        gdtApplicationDate = common::DayOf(last.value(0));
+        common::gdtApplicationDate = common::DayOf(last.value(0));
     last.finish();
-    return LoadAcademicYear(error) && LoadOptionFlags(error) && LoadSchoolMaster(error)
-        && RefreshAcademicYear(error) && LoadApplicationDate(gintAcademicYearCode, error)
-        && LoadOptions(error);
+    return common::LoadAcademicYear(error) && common::LoadOptionFlags(error)
+        && common::LoadSchoolMaster(error) && common::RefreshAcademicYear(error)
+        && common::LoadApplicationDate(common::gintAcademicYearCode, error)
+        && common::LoadOptions(error);
 }
 
 bool LoginStillPresent(QString *error)
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
-    if (gintUserCode <= 0) {
+    if (common::gintUserCode <= 0) {
         if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster"))
             || !query.next())
             return fail(query, error);
@@ -73,13 +75,13 @@ bool LoginStillPresent(QString *error)
     query.prepare(QStringLiteral("SELECT b.UserName FROM UserPrivilegeMaster a, UserMaster b "
                                  "WHERE a.UserCode = :user AND a.UserCode = b.UserCode "
                                  "AND upper(a.LoginId) = upper(:login) AND a.Block = 'N'"));
-    query.bindValue(QStringLiteral(":user"), gintUserCode);
-    query.bindValue(QStringLiteral(":login"), gstrLoginId);
+    query.bindValue(QStringLiteral(":user"), common::gintUserCode);
+    query.bindValue(QStringLiteral(":login"), common::gstrLoginId);
     if (!query.exec())
         return fail(query, error);
     if (!query.next())
         return false;
-    gstrUserName = query.value(0).toString();
+    common::gstrUserName = query.value(0).toString();
     return true;
 }
 
@@ -91,18 +93,18 @@ bool RegrantMenus(QString *error)
     if (!main)
         return true;
     main->revokeMenuItems();
-    if (gintUserCode <= 0) {
+    if (common::gintUserCode <= 0) {
         screenkit::ShowUtilityMenus();
     } else {
         // The login's own rule: an open right enables the item of its exact name.
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         common::dialect::readOnce(query);
         query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
                                      "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
+        query.bindValue(QStringLiteral(":user"), common::gintUserCode);
         if (!query.exec())
             return fail(query, error);
-        const DbResult read = common::readRows(
+        const common::DbResult read = common::readRows(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
         if (!common::succeeded(read, error))
             return false;
@@ -112,10 +114,10 @@ bool RegrantMenus(QString *error)
 
 void ReturnToLogin()
 {
-    gintUserCode = gintPrivilegeUserCode = 0;
-    gstrUserName.clear();
-    gstrLoginId.clear();
-    gbytLoginPasswordHash.clear();
+    common::gintUserCode = common::gintPrivilegeUserCode = 0;
+    common::gstrUserName.clear();
+    common::gstrLoginId.clear();
+    common::gbytLoginPasswordHash.clear();
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->refreshStatusBar();
     if (mdiScorelens *main = mdiScorelens::loaded()) {

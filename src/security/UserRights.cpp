@@ -38,18 +38,18 @@ GuardAnswer engineFailure(const QString &error)
 // write may be committed; otherwise `lockOut` (or, on a database failure,
 // `failure`) says why.
 bool administrationKept(
-    QSqlDatabase db, const QString &refusal, QString *lockOut, DbResult *failure)
+    QSqlDatabase db, const QString &refusal, QString *lockOut, common::DbResult *failure)
 {
     QString error;
     const std::optional<bool> kept = AdministratorRemains(db, &error);
     if (!kept) {
-        *failure = DbResult::failure(error);
+        *failure = common::DbResult::failure(error);
         return false;
     }
     if (!*kept) {
         if (lockOut)
             *lockOut = refusal;
-        *failure = DbResult::failure(refusal);
+        *failure = common::DbResult::failure(refusal);
         return false;
     }
     return true;
@@ -145,28 +145,30 @@ QVariantMap shownLoginKeys(int userCode)
 
 } // namespace
 
-std::optional<common::ShownSet> ReadShownRights(QSqlDatabase db, int userCode, DbResult *error)
+std::optional<common::ShownSet> ReadShownRights(
+    QSqlDatabase db, int userCode, common::DbResult *error)
 {
     return common::ShownSet::read(
         db, QString::fromLatin1(kShownRights), shownLoginKeys(userCode), error);
 }
 
-std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error)
+std::optional<common::ShownSet> ReadShownLogin(
+    QSqlDatabase db, int userCode, common::DbResult *error)
 {
     return common::ShownSet::read(
         db, QString::fromLatin1(kShownLogin), shownLoginKeys(userCode), error);
 }
 
-DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
+common::DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
     bool editing, const common::ShownSet &shown, QString *lockOut)
 {
-    return common::inWriteTransaction(db, [&]() -> DbResult {
+    return common::inWriteTransaction(db, [&]() -> common::DbResult {
         // An edit deletes the login and its rights and writes the screen's
         // back: a right given, a login blocked or a password changed since
         // they were shown would be undone.
         if (editing) {
             // A set read for another user stands for none.
-            const DbResult unchanged
+            const common::DbResult unchanged
                 = common::StillAsShown(db, shown, QString::fromLatin1(kShownLogin),
                     shownLoginKeys(login.userCode), QString::fromLatin1(kLoginWhat));
             if (!unchanged)
@@ -178,9 +180,9 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
             QString error;
             passwordHash = StoredPasswordHash(db, login.userCode, &error);
             if (!error.isEmpty())
-                return DbResult::failure(error);
+                return common::DbResult::failure(error);
             if (passwordHash.isEmpty())
-                return DbResult::failure(QStringLiteral("Enter Password"));
+                return common::DbResult::failure(QStringLiteral("Enter Password"));
         }
 
         const auto exec = [&db](const QString &sql, const QVariantMap &values) {
@@ -189,13 +191,13 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
         if (editing) {
             for (const char *sql : { "DELETE FROM UserPrivilegeDetails WHERE UserCode = :code",
                      "DELETE FROM UserPrivilegeMaster WHERE UserCode = :code" }) {
-                const DbResult result
+                const common::DbResult result
                     = exec(QString::fromLatin1(sql), { { "code", login.userCode } });
                 if (!result)
                     return result;
             }
         }
-        DbResult result
+        common::DbResult result
             = exec(QStringLiteral("INSERT INTO UserPrivilegeMaster (UserCode, LoginId, "
                                   "Password, Block, EntryUserCode, Days) "
                                   "VALUES (:code, :login, :password, :block, :entry, :days)"),
@@ -217,7 +219,7 @@ DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightR
             login.block == QLatin1String("N") ? kNoUtilityPrivilege : kAllUsersBlocked);
         if (!administrationKept(db, refusal, lockOut, &result))
             return result;
-        return DbResult::ok();
+        return common::DbResult::ok();
     });
 }
 
@@ -226,7 +228,7 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     QList<RightRow> rows;
     common::Rows read
         = common::runOnce(db, QString::fromLatin1(kShownRights), shownLoginKeys(userCode));
-    const DbResult whole = common::readRows(read, [&] {
+    const common::DbResult whole = common::readRows(read, [&] {
         rows.append({ read.value(0).toString(), read.value(1).toString() });
     });
     if (!common::succeeded(whole, error))
@@ -234,36 +236,36 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error)
     return rows;
 }
 
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
+common::DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
     const common::ShownSet &toRights, QString *lockOut)
 {
-    return common::inWriteTransaction(db, [&]() -> DbResult {
+    return common::inWriteTransaction(db, [&]() -> common::DbResult {
         // The clerk agreed to replace the rights the target held when asked;
         // a right given or taken since on another workstation is not undone.
-        const DbResult unchanged
+        const common::DbResult unchanged
             = common::StillAsShown(db, toRights, QString::fromLatin1(kShownRights),
                 shownLoginKeys(toUserCode), QStringLiteral("rights of the 'To User'"));
         if (!unchanged)
             return unchanged;
-        const DbResult removed = common::runOnce(db,
+        const common::DbResult removed = common::runOnce(db,
             QStringLiteral("DELETE FROM UserPrivilegeDetails WHERE UserCode = :to"),
-            QVariantMap { { "to",
-                toUserCode } }).result();
+            QVariantMap {
+                { "to", toUserCode } }).result();
         if (!removed)
             return removed;
-        const DbResult copied = common::runOnce(db,
+        const common::DbResult copied = common::runOnce(db,
             QStringLiteral("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
                            "SELECT b.FormName, b.ButtonName, :to "
                            "FROM UserPrivilegeMaster a, UserPrivilegeDetails b "
                            "WHERE a.UserCode = b.UserCode AND a.UserCode = :from"),
-            QVariantMap { { "to", toUserCode }, { "from", fromUserCode } })
-                                    .result();
+            QVariantMap { { "to", toUserCode },
+                { "from", fromUserCode } }).result();
         if (!copied)
             return copied;
-        DbResult refused = DbResult::ok();
+        common::DbResult refused = common::DbResult::ok();
         if (!administrationKept(db, QString::fromLatin1(kLastHolderCannotLose), lockOut, &refused))
             return refused;
-        return DbResult::ok();
+        return common::DbResult::ok();
     });
 }
 

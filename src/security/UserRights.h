@@ -61,7 +61,8 @@ inline const char kLoginWhat[] = "login and rights of this user";
 // the privileges screen shows them, read before its own read of them. The
 // hash is only compared, never shown. nullopt with `error` set after an
 // engine error.
-std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, DbResult *error);
+std::optional<common::ShownSet> ReadShownLogin(
+    QSqlDatabase db, int userCode, common::DbResult *error);
 
 // Writes a login and its rights in one transaction: on an edit the user's
 // old rights and login go first, and only when they are still `shown`
@@ -70,7 +71,7 @@ std::optional<common::ShownSet> ReadShownLogin(QSqlDatabase db, int userCode, Db
 // undone. When afterwards no unblocked login could still give rights,
 // nothing is written and `lockOut` gets the refusal to show ("All The Users
 // Cannot Be Blocked" when the saved login is blocked).
-DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
+common::DbResult SaveLogin(QSqlDatabase db, const LoginRecord &login, const QList<RightRow> &rights,
     bool editing, const common::ShownSet &shown, QString *lockOut);
 
 // The stored rights of a user, in the order the database returns them.
@@ -79,7 +80,8 @@ QList<RightRow> StoredRights(QSqlDatabase db, int userCode, QString *error);
 // The rights of a user as the copy finds them when it asks whether to
 // replace them (before the question); nullopt with `error` set after an
 // engine error.
-std::optional<common::ShownSet> ReadShownRights(QSqlDatabase db, int userCode, DbResult *error);
+std::optional<common::ShownSet> ReadShownRights(
+    QSqlDatabase db, int userCode, common::DbResult *error);
 
 // Replaces the rights of `toUserCode` by those of `fromUserCode`, as stored,
 // in one transaction: a failure leaves the target's rights as they were.
@@ -87,7 +89,7 @@ std::optional<common::ShownSet> ReadShownRights(QSqlDatabase db, int userCode, D
 // workstation changed them since, the result is a changed-meanwhile failure
 // and nothing is written. A copy after which no unblocked login could still
 // give rights is undone and `lockOut` gets the refusal to show.
-DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
+common::DbResult CopyRights(QSqlDatabase db, int fromUserCode, int toUserCode,
     const common::ShownSet &toRights, QString *lockOut);
 
 } // namespace security

@@ -66,7 +66,7 @@ void closeMainConnection()
         host->setHeartbeatEnabled(false);
     if (!security::MainDatabaseIsAFile())
         return;
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     if (db.isOpen())
         db.close();
 }
@@ -86,7 +86,7 @@ bool serverGone()
 bool reopenMainConnection(QString *error)
 {
     bool ok = true;
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     if (!db.isValid()) {
         ok = common::openDatabaseFile(QString::fromLatin1(common::kMainConnection),
             common::ProgramPath(QString::fromLatin1(common::kMainDatabaseFile)), error);
@@ -157,7 +157,7 @@ void frmUtilBackupRestore::buildPathsFrame()
     txtDestinationPath->setMaxLength(300);
     for (QLineEdit *edit : { txtSourcePath, txtDestinationPath }) {
         edit->setMinimumWidth(420);
-        screenkit::InstallTextFilter(edit, KeyFilter::NoQuotes);
+        screenkit::InstallTextFilter(edit, common::KeyFilter::NoQuotes);
     }
     cmdSourcePath = screenkit::makeButton(
         QStringLiteral("cmdSourcePath"), QStringLiteral("Browse..."), Frame1);
@@ -332,7 +332,7 @@ void frmUtilBackupRestore::LoadDetails()
                                  "ORDER BY BackupCode"));
         if (!ok)
             critical(common::engineMessage(query.lastError()));
-        const DbResult read = !ok ? DbResult::ok() : common::readRows(query, [&] {
+        const common::DbResult read = !ok ? common::DbResult::ok() : common::readRows(query, [&] {
             const int row = msgDetails->rowCount();
             msgDetails->insertRow(row);
             auto *number = new QTableWidgetItem(QString::number(row + 1));
@@ -395,7 +395,7 @@ void frmUtilBackupRestore::cmdDestPath_Click()
 void frmUtilBackupRestore::cmdBackup_Click()
 {
     const bool restore = isRestoreMode();
-    if (!CheckPrivilege(formName(), QStringLiteral("D"))) {
+    if (!common::CheckPrivilege(formName(), QStringLiteral("D"))) {
         information(restore ? QStringLiteral("You Have No Privilege To Restore Database")
                             : QStringLiteral("You Have No Privilege To Take Database Backup"));
         return;
@@ -467,7 +467,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         if (screenkit::RefuseWhileOthersPresent())
             return;
         QString error;
-        asked = common::SchoolFingerprint(gobjConnection(), &error);
+        asked = common::SchoolFingerprint(common::gobjConnection(), &error);
         if (asked.isEmpty()) {
             if (!serverGone())
                 critical(error);
@@ -493,8 +493,9 @@ void frmUtilBackupRestore::cmdBackup_Click()
             == platform::MsgAnswer::OK) {
         // A restore keeps the file it replaces beside it, the only way back.
         QStringList cleaned;
-        const DbResult result = restore ? security::RestoreMainDatabase(source, asked, &cleaned)
-                                        : security::BackupMainDatabase(destination);
+        const common::DbResult result = restore
+            ? security::RestoreMainDatabase(source, asked, &cleaned)
+            : security::BackupMainDatabase(destination);
         if (!result) {
             if (serverGone())
                 return;
@@ -519,7 +520,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         information(restore ? QStringLiteral("Database Restore Completed")
                             : QStringLiteral("Database Backup Completed"));
         // The copy stands even when its log row cannot be written.
-        const DbResult logged = security::AppendBackupLogRow(
+        const common::DbResult logged = security::AppendBackupLogRow(
             logConnection(), restore, restore ? source : destination, QDate::currentDate());
         if (!logged)
             critical(logged.error());

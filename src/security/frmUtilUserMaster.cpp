@@ -24,7 +24,7 @@ screenkit::SingleNameMaster::Description description()
     d.searchCaption = QStringLiteral("&User Name :");
     d.searchFrameCaption = QStringLiteral("Search");
     d.maxLength = 50;
-    d.keys = KeyFilter::Alpha;
+    d.keys = common::KeyFilter::Alpha;
     d.columns = { { 3850 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(security::kUserNameRequired.refusal);
     d.duplicateMessage = QStringLiteral("User Name Already Exists");

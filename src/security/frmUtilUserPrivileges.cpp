@@ -106,13 +106,13 @@ void frmUtilUserPrivileges::buildLoginFrame()
     // The login screen takes only these characters; a login ID or password
     // with any other could be saved but never typed there.
     for (QLineEdit *edit : { txtLoginID, txtPassword, txtRePassword })
-        screenkit::InstallKeyFilter(edit, KeyFilter::AlphaNumeric);
+        screenkit::InstallKeyFilter(edit, common::KeyFilter::AlphaNumeric);
     cboBlocked = new QComboBox(Frame1);
     cboBlocked->setObjectName(QStringLiteral("cboBlocked"));
     cboBlocked->addItems({ QStringLiteral(" "), QStringLiteral("NO"), QStringLiteral("YES") });
     txtDays = makeEdit(QStringLiteral("txtDays"), 3, Frame1);
     txtDays->setFixedWidth(48);
-    screenkit::InstallKeyFilter(txtDays, KeyFilter::Numeric);
+    screenkit::InstallKeyFilter(txtDays, common::KeyFilter::Numeric);
 
     auto *login = new QGridLayout(Frame1);
     login->setHorizontalSpacing(8);
@@ -273,7 +273,8 @@ void frmUtilUserPrivileges::setState(State state)
     Frame1->setEnabled(entering);
     Frame2->setEnabled(entering);
     // Copying rights gives them: it needs the Edit right of this screen.
-    Frame4->setEnabled(state == State::Idle && CheckPrivilege(formName(), QStringLiteral("E")));
+    Frame4->setEnabled(
+        state == State::Idle && common::CheckPrivilege(formName(), QStringLiteral("E")));
     cmdNew->setEnabled(state == State::Idle);
     cmdSave->setEnabled(entering);
     cmdEdit->setEnabled(state == State::Viewing);
@@ -304,7 +305,7 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
     const QSignalBlocker blocker(box);
     box->clear();
     box->addItem(QStringLiteral(" "), 0);
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(withLoginOnly
             ? QStringLiteral("SELECT a.UserCode, a.UserName FROM UserMaster a "
@@ -321,7 +322,7 @@ void frmUtilUserPrivileges::loadUserList(QComboBox *box, int excludedCode, bool 
         showEngineError(common::engineMessage(query.lastError()));
         return;
     }
-    const DbResult read = common::readRows(
+    const common::DbResult read = common::readRows(
         query, [&] { box->addItem(query.value(1).toString(), query.value(0).toInt()); });
     if (!read) {
         box->clear();
@@ -392,7 +393,7 @@ bool frmUtilUserPrivileges::eventFilter(QObject *watched, QEvent *event)
 bool frmUtilUserPrivileges::loginIdTaken(const QString &loginId, int userCode, bool *failed)
 {
     *failed = false;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     // The login compares login IDs without regard to case, so this does too.
     query.prepare(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster "
@@ -451,7 +452,8 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     // the answer, so that a right given while the question is open is shown
     // and kept.
     QString error;
-    const bool hasLogin = !security::StoredPasswordHash(gobjConnection(), code, &error).isEmpty();
+    const bool hasLogin
+        = !security::StoredPasswordHash(common::gobjConnection(), code, &error).isEmpty();
     if (!error.isEmpty()) {
         showEngineError(error);
         return;
@@ -469,14 +471,14 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     // Read before the login and rights below, so that a change made
     // between the reads is refused at the save rather than written over.
     m_shown = common::ShownSet();
-    DbResult readError;
+    common::DbResult readError;
     const std::optional<common::ShownSet> shown
-        = security::ReadShownLogin(gobjConnection(), code, &readError);
+        = security::ReadShownLogin(common::gobjConnection(), code, &readError);
     if (!shown) {
         showEngineError(readError.error());
         return;
     }
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT UserCode, LoginId, Block, Days FROM UserPrivilegeMaster "
                                  "WHERE UserCode = :code"));
@@ -501,7 +503,7 @@ void frmUtilUserPrivileges::dbcUserName_LostFocus()
     query.finish();
 
     const QList<security::RightRow> rights
-        = security::StoredRights(gobjConnection(), storedCode, &error);
+        = security::StoredRights(common::gobjConnection(), storedCode, &error);
     if (!error.isEmpty()) {
         showEngineError(error);
         return;
@@ -564,7 +566,8 @@ void frmUtilUserPrivileges::cmdSave_Click()
     if (mblnEdit && txtPassword->text().trimmed().isEmpty()
         && txtRePassword->text().trimmed().isEmpty()) {
         QString error;
-        keepPassword = !security::StoredPasswordHash(gobjConnection(), code, &error).isEmpty();
+        keepPassword
+            = !security::StoredPasswordHash(common::gobjConnection(), code, &error).isEmpty();
         if (!error.isEmpty()) {
             showEngineError(error);
             return;
@@ -612,22 +615,22 @@ void frmUtilUserPrivileges::cmdSave_Click()
     record.userCode = mlngUserCode;
     record.loginId = txtLoginID->text().trimmed();
     if (!keepPassword) {
-        record.passwordHash = HashLoginPassword(txtPassword->text().trimmed());
+        record.passwordHash = common::HashLoginPassword(txtPassword->text().trimmed());
         if (record.passwordHash.isEmpty()) {
             showEngineError(QStringLiteral("The password could not be stored."));
             return;
         }
     }
     record.block = block;
-    record.entryUserCode = gintUserCode;
+    record.entryUserCode = common::gintUserCode;
     record.days = txtDays->text().toInt();
 
     const bool editing = mblnEdit;
     // The lock-out guard runs inside the save, on the logins as the save
     // leaves them.
     QString lockOut;
-    const DbResult result = security::SaveLogin(
-        gobjConnection(), record, security::TickedRows(tvwDisplay), editing, m_shown, &lockOut);
+    const common::DbResult result = security::SaveLogin(common::gobjConnection(), record,
+        security::TickedRows(tvwDisplay), editing, m_shown, &lockOut);
     if (!lockOut.isEmpty()) {
         platform::MsgBox(lockOut);
         return;
@@ -718,7 +721,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         dbcToUser->setFocus();
         return;
     }
-    const security::GuardAnswer guard = security::CheckTransferPrivilege(gobjConnection(), toCode);
+    const security::GuardAnswer guard
+        = security::CheckTransferPrivilege(common::gobjConnection(), toCode);
     if (guard.refused()) {
         platform::MsgBox(guard.refusal, platform::MsgButtons::OK,
             guard.engineError ? platform::MsgIcon::Critical : platform::MsgIcon::Information);
@@ -727,7 +731,7 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
 
     QString error;
     const auto hasLogin = [&error](int code) {
-        return !security::StoredPasswordHash(gobjConnection(), code, &error).isEmpty();
+        return !security::StoredPasswordHash(common::gobjConnection(), code, &error).isEmpty();
     };
     const auto report = [&error] {
         if (error.isEmpty())
@@ -743,7 +747,7 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         return;
     }
     const bool fromHasRights
-        = !security::StoredRights(gobjConnection(), fromCode, &error).isEmpty();
+        = !security::StoredRights(common::gobjConnection(), fromCode, &error).isEmpty();
     if (report())
         return;
     if (!fromHasRights) {
@@ -759,9 +763,9 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     }
     // The rights the question offers to replace, read before it is asked:
     // the copy replaces only these.
-    DbResult readError;
+    common::DbResult readError;
     const std::optional<common::ShownSet> toRights
-        = security::ReadShownRights(gobjConnection(), toCode, &readError);
+        = security::ReadShownRights(common::gobjConnection(), toCode, &readError);
     if (!toRights) {
         showEngineError(readError.error());
         return;
@@ -774,8 +778,8 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
         return;
 
     QString lockOut;
-    const DbResult result
-        = security::CopyRights(gobjConnection(), fromCode, toCode, *toRights, &lockOut);
+    const common::DbResult result
+        = security::CopyRights(common::gobjConnection(), fromCode, toCode, *toRights, &lockOut);
     if (!lockOut.isEmpty()) {
         platform::MsgBox(lockOut);
         return;

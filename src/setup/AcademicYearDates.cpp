@@ -30,7 +30,7 @@ int MonthCode(int monthSlNo, int startMonth)
 
 std::optional<SchoolStartMonth> ReadSchoolStartMonth(QString *error)
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     if (!query.exec(
             QStringLiteral("SELECT b.MonthShortName, a.MonthSlNo FROM SchoolMaster b "
                            "LEFT JOIN MonthMaster a ON a.MonthShortName = b.MonthShortName"))) {

@@ -48,7 +48,7 @@ struct YearsNow
 };
 
 // Read inside the write, so that what it tells holds for the write.
-std::optional<YearsNow> readYears(DbResult *failure)
+std::optional<YearsNow> readYears(common::DbResult *failure)
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kActiveAndCount));
     if (query.lastError().isValid() || !query.next()) {
@@ -69,15 +69,15 @@ QVariantMap spanOf(const QDate &fromDate, const QDate &toDate)
 
 // A new year under the next free code, with its first day opened when the
 // calendar holds none of its days yet.
-DbResult insertYear(const YearEntry &entry, const QString &status, YearSaveOutcome *outcome)
+common::DbResult insertYear(const YearEntry &entry, const QString &status, YearSaveOutcome *outcome)
 {
     QString error;
-    const auto newCode = GenerateCode(
+    const auto newCode = common::GenerateCode(
         QStringLiteral("AcademicYearSetup"), QStringLiteral("AcademicYearCode"), 0, &error);
     if (!newCode)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     outcome->code = *newCode;
-    DbResult result = common::execute(QString::fromLatin1(kInsertYear),
+    common::DbResult result = common::execute(QString::fromLatin1(kInsertYear),
         { { QStringLiteral("code"), outcome->code }, { QStringLiteral("yearFrom"), entry.yearFrom },
             { QStringLiteral("yearTo"), entry.yearTo },
             { QStringLiteral("fromDate"), common::StoredDate(entry.fromDate) },
@@ -90,7 +90,7 @@ DbResult insertYear(const YearEntry &entry, const QString &status, YearSaveOutco
     if (days.lastError().isValid() || !days.next())
         return common::failed(days);
     if (days.value(0).toInt() != 0)
-        return DbResult::ok();
+        return common::DbResult::ok();
     result = common::execute(QString::fromLatin1(kInsertDay),
         { { QStringLiteral("day"), common::StoredDate(entry.fromDate) },
             { QStringLiteral("user"), entry.userCode } });
@@ -100,7 +100,7 @@ DbResult insertYear(const YearEntry &entry, const QString &status, YearSaveOutco
     if (last.lastError().isValid() || !last.next())
         return common::failed(last);
     outcome->firstWorkingDay = common::DayOf(last.value(0));
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 } // namespace
@@ -111,7 +111,7 @@ YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
     YearSaveOutcome outcome;
     outcome.code = entry.code;
     outcome.result = common::inWriteTransaction([&] {
-        DbResult result;
+        common::DbResult result;
         const auto before = readYears(&result);
         if (!before)
             return result;
@@ -127,7 +127,7 @@ YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
         outcome.activeMoved = after->activeCode != before->activeCode;
         if (entry.keepActiveYear && (outcome.activeMoved || before->count == 0)) {
             outcome.refusedActiveMove = true;
-            return DbResult::failure(QString()); // rolled back, nothing written
+            return common::DbResult::failure(QString()); // rolled back, nothing written
         }
         return result;
     });
@@ -138,7 +138,7 @@ YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
         outcome.activeMoved = false;
     }
     if (outcome.refusedActiveMove)
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
     return outcome;
 }
 
@@ -147,14 +147,14 @@ YearDeleteOutcome DeleteAcademicYear(
 {
     YearDeleteOutcome outcome;
     outcome.result = common::inWriteTransaction([&] {
-        DbResult result;
+        common::DbResult result;
         const auto before = readYears(&result);
         if (!before)
             return result;
         if (before->activeCode == code && code != 0) {
             if (keepActiveYear) {
                 outcome.refusedActiveMove = true;
-                return DbResult::failure(QString()); // nothing deleted
+                return common::DbResult::failure(QString()); // nothing deleted
             }
             outcome.activeMoved = true;
         }
@@ -167,16 +167,16 @@ YearDeleteOutcome DeleteAcademicYear(
     if (!outcome.result)
         outcome.activeMoved = false;
     if (outcome.refusedActiveMove)
-        outcome.result = DbResult::ok();
+        outcome.result = common::DbResult::ok();
     return outcome;
 }
 
-DbResult SaveSchool(const SchoolEntry &school)
+common::DbResult SaveSchool(const SchoolEntry &school)
 {
     return common::inWriteTransaction([&] {
         // The table keeps one school: a school that another workstation saved
         // meanwhile is replaced, as an edit replaces it.
-        DbResult result = common::execute(QString::fromLatin1(kDeleteSchools));
+        common::DbResult result = common::execute(QString::fromLatin1(kDeleteSchools));
         if (result)
             result = common::execute(QString::fromLatin1(kInsertSchool),
                 { { QStringLiteral("name"), school.name },

@@ -31,7 +31,7 @@ struct YearEntry
 
 struct YearSaveOutcome
 {
-    DbResult result; // a failure: nothing written
+    common::DbResult result; // a failure: nothing written
     int code = 0; // the year's code: the stored one, or the one a new year took
     // The last opened day of a new active year whose first day the save
     // opened; invalid otherwise.
@@ -49,7 +49,7 @@ YearSaveOutcome SaveAcademicYear(const YearEntry &entry);
 
 struct YearDeleteOutcome
 {
-    DbResult result; // a failure: nothing deleted
+    common::DbResult result; // a failure: nothing deleted
     bool activeMoved = false; // committed: the active year was deleted
     bool refusedActiveMove = false; // refused under `keepActiveYear`; `result` is ok
 };
@@ -77,6 +77,6 @@ struct SchoolEntry
 // In one write transaction: the one school row replaced by this one (a
 // school another workstation saved meanwhile too), and the months numbered
 // from the start month.
-DbResult SaveSchool(const SchoolEntry &school);
+common::DbResult SaveSchool(const SchoolEntry &school);
 
 } // namespace setup

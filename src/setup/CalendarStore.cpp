@@ -13,7 +13,7 @@ const char kDeleteDay[] = "DELETE FROM ApplicationDate WHERE ApplicationDate = :
 
 } // namespace
 
-DbResult AddWorkingDay(const QDate &day, int userCode)
+common::DbResult AddWorkingDay(const QDate &day, int userCode)
 {
     return common::inWriteTransaction([&] {
         return common::execute(QString::fromLatin1(kInsertDay),
@@ -22,7 +22,7 @@ DbResult AddWorkingDay(const QDate &day, int userCode)
     });
 }
 
-DbResult DeleteWorkingDay(const QDate &day)
+common::DbResult DeleteWorkingDay(const QDate &day)
 {
     return common::inWriteTransaction([&] {
         return common::execute(QString::fromLatin1(kDeleteDay),

@@ -10,9 +10,9 @@
 namespace setup {
 
 // Opens `day`, entered by `userCode`.
-DbResult AddWorkingDay(const QDate &day, int userCode);
+common::DbResult AddWorkingDay(const QDate &day, int userCode);
 
 // Withdraws `day`.
-DbResult DeleteWorkingDay(const QDate &day);
+common::DbResult DeleteWorkingDay(const QDate &day);
 
 } // namespace setup

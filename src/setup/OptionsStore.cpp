@@ -45,45 +45,46 @@ struct Statement
     QList<QPair<QString, QVariant>> values;
 };
 
-DbResult run(const Statement &statement)
+common::DbResult run(const Statement &statement)
 {
     QSqlQuery query(statement.db);
     if (!query.prepare(QString::fromLatin1(statement.sql)))
         return common::failed(query);
     for (const auto &value : statement.values)
         query.bindValue(value.first, value.second);
-    return query.exec() ? DbResult::ok() : common::failed(query);
+    return query.exec() ? common::DbResult::ok() : common::failed(query);
 }
 
 } // namespace
 
-std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error)
+std::optional<OptionsShown> ReadShownOptions(int userCode, common::DbResult *error)
 {
     OptionsShown shown;
     const auto main = common::ShownSet::read(
-        gobjConnection(), QString::fromLatin1(kShownMain), QVariantMap(), error);
+        common::gobjConnection(), QString::fromLatin1(kShownMain), QVariantMap(), error);
     if (!main)
         return std::nullopt;
     shown.main = *main;
     const auto own = common::ShownSet::read(
-        gobjTempConnection(), QString::fromLatin1(kShownOwn), ownKeys(userCode), error);
+        common::gobjTempConnection(), QString::fromLatin1(kShownOwn), ownKeys(userCode), error);
     if (!own)
         return std::nullopt;
     shown.own = *own;
     return shown;
 }
 
-DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
+common::DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
 {
     // Two connections, so two transactions by hand: the shared helper runs
     // one.
-    common::Transaction mainTransaction(gobjConnection());
-    common::Transaction ownTransaction(gobjTempConnection());
+    common::Transaction mainTransaction(common::gobjConnection());
+    common::Transaction ownTransaction(common::gobjTempConnection());
     const QVariant noDate;
     const Statement statements[] = {
-        { gobjConnection(), kDeleteMain, {} },
-        { gobjTempConnection(), kDeleteOwn, { { QStringLiteral(":user"), options.userCode } } },
-        { gobjConnection(), kInsertMain,
+        { common::gobjConnection(), kDeleteMain, {} },
+        { common::gobjTempConnection(), kDeleteOwn,
+            { { QStringLiteral(":user"), options.userCode } } },
+        { common::gobjConnection(), kInsertMain,
             { { QStringLiteral(":prompt"), yesNo(options.promptOnExit) },
                 { QStringLiteral(":auto"), yesNo(options.autoAdmissionNo) },
                 { QStringLiteral(":birth"),
@@ -93,22 +94,22 @@ DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)
                 { QStringLiteral(":gender"), options.genderOption },
                 { QStringLiteral(":fraction"), yesNo(options.fractionMarks) },
                 { QStringLiteral(":rounded"), yesNo(options.roundedMarks) } } },
-        { gobjTempConnection(), kInsertOwn,
+        { common::gobjTempConnection(), kInsertOwn,
             { { QStringLiteral(":prompt"), yesNo(options.promptOnExit) },
                 { QStringLiteral(":user"), options.userCode } } },
     };
-    DbResult result;
+    common::DbResult result;
     if (!mainTransaction.isActive())
-        result = DbResult::failure(mainTransaction.beginError());
+        result = common::DbResult::failure(mainTransaction.beginError());
     else if (!ownTransaction.isActive())
-        result = DbResult::failure(ownTransaction.beginError());
+        result = common::DbResult::failure(ownTransaction.beginError());
     // Each row compared inside its own transaction, both before anything
     // is written.
     if (result)
-        result = common::StillAsShown(gobjConnection(), shown->main,
+        result = common::StillAsShown(common::gobjConnection(), shown->main,
             QString::fromLatin1(kShownMain), QVariantMap(), QString::fromLatin1(kWhat));
     if (result)
-        result = common::StillAsShown(gobjTempConnection(), shown->own,
+        result = common::StillAsShown(common::gobjTempConnection(), shown->own,
             QString::fromLatin1(kShownOwn), ownKeys(options.userCode), QString::fromLatin1(kWhat));
     for (const Statement &statement : statements) {
         if (!result)

@@ -32,7 +32,7 @@ struct OptionsShown
     common::ShownSet main;
     common::ShownSet own;
 };
-std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error);
+std::optional<OptionsShown> ReadShownOptions(int userCode, common::DbResult *error);
 
 // Replaces both rows, or neither: each database has a transaction of its
 // own, and the user's row is committed first, so that a failure leaves the
@@ -40,6 +40,6 @@ std::optional<OptionsShown> ReadShownOptions(int userCode, DbResult *error);
 // is written, each row must still be as `shown`, else the save is refused
 // (DbResult::isChangedMeanwhile): a setting another workstation changed
 // meanwhile is not put back. After a save `shown` holds the rows as saved.
-DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown);
+common::DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown);
 
 } // namespace setup

@@ -23,22 +23,22 @@ QVariantMap thisCopy(const QString &key)
 
 } // namespace
 
-DbResult ClaimScreen(const QString &key)
+common::DbResult ClaimScreen(const QString &key)
 {
     // Without its own transaction the row could be kept by someone else's
     // commit while this screen believes it never registered.
-    return common::inWriteTransaction(gobjConnection(), [&] {
+    return common::inWriteTransaction(common::gobjConnection(), [&] {
         // A holder that is gone (no beat for a while) holds nothing.
-        DbResult result = common::ReleaseGoneHolder(gobjConnection(), key);
+        common::DbResult result = common::ReleaseGoneHolder(common::gobjConnection(), key);
         if (result)
             result = common::execute(QString::fromLatin1(kInsert), thisCopy(key));
         return result;
     });
 }
 
-DbResult ReleaseScreen(const QString &key)
+common::DbResult ReleaseScreen(const QString &key)
 {
-    return common::inWriteTransaction(gobjConnection(),
+    return common::inWriteTransaction(common::gobjConnection(),
         [&] { return common::execute(QString::fromLatin1(kDelete), thisCopy(key)); });
 }
 

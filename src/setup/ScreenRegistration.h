@@ -24,10 +24,10 @@ inline const char kScreenTakenMessage[]
 
 // Inserts the key for this running copy in a write transaction of its own.
 // A refusal by the engine means another workstation holds it.
-DbResult ClaimScreen(const QString &key);
+common::DbResult ClaimScreen(const QString &key);
 
 // Deletes this running copy's row of the key in a write transaction.
-DbResult ReleaseScreen(const QString &key);
+common::DbResult ReleaseScreen(const QString &key);
 
 // ---- For the screens (see SetupScreens.cpp) ---------------------------------
 

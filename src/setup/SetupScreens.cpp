@@ -16,20 +16,20 @@ bool OpenExclusively(screenkit::ChildForm *form, const QString &refusal)
         return false;
     }
     screenkit::DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
+    common::gblnExclusiveScreenOpen = true;
     return true;
 }
 
 void CloseExclusively(bool opened)
 {
-    gblnExclusiveScreenOpen = false;
+    common::gblnExclusiveScreenOpen = false;
     if (opened)
         screenkit::EnableMainMenus();
 }
 
 Registration RegisterScreen(const QString &key)
 {
-    const DbResult result = ClaimScreen(key);
+    const common::DbResult result = ClaimScreen(key);
     if (result)
         return Registration::Registered;
     if (result.isEngineRefusal())
@@ -40,7 +40,7 @@ Registration RegisterScreen(const QString &key)
 
 bool UnregisterScreen(const QString &key)
 {
-    const DbResult result = ReleaseScreen(key);
+    const common::DbResult result = ReleaseScreen(key);
     if (result)
         return true;
     platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);

@@ -35,7 +35,7 @@ QDate OrZeroDate(const QDate &date)
 
 std::optional<QDate> LastWorkingDay(const QDate &from, const QDate &to, QString *error)
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
                                  "WHERE ApplicationDate BETWEEN :from AND :to"));
@@ -48,7 +48,7 @@ std::optional<QDate> LastWorkingDay(const QDate &from, const QDate &to, QString 
 
 std::optional<int> CountWorkingDays(const QDate &from, const QDate &to, QString *error)
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM ApplicationDate "
                                  "WHERE ApplicationDate BETWEEN :from AND :to"));
@@ -61,7 +61,7 @@ std::optional<int> CountWorkingDays(const QDate &from, const QDate &to, QString 
 
 std::optional<bool> IsWorkingDay(const QDate &day, QString *error)
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(
         QStringLiteral("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate = :day"));
@@ -75,7 +75,7 @@ std::optional<int> UserWorkingDays(int userCode, bool *found, QString *error)
 {
     if (found)
         *found = false;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
     query.prepare(QStringLiteral("SELECT Days FROM UserPrivilegeMaster WHERE UserCode = :user"));
     query.bindValue(QStringLiteral(":user"), userCode);

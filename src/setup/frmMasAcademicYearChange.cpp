@@ -48,7 +48,7 @@ frmMasAcademicYearChange::frmMasAcademicYearChange(QWidget *parent)
     auto *years = new QGridLayout(fraYear);
     years->setHorizontalSpacing(8);
     txtAcademicYearFrom = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, fraYear);
+        QStringLiteral("txtAcademicYearFrom"), 4, common::KeyFilter::Numeric, fraYear);
     txtAcademicYearFrom->setFixedWidth(80);
     lblAcadamicYearTo = new QLabel(fraYear);
     lblAcadamicYearTo->setObjectName(QStringLiteral("lblAcadamicYearTo"));
@@ -111,8 +111,10 @@ void frmMasAcademicYearChange::Form_Unload()
 void frmMasAcademicYearChange::LoadData()
 {
     // No current year yet: the box stays empty rather than showing 0.
-    txtAcademicYearFrom->setText(gintYearFrom > 0 ? QString::number(gintYearFrom) : QString());
-    lblAcadamicYearTo->setText(gintYearFrom > 0 ? QString::number(gintYearTo) : QString());
+    txtAcademicYearFrom->setText(
+        common::gintYearFrom > 0 ? QString::number(common::gintYearFrom) : QString());
+    lblAcadamicYearTo->setText(
+        common::gintYearFrom > 0 ? QString::number(common::gintYearTo) : QString());
 }
 
 void frmMasAcademicYearChange::clearYear()
@@ -208,19 +210,20 @@ void frmMasAcademicYearChange::cmdSave_Click()
     if (host)
         host->setStatusPanelText(
             1, QStringLiteral("Academic Year : %1-%2").arg(m_yearFrom).arg(m_yearTo));
-    gintAcademicYearCode = m_academicYearCode;
-    gintYearFrom = m_yearFrom;
-    gintYearTo = m_yearTo;
-    gdtFromDate = m_fromDate;
-    gdtToDate = m_toDate;
+    common::gintAcademicYearCode = m_academicYearCode;
+    common::gintYearFrom = m_yearFrom;
+    common::gintYearTo = m_yearTo;
+    common::gdtFromDate = m_fromDate;
+    common::gdtToDate = m_toDate;
     QString error;
-    if (!LoadApplicationDate(gintAcademicYearCode, &error))
+    if (!common::LoadApplicationDate(common::gintAcademicYearCode, &error))
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     if (host)
         host->setStatusPanelText(3,
             QStringLiteral("Application Date : ")
-                + (IsZeroDate(gdtApplicationDate) ? QString()
-                                                  : common::DisplayDate(gdtApplicationDate)));
+                + (IsZeroDate(common::gdtApplicationDate)
+                        ? QString()
+                        : common::DisplayDate(common::gdtApplicationDate)));
     platform::MsgBox(QStringLiteral("Academic Year Changed"));
     cmdSave->setEnabled(false);
 }

@@ -120,23 +120,25 @@ void setStatusPanels(const QString &year, const QString &date)
 void reloadCurrentYear()
 {
     QString error;
-    bool loaded = LoadAcademicYear(&error);
-    if (loaded && gblnYearExists) {
-        loaded = LoadApplicationDate(gintAcademicYearCode, &error);
+    bool loaded = common::LoadAcademicYear(&error);
+    if (loaded && common::gblnYearExists) {
+        loaded = common::LoadApplicationDate(common::gintAcademicYearCode, &error);
     } else if (loaded) {
-        gintAcademicYearCode = 0;
-        gintYearFrom = 0;
-        gintYearTo = 0;
-        gdtFromDate = QDate();
-        gdtToDate = QDate();
-        gdtApplicationDate = QDate();
-        gblnApplicationDateExists = false;
+        common::gintAcademicYearCode = 0;
+        common::gintYearFrom = 0;
+        common::gintYearTo = 0;
+        common::gdtFromDate = QDate();
+        common::gdtToDate = QDate();
+        common::gdtApplicationDate = QDate();
+        common::gblnApplicationDateExists = false;
     }
     if (!loaded)
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
-    setStatusPanels(
-        gintYearFrom == 0 ? QString() : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
-        IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
+    setStatusPanels(common::gintYearFrom == 0
+            ? QString()
+            : QStringLiteral("%1-%2").arg(common::gintYearFrom).arg(common::gintYearTo),
+        IsZeroDate(common::gdtApplicationDate) ? QString()
+                                               : common::DisplayDate(common::gdtApplicationDate));
 }
 
 } // namespace
@@ -160,7 +162,7 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     // Form_Load
     mblnMenusVisible = mastersMenuVisible();
     LockMenus();
-    gblnExclusiveScreenOpen = true;
+    common::gblnExclusiveScreenOpen = true;
     Frame1->setEnabled(false);
     Frame3->setEnabled(false);
     cmdNew->setEnabled(true);
@@ -168,8 +170,8 @@ frmMasAcademicYearSetup::frmMasAcademicYearSetup(QWidget *parent)
     cmdDelete->setEnabled(false);
     cmdSave->setEnabled(false);
     LoadGrid();
-    dtpFromDate->setDate(WorkingDateOrToday());
-    dtpToDate->setDate(WorkingDateOrToday());
+    dtpFromDate->setDate(common::WorkingDateOrToday());
+    dtpToDate->setDate(common::WorkingDateOrToday());
     showSchoolSetupButton();
     mblnLoaded = true;
 }
@@ -195,7 +197,7 @@ void frmMasAcademicYearSetup::buildYearFrame(QVBoxLayout *layout)
     auto *years = new QGridLayout(Frame1);
     years->setHorizontalSpacing(8);
     txtAcademicYearFrom = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAcademicYearFrom"), 4, KeyFilter::Numeric, Frame1);
+        QStringLiteral("txtAcademicYearFrom"), 4, common::KeyFilter::Numeric, Frame1);
     txtAcademicYearFrom->setFixedWidth(90);
     lblAcademicYearTo = new QLabel(Frame1);
     lblAcademicYearTo->setObjectName(QStringLiteral("lblAcademicYearTo"));
@@ -533,13 +535,14 @@ void frmMasAcademicYearSetup::cmdSave_Click()
 
     const bool editing = mblnEdit;
     const QDate toDate = dtpToDate->date();
-    const YearSaveOutcome saved = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo,
-        dtpFromDate->date(), toDate, active, gintUserCode, screenkit::CheckOtherFormsOpen(this) });
+    const YearSaveOutcome saved
+        = SaveAcademicYear({ editing, mintAcademicYearCode, year, yearTo, dtpFromDate->date(),
+            toDate, active, common::gintUserCode, screenkit::CheckOtherFormsOpen(this) });
     if (saved.refusedActiveMove) {
         platform::MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
-    const DbResult &result = saved.result;
+    const common::DbResult &result = saved.result;
     if (!result) {
         if (result.isEngineRefusal()) {
             platform::MsgBox(QStringLiteral("Academic Year Already Exists"),
@@ -553,7 +556,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     // The run-time state follows only what was committed.
     mintAcademicYearCode = saved.code;
     if (saved.firstWorkingDay.isValid())
-        gdtApplicationDate = saved.firstWorkingDay;
+        common::gdtApplicationDate = saved.firstWorkingDay;
     platform::MsgBox(
         editing ? QStringLiteral("Academic Year Updated") : QStringLiteral("Academic Year Saved"));
 
@@ -562,17 +565,20 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
     if (years && *years == 1) {
         QString error;
-        if (!RefreshAcademicYear(&error) || !LoadApplicationDate(gintAcademicYearCode, &error))
+        if (!common::RefreshAcademicYear(&error)
+            || !common::LoadApplicationDate(common::gintAcademicYearCode, &error))
             platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
-        gintYearFrom = year;
-        gintYearTo = yearTo;
-        gintAcademicYearCode = mintAcademicYearCode;
-        gdtToDate = toDate;
-        setStatusPanels(gintYearFrom == 0
+        common::gintYearFrom = year;
+        common::gintYearTo = yearTo;
+        common::gintAcademicYearCode = mintAcademicYearCode;
+        common::gdtToDate = toDate;
+        setStatusPanels(common::gintYearFrom == 0
                 ? QString()
-                : QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo),
-            IsZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate));
-        gblnApplicationDateExists = true;
+                : QStringLiteral("%1-%2").arg(common::gintYearFrom).arg(common::gintYearTo),
+            IsZeroDate(common::gdtApplicationDate)
+                ? QString()
+                : common::DisplayDate(common::gdtApplicationDate));
+        common::gblnApplicationDateExists = true;
     } else if (years && saved.activeMoved) {
         // Another year is active now: the run follows it at once.
         reloadCurrentYear();
@@ -602,7 +608,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     // The current year goes with the delete: other screens would go on in
     // the year the run falls back to.
     const bool othersOpen = screenkit::CheckOtherFormsOpen(this);
-    if (othersOpen && mintAcademicYearCode == gintAcademicYearCode) {
+    if (othersOpen && mintAcademicYearCode == common::gintAcademicYearCode) {
         platform::MsgBox(QString::fromLatin1(kCurrentYearKept));
         return;
     }
@@ -620,7 +626,7 @@ void frmMasAcademicYearSetup::cmdDelete_Click()
     }
     // The current year gone, or the active year gone with it: the run follows
     // what is stored at once.
-    if (mintAcademicYearCode == gintAcademicYearCode || deleted.activeMoved)
+    if (mintAcademicYearCode == common::gintAcademicYearCode || deleted.activeMoved)
         reloadCurrentYear();
     platform::MsgBox(QStringLiteral("Record Deleted"));
     cmdCancel_Click();
@@ -634,8 +640,8 @@ void frmMasAcademicYearSetup::cmdCancel_Click()
     mintAcademicYearCode = 0;
     m_datesOfYear = 0;
     lblAcademicYearTo->clear();
-    dtpFromDate->setDate(WorkingDateOrToday());
-    dtpToDate->setDate(WorkingDateOrToday());
+    dtpFromDate->setDate(common::WorkingDateOrToday());
+    dtpToDate->setDate(common::WorkingDateOrToday());
     LoadGrid();
     cmdNew->setFocus();
     showSchoolSetupButton();
@@ -666,7 +672,7 @@ void frmMasAcademicYearSetup::cmdExit_Click()
     }
     if (!ExitForm())
         return;
-    if (!gblnApplicationDateExists
+    if (!common::gblnApplicationDateExists
         && screenkit::IsFormRegistered(QString::fromLatin1(kCalendarForm)))
         screenkit::ShowChildForm(QString::fromLatin1(kCalendarForm));
 }
@@ -675,7 +681,7 @@ void frmMasAcademicYearSetup::Form_Unload()
 {
     if (mblnScreenRegistered)
         ScreenStatus();
-    gblnExclusiveScreenOpen = false;
+    common::gblnExclusiveScreenOpen = false;
     if (mblnLoaded)
         RestoreMenus();
 }

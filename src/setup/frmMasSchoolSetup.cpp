@@ -87,7 +87,7 @@ frmMasSchoolSetup::frmMasSchoolSetup(QWidget *parent)
     LoadData();
     if (!mblnOpenFromAcademicYear)
         screenkit::DisableMainMenus();
-    gblnExclusiveScreenOpen = true;
+    common::gblnExclusiveScreenOpen = true;
     mblnLoaded = true;
 }
 
@@ -358,9 +358,9 @@ void frmMasSchoolSetup::cmdSave_Click()
     }
 
     const bool editing = mblnEdit;
-    const DbResult result = SaveSchool({ txtSchoolName->text().trimmed(),
+    const common::DbResult result = SaveSchool({ txtSchoolName->text().trimmed(),
         txtAddress1->text().trimmed(), txtAddress2->text().trimmed(), screenkit::boundCode(dbcCity),
-        txtPincode->text().trimmed(), startMonth.left(3).trimmed(), gintUserCode,
+        txtPincode->text().trimmed(), startMonth.left(3).trimmed(), common::gintUserCode,
         monthsInYearOrder() });
     if (!result) {
         screenkit::showSaveFailure(result, QString()); // the school has no key to collide on
@@ -380,7 +380,7 @@ void frmMasSchoolSetup::cmdCancel_Click()
     mblnEdit = false;
     cmdNew->setFocus();
     QString error;
-    if (!LoadSchoolMaster(&error))
+    if (!common::LoadSchoolMaster(&error))
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     LoadState();
     LoadData();
@@ -403,7 +403,7 @@ void frmMasSchoolSetup::cmdExit_Click()
         EndProgram(0);
         return;
     }
-    if (gblnYearExists) {
+    if (common::gblnYearExists) {
         ExitForm();
         return;
     }
@@ -462,7 +462,7 @@ bool frmMasSchoolSetup::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasSchoolSetup::Form_Unload()
 {
-    gblnExclusiveScreenOpen = false;
+    common::gblnExclusiveScreenOpen = false;
     if (!mblnOpenFromAcademicYear && mblnLoaded)
         screenkit::EnableMainMenus();
 }

@@ -103,7 +103,7 @@ frmUtilApplicationDateChange::frmUtilApplicationDateChange(QWidget *parent)
 
     // Form_Load
     LoadDateLimits();
-    setPickerDate(gdtApplicationDate);
+    setPickerDate(common::gdtApplicationDate);
     cmdSave->setEnabled(false);
     dtpApplicationDate->setFocus();
 }
@@ -118,20 +118,22 @@ void frmUtilApplicationDateChange::setPickerDate(const QDate &date)
 void frmUtilApplicationDateChange::LoadDateLimits()
 {
     QString error;
-    const std::optional<QDate> last = setup::LastWorkingDay(gdtFromDate, gdtToDate, &error);
+    const std::optional<QDate> last
+        = setup::LastWorkingDay(common::gdtFromDate, common::gdtToDate, &error);
     if (!last) {
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     bool found = false;
-    const std::optional<int> days = setup::UserWorkingDays(gintPrivilegeUserCode, &found, &error);
+    const std::optional<int> days
+        = setup::UserWorkingDays(common::gintPrivilegeUserCode, &found, &error);
     if (!days) {
         // Without the user's login the labels stay empty and no date passes.
         if (!found && !error.isEmpty())
             platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    const setup::WorkingWindow window = setup::ShownWindow(*last, *days, gdtFromDate);
+    const setup::WorkingWindow window = setup::ShownWindow(*last, *days, common::gdtFromDate);
     m_to = window.to;
     lblFrom->setText(common::DisplayDate(window.from));
     lblTo->setText(common::DisplayDate(window.to));
@@ -143,7 +145,7 @@ bool frmUtilApplicationDateChange::CheckDateLimits()
         return false;
     QString error;
     bool found = false;
-    const std::optional<int> days = setup::UserWorkingDays(gintUserCode, &found, &error);
+    const std::optional<int> days = setup::UserWorkingDays(common::gintUserCode, &found, &error);
     if (!days) {
         if (!error.isEmpty())
             platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
@@ -190,7 +192,7 @@ void frmUtilApplicationDateChange::dtpApplicationDate_Change()
         return;
     }
     platform::MsgBox(QStringLiteral("You Have No Privilege To Work In This Date"));
-    setPickerDate(gdtApplicationDate);
+    setPickerDate(common::gdtApplicationDate);
     dtpApplicationDate->setFocus();
 }
 
@@ -198,26 +200,28 @@ void frmUtilApplicationDateChange::cmdSave_Click()
 {
     // The rights tree grants this save as "S"; the refusal speaks of the
     // working date all the same.
-    gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kFormName), QStringLiteral("S"));
-    if (!gblnPrivilegeOK) {
-        if (gstrPrivilegeMessage
+    common::gblnPrivilegeOK
+        = common::CheckPrivilege(QString::fromLatin1(kFormName), QStringLiteral("S"));
+    if (!common::gblnPrivilegeOK) {
+        if (common::gstrPrivilegeMessage
             == QLatin1String("You Have No Privilege To Change The Academic Year"))
-            gstrPrivilegeMessage
+            common::gstrPrivilegeMessage
                 = QStringLiteral("You Have No Privilege To Modify Application Date");
-        platform::MsgBox(gstrPrivilegeMessage);
+        platform::MsgBox(common::gstrPrivilegeMessage);
         return;
     }
-    gdtApplicationDate = dtpApplicationDate->date();
+    common::gdtApplicationDate = dtpApplicationDate->date();
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setStatusPanelText(
-            3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
+        host->setStatusPanelText(3,
+            QStringLiteral("Application Date : ")
+                + common::DisplayDate(common::gdtApplicationDate));
     platform::MsgBox(QStringLiteral("Application Date Changed"));
     cmdSave->setEnabled(false);
 }
 
 void frmUtilApplicationDateChange::cmdCancel_Click()
 {
-    setPickerDate(gdtApplicationDate);
+    setPickerDate(common::gdtApplicationDate);
     dtpApplicationDate->setFocus();
 }
 

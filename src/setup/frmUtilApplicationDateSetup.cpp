@@ -100,12 +100,13 @@ frmUtilApplicationDateSetup::frmUtilApplicationDateSetup(QWidget *parent)
 void frmUtilApplicationDateSetup::DisplayDate()
 {
     QString error;
-    const std::optional<QDate> last = setup::LastWorkingDay(gdtFromDate, gdtToDate, &error);
+    const std::optional<QDate> last
+        = setup::LastWorkingDay(common::gdtFromDate, common::gdtToDate, &error);
     if (!last) {
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    mdtLastDate = last->isValid() ? *last : setup::OrZeroDate(gdtApplicationDate);
+    mdtLastDate = last->isValid() ? *last : setup::OrZeroDate(common::gdtApplicationDate);
     dtpNextWorkingDay->setDate(mdtLastDate);
 }
 
@@ -161,8 +162,9 @@ bool frmUtilApplicationDateSetup::Form_KeyPress(QObject *control, QKeyEvent *eve
 void frmUtilApplicationDateSetup::showWorkingDateInStatusBar()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setStatusPanelText(
-            3, QStringLiteral("Application Date : ") + common::DisplayDate(gdtApplicationDate));
+        host->setStatusPanelText(3,
+            QStringLiteral("Application Date : ")
+                + common::DisplayDate(common::gdtApplicationDate));
 }
 
 void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
@@ -172,14 +174,14 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
     cmdDeleteLastDay->setEnabled(true);
 
     const QDate next = dtpNextWorkingDay->date().addDays(1);
-    if (setup::OrZeroDate(gdtApplicationDate).daysTo(next) > 31) {
+    if (setup::OrZeroDate(common::gdtApplicationDate).daysTo(next) > 31) {
         platform::MsgBox(
             QStringLiteral("Entry Date Exceeds More Than 31 Days Of Application Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
         return;
     }
     dtpNextWorkingDay->setDate(next);
-    if (!gdtToDate.isValid() || next > gdtToDate) {
+    if (!common::gdtToDate.isValid() || next > common::gdtToDate) {
         platform::MsgBox(
             QStringLiteral("Application Date Should Not Exceed Academic Year Last Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
@@ -187,7 +189,7 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
     }
     // A day before the year's first day would belong to no academic year and
     // break the year's unbroken run of days.
-    if (!gdtFromDate.isValid() || next < gdtFromDate) {
+    if (!common::gdtFromDate.isValid() || next < common::gdtFromDate) {
         platform::MsgBox(
             QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
         dtpNextWorkingDay->setDate(mdtLastDate);
@@ -201,7 +203,7 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
         return;
     }
 
-    const DbResult result = setup::AddWorkingDay(next, gintUserCode);
+    const common::DbResult result = setup::AddWorkingDay(next, common::gintUserCode);
     if (!result) {
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         // Back to the last stored day, so that the next addition leaves no gap.
@@ -211,11 +213,11 @@ void frmUtilApplicationDateSetup::cmdAddOneDay_Click()
     mdtLastDate = next;
 
     QString error;
-    if (!LoadApplicationDate(gintAcademicYearCode, &error))
+    if (!common::LoadApplicationDate(common::gintAcademicYearCode, &error))
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
     showWorkingDateInStatusBar();
     platform::MsgBox(QStringLiteral("Application Date Added"));
-    if (gdtApplicationDate == gdtToDate) {
+    if (common::gdtApplicationDate == common::gdtToDate) {
         platform::MsgBox(QStringLiteral("Reached Last Date Of This Academic Year"));
         cmdAddOneDay->setEnabled(false);
     }
@@ -228,7 +230,7 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
     cmdAddOneDay->setEnabled(true);
 
     const QDate shown = dtpNextWorkingDay->date();
-    if (!gdtFromDate.isValid() || shown.addDays(-1) < gdtFromDate) {
+    if (!common::gdtFromDate.isValid() || shown.addDays(-1) < common::gdtFromDate) {
         platform::MsgBox(
             QStringLiteral("Application Date Should Not Be Lesser Than Application Start Date"));
         return;
@@ -240,7 +242,8 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
         return;
 
     QString error;
-    const std::optional<int> days = setup::CountWorkingDays(gdtFromDate, gdtToDate, &error);
+    const std::optional<int> days
+        = setup::CountWorkingDays(common::gdtFromDate, common::gdtToDate, &error);
     if (!days) {
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
@@ -252,17 +255,17 @@ void frmUtilApplicationDateSetup::cmdDeleteLastDay_Click()
         return;
     }
 
-    const DbResult result = setup::DeleteWorkingDay(mdtLastDate);
+    const common::DbResult result = setup::DeleteWorkingDay(mdtLastDate);
     if (!result) {
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
 
     DisplayDate();
-    gdtApplicationDate = dtpNextWorkingDay->date();
+    common::gdtApplicationDate = dtpNextWorkingDay->date();
     showWorkingDateInStatusBar();
     platform::MsgBox(QStringLiteral("Application Date Deleted"));
-    if (gdtApplicationDate == gdtFromDate) {
+    if (common::gdtApplicationDate == common::gdtFromDate) {
         platform::MsgBox(QStringLiteral("Reached Academic Year Start Date"));
         cmdDeleteLastDay->setEnabled(false);
     }

@@ -60,7 +60,7 @@ frmUtilOptions::frmUtilOptions(QWidget *parent)
 
     // Form_Load
     LoadSettings();
-    DTPDateOfBirthSetting->setDate(WorkingDateOrToday());
+    DTPDateOfBirthSetting->setDate(common::WorkingDateOrToday());
     m_pickerSettled = DTPDateOfBirthSetting->date();
     cmdSave->setEnabled(false);
 }
@@ -193,13 +193,13 @@ void frmUtilOptions::LoadSettings()
 {
     // Read first: a change made before the reads below refuses the save
     // rather than slipping through unseen.
-    DbResult shownError;
-    const auto shown = setup::ReadShownOptions(gintUserCode, &shownError);
+    common::DbResult shownError;
+    const auto shown = setup::ReadShownOptions(common::gintUserCode, &shownError);
     m_shown = shown.value_or(setup::OptionsShown());
     if (!shown)
         platform::MsgBox(shownError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 
-    QSqlQuery main(gobjConnection());
+    QSqlQuery main(common::gobjConnection());
     common::dialect::readOnce(main);
     if (!main.exec(QStringLiteral("SELECT PromptOnExit, AutoAdmissionNo, DateOfBirthSetting, "
                                   "GenderOption, FractionMarks, RoundedMarks FROM Options"))) {
@@ -217,7 +217,7 @@ void frmUtilOptions::LoadSettings()
         } else {
             lblDateOfBirthSetting->clear();
         }
-        gvarDateOfBirthSetting = lblDateOfBirthSetting->text();
+        common::gvarDateOfBirthSetting = lblDateOfBirthSetting->text();
 
         const QString gender = main.value(3).toString();
         const int index = gender == QLatin1String("M") ? cboGender->findText(QStringLiteral("Male"))
@@ -230,29 +230,29 @@ void frmUtilOptions::LoadSettings()
         const QString rounded = main.value(5).toString();
         if (fraction.isEmpty() || fraction == QLatin1String("N")) {
             chkFractionMarks->setChecked(false);
-            gblnFractionMarks = false;
+            common::gblnFractionMarks = false;
             chkRoundedMarks->setEnabled(false);
-            gblnRoundedMarks = false;
+            common::gblnRoundedMarks = false;
         } else if (fraction == QLatin1String("Y")) {
             chkFractionMarks->setChecked(true);
-            gblnFractionMarks = true;
+            common::gblnFractionMarks = true;
         }
         if (rounded.isEmpty()) {
             chkRoundedMarks->setChecked(false);
-            gblnRoundedMarks = false;
+            common::gblnRoundedMarks = false;
         } else if (fraction == QLatin1String("Y") && rounded == QLatin1String("Y")) {
             chkRoundedMarks->setChecked(true);
-            gblnRoundedMarks = true;
+            common::gblnRoundedMarks = true;
         } else if (rounded == QLatin1String("N")) {
             chkRoundedMarks->setChecked(false);
-            gblnRoundedMarks = false;
+            common::gblnRoundedMarks = false;
         }
     }
 
-    QSqlQuery own(gobjTempConnection());
+    QSqlQuery own(common::gobjTempConnection());
     common::dialect::readOnce(own);
     own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
-    own.bindValue(QStringLiteral(":user"), gintUserCode);
+    own.bindValue(QStringLiteral(":user"), common::gintUserCode);
     if (!own.exec())
         platform::MsgBox(common::engineMessage(own.lastError()), platform::MsgButtons::OK,
             platform::MsgIcon::Critical);
@@ -277,7 +277,7 @@ void frmUtilOptions::DTPDateOfBirthSetting_CloseUp(const QDate &picked)
         return;
     m_pickerSettled = picked;
     m_birthRefused = false;
-    if (gdtApplicationDate.isValid() && picked >= gdtApplicationDate) {
+    if (common::gdtApplicationDate.isValid() && picked >= common::gdtApplicationDate) {
         m_birthRefused = true;
         platform::MsgBox(QStringLiteral("Date Of Birth Should be Less than Application Date"));
         DTPDateOfBirthSetting->setFocus();
@@ -313,7 +313,7 @@ void frmUtilOptions::cmdSave_Click()
     const bool prompt = chkPrompt->isChecked();
     const bool autoGen = chkAutoGen->isChecked();
     const QString genderText = cboGender->currentText();
-    QString gender = gstrGenderOption;
+    QString gender = common::gstrGenderOption;
     if (genderText == QLatin1String("Male"))
         gender = QStringLiteral("M");
     else if (genderText == QLatin1String("Female"))
@@ -326,8 +326,8 @@ void frmUtilOptions::cmdSave_Click()
     // September "Sept", and read the label shown as no date at all.
     const QDate birth = common::ReadDisplayDate(lblDateOfBirthSetting->text());
 
-    const DbResult result = setup::SaveOptions(
-        { prompt, autoGen, birth, gender, fraction, rounded, gintUserCode }, &m_shown);
+    const common::DbResult result = setup::SaveOptions(
+        { prompt, autoGen, birth, gender, fraction, rounded, common::gintUserCode }, &m_shown);
     if (result.isChangedMeanwhile()) {
         // What was chosen stays on the screen; Cancel shows the stored
         // settings again.
@@ -339,12 +339,12 @@ void frmUtilOptions::cmdSave_Click()
         return;
     }
 
-    gblnConfirmExit = prompt;
-    gblnAutoAdmissionNo = autoGen;
-    gstrGenderOption = gender;
-    gblnFractionMarks = fraction;
-    gblnRoundedMarks = rounded;
-    gvarDateOfBirthSetting = birth.isValid() ? common::DisplayDate(birth) : QString();
+    common::gblnConfirmExit = prompt;
+    common::gblnAutoAdmissionNo = autoGen;
+    common::gstrGenderOption = gender;
+    common::gblnFractionMarks = fraction;
+    common::gblnRoundedMarks = rounded;
+    common::gvarDateOfBirthSetting = birth.isValid() ? common::DisplayDate(birth) : QString();
     platform::MsgBox(QStringLiteral("Settings Saved"));
     cmdSave->setEnabled(false);
 }

@@ -178,18 +178,18 @@ void AboutUs::Form_Load()
     setStyleSheet(QStringLiteral("AboutUs { background: rgb(255, 204, 153); }"));
     // Without a temporary folder there is nowhere to write the movie: never
     // write it elsewhere.
-    if (gstrTempFolder.isEmpty()) {
+    if (common::gstrTempFolder.isEmpty()) {
         swfAboutUs->setMovie(QString());
         return;
     }
     QString error;
-    if (!ExtractResourceFile(1005, gstrTempFolder, QStringLiteral("swf"), &error)) {
+    if (!common::ExtractResourceFile(1005, common::gstrTempFolder, QStringLiteral("swf"), &error)) {
         // Without its picture the movie still plays and can be closed.
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         swfAboutUs->setMovie(QString());
         return;
     }
-    swfAboutUs->setMovie(gstrTempFolder + QStringLiteral("/1005.swf"));
+    swfAboutUs->setMovie(common::gstrTempFolder + QStringLiteral("/1005.swf"));
 }
 
 bool AboutUs::event(QEvent *event)

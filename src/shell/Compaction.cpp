@@ -249,7 +249,7 @@ private:
 
     bool closeConnection(QString *)
     {
-        QSqlDatabase db = gobjConnection();
+        QSqlDatabase db = common::gobjConnection();
         if (db.isOpen())
             db.close();
         m_cursor.emplace();
@@ -327,7 +327,8 @@ private:
     // server refused (a table the login does not own) is a failure too.
     bool compactOnServer(QString *error)
     {
-        const DbResult compacted = common::server::compactDatabase(gobjConnection());
+        const common::DbResult compacted
+            = common::server::compactDatabase(common::gobjConnection());
         return compacted || fail(error, compacted.error());
     }
 
@@ -383,7 +384,7 @@ private:
     // on working; the foreign keys and the busy timeout are set again.
     bool reopenConnection(QString *error)
     {
-        QSqlDatabase db = gobjConnection();
+        QSqlDatabase db = common::gobjConnection();
         if (!db.isValid())
             return common::openDatabaseFile(
                 QString::fromLatin1(common::kMainConnection), m_main, error);
@@ -415,7 +416,7 @@ void SetCompactionStepHook(CompactionStepHook hook)
     stepHook() = std::move(hook);
 }
 
-DbResult CompactDatabase(screenkit::MainWindowHost *host)
+common::DbResult CompactDatabase(screenkit::MainWindowHost *host)
 {
     Compaction compaction(host);
     QString error;
@@ -426,7 +427,7 @@ DbResult CompactDatabase(screenkit::MainWindowHost *host)
     // ending: nothing opens again and the heartbeat stays off.
     if (!compacted && common::onServer() && common::mainConnectionLostOnAsking()) {
         compaction.restoreCursor();
-        return DbResult::failure(common::mainDatabaseGoneMessage());
+        return common::DbResult::failure(common::mainDatabaseGoneMessage());
     }
 
     // The connection is opened again whatever happened: the main file is
@@ -441,13 +442,13 @@ DbResult CompactDatabase(screenkit::MainWindowHost *host)
         host->setHeartbeatEnabled(true);
 
     if (compacted && reopened)
-        return DbResult::ok();
+        return common::DbResult::ok();
     QStringList problems;
     if (!compacted)
         problems << error;
     if (!reopened)
         problems << reopenError;
-    return DbResult::failure(problems.join(QLatin1Char('\n')));
+    return common::DbResult::failure(problems.join(QLatin1Char('\n')));
 }
 
 } // namespace shell

@@ -39,7 +39,7 @@ enum class CompactionStep {
 // the server said; a server that went away meanwhile (told once, as a lost
 // connection is) fails with kConnectionLostMessage and leaves the heartbeat
 // off. Asks nothing and shows nothing.
-DbResult CompactDatabase(screenkit::MainWindowHost *host);
+common::DbResult CompactDatabase(screenkit::MainWindowHost *host);
 
 // For tests: runs before each step; a non-empty text makes that step fail
 // with this text as its error. An empty hook removes it.

@@ -119,7 +119,7 @@ bool frmHelp::Form_Load()
 
     if (!showTopic(QStringLiteral("SELECT ScreenName, Details FROM ScorelensDetails "
                                   "WHERE Scrno = :key"),
-            qlonglong(glngHelpTopic)))
+            qlonglong(common::glngHelpTopic)))
         return false;
 
     // The rows of one heading follow each other in topic order: a new
@@ -149,7 +149,7 @@ bool frmHelp::Form_Load()
     }
     tvwDisplay->expandAll();
 
-    glngHelpTopic = 0;
+    common::glngHelpTopic = 0;
     return true;
 }
 

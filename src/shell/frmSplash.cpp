@@ -232,21 +232,23 @@ void frmSplash::Form_Activate()
     swfSplash->move((width() - swfSplash->width()) / 2, (height() - swfSplash->height()) / 2);
 
     QString error;
-    const bool prepared = CreateTempFolder(&error);
-    if (!prepared && !QFileInfo(gstrTempFolder).isDir()) {
+    const bool prepared = common::CreateTempFolder(&error);
+    if (!prepared && !QFileInfo(common::gstrTempFolder).isDir()) {
         // Without its folder no picture of the run can be written, and the
         // main window cannot start: the run ends on this one message.
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         EndProgram(1);
         return;
     }
-    if (!prepared || !ExtractResourceFile(1006, gstrTempFolder, QStringLiteral("swf"), &error)) {
+    if (!prepared
+        || !common::ExtractResourceFile(
+            1006, common::gstrTempFolder, QStringLiteral("swf"), &error)) {
         // The picture cannot be shown; the movie still offers its buttons.
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         swfSplash->setMovie(QString());
         return;
     }
-    swfSplash->setMovie(gstrTempFolder + QStringLiteral("/1006.swf"));
+    swfSplash->setMovie(common::gstrTempFolder + QStringLiteral("/1006.swf"));
 }
 
 void frmSplash::swfSplash_FSCommand(const QString &command, const QString &args)
@@ -263,7 +265,7 @@ void frmSplash::OpenDatabase()
 {
     QString error;
     bool serverUnusable = false;
-    if (!::OpenDatabase(&error, &serverUnusable)) {
+    if (!common::OpenDatabase(&error, &serverUnusable)) {
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         // A server that cannot be used will not come right by pressing Enter
         // again: the office has to set it up first.

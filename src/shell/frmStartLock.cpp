@@ -281,12 +281,12 @@ frmStartUnlock::frmStartUnlock(frmStartLock *lock)
     txtLoginID = new QLineEdit(Frame1);
     txtLoginID->setObjectName(QStringLiteral("txtLoginID"));
     txtLoginID->setMaxLength(15);
-    screenkit::InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtLoginID, common::KeyFilter::AlphaNumeric);
     txtPassword = new QLineEdit(Frame1);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(15);
     txtPassword->setEchoMode(QLineEdit::Password);
-    screenkit::InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtPassword, common::KeyFilter::AlphaNumeric);
     label0->setBuddy(txtLoginID);
     label1->setBuddy(txtPassword);
 
@@ -362,7 +362,7 @@ void frmStartUnlock::cmdOK_Click()
 
     int logins = 0;
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster"))
             || !query.next()) {
             // The lock stays: a failure never unlocks.
@@ -379,18 +379,18 @@ void frmStartUnlock::cmdOK_Click()
 
     bool matches = false;
     bool blocked = false;
-    if (gintUserCode == 0) {
+    if (common::gintUserCode == 0) {
         // A run that began as a new installation has no stored login: what
         // was typed at its login is asked.
-        matches = loginId.toUpper() == gstrLoginId.toUpper()
-            && MatchesSessionPassword(password, gbytLoginPasswordHash);
+        matches = loginId.toUpper() == common::gstrLoginId.toUpper()
+            && common::MatchesSessionPassword(password, common::gbytLoginPasswordHash);
     } else {
         // The login as it is stored now: the administrator may have blocked
         // it, changed its password or removed it while the run was locked.
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         query.prepare(QStringLiteral("SELECT LoginId, Password, Block FROM UserPrivilegeMaster "
                                      "WHERE UserCode = :user"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
+        query.bindValue(QStringLiteral(":user"), common::gintUserCode);
         if (!query.exec()) {
             platform::MsgBox(common::engineMessage(query.lastError()), platform::MsgButtons::OK,
                 platform::MsgIcon::Critical);
@@ -398,7 +398,7 @@ void frmStartUnlock::cmdOK_Click()
         }
         if (query.next()) {
             matches = loginId.toUpper() == query.value(0).toString().toUpper()
-                && VerifyLoginPassword(password, query.value(1).toString());
+                && common::VerifyLoginPassword(password, query.value(1).toString());
             blocked = query.value(2).toString() != QLatin1String("N");
         }
     }
@@ -425,9 +425,9 @@ void frmStartUnlock::endBlockedLogin()
     // its presence row or its folder behind: this user holds nothing now.
     if (mdiScorelens *main = mdiScorelens::loaded())
         main->setHeartbeatEnabled(false);
-    common::EndPresence(gobjConnection());
+    common::EndPresence(common::gobjConnection());
     common::closeDatabase(QString::fromLatin1(common::kMainConnection));
-    DeleteTempFolder();
+    common::DeleteTempFolder();
     EndProgram(0);
 }
 

@@ -237,14 +237,14 @@ void frmStartLogin::buildLoginFields()
     txtLoginID->setMaxLength(15);
     txtLoginID->setGeometry(kLoginField);
     txtLoginID->setStyleSheet(fieldStyle);
-    screenkit::InstallKeyFilter(txtLoginID, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtLoginID, common::KeyFilter::AlphaNumeric);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(15);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setGeometry(kPasswordField);
     txtPassword->setStyleSheet(fieldStyle);
-    screenkit::InstallKeyFilter(txtPassword, KeyFilter::AlphaNumeric);
+    screenkit::InstallKeyFilter(txtPassword, common::KeyFilter::AlphaNumeric);
     txtLoginID->installEventFilter(this);
     txtPassword->installEventFilter(this);
 }
@@ -279,7 +279,7 @@ void frmStartLogin::buildNewInstallationNote()
     lblNewInstallation->setStyleSheet(QStringLiteral(
         "QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         lblNewInstallation->setVisible(
             query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))
             && !query.next());
@@ -396,10 +396,10 @@ void frmStartLogin::LoadLastApplicationDate()
     // the date the status bar shows.
     if (mdiScorelens::loaded())
         return;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     if (!query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
         return; // the login's own query reports a broken connection
-    gdtApplicationDate = query.next() ? common::DayOf(query.value(0)) : QDate();
+    common::gdtApplicationDate = query.next() ? common::DayOf(query.value(0)) : QDate();
 }
 
 void frmStartLogin::ImgOK_Click()
@@ -419,8 +419,8 @@ void frmStartLogin::ImgOK_Click()
         txtPassword->setFocus();
         return;
     }
-    gstrLoginId = loginId;
-    gbytLoginPasswordHash = SessionPasswordHash(password);
+    common::gstrLoginId = loginId;
+    common::gbytLoginPasswordHash = common::SessionPasswordHash(password);
 
     NewInstallation();
     if (mblnNewInstallation)
@@ -436,7 +436,7 @@ void frmStartLogin::ImgOK_Click()
     };
     QList<Login> matches;
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         query.prepare(
             QStringLiteral("SELECT a.UserCode, a.Password, a.Block, b.UserName "
                            "FROM UserPrivilegeMaster a, UserMaster b "
@@ -446,7 +446,7 @@ void frmStartLogin::ImgOK_Click()
         query.exec();
         // A read cut short must not turn into "Enter Correct Login ID And Password".
         if (!screenkit::readRowsOrTell(query, [&] {
-                if (VerifyLoginPassword(password, query.value(1).toString()))
+                if (common::VerifyLoginPassword(password, query.value(1).toString()))
                     matches.append({ query.value(0).toInt(), query.value(3).toString(),
                         query.value(2).toString() != QLatin1String("N") });
             }))
@@ -471,13 +471,13 @@ void frmStartLogin::ImgOK_Click()
     }
 
     const Login &user = matches.first();
-    gstrUserName = user.userName;
-    gintUserCode = user.userCode;
-    gstrLoginId = loginId;
-    gintPrivilegeUserCode = user.userCode;
-    gbytLoginPasswordHash = SessionPasswordHash(password);
+    common::gstrUserName = user.userName;
+    common::gintUserCode = user.userCode;
+    common::gstrLoginId = loginId;
+    common::gintPrivilegeUserCode = user.userCode;
+    common::gbytLoginPasswordHash = common::SessionPasswordHash(password);
     QString error;
-    if (!LoadSchoolMaster(&error)) {
+    if (!common::LoadSchoolMaster(&error)) {
         platform::MsgBox(error, platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
@@ -489,7 +489,7 @@ void frmStartLogin::NewInstallation()
     mblnNewInstallation = false;
     bool empty = false;
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         if (!query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))) {
             // Not a new installation as far as anyone can tell: the login's
             // own lookup reports the failure.
@@ -514,10 +514,10 @@ void frmStartLogin::LoadApplication()
     if (!main)
         return;
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
                                      "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
+        query.bindValue(QStringLiteral(":user"), common::gintUserCode);
         query.exec();
         // The menus of the rights read before a failure are still granted:
         // the user is told, and holds no right he was not given.

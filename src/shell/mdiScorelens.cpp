@@ -291,8 +291,8 @@ void mdiScorelens::databaseReplaced()
     platform::setSaidOnce(common::mainDatabaseGoneMessage());
     // Closed, not removed: a save that found the file replaced still holds
     // the connection.
-    gobjConnection().close();
-    DeleteTempFolder();
+    common::gobjConnection().close();
+    common::DeleteTempFolder();
     m_closing = true;
     EndProgram(0);
 }
@@ -518,30 +518,33 @@ void mdiScorelens::menuItem_Click(const QString &itemName)
 bool mdiScorelens::MDIForm_Load()
 {
     QString error;
-    bool ok = LoadAcademicYear(&error);
+    bool ok = common::LoadAcademicYear(&error);
     if (ok) {
         // Step 2, the home picture: a picture that cannot be written stops
         // the load like any other error of steps 1 to 4.
         const int home = screenkit::IsSmallScreen(screenSize()) ? 1003 : 1001;
-        if (!gstrTempFolder.isEmpty()) {
-            ok = ExtractResourceFile(home, gstrTempFolder, QStringLiteral("jpg"), &error);
+        if (!common::gstrTempFolder.isEmpty()) {
+            ok = common::ExtractResourceFile(
+                home, common::gstrTempFolder, QStringLiteral("jpg"), &error);
             if (ok)
-                setBackgroundPicture(gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
+                setBackgroundPicture(common::gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
         }
-        ok = ok && LoadOptionFlags(&error) && LoadSchoolMaster(&error)
-            && RefreshAcademicYear(&error) && LoadApplicationDate(gintAcademicYearCode, &error)
-            && LoadOptions(&error);
+        ok = ok && common::LoadOptionFlags(&error) && common::LoadSchoolMaster(&error)
+            && common::RefreshAcademicYear(&error)
+            && common::LoadApplicationDate(common::gintAcademicYearCode, &error)
+            && common::LoadOptions(&error);
     }
     if (ok) {
         // This copy's presence row; the registrations of copies that are
         // gone are released, those of copies still running stay theirs.
         QList<common::RunningCopy> gone;
-        const DbResult started = common::StartPresence(gobjConnection(), gstrLoginId, &gone);
+        const common::DbResult started
+            = common::StartPresence(common::gobjConnection(), common::gstrLoginId, &gone);
         error = started.error();
         ok = bool(started);
         // What the copies that are gone left behind goes with them.
         if (ok)
-            common::RemoveLeftovers(gobjConnection(), gone);
+            common::RemoveLeftovers(common::gobjConnection(), gone);
     }
     if (!ok) {
         // Without its presence row and a clean registration table the run
@@ -566,13 +569,13 @@ void mdiScorelens::showMainWindow()
 
 void mdiScorelens::MDIForm_Activate()
 {
-    gstrMainCaption = windowTitle();
+    common::gstrMainCaption = windowTitle();
     refreshStatusBar();
 
-    if (!gblnSchoolExists) {
+    if (!common::gblnSchoolExists) {
         if (screenkit::IsFormRegistered(QStringLiteral("frmMasSchoolSetup")))
             screenkit::ShowChildForm(QStringLiteral("frmMasSchoolSetup"));
-    } else if (!gblnYearExists) {
+    } else if (!common::gblnYearExists) {
         if (screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
             screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
     }
@@ -581,11 +584,15 @@ void mdiScorelens::MDIForm_Activate()
 void mdiScorelens::refreshStatusBar()
 {
     m_panels[0]->setText(QStringLiteral("Academic Year : ")
-        + (gintYearFrom >= 1 ? QStringLiteral("%1-%2").arg(gintYearFrom).arg(gintYearTo)
-                             : QString()));
-    m_panels[1]->setText(QStringLiteral("User Name : ") + gstrUserName + QStringLiteral("  "));
+        + (common::gintYearFrom >= 1
+                ? QStringLiteral("%1-%2").arg(common::gintYearFrom).arg(common::gintYearTo)
+                : QString()));
+    m_panels[1]->setText(
+        QStringLiteral("User Name : ") + common::gstrUserName + QStringLiteral("  "));
     m_panels[2]->setText(QStringLiteral("Application Date : ")
-        + (isZeroDate(gdtApplicationDate) ? QString() : common::DisplayDate(gdtApplicationDate)));
+        + (isZeroDate(common::gdtApplicationDate)
+                ? QString()
+                : common::DisplayDate(common::gdtApplicationDate)));
     layoutStatusPanels();
 }
 
@@ -640,10 +647,11 @@ void mdiScorelens::tmrTimer_Timer()
     if (common::mainDatabaseReplaced())
         return;
     QList<common::RunningCopy> gone;
-    const DbResult beat = common::BeatPresence(gobjConnection(), gstrLoginId, &gone);
+    const common::DbResult beat
+        = common::BeatPresence(common::gobjConnection(), common::gstrLoginId, &gone);
     // Copies seen gone while this one runs leave their files to it.
     if (!gone.isEmpty())
-        common::RemoveLeftovers(gobjConnection(), gone);
+        common::RemoveLeftovers(common::gobjConnection(), gone);
     // Another workstation writing at this moment: the next tick beats.
     if (beat || common::isBusy(beat))
         return;
@@ -665,13 +673,13 @@ void mdiScorelens::mnuClose_Click()
         return;
 
     // Only this copy's row and registrations: other workstations go on.
-    if (const DbResult ended = common::EndPresence(gobjConnection()); !ended) {
+    if (const common::DbResult ended = common::EndPresence(common::gobjConnection()); !ended) {
         platform::MsgBox(ended.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
     tmrTimer->stop();
     common::closeDatabase(QString::fromLatin1(common::kMainConnection));
-    DeleteTempFolder();
+    common::DeleteTempFolder();
     m_closing = true;
     EndProgram(0);
 }
@@ -689,7 +697,7 @@ void mdiScorelens::mnufrmCompactDatabase_Click()
             platform::MsgButtons::OKCancel, platform::MsgIcon::Information)
         != platform::MsgAnswer::OK)
         return;
-    const DbResult result = shell::CompactDatabase(this);
+    const common::DbResult result = shell::CompactDatabase(this);
     if (result)
         platform::MsgBox(QStringLiteral("Database Compacting Completed"), platform::MsgButtons::OK,
             platform::MsgIcon::Information);

@@ -89,7 +89,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
     bool relieved = false;
     QHash<QPair<qlonglong, int>, Place> places;
     QSet<qlonglong> marked;
-    save.result = common::readEach(gobjConnection(),
+    save.result = common::readEach(common::gobjConnection(),
         { { QString::fromLatin1(kRelievedAmong).arg(movedIn), inValues },
             { QString::fromLatin1(kPlacements).arg(all), placementValues },
             { QString::fromLatin1(kMarksInDivision).arg(movedBack), markValues } },
@@ -135,7 +135,7 @@ RosterSave saveWithin(const PromotionRoster &roster)
 
     const auto writeOver = [](const char *sql, const QList<long> &students, QVariantMap values) {
         if (students.isEmpty())
-            return DbResult::ok();
+            return common::DbResult::ok();
         const QString in = studentsIn(students, values);
         return common::execute(QString::fromLatin1(sql).arg(in), values);
     };
@@ -177,17 +177,18 @@ RosterSave saveWithin(const PromotionRoster &roster)
     }
     save.result = writeOver(kSetFromStatus, placing, from(QStringLiteral("N")));
     if (save.result)
-        save.result = common::insertRows(gobjConnection(), QStringLiteral("StudentClassDivision"),
-            { { QStringLiteral("StudentCode") }, { QStringLiteral("AcademicYearCode") },
-                { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") },
-                { QStringLiteral("Status") }, { QStringLiteral("UserCode") } },
-            rows);
+        save.result
+            = common::insertRows(common::gobjConnection(), QStringLiteral("StudentClassDivision"),
+                { { QStringLiteral("StudentCode") }, { QStringLiteral("AcademicYearCode") },
+                    { QStringLiteral("ClassCode") }, { QStringLiteral("DivisionCode") },
+                    { QStringLiteral("Status") }, { QStringLiteral("UserCode") } },
+                rows);
     // The one-placement-per-year key: a placement written by a writer that
     // bypassed the checks above (none of this program's, which all wait for
     // the write lock) is told as the check tells it, of the first student
     // being placed.
     if (save.result.isDuplicateKey()) {
-        save.result = DbResult::ok();
+        save.result = common::DbResult::ok();
         return refuse(RosterRefusal::PlacedMeanwhile, placing.value(0));
     }
     return save;
@@ -198,10 +199,10 @@ RosterSave saveWithin(const PromotionRoster &roster)
 RosterSave SavePromotionRoster(const PromotionRoster &roster)
 {
     RosterSave save;
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         save = saveWithin(roster);
         if (save.result && save.refusal != RosterRefusal::None)
-            return DbResult::failure(QStringLiteral("refused")); // rolled back
+            return common::DbResult::failure(QStringLiteral("refused")); // rolled back
         return save.result;
     });
     if (save.refusal == RosterRefusal::None)

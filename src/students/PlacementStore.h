@@ -41,7 +41,7 @@ enum class RosterRefusal {
 
 struct RosterSave
 {
-    DbResult result;
+    common::DbResult result;
     RosterRefusal refusal = RosterRefusal::None;
     long studentCode = 0; // the student refused, when one is named
 };

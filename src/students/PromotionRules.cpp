@@ -48,7 +48,7 @@ bool placedIn(long studentCode, int year)
 // behind the marker `markerOf` gives for its code; nullopt with `error` set
 // after an engine error.
 std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int divisionCode,
-    const std::function<QString(long)> &markerOf, DbResult *error)
+    const std::function<QString(long)> &markerOf, common::DbResult *error)
 {
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.OptionalAdmissionNo, a.StudentName, a.StudentCode "
@@ -61,7 +61,7 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
         { { QStringLiteral("y"), year }, { QStringLiteral("c"), classCode },
             { QStringLiteral("d"), divisionCode } });
     QList<PromotionStudent> students;
-    const DbResult read = common::readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         const long code = long(query.value(2).toLongLong());
         students.append({ code,
             PromotionItemText(
@@ -77,7 +77,7 @@ std::optional<QList<PromotionStudent>> loadDivision(int year, int classCode, int
 } // namespace
 
 std::optional<QList<PromotionStudent>> LoadFromStudents(
-    int fromYear, int toYear, int classCode, int divisionCode, DbResult *error)
+    int fromYear, int toYear, int classCode, int divisionCode, common::DbResult *error)
 {
     return loadDivision(
         fromYear, classCode, divisionCode,
@@ -85,7 +85,7 @@ std::optional<QList<PromotionStudent>> LoadFromStudents(
 }
 
 std::optional<QList<PromotionStudent>> LoadToStudents(
-    int toYear, int classCode, int divisionCode, DbResult *error)
+    int toYear, int classCode, int divisionCode, common::DbResult *error)
 {
     return loadDivision(
         toYear, classCode, divisionCode,
@@ -135,7 +135,7 @@ QString ClassChoiceMessage(ClassChoice choice)
     return {};
 }
 
-std::optional<int> CountRelieved(const QList<long> &studentCodes, DbResult *error)
+std::optional<int> CountRelieved(const QList<long> &studentCodes, common::DbResult *error)
 {
     if (studentCodes.isEmpty())
         return 0;

@@ -34,12 +34,12 @@ QString PromotionItemText(const QString &marker, const QString &name, const QStr
 // name, marked against `toYear`. nullopt with `error` set after an engine
 // error.
 std::optional<QList<PromotionStudent>> LoadFromStudents(
-    int fromYear, int toYear, int classCode, int divisionCode, DbResult *error);
+    int fromYear, int toYear, int classCode, int divisionCode, common::DbResult *error);
 // The students placed in a class-division of `toYear` without a TC number,
 // by name, marked by their marks there and their placement in the year after;
 // nullopt with `error` set after an engine error.
 std::optional<QList<PromotionStudent>> LoadToStudents(
-    int toYear, int classCode, int divisionCode, DbResult *error);
+    int toYear, int classCode, int divisionCode, common::DbResult *error);
 
 // Whether a To class suits a From class; positions are those of the two
 // class lists, which share one order (position 1 the highest class).
@@ -50,6 +50,6 @@ QString ClassChoiceMessage(ClassChoice choice);
 
 // How many of the students hold a TC number; nullopt with `error` set after
 // an engine error.
-std::optional<int> CountRelieved(const QList<long> &studentCodes, DbResult *error);
+std::optional<int> CountRelieved(const QList<long> &studentCodes, common::DbResult *error);
 
 } // namespace students

@@ -26,10 +26,10 @@ const char kCancelEntry[]
 
 } // namespace
 
-DbResult SaveRelieving(const RelievingEntry &entry)
+common::DbResult SaveRelieving(const RelievingEntry &entry)
 {
     return common::inWriteTransaction([&]() {
-        DbResult result;
+        common::DbResult result;
         if (entry.studentCode != entry.pickedStudent && entry.pickedStudent != 0)
             result = common::execute(QString::fromLatin1(kBlankEntry),
                 { { QStringLiteral("s"), qlonglong(entry.pickedStudent) } });
@@ -48,7 +48,7 @@ DbResult SaveRelieving(const RelievingEntry &entry)
 RelievingCancel CancelRelieving(long studentCode, const QString &shownTcNo, int academicYear)
 {
     RelievingCancel cancel;
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         QSqlQuery blank = common::prepared(QString::fromLatin1(kCancelEntry),
             { { QStringLiteral("s"), qlonglong(studentCode) }, { QStringLiteral("tc"), shownTcNo },
                 { QStringLiteral("y"), academicYear } });
@@ -56,7 +56,8 @@ RelievingCancel CancelRelieving(long studentCode, const QString &shownTcNo, int 
             return common::failed(blank);
         cancel.changed = blank.numRowsAffected() != 1;
         // A changed entry is left as it is: rolled back.
-        return cancel.changed ? DbResult::failure(QStringLiteral("changed")) : DbResult::ok();
+        return cancel.changed ? common::DbResult::failure(QStringLiteral("changed"))
+                              : common::DbResult::ok();
     });
     if (!cancel.changed)
         cancel.result = written;

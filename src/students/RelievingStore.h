@@ -24,11 +24,11 @@ struct RelievingEntry
 // Writes the entry in one write transaction. An entry edited onto another
 // student leaves the picked one blank; a student deleted meanwhile is a
 // vanished row.
-DbResult SaveRelieving(const RelievingEntry &entry);
+common::DbResult SaveRelieving(const RelievingEntry &entry);
 
 struct RelievingCancel
 {
-    DbResult result;
+    common::DbResult result;
     // The entry shown was deleted, changed or moved on elsewhere since it
     // was picked: nothing was blanked.
     bool changed = false;

@@ -69,15 +69,15 @@ constexpr int kAdmissionNoLength = 9;
 
 // Rolls a write transaction back on a refusal; the refusal itself is told by
 // the outcome, not by this result.
-DbResult refused()
+common::DbResult refused()
 {
-    return DbResult::failure(QStringLiteral("refused"));
+    return common::DbResult::failure(QStringLiteral("refused"));
 }
 
 // Inside the caller's write transaction: the first lock that holds on the
 // student's placement of the year now. A failed read leaves its failure in
 // `result`.
-PlacementLock lockOnPlacement(const QVariantMap &student, DbResult &result)
+PlacementLock lockOnPlacement(const QVariantMap &student, common::DbResult &result)
 {
     for (const LockCheck &check : kLockChecks) {
         QSqlQuery found = common::prepared(QString::fromLatin1(check.sql), student);
@@ -114,10 +114,10 @@ QVariantMap detailValues(const StudentDetails &student)
 // The first optional number from `start` on that no other student holds. A
 // count that cannot be read stops the search at its number and leaves its
 // failure in `failure`.
-int nextFreeOptionalNo(int start, int studentCode, std::optional<DbResult> &failure)
+int nextFreeOptionalNo(int start, int studentCode, std::optional<common::DbResult> &failure)
 {
     for (int n = start;; ++n) {
-        DbResult error;
+        common::DbResult error;
         const auto count = common::countRows(QString::fromLatin1(kCountNumber),
             { { "no", QString::number(n) }, { "code", studentCode } }, &error);
         if (!count)
@@ -132,12 +132,12 @@ int nextFreeOptionalNo(int start, int studentCode, std::optional<DbResult> &fail
 OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &changes)
 {
     OptionalNumberSave save;
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         for (const OptionalNumberChange &change : changes) {
             QSqlQuery taken = common::prepared(QString::fromLatin1(kCountNumber),
                 { { "no", change.number }, { "code", change.studentCode } });
             if (taken.lastError().isValid() || !taken.next()) {
-                const DbResult failure = common::failed(taken);
+                const common::DbResult failure = common::failed(taken);
                 common::releaseAfterTransaction(std::move(taken));
                 return failure;
             }
@@ -149,7 +149,7 @@ OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &change
                 { { "no", change.number }, { "code", change.studentCode },
                     { "shown", change.shown } });
             if (update.lastError().isValid()) {
-                const DbResult failure = common::failed(update);
+                const common::DbResult failure = common::failed(update);
                 common::releaseAfterTransaction(std::move(update));
                 return failure;
             }
@@ -159,13 +159,14 @@ OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &change
                 QString::fromLatin1(kStoredNumber), { { "code", change.studentCode } });
             if (!stored.next()) {
                 // A student deleted meanwhile must not pass as updated.
-                return DbResult::failure(QString::fromLatin1(kMasterDataDeleted), true);
+                return common::DbResult::failure(
+                    QString::fromLatin1(common::kMasterDataDeleted), true);
             }
             save.changedRow = change.row;
             save.storedNow = stored.value(0).toString();
             return refused();
         }
-        return DbResult::ok();
+        return common::DbResult::ok();
     });
     // A refused save was rolled back: no number changes unless all do.
     if (save.changedRow < 0 && save.takenRow < 0)
@@ -181,9 +182,9 @@ PlacementWrite SavePlacement(const Placement &placement, bool editing)
         { QStringLiteral("u"), placement.userCode },
         { QStringLiteral("y"), placement.academicYear },
         { QStringLiteral("s"), qlonglong(placement.studentCode) } };
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         write.begun = true;
-        DbResult result;
+        common::DbResult result;
         if (editing)
             write.lock = lockOnPlacement(values, result);
         if (!result)
@@ -203,9 +204,9 @@ PlacementWrite DeletePlacement(long studentCode, int academicYear)
     PlacementWrite write;
     const QVariantMap student { { QStringLiteral("s"), qlonglong(studentCode) },
         { QStringLiteral("y"), academicYear } };
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         write.begun = true;
-        DbResult result;
+        common::DbResult result;
         write.lock = lockOnPlacement(student, result);
         if (!result)
             return result;
@@ -221,16 +222,16 @@ PlacementWrite DeletePlacement(long studentCode, int academicYear)
 StudentAdd AddStudent(const StudentDetails &student)
 {
     StudentAdd add;
-    const DbResult written = common::inWriteTransaction([&]() {
+    const common::DbResult written = common::inWriteTransaction([&]() {
         QString error;
-        const auto code = GenerateCode(
+        const auto code = common::GenerateCode(
             QStringLiteral("StudentMaster"), QStringLiteral("StudentCode"), 0, &error);
         std::optional<int> admissionNo;
         if (code && student.generated)
-            admissionNo = GenerateCode(
+            admissionNo = common::GenerateCode(
                 QStringLiteral("StudentMaster"), QStringLiteral("AdmissionNo"), 0, &error);
         if (!code || (student.generated && !admissionNo))
-            return DbResult::failure(error);
+            return common::DbResult::failure(error);
         if (student.generated && QString::number(*admissionNo).size() > kAdmissionNoLength) {
             add.overLimit = true;
             return refused();
@@ -249,7 +250,8 @@ StudentAdd AddStudent(const StudentDetails &student)
         values.insert(QStringLiteral("year"), student.academicYear);
         values.insert(QStringLiteral("generated"),
             student.generated ? QStringLiteral("Y") : QStringLiteral("N"));
-        const DbResult result = common::execute(QString::fromLatin1(kInsertStudent), values);
+        const common::DbResult result
+            = common::execute(QString::fromLatin1(kInsertStudent), values);
         if (result)
             add.studentCode = *code;
         return result;
@@ -261,7 +263,7 @@ StudentAdd AddStudent(const StudentDetails &student)
     return add;
 }
 
-DbResult UpdateStudent(const StudentDetails &student)
+common::DbResult UpdateStudent(const StudentDetails &student)
 {
     QVariantMap values = detailValues(student);
     values.insert(QStringLiteral("optionalNo"), student.optionalNo);
@@ -270,7 +272,7 @@ DbResult UpdateStudent(const StudentDetails &student)
         [&]() { return common::execute(QString::fromLatin1(kUpdateStudent), values, true); });
 }
 
-DbResult DeleteStudent(int studentCode)
+common::DbResult DeleteStudent(int studentCode)
 {
     return common::inWriteTransaction([&]() {
         return common::execute(QString::fromLatin1(kDeleteStudent), { { "code", studentCode } });

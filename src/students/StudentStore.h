@@ -30,7 +30,7 @@ struct OptionalNumberChange
 // written then.
 struct OptionalNumberSave
 {
-    DbResult result;
+    common::DbResult result;
     int takenRow = -1;
     int changedRow = -1;
     QString storedNow;
@@ -60,7 +60,7 @@ enum class PlacementLock { None, Relieved, PlacedLater, MarksEntered };
 
 struct PlacementWrite
 {
-    DbResult result;
+    common::DbResult result;
     PlacementLock lock = PlacementLock::None;
     // False when the write transaction could not begin.
     bool begun = false;
@@ -103,7 +103,7 @@ struct StudentDetails
 
 struct StudentAdd
 {
-    DbResult result;
+    common::DbResult result;
     // The generated admission number passed the limit of its field: nothing
     // was written.
     bool overLimit = false;
@@ -114,7 +114,7 @@ struct StudentAdd
     QString optionalNo;
     // A look-up of a free optional number that failed; the number it stopped
     // at was taken.
-    std::optional<DbResult> numberReadFailure;
+    std::optional<common::DbResult> numberReadFailure;
 };
 
 // Adds the student in one write transaction: his code, and with `generated`
@@ -124,9 +124,9 @@ StudentAdd AddStudent(const StudentDetails &student);
 
 // Updates the student's details in one write transaction; a student deleted
 // meanwhile is a vanished row.
-DbResult UpdateStudent(const StudentDetails &student);
+common::DbResult UpdateStudent(const StudentDetails &student);
 
 // Deletes the student in one write transaction.
-DbResult DeleteStudent(int studentCode);
+common::DbResult DeleteStudent(int studentCode);
 
 } // namespace students

@@ -137,7 +137,7 @@ QGroupBox *frmMasOptionalAdmissionNoChange::buildGrid()
     // The floating editor of the optional number column lies over its cell.
     txtOptionalAdmissionNo
         = screenkit::MasterScreen::makeEdit(QStringLiteral("txtOptionalAdmissionNo"), 15,
-            KeyFilter::AlphaNumeric, msgDetails->viewport());
+            common::KeyFilter::AlphaNumeric, msgDetails->viewport());
     msgAdmissionNoDetails = new QTableWidget(1, 2, Frame2);
     msgAdmissionNoDetails->setObjectName(QStringLiteral("msgAdmissionNoDetails"));
     msgAdmissionNoDetails->setHorizontalHeaderLabels(
@@ -220,7 +220,7 @@ void frmMasOptionalAdmissionNoChange::LoadGrid()
         || !dbcDivision->isEnabled() || !dbcClass->isEnabled())
         return;
     QSqlQuery students = common::prepared(QString::fromLatin1(kStudents),
-        { { "year", gintAcademicYearCode }, { "class", screenkit::boundCode(dbcClass) },
+        { { "year", common::gintAcademicYearCode }, { "class", screenkit::boundCode(dbcClass) },
             { "division", screenkit::boundCode(dbcDivision) } });
     if (students.lastError().isValid()) {
         screenkit::showEngineError(students);
@@ -274,7 +274,7 @@ void frmMasOptionalAdmissionNoChange::LoadOptionalNumbers()
 
 int frmMasOptionalAdmissionNoChange::studentCodeAt(int row) const
 {
-    return int(LeadingNumber(textAt(msgDetails, row, Code)));
+    return int(common::LeadingNumber(textAt(msgDetails, row, Code)));
 }
 
 // ---- The floating editor ----------------------------------------------------------------------
@@ -458,7 +458,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
         changes.append({ row, code, number, shown });
     }
     const students::OptionalNumberSave save = students::SaveOptionalNumbers(changes);
-    const DbResult &result = save.result;
+    const common::DbResult &result = save.result;
     // A row whose number another workstation changed or gave away since the
     // list was read, and the number stored for it now.
     const int changedRow = save.changedRow;

@@ -227,7 +227,7 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
                        "StudentClassDivision b WHERE b.StudentCode = a.StudentCode) "
                        "ORDER BY ")
             + common::dialect::nameOrder(QStringLiteral("a.OptionalAdmissionNo")),
-        { { QStringLiteral("y"), gintAcademicYearCode } });
+        { { QStringLiteral("y"), common::gintAcademicYearCode } });
     const bool anyStudent
         = screenkit::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0)
         > 0;
@@ -333,7 +333,7 @@ bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     return later.value_or(0) >= 1;
 }
 
@@ -427,7 +427,7 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     if (!marks)
         return;
     if (*marks > 0) {
@@ -437,10 +437,10 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
 
     students::Placement placement;
     placement.studentCode = mblnEditMode ? mlngStudentCode : long(chosenStudent);
-    placement.academicYear = gintAcademicYearCode;
+    placement.academicYear = common::gintAcademicYearCode;
     placement.classCode = screenkit::boundCode(dbcClass);
     placement.divisionCode = screenkit::boundCode(dbcDivision);
-    placement.userCode = gintUserCode;
+    placement.userCode = common::gintUserCode;
     // The checks above read before the write began: another workstation may
     // have relieved, promoted or marked the student in between.
     const students::PlacementWrite write = students::SavePlacement(placement, mblnEditMode);
@@ -477,7 +477,7 @@ void frmMasStudentAdmissionEntry::cmdDelete_Click()
     // The search found the placement free when it handed it over; another
     // workstation may have relieved, promoted or marked the student since.
     const students::PlacementWrite write
-        = students::DeletePlacement(mlngStudentCode, gintAcademicYearCode);
+        = students::DeletePlacement(mlngStudentCode, common::gintAcademicYearCode);
     if (write.lock != students::PlacementLock::None) {
         const LockText text = lockText(write.lock);
         platform::MsgBox(QString::fromLatin1(text.message));
@@ -512,7 +512,7 @@ void frmMasStudentAdmissionEntry::cmdCancel_Click()
 
 void frmMasStudentAdmissionEntry::cmdSearch_Click()
 {
-    gblnAdmissionSearchForRelieving = false;
+    common::gblnAdmissionSearchForRelieving = false;
     screenkit::ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
 }
 

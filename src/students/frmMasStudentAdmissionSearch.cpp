@@ -54,7 +54,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     filters->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(filters);
     txtAdmissionNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, filters);
+        QStringLiteral("txtAdmissionNo"), 15, common::KeyFilter::AlphaNumeric, filters);
     dbcClass = students::makeList(QStringLiteral("dbcClass"), filters);
     dbcDivision = students::makeList(QStringLiteral("dbcDivision"), filters);
     auto addRow = [&](int row, const QString &caption, QWidget *field) {
@@ -71,7 +71,7 @@ frmMasStudentAdmissionSearch::frmMasStudentAdmissionSearch(QWidget *parent)
     byName->setObjectName(QStringLiteral("Frame2"));
     auto *nameRow = new QHBoxLayout(byName);
     txtSearchStudentName = screenkit::makeNameField(
-        QStringLiteral("txtSearchStudentName"), 100, byName, KeyFilter::NoQuotes);
+        QStringLiteral("txtSearchStudentName"), 100, byName, common::KeyFilter::NoQuotes);
     nameRow->addWidget(new QLabel(QStringLiteral("Student Name :"), byName));
     txtSearchStudentName->setMinimumWidth(200);
     nameRow->addWidget(txtSearchStudentName, 1);
@@ -167,7 +167,7 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     }
 
     QString sql = QString::fromLatin1(kSearch);
-    QVariantMap values { { QStringLiteral("year"), gintAcademicYearCode } };
+    QVariantMap values { { QStringLiteral("year"), common::gintAcademicYearCode } };
     if (!name.isEmpty()) {
         // A name search stands alone: the number, class and division do not
         // apply (the relieving conditions below still do).
@@ -190,7 +190,7 @@ void frmMasStudentAdmissionSearch::cmdSearch_Click()
     }
     // The relieving screen is offered only students it may relieve: not
     // relieved, and still in their placement of this year.
-    if (gblnAdmissionSearchForRelieving)
+    if (common::gblnAdmissionSearchForRelieving)
         sql += QStringLiteral("AND a.TCNo = '' AND d.Status = 'Y' ");
     sql += QStringLiteral("ORDER BY b.ClassOrder, d.DivisionCode, ")
         + common::dialect::studentOrder(
@@ -214,7 +214,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         return;
     const QString admissionNo = dgdDetails->value(QStringLiteral("Admission No")).toString();
 
-    if (gblnAdmissionSearchForRelieving) {
+    if (common::gblnAdmissionSearchForRelieving) {
         if (platform::MsgBox(QStringLiteral("Do You Want To Load The Relieving Student Details ?"),
                 platform::MsgButtons::YesNo, platform::MsgIcon::Information)
             != platform::MsgAnswer::Yes)
@@ -232,7 +232,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode > :y"),
         { { QStringLiteral("s"), qlonglong(studentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     if (!later)
         return;
     if (*later > 0) {
@@ -248,7 +248,7 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
             QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(studentCode) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
+                { QStringLiteral("y"), common::gintAcademicYearCode } });
         if (!marks)
             return;
         if (*marks > 0) {

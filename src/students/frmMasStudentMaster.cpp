@@ -139,8 +139,8 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
     connectHandlers();
 
     screenkit::CenterForm(this);
-    dtpAdmissiondate->setDate(gdtApplicationDate);
-    dtpDOB->setDate(gdtApplicationDate);
+    dtpAdmissiondate->setDate(common::gdtApplicationDate);
+    dtpDOB->setDate(common::gdtApplicationDate);
     fraMain->setEnabled(false);
     cmdSave->setEnabled(false);
     cmdEdit->setEnabled(false);
@@ -152,10 +152,10 @@ frmMasStudentMaster::frmMasStudentMaster(QWidget *parent)
 // The fields of the main frame, made before they are laid out.
 void frmMasStudentMaster::buildFields()
 {
-    txtAdmissionNumber = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAdmissionNumber"), kAdmissionNoLength, KeyFilter::Numeric, fraMain);
+    txtAdmissionNumber = screenkit::MasterScreen::makeEdit(QStringLiteral("txtAdmissionNumber"),
+        kAdmissionNoLength, common::KeyFilter::Numeric, fraMain);
     txtOptionalAdmissionNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, fraMain);
+        QStringLiteral("txtOptionalAdmissionNo"), 15, common::KeyFilter::AlphaNumeric, fraMain);
     dtpAdmissiondate = makePicker(QStringLiteral("dtpAdmissiondate"), fraMain);
     txtstudentName = screenkit::makeNameField(QStringLiteral("txtstudentName"), 100, fraMain);
     txtFGName = screenkit::makeNameField(QStringLiteral("txtFGName"), 100, fraMain);
@@ -366,7 +366,7 @@ bool frmMasStudentMaster::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
 {
-    const int number = int(LeadingNumber(txtAdmissionNumber->text()));
+    const int number = int(common::LeadingNumber(txtAdmissionNumber->text()));
     if (number > 0) {
         QSqlQuery same = common::prepared(QString::fromLatin1(kSameAdmissionNo),
             { { "no", number }, { "code", mlngStudentCode } });
@@ -405,7 +405,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
             }
         }
     }
-    if (txtAdmissionNumber->isEnabled() && gblnAutoAdmissionNo) {
+    if (txtAdmissionNumber->isEnabled() && common::gblnAutoAdmissionNo) {
         platform::MsgBox(
             QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
         txtAdmissionNumber->clear();
@@ -413,7 +413,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
         txtAdmissionNumber->setEnabled(false);
         txtOptionalAdmissionNo->setEnabled(false);
         lblAutoGenDisplay->setText(QString::fromLatin1(kGenerated));
-    } else if (!gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+    } else if (!common::gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
         txtOptionalAdmissionNo->setEnabled(true);
         txtOptionalAdmissionNo->setText(txtAdmissionNumber->text());
     }
@@ -421,7 +421,7 @@ void frmMasStudentMaster::txtAdmissionNumber_LostFocus()
 
 void frmMasStudentMaster::txtOptionalAdmissionNo_Validate()
 {
-    if (!gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
+    if (!common::gblnAutoAdmissionNo && txtOptionalAdmissionNo->text().trimmed().isEmpty()) {
         txtOptionalAdmissionNo->setEnabled(true);
         txtOptionalAdmissionNo->setText(txtAdmissionNumber->text());
     }
@@ -439,7 +439,7 @@ bool frmMasStudentMaster::dtpAdmissiondate_Validate()
 // the date it had, and Save refuses while that one is over the limit.
 bool frmMasStudentMaster::dtpDOB_Validate()
 {
-    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(common::gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit) {
         platform::MsgBox(
             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"));
@@ -600,13 +600,14 @@ void frmMasStudentMaster::LoadData()
 
 void frmMasStudentMaster::applyGenderOption(bool adding)
 {
-    if (gstrGenderOption == QLatin1String("M") || gstrGenderOption == QLatin1String("F")) {
+    if (common::gstrGenderOption == QLatin1String("M")
+        || common::gstrGenderOption == QLatin1String("F")) {
         if (adding)
             screenkit::setListText(cboSex,
-                gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
-                                                       : QStringLiteral("Female"));
+                common::gstrGenderOption == QLatin1String("M") ? QStringLiteral("Male")
+                                                               : QStringLiteral("Female"));
         cboSex->setEnabled(false);
-    } else if (gstrGenderOption == QLatin1String("A")) {
+    } else if (common::gstrGenderOption == QLatin1String("A")) {
         if (adding)
             screenkit::setListText(cboSex, QStringLiteral(" "));
         cboSex->setEnabled(true);
@@ -631,7 +632,7 @@ void frmMasStudentMaster::cmdNew_Click()
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
         return;
     }
-    if (gstrGenderOption.isEmpty()) {
+    if (common::gstrGenderOption.isEmpty()) {
         platform::MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
@@ -641,8 +642,8 @@ void frmMasStudentMaster::cmdNew_Click()
     fraMain->setEnabled(true);
     cmdNew->setEnabled(false);
     cmdSave->setEnabled(true);
-    showNumberMode(gblnAutoAdmissionNo);
-    if (gblnAutoAdmissionNo)
+    showNumberMode(common::gblnAutoAdmissionNo);
+    if (common::gblnAutoAdmissionNo)
         dtpAdmissiondate->setFocus();
     else
         txtAdmissionNumber->setFocus();
@@ -667,7 +668,7 @@ void frmMasStudentMaster::cmdCancel_Click()
     m_cancelling = true;
     screenkit::ClearControls(this);
     cmdNew->setEnabled(true);
-    if (!gblnAutoAdmissionNo)
+    if (!common::gblnAutoAdmissionNo)
         txtAdmissionNumber->setEnabled(true);
     lblAutoGenDisplay->clear();
     lblMandatory11->setVisible(true);
@@ -680,8 +681,8 @@ void frmMasStudentMaster::cmdCancel_Click()
     cmdEdit->setEnabled(false);
     cmdDelete->setEnabled(false);
     fraMain->setEnabled(false);
-    dtpAdmissiondate->setDate(gdtApplicationDate);
-    dtpDOB->setDate(gdtApplicationDate);
+    dtpAdmissiondate->setDate(common::gdtApplicationDate);
+    dtpDOB->setDate(common::gdtApplicationDate);
     cmdNew->setFocus();
     m_cancelling = false;
 }
@@ -694,7 +695,7 @@ void frmMasStudentMaster::cmdDelete_Click()
             platform::MsgButtons::YesNo, platform::MsgIcon::Information)
         != platform::MsgAnswer::Yes)
         return;
-    const DbResult result = students::DeleteStudent(mlngStudentCode);
+    const common::DbResult result = students::DeleteStudent(mlngStudentCode);
     if (!result) {
         screenkit::showDeleteFailure(result);
         return;
@@ -725,18 +726,20 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     };
 
     if (adding) {
-        showNumberMode(gblnAutoAdmissionNo);
-        if (gblnAutoAdmissionNo) {
+        showNumberMode(common::gblnAutoAdmissionNo);
+        if (common::gblnAutoAdmissionNo) {
             txtAdmissionNumber->clear();
             txtOptionalAdmissionNo->clear();
         }
     }
-    if (!gblnAutoAdmissionNo && int(LeadingNumber(txtAdmissionNumber->text())) == 0) {
+    if (!common::gblnAutoAdmissionNo
+        && int(common::LeadingNumber(txtAdmissionNumber->text())) == 0) {
         txtAdmissionNumber->setEnabled(true);
         txtOptionalAdmissionNo->setEnabled(true);
         return stop(QStringLiteral("Enter Student Admission No."), txtAdmissionNumber);
     }
-    if (!(adding && gblnAutoAdmissionNo) && common::IsBlank(txtOptionalAdmissionNo->text())) {
+    if (!(adding && common::gblnAutoAdmissionNo)
+        && common::IsBlank(txtOptionalAdmissionNo->text())) {
         txtOptionalAdmissionNo->setEnabled(true);
         return stop(QString::fromLatin1(students::kOptionalAdmissionNoRequired.refusal),
             txtOptionalAdmissionNo);
@@ -768,7 +771,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     // restore.
     if (!common::HasLetter(txtstudentName->text()))
         return stop(QString::fromLatin1(students::kStudentNameRequired.refusal), txtstudentName);
-    if (gstrGenderOption.isEmpty()) {
+    if (common::gstrGenderOption.isEmpty()) {
         platform::MsgBox(QStringLiteral(
             "Without Setting 'Gender In Options Screen' Student Details Cannot Be Saved"));
         screenkit::ShowChildForm(QStringLiteral("frmUtilOptions"));
@@ -776,8 +779,9 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     // A new admission takes the preset as the options hold it now; an edit
     // keeps the stored gender, and a choice made in an open box stays.
-    applyGenderOption(adding && gstrGenderOption != QLatin1String("A"));
-    if (gstrGenderOption == QLatin1String("A") && screenkit::listText(cboSex).trimmed().isEmpty())
+    applyGenderOption(adding && common::gstrGenderOption != QLatin1String("A"));
+    if (common::gstrGenderOption == QLatin1String("A")
+        && screenkit::listText(cboSex).trimmed().isEmpty())
         return stop(QStringLiteral("Select Gender"), cboSex);
     if (common::IsBlank(txtAddress1->text()))
         return stop(QString::fromLatin1(students::kStudentAddressRequired.refusal), txtAddress1);
@@ -795,7 +799,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     }
     if (screenkit::HoldsNoDate(dtpDOB))
         return stop(QStringLiteral("Enter Date Of Birth"), dtpDOB);
-    const QDate limit = common::ReadDisplayDate(gvarDateOfBirthSetting);
+    const QDate limit = common::ReadDisplayDate(common::gvarDateOfBirthSetting);
     if (limit.isValid() && dtpDOB->date() > limit)
         return stop(
             QStringLiteral("Date Of Birth Is Greater Than 'Date Of Birth In Options Screen'"),
@@ -803,9 +807,9 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (dtpDOB->date() >= dtpAdmissiondate->date())
         return stop(QStringLiteral("Date Of Birth Should Be Less Than Admission Date"), dtpDOB);
 
-    if (!gblnAutoAdmissionNo) {
+    if (!common::gblnAutoAdmissionNo) {
         const auto count = screenkit::countOf(QString::fromLatin1(kCountAdmissionNo),
-            { { "no", int(LeadingNumber(txtAdmissionNumber->text())) },
+            { { "no", int(common::LeadingNumber(txtAdmissionNumber->text())) },
                 { "code", mlngStudentCode } });
         if (!count)
             return false;
@@ -838,10 +842,10 @@ void frmMasStudentMaster::cmdSave_Click()
 
     students::StudentDetails student;
     student.studentCode = mlngStudentCode;
-    student.admissionNo = int(LeadingNumber(txtAdmissionNumber->text()));
+    student.admissionNo = int(common::LeadingNumber(txtAdmissionNumber->text()));
     student.optionalNo = txtOptionalAdmissionNo->text().trimmed();
     student.admissionDate = dtpAdmissiondate->date();
-    student.academicYear = gintAcademicYearCode;
+    student.academicYear = common::gintAcademicYearCode;
     student.name = txtstudentName->text().trimmed();
     student.fgName = txtFGName->text().trimmed();
     student.sex = screenkit::listText(cboSex).trimmed() == QLatin1String("Male")
@@ -857,10 +861,10 @@ void frmMasStudentMaster::cmdSave_Click()
     student.bloodGroup = screenkit::listText(dbcBloodGroup).trimmed().isEmpty()
         ? 0
         : screenkit::boundCode(dbcBloodGroup);
-    student.userCode = gintUserCode;
-    student.generated = adding && gblnAutoAdmissionNo;
+    student.userCode = common::gintUserCode;
+    student.generated = adding && common::gblnAutoAdmissionNo;
 
-    DbResult result;
+    common::DbResult result;
     if (adding) {
         const students::StudentAdd add = students::AddStudent(student);
         if (add.admissionNo) {

@@ -110,8 +110,8 @@ frmMasStudentMasterSearch::frmMasStudentMasterSearch(QWidget *parent)
 
     screenkit::CenterForm(this);
     LoadState();
-    dtpAdmissionFrom->setDate(gdtApplicationDate);
-    dtpAdmissionTo->setDate(gdtApplicationDate);
+    dtpAdmissionFrom->setDate(common::gdtApplicationDate);
+    dtpAdmissionTo->setDate(common::gdtApplicationDate);
 }
 
 // The filters: admission dates, number, name, state and city.
@@ -133,7 +133,7 @@ QGroupBox *frmMasStudentMasterSearch::buildFilterFrame()
     dtpAdmissionTo = picker(QStringLiteral("dtpAdmissionTo"));
     lblAdmissionTo = dateLabel(QStringLiteral("lblAdmissionTo"), frame3);
     txtAdmissionNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame3);
+        QStringLiteral("txtAdmissionNo"), 15, common::KeyFilter::AlphaNumeric, frame3);
     dbcStateName = new QComboBox(frame3);
     dbcStateName->setObjectName(QStringLiteral("dbcStateName"));
     dbcCityName = new QComboBox(frame3);
@@ -470,8 +470,8 @@ void frmMasStudentMasterSearch::cmdCancel_Click()
     screenkit::ClearControls(this);
     lblAdmissionFrom->clear();
     lblAdmissionTo->clear();
-    dtpAdmissionFrom->setDate(gdtApplicationDate);
-    dtpAdmissionTo->setDate(gdtApplicationDate);
+    dtpAdmissionFrom->setDate(common::gdtApplicationDate);
+    dtpAdmissionTo->setDate(common::gdtApplicationDate);
     dtpAdmissionFrom->setFocus();
     clearGrid();
 }

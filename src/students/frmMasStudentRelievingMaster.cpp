@@ -78,8 +78,8 @@ frmMasStudentRelievingMaster::frmMasStudentRelievingMaster(QWidget *parent)
     screenkit::CenterForm(this);
     setFrames(false);
     setButtons(true, false, false, false);
-    dtpRelievingDate->setDate(gdtApplicationDate);
-    dtpTCDate->setDate(gdtApplicationDate);
+    dtpRelievingDate->setDate(common::gdtApplicationDate);
+    dtpTCDate->setDate(common::gdtApplicationDate);
 }
 
 // The admission number and its date.
@@ -89,7 +89,7 @@ QGroupBox *frmMasStudentRelievingMaster::buildAdmissionFrame()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *top = new QGridLayout(Frame1);
     txtOptionalAdmissionNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtOptionalAdmissionNo"), 15, KeyFilter::AlphaNumeric, Frame1);
+        QStringLiteral("txtOptionalAdmissionNo"), 15, common::KeyFilter::AlphaNumeric, Frame1);
     cmdSearchAdmissionNo = new QPushButton(QStringLiteral("..."), Frame1);
     cmdSearchAdmissionNo->setObjectName(QStringLiteral("cmdSearchAdmissionNo"));
     cmdSearchAdmissionNo->setFixedWidth(28);
@@ -118,9 +118,9 @@ QGroupBox *frmMasStudentRelievingMaster::buildEntryFrame()
     dtpTCDate->setObjectName(QStringLiteral("dtpTCDate"));
     screenkit::SetupDatePicker(dtpTCDate);
     txtRelievingReason = screenkit::MasterScreen::makeTextEdit(
-        QStringLiteral("txtRelievingReason"), 100, KeyFilter::AlphaNumeric, Frame2);
+        QStringLiteral("txtRelievingReason"), 100, common::KeyFilter::AlphaNumeric, Frame2);
     txtTCNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtTCNo"), 15, KeyFilter::AlphaNumeric, Frame2);
+        QStringLiteral("txtTCNo"), 15, common::KeyFilter::AlphaNumeric, Frame2);
     entry->addWidget(caption(QStringLiteral("Relieving Date : "), true, Frame2), 0, 0);
     entry->addWidget(dtpRelievingDate, 0, 1);
     entry->addWidget(caption(QStringLiteral("Relieving Reason : "), false, Frame2), 0, 2);
@@ -205,7 +205,7 @@ void frmMasStudentRelievingMaster::connectHandlers()
     connect(cmdSearch, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMasStudentRelievingMaster::cmdExit_Click);
     connect(cmdSearchAdmissionNo, &QPushButton::clicked, this, [] {
-        gblnAdmissionSearchForRelieving = true;
+        common::gblnAdmissionSearchForRelieving = true;
         screenkit::ShowChildForm(QStringLiteral("frmMasStudentAdmissionSearch"));
     });
     for (QWidget *field :
@@ -344,7 +344,8 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
         QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
                        "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
                        "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
-        { { QStringLiteral("no"), admissionNo() }, { QStringLiteral("y"), gintAcademicYearCode } });
+        { { QStringLiteral("no"), admissionNo() },
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
 }
 
@@ -354,7 +355,7 @@ bool frmMasStudentRelievingMaster::AdmissionMissing()
         QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     return count.value_or(0) == 0;
 }
 
@@ -579,7 +580,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     entry.reason = txtRelievingReason->text().trimmed();
     entry.tcNo = txtTCNo->text().trimmed();
     entry.tcDate = tcDate;
-    const DbResult result = students::SaveRelieving(entry);
+    const common::DbResult result = students::SaveRelieving(entry);
     if (!result) {
         platform::MsgBox(result.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
@@ -597,8 +598,8 @@ void frmMasStudentRelievingMaster::cmdDelete_Click()
             platform::MsgButtons::YesNo, platform::MsgIcon::Information)
         != platform::MsgAnswer::Yes)
         return;
-    const students::RelievingCancel cancel
-        = students::CancelRelieving(mlngCurrentStudentCode, m_shownTcNo, gintAcademicYearCode);
+    const students::RelievingCancel cancel = students::CancelRelieving(
+        mlngCurrentStudentCode, m_shownTcNo, common::gintAcademicYearCode);
     if (cancel.changed) {
         // The entry shown was deleted, changed or moved on elsewhere since it
         // was picked: nothing was blanked, and the entry is no longer shown.

@@ -78,7 +78,7 @@ QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
         picker->setObjectName(pickerName);
         screenkit::SetupDatePicker(picker);
         picker->setFixedWidth(315 / 15 + 4);
-        picker->setDate(gdtApplicationDate);
+        picker->setDate(common::gdtApplicationDate);
         picker->installEventFilter(this);
         auto *text = new QLabel(caption, frame1);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -101,9 +101,9 @@ QGroupBox *frmMasStudentRelievingSearch::buildFilterFrame()
     dateFilter(lblRelievingDateTo, dtpRelievingDateTo, QStringLiteral("lblRelievingDateTo"),
         QStringLiteral("dtpRelievingDateTo"), QStringLiteral("Relieving Date To : "), 1, 2);
     txtAdmissionNo = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtAdmissionNo"), 15, KeyFilter::AlphaNumeric, frame1);
+        QStringLiteral("txtAdmissionNo"), 15, common::KeyFilter::AlphaNumeric, frame1);
     txtstudentName = screenkit::makeNameField(
-        QStringLiteral("txtstudentName"), 100, frame1, KeyFilter::NoQuotes);
+        QStringLiteral("txtstudentName"), 100, frame1, common::KeyFilter::NoQuotes);
     auto *admissionCaption = new QLabel(QStringLiteral("Admission No : "), frame1);
     admissionCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *nameCaption = new QLabel(QStringLiteral("Student Name : "), frame1);
@@ -368,7 +368,7 @@ bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
         QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+            { QStringLiteral("y"), common::gintAcademicYearCode } });
     return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
 }
 
@@ -408,8 +408,8 @@ void frmMasStudentRelievingSearch::cmdCancel_Click()
     for (QLabel *label :
         { lblAdmissionFrom, lblAdmissionTo, lblRelievingDateFrom, lblRelievingDateTo })
         label->clear();
-    dtpAdmissionFrom->setDate(gdtApplicationDate);
-    dtpAdmissionTo->setDate(gdtApplicationDate);
+    dtpAdmissionFrom->setDate(common::gdtApplicationDate);
+    dtpAdmissionTo->setDate(common::gdtApplicationDate);
     dtpAdmissionFrom->setFocus();
     dgdDetails->results()->clear();
 }

@@ -65,7 +65,7 @@ frmPromotionEntry::frmPromotionEntry(QWidget *parent)
     LoadClasses();
     blankList(cbofromDivision);
     blankList(Cbotodivision);
-    mintFromYearCode = gintAcademicYearCode;
+    mintFromYearCode = common::gintAcademicYearCode;
     mblnNextAcYearNotSet = false;
     cmdMoveFromToTo->setEnabled(false);
     cmdMoveToToFrom->setEnabled(false);
@@ -342,7 +342,7 @@ void frmPromotionEntry::LoadYearPair()
     QSqlQuery current = common::prepared(
         QStringLiteral(
             "SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
-        { { QStringLiteral("y"), gintAcademicYearCode } });
+        { { QStringLiteral("y"), common::gintAcademicYearCode } });
     if (!current.next())
         return;
     const int yearFrom = current.value(0).toInt();
@@ -495,7 +495,7 @@ void frmPromotionEntry::cbofromDivision_Click()
     }
     if (division == mstrFromDivision)
         return;
-    DbResult error;
+    common::DbResult error;
     const auto students = students::LoadFromStudents(mintFromYearCode, mintToYearCode,
         screenkit::boundCode(cbofromClass), screenkit::boundCode(cbofromDivision), &error);
     if (!students) {
@@ -529,7 +529,7 @@ void frmPromotionEntry::Cbotodivision_Click()
     }
     if (division == mstrToDivision)
         return;
-    DbResult error;
+    common::DbResult error;
     const auto students = students::LoadToStudents(mintToYearCode, screenkit::boundCode(cbotoclass),
         screenkit::boundCode(Cbotodivision), &error);
     if (!students) {
@@ -742,8 +742,8 @@ void frmPromotionEntry::cmdMoveToToFrom_Click()
 
 void frmPromotionEntry::cmdNew_Click()
 {
-    gblnPrivilegeOK = screenkit::AskPrivilege(formName(), QStringLiteral("N"));
-    if (!gblnPrivilegeOK)
+    common::gblnPrivilegeOK = screenkit::AskPrivilege(formName(), QStringLiteral("N"));
+    if (!common::gblnPrivilegeOK)
         return;
     LoadYearPair();
     mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
@@ -792,7 +792,7 @@ void frmPromotionEntry::cmdSave_Click()
     const QList<long> toStudents = codesOf(lsttolist);
     const QList<long> fromStudents = codesOf(lstfromlist);
     const QString relieved = QStringLiteral("Promotion Cannot Be Done To The Relieved Student(s)");
-    DbResult relievedToError;
+    common::DbResult relievedToError;
     const auto relievedInTo = students::CountRelieved(toStudents, &relievedToError);
     if (!relievedInTo) {
         screenkit::showReadFailure(relievedToError);
@@ -808,7 +808,7 @@ void frmPromotionEntry::cmdSave_Click()
             QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
                            "AND AcademicYearCode = :y"),
             { { QStringLiteral("s"), qlonglong(code) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
+                { QStringLiteral("y"), common::gintAcademicYearCode } });
         if (!placed)
             return;
         if (*placed == 0)
@@ -816,7 +816,7 @@ void frmPromotionEntry::cmdSave_Click()
                     + lsttolist->item(i)->text().trimmed(),
                 nullptr);
     }
-    DbResult relievedFromError;
+    common::DbResult relievedFromError;
     const auto relievedInFrom = students::CountRelieved(fromStudents, &relievedFromError);
     if (!relievedInFrom) {
         screenkit::showReadFailure(relievedFromError);
@@ -832,7 +832,7 @@ void frmPromotionEntry::cmdSave_Click()
     roster.fromDivision = screenkit::boundCode(cbofromDivision);
     roster.toClass = screenkit::boundCode(cbotoclass);
     roster.toDivision = screenkit::boundCode(Cbotodivision);
-    roster.userCode = gintUserCode;
+    roster.userCode = common::gintUserCode;
     for (long code : toStudents) {
         if (!m_rosterAsRead.contains(code))
             roster.movedIn.append(code);

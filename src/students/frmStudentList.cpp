@@ -174,7 +174,7 @@ QGroupBox *frmStudentList::buildChoiceFrame()
     cmdView = screenkit::makeButton(
         QStringLiteral("cmdView"), QStringLiteral("Clic&k Here To Proceed"), Frame3);
     txtColumnNumber = screenkit::MasterScreen::makeEdit(
-        QStringLiteral("txtColumnNumber"), 5, KeyFilter::Numeric, Frame3);
+        QStringLiteral("txtColumnNumber"), 5, common::KeyFilter::Numeric, Frame3);
     txtColumnNumber->setFixedWidth(60);
     txtColumnName = new QLineEdit(Frame3);
     txtColumnName->setObjectName(QStringLiteral("txtColumnName"));
@@ -261,7 +261,7 @@ void frmStudentList::connectHandlers()
 void frmStudentList::Form_Activate()
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->setMainCaption(gstrMainCaption);
+        host->setMainCaption(common::gstrMainCaption);
 }
 
 bool frmStudentList::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -373,7 +373,7 @@ void frmStudentList::cmdView_Click()
             ? QStringLiteral("a.AdmissionNo")
             : common::dialect::studentOrder(
                 QStringLiteral("a.StudentName"), QStringLiteral("a.StudentCode")));
-    const bool extras = LeadingNumber(txtNoOfColumn->text()) != 0;
+    const bool extras = common::LeadingNumber(txtNoOfColumn->text()) != 0;
     for (QWidget *w : { static_cast<QWidget *>(txtColumnName),
              static_cast<QWidget *>(txtColumnNumber), static_cast<QWidget *>(cmdAddColumnName) })
         w->setEnabled(extras);
@@ -389,7 +389,7 @@ void frmStudentList::LoadGrid(const QString &order)
     msgDetails->clearContents();
     const QList<int> divisions = tickedDivisions();
     QStringList holders;
-    QVariantMap values { { QStringLiteral("y"), gintAcademicYearCode },
+    QVariantMap values { { QStringLiteral("y"), common::gintAcademicYearCode },
         { QStringLiteral("c"), cboClass->currentData().toInt() } };
     for (int i = 0; i < divisions.size(); ++i) {
         holders << QStringLiteral(":d%1").arg(i);
@@ -412,7 +412,7 @@ void frmStudentList::LoadGrid(const QString &order)
         msgDetails->clearContents();
         return;
     }
-    const int extras = int(LeadingNumber(txtNoOfColumn->text()));
+    const int extras = int(common::LeadingNumber(txtNoOfColumn->text()));
     if (extras > 0) {
         msgDetails->setColumnCount(2 + extras);
         for (int c = 2; c < 2 + extras; ++c) {
@@ -424,8 +424,8 @@ void frmStudentList::LoadGrid(const QString &order)
 
 void frmStudentList::cmdAddColumnName_Click()
 {
-    const int columns = int(LeadingNumber(txtNoOfColumn->text()));
-    const int number = int(LeadingNumber(txtColumnNumber->text()));
+    const int columns = int(common::LeadingNumber(txtNoOfColumn->text()));
+    const int number = int(common::LeadingNumber(txtColumnNumber->text()));
     // A column the grid no longer holds (the count was changed after View)
     // is no correct column either.
     if (number <= 0 || number > columns || number + 1 >= msgDetails->columnCount()) {
@@ -455,14 +455,15 @@ void frmStudentList::cmdPrint_Click()
 
 void frmStudentList::LoadPrint()
 {
-    LoadSchoolDetails();
+    common::LoadSchoolDetails();
     students::NameListTable table;
     QString title
         = QStringLiteral("STUDENT NAME LIST FOR CLASS ") + cboClass->currentText().trimmed();
     const QStringList divisions = tickedDivisionNames();
     if (!divisions.isEmpty())
         title += QStringLiteral(" ") + divisions.join(QLatin1Char(','));
-    table.headerLines = { gstrPrintSchoolName, gstrPrintAddress, gstrPrintCityLine, title };
+    table.headerLines = { common::gstrPrintSchoolName, common::gstrPrintAddress,
+        common::gstrPrintCityLine, title };
     for (int c = 0; c < msgDetails->columnCount(); ++c) {
         const QTableWidgetItem *heading = msgDetails->horizontalHeaderItem(c);
         table.headings << (heading ? heading->text() : QString());

@@ -45,8 +45,8 @@ protected:
         platform::setWorkbookWriter(&m_workbooks);
         platform::setFileOpener([](const QString &) { return true; });
         m_workbooks.workbooks.clear();
-        gblnFractionMarks = true;
-        gblnRoundedMarks = false;
+        common::gblnFractionMarks = true;
+        common::gblnRoundedMarks = false;
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2023, 2024, '2023-06-01', "
                       "'2024-05-31', 'N', 'Y', 1)"),
             QString());
@@ -212,7 +212,7 @@ protected:
     // "label|value|value".
     QStringList chartRows() const
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         QStringList out;
         if (!query.exec("SELECT * FROM TempChartReport"))
             return { QStringLiteral("(no table)") };
@@ -227,7 +227,7 @@ protected:
     }
     QStringList chartColumns() const
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         QStringList out;
         if (query.exec("SELECT * FROM TempChartReport"))
             for (int i = 0; i < query.record().count(); ++i)
@@ -236,7 +236,7 @@ protected:
     }
     void dropChartTable()
     {
-        QSqlQuery query(gobjConnection());
+        QSqlQuery query(common::gobjConnection());
         query.exec(QStringLiteral("DROP TABLE IF EXISTS %1.TempChartReport")
                        .arg(common::dialect::temporarySchema()));
     }

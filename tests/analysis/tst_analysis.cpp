@@ -159,7 +159,7 @@ void tst_analysis::divisionChecks()
     QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot), false);
     QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
     // C, without an allotment, differs from A; D, with A's, agrees.
-    DbResult failure;
+    common::DbResult failure;
     const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing, QList<int> { 3 });
@@ -197,7 +197,7 @@ void tst_analysis::allotmentComparison()
         QCOMPARE(
             allot(1, 2, f[0].toInt(), f[1].toDouble(), f[3], 0, 1, f[2].toDouble()), QString());
     }
-    DbResult failure;
+    common::DbResult failure;
     const auto check
         = classes::CheckTickedDivisions(1, 1, 1, { 1, 2 }, SubjectOption::TakenForRank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
@@ -334,8 +334,8 @@ void tst_analysis::studentMarksAndTotalAverage()
     QFETCH(QStringList, english);
     QFETCH(QStringList, maths);
     QFETCH(double, mathsTerm3);
-    gblnFractionMarks = fractions;
-    gblnRoundedMarks = rounded;
+    common::gblnFractionMarks = fractions;
+    common::gblnRoundedMarks = rounded;
     studentSchool();
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = :m WHERE StudentCode = 11 AND ExamCode = 3 "
                   "AND SubjectCode = 2",
@@ -382,8 +382,8 @@ QStringList tst_analysis::gridCells() const
 
 void tst_analysis::studentViewAgainShowsOnlyItsOwnCells()
 {
-    gblnFractionMarks = true;
-    gblnRoundedMarks = false;
+    common::gblnFractionMarks = true;
+    common::gblnRoundedMarks = false;
     studentSchool();
     check("chkSelectExamName", true);
     m_ui.pick("cboClass", "VIII");
@@ -460,7 +460,7 @@ void tst_analysis::studentChartAndExport()
 
     // The chart window closes by Esc, or Enter on Close, through the exit
     // question, which names its empty caption.
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     QTest::keyClick(chart, Qt::Key_Escape);
     settle();
@@ -546,8 +546,8 @@ void tst_analysis::yearValuesFollowMarkOptions()
     QFETCH(bool, fractions);
     QFETCH(bool, rounded);
     QFETCH(QString, english);
-    gblnFractionMarks = fractions;
-    gblnRoundedMarks = rounded;
+    common::gblnFractionMarks = fractions;
+    common::gblnRoundedMarks = rounded;
     yearSchool();
     m_ui.pick("cbostudent", "Ravi (R1)");
     tick("Lstacademicyear", "2023 - 2024 VII/A");
@@ -588,7 +588,7 @@ void tst_analysis::yearChartAndItsRefusal()
     settle();
 
     // A chart table that cannot be made (something else holds its name).
-    QSqlQuery blocker(gobjConnection());
+    QSqlQuery blocker(common::gobjConnection());
     QVERIFY(blocker.exec(QStringLiteral("DROP TABLE IF EXISTS %1.TempChartReport")
                              .arg(common::dialect::temporarySchema())));
     QVERIFY(blocker.exec("CREATE TEMP VIEW TempChartReport AS SELECT 1 AS x"));
@@ -900,7 +900,7 @@ void tst_analysis::divisionAveragesChartAndExport()
     QCOMPARE(sheet.text(6, 1), QString("Exam Name :TERM 1"));
 
     // Exit asks with the screen's own words, not its caption.
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(), QString("Do You Want To Exit Class - Division-Wise Subject Average ?"));
@@ -987,7 +987,7 @@ void tst_analysis::relievedStudentsCountOnlyWithMarks()
 // neither read nor replaced.
 void tst_analysis::chartTableStaysWithThisCopy()
 {
-    QSqlQuery other(gobjTempConnection());
+    QSqlQuery other(common::gobjTempConnection());
     QVERIFY(other.exec("CREATE TABLE TempChartReport (Class VARCHAR(50), ENG REAL)"));
     QVERIFY(other.exec("INSERT INTO TempChartReport VALUES ('II B', 12)"));
 

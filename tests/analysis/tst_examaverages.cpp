@@ -93,7 +93,7 @@ void tst_examaverages::averagesOfPresentStudentsPerExam()
     QVERIFY(m_ui.child<QWidget>("Frame3")->isEnabled());
 
     // The mark-format options play no part here.
-    gblnFractionMarks = false;
+    common::gblnFractionMarks = false;
     m_ui.click("cmdView");
     QCOMPARE(visibleRow(1), QStringList({ "1", "TERM 1", "43.67", "10.12" }));
 }

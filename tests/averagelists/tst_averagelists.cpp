@@ -545,7 +545,7 @@ void tst_averagelists::givenValueAndFractions()
 {
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = 44.5 WHERE StudentCode = 2 AND SubjectCode = 1"),
         QString());
-    gblnFractionMarks = true;
+    common::gblnFractionMarks = true;
     QVERIFY(openList("frmstudentslistbelow"));
     prepare({ "A" }, { "Maths" }, "Detail ( With Student Name)");
     m_ui.child<QRadioButton>("optGivenValue")->setChecked(true);
@@ -1285,7 +1285,7 @@ void tst_averagelists::keysAndExit()
     QCOMPARE(m_ui.child<QLineEdit>("Txtgivenvalue")->text(), QString("4.5"));
 
     QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 28L);
+    QCOMPARE(common::glngHelpTopic, 28L);
 
     // Enter moves on; from the subjects' Select All the above list moves twice.
     auto *selectAll = m_ui.child<QCheckBox>("chkSelectAll");
@@ -1298,7 +1298,7 @@ void tst_averagelists::keysAndExit()
     // The frame cannot close the screen; with the exit question on, No keeps it.
     screen->close();
     QVERIFY(screenkit::LoadedForm("frmstudentslistabove"));
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     QTest::keyClick(m_ui.child<QWidget>("Cboexamname"), Qt::Key_Escape);
     settle();
@@ -1316,7 +1316,7 @@ void tst_averagelists::keysAndExit()
     QTest::keyClick(selectAll, Qt::Key_Return);
     QVERIFY(m_ui.child<QWidget>("cboReportType")->hasFocus());
     QTest::keyClick(selectAll, Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 27L);
+    QCOMPARE(common::glngHelpTopic, 27L);
 }
 
 void tst_averagelists::typeAheadChoosesExamAndClass_data()

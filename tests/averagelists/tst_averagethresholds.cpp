@@ -104,8 +104,8 @@ void tst_averagethresholds::init()
     platform::setWorkbookWriter(&m_workbooks);
     m_workbooks.workbooks.clear();
     platform::setFileOpener([](const QString &) { return true; });
-    gblnFractionMarks = true;
-    gblnRoundedMarks = false;
+    common::gblnFractionMarks = true;
+    common::gblnRoundedMarks = false;
 
     // Class X, one division; both subjects out of 200.
     // Maths: 120, 60, 170, 176 make 526 over 4 marks, a class average of
@@ -134,8 +134,8 @@ void tst_averagethresholds::cleanup()
 {
     platform::setWorkbookWriter(nullptr);
     platform::setFileOpener({});
-    gblnFractionMarks = false;
-    gblnRoundedMarks = false;
+    common::gblnFractionMarks = false;
+    common::gblnRoundedMarks = false;
     finishFolder();
 }
 
@@ -345,8 +345,8 @@ void tst_averagethresholds::thresholdAsWritten()
     QFETCH(QString, threshold);
     QFETCH(QStringList, listed);
     QFETCH(QString, marksShown);
-    gblnFractionMarks = marksShown != QLatin1String("whole");
-    gblnRoundedMarks = marksShown == QLatin1String("rounded");
+    common::gblnFractionMarks = marksShown != QLatin1String("whole");
+    common::gblnRoundedMarks = marksShown == QLatin1String("rounded");
     QCOMPARE(addClass(2, "XI", 1, 2), QString());
     QCOMPARE(addSubject(3, "Chemistry"), QString());
     QCOMPARE(addAllotmentRow(2, 1, 3, 0, fullMark, fullMark, "Yes", 1), QString());

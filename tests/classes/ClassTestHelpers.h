@@ -43,9 +43,9 @@ protected:
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
                       "'2025-05-31', 'A', 'N', 1)"),
             QString());
-        gintAcademicYearCode = 1;
-        gintYearFrom = 2024;
-        gintYearTo = 2025;
+        common::gintAcademicYearCode = 1;
+        common::gintYearFrom = 2024;
+        common::gintYearTo = 2025;
     }
 
     void finishFolder()

@@ -1142,7 +1142,7 @@ void tst_allotment::copyOffersTheYearAfterAJanuaryYear()
     QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2025, 2025, '2025-01-01', "
                   "'2025-12-31', 'N', 'N', 1)"),
         QString());
-    gintYearTo = 2024;
+    common::gintYearTo = 2024;
     QVERIFY(open("frmClassSubjectTeacherTransfer"));
     auto *years = m_ui.child<QComboBox>("cboAcademicYearTo");
     QCOMPARE(years->count(), 3);

@@ -78,7 +78,7 @@ void tst_allotmentcopystore::targetAsListed()
             QString());
     if (setListed)
         QCOMPARE(addAllotmentRow(1, 2, 2, 1, 60, 60, "No", 1), QString());
-    DbResult error;
+    common::DbResult error;
     const auto listed = ReadCopyTargets(1, AllotmentCopyTargets(1, 1), &error);
     QVERIFY2(listed, qPrintable(error.error()));
     QCOMPARE(listed->size(), 2);

@@ -55,7 +55,7 @@ private:
     QStringList divisionsOf(int classCode)
     {
         QStringList out;
-        QSqlQuery q(gobjConnection());
+        QSqlQuery q(common::gobjConnection());
         q.prepare("SELECT DivisionName FROM ClassDivisionDetails WHERE ClassCode = :c "
                   "ORDER BY DivisionCode");
         q.bindValue(":c", classCode);
@@ -223,7 +223,7 @@ void tst_classes::opensBehindGuidanceAndClosesOnlyByExit()
     screen->close();
     QVERIFY(screenkit::LoadedForm("frmMasClassSectionEntry"));
     QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 4L);
+    QCOMPARE(common::glngHelpTopic, 4L);
     m_ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm("frmMasClassSectionEntry"));
 }

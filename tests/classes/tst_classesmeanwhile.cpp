@@ -191,7 +191,7 @@ void tst_classesmeanwhile::namesReadCutShortAtTheSaveAreTold()
     clearMessages();
     {
         // X and IX read, then the read fails before VIII.
-        SqliteStatements watch(gobjConnection());
+        SqliteStatements watch(common::gobjConnection());
         watch.cutStatementAfter("SELECT ClassCode, ClassName FROM ClassDivisionMaster", 2);
         m_ui.click("cmdSave");
         QVERIFY(watch.cut());

@@ -83,7 +83,7 @@ void tst_common::shippedFiles()
     QCOMPARE(folder.scalar("SELECT count(*) FROM MRCODE").toInt(), 1);
     QCOMPARE(folder.scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 0);
 
-    QSqlQuery temp(gobjTempConnection());
+    QSqlQuery temp(common::gobjTempConnection());
     QVERIFY(temp.exec("SELECT count(*) FROM Options"));
 
     // The help file carries one row per topic with a real text.
@@ -151,11 +151,11 @@ void tst_common::openDatabaseNeedsBothFiles()
     QVERIFY(QFile::remove(folder.path(missing)));
 
     QString error;
-    QVERIFY(!OpenDatabase(&error));
+    QVERIFY(!common::OpenDatabase(&error));
     QVERIFY(!error.isEmpty());
     // Opening never creates a database file.
     QVERIFY(!QFile::exists(folder.path(missing)));
-    QVERIFY(!gobjTempConnection().isOpen());
+    QVERIFY(!common::gobjTempConnection().isOpen());
 }
 
 void tst_common::openDatabaseRefusesCorruptFile()
@@ -175,7 +175,7 @@ void tst_common::openDatabaseRefusesCorruptFile()
         return f.readAll();
     }();
     QString error;
-    QVERIFY(!OpenDatabase(&error));
+    QVERIFY(!common::OpenDatabase(&error));
     QVERIFY2(error.contains("not a database", Qt::CaseInsensitive), qPrintable(error));
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -214,11 +214,11 @@ void tst_common::serverStartUpFailuresNameTheServer()
         ini.setValue("Server/Password", "secret");
     }
 
-    QVERIFY(!OpenDatabase(&error));
+    QVERIFY(!common::OpenDatabase(&error));
     QVERIFY2(error.contains(message), qPrintable(error));
     if (!withPassword)
         QVERIFY2(error.contains(server.describe()), qPrintable(error));
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
     // The program never makes the schema itself.
     QCOMPARE(TestProgramFolder::serverAdmin("DROP DATABASE sl_empty"), QString());
 }
@@ -227,7 +227,7 @@ void tst_common::connectionsEnforceForeignKeys()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    QSqlQuery q(gobjConnection());
+    QSqlQuery q(common::gobjConnection());
     if (TestProgramFolder::onServer()) {
         // Keys always hold on the server; a write waits as long as on SQLite.
         QVERIFY(q.exec("SHOW lock_timeout") && q.next());
@@ -263,7 +263,7 @@ void tst_common::engineRefusals()
         { "SELECT * FROM NoSuchTable", false },
     };
     for (const Case &c : cases) {
-        QSqlQuery q(gobjConnection());
+        QSqlQuery q(common::gobjConnection());
         QVERIFY2(!q.exec(c.sql), c.sql);
         QCOMPARE(common::isEngineRefusal(q.lastError()), c.refusal);
         QCOMPARE(common::failed(q).isEngineRefusal(), c.refusal);
@@ -276,14 +276,14 @@ void tst_common::transactionRollsBackUnlessCommitted()
 {
     TestProgramFolder folder;
     {
-        common::Transaction t(gobjConnection());
+        common::Transaction t(common::gobjConnection());
         QVERIFY(t.isActive());
         QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')")
                     .isEmpty());
     }
     QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 0);
     {
-        common::Transaction t(gobjConnection());
+        common::Transaction t(common::gobjConnection());
         QVERIFY(folder.exec("INSERT INTO StateMaster (StateCode, StateName) VALUES (3, 'Goa')")
                     .isEmpty());
         QVERIFY(t.commit());
@@ -295,14 +295,14 @@ void tst_common::generateCode()
 {
     TestProgramFolder folder;
     // The code-0 "none" row counts as the largest code of an otherwise empty table.
-    QCOMPARE(GenerateCode("StateMaster", "StateCode").value_or(-1), 1);
-    QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 1);
+    QCOMPARE(common::GenerateCode("StateMaster", "StateCode").value_or(-1), 1);
+    QCOMPARE(common::GenerateCode("ExamMaster", "ExamCode").value_or(-1), 1);
     QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (2, 'A', 1)")
                 .isEmpty());
     QVERIFY(folder.exec("INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder) VALUES (7, 'B', 2)")
                 .isEmpty());
-    QCOMPARE(GenerateCode("ExamMaster", "ExamCode").value_or(-1), 8); // gaps are not reused
-    QCOMPARE(GenerateCode("ExamMaster where ", "ExamCode").value_or(-1), 8);
+    QCOMPARE(common::GenerateCode("ExamMaster", "ExamCode").value_or(-1), 8); // gaps are not reused
+    QCOMPARE(common::GenerateCode("ExamMaster where ", "ExamCode").value_or(-1), 8);
 
     // Within one academic year and across all of them.
     QVERIFY(folder
@@ -327,16 +327,16 @@ void tst_common::generateCode()
                   "BloodGroupCode, ManGenAutoGen) "
                   "VALUES (9, 9, 'A9', '2026-06-01', 2, 'T', 'F', 'X', 0, '2015-01-01', 0, 'A')")
             .isEmpty());
-    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo").value_or(-1), 10);
-    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo", 1).value_or(-1), 6);
-    QCOMPARE(GenerateCode("StudentMaster where ", "AdmissionNo", 2).value_or(-1), 10);
-    QCOMPARE(GenerateCode("StudentMaster", "AdmissionNo", 3).value_or(-1), 1);
+    QCOMPARE(common::GenerateCode("StudentMaster", "AdmissionNo").value_or(-1), 10);
+    QCOMPARE(common::GenerateCode("StudentMaster", "AdmissionNo", 1).value_or(-1), 6);
+    QCOMPARE(common::GenerateCode("StudentMaster where ", "AdmissionNo", 2).value_or(-1), 10);
+    QCOMPARE(common::GenerateCode("StudentMaster", "AdmissionNo", 3).value_or(-1), 1);
 
     // Names are identifiers, never text that could change the statement.
     QString error;
-    QVERIFY(!GenerateCode("StateMaster; DROP TABLE StateMaster", "StateCode", 0, &error));
+    QVERIFY(!common::GenerateCode("StateMaster; DROP TABLE StateMaster", "StateCode", 0, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!GenerateCode("NoSuchTable", "Code", 0, &error));
+    QVERIFY(!common::GenerateCode("NoSuchTable", "Code", 0, &error));
     QCOMPARE(folder.scalar("SELECT count(*) FROM StateMaster").toInt(), 1);
 }
 
@@ -392,12 +392,12 @@ void tst_common::keyFilters()
     QFETCH(QString, alphaNumeric);
     for (int i = 0; i < chars.size(); ++i) {
         const int key = chars.at(i).unicode();
-        QCOMPARE(NumericKeyPress(key) != 0, numeric.at(i) == '1');
-        QCOMPARE(DecimalKeyPress(key) != 0, decimal.at(i) == '1');
-        QCOMPARE(AlphaKeyPress(key) != 0, alpha.at(i) == '1');
-        QCOMPARE(AlphaNumericKeyPress(key) != 0, alphaNumeric.at(i) == '1');
-        if (NumericKeyPress(key))
-            QCOMPARE(NumericKeyPress(key), key);
+        QCOMPARE(common::NumericKeyPress(key) != 0, numeric.at(i) == '1');
+        QCOMPARE(common::DecimalKeyPress(key) != 0, decimal.at(i) == '1');
+        QCOMPARE(common::AlphaKeyPress(key) != 0, alpha.at(i) == '1');
+        QCOMPARE(common::AlphaNumericKeyPress(key) != 0, alphaNumeric.at(i) == '1');
+        if (common::NumericKeyPress(key))
+            QCOMPARE(common::NumericKeyPress(key), key);
     }
 }
 
@@ -438,7 +438,7 @@ void tst_common::keyFilterOnLineEdit()
 {
     QLineEdit edit;
     edit.setObjectName("txtName");
-    screenkit::InstallKeyFilter(&edit, KeyFilter::Alpha);
+    screenkit::InstallKeyFilter(&edit, common::KeyFilter::Alpha);
     ScreenDriver driver(&edit);
     edit.show();
     QTest::keyClicks(&edit, "Ab1'c");
@@ -452,7 +452,7 @@ void tst_common::keyFilterOnLineEdit()
     QCOMPARE(edit.text(), QString("Mary Ann"));
 
     QLineEdit decimal;
-    screenkit::InstallKeyFilter(&decimal, KeyFilter::Decimal);
+    screenkit::InstallKeyFilter(&decimal, common::KeyFilter::Decimal);
     QTest::keyClicks(&decimal, "1.2.3a");
     QCOMPARE(decimal.text(), QString("1.2.3")); // keys are filtered, not the resulting text
 }
@@ -610,8 +610,8 @@ void tst_common::checkPrivilege()
     TestProgramFolder folder;
     // No login at all: everything is granted, also for user 0.
     for (const char *letter : { "N", "E", "X", "P", "D" })
-        QVERIFY(CheckPrivilege("frmMasStateMaster", letter));
-    QVERIFY(gstrPrivilegeMessage.isEmpty());
+        QVERIFY(common::CheckPrivilege("frmMasStateMaster", letter));
+    QVERIFY(common::gstrPrivilegeMessage.isEmpty());
 
     QVERIFY(folder.addLogin(1, "Clerk", "clerk", { { "frmMasStateMaster", "NE" } }).isEmpty());
     QVERIFY(
@@ -625,12 +625,12 @@ void tst_common::checkPrivilege()
     QVERIFY(folder.exec("INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'X', 2)")
                 .isEmpty());
 
-    QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
-    QVERIFY(CheckPrivilege("FRMMASSTATEMASTER", "E")); // form names compare without case
-    QVERIFY(
-        !CheckPrivilege("frmMasStateMaster", "X")); // granted on another screen / to another user
-    QCOMPARE(gstrPrivilegeMessage, QString("You Have No Privilege To Delete"));
-    QVERIFY(!CheckPrivilege("frmMasStateMaster", "n")); // letters compare exactly
+    QVERIFY(common::CheckPrivilege("frmMasStateMaster", "N"));
+    QVERIFY(common::CheckPrivilege("FRMMASSTATEMASTER", "E")); // form names compare without case
+    QVERIFY(!common::CheckPrivilege(
+        "frmMasStateMaster", "X")); // granted on another screen / to another user
+    QCOMPARE(common::gstrPrivilegeMessage, QString("You Have No Privilege To Delete"));
+    QVERIFY(!common::CheckPrivilege("frmMasStateMaster", "n")); // letters compare exactly
 
     const struct
     {
@@ -643,47 +643,47 @@ void tst_common::checkPrivilege()
         { "S", "You Have No Privilege To Change The Academic Year" },
     };
     for (const auto &r : refusals) {
-        QVERIFY(!CheckPrivilege("frmMasStateMaster", r.letter));
-        QCOMPARE(gstrPrivilegeMessage, QString(r.text));
+        QVERIFY(!common::CheckPrivilege("frmMasStateMaster", r.letter));
+        QCOMPARE(common::gstrPrivilegeMessage, QString(r.text));
     }
     // A refused "D" keeps the previous text.
-    QVERIFY(!CheckPrivilege("frmMasStateMaster", "D"));
-    QCOMPARE(gstrPrivilegeMessage, QString(refusals[3].text));
+    QVERIFY(!common::CheckPrivilege("frmMasStateMaster", "D"));
+    QCOMPARE(common::gstrPrivilegeMessage, QString(refusals[3].text));
 
     // Hostile form names are only ever compared.
-    QVERIFY(!CheckPrivilege("x' OR '1'='1", "N"));
+    QVERIFY(!common::CheckPrivilege("x' OR '1'='1", "N"));
 
     QVERIFY(!screenkit::AskPrivilege("frmMasStateMaster", "X"));
     QCOMPARE(folder.messages.lastText(), QString("You Have No Privilege To Delete"));
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Information);
-    QVERIFY(!gblnPrivilegeOK);
+    QVERIFY(!common::gblnPrivilegeOK);
 }
 
 void tst_common::loadersOnEmptyDatabase()
 {
     TestProgramFolder folder;
-    gdtApplicationDate = QDate(2026, 3, 1); // as the login set it
-    QVERIFY(LoadAcademicYear());
-    QVERIFY(!gblnYearExists);
-    QCOMPARE(gintAcademicYearCode, 0);
-    QVERIFY(LoadApplicationDate(gintAcademicYearCode));
-    QVERIFY(!gblnApplicationDateExists);
-    QCOMPARE(gdtApplicationDate, QDate(2026, 3, 1));
-    QVERIFY(LoadOptions());
-    QVERIFY(gvarDateOfBirthSetting.isEmpty());
-    QVERIFY(gstrGenderOption.isEmpty());
-    QVERIFY(LoadOptionFlags());
-    QVERIFY(!gblnConfirmExit && !gblnFractionMarks);
-    QVERIFY(LoadSchoolMaster());
-    QVERIFY(!gblnSchoolExists);
-    QVERIFY(LoadSchoolDetails());
-    QVERIFY(gstrPrintSchoolName.isEmpty());
+    common::gdtApplicationDate = QDate(2026, 3, 1); // as the login set it
+    QVERIFY(common::LoadAcademicYear());
+    QVERIFY(!common::gblnYearExists);
+    QCOMPARE(common::gintAcademicYearCode, 0);
+    QVERIFY(common::LoadApplicationDate(common::gintAcademicYearCode));
+    QVERIFY(!common::gblnApplicationDateExists);
+    QCOMPARE(common::gdtApplicationDate, QDate(2026, 3, 1));
+    QVERIFY(common::LoadOptions());
+    QVERIFY(common::gvarDateOfBirthSetting.isEmpty());
+    QVERIFY(common::gstrGenderOption.isEmpty());
+    QVERIFY(common::LoadOptionFlags());
+    QVERIFY(!common::gblnConfirmExit && !common::gblnFractionMarks);
+    QVERIFY(common::LoadSchoolMaster());
+    QVERIFY(!common::gblnSchoolExists);
+    QVERIFY(common::LoadSchoolDetails());
+    QVERIFY(common::gstrPrintSchoolName.isEmpty());
 
     // No Options row at all.
     QVERIFY(folder.exec("DELETE FROM Options").isEmpty());
-    gstrGenderOption = "M";
-    QVERIFY(LoadOptions());
-    QVERIFY(gstrGenderOption.isEmpty());
+    common::gstrGenderOption = "M";
+    QVERIFY(common::LoadOptions());
+    QVERIFY(common::gstrGenderOption.isEmpty());
 }
 
 void tst_common::loadersOnFilledDatabase()
@@ -706,44 +706,44 @@ void tst_common::loadersOnFilledDatabase()
     for (const QString &sql : seed)
         QVERIFY2(folder.exec(sql).isEmpty(), qPrintable(folder.exec(sql)));
 
-    QVERIFY(RefreshAcademicYear());
-    QVERIFY(gblnYearExists);
-    QCOMPARE(gintAcademicYearCode, 2);
-    QCOMPARE(gintYearFrom, 2026);
-    QCOMPARE(gintYearTo, 2027);
-    QCOMPARE(gdtFromDate, QDate(2026, 6, 1));
-    QCOMPARE(gdtToDate, QDate(2027, 5, 31)); // the time part is dropped
-    QVERIFY(LoadApplicationDate(gintAcademicYearCode));
-    QVERIFY(gblnApplicationDateExists);
-    QCOMPARE(gdtApplicationDate, QDate(2026, 6, 10)); // not the later day outside the year
+    QVERIFY(common::RefreshAcademicYear());
+    QVERIFY(common::gblnYearExists);
+    QCOMPARE(common::gintAcademicYearCode, 2);
+    QCOMPARE(common::gintYearFrom, 2026);
+    QCOMPARE(common::gintYearTo, 2027);
+    QCOMPARE(common::gdtFromDate, QDate(2026, 6, 1));
+    QCOMPARE(common::gdtToDate, QDate(2027, 5, 31)); // the time part is dropped
+    QVERIFY(common::LoadApplicationDate(common::gintAcademicYearCode));
+    QVERIFY(common::gblnApplicationDateExists);
+    QCOMPARE(common::gdtApplicationDate, QDate(2026, 6, 10)); // not the later day outside the year
 
-    gblnRoundedMarks = true;
-    QVERIFY(LoadOptionFlags());
-    QVERIFY(gblnConfirmExit);
-    QVERIFY(!gblnAutoAdmissionNo);
-    QVERIFY(gblnFractionMarks);
-    QVERIFY(!gblnRoundedMarks); // empty clears
-    QVERIFY(LoadOptions());
-    QCOMPARE(gvarDateOfBirthSetting, QString("31/May/2020"));
-    QCOMPARE(gstrGenderOption, QString("F"));
+    common::gblnRoundedMarks = true;
+    QVERIFY(common::LoadOptionFlags());
+    QVERIFY(common::gblnConfirmExit);
+    QVERIFY(!common::gblnAutoAdmissionNo);
+    QVERIFY(common::gblnFractionMarks);
+    QVERIFY(!common::gblnRoundedMarks); // empty clears
+    QVERIFY(common::LoadOptions());
+    QCOMPARE(common::gvarDateOfBirthSetting, QString("31/May/2020"));
+    QCOMPARE(common::gstrGenderOption, QString("F"));
 
-    QVERIFY(LoadSchoolMaster());
-    QVERIFY(gblnSchoolExists);
-    QCOMPARE(gstrHeaderSchoolName, QString("St. Mary's"));
-    QCOMPARE(gstrHeaderAddress, QString("Main Road")); // no comma without a second line
-    QCOMPARE(gstrHeaderCityLine, QString("Kochi,Kerala - 682001"));
+    QVERIFY(common::LoadSchoolMaster());
+    QVERIFY(common::gblnSchoolExists);
+    QCOMPARE(common::gstrHeaderSchoolName, QString("St. Mary's"));
+    QCOMPARE(common::gstrHeaderAddress, QString("Main Road")); // no comma without a second line
+    QCOMPARE(common::gstrHeaderCityLine, QString("Kochi,Kerala - 682001"));
     QVERIFY(folder.exec("UPDATE SchoolMaster SET SAddress2 = 'Ward 4'").isEmpty());
-    QVERIFY(LoadSchoolMaster());
-    QCOMPARE(gstrHeaderAddress, QString("Main Road,Ward 4"));
-    QVERIFY(LoadSchoolDetails());
-    QCOMPARE(gstrPrintSchoolName, QString("St. Mary's"));
-    QCOMPARE(gstrPrintCityLine, QString("Kochi-682001"));
+    QVERIFY(common::LoadSchoolMaster());
+    QCOMPARE(common::gstrHeaderAddress, QString("Main Road,Ward 4"));
+    QVERIFY(common::LoadSchoolDetails());
+    QCOMPARE(common::gstrPrintSchoolName, QString("St. Mary's"));
+    QCOMPARE(common::gstrPrintCityLine, QString("Kochi-682001"));
 
     // A school whose city lost its state does not count as a school.
     QVERIFY(folder.setForeignKeys(false).isEmpty());
     QVERIFY(folder.exec("DELETE FROM StateMaster WHERE StateCode = 1").isEmpty());
-    QVERIFY(LoadSchoolMaster());
-    QVERIFY(!gblnSchoolExists);
+    QVERIFY(common::LoadSchoolMaster());
+    QVERIFY(!common::gblnSchoolExists);
 }
 
 void tst_common::resetGrid()
@@ -776,8 +776,8 @@ void tst_common::tempFolderAndResources()
         QVERIFY(leftover.open(QIODevice::WriteOnly));
     }
 
-    QVERIFY(CreateTempFolder());
-    QCOMPARE(QDir(gstrTempFolder).absolutePath(), QDir(temp).absolutePath());
+    QVERIFY(common::CreateTempFolder());
+    QCOMPARE(QDir(common::gstrTempFolder).absolutePath(), QDir(temp).absolutePath());
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QStringList left = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     left.sort();
@@ -789,7 +789,7 @@ void tst_common::tempFolderAndResources()
 
     for (int number = 1001; number <= 1006; ++number) {
         const QString ext = number <= 1004 ? "jpg" : "swf";
-        QVERIFY(ExtractResourceFile(number, gstrTempFolder, ext));
+        QVERIFY(common::ExtractResourceFile(number, common::gstrTempFolder, ext));
         QVERIFY(QFileInfo(temp + QString("/%1.%2").arg(number).arg(ext)).size() > 1000);
     }
     const QByteArray first = [&] {
@@ -797,16 +797,16 @@ void tst_common::tempFolderAndResources()
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    QVERIFY(ExtractResourceFile(1002, gstrTempFolder, "jpg"));
+    QVERIFY(common::ExtractResourceFile(1002, common::gstrTempFolder, "jpg"));
     QFile again(temp + "/1002.jpg");
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), first);
-    QVERIFY(!ExtractResourceFile(1007, gstrTempFolder, "jpg"));
+    QVERIFY(!common::ExtractResourceFile(1007, common::gstrTempFolder, "jpg"));
     QString error;
-    QVERIFY(!ExtractResourceFile(1002, temp + "/1002.jpg", "jpg", &error));
+    QVERIFY(!common::ExtractResourceFile(1002, temp + "/1002.jpg", "jpg", &error));
     QVERIFY(!error.isEmpty());
 
-    QVERIFY(DeleteTempFolder());
+    QVERIFY(common::DeleteTempFolder());
     QVERIFY(!QDir(temp).exists());
     for (const QString &name : others)
         QVERIFY(QFileInfo::exists(root + "/" + name + "/file.txt"));
@@ -865,7 +865,7 @@ void tst_common::childFormKeys()
     QCOMPARE(screen.exits, 2);
     // F1 stores the screen's help topic.
     QTest::keyClick(screen.second, Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 12L);
+    QCOMPARE(common::glngHelpTopic, 12L);
 }
 
 namespace {

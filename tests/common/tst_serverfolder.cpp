@@ -233,8 +233,8 @@ void tst_serverfolder::makedb_serverFolder_getsNoSqliteMainFile()
     QVERIFY(QFile::remove(settingsPath));
     common::SetProgramFolder(folder.path());
     QString error;
-    const bool opened = OpenDatabase(&error);
-    CloseDatabases();
+    const bool opened = common::OpenDatabase(&error);
+    common::CloseDatabases();
     common::SetProgramFolder(QString());
     QVERIFY(!opened);
     QVERIFY(!QFileInfo::exists(main));

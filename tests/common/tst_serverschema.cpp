@@ -67,7 +67,7 @@ void tst_serverschema::sameTablesColumnsKeysAndRows()
 {
     TestProgramFolder folder;
     QVERIFY2(folder.isReady(), qPrintable(folder.error()));
-    QSqlDatabase server = gobjConnection();
+    QSqlDatabase server = common::gobjConnection();
     {
         QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSqlite);
         sqlite.setDatabaseName(QStringLiteral(":memory:"));
@@ -169,18 +169,18 @@ void tst_serverschema::makedbFillsOnlyAnEmptyDatabase()
     QString output;
     QCOMPARE(runMakedb(folder.path(), &output), 0);
     QVERIFY2(output.contains(server.describe()), qPrintable(output));
-    QVERIFY2(OpenDatabase(&error), qPrintable(error));
+    QVERIFY2(common::OpenDatabase(&error), qPrintable(error));
     QCOMPARE(folder.scalar("SELECT count(*) FROM MonthMaster").toInt(), 12);
     QCOMPARE(folder.exec("INSERT INTO StateMaster VALUES (1, 'Kerala', 0)"), QString());
-    CloseDatabases();
+    common::CloseDatabases();
 
     // A database with tables is left as it is.
     QCOMPARE(runMakedb(folder.path(), &output), 1);
     QVERIFY2(output.contains("already has tables"), qPrintable(output));
-    QVERIFY2(OpenDatabase(&error), qPrintable(error));
+    QVERIFY2(common::OpenDatabase(&error), qPrintable(error));
     QCOMPARE(folder.scalar("SELECT StateName FROM StateMaster WHERE StateCode = 1").toString(),
         QStringLiteral("Kerala"));
-    CloseDatabases();
+    common::CloseDatabases();
     QCOMPARE(
         TestProgramFolder::serverAdmin("DROP DATABASE " + database + " WITH (FORCE)"), QString());
 }

@@ -53,14 +53,15 @@ void tst_sql::oneRowWritesReportAVanishedRow()
         = QStringLiteral("UPDATE StateMaster SET StateName = :name WHERE StateCode = :code");
 
     QVERIFY(common::execute(update, { { "name", "Goa" }, { "code", 1 } }, true));
-    const DbResult vanished = common::execute(update, { { "name", "Goa" }, { "code", 7 } }, true);
+    const common::DbResult vanished
+        = common::execute(update, { { "name", "Goa" }, { "code", 7 } }, true);
     QVERIFY(!vanished);
     QVERIFY(vanished.isEngineRefusal());
-    QCOMPARE(vanished.error(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(vanished.error(), QString::fromLatin1(common::kMasterDataDeleted));
     // Without the one-row rule an update of nothing is no failure.
     QVERIFY(common::execute(update, { { "name", "Goa" }, { "code", 7 } }));
 
-    const DbResult duplicate = common::execute(
+    const common::DbResult duplicate = common::execute(
         QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (:code, 'X')"),
         { { "code", 1 } });
     QVERIFY(!duplicate);
@@ -101,7 +102,7 @@ void tst_sql::duplicateKeysAreToldFromBrokenLinks()
              "INSERT INTO ClassDivisionDetails VALUES (1, 'A', 1)" })
         QVERIFY2(folder.exec(QString::fromLatin1(row)).isEmpty(), row);
 
-    const DbResult result = common::execute(sql);
+    const common::DbResult result = common::execute(sql);
     QVERIFY(!result);
     QCOMPARE(result.isEngineRefusal(), refused);
     QCOMPARE(result.isDuplicateKey(), !duplicateOf.isEmpty());
@@ -190,25 +191,25 @@ void tst_sql::readsCutShortAreTold()
     const QString sql = QStringLiteral(
         "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails ORDER BY DivisionCode");
     QStringList read;
-    DbResult result;
+    common::DbResult result;
     QComboBox box;
     QSqlQueryModel model;
     {
         // Two rows read, then the read fails as a failing disk or an
         // interrupted statement makes it fail.
-        SqliteStatements watch(gobjConnection());
+        SqliteStatements watch(common::gobjConnection());
         watch.cutAfter("FROM ClassDivisionDetails", 2);
         if (reader == QLatin1String("query")) {
             QSqlQuery query = common::prepared(sql);
             result = common::readRows(query, [&] { read << query.value(1).toString(); });
         } else if (reader == QLatin1String("once")) {
-            common::Rows rows = common::runOnce(gobjConnection(), sql);
+            common::Rows rows = common::runOnce(common::gobjConnection(), sql);
             result = common::readRows(rows, [&] { read << rows.value(1).toString(); });
         } else if (reader == QLatin1String("native")) {
-            common::NativeRows rows(gobjConnection(), sql, {});
+            common::NativeRows rows(common::gobjConnection(), sql, {});
             result = common::readRows(rows, [&] { read << rows.text(1); });
         } else if (reader == QLatin1String("each")) {
-            result = common::readEach(gobjConnection(), { { sql, {} } },
+            result = common::readEach(common::gobjConnection(), { { sql, {} } },
                 [&](int, const common::Rows &rows) { read << rows.value(1).toString(); });
         } else if (reader == QLatin1String("list")) {
             screenkit::LoadDivisionList(&box, 1, true);
@@ -253,8 +254,8 @@ void tst_sql::statementsTheServerStopsAreToldInTheProgramsWords()
     const QString stopped = QString::fromLatin1(common::kStatementStoppedMessage);
 
     // A save stopped at its second row: nothing of it is stored.
-    const DbResult saved = common::inWriteTransaction([] {
-        DbResult written = common::execute(
+    const common::DbResult saved = common::inWriteTransaction([] {
+        common::DbResult written = common::execute(
             QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) VALUES (1, 'Kerala')"));
         if (written)
             written = common::execute(
@@ -272,7 +273,7 @@ void tst_sql::statementsTheServerStopsAreToldInTheProgramsWords()
         std::nullopt);
     QCOMPARE(folder.messages.texts(), QStringList { stopped });
     QCOMPARE(folder.messages.shown().first().icon, platform::MsgIcon::Critical);
-    common::Rows rows = common::runOnce(gobjConnection(),
+    common::Rows rows = common::runOnce(common::gobjConnection(),
         QStringLiteral("SELECT StateCode FROM StateMaster WHERE pg_sleep(5) IS NOT NULL"));
     QCOMPARE(common::readRows(rows, [] {}).error(), stopped);
 
@@ -288,14 +289,15 @@ void tst_sql::saveAndDeleteFailures()
     QVERIFY(folder.isReady());
     const QString duplicate = QStringLiteral("Name Already Exists");
 
-    screenkit::showSaveFailure(DbResult::failure(QStringLiteral("constraint"), true), duplicate);
-    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    screenkit::showSaveFailure(
+        common::DbResult::failure(QStringLiteral("constraint"), true), duplicate);
+    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
     // A key taken meanwhile is told in the screen's own words, as its check
     // tells it; without such words, in the engine's.
-    const DbResult taken
-        = DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
+    const common::DbResult taken
+        = common::DbResult::failure(QStringLiteral("UNIQUE constraint failed"), true, true);
     screenkit::showSaveFailure(taken, duplicate);
     QCOMPARE(folder.messages.lastText(), duplicate);
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Information);
@@ -303,13 +305,14 @@ void tst_sql::saveAndDeleteFailures()
     QCOMPARE(folder.messages.lastText(), QStringLiteral("UNIQUE constraint failed"));
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
-    screenkit::showSaveFailure(DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
+    screenkit::showSaveFailure(
+        common::DbResult::failure(QStringLiteral("disk I/O error")), duplicate);
     QCOMPARE(folder.messages.lastText(), QStringLiteral("disk I/O error"));
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 
-    screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("constraint"), true));
-    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
-    screenkit::showDeleteFailure(DbResult::failure(QStringLiteral("database is locked")));
+    screenkit::showDeleteFailure(common::DbResult::failure(QStringLiteral("constraint"), true));
+    QCOMPARE(folder.messages.lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
+    screenkit::showDeleteFailure(common::DbResult::failure(QStringLiteral("database is locked")));
     QCOMPARE(folder.messages.lastText(), QStringLiteral("database is locked"));
     QCOMPARE(folder.messages.shown().last().icon, platform::MsgIcon::Critical);
 }
@@ -360,7 +363,7 @@ void tst_sql::setsReadStraightFromTheEngineCompareAsQtReadsThem()
         = QStringLiteral("SELECT StateCode, StateName, StateCode * 1.25, NULL, '' FROM StateMaster "
                          "WHERE StateCode > ?");
     const QVariantList values { 0 };
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
 
     common::ShownSet throughQt = common::ShownSet::digestOf(sql, values);
     QSqlQuery query(db);
@@ -406,7 +409,7 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
     const auto write = [&](const QList<QVariantList> &rows) {
         return common::inWriteTransaction([&] {
             return common::insertRows(
-                gobjConnection(), QStringLiteral("SubjectMaster"), columns, rows);
+                common::gobjConnection(), QStringLiteral("SubjectMaster"), columns, rows);
         });
     };
     // Quotes, backslashes (one before a "u" or an "n" is no escape) and
@@ -419,7 +422,7 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
             QVariant(QMetaType::fromType<int>()) },
         { 4, typed.at(0), QStringLiteral("Q"), 0 }, { 5, typed.at(1), QStringLiteral("C"), 0 },
         { 6, typed.at(2), QStringLiteral("E"), 0 } }));
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     QVERIFY(query.exec(QStringLiteral(
         "SELECT SubjectName, SubjectShortName, UserCode FROM SubjectMaster ORDER BY SubjectCode")));
     QStringList read;
@@ -432,14 +435,15 @@ void tst_sql::setsWrittenStoreEveryValueAsTyped()
             QStringLiteral("Ελληνικά|Gr|NULL"), typed.at(0) + QStringLiteral("|Q|0"),
             typed.at(1) + QStringLiteral("|C|0"), typed.at(2) + QStringLiteral("|E|0") }));
 
-    const DbResult duplicate = write({ { 7, QStringLiteral("Hindi"), QStringLiteral("Hin"), 1 },
-        { 1, QStringLiteral("Other"), QStringLiteral("Oth"), 1 } });
+    const common::DbResult duplicate
+        = write({ { 7, QStringLiteral("Hindi"), QStringLiteral("Hin"), 1 },
+            { 1, QStringLiteral("Other"), QStringLiteral("Oth"), 1 } });
     QVERIFY(!duplicate);
     QVERIFY(duplicate.isDuplicateKey());
     QVERIFY2(duplicate.isDuplicateOf(QStringLiteral("SubjectMaster.SubjectCode")),
         qPrintable(duplicate.error()));
     // A null text is no value: refused where one is required, as Qt binds it.
-    const DbResult missing = write({ { 8, QStringLiteral("Urdu"), QString(), 1 } });
+    const common::DbResult missing = write({ { 8, QStringLiteral("Urdu"), QString(), 1 } });
     QVERIFY(!missing);
     QVERIFY(missing.isEngineRefusal());
     QVERIFY(!missing.isDuplicateKey());
@@ -452,8 +456,8 @@ void tst_sql::setUpdatesWriteNullsDatesAndHundredths()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    const QSqlDatabase db = gobjConnection();
-    const auto inWrite = [](const std::function<DbResult()> &work) {
+    const QSqlDatabase db = common::gobjConnection();
+    const auto inWrite = [](const std::function<common::DbResult()> &work) {
         return common::inWriteTransaction(work).error();
     };
     QCOMPARE(inWrite([&] {
@@ -535,7 +539,7 @@ void tst_sql::wholeNumbersHeldAsDoublesReachIntegerColumns()
     QFETCH(double, code);
     TestProgramFolder folder;
     QVERIFY(folder.isReady());
-    const QSqlDatabase db = gobjConnection();
+    const QSqlDatabase db = common::gobjConnection();
     const QList<common::SetColumn> columns { { QStringLiteral("SubjectCode") },
         { QStringLiteral("SubjectName") }, { QStringLiteral("SubjectShortName") },
         { QStringLiteral("UserCode") } };
@@ -627,8 +631,8 @@ void tst_sql::valuesAreNeverTakenForTheStatement()
     if (serverOnly && !TestProgramFolder::onServer())
         QSKIP("the server's own spelling");
     common::Rows rows = values.typeId() == QMetaType::QVariantMap
-        ? common::runOnce(gobjConnection(), sql, values.toMap())
-        : common::runOnce(gobjConnection(), sql, values.toList());
+        ? common::runOnce(common::gobjConnection(), sql, values.toMap())
+        : common::runOnce(common::gobjConnection(), sql, values.toList());
     QVERIFY2(rows.next(), qPrintable(rows.result().error()));
     QCOMPARE(rows.value(0).toInt(), expected);
     QVERIFY(!rows.next());
@@ -660,8 +664,8 @@ void tst_sql::refusalsQuoteNeitherStatementNorOtherRows()
     if (serverOnly && !TestProgramFolder::onServer())
         QSKIP("SQLite takes the value as it is");
     QVERIFY(folder.exec("INSERT INTO SubjectMaster VALUES (1, 'English', 'Eng', 0)").isEmpty());
-    const DbResult result = common::inWriteTransaction([&] {
-        return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+    const common::DbResult result = common::inWriteTransaction([&] {
+        return common::insertRows(common::gobjConnection(), QStringLiteral("SubjectMaster"),
             { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
                 { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
             { { 5, QStringLiteral("Kannada of row one"), QStringLiteral("Kan"), 0 },
@@ -693,8 +697,8 @@ void tst_sql::aFailedBatchLeavesTheConnectionAsItWas()
             statements.append({ QStringLiteral("SELECT Nothing FROM NoSuchTable"), {} });
         statements.append(
             { QStringLiteral("SELECT count(*) FROM SubjectMaster WHERE SubjectCode > 0"), {} });
-        return common::inReadTransaction(gobjConnection(), [&] {
-            return common::readEach(gobjConnection(), statements,
+        return common::inReadTransaction(common::gobjConnection(), [&] {
+            return common::readEach(common::gobjConnection(), statements,
                 [read](int, const common::Rows &row) { read->append(row.value(0).toInt()); });
         });
     };
@@ -706,7 +710,7 @@ void tst_sql::aFailedBatchLeavesTheConnectionAsItWas()
 
     const auto write = [](const QVariant &code) {
         return common::inWriteTransaction([&] {
-            return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+            return common::insertRows(common::gobjConnection(), QStringLiteral("SubjectMaster"),
                 { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
                     { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
                 { { code, QStringLiteral("Tamil"), QStringLiteral("Tam"), 0 } });

@@ -147,10 +147,11 @@ void tst_upgrade::startUpBringsFileUpToDate()
         QVERIFY2(common::upgradeMainDatabaseFile(path, &error), qPrintable(error));
     const QByteArray before = contents(path);
 
-    QVERIFY2(OpenDatabase(&error), qPrintable(error));
-    QCOMPARE(shape(gobjConnection()), shippedShape());
-    QCOMPARE(rows(gobjConnection()), made == Made::ThisBuild ? kCurrentRows : kUpgradedRows);
-    CloseDatabases();
+    QVERIFY2(common::OpenDatabase(&error), qPrintable(error));
+    QCOMPARE(shape(common::gobjConnection()), shippedShape());
+    QCOMPARE(
+        rows(common::gobjConnection()), made == Made::ThisBuild ? kCurrentRows : kUpgradedRows);
+    common::CloseDatabases();
     QCOMPARE(contents(path) != before, written);
 }
 

@@ -56,7 +56,7 @@ void tst_gradebandcopystore::allTickedDivisionsOrNone()
     QFETCH(QList<int>, ticked);
     QFETCH(int, storedIn);
     QFETCH(QString, bands);
-    DbResult error;
+    common::DbResult error;
     const auto listed = classes::ReadCopyTargets(3, GradeBandCopyTargets(1, 1, 3), &error);
     QVERIFY2(listed, qPrintable(error.error()));
     GradeBandTarget target { 1, 1, 3, {} };

@@ -711,7 +711,7 @@ void tst_gradebands::copyOpensIdleWithItsYears()
                  vals({ { "to", 2024 + span }, { "from", QDate(2024, startMonth, 1) },
                      { "end", QDate(2024 + 1, startMonth, 1).addDays(-1) } })),
         QString());
-    gintYearTo = 2024 + span;
+    common::gintYearTo = 2024 + span;
     for (int code = 2; code <= 3; ++code) {
         const int from = 2024 + code - 1;
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (:c, :f, :t, :from, :end, 'N', 'N', 1)",
@@ -737,7 +737,7 @@ void tst_gradebands::copyOpensIdleWithItsYears()
 
 void tst_gradebands::copyToAnotherDivision()
 {
-    gintUserCode = 4;
+    common::gintUserCode = 4;
     QCOMPARE(storeBands({ "90/75/A", "50/40/B", "0/0/F" }, 1, 1, 1, { 2, 5, 9 }), QString());
     openCopy();
     chooseSource("X", "A");

@@ -271,7 +271,7 @@ void tst_marks::idleShowsMarksReadOnly()
 
 void tst_marks::enterAndSaveBySubject()
 {
-    gintUserCode = 7;
+    common::gintUserCode = 7;
     QVERIFY(openEntry());
     m_ui.click("cmdNew");
     QCOMPARE(cell("msgDetails", 0, 0), QString("1"));
@@ -553,7 +553,7 @@ void tst_marks::editReplacesTheRowsShown()
     QVERIFY(openEntry());
     showStoredSet(false, "Asha(A1)");
     QCOMPARE(column("msgDetails", 2), QStringList({ "30", "30", "30", "" }));
-    gintUserCode = 3;
+    common::gintUserCode = 3;
     m_ui.click("cmdEdit");
     QCOMPARE(focused(), QString("cmdSave"));
     clickCell("msgDetails", 0, 2);
@@ -626,7 +626,7 @@ void tst_marks::failedEditKeepsTheOldSet()
                          ? QStringList { "BEGIN", "LOCK TABLE MarkMaster IN ACCESS EXCLUSIVE MODE" }
                          : QStringList { "BEGIN EXCLUSIVE" }),
             QString());
-        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+        QVERIFY(common::setBusyTimeout(common::gobjConnection(), 300));
     } else {
         QCOMPARE(m_folder->addTrigger("FailSecond", "BEFORE INSERT", "MarkMaster", failure,
                      "(SELECT count(*) FROM MarkMaster) >= 1"),
@@ -820,7 +820,7 @@ void tst_marks::exitAndFrame()
     QVERIFY(screen);
     screen->close();
     QVERIFY(screenkit::LoadedForm("frmexammarkentry"));
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(m_folder->messages.shown().last().text, QString("Do You Want To Exit Marks Entry ?"));

@@ -55,15 +55,15 @@ private:
             rows.append({ code - 1, code, 50 + code % 50 + (replace ? 0.25 : 0.5), "P" });
         common::ShownSet shown;
         if (replace) {
-            DbResult error;
-            const auto read = marks::ReadMarkSetAsShown(gobjConnection(), key, &error);
+            common::DbResult error;
+            const auto read = marks::ReadMarkSetAsShown(common::gobjConnection(), key, &error);
             if (!read)
                 return -1;
             shown = read->shown;
         }
-        RoundTrips trips(gobjConnection());
+        RoundTrips trips(common::gobjConnection());
         const marks::MarkSetSave save
-            = marks::SaveMarkSet(gobjConnection(), key, rows, replace, 1, shown);
+            = marks::SaveMarkSet(common::gobjConnection(), key, rows, replace, 1, shown);
         const int count = trips.count();
         return save.result && !save.refusal ? count : -1;
     }
@@ -107,10 +107,10 @@ void tst_settrips::gradeBandSaveDoesNotGrowWithItsBands()
                     { double(90 - 10 * b), double(90 - 10 * b), QString(QChar(u'A' + b)), b + 1 });
             common::ShownSet shown;
             if (replace) {
-                DbResult error;
+                common::DbResult error;
                 QVERIFY2(marks::LoadGradeBands(set, &error, &shown), qPrintable(error.error()));
             }
-            RoundTrips counted(gobjConnection());
+            RoundTrips counted(common::gobjConnection());
             const marks::GradeBandWrite write = marks::SaveGradeBands(set, bands, replace, shown);
             trips << counted.count();
             QVERIFY2(write.result && !write.marksStored, qPrintable(write.result.error()));
@@ -141,12 +141,12 @@ void tst_settrips::allotmentSaveDoesNotGrowWithItsSubjects()
                     QString::number(subject), "1" });
             common::ShownSet shown;
             if (editing) {
-                DbResult error;
+                common::DbResult error;
                 const auto read = classes::ReadShownAllotment(set, &error);
                 QVERIFY2(read, qPrintable(error.error()));
                 shown = *read;
             }
-            RoundTrips counted(gobjConnection());
+            RoundTrips counted(common::gobjConnection());
             const classes::AllotmentSaveOutcome saved
                 = classes::SaveAllotment(set, editing, rows, shown);
             trips << counted.count();
@@ -181,7 +181,7 @@ void tst_settrips::promotionSaveDoesNotGrowWithItsStudents()
         roster.userCode = 1;
         for (long code = first; code <= last; ++code)
             roster.movedIn.append(code);
-        RoundTrips counted(gobjConnection());
+        RoundTrips counted(common::gobjConnection());
         const students::RosterSave saved = students::SavePromotionRoster(roster);
         trips << counted.count();
         QVERIFY2(saved.result && saved.refusal == students::RosterRefusal::None,
@@ -203,13 +203,13 @@ void tst_settrips::valuesGoInAsTyped()
     for (int i = 0; i < names.size(); ++i)
         rows.append({ 10 + i, names.at(i), QStringLiteral("S%1").arg(i), 1 });
     QCOMPARE(common::inWriteTransaction([&] {
-        return common::insertRows(gobjConnection(), QStringLiteral("SubjectMaster"),
+        return common::insertRows(common::gobjConnection(), QStringLiteral("SubjectMaster"),
             { { QStringLiteral("SubjectCode") }, { QStringLiteral("SubjectName") },
                 { QStringLiteral("SubjectShortName") }, { QStringLiteral("UserCode") } },
             rows);
     }).error(),
         QString());
-    common::Rows stored = common::runOnce(gobjConnection(),
+    common::Rows stored = common::runOnce(common::gobjConnection(),
         "SELECT SubjectName FROM SubjectMaster WHERE SubjectCode >= :first "
         "AND SubjectName <> ':first' ORDER BY SubjectCode",
         QVariantMap { { "first", 10 } });

@@ -129,7 +129,7 @@ void tst_CodeMasters::eachMasterOpensFromItsName()
     QCOMPARE(m_screen->windowTitle(), caption);
     QCOMPARE(stateOf(m_screen), MasterState::Idle);
     QTest::keyClick(m_ui.child<QWidget>("cmdNew"), Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, long(topic));
+    QCOMPARE(common::glngHelpTopic, long(topic));
     // Without a login every right is granted: New opens the entry.
     m_ui.click("cmdNew");
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
@@ -369,7 +369,7 @@ void tst_CodeMasters::cityInUseIsNotDeleted()
     m_ui.click("cmdDelete");
     QCOMPARE(m_folder->messages.texts().mid(1),
         QStringList({ "Do You Want To Delete This City Name ?",
-            QString::fromLatin1(kUsedByOtherScreens) }));
+            QString::fromLatin1(common::kUsedByOtherScreens) }));
     QCOMPARE(count("SELECT count(*) FROM CityMaster WHERE CityCode = 1"), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
 }
@@ -385,7 +385,7 @@ void tst_CodeMasters::cityWithStateDeletedMeanwhileIsNotSaved()
     QVERIFY(m_folder->exec("DELETE FROM StateMaster WHERE StateCode = 2").isEmpty());
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM CityMaster"), 1);
     // The entry stays as typed, to be corrected or cancelled.
@@ -621,7 +621,7 @@ void tst_CodeMasters::bloodGroupVanishedOnSaveKeepsTheEntry()
     m_ui.type("txtBloodGroupName", "A1+");
     QVERIFY(m_folder->exec("DELETE FROM BloodGroupMaster WHERE BloodGroupCode = 1").isEmpty());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(stateOf(m_screen), MasterState::Editing);
     QCOMPARE(m_ui.child<QLineEdit>("txtBloodGroupName")->text(), QStringLiteral("A1+"));
     QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster"), 1);
@@ -645,7 +645,7 @@ void tst_CodeMasters::bloodGroupKeysAndUse()
     select(1, "O-");
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(count("SELECT count(*) FROM BloodGroupMaster WHERE BloodGroupCode = 1"), 1);
 }
 

@@ -304,7 +304,7 @@ void tst_MasterScreen::deleteOfAStateInUseIsRefused()
     m_ui.click("cmdDelete");
 
     const auto &last = m_folder->messages.shown().last();
-    QCOMPARE(last.text, QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(last.text, QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(last.icon, platform::MsgIcon::Critical);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode = 3").toInt(), 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
@@ -324,7 +324,7 @@ void tst_MasterScreen::updateOfAVanishedRowIsNotReportedAsSaved()
     QVERIFY(m_folder->exec("DELETE FROM StateMaster WHERE StateCode = 3").isEmpty());
     m_ui.click("cmdSave");
 
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_folder->messages.texts().contains("Record Updated"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM StateMaster WHERE StateCode > 0").toInt(), 0);
@@ -643,7 +643,7 @@ void tst_MasterScreen::keys()
 
 void tst_MasterScreen::frameCloseIsRefusedExitConfirms()
 {
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     open();
     QVERIFY(!m_screen->close());
     QCOMPARE(screenkit::LoadedForm("frmMasStateMaster"), m_screen);

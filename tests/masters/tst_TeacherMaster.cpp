@@ -402,7 +402,7 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QFETCH(bool, clickSave);
     QFETCH(QString, told);
     const QDate workingDay = QDate::currentDate().addDays(-30);
-    gdtApplicationDate = workingDay;
+    common::gdtApplicationDate = workingDay;
     BoxTakesTheWindow windows(m_folder->messages);
     open();
     m_ui.click("cmdNew");
@@ -439,7 +439,7 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(m_folder->scalar("SELECT DOB FROM TeacherMaster WHERE TeacherCode > 0").toString(),
         QStringLiteral("1985-04-30"));
-    gdtApplicationDate = QDate();
+    common::gdtApplicationDate = QDate();
 }
 
 // A ticked date starts from the working date, after New, Cancel or a save
@@ -447,7 +447,7 @@ void tst_TeacherMaster::birthBeforeTheWorkingDay()
 void tst_TeacherMaster::tickedDatesStartFromTheWorkingDate()
 {
     const QDate workingDay = QDate::currentDate().addDays(-30);
-    gdtApplicationDate = workingDay;
+    common::gdtApplicationDate = workingDay;
     open();
     auto click = [this](const QString &name) {
         QTest::mouseClick(m_ui.child<QAbstractButton>(name), Qt::LeftButton);
@@ -475,7 +475,7 @@ void tst_TeacherMaster::tickedDatesStartFromTheWorkingDate()
     click("cmdNew");
     click("chkJoining");
     QCOMPARE(m_ui.child<QDateEdit>("dtpJoining")->date(), workingDay);
-    gdtApplicationDate = QDate();
+    common::gdtApplicationDate = QDate();
 }
 
 void tst_TeacherMaster::enterWalksPastDatesAndStatus()
@@ -611,7 +611,7 @@ void tst_TeacherMaster::searchFilters()
 void tst_TeacherMaster::searchCancelAndFrameClose()
 {
     QVERIFY(addTwoTeachers().isEmpty());
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     QWidget *search = openScreen("frmTeacherSearch");
     ScreenDriver finder(search);
     auto *grid = finder.child<QTableView>("dgdDetails");
@@ -688,7 +688,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QVERIFY(m_folder->addLogin(4, "Head", "head", { { "frmTeacherMaster", "NEX" } }).isEmpty());
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherCode = 1"), 1);
 
@@ -708,7 +708,7 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     m_ui.pick("dbcCityName", "Kollam");
     QVERIFY(m_folder->exec("DELETE FROM CityMaster WHERE CityCode = 2").isEmpty());
     m_ui.click("cmdSave");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Joseph"));
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
@@ -806,7 +806,7 @@ void tst_TeacherMaster::plusButtonsReloadTheirLists()
 // Escape closes it.
 void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
 {
-    gdtApplicationDate = QDate::currentDate().addDays(-30);
+    common::gdtApplicationDate = QDate::currentDate().addDays(-30);
     BoxTakesTheWindow windows(m_folder->messages);
     open();
     m_ui.click("cmdNew");
@@ -829,7 +829,7 @@ void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
     QCOMPARE(m_folder->messages.texts().size(), 1);
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")));
     m_screen = nullptr;
-    gdtApplicationDate = QDate();
+    common::gdtApplicationDate = QDate();
 }
 
 // A double click on a day of the Joining Date's calendar is one pick: its
@@ -837,7 +837,7 @@ void tst_TeacherMaster::escapeWithARefusedDateKeepsTheScreen()
 // the screen's buttons under the pointer, at 1024 x 768.
 void tst_TeacherMaster::aDoubleClickOnAJoiningDayIsOnePick()
 {
-    gdtApplicationDate = QDate(2026, 12, 10);
+    common::gdtApplicationDate = QDate(2026, 12, 10);
     m_host = std::make_unique<TestMainWindow>(QSize(1024, 768), true);
     QVERIFY(hostScreens(*m_host));
     QVERIFY(open());

@@ -43,8 +43,8 @@ void tst_passmark::init()
 
 void tst_passmark::cleanup()
 {
-    gblnFractionMarks = false;
-    gblnRoundedMarks = false;
+    common::gblnFractionMarks = false;
+    common::gblnRoundedMarks = false;
     finishFolder();
 }
 
@@ -107,8 +107,8 @@ void tst_passmark::markAgainstThePassMark()
     QFETCH(double, mark);
     QFETCH(QString, shown);
     QFETCH(bool, fails);
-    gblnFractionMarks = flags.contains('F');
-    gblnRoundedMarks = flags.contains('R');
+    common::gblnFractionMarks = flags.contains('F');
+    common::gblnRoundedMarks = flags.contains('R');
 
     // Anu's Maths is the mark under test; Bala, with full marks, ranks
     // first, so Anu ranks second unless the mark fails.

@@ -134,7 +134,7 @@ void tst_rankbands::sharedSubjectAverage()
 
     // As saved, which the rank cards show.
     QStringList saved;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     QVERIFY(query.exec("SELECT Rank, Grade FROM TempRankTotal WHERE AcademicYearCode = 1 AND "
                        "ExamCode = 1 AND ClassCode = 1 ORDER BY StudentCode"));
     while (query.next()) {

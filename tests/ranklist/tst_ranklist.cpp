@@ -595,7 +595,7 @@ void tst_ranklist::opensReadyForASelection()
 
     // F1 asks for help on the screen's topic; Enter moves the focus on.
     QTest::keyClick(m_screen, Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 21L);
+    QCOMPARE(common::glngHelpTopic, 21L);
     auto *skip = m_ui.child<QCheckBox>("chkRankSkipping");
     skip->setFocus();
     QTest::keyClick(skip, Qt::Key_Return);
@@ -940,8 +940,8 @@ void tst_ranklist::tickCostsTheSameWhateverTheDivisions()
     choose("Terminal", "VII");
     tick("A");
     const auto counted = [this](const QString &name) {
-        SqliteStatements statements(gobjConnection());
-        RoundTrips trips(gobjConnection());
+        SqliteStatements statements(common::gobjConnection());
+        RoundTrips trips(common::gobjConnection());
         tick(name);
         return statements.onSqlite() ? statements.count() : trips.count();
     };
@@ -1000,7 +1000,7 @@ void tst_ranklist::proceedComputesStoresAndShows()
 
     // The list stays with this running copy: nothing is written to the
     // scratch file that other copies share.
-    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
+    QVERIFY(!common::gobjTempConnection().tables().contains("TempRankCalculation"));
     // The frame says what the list is for, now that the selection is hidden.
     QCOMPARE(m_ui.child<QGroupBox>("fraMain")->title(),
         QString("Exam Name : Terminal    Class : VII    Division : A, B"));
@@ -1083,7 +1083,7 @@ void tst_ranklist::proceedTellsAReadCutShort()
     tick("B");
     QVERIFY(texts().isEmpty());
     {
-        SqliteStatements watch(gobjConnection());
+        SqliteStatements watch(common::gobjConnection());
         watch.cutAfter(statement, rows);
         m_ui.click("cmdUpdate");
         QVERIFY(watch.cut());
@@ -1113,7 +1113,7 @@ void tst_ranklist::divisionListReadCutShortOffersNone()
     QVERIFY(openScreen());
     m_ui.pick("Cboexamname", "Terminal");
     {
-        SqliteStatements watch(gobjConnection());
+        SqliteStatements watch(common::gobjConnection());
         watch.cutAfter("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails", 1);
         m_ui.pick("cboClass", "VII");
         QVERIFY(watch.cut());
@@ -1278,7 +1278,7 @@ void tst_ranklist::allSubjectsShownWithTheirTotal()
     tick("A");
     tick("B");
     // Marks in fractions, and ranks skipped after a tie.
-    gblnFractionMarks = true;
+    common::gblnFractionMarks = true;
     m_ui.child<QCheckBox>("chkRankSkipping")->setChecked(true);
     m_ui.click("cmdUpdate");
     QVERIFY(texts().isEmpty());
@@ -1297,7 +1297,7 @@ void tst_ranklist::allSubjectsShownWithTheirTotal()
 void tst_ranklist::averageRowHalvesGoUp()
 {
     setUpClass();
-    gblnFractionMarks = true;
+    common::gblnFractionMarks = true;
     // MAT: 90, 60, 90 and 20.5 over four present marks is 65.125.
     QCOMPARE(exec("UPDATE MarkMaster SET Mark = 20.5 WHERE StudentCode = 5 AND SubjectCode = 1"),
         QString());
@@ -1328,7 +1328,7 @@ void tst_ranklist::averageRowOfManyMarks()
         QCOMPARE(addStudentIn(student, 1, 1), QString());
         QCOMPARE(addMark(student, 1, 1, 1, mark / 100.0), QString());
     }
-    gblnFractionMarks = true;
+    common::gblnFractionMarks = true;
     QVERIFY(openScreen());
     proceed({ "A" });
     QVERIFY(texts().isEmpty());
@@ -1457,7 +1457,7 @@ void tst_ranklist::listBelongsToThisCopy()
         QString("1/1/1 2/1/1 3/1/1"));
 
     m_ui.click("cmdCancel");
-    QSqlQuery left(gobjTempConnection());
+    QSqlQuery left(common::gobjTempConnection());
     QVERIFY(left.exec("SELECT StudentName FROM shared.TempRankCalculation"));
     QVERIFY(left.next());
     QCOMPARE(left.value(0).toString(), QString("Other"));
@@ -1496,7 +1496,7 @@ void tst_ranklist::exportWritesTheShownList()
 void tst_ranklist::cancelAndExit()
 {
     setUpClass();
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     auto *screen = openScreen();
     QVERIFY(screen);
     proceed({ "A" });
@@ -1532,7 +1532,7 @@ void tst_ranklist::cancelAndExit()
     m_screen->close();
     settle();
     QVERIFY(!screenkit::LoadedForm("frmRankCalculation"));
-    QVERIFY(!gobjTempConnection().tables().contains("TempRankCalculation"));
+    QVERIFY(!common::gobjTempConnection().tables().contains("TempRankCalculation"));
     QVERIFY(openScreen());
     proceed({ "A", "B" });
     QCOMPARE(shownNames().size(), 7);

@@ -328,10 +328,10 @@ void tst_ranksave::readKeptWaiting_toldBusy_nextProceedWorks()
                      : QStringList { "BEGIN EXCLUSIVE" }),
         QString());
     if (timeLimit) {
-        QSqlQuery limits(gobjConnection());
+        QSqlQuery limits(common::gobjConnection());
         QVERIFY(limits.exec("SET lock_timeout = 0") && limits.exec("SET statement_timeout = 300"));
     } else {
-        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+        QVERIFY(common::setBusyTimeout(common::gobjConnection(), 300));
     }
     clickButton("cmdUpdate");
     // The time limit is told in the program's words, as the busy wait is.
@@ -392,7 +392,7 @@ void tst_ranksave::failedSave_savedAgainOnceItsCauseIsGone()
                                "LOCK TABLE TempRankTotal IN ACCESS EXCLUSIVE MODE" }
                                     : QStringList { "BEGIN EXCLUSIVE" }),
             QString());
-        QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+        QVERIFY(common::setBusyTimeout(common::gobjConnection(), 300));
     } else {
         QCOMPARE(m_folder->addTrigger(
                      "refuse", "BEFORE INSERT", "TempRankTotal", failure, "NEW.StudentCode = 3"),
@@ -436,7 +436,7 @@ void tst_ranksave::saveTripsDoNotGrowWithTheClass()
         clearMessages();
         proceed("Terminal", "X", { "A" });
         QVERIFY(texts().isEmpty());
-        RoundTrips counted(gobjConnection());
+        RoundTrips counted(common::gobjConnection());
         clickButton("cmdSave");
         trips << counted.count();
         QCOMPARE(texts(), QStringList { "Record Saved" });

@@ -54,8 +54,8 @@ void tst_rankcardabsence::init()
 void tst_rankcardabsence::cleanup()
 {
     platform::setWorkbookWriter(nullptr);
-    gblnFractionMarks = false;
-    gblnRoundedMarks = false;
+    common::gblnFractionMarks = false;
+    common::gblnRoundedMarks = false;
     finishFolder();
 }
 
@@ -91,7 +91,7 @@ void tst_rankcardabsence::absenceShowsAsA()
     QFETCH(bool, fractions);
     QFETCH(QStringList, headings);
     QFETCH(QStringList, marks);
-    gblnFractionMarks = fractions;
+    common::gblnFractionMarks = fractions;
 
     QCOMPARE(addClass(1, "X", 1, 1), QString());
     QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Quarterly', 1, 1)"), QString());

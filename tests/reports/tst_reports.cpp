@@ -211,10 +211,10 @@ void tst_reports::init()
         RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);
-    gstrHeaderSchoolName = QStringLiteral("Velmora Public School");
-    gstrHeaderAddress = QStringLiteral("12 Lake Road");
-    gstrHeaderCityLine = QStringLiteral("Kochi - 682001");
-    gstrUserName = QStringLiteral("Asha");
+    common::gstrHeaderSchoolName = QStringLiteral("Velmora Public School");
+    common::gstrHeaderAddress = QStringLiteral("12 Lake Road");
+    common::gstrHeaderCityLine = QStringLiteral("Kochi - 682001");
+    common::gstrUserName = QStringLiteral("Asha");
 
     QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (2, 2023, 2024, '2023-06-01', "
                   "'2024-05-31', 'N', 'N', 1)"),
@@ -720,7 +720,7 @@ void tst_reports::rankCard_cancelAndExit()
     QVERIFY(!m_ui.child<QCheckBox>("chkSelectExamName")->isChecked());
     QVERIFY(!m_ui.enabled("cmdExport"));
 
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(screenkit::LoadedForm("frmRankCardPrinting"), m_screen);
@@ -1148,7 +1148,7 @@ void tst_reports::classwise_cancelAndExit()
     QCOMPARE(grid()->rowCount(), 1);
     QVERIFY(!m_ui.enabled("cmdExport"));
 
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     answer(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QCOMPARE(lastText(),

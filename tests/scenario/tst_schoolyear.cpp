@@ -233,7 +233,7 @@ void tst_schoolyear::startProgram()
     QVERIFY(m_splash->Form_Load());
     m_splash->show();
     ScreenDriver(m_splash.get()).click(QStringLiteral("enter"));
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(frmStartLogin::current());
 }
 
@@ -274,8 +274,8 @@ void tst_schoolyear::closeProgram()
     delete main();
     m_splash.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CloseDatabases();
-    ResetRuntimeState();
+    common::CloseDatabases();
+    common::ResetRuntimeState();
     platform::releaseSingleInstance();
     messages().clear();
 }
@@ -414,7 +414,7 @@ void tst_schoolyear::shoot(const QString &name)
 
 QStringList tst_schoolyear::rows(const QString &sql, bool tempDatabase) const
 {
-    QSqlQuery query(tempDatabase ? gobjTempConnection() : gobjConnection());
+    QSqlQuery query(tempDatabase ? common::gobjTempConnection() : common::gobjConnection());
     QStringList out;
     if (!query.exec(sql))
         return { QStringLiteral("(failed) ") + sql };
@@ -504,7 +504,7 @@ void tst_schoolyear::step02_schoolSetupIsForced()
     QCOMPARE(rows("SELECT s.SchoolName, c.CityName, s.MonthShortName FROM SchoolMaster s "
                   "JOIN CityMaster c ON c.CityCode = s.CCityCode"),
         QStringList({ "Velmora Higher Secondary School|Kochi|Jun" }));
-    QVERIFY(gblnSchoolExists);
+    QVERIFY(common::gblnSchoolExists);
     // Without an active year, leaving goes on to the academic-year setup.
     exitScreen();
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
@@ -523,7 +523,7 @@ void tst_schoolyear::step03_academicYearSetup()
     QCOMPARE(rows("SELECT AcademicYearCode, YearFrom, YearTo, FromDate, ToDate, Status "
                   "FROM AcademicYearSetup"),
         QStringList({ "1|2026|2027|2026-06-01|2027-05-31|Y" }));
-    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(common::gintAcademicYearCode, 1);
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     exitScreen();
     QVERIFY(!screenkit::IsChildFormOpen());
@@ -571,8 +571,8 @@ void tst_schoolyear::step04_userAndPrivileges()
 void tst_schoolyear::step05_loginAsTheNewUser()
 {
     QVERIFY(login(QStringLiteral("ASHA"), QStringLiteral("exam2026")));
-    QCOMPARE(gstrUserName, QStringLiteral("Asha Menon"));
-    QVERIFY(gblnSchoolExists && gblnYearExists);
+    QCOMPARE(common::gstrUserName, QStringLiteral("Asha Menon"));
+    QVERIFY(common::gblnSchoolExists && common::gblnYearExists);
     QVERIFY(!screenkit::IsChildFormOpen()); // nothing forced any more
     QCOMPARE(main()->statusPanelText(2), QStringLiteral("User Name : Asha Menon  "));
     QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 01/Jun/2026"));
@@ -601,7 +601,7 @@ void tst_schoolyear::step06_workingDateCalendar()
     QCOMPARE(count("SELECT count(*) FROM ApplicationDate"), 8);
     QCOMPARE(scalar("SELECT max(ApplicationDate) FROM ApplicationDate").toString(),
         QStringLiteral("2026-06-08"));
-    QCOMPARE(gdtApplicationDate, kWorkingDate);
+    QCOMPARE(common::gdtApplicationDate, kWorkingDate);
     QCOMPARE(count("SELECT count(*) FROM ApplicationDate WHERE UserCode = 1"), 7);
     exitScreen();
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);
@@ -613,7 +613,7 @@ void tst_schoolyear::step06_workingDateCalendar()
         picker->setDate(day);
         m_ui.click(QStringLiteral("cmdSave"));
         QCOMPARE(lastText(), QStringLiteral("Application Date Changed"));
-        QCOMPARE(gdtApplicationDate, day);
+        QCOMPARE(common::gdtApplicationDate, day);
         QCOMPARE(main()->statusPanelText(3),
             QStringLiteral("Application Date : ") + day.toString(QStringLiteral("dd/MMM/yyyy")));
     }
@@ -635,7 +635,7 @@ void tst_schoolyear::step07_options()
         QStringLiteral("2022-05-31A"));
     QCOMPARE(scalar("SELECT FractionMarks || RoundedMarks FROM Options").toString(),
         QStringLiteral("YN"));
-    QVERIFY(gblnFractionMarks && !gblnRoundedMarks);
+    QVERIFY(common::gblnFractionMarks && !common::gblnRoundedMarks);
     exitScreen();
 }
 
@@ -944,7 +944,7 @@ void tst_schoolyear::step15b_mastersInUseStay()
         }
         answer(platform::MsgAnswer::Yes);
         m_ui.click(QStringLiteral("cmdDelete"));
-        QCOMPARE(lastText(), QString::fromLatin1(kUsedByOtherScreens));
+        QCOMPARE(lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(m.table))),
             before);
         m_ui.click(QStringLiteral("cmdCancel"));
@@ -1224,7 +1224,7 @@ void tst_schoolyear::step21_promotionIntoNextYear()
     m_ui.pick(QStringLiteral("cbostatus"), QStringLiteral("NO"));
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Academic Year Saved"));
-    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(common::gintAcademicYearCode, 1);
     exitScreen();
 
     QVERIFY(
@@ -1312,7 +1312,7 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     settle();
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(lastText(), QStringLiteral("Academic Year Changed"));
-    QCOMPARE(gintAcademicYearCode, 2);
+    QCOMPARE(common::gintAcademicYearCode, 2);
     QVERIFY(main()->statusPanelText(1).contains(QStringLiteral("2027")));
     exitScreen();
 
@@ -1371,8 +1371,8 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
     QTest::keyClick(m_ui.child<QLineEdit>(QStringLiteral("txtAcademicYearFrom")), Qt::Key_Tab);
     settle();
     m_ui.click(QStringLiteral("cmdSave"));
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gdtApplicationDate, kWorkingDate);
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gdtApplicationDate, kWorkingDate);
     exitScreen();
 }
 
@@ -1399,7 +1399,7 @@ void tst_schoolyear::step23_backup()
         copy.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("yearend"));
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 4);
     exitScreen();
 
@@ -1432,7 +1432,7 @@ void tst_schoolyear::step23_backup()
 void tst_schoolyear::step24_nextMorning()
 {
     QVERIFY(login(QStringLiteral("asha"), QStringLiteral("Exam2026")));
-    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(common::gintAcademicYearCode, 1);
     QCOMPARE(main()->statusPanelText(1), QStringLiteral("Academic Year : 2026-2027"));
     QCOMPARE(main()->statusPanelText(3), QStringLiteral("Application Date : 08/Jun/2026"));
     QVERIFY(!screenkit::IsChildFormOpen());

@@ -99,8 +99,9 @@ QVariant valueIn(const QString &path, const QString &sql)
 
 bool mainConnectionWorks()
 {
-    QSqlQuery query(gobjConnection());
-    return gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE") && query.next();
+    QSqlQuery query(common::gobjConnection());
+    return common::gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE")
+        && query.next();
 }
 
 // Runs this test program again as a child process, for the one test
@@ -437,7 +438,7 @@ void tst_restorechecks::restore_takesOnlyTheBackupsRows()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 8").toInt(), 1);
     // The copy a restore would put in place is refused too.
-    const DbResult direct = security::RestoreDatabaseFile(
+    const common::DbResult direct = security::RestoreDatabaseFile(
         backup, m_folder->path("Scorelens.db"), m_folder->path("Scorelens.before-restore.db"));
     QCOMPARE(direct.error(), said);
     QCOMPARE(contents(m_folder->path("Scorelens.db")), live);
@@ -591,7 +592,7 @@ void tst_restorechecks::restore_keepsNoOtherCopysRunningRows()
         QVERIFY(QFile::copy(m_folder->path("Scorelens.db"), saved));
         QCOMPARE(runStatements(saved, ghost), QString());
     }
-    QVERIFY(common::StartPresence(gobjConnection(), "ADMIN"));
+    QVERIFY(common::StartPresence(common::gobjConnection(), "ADMIN"));
     const QString own
         = common::WorkstationName() + "/" + QString::number(common::WorkstationProcessId());
     const QString running = "SELECT Workstation || '/' || ProcessId FROM ExamBoardMaster";
@@ -640,7 +641,7 @@ void tst_restorechecks::restore_holdsTheLiveFileWhileReplacingIt()
         insert.bindValue(":code", code);
         if (!insert.exec())
             return common::engineMessage(insert.lastError());
-        const DbResult committed = write.commit();
+        const common::DbResult committed = write.commit();
         return committed ? QStringLiteral("Record Saved") : committed.error();
     };
 
@@ -1008,11 +1009,11 @@ void tst_restorechecks::onServer_aSchemaNamedAfterTheLoginHidesNothing()
                  QStringLiteral("INSERT INTO \"%1\".UserMaster VALUES (99, 'Shadow')").arg(login)),
         QString());
     // As the program opens its database at start.
-    CloseDatabases();
+    common::CloseDatabases();
     QString error;
-    QVERIFY2(OpenDatabase(&error), qPrintable(error));
-    QVERIFY2(LoadSchoolDetails(&error), qPrintable(error));
-    QCOMPARE(gstrPrintSchoolName, QStringLiteral("Velmora High"));
+    QVERIFY2(common::OpenDatabase(&error), qPrintable(error));
+    QVERIFY2(common::LoadSchoolDetails(&error), qPrintable(error));
+    QCOMPARE(common::gstrPrintSchoolName, QStringLiteral("Velmora High"));
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserName = 'Shadow'").toInt(), 0);
 }

@@ -717,14 +717,15 @@ void tst_restorerows::restore_checksReadCutShortAreTold()
     const auto check = [&](QString *error) {
         QStringList changed;
         QString fault;
-        if (cleaning && !common::CleanEarlierBuildTexts(gobjConnection(), &changed, &fault, error))
+        if (cleaning
+            && !common::CleanEarlierBuildTexts(common::gobjConnection(), &changed, &fault, error))
             return QString();
         return cleaning ? changed.join(QLatin1Char('\n'))
-                        : common::RestoredRowsFault(gobjConnection(), error);
+                        : common::RestoredRowsFault(common::gobjConnection(), error);
     };
     QString error;
     {
-        SqliteStatements watch(gobjConnection());
+        SqliteStatements watch(common::gobjConnection());
         watch.cutAfter("FROM StateMaster) AS numbered", 1);
         const QString found = check(&error);
         QVERIFY(watch.cut());

@@ -86,7 +86,7 @@ QWidget *openScreen(const QString &formName)
 QList<RightRow> rowsOf(int userCode)
 {
     QList<RightRow> rows;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     query.prepare(QStringLiteral("SELECT FormName, ButtonName FROM UserPrivilegeDetails "
                                  "WHERE UserCode = :code ORDER BY FormName, ButtonName"));
     query.bindValue(QStringLiteral(":code"), userCode);
@@ -459,7 +459,7 @@ void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
 
-    QSqlQuery login(gobjConnection());
+    QSqlQuery login(common::gobjConnection());
     QVERIFY(
         login.exec("SELECT LoginId, Password, Block, Days, EntryUserCode FROM UserPrivilegeMaster "
                    "WHERE UserCode = 1"));
@@ -467,7 +467,7 @@ void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
     QCOMPARE(login.value(0).toString(), QStringLiteral("asha"));
     const QString hash = login.value(1).toString();
     QVERIFY(!hash.contains("Secret1", Qt::CaseInsensitive));
-    QVERIFY(VerifyLoginPassword("SECRET1", hash)); // stored trimmed, case does not count
+    QVERIFY(common::VerifyLoginPassword("SECRET1", hash)); // stored trimmed, case does not count
     QCOMPARE(login.value(2).toString(), QStringLiteral("N"));
     QCOMPARE(login.value(3).toInt(), 365);
     QCOMPARE(login.value(4).toInt(), 0);
@@ -509,15 +509,15 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
     setUpSchool(false);
     mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
-    QCOMPARE(gintUserCode, 2);
+    QCOMPARE(common::gintUserCode, 2);
     QVERIFY2(main->menuItem("mnuMasters")->isEnabled(),
         qPrintable(screenkit::LoadedFormNames().join(",")));
     QVERIFY(main->menuItem("mnufrmMasCityMaster")->isEnabled());
     for (const char *off : { "mnufrmMasStateMaster", "mnuToolsMenu", "mnufrmUtilUserMaster",
              "mnufrmUtilUserPrivileges", "mnufrmUtilBackupRestore" })
         QVERIFY2(!main->menuItem(off)->isEnabled(), off);
-    QVERIFY(CheckPrivilege("frmMasStateMaster", "N"));
-    QVERIFY(!CheckPrivilege("frmMasCityMaster", "E"));
+    QVERIFY(common::CheckPrivilege("frmMasStateMaster", "N"));
+    QVERIFY(!common::CheckPrivilege("frmMasCityMaster", "E"));
 }
 
 void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
@@ -599,8 +599,8 @@ void tst_security::privileges_editWithNewPasswordAndClearedTicks()
     const QString hash
         = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 2")
               .toString();
-    QVERIFY(VerifyLoginPassword("NEW", hash));
-    QVERIFY(!VerifyLoginPassword("old", hash));
+    QVERIFY(common::VerifyLoginPassword("NEW", hash));
+    QVERIFY(!common::VerifyLoginPassword("old", hash));
     QVERIFY(rowsOf(2).isEmpty());
 }
 
@@ -722,7 +722,7 @@ QList<QPair<QString, QString>> guardRights(const QString &flags)
 QStringList loginsAndRights()
 {
     QStringList rows;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     query.exec("SELECT m.UserCode, m.Block, d.FormName, d.ButtonName FROM UserPrivilegeMaster m "
                "LEFT JOIN UserPrivilegeDetails d ON d.UserCode = m.UserCode "
                "ORDER BY 1, 3, 4");
@@ -893,9 +893,9 @@ void tst_security::guard_keepsAnAdministrator()
         QVERIFY(addUser(user, QString("User%1").arg(user)).isEmpty());
     const QStringList before = loginsAndRights();
 
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     QString lockOut;
-    DbResult result = DbResult::ok();
+    common::DbResult result = common::DbResult::ok();
     if (change == "add" || change == "edit") {
         security::LoginRecord record;
         record.userCode = user;
@@ -906,12 +906,12 @@ void tst_security::guard_keepsAnAdministrator()
         for (const auto &right : guardRights(flags))
             for (QChar letter : right.second)
                 rows.append({ right.first, QString(letter) });
-        DbResult readError;
+        common::DbResult readError;
         const auto shown = security::ReadShownLogin(db, user, &readError);
         QVERIFY2(shown, qPrintable(readError.error()));
         result = security::SaveLogin(db, record, rows, change == "edit", *shown, &lockOut);
     } else if (change == "copy") {
-        DbResult readError;
+        common::DbResult readError;
         const auto shown = security::ReadShownRights(db, user, &readError);
         QVERIFY2(shown, qPrintable(readError.error()));
         result = security::CopyRights(db, flags.toInt(), user, *shown, &lockOut);
@@ -933,7 +933,7 @@ void tst_security::guard_keepsAnAdministrator()
             result = transaction.commit();
         } else {
             lockOut = security::kNoUtilityPrivilege;
-            result = DbResult::failure(lockOut);
+            result = common::DbResult::failure(lockOut);
         }
     }
     QCOMPARE(lockOut, refusal);
@@ -1079,7 +1079,7 @@ void tst_security::copy_needsTheEditRight()
     m_ui.pick("dbcFromUser", "Admin");
     m_ui.pick("dbcToUser", "Bina");
     screen->cmdTransfer_Click();
-    QCOMPARE(m_folder->messages.texts(), QStringList { gstrPrivilegeMessage });
+    QCOMPARE(m_folder->messages.texts(), QStringList { common::gstrPrivilegeMessage });
     QCOMPARE(
         rowsOf(2), (QList<RightRow> { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "D" } }));
     m_ui.click("cmdCancel");
@@ -1231,7 +1231,7 @@ void tst_security::userMaster_addEditDelete()
         QFAIL("row not found");
     };
     pickAndDelete("Admin");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 1").toInt(), 1);
     m_ui.click("cmdCancel");
     pickAndDelete("ALPHA");
@@ -1317,8 +1317,9 @@ QString mainDatabaseText(const TestProgramFolder &folder)
 
 bool mainConnectionWorks()
 {
-    QSqlQuery query(gobjConnection());
-    return gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE") && query.next();
+    QSqlQuery query(common::gobjConnection());
+    return common::gobjConnection().isOpen() && query.exec("SELECT count(*) FROM MRCODE")
+        && query.next();
 }
 
 QStringList gridRow(QTableWidget *grid, int row)
@@ -1513,7 +1514,7 @@ void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
         QVERIFY(write.exec("BEGIN EXCLUSIVE"));
         QVERIFY(write.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Half')"));
 
-        const DbResult refused = security::CopyWholeFile(live, copy, 50);
+        const common::DbResult refused = security::CopyWholeFile(live, copy, 50);
         QVERIFY(!refused);
         QVERIFY(!refused.error().isEmpty());
         QVERIFY(!QFile::exists(copy));
@@ -1890,8 +1891,8 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
         platform::setSingleInstanceKey(
             QStringLiteral("scorelens-security-") + QUuid::createUuid().toString(QUuid::Id128));
         SetEndProgramHandler([](int) {});
-        ResetRuntimeState();
-        gstrTempFolder = m_folder->path("Temp");
+        common::ResetRuntimeState();
+        common::gstrTempFolder = m_folder->path("Temp");
         if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
             RegisterAllForms();
     }
@@ -1940,7 +1941,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
     QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
-    QCOMPARE(gintYearFrom, 2026);
+    QCOMPARE(common::gintYearFrom, 2026);
 
     QVERIFY(screenkit::ShowChildForm("frmUtilUserMaster"));
     QVERIFY(restoreInMainWindow(saved));
@@ -1957,13 +1958,13 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
     m_folder->messages.answerNext(platform::MsgAnswer::OK);
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Restore Completed"));
-    QCOMPARE(gintAcademicYearCode, 2);
-    QCOMPARE(gintYearFrom, 2027);
-    QCOMPARE(gdtApplicationDate, QDate(2027, 6, 15));
-    QCOMPARE(gstrGenderOption, QStringLiteral("F"));
-    QVERIFY(gblnConfirmExit);
-    QCOMPARE(gintUserCode, 1);
-    QCOMPARE(gstrUserName, QStringLiteral("Administrator"));
+    QCOMPARE(common::gintAcademicYearCode, 2);
+    QCOMPARE(common::gintYearFrom, 2027);
+    QCOMPARE(common::gdtApplicationDate, QDate(2027, 6, 15));
+    QCOMPARE(common::gstrGenderOption, QStringLiteral("F"));
+    QVERIFY(common::gblnConfirmExit);
+    QCOMPARE(common::gintUserCode, 1);
+    QCOMPARE(common::gstrUserName, QStringLiteral("Administrator"));
     QVERIFY(main->statusPanelText(1).contains("2027-2028"));
     QVERIFY(!main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QVERIFY(main->menuItem("mnufrmUtilBackupRestore")->isEnabled());
@@ -1993,7 +1994,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
                      "DELETE FROM UserPrivilegeMaster WHERE UserCode = 1",
                      "INSERT INTO UserMaster (UserCode, UserName) VALUES (2, 'Bina')",
                      QString("INSERT INTO UserPrivilegeMaster VALUES (2, 'bina', '%1', 'N', 0, 0)")
-                         .arg(HashLoginPassword("b2")),
+                         .arg(common::HashLoginPassword("b2")),
                      "INSERT INTO UserPrivilegeDetails VALUES ('Masters', 'D', 2)",
                      "INSERT INTO UserPrivilegeDetails VALUES ('frmMasStateMaster', 'D', 2)",
                      // Next year set up, its first day the last of the calendar.
@@ -2013,17 +2014,17 @@ void tst_security::restore_loginGoneReturnsToLogin()
     QVERIFY(!screenkit::LoadedForm("frmUtilBackupRestore"));
     QVERIFY(!main->isVisible());
     QVERIFY(frmStartLogin::current() && frmStartLogin::current()->isVisible());
-    QCOMPARE(gintUserCode, 0);
-    QVERIFY(gstrUserName.isEmpty());
+    QCOMPARE(common::gintUserCode, 0);
+    QVERIFY(common::gstrUserName.isEmpty());
 
     loginForReal("admin", "pw");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Correct Login ID And Password"));
     QVERIFY(!main->isVisible());
     QCOMPARE(loginForReal("bina", "b2"), main);
     QVERIFY(main->isVisible());
-    QCOMPARE(gintUserCode, 2);
+    QCOMPARE(common::gintUserCode, 2);
     // The sign-in keeps the working date the restore narrowed to the year.
-    QCOMPARE(gdtApplicationDate, QDate(2026, 6, 10));
+    QCOMPARE(common::gdtApplicationDate, QDate(2026, 6, 10));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 10/Jun/2026"));
     QVERIFY(main->menuItem("mnuMasters")->isEnabled());
     QVERIFY(main->menuItem("mnufrmMasStateMaster")->isEnabled());

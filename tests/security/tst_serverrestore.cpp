@@ -159,9 +159,9 @@ QString tst_serverrestore::signInAs(const QString &login)
     if (!common::writeServerSettings(m_folder->path(), settings))
         return QStringLiteral("the settings were not written");
     qputenv("PGPASSWORD", "clerk-pass");
-    CloseDatabases();
+    common::CloseDatabases();
     QString error;
-    return OpenDatabase(&error) ? QString() : error;
+    return common::OpenDatabase(&error) ? QString() : error;
 }
 
 // The other workstations are looked at again inside the restore's own
@@ -216,10 +216,10 @@ void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
             QVERIFY2(hold.exec(sql), qPrintable(hold.lastError().text() + " " + sql));
     }
     const QString underWay = QString::fromLatin1(common::kRestoreUnderWayMessage);
-    QVERIFY(common::setBusyTimeout(gobjConnection(), 200));
+    QVERIFY(common::setBusyTimeout(common::gobjConnection(), 200));
 
     // A save.
-    const DbResult saved = common::inWriteTransaction([] {
+    const common::DbResult saved = common::inWriteTransaction([] {
         return common::execute(
             "INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Meanwhile')");
     });
@@ -235,7 +235,7 @@ void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
     SetEndProgramHandler([&ended](int code) { ended = code; });
     const auto noHandler = qScopeGuard([] { SetEndProgramHandler({}); });
     RegisterAllForms();
-    QVERIFY(common::setBusyTimeout(gobjConnection(), 200));
+    QVERIFY(common::setBusyTimeout(common::gobjConnection(), 200));
     QVERIFY(!mdiScorelens::load());
     QCOMPARE(m_folder->messages.texts(), QStringList { underWay });
     QCOMPARE(ended, 1);
@@ -599,7 +599,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 "SELECT count(*) FROM pg_namespace WHERE nspname = :name", { { "name", schema } })
             .toInt();
     };
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::RemoveLeftovers(common::gobjConnection(), {});
     QCOMPARE(schemas(), 1);
     common::closeDatabase("checking");
     // The server ends the session a moment after its client closes it.
@@ -610,7 +610,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 .toInt()
             == 0,
         5000);
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::RemoveLeftovers(common::gobjConnection(), {});
     QCOMPARE(schemas(), 0);
 }
 
@@ -630,7 +630,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
         QVERIFY(restoring.exec(
             QStringLiteral("SELECT pg_advisory_lock(%1)").arg(common::server::kSafetyCopyLockKey)));
     }
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::RemoveLeftovers(common::gobjConnection(), {});
     QVERIFY(QFile::exists(left));
     common::closeDatabase("restoring");
     // The server ends the session a moment after its client closes it. The
@@ -644,7 +644,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
                 .toInt()
             == 0,
         10000);
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::RemoveLeftovers(common::gobjConnection(), {});
     QVERIFY(!QFile::exists(left));
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
 }

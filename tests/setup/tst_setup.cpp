@@ -144,7 +144,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     // The main window forces the school setup, which locks the menus.
     QVERIFY(open(QStringLiteral("frmMasSchoolSetup")));
     QVERIFY(!groupMenusVisible());
-    QVERIFY(gblnExclusiveScreenOpen);
+    QVERIFY(common::gblnExclusiveScreenOpen);
     QVERIFY(ui.enabled("cmdNew"));
     QVERIFY(!ui.enabled("cmdEdit"));
     QVERIFY(!ui.enabled("cmdSave"));
@@ -169,8 +169,8 @@ void tst_setup::firstRun_schoolThenYearThenWork()
         QCOMPARE(count("SELECT MonthCode FROM MonthMaster WHERE MonthSlNo = :m",
                      vals({ { "m", month } })),
             code);
-    QVERIFY(gblnSchoolExists);
-    QCOMPARE(gstrHeaderCityLine, QStringLiteral("Kochi,Kerala - 682001"));
+    QVERIFY(common::gblnSchoolExists);
+    QCOMPARE(common::gstrHeaderCityLine, QStringLiteral("Kochi,Kerala - 682001"));
     QVERIFY(ui.enabled("cmdEdit"));
     QVERIFY(!ui.enabled("cmdNew"));
 
@@ -203,11 +203,11 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     QCOMPARE(db().scalar("SELECT ApplicationDate FROM ApplicationDate").toString(),
         QStringLiteral("2024-06-01"));
     // The first year is the current one at once.
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gintYearFrom, 2024);
-    QCOMPARE(gintYearTo, 2025);
-    QVERIFY(gblnYearExists);
-    QCOMPARE(gdtApplicationDate, QDate(2024, 6, 1));
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gintYearFrom, 2024);
+    QCOMPARE(common::gintYearTo, 2025);
+    QVERIFY(common::gblnYearExists);
+    QCOMPARE(common::gdtApplicationDate, QDate(2024, 6, 1));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2024-2025"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 01/Jun/2024"));
     QVERIFY(!ui.child<QWidget>("fraSchoolSetupOpen")->isVisible());
@@ -219,7 +219,7 @@ void tst_setup::firstRun_schoolThenYearThenWork()
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 0);
     QVERIFY(groupMenusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
     QVERIFY(!screenkit::IsChildFormOpen());
 
     // With a school and an active year nothing is forced any more.
@@ -438,7 +438,7 @@ void tst_setup::schoolCityDeletedMeanwhileIsNotSaved()
     ui.pick("cboAcademicYearCodeStartMonth", "Jun");
     QCOMPARE(db().exec("DELETE FROM CityMaster WHERE CityCode = 2"), QString());
     ui.click("cmdSave");
-    QCOMPARE(messages().lastText(), QString::fromLatin1(kMasterDataDeleted));
+    QCOMPARE(messages().lastText(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(messages().shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM SchoolMaster"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM MonthMaster WHERE MonthCode = MonthSlNo"), 12);
@@ -656,8 +656,8 @@ void tst_setup::yearSaveRefusals()
 void tst_setup::yearAddedInactiveLeavesCurrentYear()
 {
     openYearSetupWithYears(6, { 2006, 2007 }, 2007);
-    QCOMPARE(gintYearFrom, 2007);
-    const QDate workingDate = gdtApplicationDate;
+    QCOMPARE(common::gintYearFrom, 2007);
+    const QDate workingDate = common::gdtApplicationDate;
     ui.click("cmdNew");
     typeYear("2008");
     ui.pick("cbostatus", "NO");
@@ -668,8 +668,8 @@ void tst_setup::yearAddedInactiveLeavesCurrentYear()
                    "Status = 'N'"),
         1);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate = '2008-06-01'"), 1);
-    QCOMPARE(gintYearFrom, 2007);
-    QCOMPARE(gdtApplicationDate, workingDate);
+    QCOMPARE(common::gintYearFrom, 2007);
+    QCOMPARE(common::gdtApplicationDate, workingDate);
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2008"));
     QVERIFY(ui.enabled("cmdNew")); // idle again
     QCOMPARE(ui.child<QTableView>("dgdDetails")->model()->rowCount(), 3);
@@ -690,8 +690,8 @@ void tst_setup::yearStatusMovesBetweenYears()
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE Status = 'Y'"), 0);
     // No year is active, so there is no current year until one is.
-    QCOMPARE(gintAcademicYearCode, 0);
-    QCOMPARE(gintYearFrom, 0);
+    QCOMPARE(common::gintAcademicYearCode, 0);
+    QCOMPARE(common::gintYearFrom, 0);
     QCOMPARE(panel(1), QStringLiteral("Academic Year : "));
 
     // Between the two saves no year is active: the screen cannot be left.
@@ -708,10 +708,10 @@ void tst_setup::yearStatusMovesBetweenYears()
                    "FromDate = '2006-06-01'"),
         1);
     // The run follows the newly active year at once, with its working date.
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gintYearFrom, 2006);
-    QCOMPARE(gintYearTo, 2007);
-    QCOMPARE(gdtApplicationDate, QDate(2006, 6, 4));
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gintYearFrom, 2006);
+    QCOMPARE(common::gintYearTo, 2007);
+    QCOMPARE(common::gdtApplicationDate, QDate(2006, 6, 4));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2006"));
     ui.click("cmdExit");
@@ -742,7 +742,7 @@ void tst_setup::yearDeleteOnlyTheLast()
     QCOMPARE(
         count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate >= '2008-06-01'"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate"), 2);
-    QCOMPARE(gintYearFrom, 2007); // not the current year
+    QCOMPARE(common::gintYearFrom, 2007); // not the current year
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2008"));
 }
 
@@ -756,9 +756,9 @@ void tst_setup::yearDeleteOfCurrentYearClearsStatusBar()
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : "));
     QCOMPARE(panel(3), QStringLiteral("Application Date : "));
-    QCOMPARE(gintYearFrom, 0);
-    QCOMPARE(gintYearTo, 0);
-    QCOMPARE(gintAcademicYearCode, 0); // the deleted year's code is not kept
+    QCOMPARE(common::gintYearFrom, 0);
+    QCOMPARE(common::gintYearTo, 0);
+    QCOMPARE(common::gintAcademicYearCode, 0); // the deleted year's code is not kept
     // Only 2006 is left, and it is not active: the screen cannot be left.
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QString::fromLatin1(kNeedActive));
@@ -768,17 +768,17 @@ void tst_setup::yearDeleteOfCurrentYearFallsBackToTheActiveYear()
 {
     openYearSetupWithYears(6, { 2006, 2007 }, 2006);
     // The academic-year change made the last year the current one.
-    gintAcademicYearCode = 2;
-    gintYearFrom = 2007;
-    gintYearTo = 2008;
-    gdtApplicationDate = QDate(2007, 6, 4);
+    common::gintAcademicYearCode = 2;
+    common::gintYearFrom = 2007;
+    common::gintYearTo = 2008;
+    common::gdtApplicationDate = QDate(2007, 6, 4);
     pickYear(2007);
     messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
     QCOMPARE(messages().lastText(), QStringLiteral("Record Deleted"));
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gintYearFrom, 2006);
-    QCOMPARE(gdtApplicationDate, QDate(2006, 6, 4));
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gintYearFrom, 2006);
+    QCOMPARE(common::gdtApplicationDate, QDate(2006, 6, 4));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 04/Jun/2006"));
 }
@@ -793,11 +793,11 @@ void tst_setup::yearDeleteRefusedWhileInUse()
     pickYear(2007);
     messages().answerNext(platform::MsgAnswer::Yes);
     ui.click("cmdDelete");
-    QCOMPARE(messages().lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(messages().lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(messages().shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup"), 2);
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate"), 2); // rolled back together
-    QCOMPARE(gintYearFrom, 2007);
+    QCOMPARE(common::gintYearFrom, 2007);
     QVERIFY(ui.enabled("cmdDelete")); // still on the picked year
 }
 
@@ -832,10 +832,10 @@ void tst_setup::yearFirstSavedInactiveIsCurrentButCannotBeLeft()
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Saved"));
     // The only year is the current one, active or not; its first day is no
     // working date yet, since the year is not active.
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gintYearFrom, 2030);
-    QCOMPARE(gdtToDate, QDate(2031, 9, 30));
-    QVERIFY(!gblnYearExists);
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gintYearFrom, 2030);
+    QCOMPARE(common::gdtToDate, QDate(2031, 9, 30));
+    QVERIFY(!common::gblnYearExists);
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2030-2031"));
     QCOMPARE(count("SELECT COUNT(*) FROM ApplicationDate WHERE ApplicationDate = '2030-10-01'"), 1);
     ui.click("cmdExit");
@@ -846,11 +846,11 @@ void tst_setup::yearFirstSavedInactiveIsCurrentButCannotBeLeft()
     ui.pick("cbostatus", "YES");
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
-    QVERIFY(gblnYearExists);
-    QCOMPARE(gdtFromDate, QDate(2030, 10, 1));
-    QCOMPARE(gdtApplicationDate, QDate(2030, 10, 1));
+    QVERIFY(common::gblnYearExists);
+    QCOMPARE(common::gdtFromDate, QDate(2030, 10, 1));
+    QCOMPARE(common::gdtApplicationDate, QDate(2030, 10, 1));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 01/Oct/2030"));
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     messages().answerNext(platform::MsgAnswer::No);
     ui.click("cmdExit");
     QCOMPARE(messages().lastText(), QStringLiteral("Do You Want To Exit Academic Year Setup ?"));
@@ -869,7 +869,7 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
         addSchool(f, QStringLiteral("Jun"));
         addYear(f, 1, 2007, 6, true);
     });
-    QVERIFY(!gblnApplicationDateExists);
+    QVERIFY(!common::gblnApplicationDateExists);
     open(QStringLiteral("frmMasAcademicYearSetup"));
     ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
@@ -878,7 +878,7 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 
     // With a working date in the current year it does not open.
     addWorkingDay(db(), QDate(2007, 6, 1));
-    QVERIFY(LoadApplicationDate(gintAcademicYearCode));
+    QVERIFY(common::LoadApplicationDate(common::gintAcademicYearCode));
     open(QStringLiteral("frmMasAcademicYearSetup"));
     ui.click("cmdExit");
     QVERIFY(!screenkit::IsChildFormOpen());
@@ -916,7 +916,7 @@ void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
                                "DivisionCode = 1 ORDER BY SlNo",
             vals({ { "y", year } }));
     };
-    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(common::gintAcademicYearCode, 1);
 
     QVERIFY(open(QStringLiteral("frmClassSubjectTeacher")));
     ui.click("cmdNew");
@@ -936,7 +936,7 @@ void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
         QStringLiteral("You Cannot Change The Current Academic Year When Other Forms Are "
                        "Opened. First Close Other Forms"));
     QCOMPARE(count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), 1);
-    QCOMPARE(gintAcademicYearCode, 1);
+    QCOMPARE(common::gintAcademicYearCode, 1);
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2024-2025"));
     QVERIFY(ui.enabled("cmdSave")); // still editing the status
 
@@ -954,7 +954,7 @@ void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Updated"));
     QCOMPARE(count("SELECT COUNT(*) FROM AcademicYearSetup WHERE Status = 'Y'"), 0);
-    QCOMPARE(gintAcademicYearCode, 0);
+    QCOMPARE(common::gintAcademicYearCode, 0);
 }
 
 void tst_setup::yearChangesBesideOtherScreens_data()
@@ -995,9 +995,9 @@ void tst_setup::yearChangesBesideOtherScreens()
         }
     });
     // As after the academic-year change.
-    gintAcademicYearCode = current;
-    gintYearFrom = 2005 + current;
-    gintYearTo = 2006 + current;
+    common::gintAcademicYearCode = current;
+    common::gintYearFrom = 2005 + current;
+    common::gintYearTo = 2006 + current;
     QVERIFY(open(QStringLiteral("frmMasStateMaster")));
     QVERIFY(open(QStringLiteral("frmMasAcademicYearSetup")));
     if (action == "add") {
@@ -1020,8 +1020,8 @@ void tst_setup::yearChangesBesideOtherScreens()
     QTEST(count("SELECT COUNT(*) FROM AcademicYearSetup"), "yearsAfter");
     QCOMPARE(
         count("SELECT AcademicYearCode FROM AcademicYearSetup WHERE Status = 'Y'"), activeAfter);
-    QCOMPARE(gintAcademicYearCode, current);
-    QCOMPARE(gintYearFrom, 2005 + current);
+    QCOMPARE(common::gintAcademicYearCode, current);
+    QCOMPARE(common::gintYearFrom, 2005 + current);
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 }
 
@@ -1039,7 +1039,7 @@ void tst_setup::registrationTurnsAwaySecondWorkstation()
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     QCOMPARE(count("SELECT COUNT(*) FROM ScreenStatus"), 1); // the other's row stays
     QVERIFY(groupMenusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 
     // Turned away even when no year is active, which would keep it open otherwise.
     QCOMPARE(db().exec("UPDATE AcademicYearSetup SET Status = 'N'"), QString());
@@ -1081,7 +1081,7 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     QVERIFY(ui.screen());
     QCOMPARE(ui.screen()->windowTitle(), QStringLiteral("Academic Year Change "));
     QVERIFY(!groupMenusVisible());
-    QVERIFY(gblnExclusiveScreenOpen);
+    QVERIFY(common::gblnExclusiveScreenOpen);
     QCOMPARE(text("txtAcademicYearFrom"), QStringLiteral("2007"));
     QCOMPARE(label("lblAcadamicYearTo"), QStringLiteral("2008"));
     QVERIFY(!ui.enabled("cmdSave"));
@@ -1091,12 +1091,12 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     QVERIFY(ui.enabled("cmdSave"));
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Changed"));
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gintYearFrom, 2006);
-    QCOMPARE(gintYearTo, 2007);
-    QCOMPARE(gdtFromDate, QDate(2006, 6, 1));
-    QCOMPARE(gdtToDate, QDate(2007, 5, 31));
-    QCOMPARE(gdtApplicationDate, QDate(2006, 7, 9));
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gintYearFrom, 2006);
+    QCOMPARE(common::gintYearTo, 2007);
+    QCOMPARE(common::gdtFromDate, QDate(2006, 6, 1));
+    QCOMPARE(common::gdtToDate, QDate(2007, 5, 31));
+    QCOMPARE(common::gdtApplicationDate, QDate(2006, 7, 9));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2006-2007"));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 09/Jul/2006"));
     QVERIFY(!ui.enabled("cmdSave"));
@@ -1106,9 +1106,9 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     // A year without working days keeps the working date.
     typeYear("2008");
     ui.click("cmdSave");
-    QCOMPARE(gintYearFrom, 2008);
-    QVERIFY(!gblnApplicationDateExists);
-    QCOMPARE(gdtApplicationDate, QDate(2006, 7, 9));
+    QCOMPARE(common::gintYearFrom, 2008);
+    QVERIFY(!common::gblnApplicationDateExists);
+    QCOMPARE(common::gdtApplicationDate, QDate(2006, 7, 9));
     QCOMPARE(panel(3), QStringLiteral("Application Date : 09/Jul/2006"));
 
     // Cancel shows the year now current.
@@ -1121,7 +1121,7 @@ void tst_setup::changeSwitchesYearAndWorkingDate()
     ui.click("cmdExit");
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(groupMenusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 }
 
 void tst_setup::changeRefusals_data()
@@ -1162,7 +1162,7 @@ void tst_setup::changeRefusals()
         QCOMPARE(text("txtAcademicYearFrom"), QString());
         QCOMPARE(label("lblAcadamicYearTo"), QString());
     }
-    QCOMPARE(gintAcademicYearCode, 2);
+    QCOMPARE(common::gintAcademicYearCode, 2);
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2008"));
 }
 
@@ -1179,8 +1179,8 @@ void tst_setup::changeJanuaryStartUsesSameYear()
     QCOMPARE(label("lblAcadamicYearTo"), QStringLiteral("2007"));
     ui.click("cmdSave");
     QCOMPARE(messages().lastText(), QStringLiteral("Academic Year Changed"));
-    QCOMPARE(gintAcademicYearCode, 1);
-    QCOMPARE(gdtToDate, QDate(2007, 12, 31));
+    QCOMPARE(common::gintAcademicYearCode, 1);
+    QCOMPARE(common::gdtToDate, QDate(2007, 12, 31));
     QCOMPARE(panel(1), QStringLiteral("Academic Year : 2007-2007"));
 }
 
@@ -1198,7 +1198,7 @@ void tst_setup::changeRefusedBesideOtherScreens()
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(groupMenusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 }
 
 void tst_setup::changeFrameCloseGivesMenusBack()
@@ -1213,7 +1213,7 @@ void tst_setup::changeFrameCloseGivesMenusBack()
     settle();
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearChange")));
     QVERIFY(groupMenusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 
     // The school and year setups refuse the frame: only Exit closes them.
     open(QStringLiteral("frmMasAcademicYearSetup"));
@@ -1294,7 +1294,7 @@ void tst_setup::helpTopics()
     open(form);
     ui.child<QWidget>("cmdExit")->setFocus();
     press(Qt::Key_F1);
-    QTEST(int(glngHelpTopic), "topic");
+    QTEST(int(common::glngHelpTopic), "topic");
 }
 
 // ---- Looks -------------------------------------------------------------------------------------

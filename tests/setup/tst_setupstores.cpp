@@ -126,7 +126,7 @@ void tst_setupstores::keptActiveYearRefusesWhatMovesIt()
                          { "status", QString(stored.at(k - 1)) } }),
             QString());
 
-    DbResult result;
+    common::DbResult result;
     bool refusedMove = false;
     bool activeMoved = false;
     if (action == "delete") {
@@ -185,18 +185,18 @@ void tst_setupstores::optionsStoreBothRowsOrNeither()
     QCOMPARE(folder.exec("INSERT INTO Options (PromptOnExit, AutoAdmissionNo, GenderOption, "
                          "FractionMarks, RoundedMarks) VALUES ('N', 'N', 'A', 'N', 'N')"),
         QString());
-    QSqlQuery own(gobjTempConnection());
+    QSqlQuery own(common::gobjTempConnection());
     QVERIFY(own.exec("DELETE FROM Options"));
     QVERIFY(own.exec("INSERT INTO Options (Options, UserCode) VALUES ('N', 1)"));
     own.finish();
 
-    DbResult readError;
+    common::DbResult readError;
     auto shown = setup::ReadShownOptions(1, &readError);
     QVERIFY2(shown, qPrintable(readError.error()));
-    QSqlDatabase busyDb = busy == "main" ? gobjConnection() : gobjTempConnection();
+    QSqlDatabase busyDb = busy == "main" ? common::gobjConnection() : common::gobjTempConnection();
     if (!busy.isEmpty())
         QVERIFY(busyDb.transaction());
-    const DbResult result = setup::SaveOptions(
+    const common::DbResult result = setup::SaveOptions(
         { true, true, QDate(2018, 3, 31), QStringLiteral("M"), true, true, 1 }, &*shown);
     if (!busy.isEmpty())
         QVERIFY(busyDb.rollback());

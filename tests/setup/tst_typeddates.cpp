@@ -100,7 +100,7 @@ void tst_typeddates::startSchool(bool clerk)
         for (QDate day(2026, 11, 1); day <= kWorkingDate; day = day.addDays(1))
             addWorkingDay(f, day);
     });
-    QCOMPARE(gdtApplicationDate, kWorkingDate);
+    QCOMPARE(common::gdtApplicationDate, kWorkingDate);
 }
 
 void tst_typeddates::typeAndTab(QDateEdit *field, DateArrival arrival, const QString &typed,
@@ -398,7 +398,7 @@ void tst_typeddates::workingDateChange()
     if (ui.enabled("cmdSave"))
         ui.click("cmdSave");
     QCOMPARE(messages().texts().join(QLatin1Char('|')), told);
-    QCOMPARE(gdtApplicationDate, workingDate);
+    QCOMPARE(common::gdtApplicationDate, workingDate);
     QCOMPARE(change->date(), workingDate);
 }
 
@@ -441,7 +441,7 @@ void tst_typeddates::workingDateRefusedIsTypedAgain()
     QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), {});
     QVERIFY(windows.settled());
     QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
-    QCOMPARE(gdtApplicationDate, QDate(2026, 11, 30));
+    QCOMPARE(common::gdtApplicationDate, QDate(2026, 11, 30));
 }
 
 void tst_typeddates::calendarOpensOnTheTypedDate_data()

@@ -51,7 +51,7 @@ protected:
                            "('2025-06-02', 0)"),
         } + moreRows;
         for (const QString &sql : rows) {
-            QSqlQuery query(gobjConnection());
+            QSqlQuery query(common::gobjConnection());
             QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
         }
         platform::setSingleInstanceKey(

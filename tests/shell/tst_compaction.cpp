@@ -104,7 +104,7 @@ mdiScorelens *tst_compaction::start()
 // compacted.
 void tst_compaction::fillAndEmpty()
 {
-    QSqlDatabase db = gobjConnection();
+    QSqlDatabase db = common::gobjConnection();
     QVERIFY(db.transaction());
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO StateMaster (StateCode, StateName, UserCode) "
@@ -127,7 +127,7 @@ int tst_compaction::stateCount() const
 
 void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
 {
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
     // Reads, writes, and the relationships are enforced again.
     QCOMPARE(stateCount(), states);
@@ -188,7 +188,7 @@ void tst_compaction::cancel_changesNothing()
     m_env->messages().answerNext(platform::MsgAnswer::Cancel);
     main->mnufrmCompactDatabase_Click();
     QCOMPARE(m_env->messages().texts(), QStringList { QString::fromLatin1(kQuestion) });
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
@@ -280,7 +280,7 @@ void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
     shell::SetCompactionStepHook([&](CompactionStep step) {
         seen << step;
         if (step == CompactionStep::Compact) {
-            closedWhileCompacting = !gobjConnection().isOpen();
+            closedWhileCompacting = !common::gobjConnection().isOpen();
             timerOffWhileCompacting = !main->heartbeat()->isActive();
             if (const QCursor *cursor = QApplication::overrideCursor())
                 cursorWhileCompacting = cursor->shape();
@@ -412,7 +412,7 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
     // instead of failing every second.
     QVERIFY(fileHash(path(QStringLiteral("Scorelens.db"))) != before);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
     QVERIFY(!main->heartbeat()->isActive());
 }
 
@@ -445,7 +445,7 @@ void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
             qPrintable(told));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak"))));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
-        QVERIFY(gobjConnection().isOpen());
+        QVERIFY(common::gobjConnection().isOpen());
         QVERIFY(main->heartbeat()->isActive());
         QVERIFY(db.commit());
     }
@@ -478,7 +478,7 @@ void tst_compaction::backupBlockedByFolder_isReported()
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Scorelens.bak.partial"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("MarkTemp.db"))));
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
 }
 
@@ -502,7 +502,7 @@ void tst_compaction::journalBesideMainFile_isRefused()
     QVERIFY2(m_env->messages().lastText().contains(QLatin1String("in use")),
         qPrintable(m_env->messages().lastText()));
     QCOMPARE(fileHash(path(QStringLiteral("Scorelens.db"))), before);
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
 }
 

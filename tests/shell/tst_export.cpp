@@ -109,10 +109,10 @@ void tst_export::init()
         m_opened << path;
         return m_openerWorks;
     });
-    gstrUserName = QStringLiteral("Asha");
-    gstrHeaderSchoolName = QStringLiteral("Velmora Public School");
-    gstrHeaderAddress = QStringLiteral("12 Lake Road,Ward 4");
-    gstrHeaderCityLine = QStringLiteral("Kochi,Kerala - 682001");
+    common::gstrUserName = QStringLiteral("Asha");
+    common::gstrHeaderSchoolName = QStringLiteral("Velmora Public School");
+    common::gstrHeaderAddress = QStringLiteral("12 Lake Road,Ward 4");
+    common::gstrHeaderCityLine = QStringLiteral("Kochi,Kerala - 682001");
 }
 
 void tst_export::cleanup()
@@ -270,10 +270,10 @@ void tst_export::sheet_widerThanNineColumns()
 
 void tst_export::sheet_morningTime_andNoSchool()
 {
-    gstrHeaderSchoolName.clear();
-    gstrHeaderAddress.clear();
-    gstrHeaderCityLine.clear();
-    gstrUserName.clear();
+    common::gstrHeaderSchoolName.clear();
+    common::gstrHeaderAddress.clear();
+    common::gstrHeaderCityLine.clear();
+    common::gstrUserName.clear();
     auto grid = makeGrid({ "A" }, {});
     const SheetModel sheet = screenkit::BuildExportSheet(
         grid.get(), 0, 0, QString(), QString(), QDateTime(QDate(2025, 1, 9), QTime(0, 5)));
@@ -449,7 +449,7 @@ void tst_export::export_privilegeRefused_writesNothing()
         QStringList { QStringLiteral("You Have No Privilege To Export This Report") });
     QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->messages.shown().first().title, QStringLiteral("Velmora-Scorelens"));
-    QVERIFY(!gblnPrivilegeOK);
+    QVERIFY(!common::gblnPrivilegeOK);
     QVERIFY(m_writer.paths.isEmpty());
     QVERIFY(!QFileInfo::exists(m_folder->path(QStringLiteral("Exports"))));
 }
@@ -464,7 +464,7 @@ void tst_export::export_withRight_hourglassWhileWriting()
     grid->setRowHidden(1, true);
     QVERIFY(screenkit::ExportReportGrid(QStringLiteral("frmRankCalculation"), grid.get(),
         QStringLiteral("List"), QStringLiteral("Sub")));
-    QVERIFY(gblnPrivilegeOK);
+    QVERIFY(common::gblnPrivilegeOK);
     QCOMPARE(m_writer.cursors, QList<int> { int(Qt::WaitCursor) });
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(m_folder->messages.shown().isEmpty());

@@ -131,14 +131,14 @@ QTreeWidgetItem *tst_help::findTopic(const QString &text) const
 
 QString tst_help::homePicture(mdiScorelens *main) const
 {
-    return gstrTempFolder
+    return common::gstrTempFolder
         + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
                                                         : QStringLiteral("/1001.jpg"));
 }
 
 QString tst_help::workingPicture(mdiScorelens *main) const
 {
-    return gstrTempFolder
+    return common::gstrTempFolder
         + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
                                                         : QStringLiteral("/1002.jpg"));
 }
@@ -188,7 +188,7 @@ void tst_help::menu_opensWithoutTopic_treeUnderHeadings()
         }
     }
     QCOMPARE(count, 36);
-    QCOMPARE(glngHelpTopic, 0L);
+    QCOMPARE(common::glngHelpTopic, 0L);
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -206,7 +206,7 @@ void tst_help::f1_showsTopic_andClearsRequest()
     QVERIFY(!screen->lblName->buddy());
     QVERIFY(screen->txtDetail->toPlainText().startsWith(
         QStringLiteral("Keeps the classes of the school")));
-    QCOMPARE(glngHelpTopic, 0L);
+    QCOMPARE(common::glngHelpTopic, 0L);
     QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), screen);
     QCOMPARE(screen->tvwDisplay->currentItem()->text(0), QStringLiteral("Class & Section Details"));
     QVERIFY(m_env->messages().shown().isEmpty());
@@ -229,7 +229,7 @@ void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
     frmHelp *screen = help();
     QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), screen);
     QCOMPARE(screen->lblName->text(), QStringLiteral("City Master"));
-    QCOMPARE(glngHelpTopic, 9L);
+    QCOMPARE(common::glngHelpTopic, 9L);
 
     ScreenDriver(screen).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -237,18 +237,18 @@ void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
     pressF1(teacher);
     QVERIFY(help());
     QCOMPARE(help()->lblName->text(), QStringLiteral("Teacher Master"));
-    QCOMPARE(glngHelpTopic, 0L);
+    QCOMPARE(common::glngHelpTopic, 0L);
 }
 
 void tst_help::topicWithoutRow_showsNothing()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    glngHelpTopic = 36;
+    common::glngHelpTopic = 36;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QCOMPARE(help()->lblName->text(), QString());
     QCOMPARE(help()->txtDetail->toPlainText(), QString());
-    QCOMPARE(glngHelpTopic, 0L);
+    QCOMPARE(common::glngHelpTopic, 0L);
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -301,7 +301,7 @@ void tst_help::keys_swallowed_textNeverKeepsFocus()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    glngHelpTopic = 1;
+    common::glngHelpTopic = 1;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     frmHelp *screen = help();
     QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -321,7 +321,7 @@ void tst_help::exit_noQuestion_closesConnection()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QVERIFY(QSqlDatabase::contains(QStringLiteral("mobjHelpConnection")));
     ScreenDriver(help()).click(QStringLiteral("cmdExit"));
@@ -367,7 +367,7 @@ void tst_help::missingHelpFile_isReported_screenDoesNotOpen()
     QVERIFY(!m_env->messages().shown().first().text.isEmpty());
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("mobjHelpConnection")));
     // The topic waits for the next load.
-    QCOMPARE(glngHelpTopic, 2L);
+    QCOMPARE(common::glngHelpTopic, 2L);
     QCOMPARE(main->backgroundPicture(), workingPicture(main));
 }
 
@@ -375,7 +375,7 @@ void tst_help::about_opensFramelessAndPlays()
 {
     mdiScorelens *main = start();
     QVERIFY(main);
-    QFile::remove(gstrTempFolder + QStringLiteral("/1005.swf"));
+    QFile::remove(common::gstrTempFolder + QStringLiteral("/1005.swf"));
     QAction *item = main->menuItem(QStringLiteral("frmAboutUs"));
     QVERIFY(item->isEnabled());
     item->trigger();
@@ -390,7 +390,7 @@ void tst_help::about_opensFramelessAndPlays()
     QCOMPARE(box->grab().toImage().pixelColor(2, 2), QColor(255, 204, 153));
 
     // The movie is the resource written into the temporary folder.
-    const QString movie = gstrTempFolder + QStringLiteral("/1005.swf");
+    const QString movie = common::gstrTempFolder + QStringLiteral("/1005.swf");
     QCOMPARE(box->swfAboutUs->movie(), movie);
     QCOMPARE(box->swfAboutUs->starts(), 1);
     QFile written(movie);
@@ -452,12 +452,12 @@ void tst_help::about_quit_closesThroughClosingWindow()
     // The next click loads it afresh, and with another screen open the
     // working picture stays after it closes.
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
-    QFile::remove(gstrTempFolder + QStringLiteral("/1005.swf"));
+    QFile::remove(common::gstrTempFolder + QStringLiteral("/1005.swf"));
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
     box = about();
     QVERIFY(box);
     QCOMPARE(box->swfAboutUs->starts(), 1);
-    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1005.swf")));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder + QStringLiteral("/1005.swf")));
     box->swfAboutUs_FSCommand(QStringLiteral("anything"), QStringLiteral("quit"));
     QTRY_VERIFY(!about());
     QCOMPARE(main->backgroundPicture(), workingPicture(main));
@@ -481,7 +481,7 @@ void tst_help::screens_grab()
     mdiScorelens *main = start();
     QVERIFY(main);
     main->resize(1100, 760);
-    glngHelpTopic = 4;
+    common::glngHelpTopic = 4;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     QImage helpShot = help()->grab().toImage();
     QVERIFY(!helpShot.isNull());

@@ -102,7 +102,7 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
         QCOMPARE(
             m_env->folder->exec(change,
                 change.contains(QLatin1String(":hash")) ? QVariantMap { { QStringLiteral("hash"),
-                    HashLoginPassword(QStringLiteral("Fresh42")) } }
+                    common::HashLoginPassword(QStringLiteral("Fresh42")) } }
                                                         : QVariantMap()),
             QString());
 
@@ -118,13 +118,13 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
     QCOMPARE(frmStartLock::current() == nullptr, told.isEmpty());
     if (ends) {
         // Ended cleanly: its presence and folder go, the connection closes.
-        QVERIFY(!gobjConnection().isOpen());
-        QVERIFY(!QFileInfo::exists(gstrTempFolder));
+        QVERIFY(!common::gobjConnection().isOpen());
+        QVERIFY(!QFileInfo::exists(common::gstrTempFolder));
         QCOMPARE(
             m_env->folder->scalar(QStringLiteral("SELECT count(*) FROM ExamBoardMaster")).toInt(),
             0);
     } else {
-        QVERIFY(gobjConnection().isOpen());
+        QVERIFY(common::gobjConnection().isOpen());
     }
 }
 

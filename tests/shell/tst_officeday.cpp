@@ -366,13 +366,13 @@ void tst_officeday::studentSearches_altLetter_typesNothing_altGrTypes()
 // admission number as typed, and Alt+R finds the student.
 void tst_officeday::relievingSearch_altS_typesNothing_andTheSearchFinds()
 {
-    QSqlQuery student(gobjConnection());
+    QSqlQuery student(common::gobjConnection());
     QVERIFY(student.exec(QStringLiteral(
         "SELECT StudentCode, OptionalAdmissionNo FROM StudentMaster ORDER BY StudentCode")));
     QVERIFY(student.next());
     const int code = student.value(0).toInt();
     const QString admissionNo = student.value(1).toString();
-    QSqlQuery relieve(gobjConnection());
+    QSqlQuery relieve(common::gobjConnection());
     relieve.prepare(
         QStringLiteral("UPDATE StudentMaster SET TCNo = 'TC-ALT', RelievingReason = "
                        "'Left', RelievingDate = :d, TCDate = :d WHERE StudentCode = :s"));
@@ -580,9 +580,9 @@ void tst_officeday::masterName_pastedWithCarriageReturn_isRefusedAndNotStored()
 {
     // The Alpha key filter of the masters let Enter's and Backspace's codes
     // through as characters of a pasted name.
-    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Goa\r"), KeyFilter::Alpha));
-    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Go\ba"), KeyFilter::AlphaNumeric));
-    QVERIFY(screenkit::PassesKeyFilter(QStringLiteral("Goa"), KeyFilter::Alpha));
+    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Goa\r"), common::KeyFilter::Alpha));
+    QVERIFY(!screenkit::PassesKeyFilter(QStringLiteral("Go\ba"), common::KeyFilter::AlphaNumeric));
+    QVERIFY(screenkit::PassesKeyFilter(QStringLiteral("Goa"), common::KeyFilter::Alpha));
     // A Malayalam name keeps the joiners its letters need.
     QVERIFY(!common::HasHiddenCharacter(QStringLiteral("അനന്തു")));
     QVERIFY(!common::HasHiddenCharacter(QStringLiteral("ന്\u200d")));
@@ -594,7 +594,7 @@ void tst_officeday::masterName_pastedWithCarriageReturn_isRefusedAndNotStored()
     name->setText(QString());
     name->insert(QStringLiteral("Goa\r"));
     QCOMPARE(name->text(), QString());
-    QSqlQuery stored(gobjConnection());
+    QSqlQuery stored(common::gobjConnection());
     QVERIFY(stored.exec(
         QStringLiteral("SELECT COUNT(*) FROM StateMaster WHERE StateName LIKE 'Goa%'")));
     QVERIFY(stored.next());
@@ -625,10 +625,10 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
     QFETCH(QString, leaveBy);
     QFETCH(QString, stored);
     {
-        QSqlQuery clear(gobjConnection());
+        QSqlQuery clear(common::gobjConnection());
         QVERIFY(clear.exec(QStringLiteral("UPDATE Options SET DateOfBirthSetting = NULL")));
     }
-    gvarDateOfBirthSetting = QString();
+    common::gvarDateOfBirthSetting = QString();
     QWidget *screen = open(QStringLiteral("frmUtilOptions"));
     QVERIFY(screen);
     auto *picker = screen->findChild<QDateEdit *>(QStringLiteral("DTPDateOfBirthSetting"));
@@ -654,7 +654,7 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
     }
     settle();
 
-    QSqlQuery row(gobjConnection());
+    QSqlQuery row(common::gobjConnection());
     QVERIFY(row.exec(QStringLiteral("SELECT DateOfBirthSetting FROM Options")));
     const bool hasRow = row.next();
     const QString saved = hasRow ? row.value(0).toString().left(10) : QString();
@@ -669,7 +669,7 @@ void tst_officeday::options_typedBirthLimit_isSavedAsShown()
         QCOMPARE(m_messages.texts(), QStringList { QStringLiteral("Settings Saved") });
         QCOMPARE(saved, stored);
         QCOMPARE(label->text(), typed);
-        QCOMPARE(gvarDateOfBirthSetting, typed);
+        QCOMPARE(common::gvarDateOfBirthSetting, typed);
     }
 }
 

@@ -18,7 +18,7 @@ private slots:
 
 void tst_passwords::hash_isArgon2idAndNeverThePassword()
 {
-    const QString hash = HashLoginPassword(QStringLiteral("Secret9"));
+    const QString hash = common::HashLoginPassword(QStringLiteral("Secret9"));
     QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!hash.contains(QStringLiteral("Secret9"), Qt::CaseInsensitive));
     QVERIFY(hash.size() < 128); // fits UserPrivilegeMaster.Password
@@ -26,42 +26,43 @@ void tst_passwords::hash_isArgon2idAndNeverThePassword()
 
 void tst_passwords::verify_ignoresLetterCase()
 {
-    const QString hash = HashLoginPassword(QStringLiteral("Secret9"));
-    QVERIFY(VerifyLoginPassword(QStringLiteral("Secret9"), hash));
-    QVERIFY(VerifyLoginPassword(QStringLiteral("SECRET9"), hash));
-    QVERIFY(VerifyLoginPassword(QStringLiteral("secret9"), hash));
+    const QString hash = common::HashLoginPassword(QStringLiteral("Secret9"));
+    QVERIFY(common::VerifyLoginPassword(QStringLiteral("Secret9"), hash));
+    QVERIFY(common::VerifyLoginPassword(QStringLiteral("SECRET9"), hash));
+    QVERIFY(common::VerifyLoginPassword(QStringLiteral("secret9"), hash));
 }
 
 void tst_passwords::verify_refusesWrongPasswordAndNonHashes()
 {
-    const QString hash = HashLoginPassword(QStringLiteral("Secret9"));
-    QVERIFY(!VerifyLoginPassword(QStringLiteral("Secret8"), hash));
-    QVERIFY(!VerifyLoginPassword(QString(), hash));
-    QVERIFY(!VerifyLoginPassword(QStringLiteral("Secret9"), QStringLiteral("Secret9")));
-    QVERIFY(!VerifyLoginPassword(QStringLiteral("-"), QStringLiteral("-")));
-    QVERIFY(!VerifyLoginPassword(QStringLiteral("x"), QString()));
-    QVERIFY(!VerifyLoginPassword(QStringLiteral("x"), QString(500, QLatin1Char('$'))));
+    const QString hash = common::HashLoginPassword(QStringLiteral("Secret9"));
+    QVERIFY(!common::VerifyLoginPassword(QStringLiteral("Secret8"), hash));
+    QVERIFY(!common::VerifyLoginPassword(QString(), hash));
+    QVERIFY(!common::VerifyLoginPassword(QStringLiteral("Secret9"), QStringLiteral("Secret9")));
+    QVERIFY(!common::VerifyLoginPassword(QStringLiteral("-"), QStringLiteral("-")));
+    QVERIFY(!common::VerifyLoginPassword(QStringLiteral("x"), QString()));
+    QVERIFY(!common::VerifyLoginPassword(QStringLiteral("x"), QString(500, QLatin1Char('$'))));
 }
 
 void tst_passwords::hash_isSaltedPerCall()
 {
-    QVERIFY(HashLoginPassword(QStringLiteral("abc")) != HashLoginPassword(QStringLiteral("abc")));
+    QVERIFY(common::HashLoginPassword(QStringLiteral("abc"))
+        != common::HashLoginPassword(QStringLiteral("abc")));
 }
 
 void tst_passwords::session_matchesInAnyLetterCase()
 {
-    const QByteArray kept = SessionPasswordHash(QStringLiteral("Secret9"));
+    const QByteArray kept = common::SessionPasswordHash(QStringLiteral("Secret9"));
     QCOMPARE(kept.size(), 32);
     QVERIFY(!kept.contains("Secret9"));
-    QCOMPARE(SessionPasswordHash(QStringLiteral("sEcReT9")), kept);
-    QVERIFY(MatchesSessionPassword(QStringLiteral("SECRET9"), kept));
+    QCOMPARE(common::SessionPasswordHash(QStringLiteral("sEcReT9")), kept);
+    QVERIFY(common::MatchesSessionPassword(QStringLiteral("SECRET9"), kept));
 }
 
 void tst_passwords::session_differsForOtherText()
 {
-    const QByteArray kept = SessionPasswordHash(QStringLiteral("Secret9"));
-    QVERIFY(!MatchesSessionPassword(QStringLiteral("Secret"), kept));
-    QVERIFY(!MatchesSessionPassword(QStringLiteral("Secret9"), QByteArray()));
+    const QByteArray kept = common::SessionPasswordHash(QStringLiteral("Secret9"));
+    QVERIFY(!common::MatchesSessionPassword(QStringLiteral("Secret"), kept));
+    QVERIFY(!common::MatchesSessionPassword(QStringLiteral("Secret9"), QByteArray()));
 }
 
 QTEST_MAIN(tst_passwords)

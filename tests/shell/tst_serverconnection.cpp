@@ -375,8 +375,8 @@ void tst_serverconnection::connectThroughRelay()
     server.port = m_relay->port();
     QVERIFY(common::writeServerSettings(m_env->folder->path(), server));
     // As the program opens its databases at start.
-    CloseDatabases();
-    QVERIFY2(OpenDatabase(&error), qPrintable(error));
+    common::CloseDatabases();
+    QVERIFY2(common::OpenDatabase(&error), qPrintable(error));
 }
 
 QVariant tst_serverconnection::directly(const QString &sql)
@@ -478,7 +478,7 @@ void tst_serverconnection::connectionEnded_whileIdle_heartbeatTellsOnce()
     QVERIFY(!m_main->heartbeat()->isActive());
     // A save after it is refused with the same reason, and asks nothing of
     // the server.
-    common::Transaction save(gobjConnection());
+    common::Transaction save(common::gobjConnection());
     QVERIFY(!save.isActive());
     QCOMPARE(save.beginError(), QString::fromLatin1(kLost));
 }
@@ -538,7 +538,7 @@ void tst_serverconnection::silentNetwork_longStatementNotCut()
 {
     QElapsedTimer waited;
     waited.start();
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     QVERIFY2(
         query.exec(QStringLiteral("SELECT pg_sleep(%1)").arg(common::kServerSilenceSeconds + 3)),
         qPrintable(query.lastError().text()));

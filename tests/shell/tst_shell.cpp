@@ -120,16 +120,16 @@ void tst_shell::splash_leave_endsProgramBeforeAnyDatabase()
     frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
-    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1006.swf")));
-    QCOMPARE(splash.swfSplash->movie(), gstrTempFolder + QStringLiteral("/1006.swf"));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder + QStringLiteral("/1006.swf")));
+    QCOMPARE(splash.swfSplash->movie(), common::gstrTempFolder + QStringLiteral("/1006.swf"));
     QCOMPARE(splash.swfSplash->size(), QSize(800, 600));
 
     ScreenDriver(&splash).click(QStringLiteral("leave"));
     QCOMPARE(m_env->ended, 1);
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
     QVERIFY(!frmStartLogin::current());
     // The temporary folder made at start stays behind.
-    QVERIFY(QFileInfo::exists(gstrTempFolder));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
 
@@ -141,8 +141,8 @@ void tst_shell::splash_enter_opensDatabasesAndShowsLogin()
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
     QCOMPARE(m_env->ended, 0);
-    QVERIFY(gobjConnection().isOpen());
-    QVERIFY(gobjTempConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
+    QVERIFY(common::gobjTempConnection().isOpen());
     QVERIFY(frmStartLogin::current());
     QVERIFY(frmStartLogin::current()->isVisible());
     QVERIFY(!splash.isVisible());
@@ -160,7 +160,7 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
     QCOMPARE(m_env->messages().shown().size(), 1);
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_env->messages().lastText().isEmpty());
-    QVERIFY(!gobjTempConnection().isOpen());
+    QVERIFY(!common::gobjTempConnection().isOpen());
     QVERIFY(!frmStartLogin::current());
     QVERIFY(splash.isVisible());
     QCOMPARE(m_env->ended, 0);
@@ -266,7 +266,7 @@ void tst_shell::splash_noTempFolder_endsOnTheOneMessage()
         }
     }
     QCOMPARE(m_env->messages().texts(),
-        QStringList { QStringLiteral("Cannot create the folder %1").arg(gstrTempFolder) });
+        QStringList { QStringLiteral("Cannot create the folder %1").arg(common::gstrTempFolder) });
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!mdiScorelens::loaded());
@@ -281,7 +281,7 @@ void tst_shell::splash_otherCommands_areIgnored()
     splash.swfSplash_FSCommand(QStringLiteral("play"), QStringLiteral("enter"));
     splash.swfSplash_FSCommand(QStringLiteral("play"), QStringLiteral("true"));
     QCOMPARE(m_env->ended, 0);
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
     QVERIFY(splash.isVisible());
     splash.swfSplash_FSCommand(QStringLiteral("quit"), QStringLiteral("true"));
     QCOMPARE(m_env->ended, 1);
@@ -295,7 +295,7 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
     // Another copy of the program holds the lock, and has its Temp folder.
     QLockFile other(platform::singleInstanceLockPath());
     QVERIFY(other.tryLock(0));
-    QFile marker(gstrTempFolder + QStringLiteral("/other.txt"));
+    QFile marker(common::gstrTempFolder + QStringLiteral("/other.txt"));
     QVERIFY(marker.open(QIODevice::WriteOnly));
     marker.close();
 
@@ -306,8 +306,8 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
         m_env->messages().texts(), QStringList { QStringLiteral("Scorelens Is Already Opened") });
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_env->messages().shown().first().title, QStringLiteral("Velmora-Scorelens"));
-    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/other.txt")));
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder + QStringLiteral("/other.txt")));
+    QVERIFY(!common::gobjConnection().isOpen());
 
     // Once the other copy is gone, a start goes through.
     other.unlock();
@@ -353,10 +353,10 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QVERIFY(!frmStartLogin::current());
-    QCOMPARE(gintUserCode, 0);
-    QCOMPARE(gstrUserName, QString());
-    QCOMPARE(gstrLoginId, QStringLiteral("anyone"));
-    QCOMPARE(gbytLoginPasswordHash, SessionPasswordHash(QStringLiteral("X1")));
+    QCOMPARE(common::gintUserCode, 0);
+    QCOMPARE(common::gstrUserName, QString());
+    QCOMPARE(common::gstrLoginId, QStringLiteral("anyone"));
+    QCOMPARE(common::gbytLoginPasswordHash, common::SessionPasswordHash(QStringLiteral("X1")));
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name :   "));
 
     // Utilities with User Master and User Privileges, besides what starts
@@ -388,8 +388,8 @@ void tst_shell::login_wrongPassword_clearsFields()
     QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
                  QStringLiteral("Secret9")),
         QString());
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     QVERIFY(!m_env->login(QStringLiteral("asha"), QStringLiteral("Secret8")));
     QCOMPARE(m_env->messages().texts(),
         QStringList { QStringLiteral("Enter Correct Login ID And Password") });
@@ -399,7 +399,7 @@ void tst_shell::login_wrongPassword_clearsFields()
     QCOMPARE(screen->txtLoginID->text(), QString());
     QCOMPARE(screen->txtPassword->text(), QString());
     QCOMPARE(QApplication::focusWidget(), screen->txtLoginID);
-    QCOMPARE(gintUserCode, 0);
+    QCOMPARE(common::gintUserCode, 0);
 
     // An unknown login ID gives the same answer.
     ScreenDriver driver(screen);
@@ -416,15 +416,15 @@ void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
     QCOMPARE(m_env->folder->addLogin(7, QStringLiteral("Asha Rao"), QStringLiteral("asha"), {},
                  false, QStringLiteral("Secret9")),
         QString());
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("  ASHA "), QStringLiteral("sEcReT9 "));
     QVERIFY(main);
-    QCOMPARE(gintUserCode, 7);
-    QCOMPARE(gintPrivilegeUserCode, 7);
-    QCOMPARE(gstrUserName, QStringLiteral("Asha Rao"));
-    QCOMPARE(gstrLoginId, QStringLiteral("ASHA"));
-    QCOMPARE(gbytLoginPasswordHash, SessionPasswordHash(QStringLiteral("secret9")));
+    QCOMPARE(common::gintUserCode, 7);
+    QCOMPARE(common::gintPrivilegeUserCode, 7);
+    QCOMPARE(common::gstrUserName, QStringLiteral("Asha Rao"));
+    QCOMPARE(common::gstrLoginId, QStringLiteral("ASHA"));
+    QCOMPARE(common::gbytLoginPasswordHash, common::SessionPasswordHash(QStringLiteral("secret9")));
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name : Asha Rao  "));
     QVERIFY(m_env->messages().shown().isEmpty());
 }
@@ -451,14 +451,14 @@ void tst_shell::login_blockedUser_endsProgram()
                  { { QStringLiteral("frmMasStateMaster"), QStringLiteral("D") } }, true,
                  QStringLiteral("pass1")),
         QString());
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     QVERIFY(!m_env->login(QStringLiteral("ravi"), QStringLiteral("pass1")));
     QCOMPARE(m_env->messages().texts(),
         QStringList { QStringLiteral("Your ID Has Been Blocked. Contact Administrator") });
     QCOMPARE(m_env->ended, 1);
-    QVERIFY(!gobjConnection().isOpen());
-    QCOMPARE(gintUserCode, 0);
+    QVERIFY(!common::gobjConnection().isOpen());
+    QCOMPARE(common::gintUserCode, 0);
 
     // A wrong password of a blocked login is only a wrong password.
     m_env.reset();
@@ -490,8 +490,8 @@ void tst_shell::login_rights_enableExactlyTheirItems()
                  { { QStringLiteral("frmUtilUserPrivileges"), QStringLiteral("D") } }, false,
                  QStringLiteral("other1")),
         QString());
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("meena1"));
     QVERIFY(main);
     const QSet<QString> expected { QStringLiteral("mnuMasters"),
@@ -583,7 +583,7 @@ void tst_shell::login_workingDate_isLatestCalendarDay()
             QString());
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    QCOMPARE(gdtApplicationDate, QDate(2024, 3, 28));
+    QCOMPARE(common::gdtApplicationDate, QDate(2024, 3, 28));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 28/Mar/2024"));
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
 }
@@ -620,8 +620,8 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
                      { { QStringLiteral("frmMasStudentMaster"), QStringLiteral("DN") } }, false,
                      QStringLiteral("Secret9")),
             QString());
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
 
     QPointer<frmStartLogin> login = new frmStartLogin;
     login->show();
@@ -640,7 +640,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
     QVERIFY(QTest::qWaitForWindowActive(main));
 
     const QDate lastOpenedDay(2026, 12, 10);
-    QCOMPARE(gdtApplicationDate, lastOpenedDay);
+    QCOMPARE(common::gdtApplicationDate, lastOpenedDay);
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 10/Dec/2026"));
     QWidget *students = ScreenDriver().open(QStringLiteral("frmMasStudentMaster"));
     QVERIFY(students);
@@ -697,7 +697,7 @@ void tst_shell::main_menusHaveTheirNamesAndCaptions()
         QStringLiteral("frmTeacherMaster"));
     QVERIFY(main->windowTitle().startsWith(QStringLiteral("Velmora - Scorelens   ")));
     QVERIFY(main->windowTitle().endsWith(QStringLiteral("Press F1 For Help")));
-    QCOMPARE(gstrMainCaption, main->windowTitle());
+    QCOMPARE(common::gstrMainCaption, main->windowTitle());
 }
 
 void tst_shell::main_statusBar_panels()
@@ -708,10 +708,10 @@ void tst_shell::main_statusBar_panels()
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name :   "));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : "));
-    gintYearFrom = 2024;
-    gintYearTo = 2025;
-    gstrUserName = QStringLiteral("Asha");
-    gdtApplicationDate = QDate(2024, 6, 5);
+    common::gintYearFrom = 2024;
+    common::gintYearTo = 2025;
+    common::gstrUserName = QStringLiteral("Asha");
+    common::gdtApplicationDate = QDate(2024, 6, 5);
     main->MDIForm_Activate();
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : 2024-2025"));
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name : Asha  "));
@@ -794,10 +794,10 @@ void tst_shell::main_close_no_keepsRunning()
         QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
     QCOMPARE(m_env->messages().shown().last().buttons, platform::MsgButtons::YesNo);
     QCOMPARE(m_env->ended, 0);
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QCOMPARE(
         m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
-    QVERIFY(QFileInfo::exists(gstrTempFolder));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder));
 }
 
 void tst_shell::main_close_yes_removesRowConnectionAndTemp()
@@ -814,20 +814,20 @@ void tst_shell::main_close_yes_removesRowConnectionAndTemp()
                  { { QStringLiteral("ws"), common::WorkstationName() },
                      { QStringLiteral("pid"), common::WorkstationProcessId() } }),
         QString());
-    const QString temp = gstrTempFolder;
+    const QString temp = common::gstrTempFolder;
     QVERIFY(QFileInfo::exists(main->backgroundPicture()));
     QVERIFY(main->backgroundPicture().startsWith(temp));
     m_env->messages().answerNext(platform::MsgAnswer::Yes);
     main->menuItem(QStringLiteral("mnuClose"))->trigger();
     QCOMPARE(m_env->ended, 1);
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
     QVERIFY(!QFileInfo::exists(temp));
     QVERIFY(!main->heartbeat()->isActive());
-    QVERIFY(gobjTempConnection().isOpen());
+    QVERIFY(common::gobjTempConnection().isOpen());
 
     // Only this copy's row and registration are gone.
     QString error;
-    QVERIFY(OpenDatabase(&error));
+    QVERIFY(common::OpenDatabase(&error));
     QCOMPARE(
         m_env->folder
             ->scalar("SELECT " + TestProgramFolder::joined("Workstation") + " FROM ExamBoardMaster")
@@ -848,7 +848,7 @@ void tst_shell::main_load_homePictureNotWritten_endsProgram()
     QCOMPARE(m_env->folder->exec(
                  QStringLiteral("INSERT INTO ScreenStatus (Screen) VALUES ('AcademicYearSetup')")),
         QString());
-    QVERIFY(QDir(gstrTempFolder).removeRecursively());
+    QVERIFY(QDir(common::gstrTempFolder).removeRecursively());
     QVERIFY(!m_env->login(QStringLiteral("x"), QStringLiteral("y")));
     QCOMPARE(m_env->ended, 1);
     QCOMPARE(m_env->messages().shown().size(), 1);
@@ -874,15 +874,15 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
     QVERIFY(main);
     main->setScreenSizeOverride(QSize(1280, 1024));
     screenkit::RefreshBackground();
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
+    QCOMPARE(main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/1001.jpg"));
 
     DummyForm::loads = 0;
     main->menuItem(QStringLiteral("mnufrmMasStateMaster"))->trigger();
     auto *state
         = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     QVERIFY(state);
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
-    QVERIFY(QFileInfo::exists(gstrTempFolder + QStringLiteral("/1002.jpg")));
+    QCOMPARE(main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/1002.jpg"));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder + QStringLiteral("/1002.jpg")));
     main->menuItem(QStringLiteral("mnufrmMasCityMaster"))->trigger();
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
     main->menuItem(QStringLiteral("mnufrmMasStateMaster"))->trigger();
@@ -893,18 +893,18 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
     // Closing one of two keeps the working picture; the last brings home.
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1002.jpg"));
+    QCOMPARE(main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/1002.jpg"));
     auto *city
         = qobject_cast<DummyForm *>(screenkit::LoadedForm(QStringLiteral("frmMasCityMaster")));
     ScreenDriver(city).click(QStringLiteral("cmdExit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1001.jpg"));
+    QCOMPARE(main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/1001.jpg"));
     QVERIFY(!screenkit::IsChildFormOpen());
 
     // On an 800 x 600 screen the small pictures are used.
     main->setScreenSizeOverride(QSize(800, 600));
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/1004.jpg"));
+    QCOMPARE(main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/1004.jpg"));
     QVERIFY(!main->findChild<shell::PictureMdiArea *>()->pictureFile().isEmpty());
 }
 
@@ -944,7 +944,7 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     QVERIFY(!frame->close());
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
 
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     m_env->messages().answerNext(platform::MsgAnswer::No);
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QCOMPARE(m_env->messages().lastText(),
@@ -955,7 +955,8 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
     ScreenDriver(state).click(QStringLiteral("cmdExit"));
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStateMaster")));
     const int home = screenkit::IsSmallScreen(main->screenSize()) ? 1003 : 1001;
-    QCOMPARE(main->backgroundPicture(), gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
+    QCOMPARE(
+        main->backgroundPicture(), common::gstrTempFolder + QStringLiteral("/%1.jpg").arg(home));
 }
 
 void tst_shell::child_escPressesExit()
@@ -989,10 +990,10 @@ void tst_shell::child_groupMenus_hiddenAndShown()
     for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(!main->menuItem(QString::fromLatin1(name))->isVisible());
     QVERIFY(main->menuItem(QStringLiteral("mnuHelp"))->isVisible());
-    gblnExclusiveScreenOpen = true;
+    common::gblnExclusiveScreenOpen = true;
     screenkit::EnableMainMenus();
     QVERIFY(!main->menuItem(QStringLiteral("mnuMasters"))->isVisible());
-    gblnExclusiveScreenOpen = false;
+    common::gblnExclusiveScreenOpen = false;
     screenkit::EnableMainMenus();
     for (const char *name : { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu" })
         QVERIFY(main->menuItem(QString::fromLatin1(name))->isVisible());
@@ -1008,7 +1009,7 @@ void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
 
     // The temporary folder is gone: the working picture cannot be written,
     // the user is told and the screen is neither loaded nor shown.
-    QVERIFY(QDir(gstrTempFolder).removeRecursively());
+    QVERIFY(QDir(common::gstrTempFolder).removeRecursively());
     DummyForm::loads = 0;
     QVERIFY(!screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(DummyForm::loads, 0);
@@ -1019,7 +1020,7 @@ void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
     QCOMPARE(main->backgroundPicture(), home);
 
     // With the folder back, it opens.
-    QVERIFY(QDir().mkpath(gstrTempFolder));
+    QVERIFY(QDir().mkpath(common::gstrTempFolder));
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     QCOMPARE(DummyForm::loads, 1);
     QCOMPARE(m_env->messages().shown().size(), 1);
@@ -1204,10 +1205,10 @@ void tst_shell::lock_esc_asksThenEnds()
     QTest::keyClick(lock, Qt::Key_Escape);
     QCOMPARE(m_env->ended, 1);
     // Without the clean-up of Close.
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QCOMPARE(
         m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
-    QVERIFY(QFileInfo::exists(gstrTempFolder));
+    QVERIFY(QFileInfo::exists(common::gstrTempFolder));
 }
 
 // The first screens a user sees, grabbed on the offscreen platform. With
@@ -1247,9 +1248,9 @@ void tst_shell::screens_grab()
     QVERIFY(main);
     main->showNormal();
     main->resize(1024, 740);
-    gintYearFrom = 2024;
-    gintYearTo = 2025;
-    gdtApplicationDate = QDate(2024, 6, 14);
+    common::gintYearFrom = 2024;
+    common::gintYearTo = 2025;
+    common::gdtApplicationDate = QDate(2024, 6, 14);
     main->MDIForm_Activate();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     save(main, "main-home");

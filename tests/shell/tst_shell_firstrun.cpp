@@ -33,7 +33,7 @@ void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
     m_env = std::make_unique<ShellEnvironment>();
     mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
-    QVERIFY(!gblnSchoolExists);
+    QVERIFY(!common::gblnSchoolExists);
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
     // The forcing does not look at rights: the item itself stays disabled.
@@ -47,7 +47,7 @@ void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
     qobject_cast<screenkit::ChildForm *>(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")))
         ->Unload();
 
-    gblnSchoolExists = true;
+    common::gblnSchoolExists = true;
     main->MDIForm_Activate();
     QVERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")));
@@ -55,7 +55,7 @@ void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
         screenkit::LoadedForm(QStringLiteral("frmMasAcademicYearSetup")))
         ->Unload();
 
-    gblnYearExists = true;
+    common::gblnYearExists = true;
     main->MDIForm_Activate();
     QVERIFY(!screenkit::IsChildFormOpen());
 }

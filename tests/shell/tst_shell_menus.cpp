@@ -168,8 +168,8 @@ mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &r
         3, QStringLiteral("Kiran"), QStringLiteral("kiran"), rights, false, QStringLiteral("k1"));
     if (!problem.isEmpty())
         qFatal("%s", qPrintable(problem));
-    ResetRuntimeState();
-    gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
+    common::ResetRuntimeState();
+    common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
     mdiScorelens *main = m_env->login(QStringLiteral("kiran"), QStringLiteral("k1"));
     // No school exists, so the first activation opened the school setup.
     screenkit::UnloadAllForms();
@@ -242,9 +242,9 @@ void tst_shell_menus::everyRight_enablesItsItem_andItsClickOpensItsScreen()
         if (form.isEmpty())
             continue;
         QVERIFY2(!screenkit::LoadedForm(form), row.opens);
-        glngHelpTopic = 7; // no item sets a help topic, not even Scorelens Help
+        common::glngHelpTopic = 7; // no item sets a help topic, not even Scorelens Help
         action->trigger();
-        QCOMPARE(glngHelpTopic, 7L);
+        QCOMPARE(common::glngHelpTopic, 7L);
         QWidget *screen = screenkit::LoadedForm(form);
         QVERIFY2(screen, row.opens);
         QVERIFY2(screen->isVisible(), row.opens);

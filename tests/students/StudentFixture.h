@@ -77,14 +77,14 @@ protected:
         };
         for (const char *sql : seed)
             QVERIFY2(m_folder->exec(QString::fromLatin1(sql)).isEmpty(), sql);
-        gintAcademicYearCode = 1;
-        gintYearFrom = 2026;
-        gintYearTo = 2027;
-        gdtApplicationDate = workingDate();
-        gintUserCode = 7;
-        gvarDateOfBirthSetting = QStringLiteral("01/Jun/2022");
-        gstrGenderOption = QStringLiteral("A");
-        gblnAutoAdmissionNo = false;
+        common::gintAcademicYearCode = 1;
+        common::gintYearFrom = 2026;
+        common::gintYearTo = 2027;
+        common::gdtApplicationDate = workingDate();
+        common::gintUserCode = 7;
+        common::gvarDateOfBirthSetting = QStringLiteral("01/Jun/2022");
+        common::gstrGenderOption = QStringLiteral("A");
+        common::gblnAutoAdmissionNo = false;
     }
 
     // The folder of startFolder() with the placement screens registered.

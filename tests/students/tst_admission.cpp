@@ -287,7 +287,7 @@ void tst_admission::searchFilters()
     QVERIFY(place(4, 1, 1, 1).isEmpty());
     QVERIFY(place(5, 1, 1, 2, "N").isEmpty());
     QVERIFY(place(6, 2, 1, 1).isEmpty());
-    gblnAdmissionSearchForRelieving = forRelieving;
+    common::gblnAdmissionSearchForRelieving = forRelieving;
     QVERIFY(open(QStringLiteral("frmMasStudentAdmissionSearch")));
     m_ui.type("txtAdmissionNo", number);
     if (!className.isEmpty())
@@ -388,7 +388,7 @@ void tst_admission::pickHandsThePlacementOver()
     QCOMPARE(m_ui.enabled("cmdDelete"), !viewOnly);
     QCOMPARE(QApplication::focusWidget()->objectName(),
         viewOnly ? QStringLiteral("cmdCancel") : QStringLiteral("cmdEdit"));
-    QVERIFY(!gblnAdmissionSearchForRelieving);
+    QVERIFY(!common::gblnAdmissionSearchForRelieving);
 
     m_ui.click("cmdCancel");
     QVERIFY(idle());
@@ -824,7 +824,7 @@ void tst_admission::nameListPrintRightAndCancel()
 
     // F1 asks for the screen's help topic; Esc is Exit, which closes it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QCOMPARE(glngHelpTopic, 29L);
+    QCOMPARE(common::glngHelpTopic, 29L);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!screenkit::LoadedForm("frmStudentList"));
 }

@@ -472,7 +472,7 @@ void tst_leaving::datesStartFromTheWorkingDate()
     QFETCH(QString, calendar);
     if (!calendar.isEmpty())
         QVERIFY(m_folder->exec("INSERT INTO ApplicationDate VALUES " + calendar).isEmpty());
-    gdtApplicationDate = working;
+    common::gdtApplicationDate = working;
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(place(1, 1, 1, 1).isEmpty());
     openRelieving();
@@ -513,7 +513,7 @@ void tst_leaving::datesStartFromTheWorkingDate()
 void tst_leaving::refusedSaveKeepsTheDates()
 {
     QVERIFY(m_folder->exec("INSERT INTO ApplicationDate VALUES ('2026-11-02', 0)").isEmpty());
-    gdtApplicationDate = QDate(2026, 11, 2);
+    common::gdtApplicationDate = QDate(2026, 11, 2);
     QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
     QVERIFY(place(1, 1, 1, 1).isEmpty());
     BoxTakesTheWindow windows(m_folder->messages);
@@ -569,7 +569,7 @@ void tst_leaving::admissionSearchServesTheRelieving()
     auto *screen = relieving();
     m_ui.click("cmdNew");
     m_ui.click("cmdSearchAdmissionNo");
-    QVERIFY(gblnAdmissionSearchForRelieving);
+    QVERIFY(common::gblnAdmissionSearchForRelieving);
     QVERIFY(open(QStringLiteral("frmMasStudentAdmissionSearch")));
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdSearch");
@@ -901,7 +901,7 @@ void tst_leaving::promotionHoldsTheScreen()
     QVERIFY(open(QStringLiteral("frmMasStudentAdmissionEntry")));
     QVERIFY(openPromotion());
     QVERIFY(m_folder->messages.texts().isEmpty());
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     m_folder->messages.answerNext(platform::MsgAnswer::No);
     m_ui.click("cmdExit");
     QVERIFY(screenkit::LoadedForm("frmPromotionEntry"));
@@ -911,7 +911,7 @@ void tst_leaving::promotionHoldsTheScreen()
         QStringList(2, "Do You Want To Exit Promoted / Not Promoted Details Entry ?"));
     QCOMPARE(m_folder->messages.shown().first().title,
         QStringLiteral("Promoted / Not Promoted Details Entry"));
-    gblnConfirmExit = false;
+    common::gblnConfirmExit = false;
     m_folder->messages.clear();
     QVERIFY(!screenkit::LoadedForm("frmPromotionEntry"));
     QCOMPARE(count("SELECT count(*) FROM ScreenStatus"), 0);

@@ -20,7 +20,7 @@ private slots:
     void init()
     {
         startAdmissions();
-        gblnAdmissionSearchForRelieving = false;
+        common::gblnAdmissionSearchForRelieving = false;
     }
     void cleanup()
     {

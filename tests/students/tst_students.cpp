@@ -289,12 +289,12 @@ void tst_students::generatedNumbers()
         QVERIFY(addStudent(++code, parts[0].toInt(), parts[1], "Old " + parts[1]).isEmpty());
     }
     const int before = count("SELECT count(*) FROM StudentMaster");
-    gblnAutoAdmissionNo = !typeFirst;
+    common::gblnAutoAdmissionNo = !typeFirst;
     openMaster();
     m_ui.click("cmdNew");
     if (typeFirst) {
         typeNumbers("5000", "5000");
-        gblnAutoAdmissionNo = true; // switched on in the options screen meanwhile
+        common::gblnAutoAdmissionNo = true; // switched on in the options screen meanwhile
     } else {
         QVERIFY(!m_ui.enabled("txtAdmissionNumber"));
         QVERIFY(!m_ui.enabled("txtOptionalAdmissionNo"));
@@ -361,7 +361,7 @@ void tst_students::saveChecks()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QVERIFY(addStudent(1, 77, "AB-7", "Old Student").isEmpty());
-    gvarDateOfBirthSetting = QStringLiteral("01/Jun/2022");
+    common::gvarDateOfBirthSetting = QStringLiteral("01/Jun/2022");
     openMaster();
     m_ui.click("cmdNew");
     fillStudent();
@@ -405,7 +405,7 @@ void tst_students::saveChecks()
 void tst_students::optionsMissing()
 {
     openMaster();
-    gstrGenderOption.clear();
+    common::gstrGenderOption.clear();
     m_ui.click("cmdNew");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Without Setting 'Gender In Options Screen' Students Cannot Be Created"));
@@ -413,7 +413,7 @@ void tst_students::optionsMissing()
     QVERIFY(m_ui.enabled("cmdNew"));
     static_cast<screenkit::ChildForm *>(screenkit::LoadedForm("frmUtilOptions"))->Unload();
 
-    gstrGenderOption = QStringLiteral("A");
+    common::gstrGenderOption = QStringLiteral("A");
     QVERIFY(m_folder->exec("UPDATE Options SET DateOfBirthSetting = NULL").isEmpty());
     m_screen->activateWindow();
     m_ui.click("cmdNew");
@@ -460,7 +460,7 @@ void tst_students::genderPreset()
     QFETCH(bool, open);
     QFETCH(QString, storedAfterEdit);
     QVERIFY(addStudent(1, 77, "77", "Old Student").isEmpty()); // stored male
-    gstrGenderOption = option;
+    common::gstrGenderOption = option;
     openMaster();
     m_ui.pick("cboSex", "Female"); // shown before New
     m_ui.click("cmdNew");
@@ -1099,7 +1099,7 @@ void tst_students::leavingTheDatesAndNumbers()
     // The option switched on after New: leaving the number refuses it.
     born->setDate(QDate(2015, 1, 1));
     m_ui.type("txtAdmissionNumber", "12");
-    gblnAutoAdmissionNo = true;
+    common::gblnAutoAdmissionNo = true;
     leave(m_ui.child<QLineEdit>("txtAdmissionNumber"));
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Auto Generation Of Admission No. Is Enabled In Options Screen"));
@@ -1372,7 +1372,7 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     show(2);
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdDelete");
-    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(kUsedByOtherScreens));
+    QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(common::kUsedByOtherScreens));
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 2"), 1);
     QVERIFY(m_ui.enabled("cmdEdit")); // still Selected
@@ -1394,7 +1394,7 @@ void tst_students::saveRefusedByTheDatabase_data()
     QTest::addColumn<QString>("meanwhile"); // what another workstation does before Save
     QTest::addColumn<bool>("atTheWrite"); // run by a trigger just before the student's write
     QTest::addColumn<QString>("message");
-    const QString deleted = QString::fromLatin1(kMasterDataDeleted);
+    const QString deleted = QString::fromLatin1(common::kMasterDataDeleted);
     // Stored by another workstation after the screen's checks, just before the write.
     const QString student = QStringLiteral(
         "INSERT INTO StudentMaster VALUES (2, %1, '%2', '2026-06-10', 1, 'Other', '', 'M', "
@@ -1440,8 +1440,8 @@ void tst_students::saveRefusedByTheDatabase()
     QFETCH(QString, message);
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->messages.shown().last().icon,
-        message == QLatin1String(kMasterDataDeleted) ? platform::MsgIcon::Critical
-                                                     : platform::MsgIcon::Information);
+        message == QLatin1String(common::kMasterDataDeleted) ? platform::MsgIcon::Critical
+                                                             : platform::MsgIcon::Information);
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentName IN ('Anu Thomas', "
                    "'New Name')"),
         0);

@@ -96,7 +96,7 @@ void tst_studentstore::placementWriteRechecksTheLocks()
     QCOMPARE(int(write.lock), lock);
     QCOMPARE(bool(write.result), !vanished);
     if (vanished)
-        QCOMPARE(write.result.error(), QString::fromLatin1(kMasterDataDeleted));
+        QCOMPARE(write.result.error(), QString::fromLatin1(common::kMasterDataDeleted));
     QCOMPARE(placement(1), after);
 }
 
@@ -128,10 +128,10 @@ void tst_studentstore::relievingSaveIsAllOrNothing()
     entry.reason = QStringLiteral("Moved");
     entry.tcNo = QStringLiteral("TC-9");
     entry.tcDate = QDate(2026, 12, 2);
-    const DbResult result = students::SaveRelieving(entry);
+    const common::DbResult result = students::SaveRelieving(entry);
     QCOMPARE(bool(result), !targetDeleted);
     if (targetDeleted)
-        QCOMPARE(result.error(), QString::fromLatin1(kMasterDataDeleted));
+        QCOMPARE(result.error(), QString::fromLatin1(common::kMasterDataDeleted));
     // A refused save leaves the picked student's entry as it was.
     QCOMPARE(relieving(1), pickedAfter);
     QCOMPARE(relieving(2), targetAfter);

@@ -109,8 +109,8 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantMap &values)
 TestProgramFolder::TestProgramFolder(bool openConnections)
 {
     screenkit::UnloadAllForms();
-    CloseDatabases();
-    ResetRuntimeState();
+    common::CloseDatabases();
+    common::ResetRuntimeState();
     platform::setMessageService(&messages);
     platform::setFileOpener([](const QString &) { return true; });
 
@@ -149,9 +149,9 @@ TestProgramFolder::TestProgramFolder(bool openConnections)
         common::writeServerSettings(m_dir.path(), common::serverFromEnvironment(database));
     }
     common::SetProgramFolder(m_dir.path());
-    gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
-    QDir().mkpath(gstrTempFolder);
-    if (openConnections && !OpenDatabase(&error))
+    common::gstrTempFolder = m_dir.filePath(QStringLiteral("Temp"));
+    QDir().mkpath(common::gstrTempFolder);
+    if (openConnections && !common::OpenDatabase(&error))
         m_error = error;
 }
 
@@ -159,8 +159,8 @@ TestProgramFolder::~TestProgramFolder()
 {
     screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CloseDatabases();
-    ResetRuntimeState();
+    common::CloseDatabases();
+    common::ResetRuntimeState();
     screenkit::SetMainWindowHost(nullptr);
     common::SetProgramFolder(QString());
     platform::setMessageService(nullptr);
@@ -196,7 +196,7 @@ QString TestProgramFolder::path(const QString &name) const
 
 QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     const bool ok = run(query, sql, values);
     if (!ok)
         return query.lastError().text() + QStringLiteral(" in: ") + sql;
@@ -205,7 +205,7 @@ QString TestProgramFolder::exec(const QString &sql, const QVariantMap &values) c
 
 QVariant TestProgramFolder::scalar(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     const bool ok = run(query, sql, values);
     if (!ok || !query.next())
         return QVariant();
@@ -312,7 +312,7 @@ QString TestProgramFolder::addLogin(int userCode, const QString &userName, const
                                   "Block, Days) VALUES (:code, :login, :password, :block, 0)"),
         { { QStringLiteral("code"), userCode }, { QStringLiteral("login"), loginId },
             { QStringLiteral("password"),
-                password.isEmpty() ? QStringLiteral("-") : HashLoginPassword(password) },
+                password.isEmpty() ? QStringLiteral("-") : common::HashLoginPassword(password) },
             { QStringLiteral("block"), blocked ? QStringLiteral("Y") : QStringLiteral("N") } });
     if (!problem.isEmpty())
         return problem;
@@ -333,8 +333,8 @@ QString TestProgramFolder::addLogin(int userCode, const QString &userName, const
 
 void TestProgramFolder::setLoggedInUser(int userCode, const QString &userName)
 {
-    gintUserCode = gintPrivilegeUserCode = userCode;
-    gstrUserName = userName;
+    common::gintUserCode = common::gintPrivilegeUserCode = userCode;
+    common::gstrUserName = userName;
 }
 
 QString TestProgramFolder::addOtherWorkstation(
@@ -387,7 +387,7 @@ int TestProgramFolder::sharedObjects(const QString &connectionName, const QStrin
 QString TestProgramFolder::joinedRows(
     const QString &sql, const QVariantMap &values, const QString &separator) const
 {
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     const bool ok = run(query, sql, values);
     if (!ok)
         return QStringLiteral("<") + query.lastError().text() + QLatin1Char('>');
@@ -425,7 +425,7 @@ QString TestProgramFolder::setServerSetting(const QString &name, const QString &
         QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'").arg(m_serverDatabase, name, value));
     if (!problem.isEmpty())
         return problem;
-    QSqlDatabase main = gobjConnection();
+    QSqlDatabase main = common::gobjConnection();
     main.close();
     if (!main.open() || !common::configureConnection(main, &problem))
         return problem.isEmpty() ? main.lastError().text() : problem;
@@ -440,7 +440,7 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     const QString copy = m_serverDatabase + QStringLiteral("_copy");
     QString problem = runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
     {
-        QSqlDatabase main = gobjConnection();
+        QSqlDatabase main = common::gobjConnection();
         const bool wasOpen = main.isOpen();
         main.close();
         if (problem.isEmpty())
@@ -461,7 +461,7 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     }
     common::closeDatabase(connection);
     if (problem.isEmpty()) {
-        const DbResult dumped
+        const common::DbResult dumped
             = common::server::dumpDatabase(common::serverFromEnvironment(copy), file);
         if (!dumped)
             problem = dumped.error();

@@ -166,13 +166,13 @@ void tst_workingdate::addYear(int code, const QDate &from, const QDate &to, bool
 void tst_workingdate::addDays(const QDate &from, const QDate &to)
 {
     // One transaction: a year of days written one commit at a time is slow.
-    QVERIFY(gobjConnection().transaction());
+    QVERIFY(common::gobjConnection().transaction());
     for (QDate day = from; day <= to; day = day.addDays(1))
         QCOMPARE(m_folder->exec("INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
                                 "VALUES (:d, 0)",
                      { { "d", common::StoredDate(day) } }),
             QString());
-    QVERIFY(gobjConnection().commit());
+    QVERIFY(common::gobjConnection().commit());
 }
 
 void tst_workingdate::setDays(int userCode, int days)
@@ -218,7 +218,7 @@ QWidget *tst_workingdate::open(const QString &formName)
 QStringList tst_workingdate::storedDays() const
 {
     QStringList days;
-    QSqlQuery query(gobjConnection());
+    QSqlQuery query(common::gobjConnection());
     query.exec(QStringLiteral("SELECT ApplicationDate FROM ApplicationDate ORDER BY 1"));
     while (query.next())
         days << query.value(0).toString();
@@ -295,7 +295,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 10));
     QVERIFY(startMainWindow());
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 10));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 10));
     const bool toolsEnabled = m_main->menuItem("mnuToolsMenu")->isEnabled();
 
     QWidget *screen = open("frmUtilApplicationDateSetup");
@@ -307,7 +307,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QVERIFY(!m_ui.child<QWidget>("Frame2")->isEnabled());
     QVERIFY(m_ui.enabled("cmdAddOneDay") && m_ui.enabled("cmdDeleteLastDay"));
     QVERIFY(!menusVisible());
-    QVERIFY(gblnExclusiveScreenOpen);
+    QVERIFY(common::gblnExclusiveScreenOpen);
     QCOMPARE(m_folder->scalar("SELECT Screen FROM ScreenStatus").toString(),
         QStringLiteral("ApplicationDateSetup"));
 
@@ -316,7 +316,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
     QVERIFY(messages().shown().isEmpty());
 
-    gblnConfirmExit = true;
+    common::gblnConfirmExit = true;
     messages().answerNext(platform::MsgAnswer::Yes);
     if (closedBy == "Exit") {
         m_ui.click("cmdExit");
@@ -336,7 +336,7 @@ void tst_workingdate::calendar_opensLockedAndRegistered()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
     QVERIFY(menusVisible());
     QCOMPARE(m_main->menuItem("mnuToolsMenu")->isEnabled(), toolsEnabled);
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 }
 
 void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
@@ -363,7 +363,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
                           "'2025-01-05'")
                  .toInt(),
         3);
-    QCOMPARE(gdtApplicationDate, d(2025, 1, 5));
+    QCOMPARE(common::gdtApplicationDate, d(2025, 1, 5));
     QCOMPARE(picker->date(), d(2025, 1, 5));
     QCOMPARE(panel3(), QStringLiteral("Application Date : 05/Jan/2025"));
 
@@ -376,7 +376,7 @@ void tst_workingdate::calendar_addAndDeleteMoveTheWorkingDate()
             "Application Date Deleted" }));
     QCOMPARE(messages().shown().first().icon, platform::MsgIcon::None);
     QCOMPARE(storedDays(), QStringList({ "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04" }));
-    QCOMPARE(gdtApplicationDate, d(2025, 1, 4));
+    QCOMPARE(common::gdtApplicationDate, d(2025, 1, 4));
     QCOMPARE(picker->date(), d(2025, 1, 4));
     QCOMPARE(panel3(), QStringLiteral("Application Date : 04/Jan/2025"));
 
@@ -404,7 +404,7 @@ void tst_workingdate::calendar_noChangesNothing()
     m_ui.click("cmdDeleteLastDay");
     QCOMPARE(messages().shown().size(), 2);
     QCOMPARE(storedDays().size(), 3);
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 3));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 3));
     QCOMPARE(panel3(), panelBefore);
 
     // The next addition still offers the day after the last one; Enter on
@@ -452,7 +452,7 @@ void tst_workingdate::calendar_stopsAtTheYearsEnds()
     // day disables Delete; at the first day Delete is refused.
     QCOMPARE(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate > '2024-06-02'"),
         QString());
-    gdtApplicationDate = d(2024, 6, 2);
+    common::gdtApplicationDate = d(2024, 6, 2);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     messages().clear();
     messages().answerNext(platform::MsgAnswer::Yes);
@@ -535,7 +535,7 @@ void tst_workingdate::calendar_refusesBesideOtherScreens()
                                       : "Application Date Change") }));
         QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
         QVERIFY(menusVisible());
-        QVERIFY(!gblnExclusiveScreenOpen);
+        QVERIFY(!common::gblnExclusiveScreenOpen);
         QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -557,7 +557,7 @@ void tst_workingdate::calendar_secondWorkstationTurnedAway()
     QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 1);
     QVERIFY(menusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
 
     // Once the other workstation lets go, this one opens it.
     QCOMPARE(m_folder->exec("DELETE FROM ScreenStatus"), QString());
@@ -577,12 +577,12 @@ void tst_workingdate::registrationStandsInItsOwnTransaction()
     // Work of its own is pending on the connection: the registration cannot
     // begin its transaction, says so, and leaves nothing for that work's
     // commit to carry into the table.
-    QVERIFY(gobjConnection().transaction());
+    QVERIFY(common::gobjConnection().transaction());
     QCOMPARE(
         setup::RegisterScreen(QStringLiteral("ApplicationDateSetup")), setup::Registration::Failed);
     QCOMPARE(messages().shown().size(), 1);
     QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Critical);
-    QVERIFY(gobjConnection().commit());
+    QVERIFY(common::gobjConnection().commit());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
 
     messages().clear();
@@ -597,7 +597,7 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 6, 1), d(2024, 6, 10));
     QVERIFY(startMainWindow());
-    gdtApplicationDate = d(2024, 6, 5); // moved back by the working-date change
+    common::gdtApplicationDate = d(2024, 6, 5); // moved back by the working-date change
     QVERIFY(open("frmUtilApplicationDateSetup"));
     auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
     // The picker starts at the last stored day, not at the working date.
@@ -613,7 +613,7 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     QCOMPARE(storedDays().size(), 11);
     QCOMPARE(storedDays().last(), QStringLiteral("2024-06-11"));
     QCOMPARE(screen->lastDate(), d(2024, 6, 11));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 11));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 11));
 }
 
 void tst_workingdate::calendar_yearWithoutDays()
@@ -622,9 +622,9 @@ void tst_workingdate::calendar_yearWithoutDays()
     addYear(1, d(2023, 6, 1), d(2024, 5, 31), false);
     addYear(2, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 5, 20), d(2024, 5, 31));
-    gdtApplicationDate = d(2024, 5, 31); // as the login leaves it
+    common::gdtApplicationDate = d(2024, 5, 31); // as the login leaves it
     QVERIFY(startMainWindow());
-    QVERIFY(!gblnApplicationDateExists);
+    QVERIFY(!common::gblnApplicationDateExists);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 5, 31));
@@ -640,8 +640,8 @@ void tst_workingdate::calendar_yearWithoutDays()
     messages().answerNext(platform::MsgAnswer::Yes);
     m_ui.click("cmdAddOneDay");
     QCOMPARE(messages().lastText(), QStringLiteral("Application Date Added"));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 1));
-    QVERIFY(gblnApplicationDateExists);
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 1));
+    QVERIFY(common::gblnApplicationDateExists);
 
     // A year whose calendar would start before its first day: the day is
     // refused, since it would belong to no academic year.
@@ -649,7 +649,7 @@ void tst_workingdate::calendar_yearWithoutDays()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_folder->exec("DELETE FROM ApplicationDate WHERE ApplicationDate >= '2024-05-25'"),
         QString());
-    gdtApplicationDate = d(2024, 5, 24);
+    common::gdtApplicationDate = d(2024, 5, 24);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     messages().clear();
     m_ui.click("cmdAddOneDay");
@@ -670,7 +670,7 @@ void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
     addYear(1, d(2024, 6, 1), d(2025, 5, 31), true);
     addYear(2, d(2025, 6, 1), d(2026, 5, 31), false);
     addDays(d(2025, 6, 1), d(2025, 6, 3));
-    gdtApplicationDate = d(2025, 6, 3);
+    common::gdtApplicationDate = d(2025, 6, 3);
     QVERIFY(startMainWindow());
     QVERIFY(open("frmUtilApplicationDateSetup"));
 
@@ -681,7 +681,7 @@ void tst_workingdate::calendar_yearWithoutDaysKeepsTheOtherYearsDays()
             "03/Jun/2025 Is The First Date Of This Academic Year.\r\n"
             "So You Cannot Delete Application Date" }));
     QCOMPARE(storedDays(), QStringList({ "2025-06-01", "2025-06-02", "2025-06-03" }));
-    QCOMPARE(gdtApplicationDate, d(2025, 6, 3));
+    QCOMPARE(common::gdtApplicationDate, d(2025, 6, 3));
 }
 
 void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
@@ -691,9 +691,9 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     addYear(1, d(2023, 6, 1), d(2024, 5, 31), false);
     addYear(2, d(2024, 6, 1), d(2025, 5, 31), true);
     addDays(d(2024, 5, 28), d(2024, 5, 31));
-    gdtApplicationDate = d(2024, 5, 31);
+    common::gdtApplicationDate = d(2024, 5, 31);
     QVERIFY(startMainWindow());
-    QVERIFY(!gblnApplicationDateExists);
+    QVERIFY(!common::gblnApplicationDateExists);
     QVERIFY(open("frmMasAcademicYearSetup"));
     QVERIFY(!menusVisible());
 
@@ -705,7 +705,7 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     QWidget *calendar = screenkit::LoadedForm("frmUtilApplicationDateSetup");
     QVERIFY(calendar);
     QVERIFY(messages().shown().isEmpty());
-    QVERIFY(gblnExclusiveScreenOpen);
+    QVERIFY(common::gblnExclusiveScreenOpen);
     QVERIFY(!menusVisible());
     QCOMPARE(
         m_folder->scalar("SELECT " + TestProgramFolder::joined("Screen") + " FROM ScreenStatus")
@@ -719,8 +719,8 @@ void tst_workingdate::calendar_opensWhenTheYearSetupCloses()
     QCOMPARE(messages().texts(),
         QStringList(
             { "Do You Want To Add Application Date : 01/Jun/2024 ?", "Application Date Added" }));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 1));
-    QVERIFY(gblnApplicationDateExists);
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 1));
+    QVERIFY(common::gblnApplicationDateExists);
     m_ui.click("cmdExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(menusVisible());
@@ -791,7 +791,7 @@ void tst_workingdate::change_window()
         QCOMPARE(picker->date(), d(2024, 6, 4));
         QVERIFY(!m_ui.enabled("cmdSave"));
     }
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 4));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 4));
 }
 
 void tst_workingdate::change_saveSetsTheWorkingDate()
@@ -809,7 +809,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     picker->setDate(d(2024, 6, 15));
     m_ui.click("cmdSave");
     QCOMPARE(messages().texts(), QStringList({ "Application Date Changed" }));
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 15));
     QCOMPARE(panel3(), QStringLiteral("Application Date : 15/Jun/2024"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ApplicationDate").toInt(), 20);
@@ -825,7 +825,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     // Back to the last day itself.
     picker->setDate(d(2024, 6, 20));
     m_ui.click("cmdSave");
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 20));
 
     // Leaving by the frame releases the menus; the calendar still starts from
     // the last stored day.
@@ -835,7 +835,7 @@ void tst_workingdate::change_saveSetsTheWorkingDate()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screenkit::LoadedForm("frmUtilApplicationDateChange"));
     QVERIFY(menusVisible());
-    QVERIFY(!gblnExclusiveScreenOpen);
+    QVERIFY(!common::gblnExclusiveScreenOpen);
     QVERIFY(open("frmUtilApplicationDateSetup"));
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 20));
 }
@@ -855,13 +855,13 @@ void tst_workingdate::change_rightToSave()
     QCOMPARE(
         messages().texts(), QStringList({ "You Have No Privilege To Modify Application Date" }));
     QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Information);
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 20));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 20));
 
     QCOMPARE(m_folder->exec("INSERT INTO UserPrivilegeDetails (FormName, ButtonName, UserCode) "
                             "VALUES ('frmUtilApplicationDateChange', 'S', 5)"),
         QString());
     m_ui.click("cmdSave");
-    QCOMPARE(gdtApplicationDate, d(2024, 6, 15));
+    QCOMPARE(common::gdtApplicationDate, d(2024, 6, 15));
 }
 
 // The arrows step the part of the date the cursor is in; the date typed
@@ -974,11 +974,11 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
     auto *calendar = m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget();
     emit calendar->clicked(d(2019, 5, 31));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("31/May/2019"));
-    QCOMPARE(gvarDateOfBirthSetting, QString()); // in force only once saved
+    QCOMPARE(common::gvarDateOfBirthSetting, QString()); // in force only once saved
 
     m_ui.click("cmdSave");
     QCOMPARE(messages().texts(), QStringList({ "Settings Saved" }));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
+    QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
     QVERIFY(!m_ui.enabled("cmdSave"));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM Options").toInt(), 1);
     QCOMPARE(m_folder
@@ -986,22 +986,23 @@ void tst_workingdate::options_saveWritesBothTablesAndFlags()
                           "GenderOption || FractionMarks || RoundedMarks FROM Options")
                  .toString(),
         QStringLiteral("YY2019-05-31FYY"));
-    QSqlQuery own(gobjTempConnection());
+    QSqlQuery own(common::gobjTempConnection());
     QVERIFY(own.exec("SELECT Options, UserCode FROM Options"));
     QVERIFY(own.next());
     QCOMPARE(own.value(0).toString() + own.value(1).toString(), QStringLiteral("Y8"));
     QVERIFY(!own.next());
-    QVERIFY(gblnConfirmExit && gblnAutoAdmissionNo && gblnFractionMarks && gblnRoundedMarks);
-    QCOMPARE(gstrGenderOption, QStringLiteral("F"));
+    QVERIFY(common::gblnConfirmExit && common::gblnAutoAdmissionNo && common::gblnFractionMarks
+        && common::gblnRoundedMarks);
+    QCOMPARE(common::gstrGenderOption, QStringLiteral("F"));
 
     // The loaders read back what was saved.
-    gblnConfirmExit = gblnFractionMarks = false;
-    gstrGenderOption.clear();
-    gvarDateOfBirthSetting.clear();
-    QVERIFY(LoadOptionFlags() && LoadOptions());
-    QVERIFY(gblnConfirmExit && gblnFractionMarks);
-    QCOMPARE(gstrGenderOption, QStringLiteral("F"));
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
+    common::gblnConfirmExit = common::gblnFractionMarks = false;
+    common::gstrGenderOption.clear();
+    common::gvarDateOfBirthSetting.clear();
+    QVERIFY(common::LoadOptionFlags() && common::LoadOptions());
+    QVERIFY(common::gblnConfirmExit && common::gblnFractionMarks);
+    QCOMPARE(common::gstrGenderOption, QStringLiteral("F"));
+    QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/May/2019"));
 
     // Reopened, the screen shows the stored settings.
     messages().answerNext(platform::MsgAnswer::Yes);
@@ -1031,7 +1032,7 @@ void tst_workingdate::options_fractionsOffClearsRounding()
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->scalar("SELECT FractionMarks || RoundedMarks FROM Options").toString(),
         QStringLiteral("NN"));
-    QVERIFY(!gblnFractionMarks && !gblnRoundedMarks);
+    QVERIFY(!common::gblnFractionMarks && !common::gblnRoundedMarks);
 }
 
 void tst_workingdate::options_dateOfBirthBeforeWorkingDate()
@@ -1046,7 +1047,7 @@ void tst_workingdate::options_dateOfBirthBeforeWorkingDate()
     QCOMPARE(
         messages().texts(), QStringList({ "Date Of Birth Should be Less than Application Date" }));
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QString());
-    QCOMPARE(gvarDateOfBirthSetting, QString());
+    QCOMPARE(common::gvarDateOfBirthSetting, QString());
     QVERIFY(!m_ui.enabled("cmdSave"));
 
     emit calendar->clicked(d(2024, 6, 19));
@@ -1102,7 +1103,7 @@ void tst_workingdate::options_clearedDateAndNoGender()
 {
     QCOMPARE(m_folder->exec("UPDATE Options SET DateOfBirthSetting = '2018-03-31'"), QString());
     QVERIFY(startMainWindow());
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+    QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
     QVERIFY(open("frmUtilOptions"));
     auto *label = m_ui.child<QLabel>("lblDateOfBirthSetting");
     QCOMPARE(label->text(), QStringLiteral("31/Mar/2018"));
@@ -1115,13 +1116,13 @@ void tst_workingdate::options_clearedDateAndNoGender()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(label->text(), QString());
     // The run's limit holds until the save.
-    QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+    QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
 
     m_ui.click("cmdSave");
     QVERIFY(m_folder->scalar("SELECT DateOfBirthSetting IS NULL AND GenderOption = '' FROM Options")
                 .toBool());
-    QCOMPARE(gvarDateOfBirthSetting, QString());
-    QCOMPARE(gstrGenderOption, QString());
+    QCOMPARE(common::gvarDateOfBirthSetting, QString());
+    QCOMPARE(common::gstrGenderOption, QString());
 
     // An empty label asks nothing.
     messages().clear();
@@ -1138,7 +1139,7 @@ void tst_workingdate::options_exitQuestionPerUser()
     QVERIFY(open("frmUtilOptions"));
     m_ui.click("chkPrompt");
     m_ui.click("cmdSave");
-    QVERIFY(gblnConfirmExit);
+    QVERIFY(common::gblnConfirmExit);
 
     // Esc presses Exit, which now asks.
     messages().clear();
@@ -1177,14 +1178,14 @@ void tst_workingdate::options_cancelShowsWhatIsStored()
     m_ui.click("chkAutoGen");
     m_ui.pick("cboGender", "Male");
     emit m_ui.child<QDateEdit>("DTPDateOfBirthSetting")->calendarWidget()->clicked(d(2019, 1, 1));
-    QCOMPARE(gvarDateOfBirthSetting, QString());
+    QCOMPARE(common::gvarDateOfBirthSetting, QString());
 
     m_ui.click("cmdCancel");
     QVERIFY(!m_ui.child<QCheckBox>("chkPrompt")->isChecked());
     QVERIFY(!m_ui.child<QCheckBox>("chkAutoGen")->isChecked());
     QCOMPARE(m_ui.child<QComboBox>("cboGender")->currentText(), QString());
     QCOMPARE(m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QString());
-    QCOMPARE(gvarDateOfBirthSetting, QString());
+    QCOMPARE(common::gvarDateOfBirthSetting, QString());
     QVERIFY(!m_ui.enabled("cmdSave"));
     QVERIFY(messages().shown().isEmpty());
 }
@@ -1204,10 +1205,10 @@ void tst_workingdate::options_pickedLimitWaitsForSave()
             ->clicked(d(2019, 1, 1));
         QCOMPARE(
             m_ui.child<QLabel>("lblDateOfBirthSetting")->text(), QStringLiteral("01/Jan/2019"));
-        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+        QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
         m_ui.click(leave);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
+        QCOMPARE(common::gvarDateOfBirthSetting, QStringLiteral("31/Mar/2018"));
     }
     QVERIFY(!screenkit::LoadedForm("frmUtilOptions"));
     QCOMPARE(m_folder->scalar("SELECT DateOfBirthSetting FROM Options").toString(),
@@ -1223,7 +1224,7 @@ void tst_workingdate::options_failedSaveKeepsEverything()
     m_ui.pick("cboGender", "All");
 
     // The scratch table is gone: the save fails as a whole.
-    QSqlQuery drop(gobjTempConnection());
+    QSqlQuery drop(common::gobjTempConnection());
     QVERIFY(drop.exec("DROP TABLE Options"));
     m_ui.click("cmdSave");
     QCOMPARE(messages().shown().size(), 1);
@@ -1232,8 +1233,8 @@ void tst_workingdate::options_failedSaveKeepsEverything()
     QCOMPARE(m_folder->scalar("SELECT PromptOnExit || FractionMarks || GenderOption FROM Options")
                  .toString(),
         QStringLiteral("NN"));
-    QVERIFY(!gblnConfirmExit && !gblnFractionMarks);
-    QCOMPARE(gstrGenderOption, QString());
+    QVERIFY(!common::gblnConfirmExit && !common::gblnFractionMarks);
+    QCOMPARE(common::gstrGenderOption, QString());
     QVERIFY(m_ui.enabled("cmdSave"));
 }
 
@@ -1270,7 +1271,7 @@ void tst_workingdate::options_changedMeanwhile()
     QFETCH(QString, ownRow);
     QVERIFY(m_folder->addLogin(8, "Clerk", "clerk", {}).isEmpty());
     QVERIFY(startMainWindow());
-    QSqlQuery own(gobjTempConnection());
+    QSqlQuery own(common::gobjTempConnection());
     QVERIFY(own.exec("INSERT INTO Options (Options, UserCode) VALUES ('N', 8)"));
     own.finish();
     QVERIFY(open("frmUtilOptions"));
@@ -1287,7 +1288,8 @@ void tst_workingdate::options_changedMeanwhile()
     {
         QSqlDatabase other = QSqlDatabase::database(name, false);
         QSqlQuery query(other);
-        QVERIFY2(query.exec(change.arg(gintUserCode)), qPrintable(query.lastError().text()));
+        QVERIFY2(
+            query.exec(change.arg(common::gintUserCode)), qPrintable(query.lastError().text()));
         query.finish();
         other.close();
     }
@@ -1306,7 +1308,7 @@ void tst_workingdate::options_changedMeanwhile()
     QVERIFY(own.exec("SELECT Options FROM Options WHERE UserCode = 8") && own.next());
     QCOMPARE(own.value(0).toString(), ownRow);
     own.finish();
-    QCOMPARE(gblnFractionMarks, !refused);
+    QCOMPARE(common::gblnFractionMarks, !refused);
     // What was ticked stays, for Cancel to show the stored settings again.
     QVERIFY(m_ui.child<QCheckBox>("chkFractionMarks")->isChecked());
     QCOMPARE(m_ui.enabled("cmdSave"), refused);

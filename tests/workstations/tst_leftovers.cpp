@@ -469,7 +469,7 @@ void tst_leftovers::sameNamedMachine_isAnotherWorkstation()
 
     // This copy starts as the program does.
     common::SetPresenceTimeoutSeconds(1);
-    QVERIFY(CreateTempFolder());
+    QVERIFY(common::CreateTempFolder());
     QVERIFY(startMain());
     QCOMPARE(kept(), QString());
 
@@ -502,7 +502,7 @@ void tst_leftovers::sameNamedMachine_isAnotherWorkstation()
         m_main->tmrTimer_Timer();
         QCOMPARE(kept(), QString());
     }
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
 }
 
 std::unique_ptr<QProcess> tst_leftovers::start(const QStringList &arguments)

@@ -160,7 +160,7 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
     QSqlDatabase other = QSqlDatabase::database(QString::fromLatin1(kOtherConnection));
     auto otherWrite = std::make_unique<common::Transaction>(other);
     QVERIFY(otherWrite->isActive());
-    QVERIFY(common::setBusyTimeout(gobjConnection(), 300));
+    QVERIFY(common::setBusyTimeout(common::gobjConnection(), 300));
 
     m_ui.click(QStringLiteral("cmdSave"));
     QCOMPARE(messages().texts(), QStringList { QString::fromLatin1(kBusy) });
@@ -183,7 +183,7 @@ void tst_workstations::busyDatabase_saveToldOnce_entryKept()
 // no read on the file: another workstation's save goes through at once.
 void tst_workstations::longListShown_othersStillSave()
 {
-    QSqlQuery fill(gobjConnection());
+    QSqlQuery fill(common::gobjConnection());
     QVERIFY(fill.exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
         "INSERT INTO StateMaster SELECT i, 'State ' || i, 0 FROM n")));
@@ -198,7 +198,7 @@ void tst_workstations::longListShown_othersStillSave()
     QVERIFY(write.isActive());
     QVERIFY(common::execStatement(
         other, QStringLiteral("INSERT INTO StateMaster VALUES (999, 'Goa', 0)")));
-    const DbResult committed = write.commit();
+    const common::DbResult committed = write.commit();
     QVERIFY2(committed, qPrintable(committed.error()));
 }
 
@@ -317,7 +317,7 @@ void tst_workstations::wholeFileWork_waitsForOtherWorkstations()
     }
     QCOMPARE(messages().texts(), QStringList { told });
     // Nothing was touched.
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ExamBoardMaster").toInt(), presence);
     if (TestProgramFolder::onServer())
         return;
@@ -390,7 +390,7 @@ void tst_workstations::wholeFileWork_othersJudgedByTheirBeats()
     QCOMPARE(waitPastTimeout(beating ? other : QString(), clock), QString());
     ask(refusedLater);
     QCOMPARE(messages().texts(), QStringList { refusedLater ? refusal : asked });
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
 }
 
 void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone_data()
@@ -448,7 +448,7 @@ void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone()
         lock = std::make_unique<common::Transaction>(
             QSqlDatabase::database(QString::fromLatin1(kOtherConnection)));
     } else if (holder == QLatin1String("own")) {
-        lock = std::make_unique<common::Transaction>(gobjConnection());
+        lock = std::make_unique<common::Transaction>(common::gobjConnection());
     }
     QVERIFY(!lock || lock->isActive());
     QElapsedTimer held;
@@ -485,7 +485,7 @@ void tst_workstations::lockHeldPastTimeout_noWaitingCopyIsGone()
                      { { QStringLiteral("ws"), other } })
                  .toInt(),
         refused ? 1 : 0);
-    QVERIFY(gobjConnection().isOpen());
+    QVERIFY(common::gobjConnection().isOpen());
 }
 
 void tst_workstations::replacedDatabase_toldOnce_runEnds()
@@ -508,13 +508,13 @@ void tst_workstations::replacedDatabase_toldOnce_runEnds()
     QCOMPARE(messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_ended, 1);
     QVERIFY(!m_main->heartbeat()->isActive());
-    QVERIFY(!gobjConnection().isOpen());
+    QVERIFY(!common::gobjConnection().isOpen());
 
     // Said once: another tick or a save says nothing more of it.
     m_main->tmrTimer_Timer();
     QCOMPARE(messages().texts(), QStringList { replaced });
     QCOMPARE(m_ended, 1);
-    common::Transaction save(gobjConnection());
+    common::Transaction save(common::gobjConnection());
     QVERIFY(!save.isActive());
     QCOMPARE(save.beginError(), replaced);
 }

@@ -228,11 +228,11 @@ mdiScorelens *startProgram(const QString &folder, const QString &workstation)
     SetEndProgramHandler([](int) { ++g_ended; });
     RegisterAllForms();
     QString error;
-    if (!CreateTempFolder(&error) || !OpenDatabase(&error)) {
+    if (!common::CreateTempFolder(&error) || !common::OpenDatabase(&error)) {
         say(QStringLiteral("FAILED %1").arg(error));
         return nullptr;
     }
-    gstrLoginId = workstation;
+    common::gstrLoginId = workstation;
     mdiScorelens *main = mdiScorelens::load();
     if (!main)
         return nullptr;
@@ -240,7 +240,7 @@ mdiScorelens *startProgram(const QString &folder, const QString &workstation)
     if (!QTest::qWaitForWindowExposed(main))
         return nullptr;
     settle();
-    say(QStringLiteral("TEMP %1").arg(gstrTempFolder));
+    say(QStringLiteral("TEMP %1").arg(common::gstrTempFolder));
     return main;
 }
 
@@ -364,7 +364,7 @@ int others(mdiScorelens *main)
 {
     QString error;
     const std::optional<QStringList> names
-        = common::OtherLiveWorkstations(gobjConnection(), &error);
+        = common::OtherLiveWorkstations(common::gobjConnection(), &error);
     say(names ? QStringLiteral("OTHERS %1").arg(names->join(QLatin1Char(',')))
               : QStringLiteral("FAILED %1").arg(error));
     main->mnuClose_Click();
@@ -377,7 +377,7 @@ int watch(mdiScorelens *main, int beatTimeout)
     const auto tell = [] {
         QString error;
         const std::optional<QStringList> names
-            = common::OtherLiveWorkstations(gobjConnection(), &error);
+            = common::OtherLiveWorkstations(common::gobjConnection(), &error);
         say(names ? QStringLiteral("OTHERS %1").arg(names->join(QLatin1Char(',')))
                   : QStringLiteral("FAILED %1").arg(error));
     };
@@ -411,7 +411,7 @@ int backup(const QString &destination)
     say(QStringLiteral("READY"));
     QTextStream in(stdin);
     in.readLine();
-    const DbResult result = security::BackupMainDatabase(destination);
+    const common::DbResult result = security::BackupMainDatabase(destination);
     say(result ? QStringLiteral("BACKED UP") : QStringLiteral("FAILED %1").arg(result.error()));
     return result ? 0 : 1;
 }
